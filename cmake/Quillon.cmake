@@ -1,0 +1,73 @@
+# Shared build settings and helpers for every area.
+
+add_library(quillon_warnings INTERFACE)
+target_compile_options(quillon_warnings INTERFACE -Wall -Wextra -Wformat=2)
+
+add_library(quillon_sanitize INTERFACE)
+if(QUILLON_SANITIZE)
+  target_compile_options(quillon_sanitize INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quillon_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Plug-in code hides everything but the entry point; the stand-in host's own
+# shared library keeps default visibility because it is the platform's API.
+set(QUILLON_HIDDEN_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden)
+
+# quillon_library(NAME SOURCES...): a static library of one area, headers
+# included from the project root ("logic/core/dtpXMLElement.h").
+#
+# With no sources given, the area's *.cpp files are taken, so that adding a
+# file needs no edit of a shared list.
+function(quillon_library name)
+  set(sources ${ARGN})
+  if(NOT sources)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${QUILLON_HIDDEN_FLAGS})
+  target_link_libraries(${name} PUBLIC quillon_sanitize PRIVATE quillon_warnings)
+endfunction()
+
+# quillon_test(NAME SOURCES... LIBS libs...): one GoogleTest executable
+# registered with ctest, one test per GoogleTest case.
+include(GoogleTest)
+function(quillon_test name)
+  cmake_parse_arguments(QT "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${QT_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
+                        quillon_warnings quillon_sanitize)
+  # Tests find sources (golden files, the test server) and built programs here.
+  target_compile_definitions(${name} PRIVATE QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# quillon_bench(NAME SOURCES... LIBS libs...): a Google Benchmark program.
+function(quillon_bench name)
+  cmake_parse_arguments(QB "" "" "LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${QB_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${QB_LIBS} benchmark::benchmark quillon_warnings)
+endfunction()
+
+# quillon_plugin(TARGET OUTPUT SOURCES... LIBS libs...): a host plug-in. The
+# area libraries are linked whole (their static initialisers register
+# implementations) and privately, so each plug-in keeps its own singletons;
+# only GetPlugIn (and symbols marked default on purpose) is exported.
+function(quillon_plugin name output)
+  cmake_parse_arguments(QP "" "" "LIBS" ${ARGN})
+  add_library(${name} SHARED ${QP_UNPARSED_ARGUMENTS})
+  set(whole)
+  foreach(lib IN LISTS QP_LIBS)
+    list(APPEND whole "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${whole} quillon_hostmodel quillon_warnings quillon_sanitize)
+  target_compile_options(${name} PRIVATE ${QUILLON_HIDDEN_FLAGS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} PREFIX lib
+                        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()

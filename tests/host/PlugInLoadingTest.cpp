@@ -1,0 +1,91 @@
+#include "host/FactoryList.h"
+#include "host/PlugIn.h"
+#include "host/PlugInLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string binDir() { return QUILLON_BINARY_DIR "/bin"; }
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    pclose(pipe);
+    return out;
+}
+
+// The defined dynamic symbols of a shared library, without the ELF markers.
+std::set<std::string> exportedSymbols(const std::string& library) {
+    std::set<std::string> symbols;
+    std::string out = run("nm -D --defined-only " + library);
+    std::size_t pos = 0;
+    while (pos < out.size()) {
+        std::size_t end = out.find('\n', pos);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(pos, end - pos);
+        pos = end + 1;
+        std::size_t sp = line.rfind(' ');
+        if (sp == std::string::npos) continue;
+        char kind = sp >= 1 ? line[sp - 1] : ' ';
+        if (kind == 'A') continue;  // version nodes
+        symbols.insert(line.substr(sp + 1));
+    }
+    return symbols;
+}
+
+}  // namespace
+
+TEST(PlugInLoading, BothPlugInsLoadLocallyAndAnswerTheirEntry) {
+    host::PlugInLoader loader;
+    std::string error;
+    const host::LoadedPlugIn* logic = loader.load(binDir() + "/libquillon-logic.so", error);
+    ASSERT_NE(logic, nullptr) << error;
+    EXPECT_STREQ(logic->plugIn->name(), "quillon-logic");
+    const host::LoadedPlugIn* ui = loader.load(binDir() + "/libquillon-ui.so", error);
+    ASSERT_NE(ui, nullptr) << error;
+    EXPECT_STREQ(ui->plugIn->name(), "quillon-ui");
+    EXPECT_STREQ(logic->plugIn->buildStamp(), ui->plugIn->buildStamp());
+    // Each implementation belongs to the plug-in whose prefix it carries.
+    for (auto id : logic->implementations) EXPECT_EQ(id.value & 0xfff00u, 0xa7a00u) << std::hex << id.value;
+    for (auto id : ui->implementations) EXPECT_EQ(id.value & 0xfff00u, 0xa7b00u) << std::hex << id.value;
+}
+
+TEST(PlugInLoading, MissingLibraryAndMissingEntryAreReported) {
+    host::PlugInLoader loader;
+    std::string error;
+    EXPECT_EQ(loader.load(binDir() + "/no-such-plugin.so", error), nullptr);
+    EXPECT_NE(error.find("no-such-plugin.so"), std::string::npos);
+    error.clear();
+    EXPECT_EQ(loader.load(binDir() + "/../host/libquillon-hostmodel.so", error), nullptr);
+    EXPECT_NE(error.find("GetPlugIn"), std::string::npos) << error;
+}
+
+TEST(PlugInLoading, UiPlugInExportsOnlyItsEntry) {
+    auto symbols = exportedSymbols(binDir() + "/libquillon-ui.so");
+    EXPECT_EQ(symbols, std::set<std::string>{"GetPlugIn"});
+}
+
+TEST(PlugInLoading, LogicPlugInExportsItsEntryAndOnlyRuntimeHooks) {
+    // The SOAP runtime binds to a few hooks by name; nothing else may leak.
+    const std::set<std::string> allowed = {"GetPlugIn", "namespaces"};
+    auto symbols = exportedSymbols(binDir() + "/libquillon-logic.so");
+    EXPECT_TRUE(symbols.count("GetPlugIn"));
+    for (const auto& s : symbols)
+        EXPECT_TRUE(allowed.count(s) || s.rfind("soap_", 0) == 0) << "unexpected export " << s;
+}
+
+TEST(PlugInLoading, HostToolListsBothPlugIns) {
+    std::string out = run(binDir() + "/quillon-host 2>&1");
+    EXPECT_NE(out.find("loaded quillon-logic"), std::string::npos) << out;
+    EXPECT_NE(out.find("loaded quillon-ui"), std::string::npos) << out;
+}

@@ -1,0 +1,55 @@
+// quillon-host: the stand-in host application in its server form. Loads the
+// plug-ins and reports what each registered.
+#include "host/FactoryList.h"
+#include "host/PlugIn.h"
+#include "host/PlugInLoader.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string defaultPlugInFolder(const char* argv0) {
+    std::string self = argv0;
+    auto slash = self.rfind('/');
+    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = defaultPlugInFolder(argv[0]);
+    std::vector<std::string> plugIns;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--plugins" && i + 1 < argc) {
+            folder = argv[++i];
+        } else if (arg == "--help") {
+            std::printf("usage: quillon-host [--plugins FOLDER] [PLUGIN.so ...]\n");
+            return 0;
+        } else {
+            plugIns.push_back(arg);
+        }
+    }
+    if (plugIns.empty()) plugIns = {folder + "/libquillon-logic.so", folder + "/libquillon-ui.so"};
+
+    host::PlugInLoader loader;
+    int failures = 0;
+    for (const auto& path : plugIns) {
+        std::string error;
+        const host::LoadedPlugIn* loaded = loader.load(path, error);
+        if (!loaded) {
+            std::fprintf(stderr, "quillon-host: cannot load %s: %s\n", path.c_str(), error.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("loaded %s (%s, build %s): %zu implementations\n", loaded->plugIn->name(), path.c_str(),
+                    loaded->plugIn->buildStamp(), loaded->implementations.size());
+        for (auto id : loaded->implementations) {
+            const host::ImplementationEntry* entry = host::FactoryList::instance().find(id);
+            std::printf("  0x%05x %s\n", static_cast<unsigned>(id.value), entry ? entry->name.c_str() : "?");
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
