@@ -1,0 +1,19 @@
+// Writing lines to one log file: header, rotation and history names.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "logic/core/dtpLogInstance.h"
+
+void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::string& category,
+                      const std::string& context, const std::wstring& message);
+void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, const std::string& category,
+                          const std::string& context, const std::string& message);
+void writeLogLineHeader(const dtpLog::LogFile& file, std::FILE* out, int32_t level, const std::string& category,
+                        const std::string& context);
+void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen);
+std::string logFileHistoryName(const dtpLog::LogFile& file, int32_t n);
+// The clock fraction of a header: ".ddd " from the processor time in seconds.
+std::string logClockFraction(double seconds);

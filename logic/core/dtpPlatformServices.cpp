@@ -1,0 +1,132 @@
+#include "logic/core/dtpPlatformServices.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogText.h"
+
+namespace {
+
+dtpPlatformServices& neutralServices()
+{
+    static dtpPlatformServices services;
+    return services;
+}
+
+dtpPlatformServices* gInstalled = nullptr;
+
+}  // namespace
+
+dtpPlatformServices::~dtpPlatformServices() = default;
+
+std::wstring dtpPlatformServices::getTranslatedString(const char* key)
+{
+    return dtpLogText::fromUTF8(key ? key : "");
+}
+
+bool dtpPlatformServices::isServerSession()
+{
+    return false;
+}
+
+void dtpPlatformServices::showAlert(AlertKind, const std::wstring&) {}
+
+bool dtpPlatformServices::showOkCancel(const std::wstring&)
+{
+    // Nothing can be asked without a host: take the default button, "OK".
+    return true;
+}
+
+bool dtpPlatformServices::selectPageItem(const dtpPageItemIDData&)
+{
+    return false;
+}
+
+bool dtpPlatformServices::askAboutPageItem(const std::wstring&, const char*, const char*, const char*,
+                                           const dtpPageItemIDData&, int32_t, int32_t&)
+{
+    return false;
+}
+
+dtpTOVAAppDataHolder* dtpPlatformServices::workspaceAppData()
+{
+    return nullptr;
+}
+
+bool dtpPlatformServices::storeWorkspaceAppData(const dtpTOVAAppDataHolder&)
+{
+    return false;
+}
+
+std::string dtpPlatformServices::homeFolder()
+{
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (suggested <= 0) {
+        alertError(DTP_POS, "sysconf Could not get suggested initial value for the size of the password entry buffer");
+        return std::string();
+    }
+    std::vector<char> buffer(static_cast<size_t>(suggested));
+    struct passwd record;
+    struct passwd* result = nullptr;
+    int error = getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &result);
+    if (!result) {
+        if (error != 0)
+            alertError(DTP_POS, "getpwuid_r returned error %d", error);
+        else
+            alertError(DTP_POS, "getpwuid_r No matching password record was found");
+        return std::string();
+    }
+    return record.pw_dir ? record.pw_dir : "";
+}
+
+std::string dtpPlatformServices::homeVariable()
+{
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
+int32_t dtpPlatformServices::commandLineInstance()
+{
+    return -1;
+}
+
+int32_t dtpPlatformServices::serverPort()
+{
+    return 0;
+}
+
+std::time_t dtpPlatformServices::now()
+{
+    return std::time(nullptr);
+}
+
+std::clock_t dtpPlatformServices::processorTime()
+{
+    return std::clock();
+}
+
+dtpPlatformServices& dtpPlatformServices::current()
+{
+    return gInstalled ? *gInstalled : neutralServices();
+}
+
+dtpPlatformServices* dtpPlatformServices::install(dtpPlatformServices* services)
+{
+    dtpPlatformServices* previous = gInstalled;
+    gInstalled = services;
+    return previous;
+}
+
+dtpScopedPlatformServices::dtpScopedPlatformServices(dtpPlatformServices& services)
+    : fPrevious(dtpPlatformServices::install(&services))
+{
+}
+
+dtpScopedPlatformServices::~dtpScopedPlatformServices()
+{
+    dtpPlatformServices::install(fPrevious);
+}
