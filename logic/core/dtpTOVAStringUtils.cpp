@@ -1,0 +1,307 @@
+#include "logic/core/dtpTOVAStringUtils.h"
+
+#include <sstream>
+
+#include "logic/core/dtpLog.h"
+
+namespace {
+
+constexpr uint32_t kHighFirst = 0xD800;
+constexpr uint32_t kHighLast = 0xDBFF;
+constexpr uint32_t kLowFirst = 0xDC00;
+constexpr uint32_t kLowLast = 0xDFFF;
+constexpr uint32_t kMaxCodePoint = 0x10FFFF;
+constexpr uint32_t kReplacement = 0xFFFD;
+
+inline bool isSurrogate(uint32_t v)
+{
+    return v >= kHighFirst && v <= kLowLast;
+}
+
+// Number of bytes that follow a lead byte; 0 for bytes that cannot lead.
+inline int trailingBytes(unsigned char b)
+{
+    if (b < 0xC0)
+        return 0;
+    if (b < 0xE0)
+        return 1;
+    if (b < 0xF0)
+        return 2;
+    if (b < 0xF8)
+        return 3;
+    if (b < 0xFC)
+        return 4;
+    return 5;
+}
+
+// Rejects overlong forms, encoded surrogates and values above U+10FFFF.
+bool isLegalUTF8(const unsigned char* s, int length)
+{
+    if (length > 4)
+        return false;
+    const unsigned char lead = s[0];
+    if ((lead >= 0x80 && lead <= 0xC1) || lead > 0xF4)
+        return false;
+    for (int i = 1; i < length; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF)
+            return false;
+    }
+    if (length > 1) {
+        const unsigned char second = s[1];
+        switch (lead) {
+        case 0xE0: return second >= 0xA0;
+        case 0xED: return second <= 0x9F;
+        case 0xF0: return second >= 0x90;
+        case 0xF4: return second <= 0x8F;
+        default: break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+dtpConversionResult convertUTF16ToUTF32(const char16_t** sourceStart, const char16_t* sourceEnd,
+                                        wchar_t** targetStart, wchar_t* targetEnd,
+                                        dtpConversionFlags flags)
+{
+    const char16_t* s = *sourceStart;
+    wchar_t* t = *targetStart;
+    dtpConversionResult result = kConversionOK;
+    while (s < sourceEnd) {
+        const char16_t* begin = s;
+        uint32_t c = *s++;
+        if (c >= kHighFirst && c <= kHighLast) {
+            if (s == sourceEnd) {
+                s = begin;
+                result = kSourceExhausted;
+                break;
+            }
+            uint32_t d = *s;
+            if (d >= kLowFirst && d <= kLowLast) {
+                c = ((c - kHighFirst) << 10) + (d - kLowFirst) + 0x10000;
+                ++s;
+            } else if (flags == kStrictConversion) {
+                s = begin;
+                result = kSourceIllegal;
+                break;
+            }
+        } else if (c >= kLowFirst && c <= kLowLast && flags == kStrictConversion) {
+            s = begin;
+            result = kSourceIllegal;
+            break;
+        }
+        if (t >= targetEnd) {
+            s = begin;
+            result = kTargetExhausted;
+            break;
+        }
+        *t++ = static_cast<wchar_t>(c);
+    }
+    *sourceStart = s;
+    *targetStart = t;
+    return result;
+}
+
+dtpConversionResult convertUTF32ToUTF8(const wchar_t** sourceStart, const wchar_t* sourceEnd,
+                                       char** targetStart, char* targetEnd, dtpConversionFlags flags)
+{
+    const wchar_t* s = *sourceStart;
+    char* t = *targetStart;
+    dtpConversionResult result = kConversionOK;
+    for (; s < sourceEnd; ++s) {
+        uint32_t v = static_cast<uint32_t>(*s);
+        if (flags == kStrictConversion && isSurrogate(v)) {
+            result = kSourceIllegal;
+            break;
+        }
+        int length;
+        if (v < 0x80) {
+            length = 1;
+        } else if (v < 0x800) {
+            length = 2;
+        } else if (v < 0x10000) {
+            length = 3;
+        } else if (v <= kMaxCodePoint) {
+            length = 4;
+        } else {
+            // Written as a replacement so the rest can still be looked at;
+            // the result tells the caller the text was not convertible.
+            v = kReplacement;
+            length = 3;
+            result = kSourceIllegal;
+        }
+        if (targetEnd - t < length) {
+            result = kTargetExhausted;
+            break;
+        }
+        static constexpr unsigned char kLeadMark[] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
+        for (int i = length - 1; i > 0; --i) {
+            t[i] = static_cast<char>(0x80 | (v & 0x3F));
+            v >>= 6;
+        }
+        t[0] = static_cast<char>(kLeadMark[length] | v);
+        t += length;
+    }
+    *sourceStart = s;
+    *targetStart = t;
+    return result;
+}
+
+dtpConversionResult convertUTF8ToUTF32(const char** sourceStart, const char* sourceEnd,
+                                       wchar_t** targetStart, wchar_t* targetEnd,
+                                       dtpConversionFlags flags)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(*sourceStart);
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(sourceEnd);
+    wchar_t* t = *targetStart;
+    dtpConversionResult result = kConversionOK;
+    while (s < end) {
+        const unsigned char lead = *s;
+        if (lead < 0x80) {
+            if (t >= targetEnd) {
+                result = kTargetExhausted;
+                break;
+            }
+            *t++ = static_cast<wchar_t>(lead);
+            ++s;
+            continue;
+        }
+        const int extra = trailingBytes(lead);
+        if (extra >= end - s) {
+            result = kSourceExhausted;
+            break;
+        }
+        if (!isLegalUTF8(s, extra + 1)) {
+            result = kSourceIllegal;
+            break;
+        }
+        uint32_t v = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int i = 1; i <= extra; ++i)
+            v = (v << 6) | (s[i] & 0x3F);
+        if (t >= targetEnd) {
+            result = kTargetExhausted;
+            break;
+        }
+        if (isSurrogate(v)) {
+            if (flags == kStrictConversion) {
+                result = kSourceIllegal;
+                break;
+            }
+            v = kReplacement;
+        }
+        *t++ = static_cast<wchar_t>(v);
+        s += extra + 1;
+    }
+    *sourceStart = reinterpret_cast<const char*>(s);
+    *targetStart = t;
+    return result;
+}
+
+std::wstring dtpTOVAStringUtils::fromUTF8(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    // A UTF-8 text never holds more code points than bytes.
+    std::wstring out(text.size(), L'\0');
+    const char* source = text.data();
+    wchar_t* target = out.data();
+    dtpConversionResult result = convertUTF8ToUTF32(&source, source + text.size(), &target,
+                                                    target + text.size(), kStrictConversion);
+    if (result != kConversionOK) {
+        // The dump is cut where the log line would be cut anyway.
+        std::string dump;
+        char byte[16];
+        for (char c : text) {
+            if (dump.size() >= 4096)
+                break;
+            snprintf(byte, sizeof byte, "%x;", static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))));
+            dump += byte;
+        }
+        logMessage(__FILE__, __LINE__, "fromUTF8", kLogError,
+                   "dtpTOVAStringUtils::fromUTF8 failed %d request string(%s)\n", static_cast<int>(result),
+                   dump.c_str());
+        return {};
+    }
+    out.resize(static_cast<size_t>(target - out.data()));
+    size_t nul = out.find(L'\0');
+    if (nul != std::wstring::npos)
+        out.resize(nul);
+    return out;
+}
+
+std::wstring dtpTOVAStringUtils::fromUTF8OrEmpty(const std::string* text)
+{
+    return text ? fromUTF8(*text) : std::wstring();
+}
+
+std::string dtpTOVAStringUtils::toUTF8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    std::string out(text.size() * 4, '\0');
+    const wchar_t* source = text.data();
+    char* target = out.data();
+    dtpConversionResult result = convertUTF32ToUTF8(&source, source + text.size(), &target,
+                                                    target + out.size(), kStrictConversion);
+    if (result != kConversionOK) {
+        logMessage(__FILE__, __LINE__, "toUTF8", kLogError, "dtpTOVAStringUtils dtpTOVAStringUtils::toUTF8 %d\n",
+                   static_cast<int>(result));
+        return {};
+    }
+    out.resize(static_cast<size_t>(target - out.data()));
+    size_t nul = out.find('\0');
+    if (nul != std::string::npos)
+        out.resize(nul);
+    return out;
+}
+
+std::string dtpTOVAStringUtils::toUTF8OrEmpty(const std::wstring* text)
+{
+    return text ? toUTF8(*text) : std::string();
+}
+
+std::wstring dtpTOVAStringUtils::fromUTF16(const std::u16string& text)
+{
+    // One code point per unit at most, so the target cannot run out.
+    std::wstring out(text.size(), L'\0');
+    const char16_t* source = text.data();
+    wchar_t* target = out.data();
+    dtpConversionResult result = convertUTF16ToUTF32(&source, source + text.size(), &target,
+                                                     target + out.size(), kStrictConversion);
+    if (result != kConversionOK) {
+        alertError(__FILE__, __LINE__, "fromUTF16", "dtpTOVAStringUtils::fromUTF16 failed err=%d",
+                   static_cast<int>(result));
+        return {};
+    }
+    out.resize(static_cast<size_t>(target - out.data()));
+    return out;
+}
+
+std::wstring dtpTOVAStringUtils::fromInt(int32_t value, bool emptyForZero)
+{
+    if (value == 0 && emptyForZero)
+        return {};
+    return std::to_wstring(value);
+}
+
+std::wstring dtpTOVAStringUtils::fromULong(uint64_t value)
+{
+    return std::to_wstring(value);
+}
+
+std::wstring dtpTOVAStringUtils::fromDouble(double value)
+{
+    std::wostringstream out;
+    out << value;
+    return out.str();
+}
+
+double dtpTOVAStringUtils::toDouble(const std::wstring& text)
+{
+    std::wistringstream in(text);
+    double value = 0.0;
+    if (!(in >> value))
+        return 0.0;
+    return value;
+}

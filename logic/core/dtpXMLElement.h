@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class dtpDB_ID;
+class dtpContextID;
+class dtpWorkspaceID;
+class dtpTOVAObjectRef;
+class dtpAttribID;
+
+// The XML element behind every stored record, tag and action text outside
+// SOAP. It has a name, attributes and children but no character content; the
+// readers accept a narrow grammar of our own (names are letters and digits,
+// values must be quoted, only five entities are known).
+class dtpXMLElement {
+public:
+    using AttributeMap = std::map<std::wstring, std::wstring, std::less<>>;
+
+    // toString modes
+    enum {
+        kEmptyElement = 0,   // <name a="1" />
+        kStartTag = 1,       // <name a="1" >
+        kEndTag = 2,         // </name>
+        kWholeTree = 3,      // children included, no line breaks
+        kStartAndEndTag = 4  // <name a="1" ></name>
+    };
+
+    dtpXMLElement() = default;
+    explicit dtpXMLElement(std::wstring name) : fName(std::move(name)) {}
+    dtpXMLElement(const dtpXMLElement&) = default;
+    dtpXMLElement(dtpXMLElement&&) noexcept = default;
+    dtpXMLElement& operator=(const dtpXMLElement&) = default;
+    dtpXMLElement& operator=(dtpXMLElement&&) noexcept = default;
+    virtual ~dtpXMLElement();
+
+    void setName(const std::wstring& name, bool clearAttributes = false);
+    bool hasAttribute(std::wstring_view name) const;
+    void getAttribute(std::wstring_view name, std::wstring& out) const;
+    // The stored value, or a shared empty string when the attribute is missing.
+    const std::wstring& getAttributeRef(std::wstring_view name) const;
+    // An empty value removes the attribute: absent and empty are one state.
+    void setAttribute(const std::wstring& name, const std::wstring& value);
+    void removeAttribute(std::wstring_view name);
+    void addChild(const dtpXMLElement& child);
+
+    // Typed access. Getters give 0, false or empty for a missing or unreadable
+    // attribute; setters remove the attribute for 0, false or empty.
+    void getBoolAttribute(std::wstring_view name, bool& out) const;
+    void setBoolAttribute(const std::wstring& name, bool value, bool keepFalse = false);
+    void getIntAttribute(std::wstring_view name, int32_t& out) const;
+    void setIntAttribute(const std::wstring& name, int32_t value);
+    void getLongAttribute(std::wstring_view name, int64_t& out) const;
+    void setLongAttribute(const std::wstring& name, int64_t value);
+    void getULongAttribute(std::wstring_view name, uint64_t& out) const;
+    void setULongAttribute(const std::wstring& name, uint64_t value);
+    void getDoubleAttribute(std::wstring_view name, double& out) const;
+    void setDoubleAttribute(const std::wstring& name, double value);
+    // Maps the retired option text to its successor.
+    void getOptionAttribute(std::wstring_view name, std::wstring& out) const;
+
+    // Server identifiers as attributes (defined with the identifier types).
+    void readDBIDAttribute(std::wstring_view name, dtpDB_ID& out) const;
+    void readContextIDAttribute(std::wstring_view name, dtpContextID& out) const;
+    void readIDAttribute(std::wstring_view name, dtpWorkspaceID& out) const;
+    dtpContextID contextIDAttribute(std::wstring_view name) const;
+    dtpWorkspaceID workspaceIDAttribute(std::wstring_view name) const;
+
+    // Object references as two attributes (defined with dtpTOVAObjectRef).
+    void getObjectRefAttributes(std::wstring_view idKey, std::wstring_view typeKey,
+                                dtpTOVAObjectRef& out) const;
+    dtpTOVAObjectRef objectRefFromAttributes(std::wstring_view idKey,
+                                             std::wstring_view typeKey) const;
+    void setObjectRefAttributes(const std::wstring& idKey, const std::wstring& typeKey,
+                                const dtpTOVAObjectRef& ref);
+
+    // Attribute identifiers as attributes (defined with dtpAttribID).
+    dtpAttribID getAttribIDAttribute(std::wstring_view name) const;
+    void setAttribIDAttribute(const std::wstring& name, const dtpAttribID& id);
+    dtpAttribID attribIDFromAttributes(std::wstring_view idKey, std::wstring_view priceNumberKey,
+                                       std::wstring_view transformationKey,
+                                       std::wstring_view sourceRefKey,
+                                       std::wstring_view nodeFilterKey) const;
+
+    std::wstring toString(int mode) const;
+    std::wstring toIndentedString(unsigned depth = 0) const;
+
+    // Replaces the whole element by the first element of the text.
+    void parse(const std::wstring& text);
+    // Replaces name, attributes and positions by the text's first tag; the
+    // children stay.
+    void parseStartTag(const std::wstring& text);
+
+    static std::wstring escape(std::wstring_view text);
+    static std::wstring unescape(std::wstring_view text, size_t first, size_t end);
+
+    AttributeMap fAttributes;
+    std::vector<dtpXMLElement> fChildren;
+    std::wstring fName;
+    // Where the content lies in the text last parsed into this element: after
+    // the start tag's '>' up to the end tag's '<' (equal when there is none).
+    int64_t fContentStart = 0;
+    int64_t fContentEnd = 0;
+
+protected:
+    void parseElement(std::wstring_view text, size_t& index, bool topLevel);
+    void parseContent(std::wstring_view content);
+
+private:
+    void write(std::wstring& out, int mode) const;
+    void writeIndented(std::wstring& out, unsigned depth) const;
+};
+
+// The text of the next whole element at or after position (an empty-element
+// tag, or a start tag through its end tag); position is set to its '<'. An
+// empty result, with position unchanged, when there is none.
+std::wstring extractNextElementText(const std::wstring& text, size_t& position);

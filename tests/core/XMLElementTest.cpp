@@ -1,0 +1,434 @@
+#include "logic/core/dtpXMLElement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/core/CoreTestSupport.h"
+
+namespace {
+
+dtpXMLElement element(const std::wstring& name,
+                      std::initializer_list<std::pair<std::wstring, std::wstring>> attributes = {})
+{
+    dtpXMLElement e;
+    e.setName(name);
+    for (const auto& [key, value] : attributes)
+        e.setAttribute(key, value);
+    return e;
+}
+
+// A root with two children, the second holding a grandchild.
+dtpXMLElement sampleTree()
+{
+    dtpXMLElement root = element(L"root", {{L"v", L"1"}});
+    root.addChild(element(L"first", {{L"b", L"2"}, {L"a", L"1"}}));
+    dtpXMLElement second = element(L"second");
+    second.addChild(element(L"leaf", {{L"x", L"<&>"}}));
+    root.addChild(second);
+    return root;
+}
+
+TEST(XMLElementWrite, EveryModeIsByteExact)
+{
+    dtpXMLElement ab = element(L"a", {{L"y", L"2"}, {L"x", L"1"}});
+    dtpXMLElement bare = element(L"n");
+    dtpXMLElement order = element(L"o", {{L"a", L"3"}, {L"B", L"2"}, {L"A", L"1"}});
+    dtpXMLElement tree = sampleTree();
+    struct Case {
+        const dtpXMLElement* e;
+        int mode;
+        std::wstring expected;
+    } cases[] = {
+        {&ab, 0, L"<a x=\"1\" y=\"2\" />"},
+        {&ab, 1, L"<a x=\"1\" y=\"2\" >"},
+        {&ab, 2, L"</a>"},
+        {&ab, 3, L"<a x=\"1\" y=\"2\" />"},
+        {&ab, 4, L"<a x=\"1\" y=\"2\" ></a>"},
+        {&bare, 0, L"<n />"},
+        {&bare, 1, L"<n >"},
+        {&bare, 4, L"<n ></n>"},
+        {&order, 0, L"<o A=\"1\" B=\"2\" a=\"3\" />"},
+        {&tree, 3,
+         L"<root v=\"1\" ><first a=\"1\" b=\"2\" /><second ><leaf x=\"&lt;&amp;&gt;\" /></second></root>"},
+        {&tree, 1, L"<root v=\"1\" >"},
+        {&tree, 7, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.e->toString(c.mode), c.expected) << "mode " << c.mode;
+}
+
+TEST(XMLElementWrite, IndentedFormPutsOneElementPerLine)
+{
+    EXPECT_EQ(sampleTree().toIndentedString(0),
+              L"<root v=\"1\" >\n"
+              L"\t<first a=\"1\" b=\"2\" />\n"
+              L"\t<second >\n"
+              L"\t\t<leaf x=\"&lt;&amp;&gt;\" />\n"
+              L"\t</second>\n"
+              L"</root>\n");
+    EXPECT_EQ(element(L"a").toIndentedString(2), L"\t\t<a />\n");
+}
+
+TEST(XMLElementWrite, EscapesTheFiveCharactersAndTypographicQuotes)
+{
+    EXPECT_EQ(dtpXMLElement::escape(L"a\"b&c'd<e>f\u201Cg\u201Dh"),
+              L"a&quot;b&amp;c&apos;d&lt;e&gt;f&quot;g&quot;h");
+    EXPECT_EQ(dtpXMLElement::escape(L"plain \u00E9"), L"plain \u00E9");
+    EXPECT_EQ(dtpXMLElement::unescape(L"x&lt;&gt;&amp;&quot;&apos;&nbsp;&#65;&y", 1, 42),
+              L"<>&\"'&nbsp;&#65;&y");
+    // Only the range is read; an entity cut by its end stays as text.
+    EXPECT_EQ(dtpXMLElement::unescape(L"&amp;&lt;", 0, 7), L"&&l");
+    EXPECT_EQ(dtpXMLElement::unescape(L"abc", 2, 1), L"");
+}
+
+// Values a user may type, as both readers must give them back.
+struct RoundTrip {
+    std::wstring written;
+    std::wstring readBack;
+};
+const RoundTrip kValues[] = {
+    {L"a&b", L"a&b"},
+    {L"<tag>", L"<tag>"},
+    {L"it's", L"it's"},
+    {L"say \"hi\"", L"say \"hi\""},
+    {L"\u201Cquoted\u201D", L"\"quoted\""},
+    {L"&nbsp;&#65;&#x42;", L"&nbsp;&#65;&#x42;"},
+    {L"\u00ABguillemets\u00BB", L"\u00ABguillemets\u00BB"},
+    {L"a/b", L"a/b"},
+    {L"\u00E9\u4E2D\U0001F600", L"\u00E9\u4E2D\U0001F600"},
+};
+
+TEST(XMLElementRead, BothReadersGiveBackWhatTheWriterWrote)
+{
+    for (const RoundTrip& v : kValues) {
+        dtpXMLElement written = element(L"e", {{L"b", L"2"}, {L"a", v.written}});
+        dtpXMLElement whole;
+        whole.parse(written.toString(dtpXMLElement::kEmptyElement));
+        EXPECT_EQ(whole.fName, L"e");
+        EXPECT_EQ(whole.getAttributeRef(L"a"), v.readBack);
+        EXPECT_EQ(whole.getAttributeRef(L"b"), L"2");
+        EXPECT_EQ(whole.fAttributes.size(), 2u);
+
+        dtpXMLElement start;
+        start.parseStartTag(written.toString(dtpXMLElement::kStartAndEndTag));
+        EXPECT_EQ(start.fName, L"e");
+        EXPECT_EQ(start.getAttributeRef(L"a"), v.readBack);
+        EXPECT_EQ(start.getAttributeRef(L"b"), L"2");
+        EXPECT_EQ(start.fAttributes.size(), 2u);
+    }
+}
+
+TEST(XMLElementRead, AcceptsTypedQuotes)
+{
+    dtpXMLElement whole;
+    whole.parse(L"<e a=\u201Cone\u201D b=\u201Dtwo\" />");
+    EXPECT_EQ(whole.getAttributeRef(L"a"), L"one");
+    EXPECT_EQ(whole.getAttributeRef(L"b"), L"two");
+
+    dtpXMLElement start;
+    start.parseStartTag(L"<e a=\u201Cone\u201D c=\u00ABthree\u00BB>");
+    EXPECT_EQ(start.getAttributeRef(L"a"), L"one");
+    EXPECT_EQ(start.getAttributeRef(L"c"), L"three");
+
+    // Guillemets are no quotes for the whole-text reader: c takes the next
+    // quoted value.
+    whole.parse(L"<e c=\u00ABthree\u00BB d=\"4\" />");
+    EXPECT_EQ(whole.getAttributeRef(L"c"), L"4");
+    EXPECT_FALSE(whole.hasAttribute(L"d"));
+}
+
+TEST(XMLElementRead, ParseRebuildsTheTreeWithPositions)
+{
+    dtpXMLElement tree = sampleTree();
+    dtpXMLElement read;
+    read.parse(tree.toString(dtpXMLElement::kWholeTree));
+    EXPECT_EQ(read.toString(dtpXMLElement::kWholeTree), tree.toString(dtpXMLElement::kWholeTree));
+    read.parse(tree.toIndentedString(0) + L"\n  \n");
+    EXPECT_EQ(read.toString(dtpXMLElement::kWholeTree), tree.toString(dtpXMLElement::kWholeTree));
+
+    // Text between elements is dropped; positions are relative to the text
+    // each element was read from (a child's to its parent's content).
+    std::wstring text = L"<r a=\"1\">text<c x=\"2\">in<g/></c>more</r>";
+    read.parse(text);
+    ASSERT_EQ(read.fChildren.size(), 1u);
+    const dtpXMLElement& c = read.fChildren[0];
+    ASSERT_EQ(c.fChildren.size(), 1u);
+    EXPECT_EQ(c.fChildren[0].fName, L"g");
+    EXPECT_EQ(text.substr(read.fContentStart, read.fContentEnd - read.fContentStart),
+              L"text<c x=\"2\">in<g/></c>more");
+    std::wstring content = text.substr(read.fContentStart, read.fContentEnd - read.fContentStart);
+    EXPECT_EQ(content.substr(c.fContentStart, c.fContentEnd - c.fContentStart), L"in<g/>");
+    EXPECT_EQ(c.fChildren[0].fContentStart, c.fChildren[0].fContentEnd);
+}
+
+TEST(XMLElementRead, ParseRejectsTextsThatAreNoElement)
+{
+    const std::wstring texts[] = {L"", L"<>", L"  <a x=\"1\"/>", L"a x=\"1\"/>", L"<a x=\"1\"", L" \n\t"};
+    for (const std::wstring& text : texts) {
+        dtpXMLElement e = sampleTree();
+        e.parse(text);
+        EXPECT_TRUE(e.fName.empty()) << std::string(text.begin(), text.end());
+        EXPECT_TRUE(e.fAttributes.empty());
+        EXPECT_TRUE(e.fChildren.empty());
+        EXPECT_EQ(e.fContentStart, 0);
+    }
+    dtpXMLElement trailing;
+    trailing.parse(L"<a x=\"1\"/>\n \t");
+    EXPECT_EQ(trailing.fName, L"a");
+    EXPECT_EQ(trailing.getAttributeRef(L"x"), L"1");
+}
+
+TEST(XMLElementRead, NestedElementsOfTheSameNameKeepTheirPlace)
+{
+    // An element holding one of its own name ends at its own end tag, and an
+    // empty-element tag has no content even when a later one of that name
+    // has an end tag.
+    dtpXMLElement root = element(L"g", {{L"n", L"outer"}});
+    dtpXMLElement middle = element(L"g", {{L"n", L"middle"}});
+    middle.addChild(element(L"g", {{L"n", L"inner"}}));
+    middle.addChild(element(L"x"));
+    root.addChild(middle);
+    root.addChild(element(L"g", {{L"n", L"last"}}));
+    std::wstring written = root.toString(dtpXMLElement::kWholeTree);
+
+    dtpXMLElement read;
+    read.parse(written);
+    EXPECT_EQ(read.toString(dtpXMLElement::kWholeTree), written);
+
+    read.parse(L"<r><a x=\"1\"/><a y=\"2\"><b/></a><c/></r>");
+    ASSERT_EQ(read.fChildren.size(), 3u);
+    EXPECT_EQ(read.fChildren[0].getAttributeRef(L"x"), L"1");
+    EXPECT_TRUE(read.fChildren[0].fChildren.empty());
+    EXPECT_EQ(read.fChildren[1].getAttributeRef(L"y"), L"2");
+    ASSERT_EQ(read.fChildren[1].fChildren.size(), 1u);
+    EXPECT_EQ(read.fChildren[2].fName, L"c");
+
+    // A '/' inside a value does not make the tag empty.
+    read.parse(L"<r><a v=\"x/\"><b/></a></r>");
+    ASSERT_EQ(read.fChildren.size(), 1u);
+    EXPECT_EQ(read.fChildren[0].getAttributeRef(L"v"), L"x/");
+    ASSERT_EQ(read.fChildren[0].fChildren.size(), 1u);
+
+    // An inner element whose end tag is missing still leaves the outer one
+    // readable.
+    read.parse(L"<a><a x=\"1\">y</a>");
+    EXPECT_EQ(read.fName, L"a");
+    ASSERT_EQ(read.fChildren.size(), 1u);
+    EXPECT_EQ(read.fChildren[0].getAttributeRef(L"x"), L"1");
+}
+
+TEST(XMLElementRead, GrammarCutsNamesAndSkipsDeclarations)
+{
+    dtpXMLElement e;
+    e.parse(L"<my_tag some-key=\"1\" ok=\"2\"/>");
+    EXPECT_EQ(e.fName, L"my");
+    EXPECT_FALSE(e.hasAttribute(L"some"));
+    EXPECT_EQ(e.getAttributeRef(L"ok"), L"2");
+
+    e.parseStartTag(L"<my_tag some-key=\"1\" ok=\"2\">");
+    EXPECT_EQ(e.fName, L"my");
+    // The cut name's rest becomes the pending attribute name.
+    EXPECT_EQ(e.getAttributeRef(L"tag"), L"1");
+    EXPECT_EQ(e.getAttributeRef(L"ok"), L"2");
+
+    e.parse(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- note -->\n<opts level=\"3\"><r k=\"v\"/></opts>");
+    EXPECT_EQ(e.fName, L"opts");
+    EXPECT_EQ(e.fAttributes.size(), 1u);
+    EXPECT_EQ(e.getAttributeRef(L"level"), L"3");
+    ASSERT_EQ(e.fChildren.size(), 1u);
+
+    // A '>' ends the tag also inside a value; the open value is dropped.
+    e.parse(L"<a x=\"1\" y=\"b>c\" z=\"2\"/>");
+    EXPECT_EQ(e.getAttributeRef(L"x"), L"1");
+    EXPECT_FALSE(e.hasAttribute(L"y"));
+}
+
+TEST(XMLElementRead, StartTagGivesContentPositions)
+{
+    dtpXMLElement e = element(L"keep");
+    e.addChild(element(L"child"));
+    std::wstring whole = L"<TOVAREF a=\"1\">con<b/>tent</TOVAREF>";
+    e.parseStartTag(whole);
+    EXPECT_EQ(e.fName, L"TOVAREF");
+    EXPECT_EQ(e.fChildren.size(), 1u) << "children stay";
+    EXPECT_EQ(whole.substr(e.fContentStart, e.fContentEnd - e.fContentStart), L"con<b/>tent");
+
+    e.parseStartTag(L"<TOVAREF a=\"1\" >");
+    EXPECT_EQ(e.fContentStart, 16);
+    EXPECT_EQ(e.fContentEnd, -1);
+    // A value holding the element's own name does not fake an end tag.
+    e.parseStartTag(L"<TOVAREF a=\"TOVAREF\" />");
+    EXPECT_EQ(e.fContentEnd, -1);
+    e.parseStartTag(L"<=\"1\">");
+    EXPECT_EQ(e.fName, L"");
+    EXPECT_EQ(e.fContentEnd, 4);
+    e.parseStartTag(L"<a x=\"1\"");
+    EXPECT_EQ(e.fName, L"");
+    EXPECT_TRUE(e.fAttributes.empty());
+}
+
+TEST(XMLElementAttributes, PlainAccessors)
+{
+    dtpXMLElement e = element(L"e", {{L"a", L"1"}});
+    std::wstring out = L"old";
+    e.getAttribute(L"missing", out);
+    EXPECT_EQ(out, L"");
+    EXPECT_EQ(&e.getAttributeRef(L"missing"), &e.getAttributeRef(L"other"));
+    e.setAttribute(L"a", L"2");
+    EXPECT_EQ(e.getAttributeRef(L"a"), L"2");
+    e.setAttribute(L"a", L"");
+    EXPECT_FALSE(e.hasAttribute(L"a"));
+    e.removeAttribute(L"nothing");
+    e.setAttribute(L"b", L"x");
+    e.setName(L"f");
+    EXPECT_TRUE(e.hasAttribute(L"b"));
+    e.setName(L"g", true);
+    EXPECT_EQ(e.fName, L"g");
+    EXPECT_FALSE(e.hasAttribute(L"b"));
+
+    dtpXMLElement opt = element(L"o", {{L"k", L"Limit to Section Object Types"}, {L"m", L"Other"}});
+    opt.getOptionAttribute(L"k", out);
+    EXPECT_EQ(out, L"Sections Only - Sort by Section Name");
+    opt.getOptionAttribute(L"m", out);
+    EXPECT_EQ(out, L"Other");
+    opt.getOptionAttribute(L"none", out);
+    EXPECT_EQ(out, L"");
+
+    // Copies are deep and self-assignment keeps everything.
+    dtpXMLElement tree = sampleTree();
+    dtpXMLElement copy = tree;
+    copy.fChildren[1].fChildren[0].setAttribute(L"x", L"changed");
+    EXPECT_EQ(tree.fChildren[1].fChildren[0].getAttributeRef(L"x"), L"<&>");
+    const dtpXMLElement& alias = tree;
+    tree = alias;
+    EXPECT_EQ(tree.toString(3), sampleTree().toString(3));
+}
+
+TEST(XMLElementAttributes, TypedSettersWriteAndRemove)
+{
+    dtpXMLElement e = element(L"e");
+    e.setIntAttribute(L"i", -42);
+    e.setLongAttribute(L"l", -9000000000LL);
+    e.setULongAttribute(L"u", 18446744073709551615ULL);
+    e.setDoubleAttribute(L"d1", 1234567.0);
+    e.setDoubleAttribute(L"d2", 0.1);
+    e.setDoubleAttribute(L"d3", 100.0);
+    e.setDoubleAttribute(L"d4", 1e-7);
+    e.setBoolAttribute(L"t", true);
+    e.setBoolAttribute(L"f", false, true);
+    EXPECT_EQ(e.toString(0), L"<e d1=\"1.23457e+06\" d2=\"0.1\" d3=\"100\" d4=\"1e-07\" f=\"0\" "
+                             L"i=\"-42\" l=\"-9000000000\" t=\"1\" u=\"18446744073709551615\" />");
+
+    e.setIntAttribute(L"i", 0);
+    e.setLongAttribute(L"l", 0);
+    e.setULongAttribute(L"u", 0);
+    e.setDoubleAttribute(L"d1", 0.0);
+    e.setDoubleAttribute(L"d2", -0.0);
+    e.setBoolAttribute(L"t", false);
+    e.setBoolAttribute(L"f", false);
+    EXPECT_EQ(e.fAttributes.size(), 2u);
+    EXPECT_TRUE(e.hasAttribute(L"d3"));
+    EXPECT_TRUE(e.hasAttribute(L"d4"));
+}
+
+TEST(XMLElementAttributes, TypedGettersReadLikeAStream)
+{
+    struct Case {
+        std::wstring text;
+        int32_t i;
+        int64_t l;
+        uint64_t u;
+        double d;
+        bool b;
+    } cases[] = {
+        {L"", 0, 0, 0, 0.0, false},
+        {L"1", 1, 1, 1, 1.0, true},
+        {L"0", 0, 0, 0, 0.0, false},
+        {L"2", 2, 2, 2, 2.0, false},
+        {L"  -7", -7, -7, static_cast<uint64_t>(-7), -7.0, false},
+        {L"12abc", 12, 12, 12, 12.0, false},
+        {L"true", 0, 0, 0, 0.0, false},
+        {L"abc", 0, 0, 0, 0.0, false},
+        {L"3000000000", 0, 3000000000LL, 3000000000ULL, 3e9, false},
+        {L"2.5e3", 2, 2, 2, 2500.0, false},
+        {L"99999999999999999999", 0, 0, 0, 1e20, false},
+    };
+    for (const Case& c : cases) {
+        dtpXMLElement e = element(L"e", {{L"v", c.text}});
+        int32_t i = 99;
+        int64_t l = 99;
+        uint64_t u = 99;
+        double d = 99;
+        bool b = true;
+        e.getIntAttribute(L"v", i);
+        e.getLongAttribute(L"v", l);
+        e.getULongAttribute(L"v", u);
+        e.getDoubleAttribute(L"v", d);
+        e.getBoolAttribute(L"v", b);
+        std::string label(c.text.begin(), c.text.end());
+        EXPECT_EQ(i, c.i) << label;
+        EXPECT_EQ(l, c.l) << label;
+        EXPECT_EQ(u, c.u) << label;
+        EXPECT_DOUBLE_EQ(d, c.d) << label;
+        EXPECT_EQ(b, c.b) << label;
+    }
+}
+
+TEST(XMLElementText, ExtractNextElementWalksSiblings)
+{
+    dtpXMLElement first = element(L"a", {{L"x", L"1"}});
+    dtpXMLElement second = sampleTree();
+    std::wstring text = L"lead " + first.toString(0) + L" mid " + second.toString(3) + L" tail";
+    size_t p = 0;
+    std::wstring got = extractNextElementText(text, p);
+    EXPECT_EQ(got, first.toString(0));
+    EXPECT_EQ(p, 5u);
+    p += got.size();
+    got = extractNextElementText(text, p);
+    EXPECT_EQ(got, second.toString(3));
+    p += got.size();
+    size_t before = p;
+    EXPECT_EQ(extractNextElementText(text, p), L"");
+    EXPECT_EQ(p, before);
+
+    // Nested same-name elements end at their own end tag.
+    std::wstring nested = L"<g><g></g></g><h/>";
+    p = 0;
+    EXPECT_EQ(extractNextElementText(nested, p), L"<g><g></g></g>");
+    p = 0;
+    std::wstring unclosed = L"<a x=\"1\">no end";
+    EXPECT_EQ(extractNextElementText(unclosed, p), L"");
+}
+
+TEST(XMLElementText, XmllintAcceptsWhatTheWriterWrites)
+{
+    dtpXMLElement root = sampleTree();
+    std::wstring tricky;
+    for (const RoundTrip& v : kValues)
+        tricky += v.written;
+    root.fChildren[0].setAttribute(L"tricky", tricky);
+    TempDir dir;
+    struct Form {
+        const char* file;
+        std::wstring text;
+    } forms[] = {{"tree.xml", root.toString(3)}, {"indented.xml", root.toIndentedString(0)}};
+    for (const Form& form : forms) {
+        std::string path = dir.path() + "/" + form.file;
+        writeUTF8File(path, form.text);
+        EXPECT_EQ(runCommand("xmllint --noout '" + path + "' 2>&1"), "") << form.file;
+        // xmllint reads the value we read.
+        std::wstring expected;
+        for (const RoundTrip& v : kValues)
+            expected += v.readBack;
+        std::string value = runCommand("xmllint --xpath 'string(/root/first/@tricky)' '" + path + "'");
+        if (!value.empty() && value.back() == '\n')
+            value.pop_back();
+        EXPECT_EQ(fromUTF8ForTest(value), expected);
+    }
+}
+
+} // namespace
