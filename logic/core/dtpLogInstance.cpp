@@ -52,6 +52,12 @@ void dtpLog::start()
     applyStartSettings();
 }
 
+bool dtpLog::isStarted()
+{
+    Lock lock(gLogMutex);
+    return fStarted;
+}
+
 void dtpLog::restart()
 {
     Lock lock(gLogMutex);

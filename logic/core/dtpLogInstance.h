@@ -13,8 +13,6 @@
 
 #include "logic/core/dtpLog.h"
 
-class dtpDocumentHelper;
-
 class dtpLog {
 public:
     struct LogFile {
@@ -50,6 +48,7 @@ public:
     static dtpLog& getInstance();
 
     void start();
+    bool isStarted();
     // Restart from the options file of the (new) process folder.
     void restart();
 
@@ -87,7 +86,8 @@ public:
     bool logCommsMessage(const char* chunk, size_t length, bool response);
     bool logActionInstruction(int32_t kind);
     bool logActionParameters(const std::wstring& parameters);
-    void recordDocument(dtpDocumentHelper* helper, uint64_t number);
+    // Where the document of a recorded drop is saved: <comms>/<number>_Document.indd.
+    std::wstring recordedDocumentPath(uint64_t number);
     void recordPreferences(const std::wstring& preferences, const std::wstring& folder);
     // The login data of a connection, without the password.
     bool recordConnect(const std::wstring& server, const std::wstring& user);
@@ -121,8 +121,6 @@ private:
     void applyOptionsElement(const class dtpXMLElement& element);
     void applyStartSettings();
     void noteLine(int32_t level, const std::wstring& message, bool collect);
-    std::string commsFilePath(uint64_t number, const char* suffix);
-    bool writeRecordFile(const std::string& path, const void* data, size_t length);
 
     std::string fOptionsPath;
     std::time_t fOptionsTime = 0;

@@ -1,14 +1,363 @@
-// The log options file.
+// The log options file: locating, reading, writing and the defaults.
+#include <cctype>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpLogWriter.h"
+#include "logic/core/dtpPlatformServices.h"
+#include "logic/core/dtpXMLElement.h"
+#include "logic/data/dtpDataFolders.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/indesign/inTOVAPlatformAdapter.h"
 
-void dtpLog::readOptions(bool) {}
+namespace {
 
-void dtpLog::writeOptions() {}
+constexpr const char kOptionsFileName[] = "inTOVALogOptions.xml";
+constexpr const char kDefaultLogFileName[] = "inTOVA.0.log";
+constexpr std::time_t kOptionsCheckInterval = 10;
 
-void dtpLog::applyStartSettings() {}
+constexpr uint64_t kKilo = 1024;
+constexpr uint64_t kMega = 1024 * 1024;
+constexpr uint64_t kGiga = 1024 * 1024 * 1024;
+
+std::string folderUTF8(int32_t kind)
+{
+    return dtpLogText::toUTF8(dtpDataFolders::getFolder(kind));
+}
+
+std::wstring wide(const std::string& text)
+{
+    return dtpLogText::fromUTF8(text);
+}
+
+std::string attribute(const dtpXMLElement& element, const wchar_t* name)
+{
+    return dtpLogText::toUTF8(element.getAttributeRef(name));
+}
+
+// Levels as the options file names them; other levels are left out.
+const wchar_t* optionsLevelName(int32_t level)
+{
+    switch (level) {
+    case 0:
+        return L"error";
+    case 1:
+        return L"warning";
+    case 3:
+        return L"info";
+    case 4:
+        return L"debug";
+    case 5:
+        return L"finest";
+    case 6:
+        return L"msgrecord";
+    case 7:
+        return L"msgplayback";
+    default:
+        return L"";
+    }
+}
+
+bool readWholeFile(const std::string& path, std::string& contents)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        contents.append(buffer, n);
+    std::fclose(in);
+    return true;
+}
+
+// Writes a whole file through a temporary file renamed over it, so that a
+// reader never sees half a file and a failed write loses nothing.
+bool replaceFile(const std::string& path, const std::string& contents)
+{
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    struct stat old;
+    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    size_t done = 0;
+    while (done < contents.size()) {
+        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == contents.size() && ::close(fd) == 0;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (done != contents.size())
+            ::close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string homeOptionsFilePath()
+{
+    dtpPlatformServices& platform = dtpPlatformServices::current();
+    std::string path = platform.homeVariable() + "/inTOVALogOptions";
+    int32_t instance = platform.commandLineInstance();
+    if (instance != -1)
+        path += "." + std::to_string(instance);
+    return path + ".xml";
+}
+
+uint64_t parseLogFileSize(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    uint64_t value = 0;
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + static_cast<uint64_t>(text[i++] - '0');
+        digits = true;
+    }
+    if (!digits)
+        return 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size()) {
+        char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        if (unit == 'K')
+            value *= kKilo;
+        else if (unit == 'M')
+            value *= kMega;
+        else if (unit == 'G')
+            value *= kGiga;
+    }
+    return negative ? 0 - value : value;
+}
+
+std::string formatLogFileSize(uint64_t size)
+{
+    if (size > kGiga && size % kGiga == 0)
+        return std::to_string(size / kGiga) + "G";
+    if (size > kMega && size % kMega == 0)
+        return std::to_string(size / kMega) + "M";
+    if (size > kKilo && size % kKilo == 0)
+        return std::to_string(size / kKilo) + "K";
+    return std::to_string(size);
+}
+
+std::string logFileToXML(const dtpLog::LogFile& file)
+{
+    dtpXMLElement element(L"dtpLogFile");
+    element.setAttribute(L"targetName", wide(file.fName));
+    element.setAttribute(L"file", wide(file.fFile));
+    if (file.fMaxSize != 0)
+        element.setAttribute(L"maxsize", wide(formatLogFileSize(file.fMaxSize)));
+    element.setIntAttribute(L"history", file.fHistory);
+    element.setBoolAttribute(L"skipHeader", file.fSkipHeader);
+    element.setBoolAttribute(L"cycle", file.fCycle);
+    return dtpLogText::toUTF8(element.toString(dtpXMLElement::kEmptyElement));
+}
+
+std::string dtpLog::ruleToXML(const Rule& rule)
+{
+    dtpXMLElement element(L"dtpLogRule");
+    element.setAttribute(L"category", wide(rule.fCategory));
+    element.setAttribute(L"level", optionsLevelName(rule.fLevel));
+    element.setAttribute(L"target", wide(rule.fTarget));
+    return dtpLogText::toUTF8(element.toString(dtpXMLElement::kEmptyElement));
+}
+
+bool copyFileContents(const std::string& source, const std::string& destination)
+{
+    std::string contents;
+    bool read = readWholeFile(source, contents);
+    std::FILE* out = std::fopen(destination.c_str(), "wb");
+    if (!out)
+        return false;
+    bool written = std::fwrite(contents.data(), 1, contents.size(), out) == contents.size();
+    return std::fclose(out) == 0 && written && read;
+}
+
+void dtpLog::readOptions(bool force)
+{
+    // Locating the file asks for the process folder, which may itself report.
+    if (fReadingOptions)
+        return;
+    fReadingOptions = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{fReadingOptions};
+
+    if (fOptionsPath.empty()) {
+        std::string path = dtpLogText::toUTF8(dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder,
+                                                                           wide(kOptionsFileName)));
+        std::string home = homeOptionsFilePath();
+        struct stat status;
+        if (stat(path.c_str(), &status) == 0) {
+            fOptionsPath = path;
+        } else if (stat(home.c_str(), &status) == 0) {
+            copyFileContents(home, path);
+            std::string homeFolder = home.substr(0, home.rfind('/') + 1);
+            copyFileContents(homeFolder + kDefaultLogFileName, folderUTF8(dtpDataFolders::kLogs) + kDefaultLogFileName);
+            adoptOptionsFile(path);
+        } else {
+            fOptionsPath = path;
+            createDefaultOptions();
+        }
+        dtpDataFolders::getFolder(dtpDataFolders::kComms);
+        if (isServerSession())
+            dtpDataFolders::getFolder(dtpDataFolders::kPackage);
+    }
+
+    std::time_t now = dtpPlatformServices::current().now();
+    if (fNextOptionsCheck > now && !force)
+        return;
+    fNextOptionsCheck = now + kOptionsCheckInterval;
+    if (fShuttingDown)
+        return;
+    struct stat status;
+    if (stat(fOptionsPath.c_str(), &status) != 0)
+        return;
+    if (!force && status.st_mtime <= fOptionsTime)
+        return;
+    readOptionsFile();
+    fOptionsTime = status.st_mtime;
+}
+
+void dtpLog::readOptionsFile()
+{
+    std::string contents;
+    if (!readWholeFile(fOptionsPath, contents))
+        return;
+    std::string joined;
+    joined.reserve(contents.size());
+    for (char c : contents)
+        if (c != '\n' && c != '\r')
+            joined.push_back(c);
+    dtpXMLElement root;
+    root.parse(dtpLogText::fromUTF8(joined));
+    applyOptionsElement(root);
+    // Cache entries point into the log file list, which may have grown.
+    fRuleCache.clear();
+}
+
+void dtpLog::applyOptionsElement(const dtpXMLElement& element)
+{
+    const std::wstring& name = element.fName;
+    if (name == L"dtpLogOptions") {
+        fRuleCache.clear();
+        fRules.clear();
+        fLogFiles.clear();
+    } else if (name == L"dtpLogFile") {
+        LogFile file;
+        file.fName = attribute(element, L"targetName");
+        if (file.fName.empty())
+            file.fName = attribute(element, L"name");
+        file.fFile = attribute(element, L"file");
+        file.fMaxSize = parseLogFileSize(attribute(element, L"maxsize"));
+        element.getIntAttribute(L"history", file.fHistory);
+        int32_t flag = 0;
+        element.getIntAttribute(L"skipHeader", flag);
+        file.fSkipHeader = flag == 1;
+        flag = 0;
+        element.getIntAttribute(L"cycle", flag);
+        file.fCycle = flag == 1;
+        fRuleCache.clear();
+        fLogFiles.push_back(file);
+    } else if (name == L"dtpLogRule") {
+        fRules.push_back(Rule{attribute(element, L"category"), levelFromName(attribute(element, L"level")),
+                              attribute(element, L"target")});
+    } else if (name == L"dtpDynamicConfig") {
+        fDynamicConfig[attribute(element, L"name")] = attribute(element, L"value");
+    }
+    for (const dtpXMLElement& child : element.fChildren)
+        applyOptionsElement(child);
+}
+
+void dtpLog::writeOptions()
+{
+    if (fOptionsPath.empty())
+        return;
+    std::string text = "<dtpLogOptions>\n";
+    for (const LogFile& file : fLogFiles)
+        text += "\t" + logFileToXML(file) + "\n";
+    for (const Rule& rule : fRules)
+        text += "\t" + ruleToXML(rule) + "\n";
+    for (const auto& [name, value] : fDynamicConfig) {
+        dtpXMLElement entry(L"dtpDynamicConfig");
+        entry.setAttribute(L"name", wide(name));
+        entry.setAttribute(L"value", wide(value));
+        text += "\t" + dtpLogText::toUTF8(entry.toString(dtpXMLElement::kEmptyElement)) + "\n";
+    }
+    text += "</dtpLogOptions>\n";
+    replaceFile(fOptionsPath, text);
+}
+
+void dtpLog::createDefaultOptions()
+{
+    LogFile file;
+    file.fName = "dtpLog";
+    file.fFile = folderUTF8(dtpDataFolders::kLogs) + kDefaultLogFileName;
+    file.fMaxSize = 10 * kMega;
+    file.fHistory = 20;
+    file.fCycle = true;
+    fRuleCache.clear();
+    fLogFiles.assign(1, file);
+    fRules.clear();
+    fOptionsTime = 0;
+    writeOptions();
+}
+
+void dtpLog::adoptOptionsFile(const std::string& path)
+{
+    fOptionsPath = path;
+    readOptionsFile();
+    std::string local = folderUTF8(dtpDataFolders::kLogs) + kDefaultLogFileName;
+    for (LogFile& file : fLogFiles)
+        if (file.fFile.find(kDefaultLogFileName) != std::string::npos)
+            file.fFile = local;
+    writeOptions();
+}
 
 std::string dtpLog::getDynamicConfigValue(const std::string& name) const
 {
     auto found = fDynamicConfig.find(name);
     return found == fDynamicConfig.end() ? std::string() : found->second;
+}
+
+void dtpLog::applyStartSettings()
+{
+    auto relink = fDynamicConfig.find("relinkAssetsWhenOpeningDocument");
+    if (relink == fDynamicConfig.end() || relink->second.empty())
+        return;
+    dtpTOVAAppDataHolder holder = getTOVAAppDataHolder();
+    if (holder.fRelinkAssetsOnOpen)
+        return;
+    holder.fRelinkAssetsOnOpen = true;
+    setTOVAAppDataHolder(holder);
+}
+
+std::wstring dtpLog::getCollectedMessagesXML(bool clear)
+{
+    std::lock_guard<std::recursive_mutex> lock(dtpLogMutex());
+    std::wstring text;
+    for (const CollectedLine& line : fCollected) {
+        dtpXMLElement entry(L"Log");
+        entry.setAttribute(levelName(line.fLevel), line.fMessage);
+        text += L"\t" + entry.toString(dtpXMLElement::kEmptyElement) + L"\n";
+    }
+    if (clear)
+        fCollected.clear();
+    return text;
 }

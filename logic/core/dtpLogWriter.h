@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "logic/core/dtpLogInstance.h"
@@ -17,3 +18,14 @@ void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen);
 std::string logFileHistoryName(const dtpLog::LogFile& file, int32_t n);
 // The clock fraction of a header: ".ddd " from the processor time in seconds.
 std::string logClockFraction(double seconds);
+
+// The log's lock, for the log's own sources.
+std::recursive_mutex& dtpLogMutex();
+
+// Options file helpers.
+std::string homeOptionsFilePath();
+uint64_t parseLogFileSize(const std::string& text);
+std::string formatLogFileSize(uint64_t size);
+std::string logFileToXML(const dtpLog::LogFile& file);
+// Copies byte for byte; the destination is created even when the source is missing.
+bool copyFileContents(const std::string& source, const std::string& destination);

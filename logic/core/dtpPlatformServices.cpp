@@ -8,6 +8,8 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogText.h"
+#include "logic/data/dtpDataFolders.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
 
 namespace {
 
@@ -52,14 +54,27 @@ bool dtpPlatformServices::askAboutPageItem(const std::wstring&, const char*, con
     return false;
 }
 
-dtpTOVAAppDataHolder* dtpPlatformServices::workspaceAppData()
+// Without a host the workspace is a holder in memory.
+static dtpTOVAAppDataHolder& memoryWorkspace()
 {
-    return nullptr;
+    static dtpTOVAAppDataHolder* holder = new dtpTOVAAppDataHolder();
+    return *holder;
 }
 
-bool dtpPlatformServices::storeWorkspaceAppData(const dtpTOVAAppDataHolder&)
+dtpTOVAAppDataHolder* dtpPlatformServices::workspaceAppData()
 {
-    return false;
+    return &memoryWorkspace();
+}
+
+bool dtpPlatformServices::storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder)
+{
+    dtpTOVAAppDataHolder& stored = memoryWorkspace();
+    if (stored == holder)
+        return true;
+    dtpTOVAAppDataHolder previous = stored;
+    stored = holder;
+    notifyIfProcessFolderChanged(previous, holder);
+    return true;
 }
 
 std::string dtpPlatformServices::homeFolder()

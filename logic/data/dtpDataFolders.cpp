@@ -1,0 +1,94 @@
+#include "logic/data/dtpDataFolders.h"
+
+#include <map>
+#include <sys/stat.h>
+
+#include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/indesign/inTOVAPlatformAdapter.h"
+
+namespace {
+
+struct FolderCache {
+    std::map<int32_t, std::wstring> fPaths;
+    std::map<int32_t, std::wstring> fNames;
+    bool fCreated = false;
+};
+
+FolderCache& folderCache()
+{
+    static FolderCache* cache = new FolderCache();
+    return *cache;
+}
+
+}  // namespace
+
+std::wstring dtpDataFolders::getFolder(int32_t kind)
+{
+    FolderCache& cache = folderCache();
+    std::wstring processFolder = getProcessFolder(getTOVAAppDataHolder());
+    appendPathComponent(processFolder, L"");
+    auto root = cache.fPaths.find(kProcessFolder);
+    if (root == cache.fPaths.end() || root->second != processFolder) {
+        cache.fPaths.clear();
+        cache.fPaths[kProcessFolder] = processFolder;
+        cache.fCreated = false;
+    }
+    std::wstring& entry = cache.fPaths[kind];
+    if (kind != kProcessFolder && entry.empty()) {
+        if (cache.fNames.empty())
+            cache.fNames = {{kProcessFolder, L""}, {kLogs, L"logs"},   {kTmp, L"tmp"},          {kScripts, L"scripts"},
+                            {kComms, L"comms"},    {kPackage, L"tmp/package"}, {kFolio, L"tmp/folio"}};
+        auto name = cache.fNames.find(kind);
+        entry = processFolder + (name == cache.fNames.end() ? std::wstring() : name->second);
+        appendPathComponent(entry, L"");
+        cache.fCreated = false;
+    }
+    if (!cache.fCreated) {
+        createFolderPath(entry);
+        cache.fCreated = true;
+    }
+    return entry;
+}
+
+std::wstring dtpDataFolders::getFilePath(int32_t kind, const std::wstring& name)
+{
+    return getFolder(kind) + name;
+}
+
+bool fileExists(const std::wstring& path)
+{
+    struct stat status;
+    return stat(dtpTOVAStringUtils::toUTF8(path).c_str(), &status) == 0;
+}
+
+void createFolderPath(const std::wstring& path)
+{
+    std::wstring full = path;
+    appendPathComponent(full, L"");
+    for (size_t i = 0; i < full.size(); ++i) {
+        if (full[i] != L'/' && full[i] != L'\\')
+            continue;
+        std::string part = dtpTOVAStringUtils::toUTF8(full.substr(0, i));
+        struct stat status;
+        if (!part.empty() && stat(part.c_str(), &status) != 0)
+            mkdir(part.c_str(), 0755);
+    }
+}
+
+std::wstring makeValidFileName(const std::wstring& name)
+{
+    static const std::wstring invalid = L"\\/:*?\"<>|.;,^";
+    std::wstring valid = name;
+    for (wchar_t& c : valid)
+        if (invalid.find(c) != std::wstring::npos)
+            c = L'_';
+    return valid;
+}
+
+void notifyIfProcessFolderChanged(const dtpTOVAAppDataHolder& previous, const dtpTOVAAppDataHolder& current)
+{
+    if (getProcessFolder(previous) != getProcessFolder(current))
+        dtpLog::getInstance().restart();  // FIXME: through dtpProcessFolderChange once observers exist
+}
