@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "logic/core/dtpXMLElement.h"
+
+// Walks a text and finds its outermost TOVA tags one by one, however deeply
+// tags nest inside them. After a match the iterator, being an element, holds
+// the tag's name and attributes, with the content positions relative to the
+// tag's '<'. The host's story iterator derives from it and shares the
+// matching rule.
+class dtpTOVATextIterator : public dtpXMLElement {
+public:
+    enum : int32_t { kNothing = 0, kHostElement = 1, kTag = 2 };
+
+    // A tag begun and not yet complete.
+    struct OpenTag {
+        std::wstring fEndText;     // "</" and the name; empty while the name is read
+        int64_t fTagStart = 0;     // index of the tag's '<' in fBuffer
+        bool fEndPending = false;  // the next '>' completes the element
+        bool fStartClosed = false; // the start tag's '>' has been read
+        bool fInValue = false;     // between the quotes of a value in the start tag
+    };
+
+    explicit dtpTOVATextIterator(const std::wstring& text);
+    ~dtpTOVATextIterator() override;
+
+    // Finds the next outermost tag; returns the new state.
+    virtual int32_t next();
+    // After a match, the index of the tag's '<' in the text.
+    virtual int64_t getOffset() const;
+    virtual int64_t getPosition() const;
+    virtual void setStart(int64_t start);
+    virtual int64_t getRangeStart() const;
+    virtual int64_t getRangeEnd() const;
+    virtual void moveTo(int64_t index);
+    // Must not exceed the text's length.
+    virtual void setLimit(int64_t limit);
+    virtual void restart(int64_t index);
+    virtual void suspend();
+    virtual void resume(int64_t index);
+    // After the caller replaced the matched tag by a text count characters
+    // longer: keeps getOffset on the tag's start.
+    virtual void advanceBy(int64_t count, int64_t index);
+    virtual bool currentInFrame() const;
+    virtual void advance(int64_t count);
+    virtual int32_t getState() const;
+
+    int64_t fStart = 0;  // after a match, the length of the tag text
+    std::wstring fText;
+    int64_t fLimit = 0;
+    int64_t fPosition = 0;
+    std::deque<OpenTag> fOpenTags;
+    int32_t fState = kNothing;
+    // What the current walk read; after a match, only what lies before the tag.
+    std::wstring fBuffer;
+
+protected:
+    // Resets the state of a new walk; a walk that ended inside a tag leaves
+    // nothing for the next one.
+    void beginWalk();
+    // Called after each character appended to fBuffer; true when it completed
+    // an outermost tag, which is then read into the element.
+    bool aSubStrMatch(wchar_t c);
+};
