@@ -1,0 +1,131 @@
+#include "logic/data/dtpLineStyleMap.h"
+
+#include "logic/core/dtpLog.h"
+
+namespace {
+
+const wchar_t* const kStyleName = L"ST";
+const wchar_t* const kNumberKeys[] = {L"WT", L"LI", L"RI", L"AI", L"BI", L"Ct", L"Gt"};
+const wchar_t* const kStringKeys[] = {L"NA", L"COL", L"Gc"};
+
+// Styles read from the old form carry the host's solid stroke and full tint.
+constexpr double kLegacyTint = 100.0;
+constexpr unsigned long kLegacyLineType = 23081;
+
+const std::wstring& emptyText() {
+    static const std::wstring empty;
+    return empty;
+}
+
+}  // namespace
+
+dtpLineStyleMap::LineStyle::LineStyle() { setName(kStyleName); }
+
+dtpLineStyleMap::LineStyle::LineStyle(const dtpXMLElement& element) {
+    setName(kStyleName);
+    if (element.fName != kStyleName) return;
+    for (const auto& [key, value] : element.fAttributes)
+        setAttribute(key, value);  // an empty value is not stored
+}
+
+const std::wstring& dtpLineStyleMap::LineStyle::getStringValue(int index) const {
+    if (index < 0 || index > 2) return emptyText();
+    return getAttributeRef(kStringKeys[index]);
+}
+
+double dtpLineStyleMap::LineStyle::getNumberValue(int index) const {
+    double value = 0.0;
+    if (index >= 0 && index <= 6) getDoubleAttribute(kNumberKeys[index], value);
+    return value;
+}
+
+unsigned long dtpLineStyleMap::LineStyle::getLineType(int index) const {
+    uint64_t value = 0;
+    if (index == 0) getULongAttribute(L"LT", value);
+    return static_cast<unsigned long>(value);
+}
+
+bool dtpLineStyleMap::LineStyle::operator==(const LineStyle& other) const {
+    return fName == other.fName && fAttributes == other.fAttributes;
+}
+
+bool dtpLineStyleMap::operator==(const dtpLineStyleMap& other) const {
+    return fStyles == other.fStyles && fLeftInset == other.fLeftInset && fRightInset == other.fRightInset &&
+           fTopInset == other.fTopInset && fBottomInset == other.fBottomInset;
+}
+
+dtpLineStyleMap::Styles::const_iterator dtpLineStyleMap::find(const std::wstring& name) const {
+    for (auto it = fStyles.begin(); it != fStyles.end(); ++it)
+        if (it->getAttributeRef(L"NA") == name) return it;
+    return fStyles.end();
+}
+
+void dtpLineStyleMap::getStyleNumberValue(const std::wstring& name, int index, double& value) const {
+    if (name.empty()) return;
+    auto it = find(name);
+    if (it == fStyles.end()) return;
+    double number = it->getNumberValue(index);
+    if (number != 0.0) value = number;
+}
+
+std::wstring dtpLineStyleMap::toString() const {
+    dtpXMLElement insets;
+    insets.setName(L"IN");
+    insets.setIntAttribute(L"VER", fVersion);
+    insets.setDoubleAttribute(L"LI", fLeftInset);
+    insets.setDoubleAttribute(L"RI", fRightInset);
+    insets.setDoubleAttribute(L"AI", fTopInset);
+    insets.setDoubleAttribute(L"BI", fBottomInset);
+
+    std::wstring text;
+    if (fVersion >= 1) {
+        for (const LineStyle& style : fStyles) insets.addChild(style);
+        text = insets.toString(3);
+        logMessageInCategory(DTP_POS, 4, "LineStyles", "to [%ls]\n", text.c_str());
+    } else {
+        // The old form has no enclosing end tag and knows no tint, gap or line type.
+        text = insets.toString(0);
+        for (const LineStyle& style : fStyles) {
+            dtpXMLElement legacy = style;
+            for (const wchar_t* key : {L"Ct", L"Gc", L"Gt", L"LT"}) legacy.removeAttribute(key);
+            text += legacy.toString(0);
+        }
+        logMessageInCategory(DTP_POS, 4, "LineStyles", "legacy to [%ls]\n", text.c_str());
+    }
+    return text;
+}
+
+void dtpLineStyleMap::fromString(const std::wstring& text) {
+    logMessageInCategory(DTP_POS, 4, "LineStyles", "from [%ls]\n", text.c_str());
+    fStyles.clear();
+
+    dtpXMLElement element;
+    if (text.find(L"VER=\"") != std::wstring::npos)
+        element.parse(text);
+    else
+        element.parseStartTag(text);
+
+    fLeftInset = fRightInset = fTopInset = fBottomInset = 0.0;
+    element.getDoubleAttribute(L"LI", fLeftInset);
+    element.getDoubleAttribute(L"RI", fRightInset);
+    element.getDoubleAttribute(L"AI", fTopInset);
+    element.getDoubleAttribute(L"BI", fBottomInset);
+
+    if (element.hasAttribute(L"VER")) {
+        for (const dtpXMLElement& child : element.fChildren) fStyles.emplace_back(child);
+        return;
+    }
+
+    fVersion = 0;
+    const std::wstring open = L"<ST ";
+    for (std::size_t start = text.find(open); start != std::wstring::npos; start = text.find(open, start + 1)) {
+        std::size_t close = text.find(L"/>", start);
+        if (close == std::wstring::npos) break;
+        dtpXMLElement tag;
+        tag.parseStartTag(text.substr(start, close + 2 - start));
+        LineStyle style(tag);
+        style.setDoubleAttribute(L"Ct", kLegacyTint);
+        style.setULongAttribute(L"LT", kLegacyLineType);
+        fStyles.push_back(std::move(style));
+    }
+}
