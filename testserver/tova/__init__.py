@@ -1,0 +1,1 @@
+"""The TOVA test server: SOAP services, HTTP paths and a control path."""

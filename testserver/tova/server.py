@@ -1,0 +1,631 @@
+"""The HTTP and HTTPS front of the test server: SOAP, file paths, control."""
+
+import base64
+import hashlib
+import http.server
+import json
+import re
+import socket
+import ssl
+import threading
+import time
+import urllib.parse
+
+from . import catalogue as catalogue_module
+from . import schema, services, wire
+
+CONTROL = "/__control"
+SOAP_PREFIX = "/IntegrationAPI/"
+HTTP_PATHS = {
+    "/IntegrationAPI/assetdownload": "assetdownload",
+    "/IntegrationAPI/documentdownload": "documentdownload",
+    "/IntegrationAPI/documentupload": "documentupload",
+    "/IntegrationAPI/fileupload": "fileupload",
+}
+EXPORT_START = "/restapi/backgroundprocesses/Exporter"
+EXPORT_INSTANCE = re.compile(r"^/restapi/bgpinstance/([0-9]+)/(status|attachment/OUTPUTFILE)$")
+MAX_BODY = 64 * 1024 * 1024
+NOT_FOUND_PAGE = b"<html><body><h1>404 Not Found</h1></body></html>\n"
+
+
+class State:
+    """Everything a test can observe or change; guarded by one lock."""
+
+    def __init__(self, catalogue_folder):
+        self.catalogue_folder = catalogue_folder
+        self.lock = threading.RLock()
+        self.reset()
+
+    def reset(self):
+        with self.lock:
+            self.catalogue = catalogue_module.Catalogue(self.catalogue_folder)
+            self.tasks = [dict(t) for t in self.catalogue.tasks]
+            self.log = []
+            self.counters = {}
+            self.scenarios = []
+            self.next_scenario = 1
+            self.uploads = []
+            self.files = {path: text.encode("utf-8") for path, text in self.catalogue.server["files"].items()}
+            self.exports = {}
+            self.export_steps = self.catalogue.server.get("exportSteps", 1)
+            self.documents = {}
+            self.written = []
+
+    # -- catalogue changes made through the write service
+
+    def write_value(self, oid, attrib_id, values):
+        self.catalogue.objects[oid]["attributes"][attrib_id] = {"values": list(values)}
+        self.written.append({"objectID": oid, "attribID": attrib_id, "values": list(values)})
+
+    def new_document(self, parent, name, user_type):
+        oid = "DOC-%d" % (len(self.documents) + 1)
+        self.documents[oid] = {"parent": parent, "name": name, "userType": user_type, "revision": 1}
+        return oid
+
+    def has_upload(self, reference):
+        return any(u.get("reference") == reference for u in self.uploads)
+
+    # -- log and counters
+
+    def count(self, key):
+        self.counters[key] = self.counters.get(key, 0) + 1
+
+    def take_scenario(self, operation, path):
+        """The first scenario matching this request, consuming one of its uses."""
+        for scenario in self.scenarios:
+            wanted_op = scenario.get("operation")
+            wanted_path = scenario.get("path")
+            if wanted_op and wanted_op != operation:
+                continue
+            if wanted_path and not path.startswith(wanted_path):
+                continue
+            if not wanted_op and not wanted_path:
+                continue
+            if scenario.get("count") is not None:
+                if scenario["count"] <= 0:
+                    continue
+                scenario["count"] -= 1
+            return dict(scenario)
+        return None
+
+
+def decode_basic(header):
+    """(user, password) from a Basic authorization header, or None."""
+    if not header or not header.startswith("Basic "):
+        return None
+    try:
+        text = base64.b64decode(header[6:].strip(), validate=True).decode("utf-8")
+    except (ValueError, UnicodeDecodeError):
+        return None
+    if ":" not in text:
+        return None
+    user, password = text.split(":", 1)
+    return user, password
+
+
+def stored_form(password):
+    """The password as clients store and send it outside the REST paths."""
+    return base64.b64encode(password.encode("utf-8")).decode("ascii")
+
+
+def parse_multipart(content_type, body):
+    """Fields of a multipart/form-data body: name -> (bytes, part content type)."""
+    match = re.search(r'boundary="?([^";]+)"?', content_type or "")
+    if not match:
+        raise ValueError("multipart body without boundary")
+    boundary = b"--" + match.group(1).encode("latin-1")
+    fields = {}
+    parts = body.split(boundary)
+    if len(parts) < 3 or not parts[-1].startswith(b"--"):
+        raise ValueError("multipart body is not terminated")
+    for part in parts[1:-1]:
+        if not part.startswith(b"\r\n") or not part.endswith(b"\r\n"):
+            raise ValueError("malformed multipart part")
+        part = part[2:-2]
+        head, sep, data = part.partition(b"\r\n\r\n")
+        if not sep:
+            raise ValueError("multipart part without headers")
+        headers = {}
+        for line in head.decode("latin-1").split("\r\n"):
+            key, _, value = line.partition(":")
+            headers[key.strip().lower()] = value.strip()
+        name = re.search(r'name="([^"]*)"', headers.get("content-disposition", ""))
+        if not name:
+            raise ValueError("multipart part without a name")
+        fields[name.group(1)] = (data, headers.get("content-type", ""))
+    return fields
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TOVA-test-server/1.0"
+    timeout = 30
+
+    # The server object carries state, answers and the scheme.
+    @property
+    def state(self):
+        return self.server.state
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def setup(self):
+        super().setup()
+        if isinstance(self.request, ssl.SSLSocket):
+            # The handshake runs here, in the request's thread, so a slow
+            # client cannot stall the accept loop.
+            self.request.settimeout(10)
+            self.request.do_handshake()
+            self.request.settimeout(self.timeout)
+
+    def handle(self):
+        try:
+            super().handle()
+        except (ssl.SSLError, ConnectionError, socket.timeout, TimeoutError):
+            self.close_connection = True
+
+    # ------------------------------------------------------------ plumbing
+
+    def _split(self):
+        parsed = urllib.parse.urlsplit(self.path)
+        return parsed.path, parsed.query
+
+    def _read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            chunks = []
+            total = 0
+            while True:
+                size = int(self.rfile.readline().split(b";")[0].strip(), 16)
+                if size == 0:
+                    while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+                        pass
+                    return b"".join(chunks)
+                total += size
+                if total > MAX_BODY:
+                    raise ValueError("body too large")
+                chunks.append(self.rfile.read(size))
+                self.rfile.readline()
+        length = int(self.headers.get("Content-Length") or 0)
+        if length > MAX_BODY:
+            raise ValueError("body too large")
+        data = self.rfile.read(length)
+        if len(data) != length:
+            raise ConnectionError("body ended early")
+        return data
+
+    def _send(self, status, body=b"", content_type="text/plain; charset=utf-8", headers=None):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for key, value in (headers or {}).items():
+            self.send_header(key, value)
+        if self.close_connection:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+        self.wfile.flush()
+
+    def _json(self, status, value):
+        self._send(status, json.dumps(value, indent=1).encode("utf-8"), "application/json")
+
+    def _record(self, entry):
+        with self.state.lock:
+            entry["seq"] = len(self.state.log) + 1
+            entry["time"] = time.time()
+            self.state.log.append(entry)
+
+    def _drop(self):
+        # Close without a word: the client sees the connection end.
+        self.close_connection = True
+        try:
+            self.request.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def _apply_scenario(self, scenario, entry):
+        """Runs delay and the scenarios that replace the answer; True when answered."""
+        if not scenario:
+            return False
+        entry["scenario"] = scenario["kind"]
+        if scenario.get("delay"):
+            time.sleep(min(float(scenario["delay"]), 60.0))
+        kind = scenario["kind"]
+        if kind == "drop":
+            self._drop()
+            return True
+        if kind == "status":
+            entry["status"] = scenario.get("status", 500)
+            self._send(entry["status"], scenario.get("body", "").encode("utf-8"))
+            return True
+        if kind == "malformed":
+            entry["status"] = 200
+            body = scenario.get("body", '<?xml version="1.0"?><SOAP-ENV:Envelope><SOAP-ENV:Body><broken')
+            self._send(200, body.encode("utf-8"), "text/xml; charset=utf-8")
+            return True
+        if kind == "fault":
+            entry["status"] = 500
+            entry["fault"] = scenario.get("text", "Scenario fault")
+            self._send(500, wire.write_fault(scenario.get("code", "SOAP-ENV:Server"), entry["fault"],
+                                             scenario.get("detail")), "text/xml; charset=utf-8")
+            return True
+        return False  # delay only
+
+    # ------------------------------------------------------------ 100-continue
+
+    def handle_expect_100(self):
+        path, _ = self._split()
+        if self.command == "POST" and self._needs_basic(path) and self._check_basic(path) is not True:
+            # Refuse before the client sends a body it would waste.
+            self.close_connection = True
+            self._send(401, b"Authorization required\n", headers={"WWW-Authenticate": 'Basic realm="TOVA"'})
+            return False
+        return super().handle_expect_100()
+
+    # ------------------------------------------------------------ dispatch
+
+    def do_GET(self):
+        self._dispatch()
+
+    def do_POST(self):
+        self._dispatch()
+
+    def do_DELETE(self):
+        self._dispatch()
+
+    def do_PUT(self):
+        self._dispatch()
+
+    def _dispatch(self):
+        path, query = self._split()
+        try:
+            if path == CONTROL or path.startswith(CONTROL + "/"):
+                return self._control(path[len(CONTROL):], query)
+            if path.startswith(SOAP_PREFIX) and path not in HTTP_PATHS:
+                return self._soap(path[len(SOAP_PREFIX):])
+            return self._http(path, query)
+        except (ConnectionError, socket.timeout, TimeoutError, ssl.SSLError):
+            self.close_connection = True
+        except ValueError as error:
+            self.close_connection = True
+            self._send(400, ("Bad request: %s\n" % error).encode("utf-8"))
+
+    # ------------------------------------------------------------ SOAP
+
+    def _soap(self, service):
+        entry = {"kind": "soap", "method": self.command, "path": self.path, "service": service}
+        if self.command != "POST":
+            entry["status"] = 405
+            self._record(entry)
+            return self._send(405, b"SOAP services take POST\n", headers={"Allow": "POST"})
+        body = self._read_body()
+        entry["request"] = body.decode("utf-8", "replace")
+        try:
+            content_type = self.headers.get("Content-Type", "")
+            if not content_type.startswith("text/xml"):
+                raise wire.WireFault("Content-Type '%s' is not text/xml (SOAP 1.1)" % content_type)
+            prefix, operation, params = wire.parse_request(body, service)
+        except wire.WireFault as fault:
+            return self._soap_fault(entry, fault.code, fault.text)
+        key = "%s:%s" % (prefix, operation)
+        entry["operation"] = key
+        entry["params"] = _jsonable(params)
+        user_param = schema.OPERATIONS[prefix][operation]["params"][0][0]
+        user = params.get(user_param)
+        with self.state.lock:
+            self.state.count(key)
+            scenario = self.state.take_scenario(key, "/IntegrationAPI/" + service)
+        if user is None:
+            return self._soap_fault(entry, "SOAP-ENV:Client", "%s: the user detail '%s' is missing" % (key, user_param))
+        entry["user"] = user["userName"]
+        entry["password"] = user["password"]
+        known = self.state.catalogue.users.get(user["userName"])
+        entry["credentialsValid"] = known is not None and user["password"] == stored_form(known)
+        if not entry["credentialsValid"]:
+            return self._soap_fault(entry, "SOAP-ENV:Client",
+                                    "Authentication failed for user '%s'" % user["userName"],
+                                    "wrong user name or password")
+        if self._apply_scenario(scenario, entry):
+            return self._record(entry)
+        try:
+            with self.state.lock:
+                result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
+                answer = wire.write_response(prefix, operation, result)
+        except Exception as error:  # a fault in the server's own data must still answer
+            return self._soap_fault(entry, "SOAP-ENV:Server", "%s failed in the test server: %r" % (key, error))
+        entry["status"] = 200
+        self._record(entry)
+        self._send(200, answer, "text/xml; charset=utf-8")
+
+    def _soap_fault(self, entry, code, text, detail=None):
+        entry["status"] = 500
+        entry["fault"] = text
+        self._record(entry)
+        self._send(500, wire.write_fault(code, text, detail if detail is not None else text),
+                   "text/xml; charset=utf-8")
+
+    # ------------------------------------------------------------ plain HTTP paths
+
+    @staticmethod
+    def _needs_basic(path):
+        if path == CONTROL or path.startswith(CONTROL + "/"):
+            return False
+        return not path.startswith(SOAP_PREFIX) or path in HTTP_PATHS
+
+    def _check_basic(self, path):
+        """True, or the reason the Basic credentials are refused.
+
+        REST paths carry the clear password; every other path carries the
+        stored (base64) form that the connection keeps."""
+        credentials = decode_basic(self.headers.get("Authorization"))
+        if credentials is None:
+            return "no Basic authorization"
+        user, password = credentials
+        known = self.state.catalogue.users.get(user)
+        if known is None:
+            return "unknown user '%s'" % user
+        expected = known if path.startswith("/restapi") else stored_form(known)
+        if password != expected:
+            return "wrong password for '%s'" % user
+        return True
+
+    def _http(self, path, query):
+        family = HTTP_PATHS.get(path)
+        if family is None:
+            if path == EXPORT_START:
+                family = "export.start"
+            elif EXPORT_INSTANCE.match(path):
+                family = "export." + EXPORT_INSTANCE.match(path).group(2).split("/")[0]
+            else:
+                family = "get"
+        entry = {"kind": "http", "method": self.command, "path": path, "query": query, "family": family}
+        credentials = decode_basic(self.headers.get("Authorization"))
+        if credentials:
+            entry["user"], entry["password"] = credentials
+        body = self._read_body() if self.command in ("POST", "PUT") else b""
+        entry["bodySize"] = len(body)
+        with self.state.lock:
+            self.state.count(family)
+            scenario = self.state.take_scenario(family, path)
+        verdict = self._check_basic(path)
+        entry["credentialsValid"] = verdict is True
+        if verdict is not True:
+            entry["status"] = 401
+            entry["error"] = verdict
+            self._record(entry)
+            return self._send(401, ("Unauthorized: %s\n" % verdict).encode("utf-8"),
+                              headers={"WWW-Authenticate": 'Basic realm="TOVA"'})
+        if self._apply_scenario(scenario, entry):
+            return self._record(entry)
+        status, payload, content_type, headers = getattr(self, "_" + family.replace(".", "_"))(
+            path, query, body, entry)
+        entry["status"] = status
+        self._record(entry)
+        self._send(status, payload, content_type, headers)
+
+    def _form(self, body, entry, names):
+        fields = parse_multipart(self.headers.get("Content-Type"), body)
+        entry["form"] = {name: (data.decode("utf-8", "replace") if name != "data" else
+                                {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()})
+                         for name, (data, _) in fields.items()}
+        missing = [n for n in names if n not in fields]
+        if missing:
+            raise ValueError("form field(s) missing: %s" % ", ".join(missing))
+        return {name: data for name, (data, _) in fields.items()}
+
+    def _assetdownload(self, path, query, body, entry):
+        fields = self._form(body, entry, ["nodeID", "nodeType", "contextID", "workspaceID"])
+        node = fields["nodeID"].decode("utf-8", "replace")
+        cat = self.state.catalogue
+        if node not in cat.assets or fields["nodeType"] != b"Asset":
+            return 404, NOT_FOUND_PAGE, "text/html", None
+        name = cat.assets[node]["file"]
+        kind = "image/png" if name.endswith(".png") else "image/jpeg" if name.endswith(".jpg") else \
+            "application/octet-stream"
+        return 200, cat.asset_bytes(node), kind, None
+
+    def _documentdownload(self, path, query, body, entry):
+        fields = self._form(body, entry, ["bgProcessID"])
+        process = self.state.exports.get(fields["bgProcessID"].decode("utf-8", "replace"))
+        if process is None or process["polls"] <= self.state.export_steps:
+            return 404, NOT_FOUND_PAGE, "text/html", None
+        return 200, self.state.catalogue.asset_bytes(process["assetID"]), "application/octet-stream", None
+
+    def _store_upload(self, kind, fields, entry):
+        with self.state.lock:
+            number = len(self.state.uploads) + 1
+            upload = {"number": number, "kind": kind, "data": fields["data"]}
+            for key in ("name", "path"):
+                if key in fields:
+                    upload[key] = fields[key].decode("utf-8", "replace")
+            self.state.uploads.append(upload)
+        entry["upload"] = number
+        return upload
+
+    def _documentupload(self, path, query, body, entry):
+        fields = self._form(body, entry, ["name", "data"])
+        upload = self._store_upload("document", fields, entry)
+        # Uploads stay in memory: a client-given name never becomes a file path here.
+        upload["reference"] = "/uploads/%d/%s" % (upload["number"], urllib.parse.quote(upload["name"]))
+        return 200, (upload["reference"] + "\n").encode("utf-8"), "text/plain; charset=utf-8", None
+
+    def _fileupload(self, path, query, body, entry):
+        fields = self._form(body, entry, ["path", "data"])
+        self._store_upload("file", fields, entry)
+        return 200, b"OK", "text/plain; charset=utf-8", None
+
+    def _export_start(self, path, query, body, entry):
+        if self.command != "POST":
+            return 405, b"POST starts an export\n", "text/plain", {"Allow": "POST"}
+        form = urllib.parse.parse_qs(body.decode("utf-8", "replace"), keep_blank_values=True)
+        entry["form"] = {k: v[0] for k, v in form.items()}
+        missing = [k for k in ("assetID", "context", "workspace") if k not in form]
+        if missing:
+            return 400, ("missing parameter(s): %s\n" % ", ".join(missing)).encode(), "text/plain", None
+        asset = form["assetID"][0]
+        if asset not in self.state.catalogue.assets:
+            return 404, ("unknown asset '%s'\n" % asset).encode("utf-8"), "text/plain", None
+        with self.state.lock:
+            number = str(41 + len(self.state.exports) + 1)
+            self.state.exports[number] = {"assetID": asset, "context": form["context"][0],
+                                          "workspace": form["workspace"][0], "polls": 0}
+        location = "%s://%s/restapi/bgpinstance/%s/status" % (self.server.scheme, self.headers.get("Host"), number)
+        return 201, ("Started process %s\n" % number).encode(), "text/plain", {"Location": location}
+
+    def _export_process(self, path, query, entry):
+        number = EXPORT_INSTANCE.match(path).group(1)
+        process = self.state.exports.get(number)
+        params = urllib.parse.parse_qs(query, keep_blank_values=True)
+        if process is None:
+            return None, (404, b"unknown process\n", "text/plain", None)
+        missing = [k for k in ("context", "workspace") if k not in params]
+        if missing:
+            return None, (400, ("missing parameter(s): %s\n" % ", ".join(missing)).encode(), "text/plain", None)
+        return (number, process), None
+
+    def _export_status(self, path, query, body, entry):
+        found, error = self._export_process(path, query, entry)
+        if error:
+            return error
+        number, process = found
+        with self.state.lock:
+            process["polls"] += 1
+            polls = process["polls"]
+        if polls > self.state.export_steps:
+            text = '<Process ID="%s" Progress="100" Finished="true"/>' % number
+        else:
+            text = '<Process ID="%s" Progress="%d"/>' % (number, 100 * (polls - 1) // max(self.state.export_steps, 1))
+        return 200, text.encode(), "text/xml; charset=utf-8", None
+
+    def _export_attachment(self, path, query, body, entry):
+        found, error = self._export_process(path, query, entry)
+        if error:
+            return error
+        number, process = found
+        if process["polls"] <= self.state.export_steps:
+            return 409, b"process not finished\n", "text/plain", None
+        asset = self.state.catalogue.assets[process["assetID"]]
+        text = ('<Export process="%s" assetID="%s" name="%s" context="%s" workspace="%s"/>'
+                % (number, process["assetID"], wire.escape_attr(asset["name"]),
+                   wire.escape_attr(process["context"]), wire.escape_attr(process["workspace"])))
+        return 200, text.encode("utf-8"), "text/xml; charset=utf-8", None
+
+    def _get(self, path, query, body, entry):
+        if self.command not in ("GET", "HEAD"):
+            return 405, b"", "text/plain", {"Allow": "GET"}
+        data = self.state.files.get(path)
+        if data is None:
+            return 404, NOT_FOUND_PAGE, "text/html", None
+        return 200, data, "application/octet-stream", None
+
+    # ------------------------------------------------------------ control
+
+    def _control(self, sub, query):
+        body = self._read_body() if self.command in ("POST", "PUT") else b""
+        try:
+            request = json.loads(body) if body else {}
+        except json.JSONDecodeError as error:
+            return self._json(400, {"error": "invalid JSON: %s" % error})
+        state = self.state
+        with state.lock:
+            if sub == "/log" and self.command == "GET":
+                return self._json(200, {"requests": state.log})
+            if sub == "/log" and self.command == "DELETE":
+                state.log.clear()
+                state.counters.clear()
+                return self._json(200, {"ok": True})
+            if sub == "/counters" and self.command == "GET":
+                return self._json(200, state.counters)
+            if sub == "/reset" and self.command == "POST":
+                state.reset()
+                return self._json(200, {"ok": True})
+            if sub == "/scenarios" and self.command == "GET":
+                return self._json(200, {"scenarios": state.scenarios})
+            if sub == "/scenarios" and self.command == "DELETE":
+                state.scenarios.clear()
+                return self._json(200, {"ok": True})
+            if sub == "/scenarios" and self.command == "POST":
+                error = _check_scenario(request)
+                if error:
+                    return self._json(400, {"error": error})
+                scenario = dict(request, id=state.next_scenario)
+                state.next_scenario += 1
+                state.scenarios.append(scenario)
+                return self._json(200, {"id": scenario["id"]})
+            if sub == "/uploads" and self.command == "GET":
+                return self._json(200, {"uploads": [
+                    {k: v for k, v in u.items() if k != "data"} | {"size": len(u["data"]),
+                                                                  "sha256": hashlib.sha256(u["data"]).hexdigest()}
+                    for u in state.uploads]})
+            match = re.match(r"^/uploads/([0-9]+)$", sub)
+            if match and self.command == "GET":
+                number = int(match.group(1))
+                if not 1 <= number <= len(state.uploads):
+                    return self._json(404, {"error": "no upload %d" % number})
+                return self._send(200, state.uploads[number - 1]["data"], "application/octet-stream")
+            if sub == "/files" and self.command == "POST":
+                if "path" not in request or not request["path"].startswith("/"):
+                    return self._json(400, {"error": "a file needs a path beginning with /"})
+                if "base64" in request:
+                    data = base64.b64decode(request["base64"])
+                else:
+                    data = request.get("text", "").encode("utf-8")
+                if request.get("delete"):
+                    state.files.pop(request["path"], None)
+                else:
+                    state.files[request["path"]] = data
+                return self._json(200, {"ok": True})
+            if sub == "/settings" and self.command == "POST":
+                if "exportSteps" in request:
+                    state.export_steps = int(request["exportSteps"])
+                return self._json(200, {"exportSteps": state.export_steps})
+            if sub == "/written" and self.command == "GET":
+                return self._json(200, {"written": state.written, "documents": state.documents})
+        return self._json(404, {"error": "unknown control request %s %s" % (self.command, sub)})
+
+
+SCENARIO_KINDS = {"delay", "drop", "malformed", "fault", "status"}
+
+
+def _check_scenario(request):
+    if request.get("kind") not in SCENARIO_KINDS:
+        return "kind must be one of %s" % ", ".join(sorted(SCENARIO_KINDS))
+    if not request.get("operation") and not request.get("path"):
+        return "a scenario needs an operation (as obj:getObjectList, or an HTTP family) or a path prefix"
+    if request["kind"] == "delay" and not isinstance(request.get("delay"), (int, float)):
+        return "a delay scenario needs a number of seconds in 'delay'"
+    if request["kind"] == "status" and not isinstance(request.get("status"), int):
+        return "a status scenario needs an HTTP status in 'status'"
+    return None
+
+
+def _jsonable(value):
+    if isinstance(value, dict):
+        return {k: _jsonable(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [_jsonable(v) for v in value]
+    if isinstance(value, bytes):
+        return {"base64": base64.b64encode(value).decode("ascii")}
+    if isinstance(value, float) and (value != value or value in (float("inf"), float("-inf"))):
+        return repr(value)
+    return value
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, port, state, tls=None):
+        super().__init__(("127.0.0.1", port), Handler)
+        self.state = state
+        self.scheme = "http"
+        if tls:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.minimum_version = ssl.TLSVersion.TLSv1_2
+            context.load_cert_chain(tls[0], tls[1])
+            self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
+            self.scheme = "https"
+
+    @property
+    def port(self):
+        return self.server_address[1]

@@ -1,0 +1,399 @@
+"""Strict reading of SOAP requests and writing of answers and faults.
+
+Requests are checked against the message classes in schema.py: a deviation
+raises WireFault with a text that names the element, attribute or value, so a
+client test sees exactly what its writer got wrong.
+"""
+
+import base64
+import math
+import re
+import xml.etree.ElementTree as ET
+
+from . import schema
+
+SOAP_ENV = "http://schemas.xmlsoap.org/soap/envelope/"
+SOAP_ENC = "http://schemas.xmlsoap.org/soap/encoding/"
+XSI = "http://www.w3.org/2001/XMLSchema-instance"
+XSD = "http://www.w3.org/2001/XMLSchema"
+
+_INT = re.compile(r"^[+-]?[0-9]+$")
+_DOUBLE = re.compile(r"^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$")
+# Characters XML 1.0 cannot carry, not even as a character reference.
+_BAD_CHARS = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f]")
+
+
+class WireFault(Exception):
+    """A request that breaks the wire rules; answered as a client fault."""
+
+    def __init__(self, text, code="SOAP-ENV:Client"):
+        super().__init__(text)
+        self.text = text
+        self.code = code
+
+
+# ---------------------------------------------------------------- reading
+
+def _local(tag):
+    return tag.split("}", 1)[1] if tag.startswith("{") else tag
+
+
+def _ns(tag):
+    return tag[1:].split("}", 1)[0] if tag.startswith("{") else ""
+
+
+def _check_attrs_clean(elem, where):
+    for name in elem.attrib:
+        if name == "{%s}type" % XSI:
+            raise WireFault("%s: xsi:type is not allowed" % where)
+        if name == "{%s}encodingStyle" % SOAP_ENV:
+            raise WireFault("%s: encodingStyle is not allowed (literal style)" % where)
+        if name in ("href", "id", "ref"):
+            raise WireFault("%s: '%s' references are not allowed" % (where, name))
+        if name.startswith("{%s}" % SOAP_ENC):
+            raise WireFault("%s: SOAP encoding attribute '%s' is not allowed" % (where, _local(name)))
+
+
+def _is_nil(elem):
+    nil = elem.attrib.get("{%s}nil" % XSI)
+    return nil in ("true", "1")
+
+
+def _text_of(elem, where):
+    if len(elem):
+        raise WireFault("%s: a value element must not have child elements" % where)
+    return elem.text or ""
+
+
+def convert_scalar(kind, text, where):
+    base = kind[1:] if kind.startswith("o") and kind != "obj" else kind
+    if base == "str":
+        return text
+    if base in ("int", "long"):
+        if not _INT.match(text):
+            raise WireFault("%s: '%s' is not a decimal integer" % (where, text))
+        value = int(text)
+        bits = 32 if base == "int" else 64
+        if not -(1 << (bits - 1)) <= value < (1 << (bits - 1)):
+            raise WireFault("%s: %s is outside the %d-bit range" % (where, text, bits))
+        return value
+    if base == "double":
+        if text in ("INF", "+INF"):
+            return math.inf
+        if text == "-INF":
+            return -math.inf
+        if text == "NaN":
+            return math.nan
+        if not _DOUBLE.match(text):
+            raise WireFault("%s: '%s' is not a number" % (where, text))
+        return float(text)
+    if base == "bool":
+        if text == "true":
+            return True
+        if text == "false":
+            return False
+        raise WireFault("%s: boolean '%s' must be written as true or false" % (where, text))
+    raise AssertionError(kind)
+
+
+def _value_kind(kind):
+    """The scalar kind of a list kind ("strlist" -> "str")."""
+    return {"strlist": "str", "intlist": "int", "doublelist": "double"}.get(kind)
+
+
+def read_class(elem, class_name, where):
+    """Reads one class element into a dict, checking it against the schema."""
+    _check_attrs_clean(elem, where)
+    members = schema.members(class_name)
+    result = {}
+    attrs = {name: kind for name, form, kind in members if form == "a"}
+    for name, text in elem.attrib.items():
+        if name == "{%s}nil" % XSI:
+            continue
+        if name.startswith("{"):
+            raise WireFault("%s: unexpected qualified attribute '%s'" % (where, name))
+        if name not in attrs:
+            raise WireFault("%s: unknown attribute '%s' for %s" % (where, name, class_name))
+        result[name] = convert_scalar(attrs[name], text, "%s/@%s" % (where, name))
+    for name, kind in attrs.items():
+        if name not in result and kind in ("str", "int", "long", "double", "bool"):
+            raise WireFault("%s: missing required attribute '%s'" % (where, name))
+
+    elements = [(name, kind) for name, form, kind in members if form == "e"]
+    order = {name: i for i, (name, _) in enumerate(elements)}
+    kinds = dict(elements)
+    if elem.text and elem.text.strip():
+        raise WireFault("%s: unexpected text content in %s" % (where, class_name))
+    position = -1
+    counts = {}
+    for child in elem:
+        tag = child.tag
+        if not isinstance(tag, str):
+            continue
+        if tag.startswith("{"):
+            raise WireFault("%s: element '%s' must be unqualified" % (where, _local(tag)))
+        if tag not in kinds:
+            raise WireFault("%s: unknown element '%s' in %s" % (where, tag, class_name))
+        if order[tag] < position:
+            raise WireFault("%s: element '%s' is out of order in %s" % (where, tag, class_name))
+        position = order[tag]
+        kind = kinds[tag]
+        counts[tag] = counts.get(tag, 0) + 1
+        sub = "%s/%s" % (where, tag)
+        is_list = kind.startswith("list:") or kind.endswith("list")
+        if not is_list and counts[tag] > 1:
+            raise WireFault("%s: element '%s' occurs twice" % (where, tag))
+        if is_list:
+            sub = "%s[%d]" % (sub, counts[tag])
+        value = read_member(child, kind, sub)
+        if is_list:
+            result.setdefault(tag, []).append(value)
+        else:
+            result[tag] = value
+        if child.tail and child.tail.strip():
+            raise WireFault("%s: unexpected text after '%s'" % (where, tag))
+    for name, kind in elements:
+        if name not in result and (kind in ("str", "int", "long", "double", "bool") or kind.startswith("nil:")):
+            raise WireFault("%s: missing required element '%s'" % (where, name))
+    return result
+
+
+def read_member(elem, kind, where):
+    if kind.startswith(("obj:", "nil:", "list:")):
+        class_name = kind.split(":", 1)[1]
+        if _is_nil(elem):
+            # Clients write nil only for required pointers left null.
+            if kind.startswith("nil:"):
+                _check_attrs_clean(elem, where)
+                return None
+            raise WireFault("%s: nil is written only for required pointers" % where)
+        return read_class(elem, class_name, where)
+    _check_attrs_clean(elem, where)
+    if _is_nil(elem):
+        raise WireFault("%s: a value element must not be nil" % where)
+    if elem.attrib:
+        raise WireFault("%s: unexpected attributes on a value element" % where)
+    text = _text_of(elem, where)
+    if kind == "b64list":
+        try:
+            return base64.b64decode(text.strip(), validate=True)
+        except ValueError:
+            raise WireFault("%s: invalid base64 content" % where)
+    scalar = _value_kind(kind) or kind
+    return convert_scalar(scalar, text, where)
+
+
+def parse_request(body, service):
+    """Reads the request envelope sent to /IntegrationAPI/<service>.
+
+    Returns (prefix, operation, params) with params in a dict by name."""
+    if service not in schema.SERVICES:
+        raise WireFault("unknown service '%s'" % service)
+    prefix, uri = schema.SERVICES[service]
+    if b"<!DOCTYPE" in body or b"<!ENTITY" in body:
+        raise WireFault("a SOAP message must not contain a document type declaration")
+    try:
+        root = ET.fromstring(body)
+    except ET.ParseError as error:
+        raise WireFault("malformed XML: %s" % error)
+    if root.tag != "{%s}Envelope" % SOAP_ENV:
+        if _local(root.tag) == "Envelope":
+            raise WireFault("envelope namespace '%s' is not SOAP 1.1" % _ns(root.tag), "SOAP-ENV:VersionMismatch")
+        raise WireFault("the root element is '%s', not a SOAP envelope" % _local(root.tag))
+    _check_attrs_clean(root, "Envelope")
+    body_elem = None
+    for child in root:
+        if child.tag == "{%s}Header" % SOAP_ENV:
+            raise WireFault("requests carry no SOAP header")
+        if child.tag == "{%s}Body" % SOAP_ENV:
+            body_elem = child
+        else:
+            raise WireFault("unexpected element '%s' in the envelope" % _local(child.tag))
+    if body_elem is None:
+        raise WireFault("the envelope has no Body")
+    _check_attrs_clean(body_elem, "Body")
+    requests = [c for c in body_elem if isinstance(c.tag, str)]
+    if len(requests) != 1:
+        raise WireFault("the Body must hold exactly one request element, it holds %d" % len(requests))
+    request = requests[0]
+    operation = _local(request.tag)
+    namespace = _ns(request.tag)
+    if namespace != uri:
+        raise WireFault("request '%s' is in namespace '%s', but /IntegrationAPI/%s expects '%s'"
+                        % (operation, namespace, service, uri))
+    if operation not in schema.OPERATIONS[prefix]:
+        raise WireFault("unknown operation '%s' of %s" % (operation, service))
+    _check_attrs_clean(request, operation)
+    if request.attrib:
+        raise WireFault("%s:%s: unexpected attributes %s" % (prefix, operation, sorted(request.attrib)))
+    params_spec = schema.OPERATIONS[prefix][operation]["params"]
+    names = [name for name, _ in params_spec]
+    where = "%s:%s" % (prefix, operation)
+    params = {}
+    index = 0
+    for child in request:
+        if not isinstance(child.tag, str):
+            continue
+        tag = child.tag
+        if tag.startswith("{"):
+            raise WireFault("%s: parameter '%s' must be unqualified" % (where, _local(tag)))
+        if tag not in names:
+            expected = names[index] if index < len(names) else "nothing more"
+            raise WireFault("%s: unknown parameter '%s' (expected '%s')" % (where, tag, expected))
+        position = names.index(tag)
+        if position < index:
+            raise WireFault("%s: parameter '%s' is out of order (parameters: %s)" % (where, tag, ", ".join(names)))
+        for skipped in range(index, position):
+            _require_omittable(params_spec[skipped], where, tag)
+        kind = params_spec[position][1]
+        params[tag] = read_member(child, kind, "%s/%s" % (where, tag))
+        index = position + 1
+    for skipped in range(index, len(names)):
+        _require_omittable(params_spec[skipped], where, None)
+    return prefix, operation, params
+
+
+def _require_omittable(param, where, before):
+    name, kind = param
+    if not kind.startswith("obj:"):
+        if before:
+            raise WireFault("%s: parameter '%s' is missing before '%s'" % (where, name, before))
+        raise WireFault("%s: parameter '%s' is missing" % (where, name))
+
+
+# ---------------------------------------------------------------- writing
+
+def escape_text(text):
+    _check_chars(text)
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def escape_attr(text):
+    _check_chars(text)
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
+            .replace("\t", "&#x9;").replace("\n", "&#xA;").replace("\r", "&#xD;"))
+
+
+def _check_chars(text):
+    if _BAD_CHARS.search(text):
+        raise ValueError("text holds a control character XML cannot carry: %r" % text)
+
+
+def format_scalar(kind, value):
+    base = kind[1:] if kind.startswith("o") else kind
+    if base == "str":
+        if not isinstance(value, str):
+            raise TypeError("expected text, got %r" % (value,))
+        return value
+    if base in ("int", "long"):
+        if isinstance(value, bool) or not isinstance(value, int):
+            raise TypeError("expected an integer, got %r" % (value,))
+        return str(value)
+    if base == "double":
+        value = float(value)
+        if math.isnan(value):
+            return "NaN"
+        if math.isinf(value):
+            return "INF" if value > 0 else "-INF"
+        return repr(value)
+    if base == "bool":
+        if not isinstance(value, bool):
+            raise TypeError("expected a boolean, got %r" % (value,))
+        return "true" if value else "false"
+    raise AssertionError(kind)
+
+
+_DEFAULTS = {"str": "", "int": 0, "long": 0, "double": 0.0, "bool": False}
+
+
+def write_class(out, tag, class_name, value):
+    """Appends class_name's element for the dict value to the list out."""
+    members = schema.members(class_name)
+    known = {name for name, _, _ in members}
+    unknown = set(value) - known
+    if unknown:
+        raise KeyError("%s has no member(s) %s" % (class_name, sorted(unknown)))
+    attrs = []
+    for name, form, kind in members:
+        if form != "a":
+            continue
+        item = value.get(name)
+        if item is None:
+            if kind in _DEFAULTS:
+                item = _DEFAULTS[kind]
+            else:
+                continue
+        attrs.append(' %s="%s"' % (name, escape_attr(format_scalar(kind, item))))
+    children = []
+    for name, form, kind in members:
+        if form != "e":
+            continue
+        write_member(children, name, kind, value.get(name))
+    if children:
+        out.append("<%s%s>" % (tag, "".join(attrs)))
+        out.extend(children)
+        out.append("</%s>" % tag)
+    else:
+        out.append("<%s%s/>" % (tag, "".join(attrs)))
+
+
+def write_member(out, name, kind, item):
+    if kind.startswith("list:"):
+        for entry in item or []:
+            write_class(out, name, kind[5:], entry)
+    elif kind.startswith("obj:"):
+        if item is not None:
+            write_class(out, name, kind[4:], item)
+    elif kind.startswith("nil:"):
+        if item is None:
+            out.append('<%s xsi:nil="true"/>' % name)
+        else:
+            write_class(out, name, kind[4:], item)
+    elif kind == "b64list":
+        for entry in item or []:
+            out.append("<%s>%s</%s>" % (name, base64.b64encode(entry).decode("ascii"), name))
+    elif kind.endswith("list"):
+        for entry in item or []:
+            out.append("<%s>%s</%s>" % (name, escape_text(format_scalar(_value_kind(kind), entry)), name))
+    else:
+        if item is None:
+            if kind in _DEFAULTS:
+                item = _DEFAULTS[kind]
+            else:
+                return
+        out.append("<%s>%s</%s>" % (name, escape_text(format_scalar(kind, item)), name))
+
+
+def _envelope_start():
+    decls = ['xmlns:SOAP-ENV="%s"' % SOAP_ENV, 'xmlns:SOAP-ENC="%s"' % SOAP_ENC,
+             'xmlns:xsi="%s"' % XSI, 'xmlns:xsd="%s"' % XSD]
+    for prefix, uri in schema.SERVICES.values():
+        decls.append('xmlns:%s="%s"' % (prefix, uri))
+    return '<?xml version="1.0" encoding="UTF-8"?>\n<SOAP-ENV:Envelope %s><SOAP-ENV:Body>' % " ".join(decls)
+
+
+_ENVELOPE_END = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n"
+
+
+def write_response(prefix, operation, result):
+    """The answer envelope of one operation; result None leaves it empty."""
+    result_class = schema.OPERATIONS[prefix][operation]["result"]
+    out = [_envelope_start(), "<%s:%sResponse>" % (prefix, operation)]
+    if result is not None:
+        if result_class == "str":
+            out.append("<%s>%s</%s>" % (schema.RESULT_ELEMENT, escape_text(result), schema.RESULT_ELEMENT))
+        else:
+            write_class(out, schema.RESULT_ELEMENT, result_class, result)
+    out.append("</%s:%sResponse>" % (prefix, operation))
+    out.append(_ENVELOPE_END)
+    return "".join(out).encode("utf-8")
+
+
+def write_fault(code, text, detail=None):
+    out = [_envelope_start(), "<SOAP-ENV:Fault><faultcode>%s</faultcode><faultstring>%s</faultstring>"
+           % (code, escape_text(text))]
+    if detail is not None:
+        out.append("<detail><error>%s</error></detail>" % escape_text(detail))
+    out.append("</SOAP-ENV:Fault>")
+    out.append(_ENVELOPE_END)
+    return "".join(out).encode("utf-8")
