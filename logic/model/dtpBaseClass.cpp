@@ -1,0 +1,3 @@
+#include "logic/model/dtpBaseClass.h"
+
+dtpBaseClass::~dtpBaseClass() = default;

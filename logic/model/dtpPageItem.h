@@ -1,0 +1,30 @@
+#pragma once
+
+#include "logic/model/dtpBaseClass.h"
+
+#include <set>
+#include <vector>
+
+// The generic page item. Without a host binding it answers neutral values;
+// host-bound kinds override the geometry.
+class dtpPageItem : public dtpBaseClass {
+public:
+    dtpPageItem() = default;
+    ~dtpPageItem() override;
+
+    // Frame bounds in points, pasteboard space, y downwards. With
+    // sectionOption the bounds cover the item's whole template section; with
+    // existenceCheck an item whose host object is gone answers false.
+    // Writes nothing and answers false when no bounds can be had.
+    virtual bool getBounds(double& left, double& top, double& right, double& bottom,
+                           bool sectionOption, bool existenceCheck) const;
+
+    // Items mounted into this one, in order; not owned.
+    void addItem(dtpPageItem* item);
+    bool removeItem(const dtpPageItem* item);
+    void collectMountedItems(std::set<dtpPageItem*>& items) const;
+    bool hasChildItems() const { return !fMountedItems.empty(); }
+
+private:
+    std::vector<dtpPageItem*> fMountedItems;
+};

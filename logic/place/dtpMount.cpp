@@ -1,0 +1,76 @@
+#include "logic/place/dtpMount.h"
+
+#include "logic/place/dtpAssetDetailOrder.h"
+
+#include <cwchar>
+#include <sstream>
+
+namespace dtpMount {
+
+std::wstring Request::toString() const {
+    std::wostringstream out;
+    out << L"Req: O=" << fObject.fObjectID << L" OT=" << fObject.fObjectType << L" P=" << fPageNumber
+        << L" Pn=" << fNthOnPage << L" C=" << fColumn << L" Cn=" << fNthInColumn << L" S=" << fSectionID
+        << L" Sn=" << fNthInSection << L" pID=" << fProcessInternalID;
+    return out.str();
+}
+
+Info::~Info() = default;
+
+bool Info::operator!=(const Info& other) const {
+    return fObject != other.fObject || compareAssetDetails(fMountObject, other.fMountObject) != 0 ||
+           fScriptEventHandlers != other.fScriptEventHandlers || fMountPosition != other.fMountPosition ||
+           !(fMountGap == other.fMountGap) || fGapCalcOverride != other.fGapCalcOverride ||
+           !(fOverrideGap == other.fOverrideGap) || fColumnHandlingModel != other.fColumnHandlingModel ||
+           !(fBalanceGap == other.fBalanceGap) || !(fMinFirstSplitSize == other.fMinFirstSplitSize) ||
+           !(fMinLastSplitSize == other.fMinLastSplitSize);
+}
+
+std::wstring Info::toString() const {
+    if (fMountOption == 3)
+        return L"NO MOUNT";
+    std::wostringstream out;
+    out << L"O=";
+    if (fObject.isEmpty())
+        out << L"'request'";
+    else
+        out << fObject.fObjectID << L"/" << fObject.fObjectType;
+    out << L" Mo=" << fMountObject.fName << L" Mt=" << fMountOption << L" Pos=" << fMountPosition
+        << L" Gap=" << fMountGap << L" Cal=" << fGapCalcOverride << L" Ovr=" << fOverrideGap
+        << L" Chm=" << fColumnHandlingModel << L" Bgp=" << fBalanceGap << L" split=" << fMinFirstSplitSize
+        << L"/" << fMinLastSplitSize << L" script:";
+    for (size_t i = 0; i < fScriptEventHandlers.size(); ++i)
+        out << (i ? L", " : L"") << fScriptEventHandlers[i];
+    return out.str();
+}
+
+int Response::print(std::FILE* stream) const {
+    return std::fwprintf(stream, L"%ls", toString().c_str());
+}
+
+std::wstring Response::toString() const {
+    std::wostringstream out;
+    out << L"Resp: Status=" << fStatus << L" Left Spread=" << fLeftSpread << L" Right Spread=" << fRightSpread
+        << L" CN Spread=" << fContinuationNotesSpread << L" CN Position=" << fContinuationNotesPosition
+        << L" End Section Side=" << fEndSectionSide << L" Justify=" << fJustify << L" Min Pages=" << fMinPages
+        << L" Doc Section ID=" << fDocSectionID << L" #=" << fMountInfos.size() << L"\n";
+    for (const Info& info : fMountInfos)
+        out << L"            " << info.toString() << L"\n";
+    return out.str();
+}
+
+bool Response::isSameMount(const Response& other) const {
+    if (fLeftSpread != other.fLeftSpread || fRightSpread != other.fRightSpread ||
+        fContinuationNotesSpread != other.fContinuationNotesSpread ||
+        fContinuationNotesPosition != other.fContinuationNotesPosition ||
+        fEndSectionSide != other.fEndSectionSide || fJustify != other.fJustify ||
+        fMountInfos.size() != other.fMountInfos.size())
+        return false;
+    for (size_t i = 0; i < fMountInfos.size(); ++i) {
+        if (fMountInfos[i] != other.fMountInfos[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace dtpMount

@@ -1,0 +1,145 @@
+#include "logic/place/dtpPagePlaceData.h"
+
+#include "logic/core/dtpLog.h"
+#include "logic/model/dtpPageItem.h"
+
+#include <cmath>
+
+namespace {
+
+struct Box {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
+// Touching edges overlap; any NaN fails.
+bool overlaps(const dtpPagePlaceData::ColumnData& column, const Box& b) {
+    return column.fRight >= b.left && b.right >= column.fLeft && column.fBottom >= b.top &&
+           b.bottom >= column.fTop;
+}
+
+bool boundsOf(const dtpPageItem* item, bool sectionOption, bool existenceCheck, Box& box) {
+    return item && item->getBounds(box.left, box.top, box.right, box.bottom, sectionOption, existenceCheck);
+}
+
+}  // namespace
+
+void dtpPagePlaceData::clear() {
+    fColumns.clear();
+}
+
+void dtpPagePlaceData::setColumnTop(size_t column, double value) {
+    if (column >= fColumns.size()) {
+        logMessageInCategory(__FILE__, __LINE__, __func__, 0, "columnBalancing",
+                             "setColumnTop illegal column index");
+        return;
+    }
+    fColumns[column].fTop = value;
+}
+
+void dtpPagePlaceData::setColumnBottom(size_t column, double value) {
+    if (column >= fColumns.size()) {
+        logMessageInCategory(__FILE__, __LINE__, __func__, 0, "columnBalancing",
+                             "setColumnBottom illegal column index");
+        return;
+    }
+    fColumns[column].fBottom = value;
+}
+
+void dtpPagePlaceData::addSpan(ColumnData& column, double start, double end) {
+    auto& used = column.fUsed;
+    for (auto it = used.begin(); it != used.end(); ++it) {
+        if (it->first > end) {
+            used.insert(it, Span(start, end));
+            return;
+        }
+        if (start <= it->second) {
+            if (start < it->first)
+                it->first = start;
+            if (end > it->second)
+                it->second = end;
+            return;
+        }
+    }
+    used.emplace_back(start, end);
+}
+
+void dtpPagePlaceData::addItemUsage(const dtpPageItem* item) {
+    if (!item || fColumns.empty())
+        return;
+    Box box;
+    if (!boundsOf(item, false, true, box))
+        return;
+    for (auto& column : fColumns) {
+        if (overlaps(column, box))
+            addSpan(column, box.top, box.bottom);
+    }
+}
+
+std::vector<dtpPagePlaceData::Span> dtpPagePlaceData::collectColumnSpans(
+    const std::vector<const dtpPageItem*>& items) const {
+    std::vector<Span> spans(fColumns.size(), Span(0.0, 0.0));
+    for (const dtpPageItem* item : items) {
+        Box box;
+        if (!boundsOf(item, item && item->hasChildItems(), false, box))
+            continue;
+        for (size_t i = 0; i < fColumns.size(); ++i) {
+            if (!overlaps(fColumns[i], box))
+                continue;
+            Span& span = spans[i];
+            if (span.first == 0.0 && span.second == 0.0) {
+                span = Span(box.top, box.bottom);
+            } else {
+                if (box.top < span.first)
+                    span.first = box.top;
+                if (box.bottom > span.second)
+                    span.second = box.bottom;
+            }
+        }
+    }
+    return spans;
+}
+
+void dtpPagePlaceData::addUsedSpace(const std::vector<const dtpPageItem*>& items) {
+    const std::vector<Span> spans = collectColumnSpans(items);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].first == 0.0 && spans[i].second == 0.0)
+            continue;
+        addSpan(fColumns[i], spans[i].first, spans[i].second);
+    }
+}
+
+void dtpPagePlaceData::truncateColumn(size_t columnNumber, double y) {
+    if (columnNumber < 1 || columnNumber > fColumns.size())
+        return;
+    auto& used = fColumns[columnNumber - 1].fUsed;
+    std::erase_if(used, [y](const Span& s) { return s.first > y || (s.first < y && y < s.second); });
+}
+
+bool dtpPagePlaceData::isItemInColumn(const dtpPageItem* item, size_t column) const {
+    if (fColumns.size() < 2)
+        return true;
+    Box box;
+    if (!boundsOf(item, true, false, box))
+        return false;
+    const double gutter = fColumns[1].fLeft - fColumns[0].fRight;
+    const size_t last = fColumns.size() - 1;
+    for (size_t i = 0; i < fColumns.size(); ++i) {
+        const bool leftOk = i == 0 || box.left >= fColumns[i].fLeft - gutter;
+        const bool rightOk = i == last || box.right <= fColumns[i].fRight + gutter;
+        if (leftOk && rightOk)
+            return i == column;
+    }
+    return false;
+}
+
+bool dtpPagePlaceData::hasSameColumnLayout(const dtpPagePlaceData& other) const {
+    if (fColumns.size() != other.fColumns.size())
+        return false;
+    for (size_t i = 0; i < fColumns.size(); ++i) {
+        const double a = fColumns[i].fRight - fColumns[i].fLeft;
+        const double b = other.fColumns[i].fRight - other.fColumns[i].fLeft;
+        if (!(std::fabs(a - b) <= 1.0))
+            return false;
+    }
+    return true;
+}
