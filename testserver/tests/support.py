@@ -139,3 +139,30 @@ def temp_dir(test):
     folder = tempfile.TemporaryDirectory()
     test.addCleanup(folder.cleanup)
     return folder.name
+
+
+def make_certificates(folder, hosts=("localhost",), ips=("127.0.0.1",), name="server"):
+    """A test CA and a server certificate for the given names, made with openssl.
+
+    Returns (ca certificate, server certificate, server key) paths."""
+    ca_key, ca_cert = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
+    if not os.path.exists(ca_cert):
+        _openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                 "-keyout", ca_key, "-out", ca_cert, "-days", "2", "-subj", "/CN=quillon test CA",
+                 "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    key, csr, cert = (os.path.join(folder, name + suffix) for suffix in (".key", ".csr", ".pem"))
+    extensions = os.path.join(folder, name + ".ext")
+    names = ["DNS:" + h for h in hosts] + ["IP:" + i for i in ips]
+    with open(extensions, "w") as handle:
+        handle.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n" % ",".join(names))
+    _openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+             "-out", csr, "-subj", "/CN=%s" % hosts[0])
+    _openssl("x509", "-req", "-in", csr, "-CA", ca_cert, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
+             "-days", "2", "-extfile", extensions)
+    return ca_cert, cert, key
+
+
+def _openssl(*args):
+    result = subprocess.run(["openssl", *args], capture_output=True, text=True)
+    if result.returncode != 0:
+        raise RuntimeError("openssl %s failed: %s" % (args[0], result.stderr))

@@ -255,8 +255,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_expect_100(self):
         path, _ = self._split()
-        if self.command == "POST" and self._needs_basic(path) and self._check_basic(path) is not True:
+        verdict = self._check_basic(path) if self.command == "POST" and self._needs_basic(path) else True
+        if verdict is not True:
             # Refuse before the client sends a body it would waste.
+            self._record({"kind": "http", "method": self.command, "path": path, "status": 401, "error": verdict,
+                          "credentialsValid": False, "expect": "100-continue"})
             self.close_connection = True
             self._send(401, b"Authorization required\n", headers={"WWW-Authenticate": 'Basic realm="TOVA"'})
             return False
