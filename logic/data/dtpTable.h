@@ -1,0 +1,109 @@
+#pragma once
+
+#include "logic/data/dtpAttribID.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class dtpMountedItemRecord;
+
+// The model of one table attribute value of the server: a grid of rows and
+// columns whose cells carry text, formatting names and placed content. A value
+// type: copies are deep.
+class dtpTable {
+public:
+    // A size with its unit; unit 0 means no size is given.
+    struct Dimension {
+        int32_t fUnit = 0;
+        double fSize = 0.0;
+        bool fNoGrow = false;
+    };
+
+    struct Column {
+        Dimension fWidth;
+        bool fMarked = false;
+        std::wstring fColumnTypeID;
+        int32_t fMergedColumns = 0;
+    };
+
+    class Cell {
+    public:
+        Cell();
+        Cell(const Cell& other);
+        Cell(Cell&& other) noexcept;
+        Cell& operator=(const Cell& other);
+        Cell& operator=(Cell&& other) noexcept;
+        ~Cell();
+
+        std::vector<dtpMountedItemRecord> fEntries; // logic/model/dtpMountedItemRecord.h
+        std::wstring fContent;
+        int32_t fRowSpan = 0;
+        int32_t fColSpan = 0;
+        std::wstring fTextStyle;
+        std::wstring fBackgroundColor;
+        std::wstring fRuleAbove;
+        std::wstring fRuleBelow;
+        std::wstring fRuleLeft;
+        std::wstring fRuleRight;
+        int32_t fVJust = 0;
+        std::wstring fProcessingFlags;
+        int32_t fRotation = 0;
+        int32_t fImageScale = 0;
+        int32_t fStoryDirection = 0;
+        bool fTyped = false;
+    };
+
+    // Where a covering cell lives: its row and its index in that row's cells.
+    // Indices rather than pointers, so that a copied table points into itself.
+    struct CellIndex {
+        int32_t fRow = -1;
+        int32_t fCell = -1;
+        bool isNone() const { return fRow < 0 || fCell < 0; }
+        bool operator==(const CellIndex&) const = default;
+    };
+
+    struct Row {
+        Dimension fHeight;
+        bool fMarked = false;
+        std::wstring fRowTypeID;
+        std::vector<Cell> fCells;
+        // One entry per column: the cell covering it in this row, which may
+        // begin in a row above or further left.
+        std::vector<CellIndex> fColumnCells;
+        bool fKeepWithNext = false;
+        int32_t fType = 0; // 1 header row, 99 footer row
+        int32_t fDroppedRowsBelow = 0;
+    };
+
+    dtpTable() = default;
+    // Copies start without the rule caches and with no rule allowance.
+    dtpTable(const dtpTable& source);
+    // Keeps the target's rule caches.
+    dtpTable& operator=(const dtpTable& source);
+    dtpTable(dtpTable&& source) noexcept = default;
+    dtpTable& operator=(dtpTable&& source) noexcept = default;
+    ~dtpTable() = default;
+
+    // Copies everything but the rule allowance (reset) and the rule caches
+    // (kept). Without keepColumnCells the copy has no usable column-cell
+    // index until the grid is repaired again.
+    void copyFrom(const dtpTable& source, bool keepColumnCells);
+    // Takes the column-cell index over from the reference table, dropping
+    // entries that name no cell of this table.
+    void rebuildColumnCells(const dtpTable& reference);
+
+    dtpAttribID fTableType;
+    Dimension fHeight;
+    Dimension fWidth;
+    double fRuleAllowance = 0.0;
+    std::vector<Column> fColumns;
+    std::vector<Row> fRows;
+    std::vector<std::wstring> fColumnRules;
+    std::vector<std::wstring> fRowRules;
+    std::wstring fMountPlugin;
+    std::wstring fMountPluginData;
+    bool fValid = false;
+    int32_t fStrokeDrawingOrder = 1;
+    bool fIncludeRulesInWidth = false;
+};
