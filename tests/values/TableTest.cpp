@@ -12,7 +12,7 @@ namespace {
 dtpTable spanningTable()
 {
     dtpTable table;
-    table.fTableType = dtpAttribID(L"Specs");
+    table.fTableType = dtpAttribID(L"Dimensions");
     table.fWidth = {1, 200.0, true};
     table.fMountPlugin = L"pager";
     table.fMountPluginData = L"widthRepeatEnabled=\"true\"";
@@ -68,7 +68,7 @@ TEST(Table, CopyIsDeepAndPointsIntoItself)
     EXPECT_EQ(copy.fRuleAllowance, 0.0);
     EXPECT_TRUE(copy.fColumnRules.empty());
     EXPECT_TRUE(copy.fRowRules.empty());
-    EXPECT_EQ(copy.fTableType.fID, L"Specs");
+    EXPECT_EQ(copy.fTableType.fID, L"Dimensions");
     EXPECT_TRUE(copy.fWidth.fNoGrow);
     EXPECT_EQ(copy.fMountPluginData, source->fMountPluginData);
     EXPECT_TRUE(copy.fValid);
