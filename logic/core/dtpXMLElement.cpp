@@ -382,9 +382,27 @@ void dtpXMLElement::write(std::wstring& out, int mode) const
     }
 }
 
+namespace {
+
+// The length of the whole-tree text before escaping, so that a large tree is
+// written into one allocation.
+size_t unescapedLength(const dtpXMLElement& e)
+{
+    size_t length = 2 * e.fName.size() + 8;
+    for (const auto& [key, value] : e.fAttributes)
+        length += key.size() + value.size() + 4;
+    for (const dtpXMLElement& child : e.fChildren)
+        length += unescapedLength(child);
+    return length;
+}
+
+} // namespace
+
 std::wstring dtpXMLElement::toString(int mode) const
 {
     std::wstring out;
+    if (mode == kWholeTree && !fChildren.empty())
+        out.reserve(unescapedLength(*this));
     write(out, mode);
     return out;
 }
