@@ -76,12 +76,48 @@ TEST(PlugInLoading, UiPlugInExportsOnlyItsEntry) {
 }
 
 TEST(PlugInLoading, LogicPlugInExportsItsEntryAndOnlyRuntimeHooks) {
-    // The SOAP runtime binds to a few hooks by name; nothing else may leak.
-    const std::set<std::string> allowed = {"GetPlugIn", "namespaces"};
-    auto symbols = exportedSymbols(binDir() + "/libquillon-logic.so");
-    EXPECT_TRUE(symbols.count("GetPlugIn"));
-    for (const auto& s : symbols)
-        EXPECT_TRUE(allowed.count(s) || s.rfind("soap_", 0) == 0) << "unexpected export " << s;
+    // The SOAP runtime library binds to these by name; nothing else may leak.
+    const std::set<std::string> hooks = {
+        "namespaces",
+        "soap_getelement",
+        "soap_putelement",
+        "soap_markelement",
+        "soap_dupelement",
+        "soap_delelement",
+        "_Z14soap_getheaderP4soap",
+        "_Z14soap_putheaderP4soap",
+        "_Z20soap_serializeheaderP4soap",
+        "_Z13soap_getfaultP4soap",
+        "_Z13soap_putfaultP4soap",
+        "_Z19soap_serializefaultP4soap",
+        "_Z14soap_faultcodeP4soap",
+        "_Z17soap_faultsubcodeP4soap",
+        "_Z16soap_faultstringP4soap",
+        "_Z16soap_faultdetailP4soap",
+        "_Z18soap_fault_subcodeP4soap",
+        "_Z17soap_fault_stringP4soap",
+        "_Z17soap_fault_detailP4soap",
+    };
+    std::set<std::string> expected = hooks;
+    expected.insert("GetPlugIn");
+    std::set<std::string> symbols;
+    for (const auto& s : exportedSymbols(binDir() + "/libquillon-logic.so"))
+        if (s.rfind("__odr_asan.", 0) != 0) symbols.insert(s);  // AddressSanitizer's own markers
+    EXPECT_EQ(symbols, expected);
+
+    // Every hook the runtime leaves open is among them.
+    std::string runtime = run("pkg-config --variable=libdir gsoapssl++");
+    while (!runtime.empty() && (runtime.back() == '\n' || runtime.back() == ' ')) runtime.pop_back();
+    const std::string undefined = run("nm -D --undefined-only " + runtime + "/libgsoapssl++.so");
+    ASSERT_NE(undefined.find("namespaces"), std::string::npos) << undefined;
+    std::size_t pos = 0;
+    while ((pos = undefined.find(" U ", pos)) != std::string::npos) {
+        pos += 3;
+        const std::string name = undefined.substr(pos, undefined.find('\n', pos) - pos);
+        if (name == "namespaces" || name.find("soap_") != std::string::npos) {
+            EXPECT_TRUE(hooks.count(name)) << name;
+        }
+    }
 }
 
 TEST(PlugInLoading, HostToolListsBothPlugIns) {

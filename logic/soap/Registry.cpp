@@ -1,0 +1,76 @@
+#include "logic/soap/detail/Registry.h"
+
+#include <algorithm>
+
+namespace qsoap {
+
+namespace {
+
+struct Table {
+    std::vector<TypeEntry> entries;  // in registration order
+    std::vector<int> duplicates;
+    std::vector<const TypeEntry*> byId;
+    std::vector<const TypeEntry*> dispatched;
+    bool indexed = false;
+};
+
+// Built on first use: registration runs from static initialisers of other files.
+Table& table() {
+    static Table t;
+    return t;
+}
+
+void index(Table& t) {
+    if (t.indexed) return;
+    t.byId.clear();
+    t.dispatched.clear();
+    for (const TypeEntry& e : t.entries) t.byId.push_back(&e);
+    std::stable_sort(t.byId.begin(), t.byId.end(),
+                     [](const TypeEntry* a, const TypeEntry* b) { return a->id < b->id; });
+    auto last = std::unique(t.byId.begin(), t.byId.end(),
+                            [](const TypeEntry* a, const TypeEntry* b) { return a->id == b->id; });
+    t.byId.erase(last, t.byId.end());
+    for (const TypeEntry* e : t.byId)
+        if (e->name && e->read) t.dispatched.push_back(e);
+    t.indexed = true;
+}
+
+}  // namespace
+
+void registerTypes(const TypeEntry* entries, std::size_t count) {
+    Table& t = table();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool taken = std::any_of(t.entries.begin(), t.entries.end(),
+                                       [&](const TypeEntry& e) { return e.id == entries[i].id; });
+        if (taken) {
+            t.duplicates.push_back(entries[i].id);
+            continue;
+        }
+        t.entries.push_back(entries[i]);
+    }
+    t.indexed = false;
+}
+
+const TypeEntry* findType(int id) {
+    Table& t = table();
+    index(t);
+    auto it = std::lower_bound(t.byId.begin(), t.byId.end(), id,
+                               [](const TypeEntry* e, int v) { return e->id < v; });
+    return it != t.byId.end() && (*it)->id == id ? *it : nullptr;
+}
+
+const std::vector<const TypeEntry*>& dispatchTypes() {
+    Table& t = table();
+    index(t);
+    return t.dispatched;
+}
+
+const std::vector<const TypeEntry*>& allTypes() {
+    Table& t = table();
+    index(t);
+    return t.byId;
+}
+
+std::vector<int> duplicateTypeIds() { return table().duplicates; }
+
+}  // namespace qsoap
