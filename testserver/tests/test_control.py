@@ -31,6 +31,12 @@ class Control(ServerTestCase):
         self.assertEqual((log[3]["family"], log[3]["status"]), ("get", 401))
         self.assertEqual(self.server.control("GET", "/counters")[1],
                          {"context:getContextList": 2, "workspace:getWorkspaceList": 1, "get": 1})
+        status, headers, body = self.server.request("GET", "/__control/last?match=context:getContextList")
+        self.assertEqual((status, body), (200, CONTEXTS))
+        self.assertEqual((headers["X-Tova-Seq"], headers["X-Tova-User"], headers["X-Tova-Password"]),
+                         ("2", "demo", "ZGVtbw%3D%3D"))
+        self.assertEqual(self.server.request("GET", "/__control/last?match=/restapi/")[1]["X-Tova-Status"], "401")
+        self.assertEqual(self.server.request("GET", "/__control/last?match=obj:search")[0], 404)
         self.server.control("DELETE", "/log")
         self.assertEqual(self.server.log(), [])
         self.assertEqual(self.server.control("GET", "/counters")[1], {})

@@ -25,6 +25,7 @@ HTTP_PATHS = {
 EXPORT_START = "/restapi/backgroundprocesses/Exporter"
 EXPORT_INSTANCE = re.compile(r"^/restapi/bgpinstance/([0-9]+)/(status|attachment/OUTPUTFILE)$")
 MAX_BODY = 64 * 1024 * 1024
+KEPT_BODIES = 1000
 NOT_FOUND_PAGE = b"<html><body><h1>404 Not Found</h1></body></html>\n"
 
 
@@ -50,6 +51,7 @@ class State:
             self.export_steps = self.catalogue.server.get("exportSteps", 1)
             self.documents = {}
             self.written = []
+            self.bodies = {}
 
     # -- catalogue changes made through the write service
 
@@ -179,7 +181,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if size == 0:
                     while self.rfile.readline() not in (b"\r\n", b"\n", b""):
                         pass
-                    return b"".join(chunks)
+                    self._body = b"".join(chunks)
+                    return self._body
                 total += size
                 if total > MAX_BODY:
                     raise ValueError("body too large")
@@ -191,6 +194,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = self.rfile.read(length)
         if len(data) != length:
             raise ConnectionError("body ended early")
+        self._body = data
         return data
 
     def _send(self, status, body=b"", content_type="text/plain; charset=utf-8", headers=None):
@@ -214,6 +218,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["seq"] = len(self.state.log) + 1
             entry["time"] = time.time()
             self.state.log.append(entry)
+            self.state.bodies[entry["seq"]] = getattr(self, "_body", b"")
+            # Raw bodies are kept for the latest requests only.
+            self.state.bodies.pop(entry["seq"] - KEPT_BODIES, None)
 
     def _drop(self):
         # Close without a word: the client sees the connection end.
@@ -224,7 +231,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
     def _apply_scenario(self, scenario, entry):
-        """Runs delay and the scenarios that replace the answer; True when answered."""
+        """Runs a scenario; True when it answered (or dropped) in place of the server.
+
+        The log entry is written before the answer goes out, so a client that
+        reads the log right after its answer finds it."""
         if not scenario:
             return False
         entry["scenario"] = scenario["kind"]
@@ -232,20 +242,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(min(float(scenario["delay"]), 60.0))
         kind = scenario["kind"]
         if kind == "drop":
+            entry["status"] = 0
+            self._record(entry)
             self._drop()
             return True
         if kind == "status":
             entry["status"] = scenario.get("status", 500)
+            self._record(entry)
             self._send(entry["status"], scenario.get("body", "").encode("utf-8"))
             return True
         if kind == "malformed":
             entry["status"] = 200
+            self._record(entry)
             body = scenario.get("body", '<?xml version="1.0"?><SOAP-ENV:Envelope><SOAP-ENV:Body><broken')
             self._send(200, body.encode("utf-8"), "text/xml; charset=utf-8")
             return True
         if kind == "fault":
             entry["status"] = 500
             entry["fault"] = scenario.get("text", "Scenario fault")
+            self._record(entry)
             self._send(500, wire.write_fault(scenario.get("code", "SOAP-ENV:Server"), entry["fault"],
                                              scenario.get("detail")), "text/xml; charset=utf-8")
             return True
@@ -281,6 +296,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def _dispatch(self):
         path, query = self._split()
+        self._body = b""
         try:
             if path == CONTROL or path.startswith(CONTROL + "/"):
                 return self._control(path[len(CONTROL):], query)
@@ -329,7 +345,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                     "Authentication failed for user '%s'" % user["userName"],
                                     "wrong user name or password")
         if self._apply_scenario(scenario, entry):
-            return self._record(entry)
+            return
         try:
             with self.state.lock:
                 result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
@@ -399,7 +415,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._send(401, ("Unauthorized: %s\n" % verdict).encode("utf-8"),
                               headers={"WWW-Authenticate": 'Basic realm="TOVA"'})
         if self._apply_scenario(scenario, entry):
-            return self._record(entry)
+            return
         status, payload, content_type, headers = getattr(self, "_" + family.replace(".", "_"))(
             path, query, body, entry)
         entry["status"] = status
@@ -582,9 +598,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if "exportSteps" in request:
                     state.export_steps = int(request["exportSteps"])
                 return self._json(200, {"exportSteps": state.export_steps})
+            if sub == "/last" and self.command == "GET":
+                match = urllib.parse.parse_qs(query).get("match", [""])[0]
+                entry = next((e for e in reversed(state.log) if _matches(e, match)), None)
+                if entry is None:
+                    return self._json(404, {"error": "no request matches '%s'" % match})
+                headers = {"X-Tova-Seq": str(entry["seq"]), "X-Tova-Status": str(entry.get("status", 0)),
+                           "X-Tova-Credentials-Valid": "true" if entry.get("credentialsValid") else "false"}
+                for key in ("user", "password", "operation", "fault"):
+                    if entry.get(key) is not None:
+                        headers["X-Tova-" + key.capitalize()] = urllib.parse.quote(entry[key], safe="")
+                return self._send(200, state.bodies.get(entry["seq"], b""), "application/octet-stream", headers)
             if sub == "/written" and self.command == "GET":
                 return self._json(200, {"written": state.written, "documents": state.documents})
         return self._json(404, {"error": "unknown control request %s %s" % (self.command, sub)})
+
+
+def _matches(entry, match):
+    """A log entry matches an operation ("obj:getObjectList"), an HTTP family or a path prefix."""
+    if match.startswith("/"):
+        return entry.get("path", "").startswith(match)
+    return match in (entry.get("operation"), entry.get("family"))
 
 
 SCENARIO_KINDS = {"delay", "drop", "malformed", "fault", "status"}

@@ -1,0 +1,24 @@
+#pragma once
+// Child processes for the test helpers: spawned without a shell, so no
+// argument is ever interpreted by one.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+// Starts arguments[0] (looked up in PATH) with stdout into stdoutFd (-1:
+// inherited) and stderr into stderrFd (-1: inherited). Returns the pid, or
+// -1 with error set.
+pid_t spawnProcess(const std::vector<std::string>& arguments, int stdoutFd, int stderrFd, std::string& error);
+
+// Waits up to timeoutMs for pid; returns its exit status, or -1 when it did
+// not end in time (it is then still running) or ended by a signal.
+int waitProcess(pid_t pid, int timeoutMs);
+
+// Runs a command to its end (bounded) with both outputs into logFile; exit status or -1.
+int runProcess(const std::vector<std::string>& arguments, const std::string& logFile, int timeoutMs,
+               std::string& error);
+
+}  // namespace testsupport
