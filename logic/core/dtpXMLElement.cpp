@@ -14,9 +14,9 @@ struct Entity {
 };
 constexpr Entity kEntities[] = {
     {L"&quot;", L'"'}, {L"&apos;", L'\''}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&amp;", L'&'},
-    // The start-tag reader takes guillemets for quotes, so the writer hides
-    // them; these two are the only numeric forms the reader turns back.
-    {L"&#171;", L'\u00AB'}, {L"&#187;", L'\u00BB'},
+    // The readers take typographic quotes and guillemets for quotes, so the
+    // writer hides them; these are the only numeric forms read back.
+    {L"&#8220;", L'\u201C'}, {L"&#8221;", L'\u201D'}, {L"&#171;", L'\u00AB'}, {L"&#187;", L'\u00BB'},
 };
 
 inline bool isNameChar(wchar_t c)
@@ -56,9 +56,9 @@ void appendEscaped(std::wstring& out, std::wstring_view value)
 {
     for (wchar_t c : value) {
         switch (c) {
-        case L'"':
-        case L'\u201C':
-        case L'\u201D': out += L"&quot;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\u201C': out += L"&#8220;"; break;
+        case L'\u201D': out += L"&#8221;"; break;
         case L'&': out += L"&amp;"; break;
         case L'\'': out += L"&apos;"; break;
         case L'<': out += L"&lt;"; break;

@@ -75,11 +75,12 @@ TEST(XMLElementWrite, IndentedFormPutsOneElementPerLine)
 
 TEST(XMLElementWrite, EscapesTheFiveCharactersAndTypographicQuotes)
 {
-    EXPECT_EQ(dtpXMLElement::escape(L"a\"b&c'd<e>f\u201Cg\u201Dh"),
-              L"a&quot;b&amp;c&apos;d&lt;e&gt;f&quot;g&quot;h");
+    // Quotes that the readers take as delimiters are hidden as numeric forms.
+    EXPECT_EQ(dtpXMLElement::escape(L"a\"b&c'd<e>f\u201Cg\u201Dh\u00ABi\u00BB"),
+              L"a&quot;b&amp;c&apos;d&lt;e&gt;f&#8220;g&#8221;h&#171;i&#187;");
     EXPECT_EQ(dtpXMLElement::escape(L"plain \u00E9"), L"plain \u00E9");
-    EXPECT_EQ(dtpXMLElement::unescape(L"x&lt;&gt;&amp;&quot;&apos;&nbsp;&#65;&y", 1, 42),
-              L"<>&\"'&nbsp;&#65;&y");
+    EXPECT_EQ(dtpXMLElement::unescape(L"x&lt;&gt;&amp;&quot;&apos;&nbsp;&#65;&y&#8220;&#171;", 1, 100),
+              L"<>&\"'&nbsp;&#65;&y\u201C\u00AB");
     // Only the range is read; an entity cut by its end stays as text.
     EXPECT_EQ(dtpXMLElement::unescape(L"&amp;&lt;", 0, 7), L"&&l");
     EXPECT_EQ(dtpXMLElement::unescape(L"abc", 2, 1), L"");
@@ -95,7 +96,7 @@ const RoundTrip kValues[] = {
     {L"<tag>", L"<tag>"},
     {L"it's", L"it's"},
     {L"say \"hi\"", L"say \"hi\""},
-    {L"\u201Cquoted\u201D", L"\"quoted\""},
+    {L"\u201Cquoted\u201D", L"\u201Cquoted\u201D"},
     {L"&nbsp;&#65;&#x42;", L"&nbsp;&#65;&#x42;"},
     {L"\u00ABguillemets\u00BB", L"\u00ABguillemets\u00BB"},
     {L"a/b", L"a/b"},
