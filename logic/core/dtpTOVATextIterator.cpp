@@ -1,7 +1,6 @@
 #include "logic/core/dtpTOVATextIterator.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <string_view>
 
 #include "logic/core/dtpLog.h"
@@ -9,19 +8,6 @@
 namespace {
 
 constexpr std::wstring_view kTagPrefix = L"<TOVA";
-
-inline bool isNameChar(wchar_t c)
-{
-    if (c < 0x80)
-        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-    return std::iswalnum(static_cast<wint_t>(c)) != 0;
-}
-
-// The quotes that the start-tag reader takes.
-inline bool isQuote(wchar_t c)
-{
-    return c == L'"' || c == L'\u00AB' || c == L'\u00BB' || c == L'\u201C' || c == L'\u201D';
-}
 
 inline bool endsWith(const std::wstring& text, std::wstring_view tail)
 {
@@ -82,19 +68,19 @@ bool dtpTOVATextIterator::aSubStrMatch(wchar_t c)
 
     OpenTag& open = fOpenTags.back();
     if (open.fEndText.empty()) {
-        if (isNameChar(c))
+        if (isNameCharacter(c))
             return false;
         open.fEndText = L"</";
         open.fEndText.append(fBuffer, static_cast<size_t>(open.fTagStart) + 1,
                              n - 1 - static_cast<size_t>(open.fTagStart) - 1);
         if (c == L'>')
             open.fStartClosed = true;  // a start tag without attributes
-        else if (isQuote(c))
+        else if (isStartTagQuote(c))
             open.fInValue = true;
         return false;
     }
 
-    if (!open.fStartClosed && isQuote(c)) {
+    if (!open.fStartClosed && isStartTagQuote(c)) {
         open.fInValue = !open.fInValue;
         return false;
     }

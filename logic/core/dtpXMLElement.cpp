@@ -40,7 +40,7 @@ inline bool isQuote(wchar_t c)
 }
 
 // The start-tag reader also takes guillemets.
-inline bool isStartTagQuote(wchar_t c)
+inline bool isStartQuote(wchar_t c)
 {
     return isQuote(c) || c == L'\u00AB' || c == L'\u00BB';
 }
@@ -181,6 +181,16 @@ size_t findEndTag(std::wstring_view text, size_t from, std::wstring_view name)
 } // namespace
 
 dtpXMLElement::~dtpXMLElement() = default;
+
+bool dtpXMLElement::isNameCharacter(wchar_t c)
+{
+    return isNameChar(c);
+}
+
+bool dtpXMLElement::isStartTagQuote(wchar_t c)
+{
+    return isStartQuote(c);
+}
 
 void dtpXMLElement::setName(const std::wstring& name, bool clearAttributes)
 {
@@ -526,7 +536,7 @@ void dtpXMLElement::parseStartTag(const std::wstring& text)
                 k = stop;
                 continue;
             }
-        } else if (isStartTagQuote(c)) {
+        } else if (isStartQuote(c)) {
             if (openQuote == std::wstring_view::npos) {
                 openQuote = k;
             } else {

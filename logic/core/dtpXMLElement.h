@@ -107,6 +107,11 @@ public:
     int64_t fContentEnd = 0;
 
 protected:
+    // The letter-or-digit test of names (the platform's for non-ASCII).
+    static bool isNameCharacter(wchar_t c);
+    // The quotes around values that the start-tag reader takes.
+    static bool isStartTagQuote(wchar_t c);
+
     void parseElement(std::wstring_view text, size_t& index, bool topLevel);
     void parseContent(std::wstring_view content);
 
