@@ -7,9 +7,10 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpPlatformServices.h"
+#include "logic/data/dtpDataFolders.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ dtpLog& dtpLog::getInstance()
     return *instance;
 }
 
-dtpLog::dtpLog() = default;
+dtpLog::dtpLog()
+{
+    observe(&dtpProcessFolderChange::instance());
+}
 
 dtpLog::~dtpLog() = default;
 
@@ -58,8 +62,10 @@ bool dtpLog::isStarted()
     return fStarted;
 }
 
-void dtpLog::restart()
+void dtpLog::update(Subject* subject)
 {
+    if (subject != &dtpProcessFolderChange::instance())
+        return;
     Lock lock(gLogMutex);
     fStarted = false;
     fOptionsPath.clear();
@@ -121,7 +127,7 @@ void dtpLog::logMessage(int32_t level, const std::string& category, const std::s
         return;
     }
     // Lines are written as UTF-8 whatever the process locale.
-    std::string utf8 = dtpLogText::toUTF8(message);
+    std::string utf8 = dtpTOVAStringUtils::toUTF8(message);
     if (const LogFile* file = findLogFile(level, category))
         writeLogFileLineUTF8(*file, level, category, context, utf8);
     noteLine(level, message, collect);
@@ -138,7 +144,7 @@ void dtpLog::logMessageUTF8(int32_t level, const std::string& category, const st
     if (const LogFile* file = findLogFile(level, category))
         writeLogFileLineUTF8(*file, level, category, context, message);
     if (level == kLogError || (fCollecting && collect && level >= kLogError && level <= kLogNotice))
-        noteLine(level, dtpLogText::fromUTF8(message), collect);  // converted only when kept
+        noteLine(level, dtpTOVAStringUtils::fromUTF8(message), collect);  // converted only when kept
 }
 
 void dtpLog::noteLine(int32_t level, const std::wstring& message, bool collect)

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "logic/core/dtpLog.h"
+#include "logic/core/Observer.h"
 
-class dtpLog {
+class dtpLog : public Observer {
 public:
     struct LogFile {
         std::string fName;
@@ -49,8 +50,8 @@ public:
 
     void start();
     bool isStarted();
-    // Restart from the options file of the (new) process folder.
-    void restart();
+    // A change of the process folder: start again from its options file.
+    void update(Subject* subject) override;
 
     bool isLevelEnabled(int32_t level, std::string_view category);
     void logMessage(int32_t level, const std::string& category, const std::string& context,
@@ -115,7 +116,7 @@ public:
 
 private:
     dtpLog();
-    ~dtpLog();
+    ~dtpLog() override;
     friend struct dtpLogAccess;
 
     void applyOptionsElement(const class dtpXMLElement& element);

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "logic/core/dtpLogInstance.h"
-#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpXMLElement.h"
@@ -26,17 +26,17 @@ constexpr uint64_t kGiga = 1024 * 1024 * 1024;
 
 std::string folderUTF8(int32_t kind)
 {
-    return dtpLogText::toUTF8(dtpDataFolders::getFolder(kind));
+    return dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(kind));
 }
 
 std::wstring wide(const std::string& text)
 {
-    return dtpLogText::fromUTF8(text);
+    return dtpTOVAStringUtils::fromUTF8(text);
 }
 
 std::string attribute(const dtpXMLElement& element, const wchar_t* name)
 {
-    return dtpLogText::toUTF8(element.getAttributeRef(name));
+    return dtpTOVAStringUtils::toUTF8(element.getAttributeRef(name));
 }
 
 // Levels as the options file names them; other levels are left out.
@@ -165,7 +165,7 @@ std::string logFileToXML(const dtpLog::LogFile& file)
     element.setIntAttribute(L"history", file.fHistory);
     element.setBoolAttribute(L"skipHeader", file.fSkipHeader);
     element.setBoolAttribute(L"cycle", file.fCycle);
-    return dtpLogText::toUTF8(element.toString(dtpXMLElement::kEmptyElement));
+    return dtpTOVAStringUtils::toUTF8(element.toString(dtpXMLElement::kEmptyElement));
 }
 
 std::string dtpLog::ruleToXML(const Rule& rule)
@@ -174,7 +174,7 @@ std::string dtpLog::ruleToXML(const Rule& rule)
     element.setAttribute(L"category", wide(rule.fCategory));
     element.setAttribute(L"level", optionsLevelName(rule.fLevel));
     element.setAttribute(L"target", wide(rule.fTarget));
-    return dtpLogText::toUTF8(element.toString(dtpXMLElement::kEmptyElement));
+    return dtpTOVAStringUtils::toUTF8(element.toString(dtpXMLElement::kEmptyElement));
 }
 
 bool copyFileContents(const std::string& source, const std::string& destination)
@@ -200,7 +200,7 @@ void dtpLog::readOptions(bool force)
     } reset{fReadingOptions};
 
     if (fOptionsPath.empty()) {
-        std::string path = dtpLogText::toUTF8(dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder,
+        std::string path = dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder,
                                                                            wide(kOptionsFileName)));
         std::string home = homeOptionsFilePath();
         struct stat status;
@@ -246,7 +246,7 @@ void dtpLog::readOptionsFile()
         if (c != '\n' && c != '\r')
             joined.push_back(c);
     dtpXMLElement root;
-    root.parse(dtpLogText::fromUTF8(joined));
+    root.parse(dtpTOVAStringUtils::fromUTF8(joined));
     applyOptionsElement(root);
     // Cache entries point into the log file list, which may have grown.
     fRuleCache.clear();
@@ -298,7 +298,7 @@ void dtpLog::writeOptions()
         dtpXMLElement entry(L"dtpDynamicConfig");
         entry.setAttribute(L"name", wide(name));
         entry.setAttribute(L"value", wide(value));
-        text += "\t" + dtpLogText::toUTF8(entry.toString(dtpXMLElement::kEmptyElement)) + "\n";
+        text += "\t" + dtpTOVAStringUtils::toUTF8(entry.toString(dtpXMLElement::kEmptyElement)) + "\n";
     }
     text += "</dtpLogOptions>\n";
     replaceFile(fOptionsPath, text);

@@ -10,7 +10,7 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
-#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpLogTrace.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/data/dtpDataFolders.h"
@@ -28,7 +28,7 @@ std::string fileNumber(uint64_t number)
 
 std::string commsFolder()
 {
-    return dtpLogText::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kComms));
+    return dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kComms));
 }
 
 // Recorded files may hold customer data: owner only.
@@ -131,20 +131,20 @@ bool dtpLog::logActionParameters(const std::wstring& parameters)
         return false;
     std::string name = fileNumber(fResponseCounter) + "_ActionParameters.txt";
     logMessageInCategory(DTP_POS, kLogDebug, "record", "to file %s\n", name.c_str());
-    std::string text = dtpLogText::toUTF8(parameters);
+    std::string text = dtpTOVAStringUtils::toUTF8(parameters);
     return writePrivateFile(commsFolder() + name, text.data(), text.size());
 }
 
 std::wstring dtpLog::recordedDocumentPath(uint64_t number)
 {
-    return dtpDataFolders::getFolder(dtpDataFolders::kComms) + dtpLogText::fromUTF8(fileNumber(number)) +
+    return dtpDataFolders::getFolder(dtpDataFolders::kComms) + dtpTOVAStringUtils::fromUTF8(fileNumber(number)) +
            L"_Document.indd";
 }
 
 void dtpLog::recordPreferences(const std::wstring& preferences, const std::wstring& folder)
 {
-    std::string path = dtpLogText::toUTF8(folder) + "/Preferences.txt";
-    std::string text = dtpLogText::toUTF8(preferences);
+    std::string path = dtpTOVAStringUtils::toUTF8(folder) + "/Preferences.txt";
+    std::string text = dtpTOVAStringUtils::toUTF8(preferences);
     writePrivateFile(path, text.data(), text.size());
 }
 
@@ -153,7 +153,7 @@ bool dtpLog::recordConnect(const std::wstring& server, const std::wstring& user)
     if (!isStarted() || fResponseCounter > kLastFileNumber)
         return false;
     // The password stays out: playback logs in without one.
-    std::string text = dtpLogText::toUTF8(server) + "\n" + dtpLogText::toUTF8(user) + "\n";
+    std::string text = dtpTOVAStringUtils::toUTF8(server) + "\n" + dtpTOVAStringUtils::toUTF8(user) + "\n";
     return writePrivateFile(commsFolder() + fileNumber(fResponseCounter) + "_Connect.txt", text.data(), text.size());
 }
 
@@ -236,7 +236,7 @@ void dtpLog::readPreferences(std::wstring& preferences)
         reportMissingFile(path);
         return;
     }
-    preferences = dtpLogText::fromUTF8(text);
+    preferences = dtpTOVAStringUtils::fromUTF8(text);
 }
 
 void dtpLog::readConnectRecord(std::wstring& server, std::wstring& user, std::string& password)
@@ -244,11 +244,11 @@ void dtpLog::readConnectRecord(std::wstring& server, std::wstring& user, std::st
     std::string text;
     if (!appendFile(fPlaybackFolder + fileNumber(fResponseCounter) + "_Connect.txt", text))
         return;
-    std::wistringstream words(dtpLogText::fromUTF8(text));
+    std::wistringstream words(dtpTOVAStringUtils::fromUTF8(text));
     std::wstring readServer, readUser, readPassword;
     words >> readServer >> readUser >> readPassword;
     server = readServer;
     user = readUser;
     // Older recordings carry a third word; new ones leave it out.
-    password = dtpLogText::toUTF8(readPassword);
+    password = dtpTOVAStringUtils::toUTF8(readPassword);
 }

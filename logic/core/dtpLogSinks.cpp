@@ -1,6 +1,6 @@
 // The report sinks: translate through the host, log, then show or ask.
 #include "logic/core/dtpLogInstance.h"
-#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/indesign/inTOVAPlatformAdapter.h"
 
@@ -41,7 +41,7 @@ void writeLogMessage(const dtpLogPosition& position, const char* message)
 {
     const char* text = message ? message : "";
     dtpLog::getInstance().logMessageUTF8(kLogError, getLogCategory(position), getLogContext(position), text, true);
-    dtpPlatformServices::current().showAlert(dtpPlatformServices::kErrorAlert, dtpLogText::fromUTF8(text));
+    dtpPlatformServices::current().showAlert(dtpPlatformServices::kErrorAlert, dtpTOVAStringUtils::fromUTF8(text));
 }
 
 bool showLogAlert(const dtpLogPosition& position, const char* messageKey)

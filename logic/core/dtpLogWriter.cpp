@@ -4,7 +4,7 @@
 #include <ctime>
 #include <sys/stat.h>
 
-#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpPlatformServices.h"
 
 namespace {
@@ -86,7 +86,7 @@ void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, const std:
 void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::string& category,
                       const std::string& context, const std::wstring& message)
 {
-    writeLogFileLineUTF8(file, level, category, context, dtpLogText::toUTF8(message));
+    writeLogFileLineUTF8(file, level, category, context, dtpTOVAStringUtils::toUTF8(message));
 }
 
 void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen)

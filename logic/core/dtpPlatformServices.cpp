@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logic/core/dtpLog.h"
-#include "logic/core/dtpLogText.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpDataFolders.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 
@@ -27,7 +27,7 @@ dtpPlatformServices::~dtpPlatformServices() = default;
 
 std::wstring dtpPlatformServices::getTranslatedString(const char* key)
 {
-    return dtpLogText::fromUTF8(key ? key : "");
+    return dtpTOVAStringUtils::fromUTF8(key ? key : "");
 }
 
 bool dtpPlatformServices::isServerSession()

@@ -3,7 +3,6 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/indesign/inTOVAPlatformAdapter.h"
@@ -23,6 +22,12 @@ FolderCache& folderCache()
 }
 
 }  // namespace
+
+dtpProcessFolderChange& dtpProcessFolderChange::instance()
+{
+    static dtpProcessFolderChange* subject = new dtpProcessFolderChange();
+    return *subject;
+}
 
 std::wstring dtpDataFolders::getFolder(int32_t kind)
 {
@@ -90,5 +95,5 @@ std::wstring makeValidFileName(const std::wstring& name)
 void notifyIfProcessFolderChanged(const dtpTOVAAppDataHolder& previous, const dtpTOVAAppDataHolder& current)
 {
     if (getProcessFolder(previous) != getProcessFolder(current))
-        dtpLog::getInstance().restart();  // FIXME: through dtpProcessFolderChange once observers exist
+        dtpProcessFolderChange::instance().notify();
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "logic/core/Observer.h"
+
 class dtpTOVAAppDataHolder;
 
 class dtpDataFolders {
@@ -21,6 +23,12 @@ public:
     // The folder's full path ending in "/", created when first handed out.
     static std::wstring getFolder(int32_t kind);
     static std::wstring getFilePath(int32_t kind, const std::wstring& name);
+};
+
+// Announces that the process folder changed or the log configuration was set.
+class dtpProcessFolderChange : public Subject {
+public:
+    static dtpProcessFolderChange& instance();
 };
 
 bool fileExists(const std::wstring& path);

@@ -1,0 +1,380 @@
+#include "logic/indesign/dtpStringToTOVA.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "logic/core/dtpLog.h"
+#include "logic/indesign/inTOVATaggedTextStrings.h"
+#include "logic/server/dtpConvInterface.h"
+#include "logic/server/dtpDBInterface.h"
+
+namespace {
+
+bool isControl(wchar_t c)
+{
+    return static_cast<uint32_t>(c) < 32 && c != L'\n' && c != L'\r';
+}
+
+bool standsAt(const std::wstring& text, size_t position, const std::wstring& what)
+{
+    return !what.empty() && text.compare(position, what.size(), what) == 0;
+}
+
+// The tag starting at position: its content between "<" and ">" and the
+// position of the ">"; false for "<>" or a "<" without a later ">".
+bool tagAt(const std::wstring& text, size_t position, std::wstring& content, size_t& end)
+{
+    end = text.find(L'>', position + 1);
+    if (end == std::wstring::npos || end == position + 1)
+        return false;
+    content = text.substr(position + 1, end - position - 1);
+    return true;
+}
+
+// Only tags, one directly after the other, from position to the end.
+bool onlyTagsFrom(const std::wstring& text, size_t position)
+{
+    while (position < text.size()) {
+        if (text[position] != L'<')
+            return false;
+        size_t end = text.find(L'>', position + 1);
+        if (end == std::wstring::npos)
+            return false;
+        position = end + 1;
+    }
+    return true;
+}
+
+void removeAll(std::wstring& text, const std::wstring& what)
+{
+    for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what))
+        text.erase(at, what.size());
+}
+
+}  // namespace
+
+uint32_t conversionScore(const std::wstring& candidate, const std::wstring& reference)
+{
+    std::vector<uint32_t> previous(reference.size() + 1, 0);
+    std::vector<uint32_t> row(reference.size() + 1, 0);
+    for (size_t i = 1; i <= candidate.size(); ++i) {
+        row[0] = 0;
+        for (size_t j = 1; j <= reference.size(); ++j) {
+            uint32_t replace = previous[j - 1] + (candidate[i - 1] == reference[j - 1] ? 0 : 1);
+            row[j] = std::min({replace, row[j - 1] + 1, previous[j] + 1});
+        }
+        previous.swap(row);
+    }
+    return candidate.empty() ? 0 : previous[reference.size()];
+}
+
+dtpStringToTOVA& dtpStringToTOVA::getInstance()
+{
+    static dtpStringToTOVA* instance = new dtpStringToTOVA();
+    return *instance;
+}
+
+dtpStringToTOVA::dtpStringToTOVA()
+{
+    observe(&dtpDBInterface::instance());
+    ensureLoaded();
+}
+
+dtpStringToTOVA::~dtpStringToTOVA() = default;
+
+void dtpStringToTOVA::update(Subject* subject)
+{
+    if (subject != &dtpDBInterface::instance())
+        return;
+    // The conversion service drops its list on the same notification; the
+    // tables are rebuilt on the next use so that they read the new list.
+    clearTables();
+    fLoadNeeded = true;
+}
+
+void dtpStringToTOVA::clearTables()
+{
+    fConversions.clear();
+    fTagStrings.clear();
+    fControlCharTags.clear();
+    fPairedNames.clear();
+}
+
+void dtpStringToTOVA::ensureLoaded()
+{
+    if (!fLoadNeeded || !dtpDBInterface::instance().getCurrentConnection().isComplete())
+        return;
+    fLoadNeeded = false;
+    loadConversions();
+}
+
+void dtpStringToTOVA::loadConversions()
+{
+    clearTables();
+    for (const dtpConvDetail& detail : dtpConvInterface::instance().getCurrentConvDetail()) {
+        if (detail.convStart.empty())
+            continue;
+        fTagStrings.insert(L"<" + detail.name + L"/>");
+        fTagStrings.insert(L"<" + detail.name + L">");
+        fTagStrings.insert(L"</" + detail.name + L">");
+        int32_t code = 0;
+        if (parseHexCharTag(detail.convStart, code))
+            fControlCharTags[code] = detail.convStart;
+        Conversion conversion;
+        conversion.fSingleMark = detail.convStop.empty();
+        conversion.fStartText = detail.convStart;
+        conversion.fStopText = detail.convStop;
+        conversion.fConversionName = detail.name;
+        conversion.fWrapInTags = detail.wrapInTags;
+        if (!conversion.fSingleMark)
+            fPairedNames.insert(detail.name);
+        fConversions.emplace(static_cast<int32_t>(detail.convStart[0]), conversion);
+    }
+}
+
+bool dtpStringToTOVA::isPairedName(const std::wstring& name) const
+{
+    return fPairedNames.count(name) != 0;
+}
+
+bool dtpStringToTOVA::performReplace(std::wstring& text, size_t position, const Conversion& conversion) const
+{
+    if (!standsAt(text, position, conversion.fStartText))
+        return false;
+    const std::wstring& name = conversion.fConversionName;
+    if (conversion.fSingleMark) {
+        if (name == conversion.fStartText)
+            return false;
+        text.replace(position, conversion.fStartText.size(), conversion.fWrapInTags ? L"<" + name + L"/>" : name);
+        return true;
+    }
+    std::wstring closing = conversion.fWrapInTags ? L"</" + name + L">" : name;
+    size_t stop = text.find(conversion.fStopText, position + conversion.fStartText.size());
+    if (stop != std::wstring::npos) {
+        text.replace(stop, conversion.fStopText.size(), closing);
+    } else {
+        logMessageInCategory(DTP_POS, kLogDebug, "dtpStringToTOVA", "No close found %ls\n", text.c_str());
+        text += closing;
+    }
+    text.replace(position, conversion.fStartText.size(), conversion.fWrapInTags ? L"<" + name + L">" : name);
+    return true;
+}
+
+void dtpStringToTOVA::removeControlCharacters(std::wstring& text) const
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isControl(text[i])) {
+            ++i;
+            continue;
+        }
+        auto mapped = fControlCharTags.find(static_cast<int32_t>(text[i]));
+        if (mapped == fControlCharTags.end()) {
+            text.erase(i, 1);
+        } else {
+            text.replace(i, 1, mapped->second);
+            i += mapped->second.size();
+        }
+    }
+}
+
+void dtpStringToTOVA::buildCandidates(const std::wstring& original, std::set<std::wstring>& candidates) const
+{
+    struct Branch {
+        std::wstring fText;
+        size_t fPosition;
+        size_t fReplacements;  // each consumes a marker of the original text
+    };
+    std::vector<Branch> branches{{original, 0, 0}};
+    uint64_t steps = 0;
+    size_t started = 1;
+    while (!branches.empty()) {
+        Branch branch = std::move(branches.back());
+        branches.pop_back();
+        std::wstring& text = branch.fText;
+        size_t& p = branch.fPosition;
+        while (p < text.size()) {
+            // Past the step budget the rest of the text is taken as it stands.
+            if (++steps > kMaxScanSteps)
+                break;
+            wchar_t c = text[p];
+            if (c == L'<') {
+                auto tag = std::find_if(fTagStrings.begin(), fTagStrings.end(),
+                                        [&](const std::wstring& t) { return standsAt(text, p, t); });
+                if (tag != fTagStrings.end()) {
+                    p += tag->size();
+                    continue;
+                }
+            }
+            if (isControl(c)) {
+                auto mapped = fControlCharTags.find(static_cast<int32_t>(c));
+                if (mapped == fControlCharTags.end())
+                    text.erase(p, 1);
+                else
+                    text.replace(p, 1, mapped->second);
+                continue;
+            }
+            bool applied = false;
+            if (branch.fReplacements < original.size()) {
+                auto range = fConversions.equal_range(static_cast<int32_t>(c));
+                Branch first{std::wstring(), 0, 0};
+                for (auto it = range.first; it != range.second; ++it) {
+                    std::wstring copy = text;
+                    if (!performReplace(copy, p, it->second))
+                        continue;
+                    const Conversion& conversion = it->second;
+                    // Go on after the inserted text, which is never converted again.
+                    size_t inserted = conversion.fWrapInTags
+                                          ? conversion.fConversionName.size() + (conversion.fSingleMark ? 3 : 2)
+                                          : conversion.fConversionName.size();
+                    Branch next{std::move(copy), p + inserted, branch.fReplacements + 1};
+                    if (!applied) {
+                        first = std::move(next);
+                        applied = true;
+                    } else if (started < kMaxCandidates) {
+                        branches.push_back(std::move(next));
+                        ++started;
+                    }
+                }
+                if (applied) {
+                    branch = std::move(first);
+                    continue;
+                }
+            }
+            if (!inTOVAPageItemBaseTextHelper::stripUnmapped(p, text))
+                ++p;
+        }
+        finishCandidate(text);
+        candidates.insert(std::move(text));
+    }
+}
+
+void dtpStringToTOVA::finishCandidate(std::wstring& text) const
+{
+    for (size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+        text.erase(at, 1);
+    repairNesting(text);
+    removeEmptyPairs(text);
+}
+
+void dtpStringToTOVA::repairNesting(std::wstring& text) const
+{
+    std::vector<std::wstring> open;
+    for (size_t pos = text.find(L'<'); pos != std::wstring::npos; pos = text.find(L'<', pos + 1)) {
+        std::wstring content;
+        size_t end;
+        if (!tagAt(text, pos, content, end))
+            continue;
+        if (content[0] != L'/') {
+            if (isPairedName(content))
+                open.push_back(content);
+            continue;
+        }
+        std::wstring name = content.substr(1);
+        if (!isPairedName(name) || open.empty())
+            continue;
+        if (name == open.back()) {
+            open.pop_back();
+            continue;
+        }
+        std::wstring closeTop = L"</" + open.back() + L">";
+        size_t found = text.find(closeTop, pos);
+        if (found == std::wstring::npos)
+            continue;
+        open.pop_back();
+        bool onlyTags = true;
+        for (size_t i = text.find(L'>', pos); i != std::wstring::npos && i < found; i = text.find(L'>', i + 1))
+            if (i + 1 >= text.size() || text[i + 1] != L'<') {
+                onlyTags = false;
+                break;
+            }
+        if (onlyTags) {
+            text.erase(found, closeTop.size());
+            text.insert(pos, closeTop);
+        }
+    }
+}
+
+void dtpStringToTOVA::removeEmptyPairs(std::wstring& text) const
+{
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        size_t pos = text.find(L'<');
+        while (pos != std::wstring::npos) {
+            std::wstring content;
+            size_t end;
+            if (tagAt(text, pos, content, end)) {
+                bool closing = content[0] == L'/';
+                std::wstring name = closing ? content.substr(1) : content;
+                if (isPairedName(name)) {
+                    std::wstring partner = closing ? L"<" + name + L">" : L"</" + name + L">";
+                    if (text.compare(end + 1, partner.size(), partner) == 0) {
+                        text.erase(pos, end + 1 - pos + partner.size());
+                        removed = true;
+                        continue;  // again from the same place
+                    }
+                }
+            }
+            pos = text.find(L'<', pos + 1);
+        }
+    }
+}
+
+std::set<std::wstring> dtpStringToTOVA::wrappingNames(const std::wstring& text) const
+{
+    std::set<std::wstring> names;
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] == L'<') {
+        std::wstring content;
+        size_t end;
+        if (!tagAt(text, pos, content, end))
+            break;
+        if (content[0] != L'/' && isPairedName(content)) {
+            std::wstring closing = L"</" + content + L">";
+            size_t found = text.find(closing, end + 1);
+            if (found != std::wstring::npos && onlyTagsFrom(text, found))
+                names.insert(content);
+        }
+        pos = end + 1;
+    }
+    return names;
+}
+
+void dtpStringToTOVA::convert(std::wstring& text, const std::wstring& reference)
+{
+    ensureLoaded();
+    inTOVAPageItemBaseTextHelper::stripLeadingTags(text);
+    std::set<std::wstring> candidates;
+    buildCandidates(text, candidates);
+    text.clear();
+    std::set<std::wstring> referenceNames = wrappingNames(reference);
+    bool haveBest = false;
+    uint32_t bestScore = 0;
+    uint64_t cells = 0;
+    for (const std::wstring& candidate : candidates) {
+        std::wstring copy = candidate;
+        for (const std::wstring& name : wrappingNames(candidate)) {
+            if (referenceNames.count(name))
+                continue;
+            removeAll(copy, L"<" + name + L">");
+            removeAll(copy, L"</" + name + L">");
+        }
+        if (reference.empty()) {
+            if (!haveBest || copy.size() < text.size()) {
+                text = std::move(copy);
+                haveBest = true;
+            }
+            continue;
+        }
+        cells += static_cast<uint64_t>(copy.size()) * reference.size();
+        if (haveBest && cells > kMaxScoreCells)
+            break;  // the best so far stands
+        uint32_t score = conversionScore(copy, reference);
+        if (!haveBest || score < bestScore) {
+            text = std::move(copy);
+            bestScore = score;
+            haveBest = true;
+        }
+    }
+}

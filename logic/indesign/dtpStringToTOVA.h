@@ -1,0 +1,58 @@
+// Converts server texts with the server's conversion table: markers become
+// the plug-in's tags or replacement texts. Where markers are ambiguous every
+// reading is built and the one closest to a reference text is kept.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "logic/core/Observer.h"
+
+class dtpStringToTOVA : public Observer {
+public:
+    struct Conversion {
+        bool fSingleMark = false;
+        std::wstring fStartText;
+        std::wstring fStopText;
+        std::wstring fConversionName;
+        bool fWrapInTags = false;
+    };
+
+    static dtpStringToTOVA& getInstance();
+
+    void update(Subject* subject) override;
+    void loadConversions();
+    // Replaces text by its best conversion; an empty reference prefers the shortest.
+    void convert(std::wstring& text, const std::wstring& reference);
+    bool performReplace(std::wstring& text, size_t position, const Conversion& conversion) const;
+    void removeControlCharacters(std::wstring& text) const;
+
+    // Bounds that keep server data from blowing up time or memory.
+    static constexpr size_t kMaxCandidates = 256;
+    static constexpr uint64_t kMaxScanSteps = 4000000;
+    static constexpr uint64_t kMaxScoreCells = 64000000;
+
+    dtpStringToTOVA();
+    ~dtpStringToTOVA() override;
+
+private:
+    void ensureLoaded();
+    void clearTables();
+    void buildCandidates(const std::wstring& text, std::set<std::wstring>& candidates) const;
+    void finishCandidate(std::wstring& text) const;
+    void repairNesting(std::wstring& text) const;
+    void removeEmptyPairs(std::wstring& text) const;
+    std::set<std::wstring> wrappingNames(const std::wstring& text) const;
+    bool isPairedName(const std::wstring& name) const;
+
+    std::multimap<int32_t, Conversion> fConversions;
+    std::set<std::wstring> fTagStrings;
+    std::map<int32_t, std::wstring> fControlCharTags;
+    std::set<std::wstring> fPairedNames;
+    bool fLoadNeeded = true;
+};
+
+// Distance of a candidate to the reference (first row and column all 0).
+uint32_t conversionScore(const std::wstring& candidate, const std::wstring& reference);

@@ -1,0 +1,10 @@
+#include "logic/server/dtpConvDetail.h"
+
+#include <cwchar>
+
+int dtpConvDetail::print(std::FILE* stream) const
+{
+    return std::fwprintf(stream, L"dtpConvDetail(%ls, %d, %d, %ls, %ls, %ls, %ls)\n", fStatus.c_str(), pubID,
+                         static_cast<int>(convNo), name.c_str(), convStart.c_str(), convStop.c_str(),
+                         wrapInTags ? L"true" : L"false");
+}
