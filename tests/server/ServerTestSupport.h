@@ -1,0 +1,152 @@
+// A temporary home and process folder, a fake host (alerts, clock, server
+// session, application data) and a log started from rules of the test's
+// choosing, for the server tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpPlatformServices.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
+
+// Puts the log back to its state before the start (the log declares this friend).
+struct dtpLogAccess {
+    static void reset()
+    {
+        dtpLog& log = dtpLog::getInstance();
+        log.fOptionsPath.clear();
+        log.fOptionsTime = 0;
+        log.fRules.clear();
+        log.fLogFiles.clear();
+        log.fDynamicConfig.clear();
+        log.fRuleCache.clear();
+        log.fRequestCounter = 1;
+        log.fResponseCounter = 1;
+        log.fRecordDocument = false;
+        log.fOpenRecordedDocument = false;
+        log.fDownloadCounter = 1;
+        log.fPlayback = false;
+        log.fPlaybackFolder.clear();
+        log.fPlaybackOffset = 0;
+        log.fRecordingFull = false;
+        log.fCollecting = false;
+        log.fCollected.clear();
+        log.fLastError.clear();
+        log.fShuttingDown = false;
+        log.fStarted = false;
+        log.fEarlyLines.clear();
+        log.fNextOptionsCheck = 0;
+    }
+};
+
+namespace servertest {
+
+class FakePlatform : public dtpPlatformServices {
+public:
+    struct Alert {
+        AlertKind fKind;
+        std::wstring fText;
+    };
+
+    bool isServerSession() override { return fServerSession; }
+    void showAlert(AlertKind kind, const std::wstring& text) override { fAlerts.push_back({kind, text}); }
+    bool showOkCancel(const std::wstring&) override { return true; }
+    dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
+    bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override
+    {
+        fWorkspace = holder;
+        return true;
+    }
+    std::string homeFolder() override { return fHome; }
+    std::string homeVariable() override { return fHome; }
+    std::time_t now() override { return fNow; }
+
+    // Alerts whose text contains the fragment.
+    int alertsWith(const std::wstring& fragment) const
+    {
+        int n = 0;
+        for (const Alert& alert : fAlerts)
+            if (alert.fText.find(fragment) != std::wstring::npos)
+                ++n;
+        return n;
+    }
+
+    std::vector<Alert> fAlerts;
+    bool fServerSession = false;
+    dtpTOVAAppDataHolder fWorkspace;
+    std::string fHome;
+    std::time_t fNow = 1800000000;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quillon-server-XXXXXX";
+        fRoot = mkdtemp(pattern);
+        fPlatform.fHome = fRoot + "/home";
+        std::filesystem::create_directories(fPlatform.fHome);
+        fScope = std::make_unique<dtpScopedPlatformServices>(fPlatform);
+        dtpLogAccess::reset();
+    }
+    void TearDown() override
+    {
+        dtpLogAccess::reset();
+        fScope.reset();
+        std::filesystem::remove_all(fRoot);
+    }
+
+    std::string processFolder() const { return fPlatform.fHome + "/tova-dtp/indesign/"; }
+    std::string outLog() const { return read(fRoot + "/out.log"); }
+
+    // Starts the log with one file and these rules, e.g. rule("performance", "debug").
+    void startLog(const std::string& rules, const std::string& dynamicConfig = std::string())
+    {
+        write(processFolder() + "inTOVALogOptions.xml", "<dtpLogOptions>\n\t<dtpLogFile targetName=\"main\" file=\"" +
+                                                            fRoot + "/out.log\" maxsize=\"100000000\" />\n" + rules + dynamicConfig +
+                                                            "</dtpLogOptions>\n");
+        dtpLog::getInstance().start();
+    }
+    static std::string rule(const std::string& category, const std::string& level)
+    {
+        return "\t<dtpLogRule category=\"" + category + "\" level=\"" + level + "\" target=\"main\" />\n";
+    }
+    static std::string config(const std::string& name, const std::string& value)
+    {
+        return "\t<dtpDynamicConfig name=\"" + name + "\" value=\"" + value + "\" />\n";
+    }
+
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void write(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static int occurrences(const std::string& text, const std::string& fragment)
+    {
+        int n = 0;
+        for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::string fRoot;
+    FakePlatform fPlatform;
+    std::unique_ptr<dtpScopedPlatformServices> fScope;
+};
+
+}  // namespace servertest
