@@ -1,4 +1,5 @@
 #include "tests/support/TestCertificates.h"
+#include "tests/support/TovaServerFixture.h"
 #include "tests/support/TovaTestServer.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,19 @@ TEST(TovaTestServer, UploadsCanBeReadBackWhole) {
     EXPECT_EQ(server.upload(1), data);
     EXPECT_EQ(server.upload(2), "");
     EXPECT_EQ(server.lastRequest("documentupload").user, "demo");
+}
+
+// The suite fixture shares one server and resets it before each test.
+class SharedServer : public testsupport::TovaServerFixture {};
+
+TEST_F(SharedServer, SetUpClearsWhatAnEarlierTestLeft) {
+    const std::string url = server().baseUrl() + "/IntegrationAPI/ContextWS";
+    ASSERT_TRUE(server().failOperation("context:getContextList", "left behind"));
+    EXPECT_EQ(fetch(url, contextListEnvelope(kDemoStored)).status, 500);
+    EXPECT_EQ(server().count("context:getContextList"), 1);
+    SetUp();  // what the suite's next test runs first
+    EXPECT_EQ(server().count("context:getContextList"), 0);
+    EXPECT_EQ(fetch(url, contextListEnvelope(kDemoStored)).status, 200);
 }
 
 }  // namespace

@@ -1,9 +1,27 @@
 """Every operation of the twelve services answers from the catalogue, as well-formed XML."""
 
+import os
 import re
+import sys
 import unittest
+import xml.etree.ElementTree as ET
 
 from support import ServerTestCase, user_attributes, user_elements, xmllint_ok
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from tova import schema, wire  # noqa: E402
+
+
+def read_result(body, prefix, operation):
+    """The answer's result read back with the strict reader of the message classes."""
+    root = ET.fromstring(body)
+    response = root.find("{%s}Body/{%s}%sResponse" % (wire.SOAP_ENV, dict(schema.SERVICES.values())[prefix],
+                                                       operation))
+    result_class = schema.OPERATIONS[prefix][operation]["result"]
+    (result,) = list(response)
+    if result_class == "str":
+        return result.text or ""
+    return wire.read_class(result, result_class, "%s:%sResponse" % (prefix, operation))
 
 U1 = user_elements("userDetail_1")
 UU1 = user_elements("UserDetail_1")
@@ -166,8 +184,30 @@ class EveryOperation(ServerTestCase):
                 self.assertIn(("<%s:%sResponse>" % (prefix, operation)).encode(), body)
                 for text in expected:
                     self.assertIn(text.encode("utf-8"), body)
+                # Members in declaration order, required ones present, values in their text forms.
+                read_result(body, prefix, operation)
                 operations.add((prefix, operation))
-        self.assertEqual(len(operations), 35)
+        self.assertEqual(operations, {(p, o) for p, ops in schema.OPERATIONS.items() for o in ops})
+
+    def test_every_catalogue_object_reads_with_everything_selected(self):
+        status, _, body = self.call("obj", "ObjectRetrievalWS", "search",
+                                    UU1 + '<SearchParameters_2 caseSensitive="false" firstResult="0" resultCount="0" '
+                                    'searchFreeText="false"><searchString></searchString></SearchParameters_2>')
+        ids = re.findall(r"<objectID>([^<]+)</objectID>", body.decode())
+        self.assertGreater(len(ids), 250)
+        everything = ('<objectSelector assetForm="3" getAllAttr="true" getAllAsset="true" tableForm="2" '
+                      'getDefaultTemplate="true" getPriceTemplate="false"><nodeFilterID>children</nodeFilterID>'
+                      '</objectSelector><tableIDs>TT-SPECS</tableIDs><tableIDs>TT-PRICES</tableIDs>'
+                      '<tableIDs>TT-SIZES</tableIDs>')
+        retrievers = "".join(retriever(oid, "true", everything) for oid in ids)
+        status, _, body = self.call("obj", "ObjectRetrievalWS", "getObjectList",
+                                    UU1 + "<arrayOfObjectDetailRetriever_2>%s</arrayOfObjectDetailRetriever_2>"
+                                    "<arrayOfAssetDetail_3/>" % retrievers)
+        self.assertEqual(status, 200, body[:500])
+        self.assertTrue(xmllint_ok(body)[0])
+        details = read_result(body, "obj", "getObjectList")["value"]
+        self.assertEqual([d["objectID"] for d in details], ids)
+        self.assertTrue(all(d["status"] == "OK" for d in details))
 
 
 class Answers(ServerTestCase):

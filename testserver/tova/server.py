@@ -488,7 +488,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             number = str(41 + len(self.state.exports) + 1)
             self.state.exports[number] = {"assetID": asset, "context": form["context"][0],
                                           "workspace": form["workspace"][0], "polls": 0}
-        location = "%s://%s/restapi/bgpinstance/%s/status" % (self.server.scheme, self.headers.get("Host"), number)
+        host = self.headers.get("Host") or "127.0.0.1:%d" % self.server.port
+        location = "%s://%s/restapi/bgpinstance/%s/status" % (self.server.scheme, host, number)
         return 201, ("Started process %s\n" % number).encode(), "text/plain", {"Location": location}
 
     def _export_process(self, path, query, entry):
