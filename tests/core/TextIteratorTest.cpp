@@ -155,3 +155,45 @@ TEST(TextIterator, AnUnfinishedWalkLeavesNothingForTheNext)
 }
 
 } // namespace
+
+namespace {
+
+// Texts made of the characters that steer the matcher, in random order.
+std::wstring randomTagText(unsigned& seed, size_t length)
+{
+    static const std::wstring pieces[] = {L"<TOVAREF", L"<TOVAOBJ", L"</TOVAREF>", L"</TOVAOBJ", L"<", L">",
+                                          L"/", L"\"", L"\u201C", L"\u00BB", L" ", L"a", L"=", L"x"};
+    std::wstring text;
+    while (text.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+    }
+    return text;
+}
+
+TEST(TextIterator, RandomTextsGiveTagsInsideTheText)
+{
+    unsigned seed = 7;
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring text = randomTagText(seed, 1 + round % 80);
+        dtpTOVATextIterator it(text);
+        int64_t previousEnd = 0;
+        int guard = 0;
+        while (it.next() == dtpTOVATextIterator::kTag && ++guard < 1000) {
+            ASSERT_GE(it.getOffset(), previousEnd);
+            ASSERT_LE(it.getOffset() + it.fStart, static_cast<int64_t>(text.size()));
+            ASSERT_EQ(text.compare(static_cast<size_t>(it.getOffset()), 5, L"<TOVA"), 0);
+            ASSERT_EQ(text[static_cast<size_t>(it.getOffset() + it.fStart - 1)], L'>');
+            previousEnd = it.getOffset() + it.fStart;
+            // Walks that start anywhere stay inside the text as well.
+            dtpTOVATextIterator restarted(text);
+            restarted.setLimit(it.getOffset() + it.fStart / 2);
+            restarted.next();
+            restarted.setLimit(static_cast<int64_t>(text.size()));
+            restarted.moveTo(it.getOffset() + 1);
+            restarted.next();
+        }
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -429,6 +430,47 @@ TEST(XMLElementText, XmllintAcceptsWhatTheWriterWrites)
         if (!value.empty() && value.back() == '\n')
             value.pop_back();
         EXPECT_EQ(fromUTF8ForTest(value), expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(XMLElementRead, RandomTextsGivePositionsInsideTheText)
+{
+    static const std::wstring pieces[] = {L"<a", L"<b", L"</a>", L"</b>", L"<", L">", L"/>", L"/", L"\"",
+                                          L"\u201C", L"\u00AB", L" ", L"x", L"=", L"&amp;", L"&", L"<!--", L"<?"};
+    unsigned seed = 11;
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring text = L"<";
+        while (text.size() < static_cast<size_t>(2 + round % 60)) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        text += L">";
+        dtpXMLElement e;
+        e.parse(text);
+        // Every element's content lies inside the text it was read from.
+        std::function<void(const dtpXMLElement&, size_t)> check = [&](const dtpXMLElement& el, size_t length) {
+            ASSERT_LE(el.fContentStart, el.fContentEnd);
+            if (el.fContentEnd == el.fContentStart)
+                return;
+            ASSERT_LE(static_cast<size_t>(el.fContentEnd), length);
+            for (const dtpXMLElement& child : el.fChildren)
+                check(child, static_cast<size_t>(el.fContentEnd - el.fContentStart));
+        };
+        check(e, text.size());
+        e.parseStartTag(text);
+        ASSERT_LE(e.fContentStart, static_cast<int64_t>(text.size()));
+        size_t p = 0;
+        for (int guard = 0; guard < 100; ++guard) {
+            std::wstring next = extractNextElementText(text, p);
+            if (next.empty())
+                break;
+            ASSERT_EQ(text.compare(p, next.size(), next), 0);
+            p += next.size();
+        }
     }
 }
 
