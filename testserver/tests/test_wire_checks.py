@@ -5,6 +5,10 @@ import unittest
 from support import ServerTestCase, envelope, stored, user_attributes, user_elements
 
 UD = user_elements("userDetail")
+SELECTOR = ('<{tag} assetForm="0" getAllAttr="false" getAllAsset="false" tableForm="0" getDefaultTemplate="false" '
+            'getPriceTemplate="false">')
+DEEP = SELECTOR.format(tag="selector") + SELECTOR.format(tag="objectSelector") * 2000 \
+    + "</objectSelector>" * 2000 + "</selector>"
 SCOPE = "<contextID>CTX-EN</contextID><workspaceID>WS-MAIN</workspaceID>"
 
 
@@ -47,6 +51,9 @@ class WireChecks(ServerTestCase):
             ("ObjectRetrievalWS", "obj", "search",
              user_elements("UserDetail_1") + '<SearchParameters_2 caseSensitive="false" firstResult="0" '
              'resultCount="4294967296" searchFreeText="false"/>', ["resultCount", "32-bit"]),
+            ("ObjectRetrievalWS", "obj", "getPathsToObject",
+             user_elements("UserDetail_1") + '<ObjectDetailRetriever_2 format=""><contextID/>'
+             + DEEP + "<workspaceID/><displayContextID/></ObjectDetailRetriever_2>", ["nested too deeply"]),
         ]
         for service, prefix, operation, params, words in cases:
             with self.subTest(operation=operation, params=params[-80:]):

@@ -7,6 +7,7 @@ import json
 import re
 import socket
 import ssl
+import sys
 import threading
 import time
 import urllib.parse
@@ -153,18 +154,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def setup(self):
         super().setup()
+        self._refused = False
         if isinstance(self.request, ssl.SSLSocket):
             # The handshake runs here, in the request's thread, so a slow
             # client cannot stall the accept loop.
             self.request.settimeout(10)
-            self.request.do_handshake()
+            try:
+                self.request.do_handshake()
+            except (ssl.SSLError, OSError) as error:
+                self._refused = True
+                print("tova-server: TLS handshake with %s:%d failed: %s" % (*self.client_address, error),
+                      file=sys.stderr, flush=True)
+                return
             self.request.settimeout(self.timeout)
 
     def handle(self):
+        if self._refused:
+            return
         try:
             super().handle()
         except (ssl.SSLError, ConnectionError, socket.timeout, TimeoutError):
             self.close_connection = True
+
+    def finish(self):
+        try:
+            super().finish()
+        except (ssl.SSLError, OSError):
+            pass
 
     # ------------------------------------------------------------ plumbing
 

@@ -473,6 +473,9 @@ class Answers:
         for switch, types in TYPE_AHEAD_KINDS.items():
             if params.get(switch):
                 kinds |= types
+        if not kinds:
+            # The other switches select kinds the sample catalogue does not hold.
+            return {"status": "OK", "matches": []}
         candidates = self.cat.order
         under = params.get("searchUnderObjectID")
         if under:
@@ -483,7 +486,7 @@ class Answers:
         matches = []
         for oid in candidates:
             obj = self.cat.objects[oid]
-            if kinds and obj["type"] not in kinds or filters and obj.get("userType") not in filters:
+            if obj["type"] not in kinds or filters and obj.get("userType") not in filters:
                 continue
             if needle and needle not in obj["name"].lower():
                 continue

@@ -246,7 +246,10 @@ def parse_request(body, service):
         for skipped in range(index, position):
             _require_omittable(params_spec[skipped], where, tag)
         kind = params_spec[position][1]
-        params[tag] = read_member(child, kind, "%s/%s" % (where, tag))
+        try:
+            params[tag] = read_member(child, kind, "%s/%s" % (where, tag))
+        except RecursionError:
+            raise WireFault("%s/%s: elements are nested too deeply" % (where, tag))
         index = position + 1
     for skipped in range(index, len(names)):
         _require_omittable(params_spec[skipped], where, None)
