@@ -35,6 +35,7 @@ void dtpTable::copyFrom(const dtpTable& source, bool keepColumnCells)
     }
     fMountPlugin = source.fMountPlugin;
     fMountPluginData = source.fMountPluginData;
+    fUseScriptMountPlugin = source.fUseScriptMountPlugin;
     fValid = source.fValid;
     fStrokeDrawingOrder = source.fStrokeDrawingOrder;
     fIncludeRulesInWidth = source.fIncludeRulesInWidth;

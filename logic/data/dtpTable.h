@@ -103,6 +103,8 @@ public:
     std::vector<std::wstring> fRowRules;
     std::wstring fMountPlugin;
     std::wstring fMountPluginData;
+    // 1: event handler scripts answer for the pagination plug-in.
+    int32_t fUseScriptMountPlugin = 0;
     bool fValid = false;
     int32_t fStrokeDrawingOrder = 1;
     bool fIncludeRulesInWidth = false;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class dtpDiagnosticInfo;
+
+// Receives the enter, exit and message notices of diagnostic blocks. The
+// logic plug-in only logs them; a replacement can be installed (tests).
+class dtpUIServiceAdapter {
+public:
+    virtual ~dtpUIServiceAdapter();
+
+    virtual void sendDiagnosticInfo(const dtpDiagnosticInfo& info, bool exit);
+    virtual void sendDiagnosticMessage(const std::wstring& message);
+
+    static dtpUIServiceAdapter& instance();
+    // Installs an adapter (null: the logging one) and returns the previous one.
+    static dtpUIServiceAdapter* install(dtpUIServiceAdapter* adapter);
+};
