@@ -28,8 +28,8 @@ public:
 };
 
 // Observers in one array sort by their index, since the set orders by address.
-struct Fixture : ::testing::Test {
-    Fixture()
+struct ObserverOrder : ::testing::Test {
+    ObserverOrder()
     {
         for (Probe& p : probes)
             p.fJournal = &journal;
@@ -39,7 +39,7 @@ struct Fixture : ::testing::Test {
     std::vector<Probe*> journal;
 };
 
-TEST_F(Fixture, NotifiesEveryObserverOnceInAddressOrder)
+TEST_F(ObserverOrder, NotifiesEveryObserverOnceInAddressOrder)
 {
     for (int i = 3; i >= 0; --i)
         probes[i].observe(&subject);
@@ -58,7 +58,7 @@ TEST_F(Fixture, NotifiesEveryObserverOnceInAddressOrder)
     EXPECT_EQ(journal, (std::vector<Probe*>{&probes[1], &probes[2], &probes[3]}));
 }
 
-TEST_F(Fixture, ChangesDuringANotificationFollowTheWalk)
+TEST_F(ObserverOrder, ChangesDuringANotificationFollowTheWalk)
 {
     for (int i : {0, 2})
         probes[i].observe(&subject);
