@@ -87,6 +87,9 @@ class WireChecks(ServerTestCase):
                 self.assertFaultNames(status, body, *words)
         status, _, body = self.server.soap("ContextWS", good, content_type="application/soap+xml")
         self.assertFaultNames(status, body, "application/soap+xml")
+        status, _, body = self.server.request("POST", "/IntegrationAPIContextWS", good, {"Content-Type": "text/xml"})
+        self.assertEqual(status, 404)
+        self.assertIn(b"No SOAP service at /IntegrationAPIContextWS", body)
 
     def test_credentials_are_checked_on_every_request(self):
         cases = [

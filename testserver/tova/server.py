@@ -318,6 +318,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self._control(path[len(CONTROL):], query)
             if path.startswith(SOAP_PREFIX) and path not in HTTP_PATHS:
                 return self._soap(path[len(SOAP_PREFIX):])
+            if self.command == "POST" and self.headers.get("Content-Type", "").startswith("text/xml"):
+                # A SOAP request sent to a wrong path: say so rather than ask for Basic credentials.
+                self._read_body()
+                self._record({"kind": "soap", "method": "POST", "path": path, "status": 404})
+                return self._send(404, ("No SOAP service at %s; services are at %s<Service>\n"
+                                        % (path, SOAP_PREFIX)).encode("utf-8"))
             return self._http(path, query)
         except (ConnectionError, socket.timeout, TimeoutError, ssl.SSLError):
             self.close_connection = True
