@@ -500,32 +500,32 @@ class Answers:
 
     # ------------------------------------------------------------ ObjectTypeWS
 
-    def _icon(self, type_id, spec):
-        record = {"objectUserTypeID": type_id, "iconName": spec.get("iconName"), "status": "OK"}
-        if spec.get("icon"):
-            record["icon"] = base64.b64encode(self.cat.icon_bytes(spec["icon"])).decode("ascii")
+    def _icon(self, type_id, entry):
+        record = {"objectUserTypeID": type_id, "iconName": entry.get("iconName"), "status": "OK"}
+        if entry.get("icon"):
+            record["icon"] = base64.b64encode(self.cat.icon_bytes(entry["icon"])).decode("ascii")
         return record
 
     def objt_getObjectUserTypeIcon(self, user, p):
         icons = []
         for type_id in (p.get("objectUserTypeList_2") or {}).get("value", []):
-            spec = self.cat.user_types.get(type_id)
-            if spec is None:
+            entry = self.cat.user_types.get(type_id)
+            if entry is None:
                 icons.append({"objectUserTypeID": type_id, "status": "Unknown user type '%s'" % type_id})
             else:
-                icons.append(self._icon(type_id, spec))
+                icons.append(self._icon(type_id, entry))
         if p["getStandardIcons_3"]:
-            icons.extend(self._icon(name, spec) for name, spec in self.cat.standard_icons.items())
+            icons.extend(self._icon(name, entry) for name, entry in self.cat.standard_icons.items())
         return {"value": icons}
 
     def objt_getUserTypeDetail(self, user, p):
-        spec = self.cat.user_types.get(p["userTypeID"])
+        entry = self.cat.user_types.get(p["userTypeID"])
         error = self._scope_error(p["contextID"], p["workspaceID"])
-        if error or spec is None:
+        if error or entry is None:
             return {"info": None, "status": error or "Unknown user type '%s'" % p["userTypeID"]}
-        return {"info": {"userTypeID": p["userTypeID"], "name": spec["name"]},
-                "children": [{"userTypeID": c, "name": self.cat.user_types[c]["name"]} for c in spec["children"]],
-                "validAttr": list(spec["validAttr"]), "status": "OK"}
+        return {"info": {"userTypeID": p["userTypeID"], "name": entry["name"]},
+                "children": [{"userTypeID": c, "name": self.cat.user_types[c]["name"]} for c in entry["children"]],
+                "validAttr": list(entry["validAttr"]), "status": "OK"}
 
     # ------------------------------------------------------------ ObjectWriteWS
 
