@@ -226,8 +226,8 @@ def parse_request(body, service):
     _check_attrs_clean(request, operation)
     if request.attrib:
         raise WireFault("%s:%s: unexpected attributes %s" % (prefix, operation, sorted(request.attrib)))
-    params_spec = schema.OPERATIONS[prefix][operation]["params"]
-    names = [name for name, _ in params_spec]
+    declared = schema.OPERATIONS[prefix][operation]["params"]
+    names = [name for name, _ in declared]
     where = "%s:%s" % (prefix, operation)
     params = {}
     index = 0
@@ -244,15 +244,15 @@ def parse_request(body, service):
         if position < index:
             raise WireFault("%s: parameter '%s' is out of order (parameters: %s)" % (where, tag, ", ".join(names)))
         for skipped in range(index, position):
-            _require_omittable(params_spec[skipped], where, tag)
-        kind = params_spec[position][1]
+            _require_omittable(declared[skipped], where, tag)
+        kind = declared[position][1]
         try:
             params[tag] = read_member(child, kind, "%s/%s" % (where, tag))
         except RecursionError:
             raise WireFault("%s/%s: elements are nested too deeply" % (where, tag))
         index = position + 1
     for skipped in range(index, len(names)):
-        _require_omittable(params_spec[skipped], where, None)
+        _require_omittable(declared[skipped], where, None)
     return prefix, operation, params
 
 
