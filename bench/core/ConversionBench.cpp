@@ -19,11 +19,11 @@ const std::string& mixedText(size_t bytes)
     auto it = cache.find(bytes);
     if (it != cache.end())
         return it->second;
-    const std::wstring pieces[] = {L"Product name ", L"caf\u00E9 cr\u00E8me ", L"\u4E2D\u6587\u6587\u672C ",
+    const std::wstring fragments[] = {L"Product name ", L"caf\u00E9 cr\u00E8me ", L"\u4E2D\u6587\u6587\u672C ",
                                    L"size 42 cm; ", L"\U0001F600 ", L"\u00DFtra\u00DFe "};
     std::string text;
     for (size_t i = 0; text.size() < bytes; ++i)
-        text += dtpTOVAStringUtils::toUTF8(pieces[i % 6]);
+        text += dtpTOVAStringUtils::toUTF8(fragments[i % 6]);
     return cache.emplace(bytes, std::move(text)).first->second;
 }
 

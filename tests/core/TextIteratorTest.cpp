@@ -161,12 +161,12 @@ namespace {
 // Texts made of the characters that steer the matcher, in random order.
 std::wstring randomTagText(unsigned& seed, size_t length)
 {
-    static const std::wstring pieces[] = {L"<TOVAREF", L"<TOVAOBJ", L"</TOVAREF>", L"</TOVAOBJ", L"<", L">",
+    static const std::wstring fragments[] = {L"<TOVAREF", L"<TOVAOBJ", L"</TOVAREF>", L"</TOVAOBJ", L"<", L">",
                                           L"/", L"\"", L"\u201C", L"\u00BB", L" ", L"a", L"=", L"x"};
     std::wstring text;
     while (text.size() < length) {
         seed = seed * 1103515245u + 12345u;
-        text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        text += fragments[(seed >> 16) % (sizeof fragments / sizeof fragments[0])];
     }
     return text;
 }

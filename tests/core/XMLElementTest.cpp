@@ -439,14 +439,14 @@ namespace {
 
 TEST(XMLElementRead, RandomTextsGivePositionsInsideTheText)
 {
-    static const std::wstring pieces[] = {L"<a", L"<b", L"</a>", L"</b>", L"<", L">", L"/>", L"/", L"\"",
+    static const std::wstring fragments[] = {L"<a", L"<b", L"</a>", L"</b>", L"<", L">", L"/>", L"/", L"\"",
                                           L"\u201C", L"\u00AB", L" ", L"x", L"=", L"&amp;", L"&", L"<!--", L"<?"};
     unsigned seed = 11;
     for (int round = 0; round < 3000; ++round) {
         std::wstring text = L"<";
         while (text.size() < static_cast<size_t>(2 + round % 60)) {
             seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+            text += fragments[(seed >> 16) % (sizeof fragments / sizeof fragments[0])];
         }
         text += L">";
         dtpXMLElement e;
