@@ -1,7 +1,6 @@
 #include "logic/place/dtpMountedTable.h"
 
 #include "logic/core/dtpXMLElement.h"
-#include "logic/place/dtpTableMount.h"
 
 #include <cwchar>
 
@@ -81,14 +80,7 @@ void dtpMountedTable::applyFilter(bool copyFirst) {
 }
 
 void dtpMountedTable::setFromRequest(const dtpTableMount::Request& request, dtpTableMount::Response& response) {
-    fColWidths = request.fColWidths;
-    fRowHeights = request.fRowHeights;
-    fFrameWidth = request.fFrameWidth;
-    fFrameHeight = request.fFrameHeight;
-    fPageColumnHeight = request.fPageColumnHeight;
-    fState = request.fState;
-    fMountedOnLeftPage = request.fMountedOnLeftPage;
-    fNextMountIsLeftPage = request.fNextMountIsLeftPage;
+    fRequest = request;
     fResponse = &response;
     response.fPaginationReply = dtpTableMount::Error;
 }
@@ -104,7 +96,7 @@ std::wstring dtpMountedTable::toXML() const {
         const FilterEntry entry = i < fColumnFilter.size() ? fColumnFilter[i] : FilterEntry();
         column.setBoolAttribute(kIsFiltered, entry.fFiltered);
         column.setAttribute(L"columnTypeID", fTable.fColumns[i].fColumnTypeID);
-        if (!entry.fFiltered && entry.fIndex < fColWidths.size())
+        if (!entry.fFiltered && entry.fIndex < fRequest.fColWidths.size())
             column.setIntAttribute(L"partColumnNumber", static_cast<int32_t>(entry.fIndex));
         root.addChild(column);
     }
@@ -114,7 +106,7 @@ std::wstring dtpMountedTable::toXML() const {
         const FilterEntry entry = i < fRowFilter.size() ? fRowFilter[i] : FilterEntry();
         row.setBoolAttribute(kIsFiltered, entry.fFiltered);
         row.setAttribute(L"rowTypeID", tableRow.fRowTypeID);
-        if (!entry.fFiltered && entry.fIndex < fRowHeights.size())
+        if (!entry.fFiltered && entry.fIndex < fRequest.fRowHeights.size())
             row.setIntAttribute(L"partRowNumber", static_cast<int32_t>(entry.fIndex));
         for (const dtpTable::Cell& tableCell : tableRow.fCells) {
             dtpXMLElement cell(kCell);

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "logic/data/dtpTable.h"
+#include "logic/place/dtpTableMount.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace dtpTableMount {
-class Request;
-class Response;
-}  // namespace dtpTableMount
 
 // A server table being mounted: the table as received, the filtered copy
 // that is placed, and the values of the latest pagination request. Scripts
@@ -36,13 +32,7 @@ public:
     dtpTable fTable;
     std::vector<FilterEntry> fRowFilter;
     std::vector<FilterEntry> fColumnFilter;
-    std::vector<double> fColWidths;
-    std::vector<double> fRowHeights;
-    double fFrameWidth = 0.0;
-    double fFrameHeight = 0.0;
-    double fPageColumnHeight = 0.0;
-    std::wstring fState;
-    bool fMountedOnLeftPage = false;
-    bool fNextMountIsLeftPage = false;
+    // The values of the latest pagination request.
+    dtpTableMount::Request fRequest;
     dtpTableMount::Response* fResponse = nullptr;  // not owned
 };

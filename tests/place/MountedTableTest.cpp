@@ -1,7 +1,6 @@
 #include "logic/place/dtpMountedTable.h"
 
 #include "logic/core/dtpXMLElement.h"
-#include "logic/place/dtpTableMount.h"
 #include "tests/place/PlaceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,10 +91,10 @@ TEST(MountedTable, RequestValuesNumberTheParts) {
     EXPECT_EQ(response.fPaginationReply, dtpTableMount::Done);
     mounted.setFromRequest(request, response);
     EXPECT_EQ(response.fPaginationReply, dtpTableMount::Error) << "until a script answers";
-    EXPECT_EQ(mounted.fState, L"s1");
-    EXPECT_EQ(mounted.fFrameHeight, 40);
-    EXPECT_TRUE(mounted.fMountedOnLeftPage);
-    EXPECT_FALSE(mounted.fNextMountIsLeftPage);
+    EXPECT_EQ(mounted.fRequest.fState, L"s1");
+    EXPECT_EQ(mounted.fRequest.fFrameHeight, 40);
+    EXPECT_TRUE(mounted.fRequest.fMountedOnLeftPage);
+    EXPECT_FALSE(mounted.fRequest.fNextMountIsLeftPage);
 
     const dtpXMLElement root = parsed(mounted.toXML());
     EXPECT_FALSE(root.fChildren[0].hasAttribute(L"partColumnNumber"));
