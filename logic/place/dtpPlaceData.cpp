@@ -29,6 +29,11 @@ void setRoundTripAttribute(dtpXMLElement& element, const std::wstring& key, doub
         element.removeAttribute(key);
 }
 
+const dtpPlaceData::DroppedObject& emptyDroppedObject() {
+    static const dtpPlaceData::DroppedObject empty;
+    return empty;
+}
+
 dtpXMLElement objectRefElement(const dtpTOVAObjectRef& object) {
     dtpXMLElement ref(kObjectRef);
     ref.setObjectRefAttributes(L"O", L"OT", object);
@@ -333,17 +338,15 @@ void dtpPlaceData::retreatPlacePosition(const dtpPagePlaceData& column, double d
 }
 
 const dtpPlaceData::DroppedObject& dtpPlaceData::getFirstDroppedObject() {
-    static const DroppedObject empty;
     if (fDroppedObjects.empty())
-        return empty;
+        return emptyDroppedObject();
     fDroppedObjectIndex = 0;
     return fDroppedObjects.front();
 }
 
 const dtpPlaceData::DroppedObject& dtpPlaceData::getNextDroppedObject() {
-    static const DroppedObject empty;
     // Past the last object the cursor stays where it is.
     if (fDroppedObjectIndex + 1 >= fDroppedObjects.size())
-        return empty;
+        return emptyDroppedObject();
     return fDroppedObjects[++fDroppedObjectIndex];
 }
