@@ -1,6 +1,7 @@
 #include "LogTestSupport.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/indesign/dtpPageItemIDData.h"
 #include "logic/indesign/inTOVAPlatformAdapter.h"
 
 using LogReports = LogTest;
@@ -126,12 +127,17 @@ TEST_F(LogReports, ItemQuestionWithoutUserInterfaceFallsBackToAnErrorAlert)
     startWith("skipHeader=\"1\"", std::string("\t<dtpLogRule category=\"") + kThisCategory +
                                       "\" level=\"info\" target=\"main\" />\n");
     log().startErrorCollection();
-    // The neutral host never looks at the item.
-    alignas(16) unsigned char storage[64] = {};
-    const auto& item = *reinterpret_cast<const dtpPageItemIDData*>(storage);
+    dtpPageItemIDData item;
     EXPECT_EQ(alertWithDetails(DTP_POS, "table changed", "a", "b", "c", item, 2, false), 2);
+    EXPECT_TRUE(askOkCancelForItem(DTP_POS, "table changed", item));
     ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
     EXPECT_EQ(fPlatform.fAlerts[0].fKind, dtpPlatformServices::kErrorAlert);
-    EXPECT_EQ(outLog(), "table changed\ntable changed\n");
+    EXPECT_EQ(outLog(), "table changed\ntable changed\ntable changed\n");
     EXPECT_EQ(log().getCollectedLines().size(), 0u);  // info is not collected, the error was not asked to be
+    EXPECT_EQ(fPlatform.fSelections, 1);
+
+    fPlatform.fUserInterface = true;
+    fPlatform.fItemAnswer = 3;
+    EXPECT_EQ(alertWithDetails(DTP_POS, "table changed", "a", "b", "c", item, 2, true), 3);
+    EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
 }

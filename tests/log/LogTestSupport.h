@@ -70,6 +70,16 @@ public:
         fQuestions.push_back(text);
         return fAnswer;
     }
+    bool selectPageItem(const dtpPageItemIDData&) override { return ++fSelections, fUserInterface; }
+    bool askAboutPageItem(const std::wstring& message, const char*, const char*, const char*,
+                          const dtpPageItemIDData&, int32_t, int32_t& answer) override
+    {
+        if (!fUserInterface)
+            return false;
+        fQuestions.push_back(message);
+        answer = fItemAnswer;
+        return true;
+    }
     dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
     bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override
     {
@@ -90,6 +100,9 @@ public:
     std::vector<Alert> fAlerts;
     std::vector<std::wstring> fQuestions;
     bool fAnswer = true;
+    bool fUserInterface = false;
+    int32_t fItemAnswer = 0;
+    int fSelections = 0;
     bool fServerSession = false;
     dtpTOVAAppDataHolder fWorkspace;
     int fStores = 0;
