@@ -13,6 +13,15 @@ int writeNull(struct soap* s, const char* tag, unsigned flags) {
     return soap_element_null(s, tag, -1, "");
 }
 
+int skipContent(struct soap* s) {
+    while (!soap_peek_element(s)) {
+        s->peeked = 0;
+        if (s->body && soap_ignore(s)) return s->error;
+    }
+    if (s->error != SOAP_NO_TAG) return s->error;
+    return s->error = SOAP_OK;
+}
+
 bool textToBool(struct soap* s, const char* text, bool* out) {
     if (!std::strcmp(text, "false")) {
         *out = false;

@@ -37,7 +37,10 @@ public:                                                                         
     int soap_out_##C(struct soap*, const char* tag, int id, const C* a, const char* type); \
     C** soap_in_PointerTo##C(struct soap*, const char* tag, C** a, const char* type);      \
     std::vector<C*>* soap_in_std__vectorTemplateOfPointerTo##C(struct soap*, const char* tag, \
-                                                               std::vector<C*>* a, const char* type);
+                                                               std::vector<C*>* a, const char* type); \
+    namespace qsoap {                                                                      \
+    int typeIdOf(const C*);                                                                \
+    }
 
 namespace qsoap {
 

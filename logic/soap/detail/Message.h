@@ -65,6 +65,8 @@ struct IsVector<std::vector<T>> : std::true_type {};
 // ---- value readers and writers shared by elements of every class -----------
 
 int writeNull(struct soap* s, const char* tag, unsigned flags);
+// Passes over every child up to the current element's end tag; 0 or the error.
+int skipContent(struct soap* s);
 bool textToBool(struct soap* s, const char* text, bool* out);
 
 inline int writeValue(struct soap* s, const char* tag, const std::string& v) {
@@ -364,6 +366,12 @@ bool hasRequiredElement() {
 }
 
 template <class C>
+constexpr bool hasElementMembers() {
+    return std::apply([](const auto&... m) { return (!std::remove_cvref_t<decltype(m)>::attribute || ...); },
+                      membersOf<C>());
+}
+
+template <class C>
 C* readObject(struct soap* s, const char* tag, C* a) {
     constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(membersOf<C>())>>;
     if (soap_element_begin_in(s, tag, 0, nullptr)) return nullptr;
@@ -373,6 +381,11 @@ C* readObject(struct soap* s, const char* tag, C* a) {
     if (!a) return nullptr;
     if (!readAttributes(s, *a)) return nullptr;
     const bool strict = (s->mode & SOAP_XML_STRICT) != 0;
+    if constexpr (!hasElementMembers<C>()) {
+        // Nothing to take from the content: it is passed over whole, in every mode.
+        if (s->body && (skipContent(s) || soap_element_end_in(s, tag))) return nullptr;
+        return a;
+    }
     if (s->body) {
         std::array<bool, N> taken{};
         for (;;) {
@@ -405,7 +418,7 @@ T** readObjectPointer(struct soap* s, const char* tag, T** a) {
         return a;
     }
     soap_revert(s);
-    T* object = static_cast<T*>(soap_instantiate(s, Describe<T>::id, nullptr, nullptr, nullptr));
+    T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(static_cast<const T*>(nullptr)), nullptr, nullptr, nullptr));
     if (!object) return nullptr;
     if (!object->soap_in(s, tag, nullptr)) return nullptr;
     *a = object;
@@ -435,7 +448,7 @@ V* readRun(struct soap* s, const char* tag, V* a, int listType, ReadEntry readEn
 
 template <MessageClass T>
 std::vector<T*>* readObjectList(struct soap* s, const char* tag, std::vector<T*>* a) {
-    return readRun(s, tag, a, Describe<T>::id + kListTypeOffset, [&](std::vector<T*>& list) {
+    return readRun(s, tag, a, typeIdOf(static_cast<const T*>(nullptr)) + kListTypeOffset, [&](std::vector<T*>& list) {
         T* entry = nullptr;
         if (!readObjectPointer<T>(s, tag, &entry)) return false;
         list.push_back(entry);
@@ -543,4 +556,5 @@ struct MessageRegistration {
                                                                std::vector<C*>* a, const char*) { \
         return qsoap::readObjectList<C>(s, tag, a);                                           \
     }                                                                                         \
+    int qsoap::typeIdOf(const C*) { return qsoap::Describe<C>::id; }                          \
     static const qsoap::MessageRegistration<C> qsoapRegistration_##C;

@@ -1,0 +1,297 @@
+// The call frame over a fake transport: what a request puts on the wire and
+// how the answer, an empty answer or a fault come back.
+#include "logic/soap/AuthenticationWS.h"
+#include "logic/soap/ContextWS.h"
+#include "logic/soap/ConvWS.h"
+#include "logic/soap/SoapCall.h"
+#include "logic/soap/WorkspaceWS.h"
+#include "tests/soap/FakeTransport.h"
+#include "tests/soap/SoapTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using soaptest::Context;
+using soaptest::FakeTransport;
+using soaptest::replyEnvelope;
+
+namespace {
+
+const char* kServer = "http://tova.example:8080";
+
+std::string endpointOf(const char* service) { return std::string(kServer) + "/IntegrationAPI/" + service; }
+
+std::string golden(const std::string& name) {
+    std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/tests/soap/golden/" + name + ".xml", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+template <class UserDetail>
+UserDetail credentials() {
+    UserDetail u;
+    u.userName = "anna";
+    u.password = "s&cret";
+    return u;
+}
+
+// A context on the system's own namespace table with a fake transport.
+struct Call {
+    Context context{SOAP_C_UTFSTRING};
+    FakeTransport transport{context};
+    Call() { soap_set_namespaces(context, namespaces); }
+};
+
+}  // namespace
+
+TEST(CallFrame, EveryRequestMatchesItsGoldenEnvelope) {
+    auto context = credentials<context__UserDetail>();
+    auto workspace = credentials<workspace__UserDetail>();
+    auto auth = credentials<auth__UserDetail>();
+    auto conv = credentials<conv__UserDetail>();
+    struct Case {
+        const char* golden;
+        const char* service;
+        std::function<int(struct soap*, const char* endpoint)> call;
+    };
+    const Case cases[] = {
+        {"context.getContextList", "ContextWS",
+         [&](struct soap* s, const char* e) {
+             context__ContextDetailArray* r = nullptr;
+             return soap_call_context__getContextList(s, e, nullptr, &context, r);
+         }},
+        {"context.getContextList.null", "ContextWS",
+         [&](struct soap* s, const char* e) {
+             context__ContextDetailArray* r = nullptr;
+             return soap_call_context__getContextList(s, e, nullptr, nullptr, r);
+         }},
+        {"workspace.getWorkspaceList", "WorkspaceWS",
+         [&](struct soap* s, const char* e) {
+             workspace__WorkspaceDetailArray* r = nullptr;
+             return soap_call_workspace__getWorkspaceList(s, e, nullptr, &workspace, r);
+         }},
+        {"auth.authenticate", "AuthenticationWS",
+         [&](struct soap* s, const char* e) {
+             auth__AuthReply* r = nullptr;
+             return soap_call_auth__authenticate(s, e, nullptr, &auth, r);
+         }},
+        {"auth.getConfigSetting", "AuthenticationWS",
+         [&](struct soap* s, const char* e) {
+             auth__GetConfigResponse* r = nullptr;
+             return soap_call_auth__getConfigSetting(s, e, nullptr, &auth, "mountPath", r);
+         }},
+        {"auth.getConfigSetting.empty", "AuthenticationWS",
+         [&](struct soap* s, const char* e) {
+             auth__GetConfigResponse* r = nullptr;
+             return soap_call_auth__getConfigSetting(s, e, nullptr, &auth, "", r);
+         }},
+        {"conv.getConvDetail", "ConvWS",
+         [&](struct soap* s, const char* e) {
+             conv__ConvDetailArray* r = nullptr;
+             return soap_call_conv__getConvDetail(s, e, nullptr, &conv, "InDesign", r);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.golden);
+        Call c;
+        c.transport.answer(replyEnvelope("<x:r xmlns:x=\"urn:x\"/>"));
+        // The connection layer puts the configured server in place of the placeholder.
+        std::string endpoint = qsoap::defaultEndpoint(test.service);
+        endpoint.replace(endpoint.find(qsoap::kPlaceholderHostPort), std::strlen(qsoap::kPlaceholderHostPort),
+                         "tova.example:8080");
+        test.call(c.context, endpoint.c_str());
+        ASSERT_EQ(c.transport.opens, 1);
+        EXPECT_EQ(c.transport.host, "tova.example");
+        EXPECT_EQ(c.transport.port, 8080);
+        EXPECT_EQ(c.transport.requestLine(), std::string("POST /IntegrationAPI/") + test.service + " HTTP/1.1");
+        EXPECT_EQ(c.transport.header("SOAPAction"), "\"\"");
+        const std::string body = c.transport.body();
+        EXPECT_EQ(c.transport.header("Content-Length"), std::to_string(body.size()));
+        EXPECT_EQ(body, golden(test.golden));
+        EXPECT_EQ(soaptest::xmllint(body), "");
+        EXPECT_GE(c.transport.closes, 1);
+    }
+}
+
+TEST(CallFrame, TheDefaultEndpointIsNeverContacted) {
+    EXPECT_EQ(qsoap::defaultEndpoint("ContextWS"), "http://tova-server.invalid:80/IntegrationAPI/ContextWS");
+    EXPECT_TRUE(qsoap::isUnconfiguredEndpoint("http://tova-server.invalid:80/IntegrationAPI/ContextWS"));
+    EXPECT_TRUE(qsoap::isUnconfiguredEndpoint("https://user@TOVA-SERVER.INVALID./IntegrationAPI/ConvWS"));
+    EXPECT_FALSE(qsoap::isUnconfiguredEndpoint("http://tova.example:8080/IntegrationAPI/ContextWS"));
+    EXPECT_FALSE(qsoap::isUnconfiguredEndpoint("http://invalid.example/IntegrationAPI/ContextWS"));
+
+    auto user = credentials<context__UserDetail>();
+    for (const char* endpoint : {static_cast<const char*>(nullptr), "http://tova-server.invalid:80/IntegrationAPI/ContextWS"}) {
+        Call c;
+        c.transport.answer(replyEnvelope("<context:getContextListResponse><r/></context:getContextListResponse>"));
+        context__ContextDetailArray sentinel;
+        context__ContextDetailArray* result = &sentinel;
+        EXPECT_NE(soap_call_context__getContextList(c.context, endpoint, nullptr, &user, result), SOAP_OK);
+        EXPECT_EQ(c.transport.opens, 0);
+        EXPECT_EQ(c.transport.sent, "");
+        EXPECT_EQ(result, &sentinel);
+        ASSERT_NE(*soap_faultstring(c.context), nullptr);
+        EXPECT_STREQ(*soap_faultstring(c.context), "Server endpoint not configured");
+    }
+}
+
+TEST(CallFrame, TheResultIsTheFirstChildOfTheResponseWhateverItsName) {
+    struct Case {
+        const char* what;
+        std::string response;
+        int workspaces;  // -1: null result
+    };
+    const Case cases[] = {
+        {"a child of any name", "<any><value><workspaceID>w1</workspaceID></value></any>", 1},
+        {"two children: the first one", "<a><value/><value/></a><b><value/></b>", 2},
+        {"no child", "", -1},
+        {"a nil child", "<a xsi:nil=\"true\"/>", -1},
+        {"an empty list", "<a/>", 0},
+    };
+    auto user = credentials<workspace__UserDetail>();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Call c;
+        c.transport.answer(replyEnvelope("<ws:getWorkspaceListResponse>" + test.response + "</ws:getWorkspaceListResponse>"));
+        workspace__WorkspaceDetailArray sentinel;
+        workspace__WorkspaceDetailArray* result = &sentinel;
+        ASSERT_EQ(soap_call_workspace__getWorkspaceList(c.context, endpointOf("WorkspaceWS").c_str(), nullptr, &user, result),
+                  SOAP_OK);
+        if (test.workspaces < 0) {
+            EXPECT_EQ(result, nullptr);
+        } else {
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->value.size(), static_cast<size_t>(test.workspaces));
+            EXPECT_EQ(result->soap, static_cast<struct soap*>(c.context));
+        }
+    }
+}
+
+TEST(CallFrame, AFaultOrAnUnexpectedBodyFailsWithTheFaultRecord) {
+    auto user = credentials<context__UserDetail>();
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"server fault",
+         "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>no such user</faultstring>"
+         "<detail><e:Login xmlns:e=\"urn:e\">anna</e:Login></detail></soapenv:Fault>",
+         "SOAP-ENV:Server", "no such user"},
+        {"client fault", "<soapenv:Fault><faultcode>soapenv:Client</faultcode><faultstring>bad</faultstring></soapenv:Fault>",
+         "SOAP-ENV:Client", "bad"},
+        {"unexpected element", "<context:somethingElse/>", "SOAP-ENV:Client", nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Call c;
+        c.transport.answer(replyEnvelope(test.body), 200);
+        context__ContextDetailArray* result = reinterpret_cast<context__ContextDetailArray*>(&user);
+        EXPECT_NE(soap_call_context__getContextList(c.context, endpointOf("ContextWS").c_str(), nullptr, &user, result),
+                  SOAP_OK);
+        EXPECT_EQ(result, nullptr);
+        ASSERT_NE(soap_faultcode(c.context), nullptr);
+        ASSERT_NE(*soap_faultcode(c.context), nullptr);
+        EXPECT_STREQ(*soap_faultcode(c.context), test.code);
+        if (test.text) {
+            EXPECT_STREQ(*soap_faultstring(c.context), test.text);
+        }
+    }
+    // The detail of the server fault reaches the connection layer as XML.
+    Call c;
+    c.transport.answer(replyEnvelope(cases[0].body), 500);
+    context__ContextDetailArray* result = nullptr;
+    EXPECT_NE(soap_call_context__getContextList(c.context, endpointOf("ContextWS").c_str(), nullptr, &user, result), SOAP_OK);
+    ASSERT_NE(*soap_faultdetail(c.context), nullptr);
+    EXPECT_NE(std::string(*soap_faultdetail(c.context)).find(">anna</e:Login>"), std::string::npos);
+}
+
+TEST(CallFrame, AResultThatDoesNotConvertFailsTheCall) {
+    auto user = credentials<workspace__UserDetail>();
+    Call c;
+    c.transport.answer(replyEnvelope("<ws:getWorkspaceListResponse><r><value terminated=\"yes\"/></r></ws:getWorkspaceListResponse>"));
+    workspace__WorkspaceDetailArray* result = nullptr;
+    EXPECT_EQ(soap_call_workspace__getWorkspaceList(c.context, endpointOf("WorkspaceWS").c_str(), nullptr, &user, result),
+              SOAP_TYPE);
+    EXPECT_EQ(result, nullptr);
+}
+
+TEST(CallFrame, TheResultIsUntouchedWhenTheRequestCannotBeSent) {
+    auto user = credentials<auth__UserDetail>();
+    for (bool failOpen : {true, false}) {
+        SCOPED_TRACE(failOpen ? "connect fails" : "send fails");
+        Call c;
+        c.transport.failOpen = failOpen;
+        c.transport.failSend = !failOpen;
+        c.transport.answer(replyEnvelope("<auth:authenticateResponse><r><status>OK</status></r></auth:authenticateResponse>"));
+        auth__AuthReply sentinel;
+        auth__AuthReply* result = &sentinel;
+        EXPECT_NE(soap_call_auth__authenticate(c.context, endpointOf("AuthenticationWS").c_str(), nullptr, &user, result),
+                  SOAP_OK);
+        EXPECT_EQ(result, &sentinel);
+    }
+}
+
+TEST(CallFrame, RepliesReadIntoTheServicesClasses) {
+    Call c;
+    auto auth = credentials<auth__UserDetail>();
+    c.transport.answer(replyEnvelope(
+        "<auth:authenticateResponse><out><status>OK</status><version>6.3.1</version><build>b7</build>"
+        "<defaultAssetPath>/assets</defaultAssetPath><configValues><name>a</name><value>1</value></configValues>"
+        "<configValues><name>b</name><value>2</value></configValues></out></auth:authenticateResponse>"));
+    auth__AuthReply* reply = nullptr;
+    ASSERT_EQ(soap_call_auth__authenticate(c.context, endpointOf("AuthenticationWS").c_str(), nullptr, &auth, reply), SOAP_OK);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->status, "OK");
+    EXPECT_EQ(reply->version, "6.3.1");
+    EXPECT_EQ(reply->defaultAssetPath, "/assets");
+    ASSERT_EQ(reply->configValues.size(), 2u);
+    EXPECT_EQ(reply->configValues[1]->value, "2");
+
+    // The same context serves the next call.
+    auto conv = credentials<conv__UserDetail>();
+    c.transport.sent.clear();
+    c.transport.answer(replyEnvelope(
+        "<conv:getConvDetailResponse><t><value pubID=\"3\" convNo=\"4294967296\" wrapInTags=\"1\"><name>b</name>"
+        "<convStart>&lt;b&gt;</convStart></value></t></conv:getConvDetailResponse>"));
+    conv__ConvDetailArray* table = nullptr;
+    ASSERT_EQ(soap_call_conv__getConvDetail(c.context, endpointOf("ConvWS").c_str(), nullptr, &conv, "InDesign", table), SOAP_OK);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->value.size(), 1u);
+    EXPECT_EQ(table->value[0]->convNo, 4294967296LL);
+    ASSERT_NE(table->value[0]->convStart, nullptr);
+    EXPECT_EQ(*table->value[0]->convStart, "<b>");
+    ASSERT_NE(table->value[0]->wrapInTags, nullptr);
+    EXPECT_TRUE(*table->value[0]->wrapInTags);
+    EXPECT_EQ(table->value[0]->convStop, nullptr);
+}
+
+TEST(CallFrame, RequestElementsReadThroughTheDispatchByPosition) {
+    Context c;
+    void* object = nullptr;
+    int type = 0;
+    const char* ns = "xmlns:conv=\"urn:ConvWS\"";
+    ASSERT_EQ(c.readEnvelope("<conv:getConvDetail><a><userName>u</userName><password>p</password></a>"
+                             "<b>InDesign</b><c>ignored</c></conv:getConvDetail>",
+                             [&](struct soap* s) { return (object = soap_getelement(s, nullptr, &type)); }, ns),
+              SOAP_OK);
+    ASSERT_NE(object, nullptr);
+    auto* request = static_cast<conv__getConvDetail*>(object);
+    ASSERT_NE(request->userDetail, nullptr);
+    EXPECT_EQ(request->userDetail->userName, "u");
+    EXPECT_EQ(request->format, "InDesign");
+
+    // In strict mode the text parameter is required.
+    Context strict;
+    strict.setStrict(true);
+    EXPECT_EQ(strict.readEnvelope("<conv:getConvDetail><a><userName>u</userName><password>p</password></a></conv:getConvDetail>",
+                                  [&](struct soap* s) { return (object = soap_getelement(s, nullptr, &type)); }, ns),
+              SOAP_OCCURS);
+}
