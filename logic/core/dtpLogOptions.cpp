@@ -39,40 +39,12 @@ std::string attribute(const dtpXMLElement& element, const wchar_t* name)
     return dtpTOVAStringUtils::toUTF8(element.getAttributeRef(name));
 }
 
-// Levels as the options file names them; other levels are left out.
-const wchar_t* optionsLevelName(int32_t level)
+// Levels as the options file names them; the untagged notice level and
+// numbers outside the table are left out.
+std::wstring optionsLevelName(int32_t level)
 {
-    switch (level) {
-    case 0:
-        return L"error";
-    case 1:
-        return L"warning";
-    case 3:
-        return L"info";
-    case 4:
-        return L"debug";
-    case 5:
-        return L"finest";
-    case 6:
-        return L"msgrecord";
-    case 7:
-        return L"msgplayback";
-    default:
-        return L"";
-    }
-}
-
-bool readWholeFile(const std::string& path, std::string& contents)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        contents.append(buffer, n);
-    std::fclose(in);
-    return true;
+    return level >= kLogError && level <= kLogMsgPlayback && level != kLogNotice ? dtpLog::levelName(level)
+                                                                                  : std::wstring();
 }
 
 // Writes a whole file through a temporary file renamed over it, so that a
@@ -103,6 +75,19 @@ bool replaceFile(const std::string& path, const std::string& contents)
 }
 
 }  // namespace
+
+bool appendFileContents(const std::string& path, std::string& contents)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    char buffer[1024];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        contents.append(buffer, n);
+    std::fclose(in);
+    return true;
+}
 
 std::string homeOptionsFilePath()
 {
@@ -180,7 +165,7 @@ std::string dtpLog::ruleToXML(const Rule& rule)
 bool copyFileContents(const std::string& source, const std::string& destination)
 {
     std::string contents;
-    bool read = readWholeFile(source, contents);
+    bool read = appendFileContents(source, contents);
     std::FILE* out = std::fopen(destination.c_str(), "wb");
     if (!out)
         return false;
@@ -238,7 +223,7 @@ void dtpLog::readOptions(bool force)
 void dtpLog::readOptionsFile()
 {
     std::string contents;
-    if (!readWholeFile(fOptionsPath, contents))
+    if (!appendFileContents(fOptionsPath, contents))
         return;
     std::string joined;
     joined.reserve(contents.size());

@@ -49,19 +49,6 @@ bool writePrivateFile(const std::string& path, const void* data, size_t length)
     return ::close(fd) == 0 && done == length;
 }
 
-bool appendFile(const std::string& path, std::string& contents)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return false;
-    char buffer[1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        contents.append(buffer, n);
-    std::fclose(in);
-    return true;
-}
-
 void reportMissingFile(const std::string& path)
 {
     std::string message = "Unable to find file " + path + "\n";
@@ -225,14 +212,14 @@ void dtpLog::readActionInstruction(const std::string& fileName, int32_t& kind)
 
 void dtpLog::readFileContents(const std::string& fileName, std::string& contents)
 {
-    appendFile(fPlaybackFolder + fileName, contents);
+    appendFileContents(fPlaybackFolder + fileName, contents);
 }
 
 void dtpLog::readPreferences(std::wstring& preferences)
 {
     std::string path = fPlaybackFolder + "Preferences.txt";
     std::string text;
-    if (!appendFile(path, text)) {
+    if (!appendFileContents(path, text)) {
         reportMissingFile(path);
         return;
     }
@@ -242,7 +229,7 @@ void dtpLog::readPreferences(std::wstring& preferences)
 void dtpLog::readConnectRecord(std::wstring& server, std::wstring& user, std::string& password)
 {
     std::string text;
-    if (!appendFile(fPlaybackFolder + fileNumber(fResponseCounter) + "_Connect.txt", text))
+    if (!appendFileContents(fPlaybackFolder + fileNumber(fResponseCounter) + "_Connect.txt", text))
         return;
     std::wistringstream words(dtpTOVAStringUtils::fromUTF8(text));
     std::wstring readServer, readUser, readPassword;

@@ -1,6 +1,7 @@
 #include "logic/core/dtpLogTrace.h"
 
 #include <cctype>
+#include <cstring>
 #include <strings.h>
 
 #include "logic/core/dtpLogInstance.h"
@@ -63,10 +64,10 @@ void maskPasswordElements(std::string& text)
     }
 }
 
-void maskAuthorization(std::string& text)
+// The value of a header, named in lower case with its colon, on every line.
+void maskHeader(std::string& text, const char* header)
 {
-    static const char header[] = "authorization:";
-    const size_t length = sizeof header - 1;
+    const size_t length = std::strlen(header);
     for (size_t i = 0; i + length <= text.size(); ++i) {
         if ((i == 0 || text[i - 1] == '\n') && strncasecmp(text.c_str() + i, header, length) == 0) {
             size_t from = i + length;
@@ -102,7 +103,8 @@ void maskPasswords(std::string& text)
     maskSoapLineValue(text, "password=\"", "\"");
     maskSoapLineValue(text, "pass=\\\"", "\\\"");
     maskScriptCalls(text);
-    maskAuthorization(text);
+    maskHeader(text, "authorization:");
+    maskHeader(text, "proxy-authorization:");
 }
 
 static void endTraceLine(dtpSoapTrace& trace)

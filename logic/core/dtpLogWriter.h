@@ -27,5 +27,7 @@ std::string homeOptionsFilePath();
 uint64_t parseLogFileSize(const std::string& text);
 std::string formatLogFileSize(uint64_t size);
 std::string logFileToXML(const dtpLog::LogFile& file);
+// Appends all bytes of a file; false when it cannot be opened.
+bool appendFileContents(const std::string& path, std::string& contents);
 // Copies byte for byte; the destination is created even when the source is missing.
 bool copyFileContents(const std::string& source, const std::string& destination);

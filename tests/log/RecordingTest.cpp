@@ -63,7 +63,8 @@ TEST_F(Recording, RequestsNeverShowAPassword)
 {
     startWith("", kRecordingRules);
     std::string chunk =
-        "POST /IntegrationAPI/X HTTP/1.1\r\nauthorization: Basic dXNlcjpzZWNyZXQ=\r\n\r\n"
+        "POST /IntegrationAPI/X HTTP/1.1\r\nauthorization: Basic dXNlcjpzZWNyZXQ=\r\n"
+        "Proxy-Authorization: Basic cHJveHk=\r\n\r\n"
         "<in0><password>secret</password><ns2:password>two</ns2:password><user>u</user></in0>\n"
         "<a password=\"first\" b=\"1\"/><c password=\"second\"/> pass=\\\"third\\\"\n"
         "app.connectToDatabase(\"server\", \"user\", \"hidden\", 1)\n"
@@ -71,7 +72,7 @@ TEST_F(Recording, RequestsNeverShowAPassword)
     ASSERT_TRUE(log().logCommsMessage(chunk.data(), chunk.size(), false));
     std::string recorded = read(processFolder() + "comms/00001_Request.txt");
     ASSERT_EQ(recorded.size(), chunk.size());
-    for (const char* secret : {"dXNlcjpzZWNyZXQ=", "secret", ">two<", "first", "second", "third", "hidden"})
+    for (const char* secret : {"dXNlcjpzZWNyZXQ=", "cHJveHk=", "secret", ">two<", "first", "second", "third", "hidden"})
         EXPECT_EQ(recorded.find(secret), std::string::npos) << secret;
     EXPECT_NE(recorded.find("<password>######</password><ns2:password>###</ns2:password><user>u</user>"),
               std::string::npos);
