@@ -142,3 +142,6 @@ private:
     std::time_t fNextOptionsCheck = 0;
     bool fReadingOptions = false;  // the folder lookup may report into the log
 };
+
+// A host volume path "Disk:Users:me:" as the POSIX path "/Volumes/Disk/Users/me/".
+void hfsPathToPosix(std::string& path);

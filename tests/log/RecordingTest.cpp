@@ -7,8 +7,6 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpLogTrace.h"
 
-void hfsPathToPosix(std::string& path);
-
 namespace {
 
 const char* const kRecordingRules =
