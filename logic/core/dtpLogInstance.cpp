@@ -2,14 +2,10 @@
 // queue of lines reported before the start.
 #include "logic/core/dtpLogInstance.h"
 
-#include <cmath>
-#include <cstdio>
 #include <mutex>
-#include <sys/stat.h>
 
-#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpLogWriter.h"
-#include "logic/core/dtpPlatformServices.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpDataFolders.h"
 
 namespace {
@@ -126,10 +122,8 @@ void dtpLog::logMessage(int32_t level, const std::string& category, const std::s
         fEarlyLines.push_back(EarlyLine{true, level, category, context, std::string(), message});
         return;
     }
-    // Lines are written as UTF-8 whatever the process locale.
-    std::string utf8 = dtpTOVAStringUtils::toUTF8(message);
     if (const LogFile* file = findLogFile(level, category))
-        writeLogFileLineUTF8(*file, level, category, context, utf8);
+        writeLogFileLine(*file, level, category, context, message);
     noteLine(level, message, collect);
 }
 

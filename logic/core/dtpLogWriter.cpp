@@ -86,6 +86,7 @@ void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, const std:
 void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::string& category,
                       const std::string& context, const std::wstring& message)
 {
+    // Lines are UTF-8 whatever the process locale.
     writeLogFileLineUTF8(file, level, category, context, dtpTOVAStringUtils::toUTF8(message));
 }
 
