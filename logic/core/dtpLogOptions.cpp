@@ -1,5 +1,6 @@
 // The log options file: locating, reading, writing and the defaults.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,17 +58,9 @@ bool replaceFile(const std::string& path, const std::string& contents)
         return false;
     struct stat old;
     fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == contents.size() && ::close(fd) == 0;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (done != contents.size())
-            ::close(fd);
+    bool written = writeAllBytes(fd, contents.data(), contents.size());
+    bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
@@ -75,6 +68,21 @@ bool replaceFile(const std::string& path, const std::string& contents)
 }
 
 }  // namespace
+
+bool writeAllBytes(int fd, const void* data, size_t length)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+        ssize_t n = ::write(fd, bytes, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
 
 bool appendFileContents(const std::string& path, std::string& contents)
 {

@@ -38,15 +38,8 @@ bool writePrivateFile(const std::string& path, const void* data, size_t length)
     if (fd < 0)
         return false;
     fchmod(fd, 0600);
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < length) {
-        ssize_t n = ::write(fd, bytes + done, length - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0 && done == length;
+    bool written = writeAllBytes(fd, data, length);
+    return ::close(fd) == 0 && written;
 }
 
 void reportMissingFile(const std::string& path)

@@ -27,6 +27,8 @@ std::string homeOptionsFilePath();
 uint64_t parseLogFileSize(const std::string& text);
 std::string formatLogFileSize(uint64_t size);
 std::string logFileToXML(const dtpLog::LogFile& file);
+// Writes all bytes to an open file descriptor.
+bool writeAllBytes(int fd, const void* data, size_t length);
 // Appends all bytes of a file; false when it cannot be opened.
 bool appendFileContents(const std::string& path, std::string& contents);
 // Copies byte for byte; the destination is created even when the source is missing.

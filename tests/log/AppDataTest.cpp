@@ -232,3 +232,18 @@ TEST_F(AppData, RecordingWritesThePreferencesAndPlaybackReadsThem)
     log().stopPlayback();
     EXPECT_EQ(getTOVAAppDataHolder().fUserName, L"live");
 }
+
+TEST_F(AppData, WithoutWorkspaceDefaultsAreReadAndNothingIsStored)
+{
+    startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"logic/data/dtpTOVAAppDataHolder.cpp\" level=\"error\" "
+                                  "target=\"main\" />\n");
+    fPlatform.fHasWorkspace = false;
+    dtpTOVAAppDataHolder changed;
+    changed.fUserName = L"lost";
+    setTOVAAppDataHolder(changed);
+    EXPECT_TRUE(getTOVAAppDataHolder() == dtpTOVAAppDataHolder());
+    std::vector<std::string> written = lines(outLog());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(written[0].ends_with(", setTOVAAppDataHolder, workspace")) << written[0];
+    EXPECT_TRUE(written[1].ends_with(", getTOVAAppDataHolder, workspace")) << written[1];
+}

@@ -80,9 +80,11 @@ public:
         answer = fItemAnswer;
         return true;
     }
-    dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
+    dtpTOVAAppDataHolder* workspaceAppData() override { return fHasWorkspace ? &fWorkspace : nullptr; }
     bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override
     {
+        if (!fHasWorkspace)
+            return false;
         dtpTOVAAppDataHolder previous = fWorkspace;
         fWorkspace = holder;
         ++fStores;
@@ -105,6 +107,7 @@ public:
     int fSelections = 0;
     bool fServerSession = false;
     dtpTOVAAppDataHolder fWorkspace;
+    bool fHasWorkspace = true;
     int fStores = 0;
     std::string fHome;
     std::string fHomeVariable;
