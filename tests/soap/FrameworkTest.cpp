@@ -184,6 +184,22 @@ TEST(MessageFramework, IgnoresAnXsiTypeOnAClassElementAndDefaultsWhatIsMissing) 
     EXPECT_EQ(alloc->soap, nullptr);
 }
 
+TEST(MessageFramework, AnObjectFreesOnlyWhatItHoldsByValue) {
+    // Optional members and lists point at what their owner keeps: the caller
+    // here, the context for an object read. Destroying the object leaves them.
+    std::string note = "the caller's";
+    test__Node child;
+    child.label = "child";
+    auto* node = new test__Node;
+    node->note = &note;
+    node->next = &child;
+    node->children = {&child, &child};
+    node->tags = {"held by value"};
+    delete node;
+    EXPECT_EQ(note, "the caller's");
+    EXPECT_EQ(child.label, "child");
+}
+
 TEST(MessageFramework, AnEnvelopeElementAmongChildrenEndsTheReadWithATagMismatch) {
     Context c;
     test__Node* node;
