@@ -1,0 +1,140 @@
+#include "logic/data/dtpPlacedPosition.h"
+
+#include "logic/core/dtpXMLElement.h"
+
+#include <cmath>
+
+const std::wstring kInDesignDocumentFormat = L"InDesign Document";
+const std::wstring kQuarkDocumentFormat = L"Quark Document";
+const std::wstring kInDesignDocumentObjectType = L"orvik.InDesignDocument";
+const std::wstring kPriceTemplateObjectType = L"orvik.PriceTemplate.InDesign";
+const std::wstring kProductTemplateObjectType = L"orvik.ProductTemplate.InDesign";
+const std::wstring kPageTemplateObjectType = L"orvik.PageTemplate.InDesign";
+const std::wstring kMasterDocumentObjectType = L"orvik.Master Document.InDesign";
+
+namespace {
+
+constexpr std::int32_t kTemplateMountType = 2;
+constexpr int kPlannedPageAssetKind = 2;
+
+// Cell edges are kept as whole points.
+double wholeNumber(double value) { return std::trunc(value + 0.5); }
+
+dtpPlanCell roundedCell(const dtpPlanCell& cell) {
+    return dtpPlanCell{wholeNumber(cell.fLeft), wholeNumber(cell.fTop), wholeNumber(cell.fRight),
+                       wholeNumber(cell.fBottom), cell.fColumnID};
+}
+
+}  // namespace
+
+dtpPlacedPosition::dtpPlacedPosition(const std::wstring& text) {
+    dtpXMLElement element;
+    element.parseStartTag(text);
+    fromXML(element);
+}
+
+dtpPlacedPosition::dtpPlacedPosition(const dtpPlaceData& placeData, double offsetX, double offsetY)
+    : fX(placeData.fPlaceX),
+      fY(placeData.fPlaceY),
+      fPlannedPageID(placeData.fAssetRef.fObjectID),
+      fMountSource(placeData.fMountSource),
+      fMountType(placeData.fMountSource.empty() ? 0 : placeData.fMountType),
+      fSectionID(placeData.fSectionObjectID),
+      fSectionIndex(static_cast<std::int64_t>(placeData.fSectionIndex)),
+      fOffsetX(offsetX),
+      fOffsetY(offsetY),
+      fMountObject(placeData.fAutopageMountObject) {
+    if (placeData.fCurrentItem < placeData.fPlaceItems.size())
+        fObject = placeData.fPlaceItems[placeData.fCurrentItem].fObject;
+    fCell = roundedCell(placeData.fPlacedColumn);
+}
+
+dtpPlacedPosition::dtpPlacedPosition(const ObjectPath& path, std::size_t index) {
+    if (index >= path.fObjects.size()) return;
+    fObject = path.fObjects[index];
+    fPlannedPageID = path.fPlannedPageID;
+    fCell = roundedCell(path.fCell);
+    fMountSource = path.fMountSource;
+    fMountType = path.fMountSource.empty() ? 0 : path.fMountType;
+}
+
+const std::wstring& dtpPlacedPosition::getName() {
+    static const std::wstring name = L"TOVAPLACE";
+    return name;
+}
+
+dtpXMLElement dtpPlacedPosition::toXML() const {
+    dtpXMLElement element(getName());
+    element.setObjectRefAttributes(L"O", L"OT", fObject);
+    element.setDoubleAttribute(L"X", fX);
+    element.setDoubleAttribute(L"Y", fY);
+    element.setAttribute(L"PL", fPlannedPageID);
+    element.setDoubleAttribute(L"CL", fCell.fLeft);
+    element.setDoubleAttribute(L"CT", fCell.fTop);
+    element.setDoubleAttribute(L"CR", fCell.fRight);
+    element.setDoubleAttribute(L"CB", fCell.fBottom);
+    element.setAttribute(L"CID", fCell.fColumnID);
+    element.setDoubleAttribute(L"Xd", fOffsetX);
+    element.setDoubleAttribute(L"Yd", fOffsetY);
+    element.setAttribute(L"T", fMountSource);
+    if (!fMountSource.empty()) element.setIntAttribute(L"MT", fMountType);
+    element.setAttribute(L"S", fSectionID);
+    element.setLongAttribute(L"NS", fSectionIndex);
+    element.setObjectRefAttributes(L"AMO", L"AMOT", fMountObject);
+    return element;
+}
+
+std::wstring dtpPlacedPosition::toString() const { return toXML().toString(dtpXMLElement::kEmptyElement); }
+
+void dtpPlacedPosition::fromXML(const dtpXMLElement& element) {
+    *this = dtpPlacedPosition();
+    element.getObjectRefAttributes(L"O", L"OT", fObject);
+    element.getDoubleAttribute(L"X", fX);
+    element.getDoubleAttribute(L"Y", fY);
+    element.getAttribute(L"PL", fPlannedPageID);
+    element.getDoubleAttribute(L"CL", fCell.fLeft);
+    element.getDoubleAttribute(L"CT", fCell.fTop);
+    element.getDoubleAttribute(L"CR", fCell.fRight);
+    element.getDoubleAttribute(L"CB", fCell.fBottom);
+    element.getAttribute(L"CID", fCell.fColumnID);
+    element.getDoubleAttribute(L"Xd", fOffsetX);
+    element.getDoubleAttribute(L"Yd", fOffsetY);
+    element.getAttribute(L"T", fMountSource);
+    if (!fMountSource.empty()) {
+        // A record written without MT names a page template.
+        fMountType = kTemplateMountType;
+        if (element.hasAttribute(L"MT")) element.getIntAttribute(L"MT", fMountType);
+    }
+    element.getAttribute(L"S", fSectionID);
+    element.getLongAttribute(L"NS", fSectionIndex);
+    element.getObjectRefAttributes(L"AMO", L"AMOT", fMountObject);
+}
+
+bool dtpPlacedPosition::operator==(const dtpPlacedPosition& other) const {
+    return fObject == other.fObject && fX == other.fX && fY == other.fY && fPlannedPageID == other.fPlannedPageID &&
+           fCell == other.fCell && fMountSource == other.fMountSource && fMountType == other.fMountType &&
+           fSectionID == other.fSectionID && fSectionIndex == other.fSectionIndex && fOffsetX == other.fOffsetX &&
+           fOffsetY == other.fOffsetY && fMountObject == other.fMountObject;
+}
+
+bool dtpPlacedPosition::isSamePlacement(const dtpPlacedPosition& other) const {
+    return fObject == other.fObject && fPlannedPageID == other.fPlannedPageID && fCell.fLeft == other.fCell.fLeft &&
+           fCell.fTop == other.fCell.fTop && fSectionID == other.fSectionID && fSectionIndex == other.fSectionIndex;
+}
+
+void dtpPlacedPosition::applyToRef(dtpPlaceData& placeData, const std::set<std::wstring>& versionIDs) const {
+    placeData.clearPlaceItems();
+    placeData.addObjectPlace(fObject);
+    placeData.setPlacePosition(fX, fY);
+    placeData.fAssetRef = createAssetObjectRef(fPlannedPageID, kPlannedPageAssetKind);
+    placeData.fPlacedColumn = fCell;
+    placeData.fMountSource = fMountSource;
+    placeData.fMountType = fMountType;
+    placeData.setSection(fSectionID, static_cast<std::uint64_t>(fSectionIndex));
+    placeData.fAutopageMountObject = fMountObject;
+    for (const std::wstring& version : versionIDs) placeData.addVersionID(version);
+}
+
+void dtpPlacedPosition::makeObjectPath(ObjectPath& path) const {
+    path = ObjectPath({fObject}, fPlannedPageID, fCell, fMountSource, fMountType);
+}
