@@ -53,19 +53,20 @@ static std::string_view categoryView(const char* path)
 {
     if (!path)
         return std::string_view();
-    const char* rest = path;
-    if (const char* marker = std::strstr(rest, kRootMarker)) {
-        if (const char* backslash = std::strchr(marker, '\\'))
-            rest = backslash + 1;
-        else if (const char* slash = std::strchr(marker, '/'))
-            rest = slash + 1;
+    std::string_view category(path);
+    size_t marker = category.find(kRootMarker);
+    if (marker != std::string_view::npos) {
+        size_t separator = category.find('\\', marker);
+        if (separator == std::string_view::npos)
+            separator = category.find('/', marker);
+        if (separator != std::string_view::npos)
+            category.remove_prefix(separator + 1);
     } else {
         size_t rootLength = 0;
         const char* root = projectRoot(rootLength);
-        if (rootLength > 0 && std::strncmp(rest, root, rootLength) == 0)
-            rest += rootLength;
+        if (rootLength > 0 && category.compare(0, rootLength, root, rootLength) == 0)
+            category.remove_prefix(rootLength);
     }
-    std::string_view category(rest);
     size_t up = category.find("..");
     if (up != std::string_view::npos)
         category.remove_prefix(std::min(up + 3, category.size()));
