@@ -85,7 +85,13 @@ TEST(SoapFault, AccessorsCreateTheRecordAndItsPartsWhenMissing) {
         EXPECT_EQ(text(soap_faultstring(c)), "bad input");
         EXPECT_EQ(text(soap_faultdetail(c)), "more");
         EXPECT_STREQ(soap_fault_string(c), "bad input");
-        // Records made here are linked to the context and go with it (LeakSanitizer checks).
+        // Records made here are linked to the context and go with it
+        // (LeakSanitizer checks); the context then starts afresh.
+        soap_destroy(c);
+        soap_end(c);
+        EXPECT_EQ(soap_fault_string(c), nullptr);
+        ASSERT_NE(soap_faultstring(c), nullptr);
+        EXPECT_EQ(*soap_faultstring(c), nullptr);
     }
 }
 
