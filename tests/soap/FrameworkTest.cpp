@@ -216,10 +216,13 @@ TEST(MessageFramework, StrictModeRequiresWhatTheClassRequires) {
         int strictError;
     };
     const Case cases[] = {
-        {"complete", "<test:Node label=\"L\"><name/><count>1</count><pair/><pair/></test:Node>", SOAP_OK},
-        {"required element missing", "<test:Node label=\"L\"><count>1</count><pair/><pair/></test:Node>", SOAP_OCCURS},
-        {"list below its least count", "<test:Node label=\"L\"><name/><count>1</count><pair/></test:Node>", SOAP_OCCURS},
-        {"required attribute missing", "<test:Node><name/><count>1</count><pair/><pair/></test:Node>", SOAP_REQUIRED},
+        {"complete", "<test:Node label=\"L\"><name/><count>1</count><must/><pair/><pair/></test:Node>", SOAP_OK},
+        {"required element missing", "<test:Node label=\"L\"><count>1</count><must/><pair/><pair/></test:Node>", SOAP_OCCURS},
+        {"required pointer missing", "<test:Node label=\"L\"><name/><count>1</count><pair/><pair/></test:Node>", SOAP_OCCURS},
+        {"required pointer nil", "<test:Node label=\"L\"><name/><count>1</count><must xsi:nil=\"true\"/><pair/><pair/></test:Node>",
+         SOAP_OCCURS},
+        {"list below its least count", "<test:Node label=\"L\"><name/><count>1</count><must/><pair/></test:Node>", SOAP_OCCURS},
+        {"required attribute missing", "<test:Node><name/><count>1</count><must/><pair/><pair/></test:Node>", SOAP_REQUIRED},
         {"element without content", "<test:Node label=\"L\"/>", SOAP_OCCURS},
     };
     for (const Case& test : cases) {

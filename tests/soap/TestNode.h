@@ -27,7 +27,7 @@ public:
     bool active = false;
     bool* maybe = nullptr;              // optional boolean
     test__Node* next = nullptr;         // recursive
-    test__Node* must = nullptr;         // nillable
+    test__Plain* must = nullptr;        // nillable and required
     std::vector<test__Node*> children;  // recursive list
     std::vector<std::string> tags;
     std::vector<int> numbers;

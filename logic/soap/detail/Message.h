@@ -345,6 +345,9 @@ bool missingRequired(const C& a, const std::array<bool, N>& taken) {
                  if constexpr (!std::remove_cvref_t<decltype(m)>::attribute) {
                      if constexpr (IsVector<M>::value) {
                          if (static_cast<long>((a.*(m.field)).size()) < m.minOccurs) missing = true;
+                     } else if constexpr (std::is_pointer_v<M>) {
+                         // Missing or nil: a required pointer must end up set.
+                         if ((m.flags & kRequired) && !(a.*(m.field))) missing = true;
                      } else if ((m.flags & kRequired) && !taken[i]) {
                          missing = true;
                      }
