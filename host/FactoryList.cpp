@@ -9,14 +9,15 @@ FactoryList& FactoryList::instance() {
     return list;
 }
 
-bool FactoryList::add(ImplementationID id, const char* name, CreateImplementation create) {
+bool FactoryList::add(ImplementationID id, const char* name, CreateImplementation create, bool persistent) {
     auto it = std::find_if(fEntries.begin(), fEntries.end(), [id](const ImplementationEntry& e) { return e.id == id; });
     if (it != fEntries.end()) {
         if (it->name != name) return false;
         it->create = create;
+        it->persistent = persistent;
         return true;
     }
-    fEntries.push_back({id, name, create});
+    fEntries.push_back({id, name, create, persistent});
     return true;
 }
 

@@ -19,6 +19,7 @@ struct ImplementationEntry {
     ImplementationID id;
     std::string name;
     CreateImplementation create = nullptr;
+    bool persistent = false;  // streamed with its object (ReadWrite)
 };
 
 class FactoryList {
@@ -27,7 +28,7 @@ public:
 
     // Registers or replaces the factory of `id`; answers false for an ID that
     // is already taken by another name (two plug-ins claiming one ID).
-    bool add(ImplementationID id, const char* name, CreateImplementation create);
+    bool add(ImplementationID id, const char* name, CreateImplementation create, bool persistent = false);
     bool remove(ImplementationID id);
     const ImplementationEntry* find(ImplementationID id) const;
     const std::vector<ImplementationEntry>& entries() const { return fEntries; }
@@ -39,8 +40,9 @@ private:
 
 // Registers an implementation from a static initialiser.
 struct ImplementationRegistration {
-    ImplementationRegistration(ImplementationID id, const char* name, CreateImplementation create) {
-        FactoryList::instance().add(id, name, create);
+    ImplementationRegistration(ImplementationID id, const char* name, CreateImplementation create,
+                               bool persistent = false) {
+        FactoryList::instance().add(id, name, create, persistent);
     }
 };
 
@@ -55,3 +57,10 @@ struct ImplementationRegistration {
     static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __LINE__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); })
+
+// CREATE_PERSIST_PMINTERFACE(Class, id): the same for an implementation whose
+// state is stored with its object through ReadWrite.
+#define CREATE_PERSIST_PMINTERFACE(Class, implID)                                                               \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __LINE__)(                          \
+        ::host::ImplementationID(implID), #Class,                                                               \
+        [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, true)

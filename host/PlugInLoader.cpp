@@ -2,6 +2,7 @@
 
 #include "host/FactoryList.h"
 #include "host/PlugIn.h"
+#include "host/Session.h"
 
 #include <dlfcn.h>
 
@@ -41,6 +42,8 @@ const LoadedPlugIn* PlugInLoader::load(const std::string& path, std::string& err
     for (const auto& e : FactoryList::instance().entries())
         if (std::find(before.begin(), before.end(), e.id) == before.end()) loaded.implementations.push_back(e.id);
     fPlugIns.push_back(std::move(loaded));
+    // The utils object picks up what the plug-in added to it.
+    if (Session* session = Session::Get()) session->ResetUtils();
     return &fPlugIns.back();
 }
 

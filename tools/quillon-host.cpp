@@ -1,8 +1,10 @@
-// quillon-host: the stand-in host application in its server form. Loads the
-// plug-ins and reports what each registered.
+// quillon-host: the stand-in host application in its server form. Starts a
+// session, loads the plug-ins, runs their start-up services, and shuts them
+// down again at the end.
 #include "host/FactoryList.h"
 #include "host/PlugIn.h"
 #include "host/PlugInLoader.h"
+#include "host/Session.h"
 
 #include <cstdio>
 #include <string>
@@ -21,19 +23,29 @@ std::string defaultPlugInFolder(const char* argv0) {
 int main(int argc, char** argv) {
     std::string folder = defaultPlugInFolder(argv[0]);
     std::vector<std::string> plugIns;
+    host::SessionOptions options;
+    options.serverMode = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        options.arguments.push_back(arg);
         if (arg == "--plugins" && i + 1 < argc) {
             folder = argv[++i];
+            options.arguments.push_back(folder);
+        } else if (arg == "--workspace" && i + 1 < argc) {
+            options.workspaceFile = argv[++i];
+            options.arguments.push_back(options.workspaceFile);
+        } else if (arg == "--desktop") {
+            options.serverMode = false;
         } else if (arg == "--help") {
-            std::printf("usage: quillon-host [--plugins FOLDER] [PLUGIN.so ...]\n");
+            std::printf("usage: quillon-host [--plugins FOLDER] [--workspace FILE] [--desktop] [PLUGIN.so ...]\n");
             return 0;
-        } else {
+        } else if (arg.rfind("--", 0) != 0) {
             plugIns.push_back(arg);
         }
     }
     if (plugIns.empty()) plugIns = {folder + "/libquillon-logic.so", folder + "/libquillon-ui.so"};
 
+    host::Session& session = host::Session::Start(options);
     host::PlugInLoader loader;
     int failures = 0;
     for (const auto& path : plugIns) {
@@ -51,5 +63,8 @@ int main(int argc, char** argv) {
             std::printf("  0x%05x %s\n", static_cast<unsigned>(id.value), entry ? entry->name.c_str() : "?");
         }
     }
+    session.RunStartupServices();
+    session.RunShutdownServices();
+    host::Session::Stop();
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,55 @@
+// The host's private view of objects and of the command journal; not for
+// plug-in code.
+#pragma once
+
+#include "host/Database.h"
+#include "host/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+class Boss {
+public:
+    Boss(ClassID cls, IDataBase* db, UID uid);
+    ~Boss();
+    Boss(const Boss&) = delete;
+    Boss& operator=(const Boss&) = delete;
+
+    IPMUnknown* Query(PMIID iid) const;  // with a reference taken
+    void AddRef() const { ++fRefs; }
+    void Release() const;
+    // Hides an interface (the session's server marker outside server mode).
+    void SetHidden(PMIID iid, bool hidden);
+
+    void WriteState(IPMStream& out) const;
+    bool ReadState(IPMStream& in);
+
+    struct Slot {
+        PMIID iid;
+        ImplementationID impl;
+        IPMUnknown* object;
+        bool persistent;
+    };
+    ClassID fClass;
+    IDataBase* fDataBase;
+    UID fUID;
+    bool fInDataBase = false;  // false once deleted while still referenced
+    mutable int fRefs = 0;
+    std::vector<Slot> fSlots;
+    std::vector<PMIID> fHidden;
+    // Stored data of implementations no loaded plug-in provides, kept so
+    // that saving writes it back unchanged.
+    std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
+};
+
+namespace Journal {
+// Called before an object (or the database header, uid 0) changes.
+void Note(IDataBase* db, UID uid);
+bool IsRestoring();
+// Drops everything recorded for a database that is going away.
+void Forget(IDataBase* db);
+}  // namespace Journal
+
+}  // namespace host

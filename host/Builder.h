@@ -1,0 +1,54 @@
+// Small documents for tests, built through the host's own commands:
+//
+//   IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 2})
+//                       .Section(3, "B-", NumberingStyle::kArabic, 1).Build();
+//   UID frame = AddFrame(db, 0, {10, 10, 110, 60});
+#pragma once
+
+#include "host/Documents.h"
+#include "host/Layout.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class DocumentBuilder {
+public:
+    DocumentBuilder& Name(const std::string& name);
+    DocumentBuilder& FacingPages(bool facing);
+    DocumentBuilder& PageSize(PMReal width, PMReal height);
+    DocumentBuilder& Margins(const PMRect& insets);
+    DocumentBuilder& Columns(int count, PMReal gutter);
+    DocumentBuilder& Spreads(std::vector<int> pagesPerSpread);
+    // Content layers besides "Layer 1", in front of it in this order.
+    DocumentBuilder& Layer(const std::string& name);
+    // A section starting at a page index; `startNumber` 0 continues the
+    // numbering. The first page's section is changed rather than added.
+    DocumentBuilder& Section(int pageIndex, const std::string& prefix, NumberingStyle style = NumberingStyle::kArabic,
+                             int startNumber = 0, bool includePrefix = false);
+    // Needs a session; null when a command failed.
+    IDataBase* Build() const;
+
+private:
+    struct SectionSpec {
+        int pageIndex;
+        std::string prefix;
+        NumberingStyle style;
+        int startNumber;
+        bool includePrefix;
+    };
+    NewDocSpec fSpec;
+    std::vector<std::string> fLayers;
+    std::vector<SectionSpec> fSections;
+};
+
+UIDRef PageRef(IDataBase* db, int pageIndex);
+UIDRef SpreadRef(IDataBase* db, int spreadIndex);
+// A content layer by name, kInvalidUID when none.
+UID LayerUID(IDataBase* db, const std::string& name);
+// A frame on a page, its rectangle relative to the page's top left corner,
+// on the named layer ("Layer 1" when empty); kInvalidUID on failure.
+UID AddFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer = {});
+
+}  // namespace host

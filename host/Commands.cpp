@@ -1,0 +1,465 @@
+#include "host/Commands.h"
+
+#include "host/BossImpl.h"
+#include "host/Database.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+namespace host {
+
+struct SequenceMarkInfo {
+    ICommandSequence* sequence;
+    std::size_t start;
+    bool valid = true;
+};
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+struct Key {
+    IDataBase* db;
+    std::uint32_t uid;  // 0: the database header
+    friend bool operator==(const Key&, const Key&) = default;
+};
+struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+        return std::hash<const void*>{}(k.db) * 31u + k.uid;
+    }
+};
+
+// The state of one object before its first change in a segment.
+struct Entry {
+    Key key;
+    std::optional<Bytes> before;  // none: the object did not exist
+    std::size_t prev;             // earlier entry of the same object, or npos
+};
+
+class Sequence;
+
+// Journal boundaries: an object is journaled again after each one, so a
+// roll-back to it restores the state at that point.
+struct Segment {
+    std::size_t start;
+    Sequence* sequence;  // the sequence the segment belongs to
+};
+
+class Sequence : public ICommandSequence {
+public:
+    Sequence(bool abortable, std::size_t start) : fAbortable(abortable), fStart(start) {}
+    void SetName(const PMString& name) override { fName = name; }
+    PMString GetName() const override { return fName; }
+    bool IsAbortable() const override { return fAbortable; }
+
+    PMString fName;
+    bool fAbortable;
+    std::size_t fStart;
+    std::vector<SequenceMark> fMarks;
+};
+
+struct UndoStep {
+    PMString name;
+    struct Item {
+        std::uint32_t uid;
+        std::optional<Bytes> before, after;
+    };
+    std::vector<Item> items;
+};
+struct History {
+    std::vector<UndoStep> undo, redo;
+};
+
+struct ScheduledCommand {
+    ICommand* cmd;
+    int priority;
+};
+
+struct State {
+    std::vector<Entry> entries;
+    std::unordered_map<Key, std::size_t, KeyHash> latest;
+    std::vector<Segment> segments;
+    std::vector<Sequence*> sequences;
+    bool restoring = false;
+    ErrorCode error = kSuccess;
+    PMString errorText;
+    std::map<ErrorCode, PMString> errorStrings;
+    std::deque<ScheduledCommand> scheduled;
+    std::unordered_map<IDataBase*, History> histories;
+};
+
+State& state() {
+    static State* s = new State;  // outlives static destructors of plug-ins
+    return *s;
+}
+
+std::optional<Bytes> currentState(const Key& k) {
+    if (k.uid == 0) return k.db->HeaderSnapshot();
+    if (!k.db->Exists(UID(k.uid))) return std::nullopt;
+    return k.db->Snapshot(UID(k.uid));
+}
+
+void applyState(const Key& k, const std::optional<Bytes>& bytes) {
+    if (!k.db) return;  // its database was closed
+    if (k.uid == 0) {
+        if (bytes) k.db->RestoreHeader(*bytes);
+    } else if (bytes) {
+        k.db->Restore(UID(k.uid), *bytes);
+    } else {
+        k.db->DeleteObject(UID(k.uid));
+    }
+    k.db->SetModified(true);
+}
+
+// Restores every object journaled at or after `start`, newest first, so
+// that each ends in its earliest recorded state.
+void rollBackTo(std::size_t start) {
+    State& s = state();
+    s.restoring = true;
+    while (s.entries.size() > start) {
+        Entry& e = s.entries.back();
+        applyState(e.key, e.before);
+        if (e.prev == npos)
+            s.latest.erase(e.key);
+        else
+            s.latest[e.key] = e.prev;
+        s.entries.pop_back();
+    }
+    s.restoring = false;
+}
+
+// Folds the entries from `start` into the segment that began at
+// `enclosingStart`: an object already journaled there needs no second entry.
+void merge(std::size_t start, std::size_t enclosingStart) {
+    State& s = state();
+    std::size_t out = start;
+    std::unordered_map<Key, std::size_t, KeyHash> final;
+    for (std::size_t i = start; i < s.entries.size(); ++i) {
+        Entry& e = s.entries[i];
+        const bool keep = e.prev == npos || e.prev < enclosingStart;
+        if (keep) {
+            if (out != i) s.entries[out] = std::move(e);
+            final[s.entries[out].key] = out;
+            ++out;
+        } else if (!final.count(e.key)) {
+            final[e.key] = e.prev < start ? e.prev : npos;
+        }
+    }
+    s.entries.resize(out);
+    for (auto& [key, index] : final) {
+        if (index == npos)
+            s.latest.erase(key);
+        else
+            s.latest[key] = index;
+    }
+}
+
+// The outermost sequence ended: its changes become one undo step of each
+// database they touched.
+void commit(const PMString& name) {
+    State& s = state();
+    std::unordered_map<IDataBase*, UndoStep> steps;
+    std::unordered_map<Key, bool, KeyHash> seen;
+    std::vector<IDataBase*> order;
+    for (auto& e : s.entries) {
+        if (!e.key.db || seen.count(e.key)) continue;
+        seen[e.key] = true;
+        auto [it, added] = steps.try_emplace(e.key.db);
+        if (added) {
+            it->second.name = name;
+            order.push_back(e.key.db);
+        }
+        it->second.items.push_back({e.key.uid, std::move(e.before), currentState(e.key)});
+    }
+    for (IDataBase* db : order) {
+        auto& step = steps[db];
+        std::erase_if(step.items, [](const UndoStep::Item& item) { return item.before == item.after; });
+        if (step.items.empty()) continue;
+        auto& history = s.histories[db];
+        history.undo.push_back(std::move(step));
+        history.redo.clear();
+    }
+    s.entries.clear();
+    s.latest.clear();
+}
+
+Sequence* beginSequence(bool abortable) {
+    State& s = state();
+    auto* seq = new Sequence(abortable, s.entries.size());
+    s.sequences.push_back(seq);
+    s.segments.push_back({s.entries.size(), seq});
+    return seq;
+}
+
+// Pops the segments of `seq` (and of sequences left open inside it).
+bool popSequence(Sequence* seq) {
+    State& s = state();
+    auto it = std::find(s.sequences.begin(), s.sequences.end(), seq);
+    if (it == s.sequences.end()) return false;
+    s.sequences.erase(it, s.sequences.end());
+    while (!s.segments.empty() && s.segments.back().sequence != seq) s.segments.pop_back();
+    while (!s.segments.empty() && s.segments.back().sequence == seq) s.segments.pop_back();
+    return true;
+}
+
+void endSequence(Sequence* seq) {
+    State& s = state();
+    if (!popSequence(seq)) return;
+    if (s.segments.empty())
+        commit(seq->fName);
+    else
+        merge(seq->fStart, s.segments.back().start);
+    for (auto& mark : seq->fMarks) mark->valid = false;
+    delete seq;
+}
+
+void abortSequence(Sequence* seq) {
+    if (!popSequence(seq)) return;
+    rollBackTo(seq->fStart);
+    if (state().segments.empty()) {
+        state().entries.clear();
+        state().latest.clear();
+    }
+    for (auto& mark : seq->fMarks) mark->valid = false;
+    delete seq;
+}
+
+}  // namespace
+
+// ---- journal ----
+
+namespace Journal {
+void Note(IDataBase* db, UID uid) {
+    State& s = state();
+    if (s.restoring || s.segments.empty() || !db || db->IsBuilding()) return;
+    const Key key{db, uid.Get()};
+    auto it = s.latest.find(key);
+    if (it != s.latest.end() && it->second >= s.segments.back().start) return;
+    s.entries.push_back({key, currentState(key), it == s.latest.end() ? npos : it->second});
+    s.latest[key] = s.entries.size() - 1;
+}
+
+bool IsRestoring() { return state().restoring; }
+
+void Forget(IDataBase* db) {
+    State& s = state();
+    for (auto& e : s.entries)
+        if (e.key.db == db) e.key.db = nullptr;
+    std::erase_if(s.latest, [db](const auto& kv) { return kv.first.db == db; });
+    s.histories.erase(db);
+}
+}  // namespace Journal
+
+// ---- commands ----
+
+namespace CmdUtils {
+
+ICommand* CreateCommand(ClassID cls) { return static_cast<ICommand*>(CreateObject(cls, ICommand::kDefaultIID)); }
+
+ErrorCode ProcessCommand(ICommand* cmd) {
+    if (!cmd) {
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        return kFailure;
+    }
+    State& s = state();
+    Sequence* implicit = nullptr;
+    if (s.sequences.empty()) {
+        implicit = beginSequence(true);
+        implicit->fName = cmd->GetName();
+    }
+    // The command's own segment: a failing command is rolled back alone.
+    const std::size_t start = s.entries.size();
+    s.segments.push_back({start, s.sequences.back()});
+    const std::size_t depth = s.segments.size();
+
+    if (ErrorCode injected = FaultFor(BossTable::instance().className(GetClass(cmd)) + ":Do"); injected != kSuccess) {
+        ErrorUtils::PMSetGlobalErrorCode(injected);
+    } else {
+        cmd->SetUpTarget();
+        cmd->Do();
+    }
+    const ErrorCode result = s.error;
+
+    s.segments.resize(depth - 1);
+    if (result != kSuccess) {
+        rollBackTo(start);
+    } else {
+        merge(start, s.segments.back().start);
+        cmd->DoNotify();
+    }
+    if (implicit) {
+        if (result == kSuccess)
+            endSequence(implicit);
+        else
+            abortSequence(implicit);
+    }
+    return result;
+}
+
+void ScheduleCommand(ICommand* cmd, int priority) {
+    if (!cmd) return;
+    cmd->AddRef();
+    state().scheduled.push_back({cmd, priority});
+}
+
+ErrorCode ProcessScheduledCmds(int priority) {
+    ErrorCode first = kSuccess;
+    auto& queue = state().scheduled;
+    // Commands may schedule more; they run in this flush too.
+    for (std::size_t i = 0; i < queue.size();) {
+        if (queue[i].priority < priority) {
+            ++i;
+            continue;
+        }
+        ICommand* cmd = queue[i].cmd;
+        queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+        ErrorCode err = ProcessCommand(cmd);
+        if (err != kSuccess && first == kSuccess) first = err;
+        cmd->Release();
+    }
+    return first;
+}
+
+int ScheduledCount() { return static_cast<int>(state().scheduled.size()); }
+
+ICommandSequence* BeginCommandSequence() {
+    if (FaultFor("BeginCommandSequence") != kSuccess) return nullptr;
+    return beginSequence(false);
+}
+
+IAbortableCmdSeq* BeginAbortableCmdSeq() {
+    if (FaultFor("BeginAbortableCmdSeq") != kSuccess) return nullptr;
+    return beginSequence(true);
+}
+
+ErrorCode EndCommandSequence(ICommandSequence* seq) {
+    if (!seq) return kFailure;
+    endSequence(static_cast<Sequence*>(seq));
+    return kSuccess;
+}
+
+void AbortCommandSequence(IAbortableCmdSeq* seq) {
+    if (!seq) return;
+    auto* s = static_cast<Sequence*>(seq);
+    if (s->fAbortable)
+        abortSequence(s);
+    else
+        endSequence(s);  // a plain sequence keeps its work
+}
+
+SequenceMark SetSequenceMark(IAbortableCmdSeq* seq) {
+    State& s = state();
+    auto* sequence = static_cast<Sequence*>(seq);
+    if (!sequence || !sequence->fAbortable || s.sequences.empty() || s.sequences.back() != sequence) return nullptr;
+    auto mark = std::make_shared<SequenceMarkInfo>(SequenceMarkInfo{seq, s.entries.size()});
+    s.segments.push_back({s.entries.size(), sequence});
+    sequence->fMarks.push_back(mark);
+    return mark;
+}
+
+void RollBackCommandSequence(IAbortableCmdSeq* seq, const SequenceMark& mark) {
+    State& s = state();
+    auto* sequence = static_cast<Sequence*>(seq);
+    if (!sequence || !mark || !mark->valid || mark->sequence != seq || s.sequences.empty() ||
+        s.sequences.back() != sequence)
+        return;
+    rollBackTo(mark->start);
+    // Marks set after this one no longer describe a reachable state.
+    bool later = false;
+    for (auto& m : sequence->fMarks) {
+        if (later) m->valid = false;
+        if (m == mark) later = true;
+    }
+    while (s.segments.back().sequence == sequence && s.segments.back().start > mark->start) s.segments.pop_back();
+    s.segments.push_back({s.entries.size(), sequence});
+}
+
+int SequenceDepth() { return static_cast<int>(state().sequences.size()); }
+
+bool CanUndo(IDataBase* db) {
+    auto it = state().histories.find(db);
+    return it != state().histories.end() && !it->second.undo.empty();
+}
+
+bool CanRedo(IDataBase* db) {
+    auto it = state().histories.find(db);
+    return it != state().histories.end() && !it->second.redo.empty();
+}
+
+PMString UndoName(IDataBase* db) { return CanUndo(db) ? state().histories[db].undo.back().name : PMString(); }
+
+bool Undo(IDataBase* db) {
+    State& s = state();
+    if (!s.sequences.empty() || !CanUndo(db)) return false;
+    auto& history = s.histories[db];
+    UndoStep step = std::move(history.undo.back());
+    history.undo.pop_back();
+    s.restoring = true;
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it) applyState({db, it->uid}, it->before);
+    s.restoring = false;
+    history.redo.push_back(std::move(step));
+    return true;
+}
+
+bool Redo(IDataBase* db) {
+    State& s = state();
+    if (!s.sequences.empty() || !CanRedo(db)) return false;
+    auto& history = s.histories[db];
+    UndoStep step = std::move(history.redo.back());
+    history.redo.pop_back();
+    s.restoring = true;
+    for (const auto& item : step.items) applyState({db, item.uid}, item.after);
+    s.restoring = false;
+    history.undo.push_back(std::move(step));
+    return true;
+}
+
+void ClearUndoHistory(IDataBase* db) { state().histories.erase(db); }
+
+}  // namespace CmdUtils
+
+// ---- errors ----
+
+namespace ErrorUtils {
+ErrorCode PMGetGlobalErrorCode() { return state().error; }
+
+void PMSetGlobalErrorCode(ErrorCode code, const PMString* text) {
+    State& s = state();
+    s.error = code;
+    if (code == kSuccess) {
+        s.errorText = PMString();
+    } else if (text) {
+        s.errorText = *text;
+    } else {
+        auto it = s.errorStrings.find(code);
+        s.errorText = it != s.errorStrings.end()
+                          ? it->second
+                          : PMString("Error " + std::to_string(code), PMString::kDontTranslateDuringCall);
+    }
+}
+
+PMString PMGetGlobalErrorString() { return state().errorText; }
+
+void RegisterErrorString(ErrorCode code, const PMString& text) { state().errorStrings[code] = text; }
+}  // namespace ErrorUtils
+
+ScopedSequence::ScopedSequence(const PMString& name) : fSeq(CmdUtils::BeginAbortableCmdSeq()) {
+    if (fSeq) fSeq->SetName(name);
+}
+
+ScopedSequence::~ScopedSequence() {
+    if (fSeq) CmdUtils::AbortCommandSequence(fSeq);
+}
+
+ErrorCode ScopedSequence::End() {
+    if (!fSeq) return kFailure;
+    ErrorCode code = CmdUtils::EndCommandSequence(fSeq);
+    fSeq = nullptr;
+    return code;
+}
+
+}  // namespace host

@@ -1,0 +1,856 @@
+#include "host/Layout.h"
+
+#include "host/BossImpl.h"
+#include "host/Database.h"
+#include "host/FactoryList.h"
+#include "host/ImplIDs.h"
+#include "host/LayoutModel.h"
+#include "host/Stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+using namespace impl;
+
+namespace {
+
+// Stores a value and journals the object before the first change.
+template <class T, class Self>
+void change(Self* self, T& field, const T& value) {
+    if (field == value) return;
+    PreDirtyBoss(self->GetBoss());
+    field = value;
+}
+
+IDataBase* dbOf(const IPMUnknown* iface) { return iface->GetBoss()->fDataBase; }
+
+class HierarchyImpl : public CPMUnknown<IHierarchy> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetParentUID() const override { return fParent; }
+    int GetChildCount() const override { return static_cast<int>(fChildren.size()); }
+    UID GetChildUID(int i) const override {
+        return i >= 0 && i < GetChildCount() ? fChildren[static_cast<std::size_t>(i)] : kInvalidUID;
+    }
+    const std::vector<UID>& GetChildren() const override { return fChildren; }
+    int GetChildIndex(UID child) const override {
+        auto it = std::find(fChildren.begin(), fChildren.end(), child);
+        return it == fChildren.end() ? -1 : static_cast<int>(it - fChildren.begin());
+    }
+    UID GetSpreadUID() const override { return walkUp(kSpreadBoss); }
+    UID GetLayerUID() const override { return walkUp(kSpreadLayerBoss); }
+    void SetParent(UID parent) override { change(this, fParent, parent); }
+    void AddChild(UID child, int position) override {
+        PreDirty();
+        if (position < 0 || position > GetChildCount()) position = GetChildCount();
+        fChildren.insert(fChildren.begin() + position, child);
+    }
+    void RemoveChild(UID child) override {
+        if (GetChildIndex(child) < 0) return;
+        PreDirty();
+        std::erase(fChildren, child);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        s.XferID(fParent);
+        s.XferUIDs(fChildren);
+    }
+
+private:
+    UID walkUp(ClassID base) const {
+        IDataBase* db = dbOf(this);
+        UID uid = fBoss->fUID;
+        for (int depth = 0; db && uid.IsValid() && depth < 256; ++depth) {
+            if (BossTable::instance().isA(db->GetClass(uid), base)) return uid;
+            InterfacePtr<IHierarchy> h(UIDRef(db, uid), kHierarchyIID);
+            if (!h) break;
+            uid = h->GetParentUID();
+        }
+        return kInvalidUID;
+    }
+    UID fParent;
+    std::vector<UID> fChildren;
+};
+
+class GeometryImpl : public CPMUnknown<IGeometry> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMRect GetBoundingBox() const override { return fBounds; }
+    void SetBoundingBox(const PMRect& r) override { change(this, fBounds, r); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferRect(fBounds); }
+
+private:
+    PMRect fBounds;
+};
+
+// Groups, multi-state objects, buttons and their states: the union of their
+// children's bounds in their own inner space.
+class ContainerGeometryImpl : public CPMUnknown<IGeometry> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMRect GetBoundingBox() const override {
+        IDataBase* db = dbOf(this);
+        InterfacePtr<IHierarchy> h(this, kHierarchyIID);
+        bool any = false;
+        PMRect out;
+        if (!db || !h) return out;
+        for (UID child : h->GetChildren()) {
+            PMRect r = Geometry::GetBoundsInParent(UIDRef(db, child));
+            if (!any) {
+                out = r;
+                any = true;
+            } else {
+                out = {std::min(out.left, r.left), std::min(out.top, r.top), std::max(out.right, r.right),
+                       std::max(out.bottom, r.bottom)};
+            }
+        }
+        return out;
+    }
+    void SetBoundingBox(const PMRect&) override {}  // follows the children
+};
+
+class TransformImpl : public CPMUnknown<ITransform> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMMatrix GetInnerToParentMatrix() const override { return fMatrix; }
+    void SetInnerToParentMatrix(const PMMatrix& m) override { change(this, fMatrix, m); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferMatrix(fMatrix); }
+
+private:
+    PMMatrix fMatrix;
+};
+
+class LockPositionImpl : public CPMUnknown<ILockPosition> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool IsLocked() const override { return fLocked; }
+    void SetLocked(bool locked) override { change(this, fLocked, locked); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferBool(fLocked); }
+
+private:
+    bool fLocked = false;
+};
+
+class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ContentType GetContentType() const override { return static_cast<ContentType>(fType); }
+    void SetContentType(ContentType type) override { change(this, fType, static_cast<std::int32_t>(type)); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferInt32(fType); }
+
+private:
+    std::int32_t fType = kUnassigned;
+};
+
+template <class I>
+class UIDListDataImpl : public CPMUnknown<I> {
+public:
+    using CPMUnknown<I>::CPMUnknown;
+    int GetCount() const override { return static_cast<int>(fUIDs.size()); }
+    UID GetNthUID(int i) const override {
+        return i >= 0 && i < GetCount() ? fUIDs[static_cast<std::size_t>(i)] : kInvalidUID;
+    }
+    int GetIndex(UID uid) const override {
+        auto it = std::find(fUIDs.begin(), fUIDs.end(), uid);
+        return it == fUIDs.end() ? -1 : static_cast<int>(it - fUIDs.begin());
+    }
+    const std::vector<UID>& GetUIDs() const override { return fUIDs; }
+    void Insert(UID uid, int position) override {
+        this->PreDirty();
+        if (position < 0 || position > GetCount()) position = GetCount();
+        fUIDs.insert(fUIDs.begin() + position, uid);
+    }
+    void Remove(UID uid) override {
+        if (GetIndex(uid) < 0) return;
+        this->PreDirty();
+        std::erase(fUIDs, uid);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferUIDs(fUIDs); }
+
+protected:
+    std::vector<UID> fUIDs;
+};
+
+using SpreadListImpl = UIDListDataImpl<ISpreadList>;
+using MasterSpreadListImpl = UIDListDataImpl<IMasterSpreadList>;
+
+class LayerListImpl : public UIDListDataImpl<ILayerList> {
+public:
+    using UIDListDataImpl::UIDListDataImpl;
+    UID FindByName(const PMString& name) const override {
+        IDataBase* db = dbOf(this);
+        for (UID uid : fUIDs) {
+            auto layer = model::Get<IDocumentLayer>(db, uid);
+            if (layer && layer->IsContentLayer() && layer->GetName() == name) return uid;
+        }
+        return kInvalidUID;
+    }
+};
+
+class DocumentLayerImpl : public CPMUnknown<IDocumentLayer> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMString GetName() const override { return fName; }
+    bool IsVisible() const override { return fVisible; }
+    bool IsLocked() const override { return fLocked; }
+    bool IsContentLayer() const override { return fContent; }
+    void SetName(const PMString& name) override {
+        PMString n = name;
+        n.SetTranslatable(false);
+        change(this, fName, n);
+    }
+    void SetVisible(bool v) override { change(this, fVisible, v); }
+    void SetLocked(bool v) override { change(this, fLocked, v); }
+    void SetContentLayer(bool v) override { change(this, fContent, v); }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        fName.ReadWrite(s);
+        s.XferBool(fVisible);
+        s.XferBool(fLocked);
+        s.XferBool(fContent);
+    }
+
+private:
+    PMString fName;
+    bool fVisible = true, fLocked = false, fContent = true;
+};
+
+class SpreadLayerImpl : public CPMUnknown<ISpreadLayer> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetDocLayerUID() const override { return fLayer; }
+    void SetDocLayerUID(UID layer) override { change(this, fLayer, layer); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferID(fLayer); }
+
+private:
+    UID fLayer;
+};
+
+class SpreadImpl : public CPMUnknown<ISpread> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetNumPages() const override { return static_cast<int>(fPages.size()); }
+    UID GetNthPageUID(int i) const override {
+        return i >= 0 && i < GetNumPages() ? fPages[static_cast<std::size_t>(i)] : kInvalidUID;
+    }
+    int GetPageIndex(UID page) const override {
+        auto it = std::find(fPages.begin(), fPages.end(), page);
+        return it == fPages.end() ? -1 : static_cast<int>(it - fPages.begin());
+    }
+    const std::vector<UID>& GetPages() const override { return fPages; }
+    int GetBindingLocation() const override { return fBinding; }
+    UID GetSpreadLayerUID(UID docLayer) const override {
+        IDataBase* db = dbOf(this);
+        InterfacePtr<IHierarchy> h(this, kHierarchyIID);
+        if (!h) return kInvalidUID;
+        for (UID child : h->GetChildren()) {
+            auto layer = model::Get<ISpreadLayer>(db, child);
+            if (layer && layer->GetDocLayerUID() == docLayer) return child;
+        }
+        return kInvalidUID;
+    }
+    std::vector<UID> GetItemsOnPage(int pageIndex) const override {
+        std::vector<UID> out;
+        IDataBase* db = dbOf(this);
+        UID page = GetNthPageUID(pageIndex);
+        InterfacePtr<IHierarchy> h(this, kHierarchyIID);
+        if (!page.IsValid() || !h) return out;
+        const PMRect pageBox = Geometry::GetBoundsInPasteboard(UIDRef(db, page));
+        for (UID layer : h->GetChildren()) {
+            auto lh = model::Get<IHierarchy>(db, layer);
+            if (!lh) continue;
+            for (UID item : lh->GetChildren()) {
+                PMRect r = Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+                if (r.left <= pageBox.right && r.right >= pageBox.left && r.top <= pageBox.bottom &&
+                    r.bottom >= pageBox.top)
+                    out.push_back(item);
+            }
+        }
+        return out;
+    }
+    void SetPages(const std::vector<UID>& pages) override { change(this, fPages, pages); }
+    void SetBindingLocation(int binding) override { change(this, fBinding, static_cast<std::int32_t>(binding)); }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        s.XferUIDs(fPages);
+        s.XferInt32(fBinding);
+    }
+
+private:
+    std::vector<UID> fPages;
+    std::int32_t fBinding = 0;
+};
+
+class MasterSpreadImpl : public CPMUnknown<IMasterSpread> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMString GetPrefix() const override { return fPrefix; }
+    PMString GetBaseName() const override { return fBaseName; }
+    PMString GetName() const override {
+        PMString name = fPrefix;
+        name.Append("-");
+        name.Append(fBaseName);
+        name.SetTranslatable(false);
+        return name;
+    }
+    void SetName(const PMString& prefix, const PMString& baseName) override {
+        PMString p = prefix, b = baseName;
+        p.SetTranslatable(false);
+        b.SetTranslatable(false);
+        change(this, fPrefix, p);
+        change(this, fBaseName, b);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        fPrefix.ReadWrite(s);
+        fBaseName.ReadWrite(s);
+    }
+
+private:
+    PMString fPrefix, fBaseName;
+};
+
+class MasterPageImpl : public CPMUnknown<IMasterPage> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetMasterSpreadUID() const override { return fMaster; }
+    UID GetMasterPageUID() const override {
+        IDataBase* db = dbOf(this);
+        auto master = model::Get<ISpread>(db, fMaster);
+        if (!master || master->GetNumPages() == 0) return kInvalidUID;
+        // A left page lies on the master's left page, a right page on its
+        // right page; single-sided masters have one page.
+        const PageKind kind = LayoutUtils::GetPageKind(UIDRef(db, fBoss->fUID));
+        const int binding = master->GetBindingLocation();
+        int index = 0;
+        if (kind == kRightPage && binding < master->GetNumPages()) index = binding;
+        return master->GetNthPageUID(index);
+    }
+    void SetMasterSpreadUID(UID master) override { change(this, fMaster, master); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferID(fMaster); }
+
+private:
+    UID fMaster;
+};
+
+class MarginsImpl : public CPMUnknown<IMargins> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMRect GetMargins() const override { return fInsets; }
+    void SetMargins(const PMRect& insets) override { change(this, fInsets, insets); }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferRect(fInsets); }
+
+private:
+    PMRect fInsets{36, 36, 36, 36};
+};
+
+class ColumnsImpl : public CPMUnknown<IColumns> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetCount() const override { return fCount; }
+    PMReal GetGutter() const override { return fGutter; }
+    std::vector<std::pair<PMReal, PMReal>> GetColumns() const override {
+        std::vector<std::pair<PMReal, PMReal>> out;
+        InterfacePtr<IGeometry> geo(this, kGeometryIID);
+        InterfacePtr<IMargins> margins(this, kMarginsIID);
+        if (!geo || !margins || fCount < 1) return out;
+        const PMRect page = geo->GetBoundingBox(), m = margins->GetMargins();
+        const PMReal left = page.left + m.left, right = page.right - m.right;
+        const PMReal width = (right - left - fGutter * (fCount - 1)) / fCount;
+        for (int i = 0; i < fCount; ++i) {
+            const PMReal l = left + i * (width + fGutter);
+            out.emplace_back(l, l + width);
+        }
+        return out;
+    }
+    void Set(int count, PMReal gutter) override {
+        change(this, fCount, static_cast<std::int32_t>(count));
+        change(this, fGutter, gutter);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        s.XferInt32(fCount);
+        s.XferReal(fGutter);
+    }
+
+private:
+    std::int32_t fCount = 1;
+    PMReal fGutter = 12;
+};
+
+class PagePrefsImpl : public CPMUnknown<IPagePrefs> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const PageSetup& Get() const override { return fSetup; }
+    void Set(const PageSetup& setup) override {
+        PreDirty();
+        fSetup = setup;
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        s.XferBool(fSetup.facingPages);
+        s.XferReal(fSetup.width);
+        s.XferReal(fSetup.height);
+        s.XferRect(fSetup.margins);
+        std::int32_t columns = fSetup.columns;
+        s.XferInt32(columns);
+        fSetup.columns = columns;
+        s.XferReal(fSetup.gutter);
+    }
+
+private:
+    PageSetup fSetup;
+};
+
+class PageListImpl : public CPMUnknown<IPageList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetPageCount() const override { return static_cast<int>(pages().size()); }
+    UID GetNthPageUID(int i) const override {
+        auto p = pages();
+        return i >= 0 && i < static_cast<int>(p.size()) ? p[static_cast<std::size_t>(i)] : kInvalidUID;
+    }
+    int GetPageIndex(UID page) const override {
+        auto p = pages();
+        auto it = std::find(p.begin(), p.end(), page);
+        return it == p.end() ? -1 : static_cast<int>(it - p.begin());
+    }
+    PMString GetPageString(UID page, bool withPrefix) const override {
+        PMString out;
+        out.SetTranslatable(false);
+        InterfacePtr<ISectionList> sections(this, kSectionListIID);
+        const int index = GetPageIndex(page);
+        const int si = sections ? sections->GetSectionIndexOf(page) : -1;
+        if (index < 0 || si < 0) return out;
+        // Each section starts at its own number or goes on from the last one.
+        std::int32_t number = 1;
+        for (int s = 0; s <= si; ++s) {
+            const Section& sec = sections->GetNthSection(s);
+            const int start = GetPageIndex(sec.startPage);
+            if (s == 0 || !sec.continueNumbering) {
+                number = sec.continueNumbering ? 1 : sec.startNumber;
+            } else {
+                const Section& prev = sections->GetNthSection(s - 1);
+                number += start - GetPageIndex(prev.startPage);
+            }
+            if (s == si) number += index - start;
+        }
+        const Section& sec = sections->GetNthSection(si);
+        if (withPrefix || sec.includePrefix) out.Append(sec.prefix);
+        out.Append(LayoutUtils::FormatPageNumber(number, sec.style));
+        return out;
+    }
+    int GetSectionIndex(UID page) const override {
+        InterfacePtr<ISectionList> sections(this, kSectionListIID);
+        return sections ? sections->GetSectionIndexOf(page) : -1;
+    }
+    PageKind GetPageKind(UID page) const override { return LayoutUtils::GetPageKind(UIDRef(dbOf(this), page)); }
+
+private:
+    std::vector<UID> pages() const {
+        std::vector<UID> out;
+        IDataBase* db = dbOf(this);
+        InterfacePtr<ISpreadList> spreads(this, kSpreadListIID);
+        if (!spreads) return out;
+        for (UID s : spreads->GetUIDs())
+            if (auto spread = model::Get<ISpread>(db, s))
+                out.insert(out.end(), spread->GetPages().begin(), spread->GetPages().end());
+        return out;
+    }
+};
+
+void xferSection(IPMStream& s, Section& sec) {
+    s.XferID(sec.startPage);
+    s.XferBool(sec.continueNumbering);
+    s.XferInt32(sec.startNumber);
+    std::int32_t style = static_cast<std::int32_t>(sec.style);
+    s.XferInt32(style);
+    sec.style = static_cast<NumberingStyle>(style);
+    sec.prefix.ReadWrite(s);
+    sec.marker.ReadWrite(s);
+    sec.name.ReadWrite(s);
+    s.XferBool(sec.includePrefix);
+}
+
+class SectionListImpl : public CPMUnknown<ISectionList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetSectionCount() const override { return static_cast<int>(fSections.size()); }
+    const Section& GetNthSection(int i) const override { return fSections.at(static_cast<std::size_t>(i)); }
+    int GetSectionIndexOf(UID page) const override {
+        InterfacePtr<IPageList> pages(this, kPageListIID);
+        if (!pages) return -1;
+        const int index = pages->GetPageIndex(page);
+        if (index < 0) return -1;
+        int found = -1;
+        for (int s = 0; s < GetSectionCount(); ++s) {
+            const int start = pages->GetPageIndex(fSections[static_cast<std::size_t>(s)].startPage);
+            if (start >= 0 && start <= index) found = s;
+        }
+        return found;
+    }
+    void SetSections(const std::vector<Section>& sections) override {
+        PreDirty();
+        fSections = sections;
+        for (auto& s : fSections) {
+            s.prefix.SetTranslatable(false);
+            s.marker.SetTranslatable(false);
+            s.name.SetTranslatable(false);
+        }
+    }
+    const std::vector<Section>& GetSections() const override { return fSections; }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        std::uint32_t count = static_cast<std::uint32_t>(fSections.size());
+        s.XferInt32(count);
+        if (s.IsReading()) {
+            if (!s.IsGood() || count > (1u << 20)) return;
+            fSections.assign(count, Section{});
+        }
+        for (auto& sec : fSections) xferSection(s, sec);
+    }
+
+private:
+    std::vector<Section> fSections;
+};
+
+class AppearanceListImpl : public CPMUnknown<IAppearanceList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetStateCount() const override { return static_cast<int>(fStates.size()); }
+    std::int32_t GetNthStateID(int i) const override {
+        return i >= 0 && i < GetStateCount() ? fStates[static_cast<std::size_t>(i)].id : -1;
+    }
+    PMString GetStateName(std::int32_t id) const override {
+        int i = GetStateIndex(id);
+        return i < 0 ? PMString() : fStates[static_cast<std::size_t>(i)].name;
+    }
+    std::int32_t GetActiveStateID() const override { return fActive; }
+    int GetStateIndex(std::int32_t id) const override {
+        for (std::size_t i = 0; i < fStates.size(); ++i)
+            if (fStates[i].id == id) return static_cast<int>(i);
+        return -1;
+    }
+    UID GetStateItem(std::int32_t id) const override {
+        int i = GetStateIndex(id);
+        return i < 0 ? kInvalidUID : fStates[static_cast<std::size_t>(i)].item;
+    }
+    std::int32_t AddState(const PMString& name, UID item) override {
+        PreDirty();
+        PMString n = name;
+        n.SetTranslatable(false);
+        fStates.push_back({fNextID, n, item});
+        return fNextID++;
+    }
+    void SetStateItem(std::int32_t id, UID item) override {
+        int i = GetStateIndex(id);
+        if (i < 0 || fStates[static_cast<std::size_t>(i)].item == item) return;
+        PreDirty();
+        fStates[static_cast<std::size_t>(i)].item = item;
+    }
+    void RemoveState(std::int32_t id) override {
+        if (GetStateIndex(id) < 0) return;
+        PreDirty();
+        std::erase_if(fStates, [id](const State& s) { return s.id == id; });
+        if (fActive == id) fActive = fStates.empty() ? -1 : fStates.front().id;
+    }
+    void SetActiveStateID(std::int32_t id) override {
+        if (GetStateIndex(id) >= 0) change(this, fActive, id);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        std::uint32_t count = static_cast<std::uint32_t>(fStates.size());
+        s.XferInt32(count);
+        if (s.IsReading()) {
+            if (!s.IsGood() || count > (1u << 20)) return;
+            fStates.assign(count, State{});
+        }
+        for (auto& st : fStates) {
+            s.XferInt32(st.id);
+            st.name.ReadWrite(s);
+            s.XferID(st.item);
+        }
+        s.XferInt32(fActive);
+        s.XferInt32(fNextID);
+    }
+
+private:
+    struct State {
+        std::int32_t id = 0;
+        PMString name;
+        UID item;
+    };
+    std::vector<State> fStates;
+    std::int32_t fActive = -1;
+    std::int32_t fNextID = 1;
+};
+
+class BehaviorDataImpl : public CPMUnknown<IBehaviorData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const Behavior& Get() const override { return fBehavior; }
+    void Set(const Behavior& b) override { change(this, fBehavior, b); }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        fBehavior.url.ReadWrite(s);
+        s.XferID(fBehavior.targetObject);
+        s.XferInt32(fBehavior.targetState);
+    }
+
+private:
+    Behavior fBehavior;
+};
+
+
+CREATE_PERSIST_PMINTERFACE(HierarchyImpl, kHierarchyImpl);
+CREATE_PERSIST_PMINTERFACE(GeometryImpl, kGeometryImpl);
+CREATE_PMINTERFACE(ContainerGeometryImpl, kContainerGeometryImpl);
+CREATE_PERSIST_PMINTERFACE(TransformImpl, kTransformImpl);
+CREATE_PERSIST_PMINTERFACE(LockPositionImpl, kLockPositionImpl);
+CREATE_PERSIST_PMINTERFACE(GraphicFrameDataImpl, kGraphicFrameDataImpl);
+CREATE_PERSIST_PMINTERFACE(SpreadListImpl, kSpreadListImpl);
+CREATE_PERSIST_PMINTERFACE(MasterSpreadListImpl, kMasterSpreadListImpl);
+CREATE_PERSIST_PMINTERFACE(LayerListImpl, kLayerListImpl);
+CREATE_PERSIST_PMINTERFACE(DocumentLayerImpl, kDocumentLayerImpl);
+CREATE_PERSIST_PMINTERFACE(SpreadLayerImpl, kSpreadLayerImpl);
+CREATE_PERSIST_PMINTERFACE(SpreadImpl, kSpreadImpl);
+CREATE_PERSIST_PMINTERFACE(MasterSpreadImpl, kMasterSpreadImpl);
+CREATE_PERSIST_PMINTERFACE(MasterPageImpl, kMasterPageImpl);
+CREATE_PERSIST_PMINTERFACE(MarginsImpl, kMarginsImpl);
+CREATE_PERSIST_PMINTERFACE(ColumnsImpl, kColumnsImpl);
+CREATE_PERSIST_PMINTERFACE(PagePrefsImpl, kPagePrefsImpl);
+CREATE_PMINTERFACE(PageListImpl, kPageListImpl);
+CREATE_PERSIST_PMINTERFACE(SectionListImpl, kSectionListImpl);
+CREATE_PERSIST_PMINTERFACE(AppearanceListImpl, kAppearanceListImpl);
+CREATE_PERSIST_PMINTERFACE(BehaviorDataImpl, kBehaviorDataImpl);
+
+using ID = ImplementationID;
+// The layout classes. The document's own interfaces (IDocument and its
+// workspace) are added where documents are defined.
+const BossRegistration sLayoutClasses[] = {
+    {kDocumentLayerBoss, "kDocumentLayerBoss", ClassID(), {{kDocumentLayerIID, ID(kDocumentLayerImpl)}}},
+    {kSpreadLayerBoss,
+     "kSpreadLayerBoss",
+     ClassID(),
+     {{kHierarchyIID, ID(kHierarchyImpl)}, {kSpreadLayerIID, ID(kSpreadLayerImpl)}}},
+    {kSpreadBoss,
+     "kSpreadBoss",
+     ClassID(),
+     {{kHierarchyIID, ID(kHierarchyImpl)},
+      {kGeometryIID, ID(kGeometryImpl)},
+      {kTransformIID, ID(kTransformImpl)},
+      {kSpreadIID, ID(kSpreadImpl)}}},
+    {kMasterPagesBoss, "kMasterPagesBoss", kSpreadBoss, {{kMasterSpreadIID, ID(kMasterSpreadImpl)}}},
+    {kPageBoss,
+     "kPageBoss",
+     ClassID(),
+     {{kHierarchyIID, ID(kHierarchyImpl)},
+      {kGeometryIID, ID(kGeometryImpl)},
+      {kTransformIID, ID(kTransformImpl)},
+      {kMarginsIID, ID(kMarginsImpl)},
+      {kColumnsIID, ID(kColumnsImpl)},
+      {kMasterPageIID, ID(kMasterPageImpl)}}},
+    {kPageItemBoss,
+     "kPageItemBoss",
+     ClassID(),
+     {{kHierarchyIID, ID(kHierarchyImpl)},
+      {kGeometryIID, ID(kGeometryImpl)},
+      {kTransformIID, ID(kTransformImpl)},
+      {kLockPositionIID, ID(kLockPositionImpl)}}},
+    {kSplineItemBoss, "kSplineItemBoss", kPageItemBoss, {{kGraphicFrameDataIID, ID(kGraphicFrameDataImpl)}}},
+    {kGroupItemBoss, "kGroupItemBoss", kPageItemBoss, {{kGeometryIID, ID(kContainerGeometryImpl)}}},
+    {kAppearanceItemBoss, "kAppearanceItemBoss", kPageItemBoss, {{kGeometryIID, ID(kContainerGeometryImpl)}}},
+    {kMultiStateObjectBoss,
+     "kMultiStateObjectBoss",
+     kPageItemBoss,
+     {{kGeometryIID, ID(kContainerGeometryImpl)}, {kAppearanceListIID, ID(kAppearanceListImpl)}}},
+    {kButtonBoss,
+     "kButtonBoss",
+     kPageItemBoss,
+     {{kGeometryIID, ID(kContainerGeometryImpl)},
+      {kAppearanceListIID, ID(kAppearanceListImpl)},
+      {kBehaviorDataIID, ID(kBehaviorDataImpl)}}},
+};
+
+struct InterfaceNames {
+    InterfaceNames() {
+        auto& t = BossTable::instance();
+        t.nameInterface(kHierarchyIID, "IHierarchy");
+        t.nameInterface(kGeometryIID, "IGeometry");
+        t.nameInterface(kTransformIID, "ITransform");
+        t.nameInterface(kLockPositionIID, "ILockPosition");
+        t.nameInterface(kGraphicFrameDataIID, "IGraphicFrameData");
+        t.nameInterface(kSpreadListIID, "ISpreadList");
+        t.nameInterface(kMasterSpreadListIID, "IMasterSpreadList");
+        t.nameInterface(kLayerListIID, "ILayerList");
+        t.nameInterface(kDocumentLayerIID, "IDocumentLayer");
+        t.nameInterface(kSpreadLayerIID, "ISpreadLayer");
+        t.nameInterface(kSpreadIID, "ISpread");
+        t.nameInterface(kMasterSpreadIID, "IMasterSpread");
+        t.nameInterface(kMasterPageIID, "IMasterPage");
+        t.nameInterface(kMarginsIID, "IMargins");
+        t.nameInterface(kColumnsIID, "IColumns");
+        t.nameInterface(kPagePrefsIID, "IPagePrefs");
+        t.nameInterface(kPageListIID, "IPageList");
+        t.nameInterface(kSectionListIID, "ISectionList");
+        t.nameInterface(kAppearanceListIID, "IAppearanceList");
+        t.nameInterface(kBehaviorDataIID, "IBehaviorData");
+    }
+} sInterfaceNames;
+
+}  // namespace
+
+// ---- geometry ----
+
+namespace Geometry {
+
+PMMatrix InnerToParentMatrix(const UIDRef& object) {
+    InterfacePtr<ITransform> t(object, kTransformIID);
+    return t ? t->GetInnerToParentMatrix() : PMMatrix();
+}
+
+PMMatrix ParentToPasteboardMatrix(const UIDRef& object) {
+    PMMatrix m;
+    InterfacePtr<IHierarchy> h(object, kHierarchyIID);
+    UID parent = h ? h->GetParentUID() : kInvalidUID;
+    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
+        UIDRef ref(object.GetDataBase(), parent);
+        m = m.Then(InnerToParentMatrix(ref));
+        InterfacePtr<IHierarchy> ph(ref, kHierarchyIID);
+        parent = ph ? ph->GetParentUID() : kInvalidUID;
+    }
+    return m;
+}
+
+PMMatrix InnerToPasteboardMatrix(const UIDRef& object) {
+    return InnerToParentMatrix(object).Then(ParentToPasteboardMatrix(object));
+}
+
+PMRect GetBoundsInPasteboard(const UIDRef& object) {
+    InterfacePtr<IGeometry> g(object, kGeometryIID);
+    return g ? InnerToPasteboardMatrix(object).Transform(g->GetBoundingBox()) : PMRect();
+}
+
+PMRect GetBoundsInParent(const UIDRef& object) {
+    InterfacePtr<IGeometry> g(object, kGeometryIID);
+    return g ? InnerToParentMatrix(object).Transform(g->GetBoundingBox()) : PMRect();
+}
+
+void TransformInnerRectToPasteboard(const UIDRef& o, PMRect& r) { r = InnerToPasteboardMatrix(o).Transform(r); }
+void TransformInnerPointToPasteboard(const UIDRef& o, PMPoint& p) { p = InnerToPasteboardMatrix(o).Transform(p); }
+void TransformInnerRectToParent(const UIDRef& o, PMRect& r) { r = InnerToParentMatrix(o).Transform(r); }
+void TransformPasteboardRectToInner(const UIDRef& o, PMRect& r) {
+    r = InnerToPasteboardMatrix(o).Inverse().Transform(r);
+}
+void TransformPasteboardPointToInner(const UIDRef& o, PMPoint& p) {
+    p = InnerToPasteboardMatrix(o).Inverse().Transform(p);
+}
+void TransformPasteboardRectToParent(const UIDRef& o, PMRect& r) {
+    r = ParentToPasteboardMatrix(o).Inverse().Transform(r);
+}
+
+}  // namespace Geometry
+
+// ---- questions ----
+
+namespace LayoutUtils {
+
+bool IsPageItem(const UIDRef& object) {
+    return object.GetDataBase() && BossTable::instance().isA(object.GetDataBase()->GetClass(object.GetUID()), kPageItemBoss);
+}
+
+UIDRef GetDocument(IDataBase* db) { return db ? UIDRef(db, db->GetRootUID()) : UIDRef::gNull; }
+
+UID GetSpreadOf(const UIDRef& object) {
+    InterfacePtr<IHierarchy> h(object, kHierarchyIID);
+    return h ? h->GetSpreadUID() : kInvalidUID;
+}
+
+UID GetPageOf(const UIDRef& item) {
+    IDataBase* db = item.GetDataBase();
+    auto spread = model::Get<ISpread>(db, GetSpreadOf(item));
+    if (!spread) return kInvalidUID;
+    const PMRect r = Geometry::GetBoundsInPasteboard(item);
+    const PMPoint centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (UID page : spread->GetPages())
+        if (Geometry::GetBoundsInPasteboard(UIDRef(db, page)).Contains(centre)) return page;
+    return kInvalidUID;
+}
+
+PageKind GetPageKind(const UIDRef& page) {
+    IDataBase* db = page.GetDataBase();
+    if (!db || !model::Setup(db).facingPages) return kUnisexPage;
+    auto spread = model::Get<ISpread>(db, GetSpreadOf(page));
+    if (!spread) return kUnisexPage;
+    const int index = spread->GetPageIndex(page.GetUID());
+    if (index < 0) return kUnisexPage;
+    return index < spread->GetBindingLocation() ? kLeftPage : kRightPage;
+}
+
+UID GetDocLayerOf(const UIDRef& item) {
+    InterfacePtr<IHierarchy> h(item, kHierarchyIID);
+    if (!h) return kInvalidUID;
+    auto layer = model::Get<ISpreadLayer>(item.GetDataBase(), h->GetLayerUID());
+    return layer ? layer->GetDocLayerUID() : kInvalidUID;
+}
+
+std::vector<UID> Descendants(const UIDRef& root) {
+    std::vector<UID> out;
+    InterfacePtr<IHierarchy> h(root, kHierarchyIID);
+    if (!h) return out;
+    for (UID child : h->GetChildren()) {
+        out.push_back(child);
+        auto below = Descendants(UIDRef(root.GetDataBase(), child));
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
+std::vector<UID> ItemsOfSpread(const UIDRef& spread) {
+    std::vector<UID> out;
+    InterfacePtr<IHierarchy> h(spread, kHierarchyIID);
+    if (!h) return out;
+    for (UID layer : h->GetChildren()) {
+        auto items = Descendants(UIDRef(spread.GetDataBase(), layer));
+        out.insert(out.end(), items.begin(), items.end());
+    }
+    return out;
+}
+
+std::vector<UID> AllPageItems(IDataBase* db) {
+    std::vector<UID> out;
+    UIDRef doc = GetDocument(db);
+    for (PMIID list : {kSpreadListIID, kMasterSpreadListIID}) {
+        InterfacePtr<IUIDListData> spreads(doc, list);
+        if (!spreads) continue;
+        for (UID s : spreads->GetUIDs()) {
+            auto items = ItemsOfSpread(UIDRef(db, s));
+            out.insert(out.end(), items.begin(), items.end());
+        }
+    }
+    return out;
+}
+
+std::string FormatPageNumber(std::int32_t number, NumberingStyle style) {
+    switch (style) {
+        case NumberingStyle::kUpperRoman:
+        case NumberingStyle::kLowerRoman: {
+            if (number <= 0 || number >= 4000) return std::to_string(number);
+            static const std::pair<int, const char*> numerals[] = {
+                {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+            std::string out;
+            for (auto [value, text] : numerals)
+                for (; number >= value; number -= value) out += text;
+            if (style == NumberingStyle::kUpperRoman)
+                for (char& c : out) c = static_cast<char>(c - 'a' + 'A');
+            return out;
+        }
+        case NumberingStyle::kUpperAlpha:
+        case NumberingStyle::kLowerAlpha: {
+            if (number <= 0) return std::to_string(number);
+            // a..z, then aa, bb, ... as page numbers count.
+            const char base = style == NumberingStyle::kUpperAlpha ? 'A' : 'a';
+            return std::string(static_cast<std::size_t>((number - 1) / 26 + 1), static_cast<char>(base + (number - 1) % 26));
+        }
+        case NumberingStyle::kArabic:
+            break;
+    }
+    return std::to_string(number);
+}
+
+}  // namespace LayoutUtils
+}  // namespace host

@@ -1,0 +1,54 @@
+// Shared by the host's layout sources: the model operations that commands
+// build on. Not for plug-in code.
+#pragma once
+
+#include "host/Database.h"
+#include "host/Layout.h"
+#include "host/LayoutCmds.h"
+
+#include <map>
+
+namespace host::model {
+
+// The implementation of every command data interface: a value held as is.
+template <class T, std::uint32_t N>
+class ValueData : public CPMUnknown<IValueData<T, N>> {
+public:
+    using CPMUnknown<IValueData<T, N>>::CPMUnknown;
+    const T& Get() const override { return fValue; }
+    T& Edit() override { return fValue; }
+    void Set(const T& value) override { fValue = value; }
+
+private:
+    T fValue{};
+};
+
+template <class I>
+InterfacePtr<I> Get(IDataBase* db, UID uid) {
+    return InterfacePtr<I>(UIDRef(db, uid), I::kDefaultIID);
+}
+
+const PageSetup& Setup(IDataBase* db);
+bool IsA(IDataBase* db, UID uid, ClassID base);
+// Recomputes where pages sit in their spreads and spreads on the
+// pasteboard, after pages or spreads changed.
+void Relayout(IDataBase* db);
+// Makes the spread layers of a new spread, one per document layer.
+void AddSpreadLayers(IDataBase* db, UID spread);
+UID NewPage(IDataBase* db, UID spread, int position, PMReal width, PMReal height, UID master);
+// Deletes an object and everything below it.
+void DeleteTree(IDataBase* db, UID uid);
+// Copies an object and everything below it under `parent` of another (or
+// the same) database; plug-in data is copied with it. `map` collects old to
+// new UIDs.
+UID CopyTree(IDataBase* src, UID uid, IDataBase* dst, UID parent, int position, std::map<UID, UID>& map);
+// Sections after pages went away: a section whose first page is gone starts
+// at the next page; the first section always starts at the first page.
+void RepairSections(IDataBase* db);
+void Detach(IDataBase* db, UID item);
+void Attach(IDataBase* db, UID item, UID parent, int position = -1);
+// Sets an item's matrix so that it keeps its place on the pasteboard under
+// its (new) parent.
+void KeepOnPasteboard(IDataBase* db, UID item, const PMMatrix& innerToPasteboard);
+
+}  // namespace host::model

@@ -1,0 +1,332 @@
+#include "host/BossImpl.h"
+#include "host/FactoryList.h"
+#include "host/Stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+
+namespace host {
+
+// ---- geometry ----
+
+PMMatrix PMMatrix::Rotation(PMReal degrees) {
+    const PMReal r = degrees * M_PI / 180.0;
+    const PMReal c = std::cos(r), s = std::sin(r);
+    // y grows downwards, so a positive angle turns counter-clockwise on screen.
+    return {c, -s, s, c, 0, 0};
+}
+
+PMRect PMMatrix::Transform(const PMRect& r) const {
+    const PMPoint p[4] = {Transform(PMPoint{r.left, r.top}), Transform(PMPoint{r.right, r.top}),
+                          Transform(PMPoint{r.right, r.bottom}), Transform(PMPoint{r.left, r.bottom})};
+    PMRect out{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const auto& q : p) {
+        out.left = std::min(out.left, q.x);
+        out.right = std::max(out.right, q.x);
+        out.top = std::min(out.top, q.y);
+        out.bottom = std::max(out.bottom, q.y);
+    }
+    return out;
+}
+
+PMMatrix PMMatrix::Then(const PMMatrix& n) const {
+    return {n.a * a + n.c * b,           n.b * a + n.d * b,           n.a * c + n.c * d,
+            n.b * c + n.d * d,           n.a * tx + n.c * ty + n.tx,  n.b * tx + n.d * ty + n.ty};
+}
+
+PMMatrix PMMatrix::Inverse() const {
+    const PMReal det = a * d - b * c;
+    if (det == 0) return {};
+    const PMReal ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+// ---- faults ----
+
+namespace {
+struct Fault {
+    ErrorCode code;
+    int times;
+};
+std::map<std::string, Fault, std::less<>>& faults() {
+    static std::map<std::string, Fault, std::less<>> table;
+    return table;
+}
+}  // namespace
+
+ScopedFault::ScopedFault(std::string name, ErrorCode code, int times) : fName(std::move(name)) {
+    faults()[fName] = {code, times};
+}
+ScopedFault::~ScopedFault() { faults().erase(fName); }
+
+ErrorCode FaultFor(std::string_view name) {
+    auto& table = faults();
+    if (table.empty()) return kSuccess;
+    auto it = table.find(name);
+    if (it == table.end() || it->second.times == 0) return kSuccess;
+    if (it->second.times > 0) --it->second.times;
+    return it->second.code;
+}
+
+// ---- boss table ----
+
+struct BossTable::Impl {
+    struct Definition {
+        std::string name;
+        ClassID parent;
+        std::vector<InterfaceEntry> interfaces;
+        std::vector<InterfaceEntry> addIns;
+    };
+    std::unordered_map<ClassID, Definition> classes;
+    std::unordered_map<PMIID, std::string> interfaceNames;
+    std::multimap<std::uint32_t, ClassID> services;
+    // Resolved interface lists, cleared whenever a definition changes.
+    mutable std::unordered_map<ClassID, std::vector<InterfaceEntry>> resolved;
+};
+
+BossTable::BossTable() : fImpl(new Impl) {}
+
+BossTable& BossTable::instance() {
+    static BossTable* table = new BossTable;  // lives to exit: plug-in destructors may still ask
+    return *table;
+}
+
+void BossTable::define(ClassID cls, const char* name, ClassID parent, std::initializer_list<InterfaceEntry> interfaces) {
+    auto& def = fImpl->classes[cls];
+    // Two definitions of one class number are a build mistake; say so loudly.
+    if (!def.name.empty() && def.name != name)
+        std::fprintf(stderr, "boss class 0x%x defined twice: %s and %s\n", static_cast<unsigned>(cls.value),
+                     def.name.c_str(), name);
+    def.name = name;
+    def.parent = parent;
+    def.interfaces.assign(interfaces.begin(), interfaces.end());
+    fImpl->resolved.clear();
+}
+
+void BossTable::addIn(ClassID cls, PMIID iid, ImplementationID impl) {
+    auto& addIns = fImpl->classes[cls].addIns;
+    std::erase_if(addIns, [iid](const InterfaceEntry& e) { return e.iid == iid; });
+    addIns.push_back({iid, impl});
+    fImpl->resolved.clear();
+}
+
+void BossTable::removeAddIn(ClassID cls, PMIID iid) {
+    auto it = fImpl->classes.find(cls);
+    if (it == fImpl->classes.end()) return;
+    std::erase_if(it->second.addIns, [iid](const InterfaceEntry& e) { return e.iid == iid; });
+    fImpl->resolved.clear();
+}
+
+bool BossTable::isDefined(ClassID cls) const {
+    auto it = fImpl->classes.find(cls);
+    return it != fImpl->classes.end() && !it->second.name.empty();
+}
+
+bool BossTable::isA(ClassID cls, ClassID base) const {
+    for (int depth = 0; cls.isValid() && depth < 64; ++depth) {
+        if (cls == base) return true;
+        cls = parent(cls);
+    }
+    return false;
+}
+
+ClassID BossTable::parent(ClassID cls) const {
+    auto it = fImpl->classes.find(cls);
+    return it == fImpl->classes.end() ? ClassID() : it->second.parent;
+}
+
+std::string BossTable::className(ClassID cls) const {
+    auto it = fImpl->classes.find(cls);
+    if (it != fImpl->classes.end() && !it->second.name.empty()) return it->second.name;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(cls.value));
+    return buf;
+}
+
+std::vector<InterfaceEntry> BossTable::interfaces(ClassID cls) const {
+    auto cached = fImpl->resolved.find(cls);
+    if (cached != fImpl->resolved.end()) return cached->second;
+    std::vector<ClassID> chain;
+    for (ClassID c = cls; c.isValid() && chain.size() < 64; c = parent(c)) chain.push_back(c);
+    std::vector<InterfaceEntry> out;
+    auto put = [&out](const InterfaceEntry& e) {
+        auto it = std::find_if(out.begin(), out.end(), [&e](const InterfaceEntry& o) { return o.iid == e.iid; });
+        if (it != out.end())
+            it->impl = e.impl;
+        else
+            out.push_back(e);
+    };
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+        auto it = fImpl->classes.find(*c);
+        if (it == fImpl->classes.end()) continue;
+        for (const auto& e : it->second.interfaces) put(e);
+        for (const auto& e : it->second.addIns) put(e);
+    }
+    fImpl->resolved[cls] = out;
+    return out;
+}
+
+void BossTable::nameInterface(PMIID iid, const char* name) { fImpl->interfaceNames[iid] = name; }
+
+std::string BossTable::interfaceName(PMIID iid) const {
+    auto it = fImpl->interfaceNames.find(iid);
+    if (it != fImpl->interfaceNames.end()) return it->second;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(iid.value));
+    return buf;
+}
+
+void BossTable::addService(std::uint32_t serviceID, ClassID cls) {
+    auto range = fImpl->services.equal_range(serviceID);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == cls) return;
+    fImpl->services.emplace(serviceID, cls);
+}
+
+std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
+    std::vector<ClassID> out;
+    auto range = fImpl->services.equal_range(serviceID);
+    for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+    return out;
+}
+
+// ---- bosses ----
+
+Boss::Boss(ClassID cls, IDataBase* db, UID uid) : fClass(cls), fDataBase(db), fUID(uid) {
+    for (const auto& e : BossTable::instance().interfaces(cls)) {
+        const ImplementationEntry* impl = FactoryList::instance().find(e.impl);
+        if (!impl || !impl->create) continue;  // its plug-in is not loaded
+        fSlots.push_back({e.iid, e.impl, impl->create(this), impl->persistent});
+    }
+}
+
+Boss::~Boss() {
+    for (auto it = fSlots.rbegin(); it != fSlots.rend(); ++it) delete it->object;
+}
+
+IPMUnknown* Boss::Query(PMIID iid) const {
+    for (const auto& slot : fSlots) {
+        if (slot.iid != iid) continue;
+        if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;
+        if (FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
+        ++fRefs;
+        return slot.object;
+    }
+    return nullptr;
+}
+
+void Boss::Release() const {
+    if (--fRefs <= 0) delete this;
+}
+
+void Boss::SetHidden(PMIID iid, bool hidden) {
+    std::erase(fHidden, iid);
+    if (hidden) fHidden.push_back(iid);
+}
+
+void Boss::WriteState(IPMStream& out) const {
+    ClassID cls = fClass;
+    out.XferID(cls);
+    std::uint32_t count = 0;
+    for (const auto& slot : fSlots) count += slot.persistent ? 1 : 0;
+    count += static_cast<std::uint32_t>(fOrphans.size());
+    out.XferInt32(count);
+    for (const auto& slot : fSlots) {
+        if (!slot.persistent) continue;
+        MemoryStream part;
+        slot.object->ReadWrite(part, slot.impl);
+        ImplementationID impl = slot.impl;
+        out.XferID(impl);
+        std::uint32_t size = static_cast<std::uint32_t>(part.Bytes().size());
+        out.XferInt32(size);
+        out.XferBytes(const_cast<std::uint8_t*>(part.Bytes().data()), size);
+    }
+    for (const auto& [id, bytes] : fOrphans) {
+        ImplementationID impl = id;
+        out.XferID(impl);
+        std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+        out.XferInt32(size);
+        out.XferBytes(const_cast<std::uint8_t*>(bytes.data()), size);
+    }
+}
+
+bool Boss::ReadState(IPMStream& in) {
+    ClassID cls;
+    in.XferID(cls);
+    std::uint32_t count = 0;
+    in.XferInt32(count);
+    if (!in.IsGood() || cls != fClass) return false;
+    fOrphans.clear();
+    for (std::uint32_t i = 0; i < count && in.IsGood(); ++i) {
+        ImplementationID impl;
+        std::uint32_t size = 0;
+        in.XferID(impl);
+        in.XferInt32(size);
+        if (!in.IsGood() || size > (1u << 30)) return false;
+        std::vector<std::uint8_t> bytes(size);
+        in.XferBytes(bytes.data(), size);
+        if (!in.IsGood()) return false;
+        auto slot = std::find_if(fSlots.begin(), fSlots.end(),
+                                 [impl](const Slot& s) { return s.impl == impl && s.persistent; });
+        if (slot == fSlots.end()) {
+            fOrphans.emplace_back(impl, std::move(bytes));
+            continue;
+        }
+        MemoryStream part(std::move(bytes));
+        slot->object->ReadWrite(part, impl);
+        if (!part.IsGood()) return false;
+    }
+    return in.IsGood();
+}
+
+IPMUnknown* QueryBossInterface(const Boss* boss, PMIID iid) { return boss ? boss->Query(iid) : nullptr; }
+void AddRefBoss(const Boss* boss) { boss->AddRef(); }
+void ReleaseBoss(const Boss* boss) { boss->Release(); }
+
+void PreDirtyBoss(const Boss* boss) {
+    if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
+    Journal::Note(boss->fDataBase, boss->fUID);
+    boss->fDataBase->SetModified(true);
+}
+
+ClassID GetClass(const Boss* boss) { return boss ? boss->fClass : ClassID(); }
+IDataBase* GetDataBase(const Boss* boss) { return boss && boss->fInDataBase ? boss->fDataBase : nullptr; }
+UID GetUID(const Boss* boss) { return boss && boss->fInDataBase ? boss->fUID : kInvalidUID; }
+
+UIDRef GetUIDRef(const IPMUnknown* iface) {
+    if (!iface) return UIDRef::gNull;
+    const Boss* boss = iface->GetBoss();
+    return {GetDataBase(boss), GetUID(boss)};
+}
+IDataBase* GetDataBase(const IPMUnknown* iface) { return iface ? GetDataBase(iface->GetBoss()) : nullptr; }
+UID GetUID(const IPMUnknown* iface) { return iface ? GetUID(iface->GetBoss()) : kInvalidUID; }
+ClassID GetClass(const IPMUnknown* iface) { return iface ? GetClass(iface->GetBoss()) : ClassID(); }
+
+IPMUnknown* Instantiate(const UIDRef& ref, PMIID iid) {
+    return ref.GetDataBase() ? ref.GetDataBase()->Instantiate(ref.GetUID(), iid) : nullptr;
+}
+
+IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
+    if (!BossTable::instance().isDefined(cls)) return nullptr;
+    if (FaultFor(BossTable::instance().className(cls)) != kSuccess) return nullptr;
+    Boss* boss = new Boss(cls, nullptr, kInvalidUID);
+    IPMUnknown* iface = boss->Query(iid);
+    if (!iface) delete boss;
+    return iface;
+}
+
+// ---- references ----
+
+const UIDRef UIDRef::gNull{};
+
+bool UIDRef::ExistsInDB() const { return fDataBase && fDataBase->Exists(fUID); }
+
+int UIDList::Location(UID uid) const {
+    auto it = std::find(fUIDs.begin(), fUIDs.end(), uid);
+    return it == fUIDs.end() ? -1 : static_cast<int>(it - fUIDs.begin());
+}
+
+}  // namespace host

@@ -1,0 +1,231 @@
+#include "host/Session.h"
+
+#include "host/BossImpl.h"
+#include "host/Commands.h"
+#include "host/Database.h"
+#include "host/Documents.h"
+#include "host/FactoryList.h"
+#include "host/HostIDs.h"
+#include "host/Stream.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+Session*& current() {
+    static Session* session = nullptr;
+    return session;
+}
+
+// The marker the session carries in server mode; it has no operations of
+// its own beyond the switch the server's start-up turns on.
+class IServerSession : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = kServerSessionIID;
+    virtual void SetServerActive(bool on) = 0;
+};
+class ServerSessionImpl : public CPMUnknown<IServerSession> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetServerActive(bool on) override { fOn = on; }
+
+private:
+    bool fOn = false;
+};
+
+enum : std::uint32_t { kServerSessionImpl = 0x10400 };
+CREATE_PMINTERFACE(ServerSessionImpl, kServerSessionImpl);
+
+const BossRegistration sSessionClasses[] = {
+    {kSessionBoss, "kSessionBoss", ClassID(), {{kServerSessionIID, ImplementationID(kServerSessionImpl)}}},
+    {kUtilsBoss, "kUtilsBoss", ClassID(), {}},
+    {kWorkspaceBoss, "kWorkspaceBoss", ClassID(), {}},
+};
+
+struct SessionNames {
+    SessionNames() {
+        BossTable::instance().nameInterface(kServerSessionIID, "IServerSession");
+        BossTable::instance().nameInterface(kCommandIID, "ICommand");
+        BossTable::instance().nameInterface(IStartupShutdownService::kDefaultIID, "IStartupShutdownService");
+        BossTable::instance().nameInterface(IResponder::kDefaultIID, "IResponder");
+    }
+} sSessionNames;
+
+// Any interface of a new object outside a database, for the session and
+// utils objects: they may have no interface at all.
+IPMUnknown* newObject(ClassID cls) {
+    Boss* boss = new Boss(cls, nullptr, kInvalidUID);
+    boss->AddRef();
+    struct Handle : public IPMUnknown {
+        explicit Handle(Boss* b) : fBoss(b) {}
+        IPMUnknown* QueryInterface(PMIID iid) const override { return fBoss->Query(iid); }
+        void AddRef() const override { fBoss->AddRef(); }
+        void Release() const override { fBoss->Release(); }
+        Boss* GetBoss() const override { return fBoss; }
+        Boss* fBoss;
+    };
+    // The handle stands for the object; releasing it releases the object.
+    return new Handle(boss);
+}
+
+void releaseObject(IPMUnknown*& handle) {
+    if (!handle) return;
+    handle->Release();
+    delete handle;
+    handle = nullptr;
+}
+
+}  // namespace
+
+Session* Session::Get() { return current(); }
+
+Session& Session::Start(const SessionOptions& options) {
+    if (current()) Stop();
+    current() = new Session(options);
+    return *current();
+}
+
+void Session::Stop() {
+    Session* s = current();
+    if (!s) return;
+    s->SaveWorkspace();
+    delete s;
+    current() = nullptr;
+}
+
+Session::Session(const SessionOptions& options) : fOptions(options) {
+    if (fOptions.processFolder.empty()) {
+        char buf[4096];
+        fOptions.processFolder = getcwd(buf, sizeof buf) ? buf : ".";
+    }
+    if (fOptions.homeFolder.empty()) {
+        const char* home = std::getenv("HOME");
+        fOptions.homeFolder = home ? home : fOptions.processFolder;
+    }
+    fSessionObject = newObject(kSessionBoss);
+    SetServerMode(fOptions.serverMode);
+    // The workspace of an earlier run, when there is one and it reads.
+    if (!fOptions.workspaceFile.empty() && FileUtils::DoesFileExist(IDFile(fOptions.workspaceFile))) {
+        std::vector<std::uint8_t> bytes;
+        auto db = std::make_unique<IDataBase>("workspace");
+        std::string error;
+        if (FileUtils::ReadFileBytes(IDFile(fOptions.workspaceFile), bytes)) {
+            MemoryStream in(std::move(bytes));
+            if (db->Read(in, error) && db->GetClass(db->GetRootUID()) == kWorkspaceBoss) fWorkspace = std::move(db);
+        }
+    }
+    if (!fWorkspace) {
+        fWorkspace = std::make_unique<IDataBase>("workspace");
+        fWorkspace->SetBuilding(true);
+        fWorkspace->NewRootObject(kWorkspaceBoss);
+        fWorkspace->SetBuilding(false);
+        fWorkspace->SetModified(false);
+    }
+}
+
+Session::~Session() {
+    while (!fDocuments.empty()) RemoveDocument(fDocuments.back());
+    for (IPMUnknown*& s : fStartupServices) s->Release();
+    fStartupServices.clear();
+    releaseObject(fUtils);
+    releaseObject(fSessionObject);
+    fWorkspace.reset();
+}
+
+IPMUnknown* Session::GetObject() const { return fSessionObject; }
+
+void Session::SetServerMode(bool on) {
+    fOptions.serverMode = on;
+    fSessionObject->GetBoss()->SetHidden(kServerSessionIID, !on);
+}
+
+UIDRef Session::GetActiveWorkspace() const { return UIDRef(fWorkspace.get(), fWorkspace->GetRootUID()); }
+
+bool Session::SaveWorkspace() {
+    if (fOptions.workspaceFile.empty()) return true;
+    MemoryStream out;
+    fWorkspace->Write(out);
+    if (!FileUtils::WriteFileBytes(IDFile(fOptions.workspaceFile), out.Bytes())) return false;
+    fWorkspace->SetModified(false);
+    return true;
+}
+
+void Session::SetFrontDocument(IDataBase* db) {
+    if (!db || std::find(fDocuments.begin(), fDocuments.end(), db) != fDocuments.end()) fFront = db;
+}
+
+bool Session::HasWindow(IDataBase* db) const { return std::find(fWindows.begin(), fWindows.end(), db) != fWindows.end(); }
+
+void Session::OpenWindow(IDataBase* db) {
+    if (!HasWindow(db)) fWindows.push_back(db);
+    fFront = db;
+}
+
+void Session::CloseWindow(IDataBase* db) { std::erase(fWindows, db); }
+
+bool Session::HasArgument(const std::string& name) const {
+    return std::find(fOptions.arguments.begin(), fOptions.arguments.end(), name) != fOptions.arguments.end();
+}
+
+std::string Session::GetArgumentValue(const std::string& name, const std::string& fallback) const {
+    auto it = std::find(fOptions.arguments.begin(), fOptions.arguments.end(), name);
+    if (it == fOptions.arguments.end() || it + 1 == fOptions.arguments.end()) return fallback;
+    return *(it + 1);
+}
+
+IPMUnknown* Session::QueryUtils(PMIID iid) {
+    if (!fUtils) fUtils = newObject(kUtilsBoss);
+    return fUtils->QueryInterface(iid);
+}
+
+void Session::ResetUtils() { releaseObject(fUtils); }
+
+void Session::RunStartupServices() {
+    for (ClassID cls : BossTable::instance().services(kStartupShutdownService)) {
+        IPMUnknown* service = CreateObject(cls, IStartupShutdownService::kDefaultIID);
+        if (!service) continue;
+        static_cast<IStartupShutdownService*>(service)->Startup();
+        fStartupServices.push_back(service);
+    }
+}
+
+void Session::RunShutdownServices() {
+    for (auto it = fStartupServices.rbegin(); it != fStartupServices.rend(); ++it)
+        static_cast<IStartupShutdownService*>(*it)->Shutdown();
+    for (IPMUnknown* s : fStartupServices) s->Release();
+    fStartupServices.clear();
+}
+
+void Session::Signal(std::uint32_t serviceID, const UIDRef& document) {
+    for (ClassID cls : BossTable::instance().services(serviceID)) {
+        InterfacePtr<IResponder> responder(static_cast<IResponder*>(CreateObject(cls, IResponder::kDefaultIID)));
+        if (responder) responder->Respond({serviceID, document});
+    }
+}
+
+void Session::AddDocument(std::unique_ptr<IDataBase> db) {
+    fDocuments.push_back(db.get());
+    fOwned.push_back(std::move(db));
+    if (!fFront) fFront = fDocuments.back();
+}
+
+bool Session::RemoveDocument(IDataBase* db) {
+    auto it = std::find(fDocuments.begin(), fDocuments.end(), db);
+    if (it == fDocuments.end()) return false;
+    fDocuments.erase(it);
+    CloseWindow(db);
+    if (fFront == db) fFront = fDocuments.empty() ? nullptr : fDocuments.back();
+    std::erase_if(fOwned, [db](const std::unique_ptr<IDataBase>& d) { return d.get() == db; });
+    return true;
+}
+
+IPMUnknown* GetExecutionContextSession() {
+    Session* s = Session::Get();
+    return s ? s->GetObject() : nullptr;
+}
+
+}  // namespace host

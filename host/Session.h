@@ -1,0 +1,117 @@
+// The running host: the application with its workspace and open documents,
+// the server-mode switch, command-line values, the utils object, services,
+// and the folders a test may move.
+#pragma once
+
+#include "host/Files.h"
+#include "host/Object.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class IDataBase;
+
+// Run by the host at start and at quit (service kStartupShutdownService).
+class IStartupShutdownService : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0x1E00};
+    virtual void Startup() = 0;
+    virtual void Shutdown() = 0;
+};
+
+// What a responder is told.
+struct SignalData {
+    std::uint32_t serviceID = 0;
+    UIDRef document;
+};
+class IResponder : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0x1E01};
+    virtual void Respond(const SignalData& signal) = 0;
+};
+
+struct SessionOptions {
+    bool serverMode = false;
+    std::string workspaceFile;  // empty: the workspace is not kept between runs
+    std::string processFolder;  // empty: the current folder
+    std::string homeFolder;     // empty: $HOME
+    std::vector<std::string> arguments;
+};
+
+class Session {
+public:
+    // The one session of the process; null before Start and after Stop.
+    static Session* Get();
+    static Session& Start(const SessionOptions& options = {});
+    // Saves the workspace (when it has a file), closes documents, ends.
+    static void Stop();
+
+    // The session object: answers kServerSessionIID only in server mode.
+    IPMUnknown* GetObject() const;
+    bool IsServerMode() const { return fOptions.serverMode; }
+    void SetServerMode(bool on);
+
+    IDataBase* GetWorkspaceDataBase() const { return fWorkspace.get(); }
+    UIDRef GetActiveWorkspace() const;
+    bool SaveWorkspace();
+
+    const std::vector<IDataBase*>& GetDocuments() const { return fDocuments; }
+    IDataBase* GetFrontDocument() const { return fFront; }
+    void SetFrontDocument(IDataBase* db);
+    bool HasWindow(IDataBase* db) const;
+    void OpenWindow(IDataBase* db);
+    void CloseWindow(IDataBase* db);
+
+    // Command-line values: "--name value" and "--flag".
+    const std::vector<std::string>& GetArguments() const { return fOptions.arguments; }
+    bool HasArgument(const std::string& name) const;
+    std::string GetArgumentValue(const std::string& name, const std::string& fallback = {}) const;
+
+    const std::string& GetProcessFolder() const { return fOptions.processFolder; }
+    const std::string& GetHomeFolder() const { return fOptions.homeFolder; }
+    void SetProcessFolder(std::string folder) { fOptions.processFolder = std::move(folder); }
+    void SetHomeFolder(std::string folder) { fOptions.homeFolder = std::move(folder); }
+
+    // An interface of the utils object (where plug-ins add their services).
+    IPMUnknown* QueryUtils(PMIID iid);
+    // Plug-ins loaded: their additions to the utils object take effect.
+    void ResetUtils();
+
+    void RunStartupServices();
+    void RunShutdownServices();
+    void Signal(std::uint32_t serviceID, const UIDRef& document);
+
+    // Used by the document functions.
+    void AddDocument(std::unique_ptr<IDataBase> db);
+    // Ends the document's life; false when it is not open.
+    bool RemoveDocument(IDataBase* db);
+
+private:
+    explicit Session(const SessionOptions& options);
+    ~Session();
+    SessionOptions fOptions;
+    std::unique_ptr<IDataBase> fWorkspace;
+    std::vector<IDataBase*> fDocuments;
+    std::vector<std::unique_ptr<IDataBase>> fOwned;
+    std::vector<IDataBase*> fWindows;
+    IDataBase* fFront = nullptr;
+    IPMUnknown* fSessionObject = nullptr;
+    IPMUnknown* fUtils = nullptr;
+    std::vector<IPMUnknown*> fStartupServices;
+};
+
+// The host's call for the current session object (null without a session).
+IPMUnknown* GetExecutionContextSession();
+
+// An interface of the utils object: `InterfacePtr<IFoo> foo(QueryUtils<IFoo>())`.
+template <class I>
+I* QueryUtils(PMIID iid = I::kDefaultIID) {
+    Session* s = Session::Get();
+    return s ? static_cast<I*>(s->QueryUtils(iid)) : nullptr;
+}
+
+}  // namespace host

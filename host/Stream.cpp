@@ -1,0 +1,149 @@
+#include "host/Stream.h"
+
+#include "host/Files.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+template <class T>
+void xferLittle(IPMStream& s, T& v) {
+    std::uint8_t bytes[sizeof(T)];
+    std::uint64_t raw = 0;
+    if (s.IsWriting()) {
+        std::memcpy(&raw, &v, sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<std::uint8_t>(raw >> (8 * i));
+        s.XferBytes(bytes, sizeof(T));
+    } else {
+        s.XferBytes(bytes, sizeof(T));
+        if (!s.IsGood()) return;
+        for (std::size_t i = 0; i < sizeof(T); ++i) raw |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+        std::memcpy(&v, &raw, sizeof(T));
+    }
+}
+}  // namespace
+
+void IPMStream::XferBool(bool& v) {
+    std::uint8_t b = v ? 1 : 0;
+    XferByte(b);
+    if (IsReading() && IsGood()) v = b != 0;
+}
+void IPMStream::XferInt16(std::int16_t& v) { xferLittle(*this, v); }
+void IPMStream::XferInt32(std::int32_t& v) { xferLittle(*this, v); }
+void IPMStream::XferInt32(std::uint32_t& v) { xferLittle(*this, v); }
+void IPMStream::XferInt64(std::int64_t& v) { xferLittle(*this, v); }
+void IPMStream::XferReal(PMReal& v) { xferLittle(*this, v); }
+void IPMStream::XferID(UID& v) {
+    std::uint32_t raw = v.Get();
+    XferInt32(raw);
+    if (IsReading()) v = UID(raw);
+}
+void IPMStream::XferID(ClassID& v) { XferInt32(v.value); }
+void IPMStream::XferID(ImplementationID& v) { XferInt32(v.value); }
+void IPMStream::XferID(PMIID& v) { XferInt32(v.value); }
+void IPMStream::XferPoint(PMPoint& p) {
+    XferReal(p.x);
+    XferReal(p.y);
+}
+void IPMStream::XferRect(PMRect& r) {
+    XferReal(r.left);
+    XferReal(r.top);
+    XferReal(r.right);
+    XferReal(r.bottom);
+}
+void IPMStream::XferMatrix(PMMatrix& m) {
+    for (PMReal* v : {&m.a, &m.b, &m.c, &m.d, &m.tx, &m.ty}) XferReal(*v);
+}
+void IPMStream::XferString(std::string& s) {
+    std::uint32_t size = static_cast<std::uint32_t>(s.size());
+    XferInt32(size);
+    if (IsReading()) {
+        if (!IsGood() || size > (1u << 30)) return;
+        std::string text(size, '\0');
+        XferBytes(text.data(), size);
+        if (IsGood()) s = std::move(text);
+    } else {
+        XferBytes(s.data(), size);
+    }
+}
+void IPMStream::XferUIDs(std::vector<UID>& uids) {
+    std::uint32_t count = static_cast<std::uint32_t>(uids.size());
+    XferInt32(count);
+    if (IsReading()) {
+        if (!IsGood() || count > (1u << 28)) return;
+        std::vector<UID> read(count);
+        for (auto& u : read) XferID(u);
+        if (IsGood()) uids = std::move(read);
+    } else {
+        for (auto& u : uids) XferID(u);
+    }
+}
+
+MemoryStream::MemoryStream() : fReading(false) {}
+MemoryStream::MemoryStream(std::vector<std::uint8_t> bytes) : fBytes(std::move(bytes)), fReading(true) {}
+
+void MemoryStream::XferBytes(void* bytes, std::size_t count) {
+    if (!fGood || count == 0) return;
+    if (fReading) {
+        if (count > fBytes.size() - fPos) {
+            fGood = false;
+            return;
+        }
+        std::memcpy(bytes, fBytes.data() + fPos, count);
+        fPos += count;
+    } else {
+        const auto* p = static_cast<const std::uint8_t*>(bytes);
+        fBytes.insert(fBytes.end(), p, p + count);
+    }
+}
+
+namespace {
+// Collects the bytes and writes the file in one go on Close.
+class FileWriteStream : public MemoryStream {
+public:
+    explicit FileWriteStream(std::string path) : fPath(std::move(path)) {}
+    ~FileWriteStream() override { FileWriteStream::Close(); }
+    bool IsGood() const override { return fWriteOK && MemoryStream::IsGood(); }
+    void Close() override {
+        if (fClosed) return;
+        fClosed = true;
+        FILE* f = std::fopen(fPath.c_str(), "wb");
+        if (!f) {
+            fWriteOK = false;
+            return;
+        }
+        const auto& bytes = Bytes();
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) fWriteOK = false;
+        if (std::fclose(f) != 0) fWriteOK = false;
+    }
+
+private:
+    std::string fPath;
+    bool fClosed = false;
+    bool fWriteOK = true;
+};
+}  // namespace
+
+namespace StreamUtil {
+std::unique_ptr<MemoryStream> CreateMemoryStreamWrite() { return std::make_unique<MemoryStream>(); }
+std::unique_ptr<MemoryStream> CreateMemoryStreamRead(const void* bytes, std::size_t count) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    return std::make_unique<MemoryStream>(std::vector<std::uint8_t>(p, p + count));
+}
+std::unique_ptr<IPMStream> CreateFileStreamRead(const IDFile& file) {
+    std::vector<std::uint8_t> bytes;
+    if (!FileUtils::ReadFileBytes(file, bytes)) return nullptr;
+    return std::make_unique<MemoryStream>(std::move(bytes));
+}
+std::unique_ptr<IPMStream> CreateFileStreamWrite(const IDFile& file) {
+    // Fail now, not at Close, when the file cannot be created at all.
+    FILE* probe = std::fopen(file.GetPath().c_str(), "ab");
+    if (!probe) return nullptr;
+    std::fclose(probe);
+    return std::make_unique<FileWriteStream>(file.GetPath());
+}
+}  // namespace StreamUtil
+
+}  // namespace host

@@ -1,0 +1,79 @@
+// Streams that objects read and write themselves through: one call moves a
+// value in whichever direction the stream goes. Little-endian, fixed widths.
+#pragma once
+
+#include "host/IDs.h"
+#include "host/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class IDFile;
+
+class IPMStream {
+public:
+    virtual ~IPMStream() = default;
+    virtual bool IsReading() const = 0;
+    bool IsWriting() const { return !IsReading(); }
+    // False once a read ran past the end or a write failed; later transfers
+    // then leave values as they are.
+    virtual bool IsGood() const = 0;
+    // Moves `count` raw bytes.
+    virtual void XferBytes(void* bytes, std::size_t count) = 0;
+    virtual void Close() {}
+
+    void XferBool(bool& v);
+    void XferByte(std::uint8_t& v) { XferBytes(&v, 1); }
+    void XferInt16(std::int16_t& v);
+    void XferInt32(std::int32_t& v);
+    void XferInt32(std::uint32_t& v);
+    void XferInt64(std::int64_t& v);
+    void XferReal(PMReal& v);
+    void XferID(UID& v);
+    void XferID(ClassID& v);
+    void XferID(ImplementationID& v);
+    void XferID(PMIID& v);
+    void XferPoint(PMPoint& p);
+    void XferRect(PMRect& r);
+    void XferMatrix(PMMatrix& m);
+    // UTF-8 text with its byte count.
+    void XferString(std::string& s);
+    void XferUIDs(std::vector<UID>& uids);
+};
+
+// A stream over bytes in memory: reading from a copy, or writing into a
+// buffer the caller takes afterwards.
+class MemoryStream : public IPMStream {
+public:
+    MemoryStream();                                  // writing
+    explicit MemoryStream(std::vector<std::uint8_t> bytes);  // reading
+    bool IsReading() const override { return fReading; }
+    bool IsGood() const override { return fGood; }
+    void XferBytes(void* bytes, std::size_t count) override;
+    const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
+    std::vector<std::uint8_t> TakeBytes() { return std::move(fBytes); }
+    std::size_t Position() const { return fPos; }
+    bool AtEnd() const { return fPos >= fBytes.size(); }
+
+private:
+    std::vector<std::uint8_t> fBytes;
+    std::size_t fPos = 0;
+    bool fReading;
+    bool fGood = true;
+};
+
+namespace StreamUtil {
+std::unique_ptr<MemoryStream> CreateMemoryStreamWrite();
+std::unique_ptr<MemoryStream> CreateMemoryStreamRead(const void* bytes, std::size_t count);
+// The whole file is read at once; null when it cannot be opened.
+std::unique_ptr<IPMStream> CreateFileStreamRead(const IDFile& file);
+// Replaces the file's content on Close (or destruction); null when the
+// file cannot be created.
+std::unique_ptr<IPMStream> CreateFileStreamWrite(const IDFile& file);
+}  // namespace StreamUtil
+
+}  // namespace host

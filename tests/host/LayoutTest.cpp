@@ -1,0 +1,335 @@
+#include "HostFixture.h"
+
+#include <cmath>
+
+namespace hosttest {
+namespace {
+
+class Layout : public HostTest {
+protected:
+    InterfacePtr<IPageList> Pages(IDataBase* db) const {
+        return InterfacePtr<IPageList>(LayoutUtils::GetDocument(db), kPageListIID);
+    }
+    PMRect Bounds(IDataBase* db, UID item) const { return Geometry::GetBoundsInPasteboard(UIDRef(db, item)); }
+    std::vector<UID> Children(IDataBase* db, UID parent) const {
+        InterfacePtr<IHierarchy> h(UIDRef(db, parent), kHierarchyIID);
+        return h ? h->GetChildren() : std::vector<UID>{};
+    }
+    UID SpreadLayer(IDataBase* db, int spread, const std::string& layer = "Layer 1") const {
+        InterfacePtr<ISpread> s(SpreadRef(db, spread), kSpreadIID);
+        return s->GetSpreadLayerUID(LayerUID(db, layer));
+    }
+};
+
+void ExpectNear(const PMRect& a, const PMRect& b, double tolerance = 1e-9) {
+    EXPECT_NEAR(a.left, b.left, tolerance);
+    EXPECT_NEAR(a.top, b.top, tolerance);
+    EXPECT_NEAR(a.right, b.right, tolerance);
+    EXPECT_NEAR(a.bottom, b.bottom, tolerance);
+}
+
+TEST_F(Layout, FacingPagesAnswerKindsSectionNumbersAndIndices) {
+    IDataBase* db = DocumentBuilder()
+                        .FacingPages(true)
+                        .Spreads({1, 2, 2})
+                        .Section(0, "A-", NumberingStyle::kLowerRoman)
+                        .Section(3, "B-", NumberingStyle::kArabic, 7, true)
+                        .Build();
+    ASSERT_NE(db, nullptr);
+    auto pages = Pages(db);
+    ASSERT_EQ(pages->GetPageCount(), 5);
+    struct Case {
+        PageKind kind;
+        int spread, indexInSpread, section;
+        const char* number;
+        const char* withPrefix;
+    } cases[] = {
+        {kRightPage, 0, 0, 0, "i", "A-i"},  {kLeftPage, 1, 0, 0, "ii", "A-ii"}, {kRightPage, 1, 1, 0, "iii", "A-iii"},
+        {kLeftPage, 2, 0, 1, "B-7", "B-7"}, {kRightPage, 2, 1, 1, "B-8", "B-8"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        const UID page = pages->GetNthPageUID(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pages->GetPageIndex(page), i);
+        EXPECT_EQ(pages->GetPageKind(page), c.kind);
+        EXPECT_EQ(pages->GetSectionIndex(page), c.section);
+        EXPECT_EQ(pages->GetPageString(page, false).GetUTF8String(), c.number);
+        EXPECT_EQ(pages->GetPageString(page, true).GetUTF8String(), c.withPrefix);
+        const UID spread = LayoutUtils::GetSpreadOf(UIDRef(db, page));
+        InterfacePtr<ISpreadList> spreads(LayoutUtils::GetDocument(db), kSpreadListIID);
+        EXPECT_EQ(spreads->GetIndex(spread), c.spread);
+        InterfacePtr<ISpread> s(UIDRef(db, spread), kSpreadIID);
+        EXPECT_EQ(s->GetPageIndex(page), c.indexInSpread);
+        // Left pages lie left of the binding, right pages right of it.
+        const PMRect box = Bounds(db, page);
+        EXPECT_EQ(box.left < 0, c.kind == kLeftPage);
+    }
+    // Every page lies on the master's page of its own side.
+    InterfacePtr<IMasterPage> master(PageRef(db, 3), kMasterPageIID);
+    EXPECT_EQ(LayoutUtils::GetPageKind(UIDRef(db, master->GetMasterPageUID())), kLeftPage);
+    InterfacePtr<IMasterSpread> ms(UIDRef(db, master->GetMasterSpreadUID()), kMasterSpreadIID);
+    EXPECT_EQ(ms->GetName().GetUTF8String(), "A-Master");
+}
+
+TEST_F(Layout, SingleSidedPagesAreUnisexAndNumberingContinues) {
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).Section(1, "", NumberingStyle::kUpperAlpha).Build();
+    auto pages = Pages(db);
+    const char* numbers[] = {"1", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages->GetPageKind(pages->GetNthPageUID(i)), kUnisexPage);
+        EXPECT_EQ(pages->GetPageString(pages->GetNthPageUID(i), false).GetUTF8String(), numbers[i]);
+    }
+    EXPECT_EQ(LayoutUtils::FormatPageNumber(1994, NumberingStyle::kUpperRoman), "MCMXCIV");
+    EXPECT_EQ(LayoutUtils::FormatPageNumber(27, NumberingStyle::kLowerAlpha), "aa");
+}
+
+TEST_F(Layout, TransformsOfAScaledRotatedItemRoundTrip) {
+    IDataBase* db = DocumentBuilder().Spreads({2}).Build();
+    const UID frame = AddFrame(db, 1, {20, 30, 120, 90});
+    const UIDList items(db, {frame});
+    // Scale and turn about the frame's centre, in pasteboard space.
+    const PMRect b = Bounds(db, frame);
+    const PMPoint c{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    const PMMatrix m = PMMatrix::Translation(-c.x, -c.y)
+                           .Then(PMMatrix::Scale(1.5, 0.75))
+                           .Then(PMMatrix::Rotation(33))
+                           .Then(PMMatrix::Translation(c.x, c.y));
+    ASSERT_EQ(LayoutCmds::Transform(items, {m, CoordinateSpace::kPasteboard}), kSuccess);
+    // And nest it in a group that is itself turned.
+    UID group;
+    ASSERT_EQ(LayoutCmds::Group(items, &group), kSuccess);
+    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(-12), CoordinateSpace::kPasteboard}), kSuccess);
+    const UIDRef ref(db, frame);
+    for (PMPoint p : {PMPoint{0, 0}, PMPoint{-50, 30}, PMPoint{1e3, -2e3}}) {
+        PMPoint q = p;
+        Geometry::TransformInnerPointToPasteboard(ref, q);
+        Geometry::TransformPasteboardPointToInner(ref, q);
+        EXPECT_NEAR(q.x, p.x, 1e-9);
+        EXPECT_NEAR(q.y, p.y, 1e-9);
+        // Inner to parent, then parent to pasteboard, is inner to pasteboard.
+        const PMPoint viaParent = Geometry::ParentToPasteboardMatrix(ref).Transform(Geometry::InnerToParentMatrix(ref).Transform(p));
+        const PMPoint direct = Geometry::InnerToPasteboardMatrix(ref).Transform(p);
+        EXPECT_NEAR(viaParent.x, direct.x, 1e-9);
+        EXPECT_NEAR(viaParent.y, direct.y, 1e-9);
+    }
+    InterfacePtr<IGeometry> geo(ref, kGeometryIID);
+    EXPECT_NEAR(geo->GetBoundingBox().Width(), 100, 1e-9);  // the shape was not resized
+    // The centre of the frame stayed where it was through the scale.
+    PMPoint centre{0, 0};
+    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(12), CoordinateSpace::kPasteboard}), kSuccess);
+    Geometry::TransformInnerPointToPasteboard(ref, centre);
+    EXPECT_NEAR(centre.x, c.x, 1e-9);
+    EXPECT_NEAR(centre.y, c.y, 1e-9);
+}
+
+TEST_F(Layout, ItemsMoveResizeDuplicateArrangeAndLock) {
+    IDataBase* db = DocumentBuilder().Spreads({2}).Build();
+    const UID a = AddFrame(db, 0, {10, 10, 60, 60});
+    const UID b = AddFrame(db, 0, {20, 20, 70, 70});
+    const UID layer = SpreadLayer(db, 0);
+    EXPECT_EQ(Children(db, layer), (std::vector<UID>{a, b}));
+
+    const PMRect start = Bounds(db, a);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {a}), 5, -3), kSuccess);
+    ExpectNear(Bounds(db, a), {start.left + 5, start.top - 3, start.right + 5, start.bottom - 3});
+    ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(db, {a}), {{-300, 100, -100, 200}, CoordinateSpace::kPasteboard}), kSuccess);
+    ExpectNear(Bounds(db, a), {-300, 100, -100, 200});
+
+    UIDList copies;
+    ASSERT_EQ(SetTestData(UIDList(db, {a}), "data"), kSuccess);
+    ASSERT_EQ(LayoutCmds::CopyItems(UIDList(db, {a}), {UIDRef::gNull, {10, 10}}, &copies), kSuccess);
+    ASSERT_EQ(copies.Length(), 1);
+    ExpectNear(Bounds(db, copies[0]), {-290, 110, -90, 210});
+    EXPECT_EQ(TestData(copies.GetRef(0)), "data");  // plug-in data travels with the copy
+    EXPECT_EQ(Children(db, layer), (std::vector<UID>{a, b, copies[0]}));
+
+    struct Step {
+        UID item;
+        Arrangement how;
+        std::vector<UID> order;
+    } steps[] = {
+        {copies[0], Arrangement::kSendToBack, {copies[0], a, b}},
+        {copies[0], Arrangement::kBringForward, {a, copies[0], b}},
+        {b, Arrangement::kSendBackward, {a, b, copies[0]}},
+        {a, Arrangement::kBringToFront, {b, copies[0], a}},
+    };
+    for (const auto& s : steps) {
+        ASSERT_EQ(LayoutCmds::Arrange(UIDList(db, {s.item}), s.how), kSuccess);
+        EXPECT_EQ(Children(db, layer), s.order);
+    }
+
+    ASSERT_EQ(LayoutCmds::LockPosition(UIDList(db, {b}), true), kSuccess);
+    EXPECT_EQ(LayoutCmds::MoveItems(UIDList(db, {b}), 1, 1), kLockedError);
+    EXPECT_EQ(LayoutCmds::SetBoundingBox(UIDList(db, {b}), {{0, 0, 1, 1}}), kLockedError);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    InterfacePtr<ISpread> spread(SpreadRef(db, 0), kSpreadIID);
+    EXPECT_EQ(spread->GetItemsOnPage(1).size(), 0u);
+    EXPECT_EQ(spread->GetItemsOnPage(0).size(), 3u);
+}
+
+TEST_F(Layout, GroupsMultiStateObjectsAndButtons) {
+    IDataBase* db = DocumentBuilder().Build();
+    const UID a = AddFrame(db, 0, {10, 10, 60, 60});
+    const UID b = AddFrame(db, 0, {100, 10, 160, 60});
+    const UID c = AddFrame(db, 0, {10, 100, 60, 160});
+    const PMRect aBounds = Bounds(db, a);
+    UID group;
+    ASSERT_EQ(LayoutCmds::Group(UIDList(db, {a, b}), &group), kSuccess);
+    ExpectNear(Bounds(db, a), aBounds);
+    ExpectNear(Bounds(db, group), {aBounds.left, aBounds.top, Bounds(db, b).right, aBounds.bottom});
+    EXPECT_EQ(LayoutCmds::Group(UIDList(db, {a, c}), nullptr), kInvalidArgument);  // not siblings
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {group}), 0, 50), kSuccess);
+    EXPECT_NEAR(Bounds(db, a).top, aBounds.top + 50, 1e-9);
+    // A group left empty by deletes goes too.
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(db, {a, b})), kSuccess);
+    EXPECT_FALSE(db->Exists(group));
+
+    UID mso;
+    ASSERT_EQ(LayoutCmds::NewMultiState(UIDList(db, {c}), PMString("Closed"), &mso), kSuccess);
+    const UID d = AddFrame(db, 0, {200, 200, 260, 260});
+    std::int32_t open = -1;
+    ASSERT_EQ(LayoutCmds::AddState(UIDRef(db, mso), PMString("Open"), UIDList(db, {d}), &open), kSuccess);
+    InterfacePtr<IAppearanceList> states(UIDRef(db, mso), kAppearanceListIID);
+    ASSERT_EQ(states->GetStateCount(), 2);
+    EXPECT_EQ(states->GetStateName(open).GetUTF8String(), "Open");
+    // The hierarchy holds the active state only.
+    EXPECT_EQ(Children(db, mso), (std::vector<UID>{states->GetStateItem(states->GetNthStateID(0))}));
+    ASSERT_EQ(LayoutCmds::SetActiveState(UIDRef(db, mso), open), kSuccess);
+    EXPECT_EQ(Children(db, mso), (std::vector<UID>{states->GetStateItem(open)}));
+    EXPECT_EQ(Children(db, states->GetStateItem(open)), (std::vector<UID>{d}));
+
+    const UID frame = AddFrame(db, 0, {300, 300, 340, 320});
+    UID button;
+    ASSERT_EQ(LayoutCmds::NewButton(UIDRef(db, frame), &button), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetBehavior(UIDRef(db, button), {PMString("tova://object/1"), mso, open}), kSuccess);
+    InterfacePtr<IBehaviorData> behavior(UIDRef(db, button), kBehaviorDataIID);
+    EXPECT_EQ(behavior->Get().url.GetUTF8String(), "tova://object/1");
+    EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, frame)), PageRef(db, 0).GetUID());
+    // Copying the object copies both states, the inactive one included.
+    UIDList copies;
+    ASSERT_EQ(LayoutCmds::CopyItems(UIDList(db, {mso}), {UIDRef::gNull, {0, 0}}, &copies), kSuccess);
+    InterfacePtr<IAppearanceList> copied(copies.GetRef(0), kAppearanceListIID);
+    ASSERT_EQ(copied->GetStateCount(), 2);
+    EXPECT_NE(copied->GetStateItem(open), states->GetStateItem(open));
+    EXPECT_EQ(Children(db, copied->GetStateItem(states->GetNthStateID(0))).size(), 1u);
+    // Deleting takes every state along.
+    const std::size_t count = db->Count();
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(db, {mso})), kSuccess);
+    EXPECT_EQ(db->Count(), count - 5);  // object, two states, two frames
+}
+
+TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
+    auto pages = Pages(db);
+    // Two pages after the last page of the two-page spread.
+    UIDList added;
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 1), 2, 2}, &added), kSuccess);
+    InterfacePtr<ISpread> s1(SpreadRef(db, 1), kSpreadIID);
+    EXPECT_EQ(s1->GetPageIndex(added[0]), 2);
+    EXPECT_EQ(s1->GetPageIndex(added[1]), 3);
+    InterfacePtr<IMasterPage> m(added.GetRef(0), kMasterPageIID);
+    EXPECT_TRUE(m->GetMasterSpreadUID().IsValid());  // from the neighbouring page
+
+    // A frame on the last page travels with it to a new spread.
+    const UID frame = AddFrame(db, 4, {10, 10, 50, 50});
+    UID spread;
+    ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 0}, &spread), kSuccess);
+    const PMRect before = Geometry::GetBoundsInPasteboard(UIDRef(db, frame));
+    const PMRect pageBefore = Geometry::GetBoundsInPasteboard(PageRef(db, 4));
+    ASSERT_EQ(LayoutCmds::MovePage(PageRef(db, 4), UIDRef(db, spread), 0), kSuccess);
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, frame)), spread);
+    const PMRect pageAfter = Geometry::GetBoundsInPasteboard(PageRef(db, 4));
+    const PMRect after = Geometry::GetBoundsInPasteboard(UIDRef(db, frame));
+    EXPECT_NEAR(after.left - pageAfter.left, before.left - pageBefore.left, 1e-9);
+    EXPECT_NEAR(after.top - pageAfter.top, before.top - pageBefore.top, 1e-9);
+
+    UID dup;
+    ASSERT_EQ(SetTestData(UIDList(db, {frame}), "x"), kSuccess);
+    ASSERT_EQ(LayoutCmds::DuplicateSpread(UIDRef(db, spread), -1, &dup), kSuccess);
+    auto dupItems = LayoutUtils::ItemsOfSpread(UIDRef(db, dup));
+    ASSERT_EQ(dupItems.size(), 1u);
+    EXPECT_EQ(TestData(UIDRef(db, dupItems[0])), "x");
+    EXPECT_EQ(pages->GetPageCount(), 6);
+
+    ASSERT_EQ(LayoutCmds::MoveSpread(UIDRef(db, dup), 0), kSuccess);
+    EXPECT_EQ(SpreadRef(db, 0).GetUID(), dup);
+    EXPECT_EQ(pages->GetNthPageUID(0), InterfacePtr<ISpread>(UIDRef(db, dup), kSpreadIID)->GetNthPageUID(0));
+
+    // Deleting a page deletes what lies on it, and an emptied spread.
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 0))), kSuccess);
+    EXPECT_FALSE(db->Exists(dup));
+    EXPECT_FALSE(db->Exists(dupItems[0]));
+    EXPECT_EQ(pages->GetPageCount(), 5);
+    UIDList all(db);
+    for (int i = 0; i < pages->GetPageCount(); ++i) all.Append(pages->GetNthPageUID(i));
+    EXPECT_EQ(LayoutCmds::DeletePages(all), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    ASSERT_EQ(LayoutCmds::DeleteSpreads(UIDList(SpreadRef(db, 0))), kSuccess);
+    EXPECT_EQ(pages->GetPageCount(), 4);
+    // The first section follows the new first page.
+    InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
+    EXPECT_EQ(sections->GetNthSection(0).startPage, pages->GetNthPageUID(0));
+}
+
+TEST_F(Layout, LayersHoldContentPerSpread) {
+    IDataBase* db = DocumentBuilder().Spreads({1, 2}).Layer("Text").Build();
+    const UID text = LayerUID(db, "Text");
+    ASSERT_TRUE(text.IsValid());
+    InterfacePtr<ILayerList> layers(LayoutUtils::GetDocument(db), kLayerListIID);
+    EXPECT_EQ(layers->GetCount(), 3);  // pages, "Layer 1", "Text"
+    for (int s = 0; s < 2; ++s) EXPECT_TRUE(SpreadLayer(db, s, "Text").IsValid());
+    const UID frame = AddFrame(db, 1, {0, 0, 10, 10}, "Text");
+    EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, frame)), text);
+
+    InterfacePtr<IDocumentLayer> layer(UIDRef(db, text), kDocumentLayerIID);
+    ASSERT_EQ(LayoutCmds::ShowLayer(UIDRef(db, text), false), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetLayerName(UIDRef(db, text), PMString("Copy")), kSuccess);
+    EXPECT_FALSE(layer->IsVisible());
+    EXPECT_EQ(LayerUID(db, "Copy"), text);
+    EXPECT_EQ(LayoutCmds::SetLayerName(UIDRef(db, text), PMString("Layer 1")), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    ASSERT_EQ(LayoutCmds::LockLayer(UIDRef(db, text), true), kSuccess);
+    EXPECT_EQ(AddFrame(db, 1, {0, 0, 10, 10}, "Copy"), kInvalidUID);  // a locked layer takes nothing
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    ASSERT_EQ(LayoutCmds::MoveToLayer(UIDList(db, {frame}), LayerUID(db, "Layer 1")), kSuccess);
+    EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, frame)), LayerUID(db, "Layer 1"));
+
+    const UID other = AddFrame(db, 0, {0, 0, 10, 10});
+    ASSERT_EQ(LayoutCmds::DeleteLayer(UIDRef(db, LayerUID(db, "Layer 1"))), kSuccess);
+    EXPECT_FALSE(db->Exists(frame));
+    EXPECT_FALSE(db->Exists(other));
+    // The pages layer and the last content layer stay.
+    EXPECT_EQ(LayoutCmds::DeleteLayer(UIDRef(db, text)), kInvalidArgument);
+    EXPECT_EQ(LayoutCmds::DeleteLayer(UIDRef(db, layers->GetNthUID(0))), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+TEST_F(Layout, PageSizeMarginsAndColumns) {
+    IDataBase* db = DocumentBuilder().PageSize(600, 800).Margins({30, 40, 30, 40}).Columns(3, 15).Spreads({2}).Build();
+    InterfacePtr<IColumns> columns(PageRef(db, 0), kColumnsIID);
+    auto cols = columns->GetColumns();
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_DOUBLE_EQ(cols[0].first, 30);
+    EXPECT_DOUBLE_EQ(cols[2].second, 570);
+    EXPECT_DOUBLE_EQ(cols[1].first - cols[0].second, 15);
+    ASSERT_EQ(LayoutCmds::SetColumns(UIDList(PageRef(db, 0)), 2, 10), kSuccess);
+    EXPECT_EQ(columns->GetColumns().size(), 2u);
+    ASSERT_EQ(LayoutCmds::SetMargins(UIDList(PageRef(db, 1)), {0, 0, 0, 0}), kSuccess);
+    EXPECT_EQ(InterfacePtr<IMargins>(PageRef(db, 1), kMarginsIID)->GetMargins(), (PMRect{0, 0, 0, 0}));
+    ASSERT_EQ(LayoutCmds::SetPageSize(UIDList(LayoutUtils::GetDocument(db)), 400, 500), kSuccess);
+    const PMRect p0 = Geometry::GetBoundsInPasteboard(PageRef(db, 0));
+    const PMRect p1 = Geometry::GetBoundsInPasteboard(PageRef(db, 1));
+    EXPECT_DOUBLE_EQ(p0.Width(), 400);
+    EXPECT_DOUBLE_EQ(p1.Height(), 500);
+    EXPECT_DOUBLE_EQ(p0.right, p1.left);  // the two pages still meet at the binding
+    EXPECT_EQ(LayoutCmds::SetPageSize(UIDList(PageRef(db, 0)), 0, 10), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    // Spreads do not overlap on the pasteboard.
+    ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 2}), kSuccess);
+    EXPECT_LE(Geometry::GetBoundsInPasteboard(SpreadRef(db, 0)).bottom, Geometry::GetBoundsInPasteboard(SpreadRef(db, 1)).top);
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,122 @@
+#include "HostFixture.h"
+
+#include <type_traits>
+
+namespace hosttest {
+namespace {
+
+static_assert(!std::is_convertible_v<ClassID, PMIID> && !std::is_convertible_v<PMIID, ImplementationID> &&
+                  !std::is_convertible_v<ImplementationID, ClassID>,
+              "the three kinds of ID must not mix");
+
+class ObjectModel : public HostTest {};
+
+TEST_F(ObjectModel, InterfacesAreFoundByIDAndShareTheObjectsCount) {
+    IDataBase* db = DocumentBuilder().Build();
+    ASSERT_NE(db, nullptr);
+    const UID frame = AddFrame(db, 0, {10, 10, 110, 60});
+    ASSERT_TRUE(frame.IsValid());
+    InterfacePtr<IGeometry> geometry(UIDRef(db, frame), kGeometryIID);
+    ASSERT_TRUE(geometry);
+    // Another interface of the same object, and one it does not have.
+    InterfacePtr<IHierarchy> hierarchy(geometry, kHierarchyIID);
+    EXPECT_TRUE(hierarchy);
+    EXPECT_FALSE(InterfacePtr<ISpread>(geometry, kSpreadIID));
+    EXPECT_EQ(GetUIDRef(hierarchy.get()), UIDRef(db, frame));
+    EXPECT_EQ(GetClass(geometry.get()), kSplineItemBoss);
+    // A plug-in's interface added to the page item base reaches frames,
+    // groups and pages alike.
+    EXPECT_TRUE(InterfacePtr<ITestData>(geometry, ITestData::kDefaultIID));
+    EXPECT_TRUE(InterfacePtr<ITestData>(PageRef(db, 0), ITestData::kDefaultIID));
+}
+
+TEST_F(ObjectModel, DeletedObjectsAnswerInvalidClassAndLiveOnWhileHeld) {
+    IDataBase* db = DocumentBuilder().Build();
+    const UID frame = AddFrame(db, 0, {10, 10, 110, 60});
+    InterfacePtr<ITestData> held(UIDRef(db, frame), ITestData::kDefaultIID);
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(db, {frame})), kSuccess);
+    EXPECT_EQ(db->GetClass(frame), kInvalidClass);
+    EXPECT_FALSE(UIDRef(db, frame).ExistsInDB());
+    EXPECT_FALSE(InterfacePtr<IGeometry>(UIDRef(db, frame), kGeometryIID));
+    // The holder's interface is still usable, but no longer in the database.
+    EXPECT_EQ(held->Get(), "");
+    EXPECT_EQ(GetDataBase(held.get()), nullptr);
+}
+
+TEST_F(ObjectModel, UIDsAreNeverHandedOutTwice) {
+    IDataBase* db = DocumentBuilder().Build();
+    const UID a = AddFrame(db, 0, {10, 10, 20, 20});
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(db, {a})), kSuccess);
+    const UID b = AddFrame(db, 0, {10, 10, 20, 20});
+    EXPECT_GT(b, a);
+    // Neither an abort nor an undo gives a UID back.
+    {
+        ScopedSequence seq(PMString("aborted"));
+        AddFrame(db, 0, {10, 10, 20, 20});
+    }
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    const UID c = AddFrame(db, 0, {10, 10, 20, 20});
+    EXPECT_GT(c.Get(), b.Get() + 1);
+}
+
+TEST_F(ObjectModel, AQueryMadeToFailByNameReachesTheCallersFailurePath) {
+    IDataBase* db = DocumentBuilder().Spreads({1, 2}).Build();
+    const auto before = DocUtils::DocumentBytes(db);
+    {
+        ScopedFault fault("IPageList");
+        EXPECT_FALSE(InterfacePtr<IPageList>(LayoutUtils::GetDocument(db), kPageListIID));
+        // The delete-page command cannot find the page list and fails cleanly.
+        EXPECT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 0))), kInvalidArgument);
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kInvalidArgument);
+    }
+    EXPECT_EQ(DocUtils::DocumentBytes(db), before);
+    EXPECT_TRUE(InterfacePtr<IPageList>(LayoutUtils::GetDocument(db), kPageListIID));
+}
+
+TEST_F(ObjectModel, CommandCreationAndProcessingCanFailByName) {
+    IDataBase* db = DocumentBuilder().Build();
+    PageCmdSpec spec;
+    spec.spread = SpreadRef(db, 0);
+    {
+        ScopedFault fault("kNewPageCmdBoss", kFailure, 1);  // the first creation only
+        EXPECT_EQ(CmdUtils::CreateCommand(kNewPageCmdBoss), nullptr);
+        EXPECT_EQ(LayoutCmds::NewPages(spec), kSuccess);
+    }
+    {
+        ScopedFault fault("kNewPageCmdBoss:Do", kFileError);
+        EXPECT_EQ(LayoutCmds::NewPages(spec), kFileError);
+    }
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db), kPageListIID);
+    EXPECT_EQ(pages->GetPageCount(), 2);
+}
+
+TEST_F(ObjectModel, MissingImplementationLeavesTheInterfaceOut) {
+    // A class naming an implementation no plug-in registered: the object
+    // exists without that interface, as when a plug-in is absent.
+    const ClassID cls{0xa7c10};
+    BossTable::instance().define(cls, "kHalfBoss", ClassID(),
+                                 {{ITestData::kDefaultIID, ImplementationID(0xa7c02)},
+                                  {PMIID(0xa7c11), ImplementationID(0xa7cff)}});
+    InterfacePtr<ITestData> data(static_cast<ITestData*>(CreateObject(cls, ITestData::kDefaultIID)));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->QueryInterface(PMIID(0xa7c11)), nullptr);
+    EXPECT_TRUE(BossTable::instance().isA(kButtonBoss, kPageItemBoss));
+    EXPECT_FALSE(BossTable::instance().isA(kPageBoss, kPageItemBoss));
+}
+
+TEST_F(ObjectModel, UIDListAndReferencesBehaveAsValues) {
+    IDataBase* db = DocumentBuilder().Build();
+    UIDList list(db, {UID(3), UID(5)});
+    list.Insert(UID(4), 1);
+    EXPECT_EQ(list.Location(UID(4)), 1);
+    EXPECT_EQ(list.Location(UID(9)), -1);
+    EXPECT_EQ(list.GetRef(2), UIDRef(db, UID(5)));
+    EXPECT_TRUE(UIDRef::gNull.IsNull());
+    EXPECT_FALSE(UIDRef::gNull.ExistsInDB());
+    IDataBase other("other");
+    EXPECT_TRUE(UIDRef(db, UID(5)) < UIDRef(db, UID(6)));
+    EXPECT_NE(UIDRef(db, UID(5)), UIDRef(&other, UID(5)));
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,109 @@
+#include "HostFixture.h"
+#include "host/Files.h"
+
+#include <fstream>
+
+namespace hosttest {
+namespace {
+
+class Strings : public HostTest {
+protected:
+    void TearDown() override {
+        StringTables::Clear();
+        HostTest::TearDown();
+    }
+};
+
+TEST_F(Strings, TranslatableKeysComeFromTheTableAndUnknownKeysStay) {
+    {
+        std::ofstream table(Path("strings.txt"));
+        table << "# messages\n0xa7a00kHelloKey\tHello\\nWorld\n0xa7a00kTabKey\ta\\tb\n";
+    }
+    std::string error;
+    ASSERT_TRUE(StringTables::Load(Path("strings.txt"), error)) << error;
+    struct Case {
+        const char* text;
+        PMString::TranslationMode mode;
+        const char* shown;
+    } cases[] = {
+        {"0xa7a00kHelloKey", PMString::kTranslateDuringCall, "Hello\nWorld"},
+        {"0xa7a00kTabKey", PMString::kTranslateDuringCall, "a\tb"},
+        {"0xa7a00kUnknownKey", PMString::kTranslateDuringCall, "0xa7a00kUnknownKey"},
+        {"0xa7a00kHelloKey", PMString::kDontTranslateDuringCall, "0xa7a00kHelloKey"},
+    };
+    for (const auto& c : cases) {
+        PMString s(c.text, c.mode);
+        s.Translate();
+        EXPECT_EQ(s.GetUTF8String(), c.shown) << c.text;
+        EXPECT_FALSE(s.IsTranslatable());
+    }
+}
+
+TEST_F(Strings, ABadTableIsRefusedWithItsLine) {
+    {
+        std::ofstream table(Path("bad.txt"));
+        table << "good\tline\nno tab here\n";
+    }
+    std::string error;
+    EXPECT_FALSE(StringTables::Load(Path("bad.txt"), error));
+    EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+    EXPECT_FALSE(StringTables::Load(Path("missing.txt"), error));
+    EXPECT_EQ(StringTables::Translate("good"), "good");  // nothing of the bad file was taken
+}
+
+TEST_F(Strings, WideStringKeepsSurrogatePairsWhole) {
+    WideString s(L"a\U0001F600b");
+    EXPECT_EQ(s.CharCount(), 3);
+    EXPECT_EQ(s.NumUTF16TextChars(), 4);
+    EXPECT_EQ(s.GetChar(1), U'\U0001F600');
+    EXPECT_EQ(s.Substring(1, 1).NumUTF16TextChars(), 2);
+    WideString t = s;
+    t.Remove(1, 1);
+    EXPECT_EQ(t.ToWString(), L"ab");
+    t.Insert(WideString(L"\U00010400"), 1);
+    EXPECT_EQ(t.ToWString(), L"a\U00010400b");
+    WideString bad;
+    bad.AppendUTF32TextChar(0xD800);    // a lone surrogate value
+    bad.AppendUTF32TextChar(0x110000);  // beyond Unicode
+    EXPECT_EQ(bad.ToWString(), L"\uFFFD\uFFFD");
+    EXPECT_EQ(WideString::FromUTF8("z\xC3\xA9\xF0\x9F\x98\x80").ToWString(), L"z\u00e9\U0001F600");
+}
+
+TEST_F(Strings, StringsStreamBothWays) {
+    PMString key("0xa7a00kKey");
+    PMString data(WideString(L"d\u00e4ta \U0001F600"));
+    MemoryStream out;
+    key.ReadWrite(out);
+    data.ReadWrite(out);
+    MemoryStream in(out.Bytes());
+    PMString k, d;
+    k.ReadWrite(in);
+    d.ReadWrite(in);
+    EXPECT_EQ(k, key);
+    EXPECT_TRUE(k.IsTranslatable());
+    EXPECT_EQ(d, data);
+    EXPECT_FALSE(d.IsTranslatable());
+    // A truncated stream leaves the value as it was.
+    std::vector<std::uint8_t> cut(out.Bytes().begin(), out.Bytes().begin() + 5);
+    MemoryStream short_(cut);
+    PMString untouched("keep");
+    untouched.ReadWrite(short_);
+    EXPECT_FALSE(short_.IsGood());
+    EXPECT_EQ(untouched.GetUTF8String(), "keep");
+}
+
+TEST_F(Strings, NumbersAreReadFromTheStart) {
+    struct Case {
+        const char* text;
+        int value;
+        bool ok;
+    } cases[] = {{"123", 123, true}, {"12abc", 12, true}, {"-7", -7, true}, {"", 0, false}, {"x1", 0, false}};
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(PMString(c.text).GetAsNumber(&ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace hosttest
