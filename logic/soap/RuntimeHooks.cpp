@@ -82,10 +82,9 @@ extern "C" void* soap_getelement(struct soap* s, const char*, int* type) {
 
 // The DOM writes typed nodes through these. No typed node is ever copied, so
 // there is nothing to duplicate or delete.
-extern "C" int soap_putelement(struct soap* s, const void* p, const char* tag, int id, int type) {
+extern "C" int soap_putelement(struct soap* s, const void* p, const char* tag, int /*id*/, int type) {
     const TypeEntry* entry = findType(type);
     if (!entry || !entry->write) return SOAP_OK;
-    (void)id;
     return entry->write(s, tag, p);
 }
 extern "C" void soap_markelement(struct soap*, const void*, int) {}
