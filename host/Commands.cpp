@@ -276,7 +276,9 @@ ErrorCode ProcessCommand(ICommand* cmd) {
     s.segments.push_back({start, s.sequences.back()});
     const std::size_t depth = s.segments.size();
 
-    if (ErrorCode injected = FaultFor(BossTable::instance().className(GetClass(cmd)) + ":Do"); injected != kSuccess) {
+    const ErrorCode injected =
+        FaultsActive() ? FaultFor(BossTable::instance().className(GetClass(cmd)) + ":Do") : kSuccess;
+    if (injected != kSuccess) {
         ErrorUtils::PMSetGlobalErrorCode(injected);
     } else {
         cmd->SetUpTarget();

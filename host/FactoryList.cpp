@@ -10,13 +10,15 @@ FactoryList& FactoryList::instance() {
 }
 
 bool FactoryList::add(ImplementationID id, const char* name, CreateImplementation create, bool persistent) {
-    auto it = std::find_if(fEntries.begin(), fEntries.end(), [id](const ImplementationEntry& e) { return e.id == id; });
-    if (it != fEntries.end()) {
+    auto found = fIndex.find(id);
+    if (found != fIndex.end()) {
+        auto it = fEntries.begin() + static_cast<std::ptrdiff_t>(found->second);
         if (it->name != name) return false;
         it->create = create;
         it->persistent = persistent;
         return true;
     }
+    fIndex[id] = fEntries.size();
     fEntries.push_back({id, name, create, persistent});
     return true;
 }
@@ -25,12 +27,14 @@ bool FactoryList::remove(ImplementationID id) {
     auto it = std::find_if(fEntries.begin(), fEntries.end(), [id](const ImplementationEntry& e) { return e.id == id; });
     if (it == fEntries.end()) return false;
     fEntries.erase(it);
+    fIndex.clear();
+    for (std::size_t i = 0; i < fEntries.size(); ++i) fIndex[fEntries[i].id] = i;
     return true;
 }
 
 const ImplementationEntry* FactoryList::find(ImplementationID id) const {
-    auto it = std::find_if(fEntries.begin(), fEntries.end(), [id](const ImplementationEntry& e) { return e.id == id; });
-    return it == fEntries.end() ? nullptr : &*it;
+    auto it = fIndex.find(id);
+    return it == fIndex.end() ? nullptr : &fEntries[it->second];
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "host/IDs.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -36,6 +37,7 @@ public:
 
 private:
     std::vector<ImplementationEntry> fEntries;
+    std::unordered_map<ImplementationID, std::size_t> fIndex;  // position in fEntries
 };
 
 // Registers an implementation from a static initialiser.

@@ -62,6 +62,8 @@ ScopedFault::ScopedFault(std::string name, ErrorCode code, int times) : fName(st
 }
 ScopedFault::~ScopedFault() { faults().erase(fName); }
 
+bool FaultsActive() { return !faults().empty(); }
+
 ErrorCode FaultFor(std::string_view name) {
     auto& table = faults();
     if (table.empty()) return kSuccess;
@@ -146,7 +148,7 @@ std::string BossTable::className(ClassID cls) const {
     return buf;
 }
 
-std::vector<InterfaceEntry> BossTable::interfaces(ClassID cls) const {
+const std::vector<InterfaceEntry>& BossTable::interfaces(ClassID cls) const {
     auto cached = fImpl->resolved.find(cls);
     if (cached != fImpl->resolved.end()) return cached->second;
     std::vector<ClassID> chain;
@@ -165,8 +167,7 @@ std::vector<InterfaceEntry> BossTable::interfaces(ClassID cls) const {
         for (const auto& e : it->second.interfaces) put(e);
         for (const auto& e : it->second.addIns) put(e);
     }
-    fImpl->resolved[cls] = out;
-    return out;
+    return fImpl->resolved[cls] = std::move(out);
 }
 
 void BossTable::nameInterface(PMIID iid, const char* name) { fImpl->interfaceNames[iid] = name; }
@@ -211,7 +212,7 @@ IPMUnknown* Boss::Query(PMIID iid) const {
     for (const auto& slot : fSlots) {
         if (slot.iid != iid) continue;
         if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;
-        if (FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
+        if (FaultsActive() && FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
         ++fRefs;
         return slot.object;
     }
@@ -311,7 +312,7 @@ IPMUnknown* Instantiate(const UIDRef& ref, PMIID iid) {
 
 IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
     if (!BossTable::instance().isDefined(cls)) return nullptr;
-    if (FaultFor(BossTable::instance().className(cls)) != kSuccess) return nullptr;
+    if (FaultsActive() && FaultFor(BossTable::instance().className(cls)) != kSuccess) return nullptr;
     Boss* boss = new Boss(cls, nullptr, kInvalidUID);
     IPMUnknown* iface = boss->Query(iid);
     if (!iface) delete boss;

@@ -176,7 +176,7 @@ public:
     std::string className(ClassID cls) const;
     // The interfaces of a class, inherited ones first; a later entry for an
     // interface replaces an earlier one.
-    std::vector<InterfaceEntry> interfaces(ClassID cls) const;
+    const std::vector<InterfaceEntry>& interfaces(ClassID cls) const;
 
     void nameInterface(PMIID iid, const char* name);
     std::string interfaceName(PMIID iid) const;
@@ -216,5 +216,7 @@ private:
 };
 // The code of a fault set for `name` (consuming one use), kSuccess when none.
 ErrorCode FaultFor(std::string_view name);
+// Whether any fault is set: callers skip making fault names when none is.
+bool FaultsActive();
 
 }  // namespace host
