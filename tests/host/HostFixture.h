@@ -10,6 +10,7 @@
 #include "host/LayoutCmds.h"
 #include "host/Session.h"
 #include "host/Stream.h"
+#include "host/Subject.h"
 
 #include <gtest/gtest.h>
 

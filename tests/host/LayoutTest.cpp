@@ -333,3 +333,69 @@ TEST_F(Layout, PageSizeMarginsAndColumns) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+TEST_F(Layout, ItemsCopyIntoAnotherDocumentWithTheirData) {
+    IDataBase* source = DocumentBuilder().Spreads({1}).Build();
+    IDataBase* target = DocumentBuilder().Spreads({2}).Layer("Products").Build();
+    const UID frame = AddFrame(source, 0, {10, 10, 60, 60});
+    const UID other = AddFrame(source, 0, {70, 10, 120, 60});
+    UID group;
+    ASSERT_EQ(LayoutCmds::Group(UIDList(source, {frame, other}), &group), kSuccess);
+    ASSERT_EQ(SetTestData(UIDList(source, {frame}), "from the template"), kSuccess);
+    InterfacePtr<ISpread> spread(SpreadRef(target, 0), kSpreadIID);
+    const UID layer = spread->GetSpreadLayerUID(LayerUID(target, "Products"));
+    UIDList copies;
+    ASSERT_EQ(LayoutCmds::CopyItems(UIDList(source, {group}), {UIDRef(target, layer), {0, 100}}, &copies), kSuccess);
+    ASSERT_EQ(copies.GetDataBase(), target);
+    EXPECT_EQ(LayoutUtils::GetDocLayerOf(copies.GetRef(0)), LayerUID(target, "Products"));
+    auto inside = LayoutUtils::Descendants(copies.GetRef(0));
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_EQ(TestData(UIDRef(target, inside[0])), "from the template");
+    const PMRect was = Geometry::GetBoundsInPasteboard(UIDRef(source, frame));
+    const PMRect now = Geometry::GetBoundsInPasteboard(UIDRef(target, inside[0]));
+    EXPECT_NEAR(now.top, was.top + 100, 1e-9);
+    EXPECT_NEAR(now.left, was.left, 1e-9);
+    // The source is untouched, and the target can undo the copy.
+    EXPECT_FALSE(CmdUtils::CanUndo(source) && CmdUtils::UndoName(source).GetUTF8String() == "copy");
+    ASSERT_TRUE(CmdUtils::Undo(target));
+    EXPECT_FALSE(target->Exists(copies[0]));
+    EXPECT_TRUE(source->Exists(frame));
+}
+
+TEST_F(Layout, MastersAndSectionsAreKeptConsistent) {
+    IDataBase* db = DocumentBuilder().Spreads({1, 2, 2}).Build();
+    UID b;
+    NewSpreadSpec spec;
+    spec.pageCount = 2;
+    spec.master = true;
+    spec.prefix = PMString("B");
+    spec.baseName = PMString("Catalogue");
+    ASSERT_EQ(LayoutCmds::NewSpread(db, spec, &b), kSuccess);
+    EXPECT_EQ(InterfacePtr<IMasterSpread>(UIDRef(db, b), kMasterSpreadIID)->GetName().GetUTF8String(), "B-Catalogue");
+    ASSERT_EQ(LayoutCmds::ApplyMaster(UIDList(db, {PageRef(db, 1).GetUID(), PageRef(db, 2).GetUID()}), b), kSuccess);
+    EXPECT_EQ(InterfacePtr<IMasterPage>(PageRef(db, 2), kMasterPageIID)->GetMasterSpreadUID(), b);
+    // A page's master must be a master of the document.
+    EXPECT_EQ(LayoutCmds::ApplyMaster(UIDList(PageRef(db, 0)), SpreadRef(db, 1).GetUID()), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    // Deleting the master leaves its pages without one.
+    ASSERT_EQ(LayoutCmds::DeleteSpreads(UIDList(db, {b})), kSuccess);
+    EXPECT_FALSE(InterfacePtr<IMasterPage>(PageRef(db, 2), kMasterPageIID)->GetMasterSpreadUID().IsValid());
+
+    Section s;
+    s.startPage = PageRef(db, 3).GetUID();
+    s.prefix = PMString("X");
+    ASSERT_EQ(LayoutCmds::NewSection(db, s), kSuccess);
+    EXPECT_EQ(LayoutCmds::NewSection(db, s), kInvalidArgument);  // one section per start page
+    EXPECT_EQ(LayoutCmds::DeleteSection(db, 0), kInvalidArgument);  // the first one stays
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    // A section whose first page goes away goes with it.
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 3))), kSuccess);
+    InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
+    EXPECT_EQ(sections->GetSectionCount(), 1);
+}
+
+}  // namespace
+}  // namespace hosttest

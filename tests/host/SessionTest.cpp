@@ -141,3 +141,47 @@ TEST_F(SessionTest, ProgressRecordsPositionsAndATestCanCancel) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+class Recorder : public CPMUnknown<IObserver> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Update(ClassID theChange, ISubject* subject, PMIID protocol, void*) override {
+        seen.push_back({theChange.value, protocol.value});
+        if (detachOnUpdate) subject->DetachObserver(this, protocol);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+    bool detachOnUpdate = false;
+};
+CREATE_PMINTERFACE(Recorder, 0xa7c30);
+const BossRegistration sObserverBoss{ClassID(0xa7c31), "kTestObserverBoss", ClassID(), {{IObserver::kDefaultIID, ImplementationID(0xa7c30)}}};
+
+TEST_F(SessionTest, ObserversHearTheChangesOfTheirProtocol) {
+    IDataBase* db = DocumentBuilder().Build();
+    InterfacePtr<ISubject> subject(LayoutUtils::GetDocument(db), ISubject::kDefaultIID);
+    ASSERT_TRUE(subject);
+    InterfacePtr<IObserver> a(static_cast<IObserver*>(CreateObject(ClassID(0xa7c31), IObserver::kDefaultIID)));
+    InterfacePtr<IObserver> b(static_cast<IObserver*>(CreateObject(ClassID(0xa7c31), IObserver::kDefaultIID)));
+    auto* ra = static_cast<Recorder*>(a.get());
+    auto* rb = static_cast<Recorder*>(b.get());
+    subject->AttachObserver(a.get(), PMIID(0xa7a05));
+    subject->AttachObserver(a.get(), PMIID(0xa7a05));  // once is enough
+    subject->AttachObserver(b.get(), PMIID(0xa7a01));
+    rb->detachOnUpdate = true;
+    subject->ModelChange(ClassID(0xa7a08), PMIID(0xa7a05));
+    subject->Change(ClassID(0xa7a01), PMIID(0xa7a01));
+    subject->Change(ClassID(0xa7a01), PMIID(0xa7a01));  // b left after the first
+    EXPECT_EQ(ra->seen, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0xa7a08, 0xa7a05}}));
+    EXPECT_EQ(rb->seen, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0xa7a01, 0xa7a01}}));
+    // Undo restores the document in place: its observers stay attached.
+    ASSERT_EQ(SetTestData(UIDList(LayoutUtils::GetDocument(db)), "x"), kSuccess);
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_TRUE(subject->IsAttached(a.get(), PMIID(0xa7a05)));
+    subject->DetachObserver(a.get(), PMIID(0xa7a05));
+    EXPECT_FALSE(subject->IsAttached(a.get(), PMIID(0xa7a05)));
+}
+
+}  // namespace
+}  // namespace hosttest

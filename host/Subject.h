@@ -1,0 +1,32 @@
+// Change notification: objects that others watch carry a subject; observers
+// attach to it for a protocol (an interface ID) and hear of each change sent
+// for that protocol. Documents, their workspaces, the application workspace
+// and page items have one.
+#pragma once
+
+#include "host/Object.h"
+
+namespace host {
+
+class ISubject;
+
+class IObserver : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0x11A};
+    virtual void Update(ClassID theChange, ISubject* subject, PMIID protocol, void* changedBy) = 0;
+};
+
+class ISubject : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0x119};
+    // The observer is not owned; it detaches before it goes away.
+    virtual void AttachObserver(IObserver* observer, PMIID protocol) = 0;
+    virtual void DetachObserver(IObserver* observer, PMIID protocol) = 0;
+    virtual bool IsAttached(IObserver* observer, PMIID protocol) const = 0;
+    // Tells the observers of `protocol`, in the order they attached.
+    virtual void Change(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
+    // The same for changes of the document model (sent by commands).
+    virtual void ModelChange(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
+};
+
+}  // namespace host
