@@ -1,11 +1,24 @@
 #include "logic/indesign/dtpPageItemIDData.h"
 
-#include <cstdint>
+#include "host/Database.h"
+#include "host/Object.h"
+
 #include <functional>
 
-dtpPageItemIDData::dtpPageItemIDData(host::IDataBase* database, uint32_t uid) : fRef(Ref{database, uid}) {}
+dtpPageItemIDData::dtpPageItemIDData(const host::UIDRef& ref) {
+    if (!(ref == host::UIDRef::gNull))
+        fRef = Ref{ref.GetDataBase(), ref.GetUID()};
+}
 
 dtpPageItemIDData::~dtpPageItemIDData() = default;
+
+host::UIDRef dtpPageItemIDData::toUIDRef() const {
+    return fRef ? host::UIDRef(fRef->fDataBase, fRef->fUID) : host::UIDRef::gNull;
+}
+
+bool dtpPageItemIDData::exists() const {
+    return fRef && fRef->fDataBase && fRef->fUID.IsValid() && fRef->fDataBase->Exists(fRef->fUID);
+}
 
 bool dtpPageItemIDData::operator==(const dtpPageItemIDData& other) const {
     if (!fRef || !other.fRef)
@@ -22,5 +35,5 @@ bool dtpPageItemIDData::operator<(const dtpPageItemIDData& other) const {
 }
 
 std::wstring dtpPageItemIDData::toString() const {
-    return fRef ? std::to_wstring(fRef->fUID) : std::wstring();
+    return fRef ? std::to_wstring(fRef->fUID.Get()) : std::wstring();
 }

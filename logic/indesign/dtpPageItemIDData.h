@@ -1,12 +1,15 @@
 #pragma once
 
+#include "host/Types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace host {
 class IDataBase;
-}
+struct UIDRef;
+}  // namespace host
 
 // Names one host page item by its document database and UID, so that the
 // host-independent model can keep, compare and print page items without
@@ -14,14 +17,17 @@ class IDataBase;
 class dtpPageItemIDData {
 public:
     dtpPageItemIDData() = default;
-    dtpPageItemIDData(host::IDataBase* database, uint32_t uid);
+    // Unset for the null reference.
+    explicit dtpPageItemIDData(const host::UIDRef& ref);
     dtpPageItemIDData(const dtpPageItemIDData&) = default;
     dtpPageItemIDData& operator=(const dtpPageItemIDData&) = default;
     virtual ~dtpPageItemIDData();
 
     bool isSet() const { return fRef.has_value(); }
-    host::IDataBase* getDataBase() const { return fRef ? fRef->fDataBase : nullptr; }
-    uint32_t getUID() const { return fRef ? fRef->fUID : 0; }
+    // The held reference, or the null reference when unset.
+    host::UIDRef toUIDRef() const;
+    // Set, with a database and a valid UID whose object is still there.
+    bool exists() const;
 
     // Unset identities are equal to each other only.
     bool operator==(const dtpPageItemIDData& other) const;
@@ -36,7 +42,7 @@ public:
 private:
     struct Ref {
         host::IDataBase* fDataBase = nullptr;
-        uint32_t fUID = 0;
+        host::UID fUID;
     };
     std::optional<Ref> fRef;
 };

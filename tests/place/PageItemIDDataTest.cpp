@@ -1,46 +1,75 @@
 #include "logic/indesign/dtpPageItemIDData.h"
 
+#include "host/Database.h"
+#include "host/HostIDs.h"
+#include "host/Object.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Two distinct database addresses, in a known order; only compared, never used.
-alignas(8) char gDatabases[2][8];
-host::IDataBase* const kFirstDB = reinterpret_cast<host::IDataBase*>(gDatabases[0]);
-host::IDataBase* const kSecondDB = reinterpret_cast<host::IDataBase*>(gDatabases[1]);
+class PageItemIDData : public ::testing::Test {
+protected:
+    // Two databases whose addresses order as first < second.
+    void SetUp() override {
+        if (std::less<host::IDataBase*>()(&fSecondStore, &fFirstStore))
+            std::swap(fFirst, fSecond);
+    }
 
-TEST(PageItemIDData, UnsetIdentitiesAreEqualAndUnordered) {
-    const dtpPageItemIDData unset, other;
-    const dtpPageItemIDData set(kFirstDB, 5);
-    EXPECT_TRUE(unset == other);
-    EXPECT_FALSE(unset < other || other < unset);
+    host::IDataBase fFirstStore{"first"};
+    host::IDataBase fSecondStore{"second"};
+    host::IDataBase* fFirst = &fFirstStore;
+    host::IDataBase* fSecond = &fSecondStore;
+};
+
+TEST_F(PageItemIDData, UnsetIdentitiesAreEqualAndUnordered) {
+    const dtpPageItemIDData unset, fromNull(host::UIDRef::gNull);
+    const dtpPageItemIDData set(host::UIDRef(fFirst, host::UID(5)));
+    EXPECT_FALSE(fromNull.isSet());
+    EXPECT_TRUE(unset == fromNull);
+    EXPECT_FALSE(unset < fromNull || fromNull < unset);
     EXPECT_TRUE(unset != set);
     EXPECT_FALSE(unset < set || set < unset);
     EXPECT_EQ(unset.toString(), L"");
-    EXPECT_EQ(unset.getUID(), 0u);
+    EXPECT_TRUE(unset.toUIDRef() == host::UIDRef::gNull);
 }
 
-TEST(PageItemIDData, TheDatabaseIsPartOfTheIdentity) {
-    const dtpPageItemIDData first(kFirstDB, 123), second(kSecondDB, 123);
+TEST_F(PageItemIDData, TheDatabaseIsPartOfTheIdentity) {
+    const dtpPageItemIDData first(host::UIDRef(fFirst, host::UID(123)));
+    const dtpPageItemIDData second(host::UIDRef(fSecond, host::UID(123)));
     EXPECT_NE(first, second);
     EXPECT_TRUE(first < second) << "database addresses order first";
     EXPECT_FALSE(second < first);
-    EXPECT_TRUE(dtpPageItemIDData(kSecondDB, 1) < dtpPageItemIDData(kSecondDB, 2));
-    EXPECT_FALSE(dtpPageItemIDData(kSecondDB, 2) < dtpPageItemIDData(kSecondDB, 2));
-    EXPECT_EQ(first, dtpPageItemIDData(kFirstDB, 123));
+    EXPECT_TRUE(dtpPageItemIDData(host::UIDRef(fSecond, host::UID(1))) <
+                dtpPageItemIDData(host::UIDRef(fSecond, host::UID(2))));
+    EXPECT_FALSE(second < second);
+    EXPECT_EQ(first, dtpPageItemIDData(host::UIDRef(fFirst, host::UID(123))));
     EXPECT_EQ(first.toString(), L"123");
-    EXPECT_EQ(dtpPageItemIDData(kFirstDB, 4294967295u).toString(), L"4294967295");
+    EXPECT_EQ(dtpPageItemIDData(host::UIDRef(fFirst, host::UID(4294967295u))).toString(), L"4294967295");
+    EXPECT_TRUE(first.toUIDRef() == host::UIDRef(fFirst, host::UID(123)));
 }
 
-TEST(PageItemIDData, CopiesAreIndependent) {
-    dtpPageItemIDData item(kFirstDB, 7);
+TEST_F(PageItemIDData, ExistsFollowsTheHostObject) {
+    const host::UID uid = fFirst->NewObject(host::kSplineItemBoss);
+    ASSERT_TRUE(uid.IsValid());
+    const dtpPageItemIDData item(host::UIDRef(fFirst, uid));
+    EXPECT_TRUE(item.exists());
+    EXPECT_FALSE(dtpPageItemIDData(host::UIDRef(fSecond, uid)).exists()) << "not in the other database";
+    EXPECT_FALSE(dtpPageItemIDData().exists());
+    fFirst->DeleteObject(uid);
+    EXPECT_FALSE(item.exists());
+    EXPECT_EQ(item.toString(), std::to_wstring(uid.Get())) << "the identity keeps naming the deleted item";
+}
+
+TEST_F(PageItemIDData, CopiesAreIndependent) {
+    dtpPageItemIDData item(host::UIDRef(fFirst, host::UID(7)));
     dtpPageItemIDData copy(item);
     item = dtpPageItemIDData();
     EXPECT_FALSE(item.isSet());
-    EXPECT_EQ(copy, dtpPageItemIDData(kFirstDB, 7));
+    EXPECT_EQ(copy, dtpPageItemIDData(host::UIDRef(fFirst, host::UID(7))));
     const dtpPageItemIDData& alias = copy;
     copy = alias;
-    EXPECT_EQ(copy.getDataBase(), kFirstDB);
+    EXPECT_TRUE(copy.toUIDRef() == host::UIDRef(fFirst, host::UID(7)));
 }
 
 }  // namespace
