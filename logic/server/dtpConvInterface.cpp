@@ -1,7 +1,11 @@
 #include "logic/server/dtpConvInterface.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpRestAPI.h"
+#include "logic/server/dtpSoapTransport.h"
+#include "logic/soap/ConvWS.h"
 
 namespace {
 dtpConvInterface* gInstalled = nullptr;
@@ -48,12 +52,12 @@ void dtpConvInterface::loadCache()
     std::wstring fault;
     if (fetchConvDetails(connection, details, fault)) {
         for (const dtpConvDetail& detail : details) {
-            logMessage(DTP_POS, kLogInfo, "dtpConvDetail: %ls, %d, %d, %ls, %ls, %ls, %ls", detail.fStatus.c_str(),
-                       detail.pubID, static_cast<int>(detail.convNo), detail.name.c_str(), detail.convStart.c_str(),
+            logMessage(DTP_POS, kLogInfo, "dtpConvDetail: %ls, %d, %lld, %ls, %ls, %ls, %ls", detail.fStatus.c_str(),
+                       detail.pubID, static_cast<long long>(detail.convNo), detail.name.c_str(), detail.convStart.c_str(),
                        detail.convStop.c_str(), detail.wrapInTags ? L"true" : L"false");
             fTable.push_back(detail);
         }
-    } else {
+    } else if (!fault.empty()) {
         alertError(DTP_POS, "%ls", fault.c_str());
     }
     // A failed load is not repeated before the next connection change.
@@ -82,9 +86,47 @@ const dtpConvDetail& dtpConvInterface::getConvDetail(const std::wstring& name)
     return fCurrent;
 }
 
-bool dtpConvInterface::fetchConvDetails(const dtpDBConnection&, std::vector<dtpConvDetail>&, std::wstring& fault)
+void dtpConvInterface::checkConvTableSettings()
 {
-    // The SOAP client of the conversion service replaces this.
-    fault = L"conversion service not available";
-    return false;
+    loadCache();
+    for (const dtpConvDetail& detail : fTable)
+        if (detail.name == L"lt") {
+            if (detail.convStart.find(L"\\<") != std::wstring::npos)
+                return;
+            break;
+        }
+    alertErrorTranslated(DTP_POS, "0xa7a00kTOVAltTagMappingNotSetStringKey", false);
+}
+
+bool dtpConvInterface::fetchConvDetails(const dtpDBConnection& connection, std::vector<dtpConvDetail>& details,
+                                        std::wstring& fault)
+{
+    dtpServiceFrame frame("ConvWS", connection, "loadCache");
+    if (!frame.ready())
+        return false;
+    conv__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    conv__ConvDetailArray* reply = nullptr;
+    if (soap_call_conv__getConvDetail(frame.context(), frame.endpoint(), nullptr, &user, getApplicationName(),
+                                      reply) != 0) {
+        fault = dtpTOVAStringUtils::fromUTF8(getSoapFaultText(frame.context()));
+        return false;
+    }
+    if (!reply)
+        return true;
+    for (const conv__ConvDetail* entry : reply->value) {
+        if (!entry)
+            continue;
+        dtpConvDetail detail;
+        detail.fStatus = dtpDBInterface::getStatusOK();
+        detail.pubID = entry->pubID;
+        detail.convNo = entry->convNo;
+        detail.name = dtpTOVAStringUtils::fromUTF8(entry->name);
+        detail.convStart = dtpTOVAStringUtils::fromUTF8OrEmpty(entry->convStart);
+        detail.convStop = dtpTOVAStringUtils::fromUTF8OrEmpty(entry->convStop);
+        detail.wrapInTags = entry->wrapInTags && *entry->wrapInTags;
+        details.push_back(detail);
+    }
+    return true;
 }

@@ -23,10 +23,13 @@ public:
     // The current detail after selecting the named entry.
     const dtpConvDetail& getConvDetail(const std::wstring& name);
     void loadCache();
+    // Alerts when the table does not map "<" (entry "lt" with "\\<" in its start text).
+    void checkConvTableSettings();
     void update(Subject* subject) override;
 
 protected:
-    // Asks the server's conversion service; false with the fault text on failure.
+    // Asks the server's conversion service; false with the fault text on
+    // failure (empty when the failure was reported already).
     virtual bool fetchConvDetails(const dtpDBConnection& connection, std::vector<dtpConvDetail>& details,
                                   std::wstring& fault);
 

@@ -16,6 +16,12 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/server/dtpBase64.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpPerformance.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TovaTestServer.h"
 
 // Puts the log back to its state before the start (the log declares this friend).
 struct dtpLogAccess {
@@ -147,6 +153,81 @@ protected:
     std::string fRoot;
     FakePlatform fPlatform;
     std::unique_ptr<dtpScopedPlatformServices> fScope;
+};
+
+// Tests against the TOVA test server, over HTTP and HTTPS (both started once
+// per suite); the log trusts the suite's test CA and the server publishes
+// this build's stamp.
+class LiveServerTest : public ServerTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        sCertificates = new testsupport::TestCertificates();
+        ASSERT_TRUE(sCertificates->ok()) << sCertificates->error();
+        sHttp = new testsupport::TovaTestServer();
+        ASSERT_TRUE(sHttp->start()) << sHttp->error();
+        sHttps = new testsupport::TovaTestServer();
+        ASSERT_TRUE(sHttps->start(testsupport::TovaTestServer::Options::https(*sCertificates))) << sHttps->error();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sHttp;
+        delete sHttps;
+        delete sCertificates;
+        sHttp = sHttps = nullptr;
+        sCertificates = nullptr;
+    }
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_TRUE(sHttp && sHttps) << "test server not running";
+        ASSERT_TRUE(sHttp->reset() && sHttps->reset());
+        for (testsupport::TovaTestServer* server : {sHttp, sHttps})
+            server->setFile("/" + dtpAuthenticateInterface::getBuildTimestampPath(),
+                            dtpAuthenticateInterface::getBuildDate());
+        fPlatform.fWorkspace.fAssetLocation = L"/Volumes/assets";
+        startLog(fLogRules, config("extraCAFile", sCertificates->caFile()));
+        resetConnection();
+        dtpPerformance::resetForTesting();
+    }
+    void TearDown() override
+    {
+        resetConnection();
+        ServerTest::TearDown();
+    }
+    static void resetConnection()
+    {
+        dtpDBInterface::instance().clearCurrentConnection();
+        dtpDBInterface::setReloginDeadline(0);
+    }
+
+    static std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+    // "127.0.0.1:PORT" and "https://localhost:PORT".
+    static std::wstring httpServer() { return wide(sHttp->hostAndPort()); }
+    static std::wstring httpsServer() { return wide(sHttps->localhostUrl()); }
+    static bool login(const std::wstring& server, const std::wstring& user = L"demo",
+                      const std::string& password = "demo")
+    {
+        return dtpDBInterface::instance().authenticate(server, user, base64Encode(password), L"", 0, L"", "");
+    }
+    // Makes a connection current without asking the server.
+    static void connect(const std::wstring& server, const std::wstring& user = L"demo",
+                        const std::string& password = "demo")
+    {
+        dtpDBConnection connection;
+        connection.server = server;
+        connection.user = user;
+        connection.password = base64Encode(password);
+        dtpDBInterface::instance().setCurrentConnection(connection);
+    }
+    // Both servers' counts of one operation or HTTP family.
+    static int count(const std::string& key) { return sHttp->count(key) + sHttps->count(key); }
+
+    std::string fLogRules;  // set before SetUp to log more
+
+    static inline testsupport::TestCertificates* sCertificates = nullptr;
+    static inline testsupport::TovaTestServer* sHttp = nullptr;
+    static inline testsupport::TovaTestServer* sHttps = nullptr;
 };
 
 }  // namespace servertest

@@ -1,0 +1,222 @@
+#include <stdsoap2.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "logic/server/dtpContextInterface.h"
+#include "logic/server/dtpInterfaceUtils.h"
+#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpWorkspaceInterface.h"
+#include "logic/soap/SoapCall.h"
+#include "tests/server/ServerTestSupport.h"
+
+namespace {
+
+using servertest::LiveServerTest;
+
+class TransportTest : public LiveServerTest {
+protected:
+    // The endpoint a context for ContextWS gets for the server text, and whether TLS was set up.
+    static std::string endpointFor(const std::wstring& server, bool& tls)
+    {
+        dtpDBConnection connection;
+        connection.server = server;
+        struct soap* context = soap_new();
+        std::string fallback = qsoap::defaultEndpoint("ContextWS");
+        const char* endpoint = fallback.c_str();
+        dtpInterfaceUtils::getEndpoint(endpoint, connection, context, "test", L"");
+        std::string result = endpoint;
+        tls = context->ctx != nullptr;
+        soap_destroy(context);
+        soap_end(context);
+        soap_free(context);
+        return result;
+    }
+    std::string caFile() const { return processFolder() + "cacerts.pem"; }
+    std::string oldCaFile() const { return processFolder() + "cacerts.pem.old"; }
+};
+
+TEST_F(TransportTest, ServerTextsGiveTheirEndpointAndTLSChoice)
+{
+    struct Case {
+        std::wstring server;
+        std::string endpoint;
+        bool tls;
+    };
+    const std::vector<Case> cases = {
+        {L"tova.example", "http://tova.example/IntegrationAPI/ContextWS", false},
+        {L"tova.example:8080", "http://tova.example:8080/IntegrationAPI/ContextWS", false},
+        {L"http://tova.example:8080", "http://tova.example:8080/IntegrationAPI/ContextWS", false},
+        {L"https://tova.example", "https://tova.example/IntegrationAPI/ContextWS", true},
+        {L"https://tova.example:8443", "https://tova.example:8443/IntegrationAPI/ContextWS", true},
+        // The scheme test is case-sensitive: only the host part is replaced.
+        {L"HTTPS://tova.example", "http://HTTPS://tova.example/IntegrationAPI/ContextWS", false},
+        // A host that merely begins with "http" is taken for a scheme.
+        {L"httphost:81", "httphost:81/IntegrationAPI/ContextWS", false},
+    };
+    for (const Case& c : cases) {
+        bool tls = false;
+        EXPECT_EQ(endpointFor(c.server, tls), c.endpoint);
+        EXPECT_EQ(tls, c.tls) << c.endpoint;
+    }
+}
+
+TEST_F(TransportTest, ListsComeOverHTTPAndHTTPSWithTheUserDetailOfTheRecord)
+{
+    for (const std::wstring& server : {httpServer(), L"http://" + httpServer(), httpsServer()}) {
+        dtpDBConnection connection;
+        connection.server = server;
+        connection.user = L"editor";
+        connection.password = base64Encode("Grün & \"quoted\" <pw>");
+        std::vector<dtpContextDetail> contexts = dtpContextInterface::getContextList(connection);
+        ASSERT_EQ(contexts.size(), 3u) << std::string(server.begin(), server.end());
+        EXPECT_EQ(contexts[2].toString(), L"dtpContextDetail(OK, CTX-FR, Français)");
+        std::vector<dtpWorkspaceDetail> workspaces = dtpWorkspaceInterface::getWorkspaceList(connection);
+        ASSERT_EQ(workspaces.size(), 3u);
+        EXPECT_TRUE(workspaces[2].fTerminated);
+        EXPECT_FALSE(workspaces[0].fTerminated);
+        EXPECT_EQ(workspaces[1].toString(), L"dtpWorkspaceDetail(OK, WS-SPRING, Spring campaign)");
+    }
+    for (testsupport::TovaTestServer* server : {sHttp, sHttps}) {
+        testsupport::LoggedRequest request = server->lastRequest("context:getContextList");
+        ASSERT_TRUE(request.found);
+        EXPECT_EQ(request.user, "editor");
+        EXPECT_EQ(request.password, base64Encode("Grün & \"quoted\" <pw>"));
+        EXPECT_TRUE(request.credentialsValid);
+    }
+    EXPECT_EQ(sHttp->count("context:getContextList"), 2);
+    EXPECT_EQ(sHttps->count("workspace:getWorkspaceList"), 1);
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+    // Every call is a timing record of its own.
+    EXPECT_EQ(dtpPerformance::getStatistics().at(dtpPerformance::kAppserverCall).at(L"getContextList").fCount, 3u);
+}
+
+TEST_F(TransportTest, AFaultIsShownOnceWithItsTextAndGivesTheEmptyResult)
+{
+    ASSERT_TRUE(sHttp->failOperation("context:getContextList", "database offline"));
+    dtpDBConnection connection;
+    connection.server = httpServer();
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+    EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
+    ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
+    EXPECT_EQ(fPlatform.fAlerts[0].fKind, dtpPlatformServices::kErrorAlert);
+    EXPECT_NE(fPlatform.fAlerts[0].fText.find(L"SOAP FAULT: "), std::wstring::npos);
+    EXPECT_NE(fPlatform.fAlerts[0].fText.find(L"database offline"), std::wstring::npos);
+
+    // A wrong password is the server's fault, reported the same way.
+    connection.password = base64Encode("wrong");
+    EXPECT_TRUE(dtpWorkspaceInterface::getWorkspaceList(connection).empty());
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+}
+
+TEST_F(TransportTest, TheCAFileIsWrittenOnceAndRewrittenOnceWhenDamaged)
+{
+    dtpDBConnection connection;
+    connection.server = httpsServer();
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+    auto contexts = [&] { return dtpContextInterface::getContextList(connection).size(); };
+    const std::string bundle = read(getSystemCABundle());
+    ASSERT_FALSE(bundle.empty());
+
+    // Missing: written from the system's bundle before the first call, then used as it is.
+    ASSERT_FALSE(std::filesystem::exists(caFile()));
+    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(read(caFile()), bundle);
+    auto written = std::filesystem::last_write_time(caFile());
+    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(std::filesystem::last_write_time(caFile()), written);
+
+    // Damaged: the first set-up fails, the file is kept as ".old" and written afresh.
+    write(caFile(), "not a certificate\n");
+    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(read(oldCaFile()), "not a certificate\n");
+    EXPECT_EQ(read(caFile()), bundle);
+    // The next first attempt succeeds and takes the old file away.
+    EXPECT_EQ(contexts(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(oldCaFile()));
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+
+    // Damaged while the old file exists: no rewrite, one alert, and nothing reaches the server.
+    write(caFile(), "still not a certificate\n");
+    write(oldCaFile(), "old\n");
+    int before = sHttps->count("context:getContextList");
+    EXPECT_EQ(contexts(), 0u);
+    EXPECT_EQ(read(caFile()), "still not a certificate\n");
+    EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
+    EXPECT_EQ(sHttps->count("context:getContextList"), before);
+}
+
+TEST_F(TransportTest, ServersAreOnlyTrustedThroughTheBundleOrTheConfiguredCAAndTheirName)
+{
+    dtpDBConnection connection;
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+
+    // 127.0.0.1 is in the certificate as well; "localhost" is the name.
+    connection.server = wide(sHttps->baseUrl());
+    EXPECT_EQ(dtpContextInterface::getContextList(connection).size(), 3u);
+
+    // A certificate from the same CA for another host name.
+    std::string cert, key;
+    ASSERT_TRUE(sCertificates->issue("other", {"other.example"}, {}, cert, key)) << sCertificates->error();
+    testsupport::TovaTestServer other;
+    testsupport::TovaTestServer::Options options;
+    options.certFile = cert;
+    options.keyFile = key;
+    options.caFile = sCertificates->caFile();
+    ASSERT_TRUE(other.start(options)) << other.error();
+    connection.server = wide(other.localhostUrl());
+    EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
+    EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
+
+    // Without the configured CA the test server is not trusted at all.
+    dtpLogAccess::reset();
+    startLog("");
+    connection.server = httpsServer();
+    int before = sHttps->count("context:getContextList");
+    EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+    EXPECT_EQ(sHttps->count("context:getContextList"), before);
+}
+
+TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)
+{
+    dtpDBConnection connection;
+    connection.server = httpServer();
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+
+    std::string open, close;
+    for (int i = 0; i < 200000; ++i) {
+        open += "<n>";
+        close += "</n>";
+    }
+    auto answer = [&](const std::string& body) {
+        std::string envelope = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                               "xmlns:context=\"urn:ContextWS\"><SOAP-ENV:Body>" +
+                               body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        ASSERT_TRUE(sHttp->addScenario("{\"kind\": \"malformed\", \"operation\": \"context:getContextList\", "
+                                       "\"body\": " + testsupport::jsonQuote(envelope) + ", \"count\": 1}"));
+    };
+    // Unknown content, however deep, is skipped.
+    answer("<context:getContextListResponse><result>" + open + close + "</result></context:getContextListResponse>");
+    EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+    // In place of the answer it is an error.
+    answer(open + close);
+    EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
+    EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
+
+    // STO bounds the wait for an answer.
+    fPlatform.fWorkspace.fSoapReceiveTimeout = 1;
+    ASSERT_TRUE(sHttp->delay("workspace:getWorkspaceList", 4, 1));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(dtpWorkspaceInterface::getWorkspaceList(connection).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+}
+
+}  // namespace
