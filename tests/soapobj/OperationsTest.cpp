@@ -1,10 +1,6 @@
 // The ObjectRetrievalWS operations over a fake transport: the request each
 // puts on the wire and how its answer comes back.
-#include "logic/soap/ObjectRetrievalWSDetails.h"
-#include "logic/soap/ObjectRetrievalWSRefs.h"
-#include "logic/soap/ObjectRetrievalWSRequests.h"
-#include "logic/soap/ObjectRetrievalWSSearch.h"
-#include "logic/soap/ObjectRetrievalWSValues.h"
+#include "logic/soap/ObjectRetrievalWS.h"
 #include "tests/soapobj/ObjTestSupport.h"
 
 #include <functional>
@@ -81,6 +77,69 @@ TEST(ObjOperations, EveryRequestMatchesItsGoldenEnvelope) {
     search.searchTypes = {4, 1, 4};
     search.resultCount = 50;
 
+    // One entry per page, as for a document's plan states; one per plan ID,
+    // page -1, as for a publication.
+    std::string plan1 = "plan-1", noText;
+    obj__PagePlanState page1, page2, planA, planB;
+    page1.pageNumber = 1;
+    page1.planID = &plan1;
+    page1.planPath = &noText;
+    page2.pageNumber = 2;
+    page2.planID = &noText;
+    page2.planPath = &noText;
+    obj__PagePlanStateList pages;
+    pages.elements = {&page1, &page2};
+    std::string a = "a", b = "b";
+    planA.pageNumber = planB.pageNumber = -1;
+    planA.planID = &a;
+    planB.planID = &b;
+    planA.planPath = planB.planPath = &noText;
+    obj__PagePlanStateList plans;
+    plans.elements = {&planA, &planB};
+
+    obj__MountRequest mount;
+    std::string process = "bg-3";
+    mount.versionID = "v1";
+    mount.objectID = "p1";
+    mount.sectionID = "sec";
+    mount.objectTypeID = "Product";
+    mount.pageNumber = 2;
+    mount.nthOnPage = 1;
+    mount.nthInSection = 5;
+    mount.processInternalID = &process;
+    mount.previousRequestErrorMessages = &noText;
+
+    obj__ObjectSelector tables;
+    tables.tableIDs = {"priceTable"};
+    tables.tableForm = 2;
+    tables.assetForm = 3;
+    tables.nodeFilterID = &noText;
+    obj__ObjectDetailRetriever tableOwner;
+    std::string owner = "p1", ownerType = "Product";
+    tableOwner.contextID = "ctx";
+    tableOwner.objectID = &owner;
+    tableOwner.selector = &tables;
+    tableOwner.workspaceID = "ws";
+    tableOwner.format = "InDesign";
+    tableOwner.objectTypeID = &ownerType;
+    obj__TableMounted mounted;
+    mounted.colWidths = {30, 45.5};
+    mounted.rowHeights = {12, 12, 14.25};
+    mounted.state = "s1";
+    mounted.frameWidth = 75.5;
+    mounted.frameHeight = 300;
+    mounted.pageColumnHeight = 700;
+    mounted.mountedOnLeftPage = true;
+
+    obj__TypeAheadParams typeAhead;
+    typeAhead.searchUnderObjectID = &noText;
+    typeAhead.searchUnderObjectTypeID = &noText;
+    typeAhead.contextID = "ctx";
+    typeAhead.workspaceID = "ws";
+    typeAhead.searchString = "cha";
+    typeAhead.resultLimit = 20;
+    typeAhead.product = typeAhead.classification = typeAhead.commercial = true;
+
     struct Case {
         const char* golden;
         const char* operation;
@@ -106,6 +165,36 @@ TEST(ObjOperations, EveryRequestMatchesItsGoldenEnvelope) {
          [&](struct soap* s) {
              obj__ObjectPathArray* r = nullptr;
              return soap_call_obj__getPathsToObject(s, Call::endpoint(), nullptr, &user, &read.retriever, r);
+         }},
+        {"obj.getPlanState", "getPlanState",
+         [&](struct soap* s) {
+             obj__GetPlanStateResponse* r = nullptr;
+             return soap_call_obj__getPlanState(s, Call::endpoint(), nullptr, &user, "doc-1", "", &pages, r);
+         }},
+        {"obj.checkPlansForPublication", "checkPlansForPublication",
+         [&](struct soap* s) {
+             obj__GetPlanStateResponse* r = nullptr;
+             return soap_call_obj__checkPlansForPublication(s, Call::endpoint(), nullptr, &user, "pub-9", &plans, r);
+         }},
+        {"obj.getMountSettings", "getMountSettings",
+         [&](struct soap* s) {
+             obj__MountResponse* r = nullptr;
+             return soap_call_obj__getMountSettings(s, Call::endpoint(), nullptr, &user, &mount, &noAssets, r);
+         }},
+        {"obj.tableMount", "tableMount",
+         [&](struct soap* s) {
+             obj__TableMountedResponse* r = nullptr;
+             return soap_call_obj__tableMount(s, Call::endpoint(), nullptr, &user, &tableOwner, &mounted, r);
+         }},
+        {"obj.typeAheadSearch", "typeAheadSearch",
+         [&](struct soap* s) {
+             obj__TypeAheadResponse* r = nullptr;
+             return soap_call_obj__typeAheadSearch(s, Call::endpoint(), nullptr, &user, &typeAhead, r);
+         }},
+        {"obj.getNodeFilters", "getNodeFilters",
+         [&](struct soap* s) {
+             obj__GetNodeFiltersResponse* r = nullptr;
+             return soap_call_obj__getNodeFilters(s, Call::endpoint(), nullptr, &user, r);
          }},
     };
     for (const Case& test : cases) {
@@ -207,4 +296,92 @@ TEST(ObjOperations, TheDispatchKnowsTheClassesAndTheRequestElements) {
     EXPECT_EQ(request->UserDetail_1->userName, "u");
     ASSERT_NE(request->SearchParameters_2, nullptr);
     EXPECT_EQ(request->SearchParameters_2->resultCount, 3);
+}
+
+// Each of the remaining operations takes its result from its answer's first child.
+TEST(ObjOperations, EveryOperationReadsItsResult) {
+    const auto reply = [](const std::string& operation, const std::string& result) {
+        return "<obj:" + operation + "Response xmlns:obj=\"urn:ObjectRetrievalWS\">" + result + "</obj:" + operation +
+               "Response>";
+    };
+    {
+        Call c(reply("getPlanState", "<result><status>OK</status><elements state=\"3\"><pageNumber>4</pageNumber>"
+                                     "</elements></result>"));
+        obj__GetPlanStateResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__getPlanState(c.context, Call::endpoint(), nullptr, nullptr, "d", "s", nullptr, r),
+                  SOAP_OK);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(*r->elements.at(0)->state, 3);
+    }
+    {
+        Call c(reply("checkPlansForPublication", "<plans><status/><elements><pageNumber>-1</pageNumber>"
+                                                 "<planID>a</planID></elements></plans>"));
+        obj__GetPlanStateResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__checkPlansForPublication(c.context, Call::endpoint(), nullptr, nullptr, "p", nullptr, r),
+                  SOAP_OK);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(*r->elements.at(0)->planID, "a");
+    }
+    {
+        Call c(reply("getMountSettings", "<result minPages=\"4\"/>"));
+        obj__MountResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__getMountSettings(c.context, Call::endpoint(), nullptr, nullptr, nullptr, nullptr, r),
+                  SOAP_OK);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(*r->minPages, 4);
+    }
+    {
+        Call c(reply("tableMount", "<result action=\"5\"><state>done</state></result>"));
+        obj__TableMountedResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__tableMount(c.context, Call::endpoint(), nullptr, nullptr, nullptr, nullptr, r), SOAP_OK);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->action, 5);
+        EXPECT_EQ(r->state, "done");
+    }
+    {
+        Call c(reply("typeAheadSearch", "<result><status>OK</status><matches><path objectTypeID=\"P\"><objectID>1"
+                                        "</objectID></path><name>n</name><userType>u</userType></matches></result>"));
+        obj__TypeAheadResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__typeAheadSearch(c.context, Call::endpoint(), nullptr, nullptr, nullptr, r), SOAP_OK);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->matches.at(0)->name, "n");
+    }
+    {
+        Call c(reply("getNodeFilters", "<filters><status>OK</status><filterIDs>f1</filterIDs></filters>"));
+        obj__GetNodeFiltersResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__getNodeFilters(c.context, Call::endpoint(), nullptr, nullptr, r), SOAP_OK);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->filterIDs, (std::vector<std::string>{"f1"}));
+    }
+    {
+        // A nil result leaves the holder null, and the call succeeds.
+        Call c(reply("getNodeFilters", "<result xsi:nil=\"true\"/>"));
+        obj__GetNodeFiltersResponse* r = nullptr;
+        ASSERT_EQ(soap_call_obj__getNodeFilters(c.context, Call::endpoint(), nullptr, nullptr, r), SOAP_OK);
+        EXPECT_EQ(r, nullptr);
+    }
+}
+
+// The request readers of the dispatch take text parameters by position and,
+// in strict mode, require them.
+TEST(ObjOperations, PlanStateRequestsRequireTheirTextsInStrictMode) {
+    for (bool strict : {false, true}) {
+        SCOPED_TRACE(strict);
+        soaptest::Context c;
+        c.setStrict(strict);
+        void* object = nullptr;
+        int type = 0;
+        const int error = c.readEnvelope(
+            "<o:getPlanState xmlns:o=\"urn:ObjectRetrievalWS\"><u><password/><userName/></u><d>doc</d></o:getPlanState>",
+            [&](struct soap* s) { return (object = soap_getelement(s, nullptr, &type)); });
+        if (strict) {
+            EXPECT_EQ(error, SOAP_OCCURS);
+        } else {
+            ASSERT_EQ(error, SOAP_OK);
+            const auto* request = static_cast<obj__getPlanState*>(object);
+            EXPECT_EQ(request->documentID, "doc");
+            EXPECT_EQ(request->sectionID, "");
+            EXPECT_EQ(request->planList, nullptr);
+        }
+    }
 }

@@ -229,12 +229,20 @@ inline bool attributeValue(struct soap*, const char* text, std::string& v) {
     v.assign(text);
     return true;
 }
-inline bool attributeValue(struct soap* s, const char* text, int& v) { return soap_s2int(s, text, &v) == SOAP_OK; }
+// An empty number attribute is a type error like any other text that does
+// not convert (the runtime calls it an empty value).
+inline bool numberConverted(struct soap* s, int err) {
+    if (err == SOAP_EMPTY) s->error = SOAP_TYPE;
+    return err == SOAP_OK;
+}
+inline bool attributeValue(struct soap* s, const char* text, int& v) {
+    return numberConverted(s, soap_s2int(s, text, &v));
+}
 inline bool attributeValue(struct soap* s, const char* text, std::int64_t& v) {
-    return soap_s2LONG64(s, text, &v) == SOAP_OK;
+    return numberConverted(s, soap_s2LONG64(s, text, &v));
 }
 inline bool attributeValue(struct soap* s, const char* text, double& v) {
-    return soap_s2double(s, text, &v) == SOAP_OK;
+    return numberConverted(s, soap_s2double(s, text, &v));
 }
 inline bool attributeValue(struct soap* s, const char* text, bool& v) { return textToBool(s, text, &v); }
 
