@@ -1,5 +1,6 @@
 #include "logic/data/dtpTable.h"
 
+#include "logic/core/dtpXMLElement.h"
 #include "logic/model/dtpMountedItemRecord.h"
 
 #include <algorithm>
@@ -65,4 +66,314 @@ void dtpTable::rebuildColumnCells(const dtpTable& reference)
             row.fColumnCells[j] = inThis ? index : CellIndex();
         }
     }
+}
+
+dtpTable::dtpTable(const dtpTable& source, int32_t maxRows, int32_t maxColumns) : dtpTable(source)
+{
+    const size_t rowLimit = size_t(std::max(maxRows, 0));
+    const size_t columnLimit = size_t(std::max(maxColumns, 0));
+    if (fRows.size() > rowLimit)
+        fRows.resize(rowLimit);
+    if (fColumns.size() > columnLimit)
+        fColumns.resize(columnLimit);
+}
+
+// ---------------------------------------------------------------------------
+// Table XML
+
+namespace {
+
+void setDimension(dtpXMLElement& element, const wchar_t* sizeKey, const wchar_t* unitKey,
+                  const dtpTable::Dimension& dimension)
+{
+    element.setDoubleAttribute(sizeKey, dimension.fSize);
+    element.setIntAttribute(unitKey, dimension.fUnit);
+}
+
+void readDimension(const dtpXMLElement& element, const wchar_t* sizeKey, const wchar_t* unitKey,
+                   dtpTable::Dimension& dimension)
+{
+    element.getDoubleAttribute(sizeKey, dimension.fSize);
+    element.getIntAttribute(unitKey, dimension.fUnit);
+}
+
+bool isContentEntry(const dtpTable::Cell& cell, const dtpMountedItemRecord& entry, bool placeable)
+{
+    if (cell.fTyped) {
+        if (entry.fKind == 2 || entry.fKind == 3)
+            return true;
+        return placeable && (entry.fKind == 1 || entry.fKind == 5) && !entry.fAssetRefs.empty();
+    }
+    return !entry.fAssetRefs.empty();
+}
+
+void appendAssetTexts(std::wstring& out, const dtpMountedItemRecord& entry)
+{
+    for (const dtpAssetDetail& asset : entry.fAssetRefs)
+        out += asset.toString();
+}
+
+// The text a cell shows: its first entry's assets where they stand for it,
+// its content otherwise.
+std::wstring cellText(const dtpTable::Cell& cell)
+{
+    if (cell.fEntries.empty())
+        return cell.fContent;
+    const dtpMountedItemRecord& entry = cell.fEntries.front();
+    const int32_t kind = entry.fKind;
+    std::wstring text;
+    if (cell.fTyped && (kind == 2 || kind == 3)) {
+        appendAssetTexts(text, entry);
+        return text;
+    }
+    if (!cell.fTyped || kind == 1 || kind == 5) {
+        if (entry.fAssetRefs.empty())
+            return cell.fContent;
+        appendAssetTexts(text, entry);
+        return text;
+    }
+    return cell.fContent;
+}
+
+void writeCell(std::wstring& out, const dtpTable::Cell& cell)
+{
+    dtpXMLElement td(L"td");
+    td.setIntAttribute(L"rowspan", cell.fRowSpan);
+    td.setIntAttribute(L"colspan", cell.fColSpan);
+    td.setAttribute(L"TS", cell.fTextStyle);
+    td.setAttribute(L"BG", cell.fBackgroundColor);
+    td.setAttribute(L"RA", cell.fRuleAbove);
+    td.setAttribute(L"RB", cell.fRuleBelow);
+    td.setAttribute(L"RL", cell.fRuleLeft);
+    td.setAttribute(L"RR", cell.fRuleRight);
+    td.setIntAttribute(L"VJ", cell.fVJust);
+    td.setAttribute(L"PF", cell.fProcessingFlags);
+    td.setIntAttribute(L"RO", cell.fRotation);
+    td.setIntAttribute(L"IS", cell.fImageScale);
+    td.setIntAttribute(L"SD", cell.fStoryDirection);
+    out += td.toString(dtpXMLElement::kStartTag);
+    // Tagged text and asset texts carry markup of their own: unescaped, they
+    // would make the stored table unreadable.
+    out += dtpXMLElement::escape(cellText(cell));
+    out += td.toString(dtpXMLElement::kEndTag);
+    out += L'\n';
+}
+
+} // namespace
+
+std::wstring dtpTable::toXML() const
+{
+    std::wstring out;
+    if (fColumns.empty() || fRows.empty())
+        return out;
+
+    dtpXMLElement table(L"table");
+    setDimension(table, L"H", L"HU", fHeight);
+    setDimension(table, L"W", L"WU", fWidth);
+    table.setAttribute(L"UP", fMountPlugin);
+    table.setIntAttribute(L"SO", fStrokeDrawingOrder);
+    table.setBoolAttribute(L"RW", fIncludeRulesInWidth);
+    out += table.toString(dtpXMLElement::kStartTag);
+    out += L'\n';
+
+    for (const Column& column : fColumns) {
+        dtpXMLElement col(L"col");
+        setDimension(col, L"W", L"WU", column.fWidth);
+        out += L'\t';
+        out += col.toString(dtpXMLElement::kEmptyElement);
+        out += L'\n';
+    }
+    for (const Row& row : fRows) {
+        dtpXMLElement tr(L"tr");
+        setDimension(tr, L"H", L"HU", row.fHeight);
+        tr.setBoolAttribute(L"HG", row.fHeight.fNoGrow);
+        tr.setBoolAttribute(L"KN", row.fKeepWithNext);
+        tr.setIntAttribute(L"HD", row.fType);
+        out += L'\t';
+        out += tr.toString(dtpXMLElement::kStartTag);
+        out += L'\n';
+        for (const Cell& cell : row.fCells) {
+            out += L"\t\t";
+            writeCell(out, cell);
+        }
+        out += L'\t';
+        out += tr.toString(dtpXMLElement::kEndTag);
+        out += L'\n';
+    }
+    out += table.toString(dtpXMLElement::kEndTag);
+    out += L'\n';
+    return out;
+}
+
+void dtpTable::fromXML(const std::wstring& text)
+{
+    dtpXMLElement table;
+    table.parse(text);
+    if (table.fName != L"table")
+        return;
+
+    readDimension(table, L"H", L"HU", fHeight);
+    readDimension(table, L"W", L"WU", fWidth);
+    table.getAttribute(L"UP", fMountPlugin);
+    table.getIntAttribute(L"SO", fStrokeDrawingOrder);
+    table.getBoolAttribute(L"RW", fIncludeRulesInWidth);
+
+    bool rowsStarted = false;
+    for (const dtpXMLElement& child : table.fChildren) {
+        if (child.fName == L"col") {
+            if (rowsStarted)
+                continue;
+            Column column;
+            readDimension(child, L"W", L"WU", column.fWidth);
+            fColumns.push_back(std::move(column));
+        } else if (child.fName == L"tr") {
+            rowsStarted = true;
+            Row row;
+            readDimension(child, L"H", L"HU", row.fHeight);
+            int32_t noGrow = 0;
+            child.getIntAttribute(L"HG", noGrow);
+            row.fHeight.fNoGrow = noGrow != 0;
+            child.getBoolAttribute(L"KN", row.fKeepWithNext);
+            child.getIntAttribute(L"HD", row.fType);
+            for (const dtpXMLElement& td : child.fChildren) {
+                if (td.fName != L"td")
+                    continue;
+                Cell cell;
+                td.getIntAttribute(L"rowspan", cell.fRowSpan);
+                td.getIntAttribute(L"colspan", cell.fColSpan);
+                td.getAttribute(L"TS", cell.fTextStyle);
+                td.getAttribute(L"BG", cell.fBackgroundColor);
+                td.getAttribute(L"RA", cell.fRuleAbove);
+                td.getAttribute(L"RB", cell.fRuleBelow);
+                td.getAttribute(L"RL", cell.fRuleLeft);
+                td.getAttribute(L"RR", cell.fRuleRight);
+                td.getIntAttribute(L"VJ", cell.fVJust);
+                td.getAttribute(L"PF", cell.fProcessingFlags);
+                td.getIntAttribute(L"RO", cell.fRotation);
+                td.getIntAttribute(L"IS", cell.fImageScale);
+                td.getIntAttribute(L"SD", cell.fStoryDirection);
+                cell.fTyped = true;
+                row.fCells.push_back(std::move(cell));
+            }
+            fRows.push_back(std::move(row));
+        }
+    }
+}
+
+void dtpTable::applyMountResponse(const dtpTable& mounted)
+{
+    const size_t rowCount = std::min(fRows.size(), mounted.fRows.size());
+    for (size_t i = 0; i < rowCount; ++i) {
+        std::vector<Cell>& cells = fRows[i].fCells;
+        const std::vector<Cell>& mountedCells = mounted.fRows[i].fCells;
+        const size_t cellCount = std::min(cells.size(), mountedCells.size());
+        for (size_t k = 0; k < cellCount; ++k) {
+            Cell& cell = cells[k];
+            const Cell& mountedCell = mountedCells[k];
+            if (cell.fEntries.empty() || !isContentEntry(cell, cell.fEntries.front(), true)) {
+                cell.fContent = mountedCell.fContent;
+                continue;
+            }
+            // Nothing to take over from a mounted cell without an entry.
+            if (mountedCell.fEntries.empty())
+                continue;
+            const dtpMountedItemRecord& source = mountedCell.fEntries.front();
+            dtpMountedItemRecord& entry = cell.fEntries.front();
+            entry.fKind = source.fKind;
+            entry.fStart = source.fStart;
+            entry.fEnd = source.fEnd;
+            entry.fAttribID = source.fAttribID;
+            entry.fObjectRef = source.fObjectRef;
+            entry.fAssetRefs = source.fAssetRefs;
+            entry.fCAO.clear();
+            entry.fCAT.clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+dtpTable::Row& dtpTable::getRow(int32_t index)
+{
+    const size_t wanted = size_t(std::max(index, 0));
+    if (fRows.size() <= wanted)
+        fRows.resize(wanted + 1);
+    return fRows[wanted];
+}
+
+double dtpTable::getRowsHeight(int32_t first, int32_t end, bool* marked) const
+{
+    if (marked)
+        *marked = false;
+    if (first < 0 || first >= end)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t i = size_t(first); i < size_t(end) && i < fRows.size(); ++i) {
+        const Row& row = fRows[i];
+        if (marked && row.fMarked)
+            *marked = true;
+        if (row.fHeight.fSize == 0.0)
+            return 0.0;
+        sum += row.fHeight.fSize;
+    }
+    return sum;
+}
+
+double dtpTable::getColumnsWidth(int32_t first, int32_t end, bool* marked) const
+{
+    if (marked)
+        *marked = false;
+    if (first < 0 || first >= end)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t i = size_t(first); i < size_t(end) && i < fColumns.size(); ++i) {
+        const Column& column = fColumns[i];
+        if (marked && column.fMarked)
+            *marked = true;
+        if (column.fWidth.fSize == 0.0 || column.fWidth.fUnit == 0)
+            return 0.0;
+        sum += column.fWidth.fSize;
+    }
+    return sum;
+}
+
+bool dtpTable::isColumnMarked(int32_t column) const
+{
+    return column >= 0 && size_t(column) < fColumns.size() && fColumns[column].fMarked;
+}
+
+bool dtpTable::isRowMarked(int32_t row) const
+{
+    return row >= 0 && size_t(row) < fRows.size() && fRows[row].fMarked;
+}
+
+bool dtpTable::isValid() const
+{
+    return !fMountPlugin.empty() || fValid;
+}
+
+bool dtpTable::isWidthRepeatEnabled() const
+{
+    return fMountPluginData.find(L"widthRepeatEnabled=\"true\"") != std::wstring::npos;
+}
+
+bool dtpTable::cellHasContent(const Cell& cell)
+{
+    return std::any_of(cell.fEntries.begin(), cell.fEntries.end(),
+                       [&](const dtpMountedItemRecord& entry) { return isContentEntry(cell, entry, false); });
+}
+
+bool dtpTable::cellHasPlaceableContent(const Cell& cell)
+{
+    return std::any_of(cell.fEntries.begin(), cell.fEntries.end(),
+                       [&](const dtpMountedItemRecord& entry) { return isContentEntry(cell, entry, true); });
+}
+
+const dtpTable::Cell* dtpTable::cellAt(const CellIndex& index) const
+{
+    if (index.isNone() || size_t(index.fRow) >= fRows.size())
+        return nullptr;
+    const std::vector<Cell>& cells = fRows[index.fRow].fCells;
+    return size_t(index.fCell) < cells.size() ? &cells[index.fCell] : nullptr;
 }

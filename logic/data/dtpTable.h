@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class dtpMountedItemRecord;
+class dtpLineStyleMap;
 
 // The model of one table attribute value of the server: a grid of rows and
 // columns whose cells carry text, formatting names and placed content. A value
@@ -76,9 +78,13 @@ public:
         int32_t fDroppedRowsBelow = 0;
     };
 
+    using RuleLists = std::pair<const std::vector<std::wstring>&, const std::vector<std::wstring>&>;
+
     dtpTable() = default;
     // Copies start without the rule caches and with no rule allowance.
     dtpTable(const dtpTable& source);
+    // A copy cut to at most that many rows and columns (from the end).
+    dtpTable(const dtpTable& source, int32_t maxRows, int32_t maxColumns);
     // Keeps the target's rule caches.
     dtpTable& operator=(const dtpTable& source);
     dtpTable(dtpTable&& source) noexcept = default;
@@ -92,6 +98,46 @@ public:
     // Takes the column-cell index over from the reference table, dropping
     // entries that name no cell of this table.
     void rebuildColumnCells(const dtpTable& reference);
+
+    // The table XML; empty when the table has no column or no row. Cell
+    // content is escaped so that the text always reads back.
+    std::wstring toXML() const;
+    // Appends the columns and rows of table XML; anything but a "table"
+    // element leaves the table as it is. Cell content is not read.
+    void fromXML(const std::wstring& text);
+    // Moves the content of the mounted table's cells into these cells.
+    void applyMountResponse(const dtpTable& mounted);
+
+    // The row at that index, appending empty rows until it exists.
+    Row& getRow(int32_t index);
+    // Sums over [first, end); 0 as soon as an item has no size (or, for
+    // columns, no unit). The flag tells whether a visited item was marked.
+    double getRowsHeight(int32_t first, int32_t end, bool* marked = nullptr) const;
+    double getColumnsWidth(int32_t first, int32_t end, bool* marked = nullptr) const;
+    bool isColumnMarked(int32_t column) const;
+    bool isRowMarked(int32_t row) const;
+    bool isValid() const;
+    bool isWidthRepeatEnabled() const;
+    static bool cellHasContent(const Cell& cell);
+    static bool cellHasPlaceableContent(const Cell& cell);
+    // The cell an index entry refers to; null for none or a stale entry.
+    const Cell* cellAt(const CellIndex& index) const;
+
+    // Repairs before layout, in this order.
+    void mergeEmpties();
+    void removeBadHeaderRows();
+    void removeBadFooterRows();
+
+    // The column and row rule names (one per boundary), filled on the first
+    // call and kept from then on.
+    RuleLists getRowColumnRules();
+    // Weight of the line style named at index (or index + 1); 0 without one.
+    static double getRuleStyle(const std::vector<std::wstring>& rules, const dtpLineStyleMap& styles,
+                               int32_t index);
+    static double getNextRuleStyle(const std::vector<std::wstring>& rules, const dtpLineStyleMap& styles,
+                                   int32_t index);
+    void getInsets(uint32_t row, uint32_t column, const dtpLineStyleMap& styles, double& left, double& top,
+                   double& right, double& bottom) const;
 
     dtpAttribID fTableType;
     Dimension fHeight;

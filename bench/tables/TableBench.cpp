@@ -1,0 +1,71 @@
+// A large server table through the layout repair, to its XML text and back,
+// at growing sizes to show how the cost grows.
+#include "logic/data/dtpTable.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+dtpTable makeTable(int rows, int columns)
+{
+    dtpTable table;
+    for (int c = 0; c < columns; ++c) {
+        dtpTable::Column column;
+        column.fWidth = {1, 20.0 + c, false};
+        table.fColumns.push_back(column);
+    }
+    for (int r = 0; r < rows; ++r) {
+        dtpTable::Row row;
+        row.fHeight = {1, 12.0, false};
+        for (int c = 0; c < columns; ++c) {
+            dtpTable::Cell cell;
+            // Every fourth cell spans two columns; its neighbour is left out,
+            // and every tenth row is left empty for the repair to drop.
+            const bool spans = c % 4 == 0 && c + 1 < columns;
+            cell.fRowSpan = 1;
+            cell.fColSpan = spans ? 2 : 1;
+            cell.fTextStyle = L"Body";
+            cell.fRuleBelow = L"thin";
+            cell.fContent = L"<ParaStyle:Body>Item " + std::to_wstring(r) + L" & " + std::to_wstring(c);
+            if (r % 10 != 9)
+                row.fCells.push_back(cell);
+            if (spans)
+                ++c;
+        }
+        table.fRows.push_back(std::move(row));
+    }
+    return table;
+}
+
+void BM_MergeToXmlAndBack(benchmark::State& state)
+{
+    const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        dtpTable table = source;
+        table.mergeEmpties();
+        table.removeBadHeaderRows();
+        table.removeBadFooterRows();
+        const std::wstring xml = table.toXML();
+        dtpTable read;
+        read.fromXML(xml);
+        benchmark::DoNotOptimize(read.fRows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_MergeToXmlAndBack)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+void BM_MergeOnly(benchmark::State& state)
+{
+    const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        dtpTable table = source;
+        table.mergeEmpties();
+        benchmark::DoNotOptimize(table.fRows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_MergeOnly)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
