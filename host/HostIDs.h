@@ -78,6 +78,7 @@ inline constexpr ClassID kSetLayerNameCmdBoss{777};
 inline constexpr ClassID kMoveToLayerCmdBoss{778};
 inline constexpr ClassID kDeleteLayerCmdBoss{779};
 inline constexpr ClassID kLockLayerCmdBoss{780};
+inline constexpr ClassID kDuplicateLayerCmdBoss{792};
 inline constexpr ClassID kSetPageSizeCmdBoss{1282};
 inline constexpr ClassID kNewSpreadCmdBoss{1285};
 inline constexpr ClassID kDeleteSpreadCmdBoss{1286};

@@ -205,6 +205,54 @@ public:
     }
 };
 
+class DuplicateLayerCmd : public HostCommand {
+public:
+    using HostCommand::HostCommand;
+    bool Run() override {
+        auto data = Data<IDuplicateLayerCmdData>();
+        if (!data) return Fail(kInvalidArgument, "no layers");
+        const DuplicateLayerSpec& spec = data->Get();
+        IDataBase* db = spec.source.GetDataBase();
+        auto source = Get<IDocumentLayer>(db, spec.source.GetUID());
+        auto layers = db ? Get<ILayerList>(db, db->GetRootUID()) : InterfacePtr<ILayerList>();
+        if (!source || !layers || !source->IsContentLayer()) return Fail(kInvalidArgument, "not a content layer");
+        UID target = spec.target.GetUID();
+        if (spec.target.IsNull()) {
+            PMString name = source->GetName();
+            name.Append(" copy");
+            for (int n = 2; layers->FindByName(name).IsValid(); ++n) {
+                name = source->GetName();
+                name.Append((" copy " + std::to_string(n)).c_str());
+            }
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+            if (!cmd) return Fail(kFailure, "cannot create a layer");
+            cmd->SetItemList(UIDList(db, {db->GetRootUID()}));
+            InterfacePtr<INewLayerCmdData>(cmd.get(), INewLayerCmdData::kDefaultIID)
+                ->Set({name, source->IsVisible(), false, layers->GetIndex(spec.source.GetUID()) + 1});
+            if (CmdUtils::ProcessCommand(cmd.get()) != kSuccess) return false;
+            target = cmd->GetItemList()[0];
+        }
+        auto targetLayer = Get<IDocumentLayer>(db, target);
+        if (!targetLayer || !targetLayer->IsContentLayer() || target == spec.source.GetUID())
+            return Fail(kInvalidArgument, "not another content layer");
+        if (targetLayer->IsLocked()) return Fail(kLockedError, "the layer is locked");
+        for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID}) {
+            InterfacePtr<IUIDListData> spreads(UIDRef(db, db->GetRootUID()), listID);
+            for (UID s : spreads ? spreads->GetUIDs() : std::vector<UID>{}) {
+                auto spread = Get<ISpread>(db, s);
+                const UID from = spread->GetSpreadLayerUID(spec.source.GetUID());
+                const UID to = spread->GetSpreadLayerUID(target);
+                for (UID item : std::vector<UID>(Get<IHierarchy>(db, from)->GetChildren())) {
+                    std::map<UID, UID> map;
+                    model::CopyTree(db, item, db, to, -1, map);
+                }
+            }
+        }
+        fItemList = UIDList(db, {target});
+        return true;
+    }
+};
+
 // ---- pages and spreads ----
 
 UID neighbourMaster(IDataBase* db, ISpread* spread, int position) {
@@ -1051,6 +1099,8 @@ enum : std::uint32_t {
     kSectionCmdDataImpl,
     kBehaviorCmdDataImpl,
 
+    kDuplicateLayerCmdDataImpl,
+
     kNewLayerCmdImpl = 0x10200,
     kDeleteLayerCmdImpl,
     kSetLayerNameCmdImpl,
@@ -1086,6 +1136,7 @@ enum : std::uint32_t {
     kSetActiveStateCmdImpl,
     kNewButtonCmdImpl,
     kSetBehaviorCmdImpl,
+    kDuplicateLayerCmdImpl,
 };
 
 using BoolData = ValueData<bool, 4099>;
@@ -1107,6 +1158,7 @@ using ArrangeCmdData = ValueData<Arrangement, 29455>;
 using CopyItemsCmdData = ValueData<CopyItemsSpec, 3841>;
 using SectionCmdData = ValueData<Section, 19459>;
 using BehaviorCmdData = ValueData<Behavior, 87560>;
+using DuplicateLayerCmdData = ValueData<DuplicateLayerSpec, 778>;
 
 CREATE_PMINTERFACE(BoolData, kBoolDataImpl);
 CREATE_PMINTERFACE(IntData, kIntDataImpl);
@@ -1127,6 +1179,7 @@ CREATE_PMINTERFACE(ArrangeCmdData, kArrangeCmdDataImpl);
 CREATE_PMINTERFACE(CopyItemsCmdData, kCopyItemsCmdDataImpl);
 CREATE_PMINTERFACE(SectionCmdData, kSectionCmdDataImpl);
 CREATE_PMINTERFACE(BehaviorCmdData, kBehaviorCmdDataImpl);
+CREATE_PMINTERFACE(DuplicateLayerCmdData, kDuplicateLayerCmdDataImpl);
 
 CREATE_PMINTERFACE(NewLayerCmd, kNewLayerCmdImpl);
 CREATE_PMINTERFACE(DeleteLayerCmd, kDeleteLayerCmdImpl);
@@ -1163,6 +1216,7 @@ CREATE_PMINTERFACE(AddStateCmd, kAddStateCmdImpl);
 CREATE_PMINTERFACE(SetActiveStateCmd, kSetActiveStateCmdImpl);
 CREATE_PMINTERFACE(NewButtonCmd, kNewButtonCmdImpl);
 CREATE_PMINTERFACE(SetBehaviorCmd, kSetBehaviorCmdImpl);
+CREATE_PMINTERFACE(DuplicateLayerCmd, kDuplicateLayerCmdImpl);
 
 InterfaceEntry cmd(std::uint32_t impl) { return {kCommandIID, ImplementationID(impl)}; }
 InterfaceEntry data(std::uint32_t iid, std::uint32_t impl) { return {PMIID(iid), ImplementationID(impl)}; }
@@ -1174,6 +1228,10 @@ const BossRegistration sCommandClasses[] = {
     {kShowLayerCmdBoss, "kShowLayerCmdBoss", ClassID(), {cmd(kShowLayerCmdImpl), data(4099, kBoolDataImpl)}},
     {kLockLayerCmdBoss, "kLockLayerCmdBoss", ClassID(), {cmd(kLockLayerCmdImpl), data(4099, kBoolDataImpl)}},
     {kMoveToLayerCmdBoss, "kMoveToLayerCmdBoss", ClassID(), {cmd(kMoveToLayerCmdImpl), data(4100, kUIDDataImpl)}},
+    {kDuplicateLayerCmdBoss,
+     "kDuplicateLayerCmdBoss",
+     ClassID(),
+     {cmd(kDuplicateLayerCmdImpl), data(778, kDuplicateLayerCmdDataImpl)}},
     {kNewPageCmdBoss,
      "kNewPageCmdBoss",
      ClassID(),
@@ -1301,6 +1359,13 @@ ErrorCode MoveToLayer(const UIDList& items, UID docLayer) {
     auto cmd = make(kMoveToLayerCmdBoss, items);
     if (cmd) put<IUIDData>(cmd, UIDRef(items.GetDataBase(), docLayer));
     return run(cmd);
+}
+ErrorCode DuplicateLayer(const DuplicateLayerSpec& spec, UID* out) {
+    auto cmd = make(kDuplicateLayerCmdBoss, UIDList(spec.source.GetDataBase()));
+    if (cmd) put<IDuplicateLayerCmdData>(cmd, spec);
+    ErrorCode code = run(cmd);
+    if (code == kSuccess) first(cmd, out);
+    return code;
 }
 ErrorCode NewPages(const PageCmdSpec& spec, UIDList* out, UID master) {
     auto cmd = make(kNewPageCmdBoss, UIDList(spec.spread.GetDataBase()));

@@ -35,6 +35,13 @@ struct NewLayerSpec {
 };
 using INewLayerCmdData = IValueData<NewLayerSpec, 772>;
 
+// Copies the items of one layer onto another, spread by spread.
+struct DuplicateLayerSpec {
+    UIDRef source;
+    UIDRef target;  // null: a new layer in front of the source, named "<source> copy"
+};
+using IDuplicateLayerCmdData = IValueData<DuplicateLayerSpec, 778>;
+
 // New pages in a spread (item list of the command: none; results: pages).
 struct PageCmdSpec {
     UIDRef spread;
@@ -105,6 +112,8 @@ ErrorCode ShowLayer(const UIDRef& layer, bool visible);
 ErrorCode LockLayer(const UIDRef& layer, bool locked);
 // Moves page items to the spread layers of a document layer.
 ErrorCode MoveToLayer(const UIDList& items, UID docLayer);
+// Answers the layer that received the copies through `out`.
+ErrorCode DuplicateLayer(const DuplicateLayerSpec& spec, UID* out = nullptr);
 
 ErrorCode NewPages(const PageCmdSpec& spec, UIDList* out = nullptr, UID master = kInvalidUID);
 ErrorCode DeletePages(const UIDList& pages);

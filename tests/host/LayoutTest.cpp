@@ -399,3 +399,36 @@ TEST_F(Layout, MastersAndSectionsAreKeptConsistent) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+TEST_F(Layout, DuplicatingALayerCopiesItsItemsOnEverySpread) {
+    IDataBase* db = DocumentBuilder().Spreads({1, 2}).Build();
+    const UID a = AddFrame(db, 0, {10, 10, 50, 50});
+    const UID b = AddFrame(db, 2, {10, 10, 50, 50});
+    ASSERT_EQ(SetTestData(UIDList(db, {b}), "b"), kSuccess);
+    UID copy;
+    ASSERT_EQ(LayoutCmds::DuplicateLayer({UIDRef(db, LayerUID(db, "Layer 1")), UIDRef::gNull}, &copy), kSuccess);
+    EXPECT_EQ(copy, LayerUID(db, "Layer 1 copy"));
+    std::vector<UID> copied;
+    for (UID item : LayoutUtils::AllPageItems(db))
+        if (LayoutUtils::GetDocLayerOf(UIDRef(db, item)) == copy) copied.push_back(item);
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(Geometry::GetBoundsInPasteboard(UIDRef(db, copied[0])), Geometry::GetBoundsInPasteboard(UIDRef(db, a)));
+    EXPECT_EQ(TestData(UIDRef(db, copied[1])), "b");
+    // A second copy gets a name of its own; one layer onto itself is refused.
+    UID second;
+    ASSERT_EQ(LayoutCmds::DuplicateLayer({UIDRef(db, LayerUID(db, "Layer 1")), UIDRef::gNull}, &second), kSuccess);
+    EXPECT_EQ(second, LayerUID(db, "Layer 1 copy 2"));
+    EXPECT_EQ(LayoutCmds::DuplicateLayer({UIDRef(db, copy), UIDRef(db, copy)}), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    // All of it is one undo step each.
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_FALSE(LayerUID(db, "Layer 1 copy").IsValid());
+    EXPECT_EQ(LayoutUtils::AllPageItems(db).size(), 2u);
+}
+
+}  // namespace
+}  // namespace hosttest
