@@ -1,0 +1,759 @@
+#include "logic/server/dtpObjectRetrievalCache.h"
+
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpObjectDetailSelector.h"
+
+namespace {
+
+const char* const kCategory = "dtpObjectRetrievalInterface";
+const char* const kPrefetch = "Prefetch";
+
+// Referenced objects nest as deep as the server's data; beyond this depth the
+// reply is treated as cyclic and its deeper levels are not filed.
+constexpr int kMaxNesting = 64;
+
+bool isEmptyValue(const dtpAttributeValue& value)
+{
+    return value.fValues.empty() && value.fAssets.empty();
+}
+
+bool hasAttributeRef(const dtpAttribID& id)
+{
+    return !id.fAttributeRef.fID.empty();
+}
+
+bool hasSourceRef(const dtpAttribID& id)
+{
+    return !id.fSourceRef.fID.empty();
+}
+
+bool isAssetObject(const dtpTOVAObjectRef& object)
+{
+    return object.fObjectType == createAssetObjectRef(std::wstring(), 0).fObjectType;
+}
+
+dtpAttribID attribIDWithSourceRef(const dtpAttribID& id, const dtpAttribID::SourceRefID& source)
+{
+    dtpAttribID copy(id);
+    copy.fSourceRef = source;
+    return copy;
+}
+
+dtpAttribID attribIDWithAttributeRef(const dtpAttribID& id, const std::wstring& referencedAttribute,
+                                     const dtpTOVAObjectRef& target)
+{
+    dtpAttribID copy(id);
+    copy.fAttributeRef = dtpAttribID::AttributeRefID(referencedAttribute);
+    copy.fAttributeRef.fTarget = target;
+    return copy;
+}
+
+dtpAttribID attribIDWithRefs(const dtpAttribID& id, const dtpAttribID::SourceRefID& source,
+                             const dtpAttribID::AttributeRefID& attributeRef, const std::wstring& compositeType,
+                             const std::wstring& compositeObject)
+{
+    dtpAttribID copy(id);
+    copy.fSourceRef = source;
+    copy.fAttributeRef = attributeRef;
+    copy.fCompositeAttributeTypeID = compositeType;
+    copy.fCompositeAttributeObjectID = compositeObject;
+    return copy;
+}
+
+bool debugOn(const char* category)
+{
+    return dtpLog::getInstance().isLevelEnabled(kLogDebug, category);
+}
+
+template <class Map>
+void logCachedKeys(const char* category, const char* operation, const Map& cache)
+{
+    if (!debugOn(category))
+        return;
+    for (const auto& entry : cache)
+        logMessageInCategory(DTP_POS, kLogDebug, category, "%s cached key %ls\n", operation,
+                             entry.first.toString().c_str());
+}
+
+// Sets the format flag for the length of a scope and gives back the value it
+// found, so that a read nested in another keeps the outer one's setting.
+class FormatFlagScope {
+public:
+    FormatFlagScope(dtpObjectRetrievalCache::Source& source, bool format)
+        : fSource(source), fPrevious(source.getFormatFlag())
+    {
+        fSource.setFormatFlag(format);
+    }
+    ~FormatFlagScope() { fSource.setFormatFlag(fPrevious); }
+    FormatFlagScope(const FormatFlagScope&) = delete;
+    FormatFlagScope& operator=(const FormatFlagScope&) = delete;
+
+private:
+    dtpObjectRetrievalCache::Source& fSource;
+    bool fPrevious;
+};
+
+} // namespace
+
+dtpObjectRetrievalCache::Source::~Source() = default;
+
+dtpObjectRetrievalCache::dtpObjectRetrievalCache(Source& source)
+    : fSource(source), fPseudoObjectName(dtpAttribID::pseudoObjectNameAttribID()),
+      fPseudoObjectID(dtpAttribID::pseudoObjectIDAttribID())
+{
+}
+
+dtpObjectRetrievalCache::~dtpObjectRetrievalCache() = default;
+
+int dtpObjectRetrievalCache::compareAssetDetails(const dtpAssetDetail& a, const dtpAssetDetail& b)
+{
+    if (int c = a.fReferenceType.compareAttribID(b.fReferenceType))
+        return c;
+    if (int c = a.fRefObject.compare(b.fRefObject))
+        return c;
+    if (int c = dtpDB_ID::compareText(a.fName, b.fName))
+        return c;
+    return dtpDB_ID::compareText(a.fRelativePath, b.fRelativePath);
+}
+
+bool dtpObjectRetrievalCache::attributeValuesEqual(const dtpAttributeValue& a, const dtpAttributeValue& b)
+{
+    if (a.fAttribID.compareAttribID(b.fAttribID) != 0)
+        return false;
+    if (a.fValues != b.fValues)
+        return false;
+    if (a.fAssets.size() != b.fAssets.size())
+        return false;
+    for (size_t i = 0; i < a.fAssets.size(); ++i) {
+        if (compareAssetDetails(a.fAssets[i], b.fAssets[i]) != 0)
+            return false;
+    }
+    return a.fParaStyleName == b.fParaStyleName;
+}
+
+// --- filling ---
+
+void dtpObjectRetrievalCache::addToCache(const dtpObjectDetail& detail, const dtpObjectDetailRequest& request)
+{
+    if (dtpDBInterface::isStatusOK(detail) && detail.fObjectRef == request.fObject) {
+        addFilledDetailsToCache(detail, request.fVersionObjectID, request.fPlanID, request.findSelector());
+        return;
+    }
+    alertError(DTP_POS, "addToCache received bad detail %ls\n", detail.fStatus.c_str());
+    dtpObjectDetail empty;
+    empty.fObjectRef = request.fObject;
+    empty.fContextID = request.fContextID;
+    empty.fWorkspaceID = request.fWorkspaceID;
+    addFilledDetailsToCache(empty, request.fVersionObjectID, request.fPlanID, request.findSelector());
+}
+
+void dtpObjectRetrievalCache::addFilledDetailsToCache(const dtpObjectDetail& detail,
+                                                      const std::wstring& versionObjectID,
+                                                      const std::wstring& planID,
+                                                      const dtpObjectDetailSelector* selector)
+{
+    addFilledDetails(detail, versionObjectID, planID, selector, 0);
+}
+
+void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
+                                               const std::wstring& planID, const dtpObjectDetailSelector* selector,
+                                               int depth)
+{
+    if (!selector) {
+        alertError(DTP_POS, "null selector passed to addFilledDetailsToCache");
+        return;
+    }
+    if (depth > kMaxNesting) {
+        logMessage(DTP_POS, kLogError, "referenced objects nested deeper than %d levels below %ls are not cached",
+                   kMaxNesting, detail.fObjectRef.fObjectID.c_str());
+        return;
+    }
+    const dtpObjectCacheKey objectKey(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
+                                      versionObjectID, planID);
+    if (!detail.fRefObjects.empty())
+        fRefObjectCache[objectKey] = detail.fRefObjects;
+
+    const std::wstring childrenSource = dtpAttribID::pseudoChildrenAttribID(std::wstring()).fSourceRef.fID;
+    for (const auto& [source, childSelector] : selector->fSourceSelectors) {
+        const auto found = detail.fRefObjects.find(source);
+        static const RefObjectList kNone;
+        const RefObjectList& children = found != detail.fRefObjects.end() ? found->second : kNone;
+        const dtpObjectCacheKey sourceKey = objectKey.withAttribID(dtpAttribID(source.fID));
+        const bool isReferenceType = source.fID != childrenSource;
+
+        if (children.empty()) {
+            fRefObjectCache[objectKey][source];
+            if (isReferenceType) {
+                fillAttrCache(sourceKey, {}, &childSelector);
+                fillReferencedAssets(sourceKey, {});
+                fillTableCache(sourceKey, {}, &childSelector);
+            }
+            continue;
+        }
+        for (const dtpObjectDetail& child : children) {
+            if (isReferenceType) {
+                fillReferencedAssets(sourceKey, child.fAssets);
+                const dtpObjectCacheKey referenceKey = sourceKey.withAttribID(attribIDWithSourceRef(dtpAttribID(), source));
+                fillAttrCache(referenceKey, child.fAttributeValues, &childSelector);
+                fillTableCache(referenceKey, child.fTables, &childSelector);
+                const dtpAttribID idID = attribIDWithSourceRef(fPseudoObjectID, source);
+                addToAttrCache(referenceKey.withAttribID(idID), dtpAttributeValue(idID, child.fObjectRef.fObjectID));
+                const dtpAttribID nameID = attribIDWithSourceRef(fPseudoObjectName, source);
+                addToAttrCache(referenceKey.withAttribID(nameID),
+                               dtpAttributeValue(nameID, child.fName, child.fNameParaStyleName));
+                const dtpObjectCacheKey targetKey =
+                    objectKey.withAttribID(attribIDWithAttributeRef(dtpAttribID(), source.fID, child.fObjectRef));
+                fillAttrCache(targetKey, child.fAttributeValues, &childSelector);
+            }
+            addFilledDetails(child, versionObjectID, planID, &childSelector, depth + 1);
+        }
+    }
+
+    fillPseudoAttrValues(objectKey, detail);
+    fillAttrCache(objectKey, detail.fAttributeValues, selector);
+    fillAssetCache(objectKey, detail.fAssets, selector);
+    fillTableCache(objectKey, detail.fTables, selector);
+    fillAttrGroupCache(objectKey, detail.fAttributeGroupValues);
+    fUserTypeCache[detail.fObjectRef] = detail.fUserTypeID;
+}
+
+void dtpObjectRetrievalCache::fillPseudoAttrValues(const dtpObjectCacheKey& key, const dtpObjectDetail& detail)
+{
+    addToAttrCache(key.withAttribID(fPseudoObjectID), dtpAttributeValue(fPseudoObjectID, detail.fObjectRef.fObjectID));
+    addToAttrCache(key.withAttribID(fPseudoObjectName),
+                   dtpAttributeValue(fPseudoObjectName, detail.fName, detail.fNameParaStyleName));
+}
+
+void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKey& key, const std::vector<dtpAttributeValue>& values,
+                                            const dtpObjectDetailSelector* selector)
+{
+    for (const dtpAttributeValue& value : values) {
+        const dtpAttribID id = hasAttributeRef(value.fAttribID)
+                                   ? value.fAttribID
+                                   : attribIDWithRefs(value.fAttribID, key.attribID.fSourceRef,
+                                                      key.attribID.fAttributeRef,
+                                                      value.fAttribID.fCompositeAttributeTypeID,
+                                                      value.fAttribID.fCompositeAttributeObjectID);
+        addToAttrCache(key.withAttribID(id), value);
+    }
+    if (!selector)
+        return;
+    for (const dtpAttribID& selected : selector->fAttribs) {
+        dtpAttribID id = attribIDWithSourceRef(selected, key.attribID.fSourceRef);
+        dtpAttributeValue empty;
+        empty.fAttribID = id;
+        addToAttrCache(key.withAttribID(id), empty);
+    }
+}
+
+void dtpObjectRetrievalCache::fillAssetCache(const dtpObjectCacheKey& objectKey, const AssetList& assets,
+                                             const dtpObjectDetailSelector* selector)
+{
+    dtpObjectCacheKey key(objectKey);
+    key.versionObjectID.clear();
+    key.planID.clear();
+    for (const dtpAssetDetail& asset : assets)
+        addToAssetCacheIfMissing(key.withAttribID(asset.fReferenceType), asset);
+    if (!selector)
+        return;
+    for (const dtpAssetSelector& wanted : selector->fAssets)
+        fAssetCache.try_emplace(key.withAttribID(wanted.fReferenceType));
+}
+
+void dtpObjectRetrievalCache::fillReferencedAssets(const dtpObjectCacheKey& sourceKey, const AssetList& assets)
+{
+    dtpObjectCacheKey key(sourceKey);
+    key.versionObjectID.clear();
+    key.planID.clear();
+    for (const dtpAssetDetail& asset : assets) {
+        dtpAssetDetail copy(asset);
+        copy.fReferenceType = key.attribID;
+        addToAssetCacheIfMissing(key, copy);
+    }
+    fAssetCache.try_emplace(key);
+}
+
+void dtpObjectRetrievalCache::fillTableCache(const dtpObjectCacheKey& key, const std::vector<dtpTable>& tables,
+                                             const dtpObjectDetailSelector* selector)
+{
+    for (const dtpTable& table : tables)
+        fTableCache[key.withAttribID(attribIDWithSourceRef(table.fTableType, key.attribID.fSourceRef))] = table;
+    if (!selector)
+        return;
+    for (const dtpAttribID& tableType : selector->fTables)
+        fTableCache.try_emplace(key.withAttribID(attribIDWithSourceRef(tableType, key.attribID.fSourceRef)));
+}
+
+void dtpObjectRetrievalCache::fillAttrGroupCache(const dtpObjectCacheKey& key,
+                                                 const std::vector<dtpAttributeGroupValue>& groups)
+{
+    for (const dtpAttributeGroupValue& group : groups) {
+        addToAttrGroupCache(key.withAttribID(attribIDWithSourceRef(group.fGroupID, key.attribID.fSourceRef)), group);
+        for (const dtpAttributeValue& member : group.fValues)
+            addToAttrCache(key.withAttribID(attribIDWithSourceRef(member.fAttribID, key.attribID.fSourceRef)), member);
+    }
+}
+
+void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKey& key, const dtpAttributeValue& value)
+{
+    const bool debug = debugOn(kCategory);
+    if (debug)
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls", key.toString().c_str(),
+                             value.valuesToString(L", ").c_str());
+    auto [entry, added] = fAttrCache.try_emplace(key, value);
+    if (added || isEmptyValue(value))
+        return;
+    dtpAttributeValue& cached = entry->second;
+    if (isEmptyValue(cached)) {
+        cached = value;
+        return;
+    }
+    if (attributeValuesEqual(cached, value))
+        return;
+    if (hasAttributeRef(key.attribID)) {
+        // The values of several referenced objects collect in one entry.
+        if (!value.fValues.empty())
+            cached.fValues.push_back(value.fValues.front());
+        return;
+    }
+    if (hasSourceRef(key.attribID))
+        return;
+    if (debug)
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls, cached value %ls",
+                             key.toString().c_str(), value.valuesToString(L", ").c_str(),
+                             cached.valuesToString(L", ").c_str());
+    alertError(DTP_POS, "addToAttrCache - values are different");
+}
+
+void dtpObjectRetrievalCache::addToAttrGroupCache(const dtpObjectCacheKey& groupKey, const dtpAttributeGroupValue& group)
+{
+    dtpObjectCacheKey key(groupKey);
+    key.planID.clear();
+    auto [entry, added] = fAttrGroupCache.try_emplace(key, group);
+    if (added || group.fValues.empty())
+        return;
+    dtpAttributeGroupValue& cached = entry->second;
+    if (cached.fValues.empty()) {
+        cached = group;
+        return;
+    }
+    bool equal = cached.fGroupID.compareAttribID(group.fGroupID) == 0 && cached.fValues.size() == group.fValues.size();
+    for (size_t i = 0; equal && i < group.fValues.size(); ++i)
+        equal = attributeValuesEqual(cached.fValues[i], group.fValues[i]);
+    if (!equal && !hasSourceRef(key.attribID))
+        alertError(DTP_POS, "addToAttrGroupCache - values are different");
+}
+
+bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKey& key, const dtpAssetDetail& asset)
+{
+    AssetList& list = fAssetCache[key];
+    for (const dtpAssetDetail& listed : list) {
+        if (compareAssetDetails(listed, asset) == 0)
+            return false;
+    }
+    list.push_back(asset);
+    return true;
+}
+
+bool dtpObjectRetrievalCache::removeFromAssetCache(const dtpObjectCacheKey& key, const dtpAssetDetail& asset)
+{
+    auto entry = fAssetCache.find(key);
+    if (entry == fAssetCache.end())
+        return false;
+    AssetList& list = entry->second;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (compareAssetDetails(*it, asset) == 0) {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void dtpObjectRetrievalCache::addUnrequestedDetailToCache(const dtpObjectDetail& detail, const std::wstring& planText)
+{
+    const std::wstring planID = detail.fPagePlan.fCells.empty() ? std::wstring() : detail.fObjectRef.fObjectID;
+    const dtpObjectCacheKey key(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
+                                detail.fVersionObjectID, planID);
+    fillPseudoAttrValues(dtpObjectCacheKey(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
+                                           detail.fVersionObjectID, planText),
+                         detail);
+    fillAttrCache(key, detail.fAttributeValues, nullptr);
+    fillAssetCache(key, detail.fAssets, nullptr);
+    fillTableCache(key, detail.fTables, nullptr);
+    fillAttrGroupCache(key, detail.fAttributeGroupValues);
+    fUserTypeCache[detail.fObjectRef] = detail.fUserTypeID;
+}
+
+void dtpObjectRetrievalCache::clearCaches(bool spareUserTypes)
+{
+    fAttrCache.clear();
+    fAssetCache.clear();
+    fRefObjectCache.clear();
+    fTableCache.clear();
+    fAttrGroupCache.clear();
+    if (!spareUserTypes)
+        fUserTypeCache.clear();
+    fExportCache.clear();
+}
+
+// --- prefetch ---
+
+bool dtpObjectRetrievalCache::setClearCachesOnPrefetch(bool clear)
+{
+    const bool previous = fClearCachesOnPrefetch;
+    fClearCachesOnPrefetch = clear;
+    return previous;
+}
+
+void dtpObjectRetrievalCache::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format)
+{
+    const int count = static_cast<int>(requests.size());
+    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "enter with %d requests\n", count);
+    FormatFlagScope formatScope(fSource, format);
+    if (fClearCachesOnPrefetch)
+        clearCaches(false);
+
+    if (dtpLog::getInstance().getDynamicConfigValue("disablePrefetch").empty()) {
+        const dtpAttribID exportData = dtpAttribID::pseudoExportDataAttribID();
+        std::vector<dtpObjectDetailRequest> batch;
+        for (int i = 0; i < count; ++i) {
+            const dtpObjectDetailRequest& request = requests[i];
+            const dtpObjectDetailSelector* selector = request.findSelector();
+            if (selector && selector->fAttribs.count(exportData) && !fExportCache.count(request.fObject))
+                fExportCache[request.fObject] = exportAsset(request.fObject, request.fContextID, request.fWorkspaceID);
+            batch.push_back(request);
+
+            // Objects whose assets or references the server delivers without
+            // an asset base path end their batch.
+            const bool endsBatch =
+                i + 1 == count ||
+                (selector && selector->fAssetForm == 3 &&
+                 (!selector->fAssets.empty() || isAssetObject(request.fObject) || !selector->fSourceSelectors.empty()));
+            if (!endsBatch)
+                continue;
+            logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "asking for %d requests\n",
+                                 static_cast<int>(batch.size()));
+            std::vector<dtpObjectDetail> results = fSource.getObjectDetail(batch, {});
+            logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "got %d results\n", static_cast<int>(results.size()));
+            fileBatch(batch, results);
+            batch.clear();
+        }
+    }
+    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "done with %d requests\n", count);
+}
+
+void dtpObjectRetrievalCache::fileBatch(std::vector<dtpObjectDetailRequest>& batch,
+                                        std::vector<dtpObjectDetail>& results)
+{
+    // Each request takes the first remaining result for its object (and
+    // version, when it names one); results are marked rather than erased so
+    // that an answer in request order costs one comparison.
+    std::vector<bool> used(results.size(), false);
+    std::vector<const dtpObjectDetailRequest*> unanswered;
+    size_t firstUnused = 0;
+    int bad = 0;
+    for (const dtpObjectDetailRequest& request : batch) {
+        while (firstUnused < results.size() && used[firstUnused])
+            ++firstUnused;
+        bool matched = false;
+        for (size_t r = firstUnused; r < results.size(); ++r) {
+            if (used[r])
+                continue;
+            const dtpObjectDetail& result = results[r];
+            if (result.fObjectRef == request.fObject &&
+                (request.fVersionObjectID.empty() || request.fVersionObjectID == result.fVersionObjectID)) {
+                addToCache(result, request);
+                used[r] = true;
+                matched = true;
+                break;
+            }
+            if (!dtpDBInterface::isStatusOK(result))
+                ++bad;
+        }
+        if (!matched)
+            unanswered.push_back(&request);
+    }
+
+    if (!unanswered.empty() && bad > 0) {
+        logMessage(DTP_POS, kLogWarning, "Received bad status replies, no information cached for %d requests\n",
+                   static_cast<int>(unanswered.size()));
+    } else {
+        for (const dtpObjectDetailRequest* request : unanswered) {
+            logMessage(DTP_POS, kLogInfo, "No result for object %ls\n", request->fObject.fObjectID.c_str());
+            dtpObjectDetail empty;
+            empty.fObjectRef = request->fObject;
+            empty.fWorkspaceID = request->fWorkspaceID;
+            empty.fContextID = request->fContextID;
+            addFilledDetailsToCache(empty, request->fVersionObjectID, request->fPlanID, request->findSelector());
+        }
+    }
+    for (size_t r = 0; r < results.size(); ++r) {
+        if (!used[r])
+            addUnrequestedDetailToCache(results[r], std::wstring());
+    }
+}
+
+// --- lookups ---
+
+bool dtpObjectRetrievalCache::fetchOne(const dtpObjectDetailRequest& request, dtpObjectDetail& answer)
+{
+    std::vector<dtpObjectDetail> answers = fSource.getObjectDetail({request}, {});
+    if (answers.size() != 1 || !dtpDBInterface::isStatusOK(answers.front()))
+        return false;
+    answer = std::move(answers.front());
+    return true;
+}
+
+dtpAttributeValue dtpObjectRetrievalCache::collectRefAttributeValue(const RefObjectList& objects,
+                                                                    const dtpAttribID& attribute) const
+{
+    dtpAttributeValue result;
+    result.fAttribID = attribute;
+    const dtpAttribID wanted = attribute.withoutSourceRef();
+    if (wanted.compareAttribID(fPseudoObjectID) == 0) {
+        for (const dtpObjectDetail& object : objects)
+            result.fValues.push_back(object.fObjectRef.fObjectID);
+        return result;
+    }
+    if (wanted.compareAttribID(fPseudoObjectName) == 0) {
+        for (const dtpObjectDetail& object : objects) {
+            result.fValues.push_back(object.fName);
+            result.fParaStyleName = object.fNameParaStyleName;
+        }
+        return result;
+    }
+    const bool ignoreAttributeRef = attribute.fAttributeRef.fID.empty() && attribute.fAttributeRef.fTarget.isEmpty();
+    for (const dtpObjectDetail& object : objects) {
+        for (const dtpAttributeValue& value : object.fAttributeValues) {
+            const dtpAttribID id = ignoreAttributeRef ? value.fAttribID.withoutAttributeRef() : value.fAttribID;
+            if (id.compareAttribID(wanted) != 0)
+                continue;
+            result.fValues.insert(result.fValues.end(), value.fValues.begin(), value.fValues.end());
+            result.fAssets.insert(result.fAssets.end(), value.fAssets.begin(), value.fAssets.end());
+        }
+    }
+    return result;
+}
+
+const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpContextID& context,
+                                                                    const dtpWorkspaceID& workspace,
+                                                                    const dtpTOVAObjectRef& object,
+                                                                    const dtpAttribID& attribute,
+                                                                    const std::wstring& versionObjectID,
+                                                                    const std::wstring& planID)
+{
+    fAttributeResult = dtpAttributeValue();
+    const bool viaSource = hasSourceRef(attribute);
+    const dtpObjectCacheKey key(context, workspace, object, viaSource ? dtpAttribID() : attribute, versionObjectID,
+                                planID);
+    if (!viaSource) {
+        auto hit = fAttrCache.find(key);
+        if (hit != fAttrCache.end())
+            return hit->second;
+    } else {
+        auto hit = fRefObjectCache.find(key);
+        if (hit != fRefObjectCache.end()) {
+            auto objects = hit->second.find(attribute.fSourceRef);
+            if (objects != hit->second.end()) {
+                fAttributeResult = collectRefAttributeValue(objects->second, attribute);
+                return fAttributeResult;
+            }
+        }
+    }
+    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getAttributeValue cache miss key %ls\n",
+                         key.toString().c_str());
+    logCachedKeys(kPrefetch, "getAttributeValue", fAttrCache);
+
+    dtpObjectDetailRequest request(workspace, context, object, context, versionObjectID, planID);
+    dtpObjectDetailSelector& selector =
+        viaSource ? request.getSourceSelector(attribute.fSourceRef) : request.getSelector();
+    selector.fAttribs.insert(viaSource ? attribute.withoutSourceRef() : attribute);
+    selector.fAssetForm = fSource.getAssetPathMode();
+
+    dtpObjectDetail answer;
+    if (!fetchOne(request, answer))
+        return fAttributeResult;
+    if (viaSource) {
+        auto objects = answer.fRefObjects.find(attribute.fSourceRef);
+        fAttributeResult =
+            collectRefAttributeValue(objects != answer.fRefObjects.end() ? objects->second : RefObjectList(), attribute);
+    } else if (answer.fAttributeValues.size() == 1) {
+        fAttributeResult = answer.fAttributeValues.front();
+    } else if (attribute.compareAttribID(fPseudoObjectID) == 0) {
+        fAttributeResult = dtpAttributeValue(attribute, answer.fObjectRef.fObjectID);
+    } else if (attribute.compareAttribID(fPseudoObjectName) == 0) {
+        fAttributeResult = dtpAttributeValue(attribute, answer.fName, answer.fNameParaStyleName);
+    }
+    return fAttributeResult;
+}
+
+const dtpAttributeGroupValue& dtpObjectRetrievalCache::getAttributeGroupValue(const dtpContextID& context,
+                                                                              const dtpWorkspaceID& workspace,
+                                                                              const dtpTOVAObjectRef& object,
+                                                                              const dtpAttribID& group,
+                                                                              const std::wstring& versionObjectID)
+{
+    const dtpObjectCacheKey key(context, workspace, object, group, versionObjectID, std::wstring());
+    auto hit = fAttrGroupCache.find(key);
+    if (hit != fAttrGroupCache.end())
+        return hit->second;
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getAttributeGroupValue cache miss key %ls\n",
+                         key.toString().c_str());
+    logCachedKeys(kCategory, "getAttributeGroupValue", fAttrGroupCache);
+
+    dtpObjectDetailRequest request(workspace, context, object, context, versionObjectID, std::wstring());
+    dtpAttribGroupSelector wanted;
+    wanted.fGroupID = group.fID;
+    request.getSelector().fAttribGroups.insert(wanted);
+    fAttributeGroupResult = dtpAttributeGroupValue();
+    dtpObjectDetail answer;
+    if (fetchOne(request, answer) && answer.fAttributeGroupValues.size() == 1)
+        fAttributeGroupResult = answer.fAttributeGroupValues.front();
+    return fAttributeGroupResult;
+}
+
+const dtpTable& dtpObjectRetrievalCache::getTableValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                       const dtpTOVAObjectRef& object, const dtpAttribID& tableType,
+                                                       const std::wstring& versionObjectID,
+                                                       const std::wstring& planID)
+{
+    const dtpObjectCacheKey key(context, workspace, object, tableType, versionObjectID, planID);
+    auto hit = fTableCache.find(key);
+    if (hit != fTableCache.end())
+        return hit->second;
+    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "cache miss key %ls\n", key.toString().c_str());
+    logCachedKeys(kPrefetch, "getTableValue", fTableCache);
+
+    dtpObjectDetailRequest request(workspace, context, object, context, versionObjectID, std::wstring());
+    dtpObjectDetailSelector& selector = request.getSelector();
+    selector.fTables.insert(tableType);
+    selector.fAssetForm = fSource.getAssetPathMode();
+    selector.fTableForm = 2;
+    fTableResult = dtpTable();
+    dtpObjectDetail answer;
+    if (fetchOne(request, answer) && answer.fTables.size() == 1)
+        fTableResult = answer.fTables.front();
+    return fTableResult;
+}
+
+const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetail(
+    const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+    const dtpAttribID& referenceType, const dtpTOVAObjectRef& refObject, const std::wstring& refObjectVersion)
+{
+    const dtpAttribID type = referenceType.withoutPriceNumber();
+    const dtpObjectCacheKey key(context, workspace, object, type, std::wstring(), std::wstring());
+    auto hit = fAssetCache.find(key);
+    if (hit != fAssetCache.end())
+        return hit->second;
+    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "cache miss key %ls\n", key.toString().c_str());
+    logCachedKeys(kPrefetch, "getAssetDetail", fAssetCache);
+    fAssetResult.clear();
+
+    const bool assetContent =
+        !hasSourceRef(type) && type.compareAttribID(dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID())) == 0;
+    // Only an asset object has asset content: no call for the others.
+    if (assetContent && !isAssetObject(object))
+        return fAssetResult;
+
+    dtpObjectDetailRequest request(workspace, context, object, context, refObjectVersion, std::wstring());
+    dtpObjectDetailSelector& selector = request.getSelector();
+    selector.fAssetForm = fSource.getAssetPathMode();
+    if (assetContent)
+        selector.fGetAllAsset = true;
+    else
+        selector.fAssets.insert(dtpAssetSelector(type, refObject, refObjectVersion));
+    dtpObjectDetail answer = fSource.getSingleObjectDetail(request, true);
+    if (dtpDBInterface::isStatusOK(answer))
+        fAssetResult = std::move(answer.fAssets);
+    return fAssetResult;
+}
+
+const dtpObjectRetrievalCache::RefObjectList& dtpObjectRetrievalCache::getRefObjects(
+    const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+    const std::wstring& versionObjectID, const dtpAttribID::SourceRefID& source, const std::wstring& planID)
+{
+    const dtpObjectCacheKey key(context, workspace, object, dtpAttribID(), versionObjectID, planID);
+    auto hit = fRefObjectCache.find(key);
+    if (hit != fRefObjectCache.end()) {
+        auto objects = hit->second.find(source);
+        if (objects != hit->second.end())
+            return objects->second;
+    }
+    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getRefObjects cache miss key %ls\n", key.toString().c_str());
+    logCachedKeys(kPrefetch, "getRefObjects", fRefObjectCache);
+
+    dtpObjectDetailRequest request(workspace, context, object, context, versionObjectID, std::wstring());
+    request.getSourceSelector(source);
+    fRefObjectsResult.clear();
+    dtpObjectDetail answer;
+    if (fetchOne(request, answer)) {
+        auto objects = answer.fRefObjects.find(source);
+        if (objects != answer.fRefObjects.end())
+            fRefObjectsResult = std::move(objects->second);
+    }
+    return fRefObjectsResult;
+}
+
+const dtpObjectRetrievalCache::RefObjectList& dtpObjectRetrievalCache::getRefObjectsByTypeName(
+    const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+    const std::wstring& versionObjectID, const std::wstring& name, const std::wstring& planID)
+{
+    return getRefObjects(context, workspace, object, versionObjectID,
+                         dtpAttribID::pseudoChildrenAttribID(name).fSourceRef, planID);
+}
+
+void dtpObjectRetrievalCache::addUserTypeToCache(const dtpObjectDetail& detail)
+{
+    if (dtpDBInterface::isStatusOK(detail))
+        fUserTypeCache[detail.fObjectRef] = detail.fUserTypeID;
+}
+
+const std::wstring& dtpObjectRetrievalCache::getPrefetchedObjectUserType(const dtpTOVAObjectRef& object)
+{
+    auto hit = fUserTypeCache.find(object);
+    if (hit != fUserTypeCache.end())
+        return hit->second;
+    fUserTypeResult = object.fObjectType;
+    return fUserTypeResult;
+}
+
+bool dtpObjectRetrievalCache::hasPrefetchedObjectUserType(const dtpTOVAObjectRef& object) const
+{
+    return fUserTypeCache.count(object) != 0;
+}
+
+std::wstring dtpObjectRetrievalCache::exportAsset(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                                                  const dtpWorkspaceID& workspace)
+{
+    auto hit = fExportCache.find(object);
+    if (hit != fExportCache.end())
+        return hit->second;
+    return fSource.exportAsset(object, context, workspace);
+}
+
+void dtpObjectRetrievalCache::addTemporaryAttrGroupValues(TemporaryAssets& record, const dtpContextID& context,
+                                                          const dtpWorkspaceID& workspace,
+                                                          const dtpTOVAObjectRef& object, const AssetList& assets)
+{
+    record.clear();
+    for (const dtpAssetDetail& asset : assets) {
+        dtpAssetDetail copy(asset);
+        if (copy.fReferenceType.isEmpty())
+            copy.fReferenceType = dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID());
+        const dtpObjectCacheKey key(context, workspace, object, copy.fReferenceType, std::wstring(), std::wstring());
+        if (addToAssetCacheIfMissing(key, copy))
+            record[key].push_back(std::move(copy));
+    }
+}
+
+void dtpObjectRetrievalCache::removeTemporaryAttrGroupValues(TemporaryAssets& record)
+{
+    for (const auto& [key, assets] : record) {
+        for (const dtpAssetDetail& asset : assets)
+            removeFromAssetCache(key, asset);
+    }
+    record.clear();
+}
