@@ -1,0 +1,114 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "logic/core/dtpDB_ID.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/server/dtpObjectLink.h"
+#include "tests/server/ServerTestSupport.h"
+
+namespace {
+
+using servertest::ServerTest;
+
+class ObjectLinkTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        fSocket = fRoot + "/client.sock";
+        setObjectLinkSocketPath(fSocket);
+    }
+    void TearDown() override
+    {
+        setObjectLinkSocketPath(std::string());
+        ServerTest::TearDown();
+    }
+    // A client that takes one connection and reads it to its end.
+    int listen()
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, fSocket.c_str());
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd, 1), 0);
+        return fd;
+    }
+    static std::string acceptOne(int fd)
+    {
+        int client = ::accept(fd, nullptr, nullptr);
+        std::string text;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(client, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        ::close(client);
+        return text;
+    }
+    std::string fSocket;
+};
+
+TEST_F(ObjectLinkTest, LinksNameTheEditorAndCarryEncodedValuesOnly)
+{
+    struct Case {
+        dtpTOVAObjectRef object;
+        std::wstring context;
+        std::wstring workspace;
+        std::string link;
+    };
+    const std::vector<Case> cases = {
+        {{L"P 1", L"Product"}, L"CTX-EN", L"WS-MAIN",
+         "tova://product?contextid=CTX-EN&workspaceid=WS-MAIN&editor=Product&id=P+1"},
+        {{L"A7", L"Asset"}, L"", L"WS", "tova://asset?workspaceid=WS&editor=Asset&id=A7"},
+        {{L"C&2", L"Classification"}, L"c/1", L"", "tova://classification?contextid=c%2F1&editor=Classification&id=C%262"},
+        {{L"X1", L"Publication"}, L"CTX", L"WS", "tova://&contextid=CTX&workspaceid=WS&id=X1"},
+        {{L"Ü=1?", L"Product"}, L"", L"", "tova://product?editor=Product&id=%C3%9C%3D1%3F"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(buildObjectLink(c.object, dtpContextID(c.context), dtpWorkspaceID(c.workspace)), c.link);
+}
+
+TEST_F(ObjectLinkTest, TheLinkReachesAListeningClientAndNothingElse)
+{
+    const dtpTOVAObjectRef product(L"P 1", L"Product");
+    // No client: false, and nothing is left open.
+    EXPECT_FALSE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+
+    int fd = listen();
+    std::string received;
+    std::thread client([&] { received = acceptOne(fd); });
+    EXPECT_TRUE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+    client.join();
+    EXPECT_EQ(received, "tova://product?contextid=C&workspaceid=W&editor=Product&id=P+1");
+
+    // An empty reference sends nothing.
+    EXPECT_FALSE(sendObjectLinkToClient(dtpTOVAObjectRef(L"", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+    ::close(fd);
+
+    // Something other than a socket at the path is not a client.
+    ::unlink(fSocket.c_str());
+    write(fSocket, "not a socket");
+    EXPECT_FALSE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+}
+
+TEST(ObjectLinkPath, TheDefaultSocketLiesInTheUsersRuntimeFolder)
+{
+    setObjectLinkSocketPath(std::string());
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    std::string previous = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", "/run/user/1234", 1);
+    EXPECT_EQ(getObjectLinkSocketPath(), "/run/user/1234/orvik-TovaRemoteURLConnection");
+    unsetenv("XDG_RUNTIME_DIR");
+    const char* tmp = std::getenv("TMPDIR");
+    if (!tmp || !*tmp) {
+        EXPECT_EQ(getObjectLinkSocketPath(), "/tmp/orvik-TovaRemoteURLConnection-" + std::to_string(getuid()));
+    }
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+}
+
+}  // namespace
