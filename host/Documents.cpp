@@ -11,6 +11,7 @@
 #include "host/Stream.h"
 
 #include <array>
+#include <ctime>
 #include <cstring>
 
 namespace host {
@@ -44,6 +45,37 @@ private:
     PMString fName;
     IDFile fFile;
     UID fWorkspace;
+};
+
+class DocumentLogImpl : public CPMUnknown<IDocumentLog> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetCount() const override { return static_cast<int>(fEntries.size()); }
+    bool GetEntry(int index, DocumentLogEntry& entry) const override {
+        if (index < 0 || index >= GetCount()) return false;
+        entry = fEntries[static_cast<std::size_t>(index)];
+        return true;
+    }
+    void Append(const DocumentLogEntry& entry) override {
+        PreDirty();
+        fEntries.push_back(entry);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        std::uint32_t count = static_cast<std::uint32_t>(fEntries.size());
+        s.XferInt32(count);
+        if (s.IsReading()) {
+            if (!s.IsGood() || count > (1u << 20)) return;
+            fEntries.assign(count, DocumentLogEntry{});
+        }
+        for (auto& e : fEntries) {
+            s.XferInt32(e.platform);
+            s.XferInt64(e.time);
+            e.application.ReadWrite(s);
+        }
+    }
+
+private:
+    std::vector<DocumentLogEntry> fEntries;
 };
 
 using OpenFileCmdData = model::ValueData<OpenFileSpec, 29451>;
@@ -136,6 +168,9 @@ std::unique_ptr<IDataBase> readFile(const IDFile& file, ErrorCode& code, std::st
     return db;
 }
 
+// The document's own saves are logged; a failed write takes its entry back.
+ErrorCode saveLogged(IDataBase* db, const IDFile& file);
+
 // Writes through a temporary file, so a failed save leaves the old file.
 ErrorCode writeFile(IDataBase* db, const IDFile& file) {
     if (ErrorCode injected = FaultFor("WriteDocumentFile"); injected != kSuccess)
@@ -150,6 +185,15 @@ ErrorCode writeFile(IDataBase* db, const IDFile& file) {
         return fail(kFileError, "cannot replace " + file.GetPath());
     }
     return kSuccess;
+}
+
+ErrorCode saveLogged(IDataBase* db, const IDFile& file) {
+    InterfacePtr<IDocumentLog> log(UIDRef(db, db->GetRootUID()), IDocumentLog::kDefaultIID);
+    const std::vector<std::uint8_t> before = db->Snapshot(db->GetRootUID());
+    if (log) log->Append({0, static_cast<std::int64_t>(std::time(nullptr)), PMString("quillon-host")});
+    ErrorCode code = writeFile(db, file);
+    if (code != kSuccess && log) db->Restore(db->GetRootUID(), before);
+    return code;
 }
 
 int& untitledCounter() {
@@ -278,6 +322,7 @@ enum : std::uint32_t {
 };
 
 CREATE_PERSIST_PMINTERFACE(DocumentImpl, kDocumentImpl);
+CREATE_PERSIST_PMINTERFACE(DocumentLogImpl, kDocumentLogImpl);
 CREATE_PMINTERFACE(OpenFileCmdData, kOpenFileCmdDataImpl);
 CREATE_PMINTERFACE(NewDocCmdData, kNewDocCmdDataImpl);
 CREATE_PMINTERFACE(OpenDocCmd, kOpenDocCmdImpl);
@@ -289,6 +334,7 @@ const BossRegistration sDocumentClasses[] = {
      "kDocBoss",
      ClassID(),
      {{kDocumentIID, ID(kDocumentImpl)},
+      {IDocumentLog::kDefaultIID, ID(kDocumentLogImpl)},
       {kPagePrefsIID, ID(kPagePrefsImpl)},
       {kLayerListIID, ID(kLayerListImpl)},
       {kSpreadListIID, ID(kSpreadListImpl)},
@@ -301,7 +347,10 @@ const BossRegistration sDocumentClasses[] = {
 };
 
 struct DocumentNames {
-    DocumentNames() { BossTable::instance().nameInterface(kDocumentIID, "IDocument"); }
+    DocumentNames() {
+        BossTable::instance().nameInterface(kDocumentIID, "IDocument");
+        BossTable::instance().nameInterface(IDocumentLog::kDefaultIID, "IDocumentLog");
+    }
 } sDocumentNames;
 
 InterfacePtr<IDocument> document(const UIDRef& ref) {
@@ -338,7 +387,7 @@ ErrorCode SaveDocument(const UIDRef& ref) {
     if (!doc) return fail(kInvalidArgument, "not a document");
     if (doc->GetSavedState() != 1) return fail(kInvalidArgument, "the document was never saved");
     if (ErrorCode injected = FaultFor("SaveDocument"); injected != kSuccess) return fail(injected, "save failed");
-    ErrorCode code = writeFile(ref.GetDataBase(), doc->GetFile());
+    ErrorCode code = saveLogged(ref.GetDataBase(), doc->GetFile());
     if (code == kSuccess) ref.GetDataBase()->SetModified(false);
     return code;
 }
@@ -349,7 +398,7 @@ ErrorCode SaveDocumentAs(const UIDRef& ref, const IDFile& file) {
     if (ErrorCode injected = FaultFor("SaveDocumentAs"); injected != kSuccess)
         return fail(injected, injected == kCancel ? "cancelled" : "save failed");
     if (file.empty()) return fail(kInvalidArgument, "no file");
-    ErrorCode code = writeFile(ref.GetDataBase(), file);
+    ErrorCode code = saveLogged(ref.GetDataBase(), file);
     if (code != kSuccess) return code;
     doc->SetFile(file);
     doc->SetName(PMString(file.GetFileName(), PMString::kDontTranslateDuringCall));

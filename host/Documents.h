@@ -29,6 +29,22 @@ public:
     virtual void SetDocWorkSpace(UID workspace) = 0;
 };
 
+// The document's history of saves: which platform wrote it and when.
+struct DocumentLogEntry {
+    std::int32_t platform = 0;  // 0: this host
+    std::int64_t time = 0;      // seconds since the epoch
+    PMString application;
+};
+class IDocumentLog : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0xE03};
+    virtual int GetCount() const = 0;
+    // False when the entry cannot be delivered (index out of range).
+    virtual bool GetEntry(int index, DocumentLogEntry& entry) const = 0;
+    // Called by the host when the document is saved (and by tests).
+    virtual void Append(const DocumentLogEntry& entry) = 0;
+};
+
 struct NewDocSpec {
     PageSetup setup;
     std::vector<int> spreads{1};  // page count of each spread
@@ -55,6 +71,7 @@ IDataBase* NewDocument(const NewDocSpec& spec);
 // the command's only item. Fails with kCorruptFile for damaged or foreign
 // files; the global error string says why.
 ErrorCode OpenDocument(const OpenFileSpec& spec, UIDRef* document = nullptr);
+// Saving the document itself (not a copy) adds an entry to its log.
 ErrorCode SaveDocument(const UIDRef& document);
 ErrorCode SaveDocumentAs(const UIDRef& document, const IDFile& file);
 // Writes the document to a file and leaves it as it was (name, file, state).

@@ -31,5 +31,6 @@ enum : std::uint32_t {
 };
 
 inline constexpr std::uint32_t kDocumentImpl = 0x10300;
+inline constexpr std::uint32_t kDocumentLogImpl = 0x10310;
 
 }  // namespace host::impl

@@ -102,7 +102,8 @@ TEST_F(Documents, DamagedOrForeignFilesFailToOpenWithAReason) {
 TEST_F(Documents, MixedSequenceUndoesToAByteEqualFile) {
     IDataBase* db = Sample();
     const UIDRef doc = LayoutUtils::GetDocument(db);
-    ASSERT_EQ(DocUtils::SaveDocumentAs(doc, IDFile(Path("before.qdoc"))), kSuccess);
+    ASSERT_EQ(DocUtils::SaveDocumentAs(doc, IDFile(Path("doc.qdoc"))), kSuccess);
+    ASSERT_EQ(DocUtils::SaveACopy(doc, IDFile(Path("before.qdoc"))), kSuccess);
     {
         ScopedSequence seq(PMString("mixed"));
         const UID old = LayoutUtils::AllPageItems(db)[0];
@@ -129,7 +130,7 @@ TEST_F(Documents, MixedSequenceUndoesToAByteEqualFile) {
     }
     EXPECT_TRUE(InterfacePtr<IDocument>(doc, kDocumentIID)->IsModified());
     ASSERT_TRUE(CmdUtils::Undo(db));
-    ASSERT_EQ(DocUtils::SaveDocumentAs(doc, IDFile(Path("after.qdoc"))), kSuccess);
+    ASSERT_EQ(DocUtils::SaveACopy(doc, IDFile(Path("after.qdoc"))), kSuccess);
     EXPECT_EQ(FileBytes(Path("before.qdoc")), FileBytes(Path("after.qdoc")));
     // Redo brings all of it back.
     ASSERT_TRUE(CmdUtils::Redo(db));
@@ -159,10 +160,23 @@ TEST_F(Documents, SavingReportsCancelAndFailureAndKeepsTheOldFile) {
     }
     EXPECT_EQ(FileBytes(Path("x.qdoc")), saved);
     EXPECT_TRUE(InterfacePtr<IDocument>(doc, kDocumentIID)->IsModified());
+    InterfacePtr<IDocumentLog> log(doc, IDocumentLog::kDefaultIID);
+    EXPECT_EQ(log->GetCount(), 1);  // the failed save took its entry back
     EXPECT_EQ(DocUtils::SaveDocumentAs(doc, IDFile(Path("no/such/folder/y.qdoc"))), kFileError);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     ASSERT_EQ(DocUtils::SaveDocument(doc), kSuccess);
     EXPECT_NE(FileBytes(Path("x.qdoc")), saved);
+    ASSERT_EQ(DocUtils::SaveACopy(doc, IDFile(Path("copy.qdoc"))), kSuccess);
+    ASSERT_EQ(log->GetCount(), 2);  // copies are not the document's own saves
+    DocumentLogEntry entry;
+    ASSERT_TRUE(log->GetEntry(1, entry));
+    EXPECT_EQ(entry.platform, 0);
+    EXPECT_GT(entry.time, 0);
+    EXPECT_FALSE(log->GetEntry(2, entry));
+    // The log travels in the file.
+    UIDRef opened;
+    ASSERT_EQ(DocUtils::OpenDocument({IDFile(Path("x.qdoc")), kSuppressUI}, &opened), kSuccess);
+    EXPECT_EQ(InterfacePtr<IDocumentLog>(opened, IDocumentLog::kDefaultIID)->GetCount(), 2);
     EXPECT_FALSE(FileUtils::DoesFileExist(IDFile(Path("x.qdoc.saving"))));
 }
 
