@@ -89,6 +89,7 @@ inline constexpr ClassID kSetPageMarginsCmdBoss{1296};
 inline constexpr ClassID kDuplicateSpreadCmdBoss{1322};
 inline constexpr ClassID kApplyMasterCmdBoss{1330};
 inline constexpr ClassID kMovePageCmdBoss{1340};
+inline constexpr ClassID kDuplicatePageCmdBoss{1342};
 inline constexpr ClassID kMoveSpreadCmdBoss{1341};
 inline constexpr ClassID kMoveToSpreadCmdBoss{1345};
 inline constexpr ClassID kNewMasterSpreadCmdBoss{1350};

@@ -403,6 +403,45 @@ public:
     }
 };
 
+class DuplicatePageCmd : public HostCommand {
+public:
+    using HostCommand::HostCommand;
+    bool Run() override {
+        IDataBase* db = DB();
+        auto target = Data<IUIDData>();
+        auto position = Data<IPositionCmdData>();
+        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kPageBoss)) return Fail(kInvalidArgument, "one page");
+        const UID page = fItemList[0];
+        const UID fromSpread = LayoutUtils::GetSpreadOf(UIDRef(db, page));
+        const UID toSpread = target && !target->Get().IsNull() ? target->Get().GetUID() : fromSpread;
+        auto to = Get<ISpread>(db, toSpread);
+        if (!to) return Fail(kInvalidArgument, "not a spread");
+        auto items = itemsOnPage(db, page);
+        const PMMatrix pageBefore = Geometry::InnerToPasteboardMatrix(UIDRef(db, page));
+        std::map<UID, UID> map;
+        const UID copy = model::CopyTree(db, page, db, kInvalidUID, -1, map);
+        Get<IHierarchy>(db, copy)->SetParent(toSpread);
+        std::vector<UID> pages = to->GetPages();
+        int at = position ? position->Get() : -1;
+        if (at < 0 || at > static_cast<int>(pages.size()))
+            at = toSpread == fromSpread ? to->GetPageIndex(page) + 1 : static_cast<int>(pages.size());
+        pages.insert(pages.begin() + at, copy);
+        to->SetPages(pages);
+        if (at < to->GetBindingLocation()) to->SetBindingLocation(to->GetBindingLocation() + 1);
+        model::Relayout(db);
+        // The copies sit on the new page where the originals sit on theirs.
+        const PMMatrix moved = pageBefore.Inverse().Then(Geometry::InnerToPasteboardMatrix(UIDRef(db, copy)));
+        for (auto& [item, m] : items) {
+            const UID layer = to->GetSpreadLayerUID(LayoutUtils::GetDocLayerOf(UIDRef(db, item)));
+            std::map<UID, UID> itemMap;
+            const UID itemCopy = model::CopyTree(db, item, db, layer, -1, itemMap);
+            model::KeepOnPasteboard(db, itemCopy, m.Then(moved));
+        }
+        fItemList = UIDList(db, {copy});
+        return true;
+    }
+};
+
 class NewSpreadCmd : public HostCommand {
 public:
     using HostCommand::HostCommand;
@@ -1137,6 +1176,7 @@ enum : std::uint32_t {
     kNewButtonCmdImpl,
     kSetBehaviorCmdImpl,
     kDuplicateLayerCmdImpl,
+    kDuplicatePageCmdImpl,
 };
 
 using BoolData = ValueData<bool, 4099>;
@@ -1217,6 +1257,7 @@ CREATE_PMINTERFACE(SetActiveStateCmd, kSetActiveStateCmdImpl);
 CREATE_PMINTERFACE(NewButtonCmd, kNewButtonCmdImpl);
 CREATE_PMINTERFACE(SetBehaviorCmd, kSetBehaviorCmdImpl);
 CREATE_PMINTERFACE(DuplicateLayerCmd, kDuplicateLayerCmdImpl);
+CREATE_PMINTERFACE(DuplicatePageCmd, kDuplicatePageCmdImpl);
 
 InterfaceEntry cmd(std::uint32_t impl) { return {kCommandIID, ImplementationID(impl)}; }
 InterfaceEntry data(std::uint32_t iid, std::uint32_t impl) { return {PMIID(iid), ImplementationID(impl)}; }
@@ -1241,6 +1282,10 @@ const BossRegistration sCommandClasses[] = {
      "kMovePageCmdBoss",
      ClassID(),
      {cmd(kMovePageCmdImpl), data(4100, kUIDDataImpl), data(1303, kPositionCmdDataImpl)}},
+    {kDuplicatePageCmdBoss,
+     "kDuplicatePageCmdBoss",
+     ClassID(),
+     {cmd(kDuplicatePageCmdImpl), data(4100, kUIDDataImpl), data(1303, kPositionCmdDataImpl)}},
     {kNewSpreadCmdBoss,
      "kNewSpreadCmdBoss",
      ClassID(),
@@ -1388,6 +1433,16 @@ ErrorCode MovePage(const UIDRef& page, const UIDRef& spread, int position) {
         put<IPositionCmdData>(cmd, position);
     }
     return run(cmd);
+}
+ErrorCode DuplicatePage(const UIDRef& page, const UIDRef& spread, int position, UID* out) {
+    auto cmd = make(kDuplicatePageCmdBoss, UIDList(page));
+    if (cmd) {
+        put<IUIDData>(cmd, spread);
+        put<IPositionCmdData>(cmd, position);
+    }
+    ErrorCode code = run(cmd);
+    if (code == kSuccess) first(cmd, out);
+    return code;
 }
 ErrorCode NewSpread(IDataBase* db, const NewSpreadSpec& spec, UID* out) {
     auto cmd = make(kNewSpreadCmdBoss, UIDList(db));

@@ -118,6 +118,9 @@ ErrorCode DuplicateLayer(const DuplicateLayerSpec& spec, UID* out = nullptr);
 ErrorCode NewPages(const PageCmdSpec& spec, UIDList* out = nullptr, UID master = kInvalidUID);
 ErrorCode DeletePages(const UIDList& pages);
 ErrorCode MovePage(const UIDRef& page, const UIDRef& spread, int position);
+// A copy of a page with the items on it; a null spread means the page's own,
+// position -1 right after the page.
+ErrorCode DuplicatePage(const UIDRef& page, const UIDRef& spread, int position, UID* out = nullptr);
 ErrorCode NewSpread(IDataBase* db, const NewSpreadSpec& spec, UID* out = nullptr);
 ErrorCode DeleteSpreads(const UIDList& spreads);
 ErrorCode DuplicateSpread(const UIDRef& spread, int position, UID* out = nullptr);

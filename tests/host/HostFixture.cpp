@@ -91,3 +91,14 @@ void HostTest::TearDown() {
 }
 
 }  // namespace hosttest
+
+// The leak checker's walk over the dynamic thread-local storage of libraries
+// loaded with dlopen (the plug-ins) crashes in this toolchain's sanitizer
+// runtime. Without that walk it can only report more leaks, never fewer; the
+// dynamic loader's own records, reachable only through that storage, are the
+// ones it then reports, so those are left out.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dl_map_object_deps\nleak:add_name_to_object\nleak:_dl_new_object\nleak:_dl_map_object\n"
+           "leak:dl_open_worker\n";
+}

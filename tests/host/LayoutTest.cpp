@@ -432,3 +432,36 @@ TEST_F(Layout, DuplicatingALayerCopiesItsItemsOnEverySpread) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+TEST_F(Layout, DuplicatingAPageCopiesWhatLiesOnIt) {
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
+    const UID frame = AddFrame(db, 1, {10, 20, 60, 70});
+    ASSERT_EQ(SetTestData(UIDList(db, {frame}), "f"), kSuccess);
+    UID copy;
+    ASSERT_EQ(LayoutCmds::DuplicatePage(PageRef(db, 1), UIDRef::gNull, -1, &copy), kSuccess);
+    auto pages = Pages(db);
+    ASSERT_EQ(pages->GetPageCount(), 4);
+    EXPECT_EQ(pages->GetPageIndex(copy), 2);  // right after the original
+    InterfacePtr<ISpread> spread(SpreadRef(db, 1), kSpreadIID);
+    auto onCopy = spread->GetItemsOnPage(spread->GetPageIndex(copy));
+    std::vector<UID> copies;
+    for (UID item : onCopy)
+        if (LayoutUtils::GetPageOf(UIDRef(db, item)) == copy) copies.push_back(item);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TestData(UIDRef(db, copies[0])), "f");
+    const PMRect page = Bounds(db, copy), item = Bounds(db, copies[0]);
+    EXPECT_NEAR(item.left - page.left, 10, 1e-9);
+    EXPECT_NEAR(item.top - page.top, 20, 1e-9);
+    // Into another spread, at its front.
+    UID other;
+    ASSERT_EQ(LayoutCmds::DuplicatePage(PageRef(db, 0), SpreadRef(db, 1), 0, &other), kSuccess);
+    EXPECT_EQ(pages->GetPageIndex(other), 1);
+    EXPECT_EQ(LayoutCmds::DuplicatePage(SpreadRef(db, 0), UIDRef::gNull, -1), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+}  // namespace
+}  // namespace hosttest
