@@ -50,6 +50,9 @@ void Note(IDataBase* db, UID uid);
 bool IsRestoring();
 // Drops everything recorded for a database that is going away.
 void Forget(IDataBase* db);
+// The session ends: open sequences are dropped (their work stays), queued
+// commands are released and the error code is cleared.
+void Reset();
 }  // namespace Journal
 
 }  // namespace host

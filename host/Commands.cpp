@@ -252,6 +252,22 @@ void Forget(IDataBase* db) {
     std::erase_if(s.latest, [db](const auto& kv) { return kv.first.db == db; });
     s.histories.erase(db);
 }
+
+void Reset() {
+    State& s = state();
+    for (Sequence* seq : s.sequences) {
+        for (auto& mark : seq->fMarks) mark->valid = false;
+        delete seq;
+    }
+    s.sequences.clear();
+    s.segments.clear();
+    s.entries.clear();
+    s.latest.clear();
+    for (auto& scheduled : s.scheduled) scheduled.cmd->Release();
+    s.scheduled.clear();
+    s.error = kSuccess;
+    s.errorText = PMString();
+}
 }  // namespace Journal
 
 // ---- commands ----

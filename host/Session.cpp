@@ -98,6 +98,7 @@ void Session::Stop() {
 }
 
 Session::Session(const SessionOptions& options) : fOptions(options) {
+    Journal::Reset();
     if (fOptions.processFolder.empty()) {
         char buf[4096];
         fOptions.processFolder = getcwd(buf, sizeof buf) ? buf : ".";
@@ -128,6 +129,7 @@ Session::Session(const SessionOptions& options) : fOptions(options) {
 }
 
 Session::~Session() {
+    Journal::Reset();
     while (!fDocuments.empty()) RemoveDocument(fDocuments.back());
     for (IPMUnknown*& s : fStartupServices) s->Release();
     fStartupServices.clear();

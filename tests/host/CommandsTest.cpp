@@ -172,3 +172,20 @@ TEST_F(Commands, BeginningASequenceCanBeMadeToFail) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+TEST_F(Commands, ANewSessionStartsWithoutOpenSequencesOrQueuedCommands) {
+    CmdUtils::BeginAbortableCmdSeq();  // left open, as a failed operation might
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetTestDataCmdBoss));
+    CmdUtils::ScheduleCommand(cmd.get());
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    Session::Start();
+    EXPECT_EQ(CmdUtils::SequenceDepth(), 0);
+    EXPECT_EQ(CmdUtils::ScheduledCount(), 0);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+}  // namespace
+}  // namespace hosttest
