@@ -760,6 +760,8 @@ public:
     bool Run() override {
         if (!CheckItems()) return false;
         IDataBase* db = DB();
+        for (UID item : fItemList.UIDs())
+            if (model::IsA(db, item, kAppearanceItemBoss)) return Fail(kInvalidArgument, "a state goes with its object");
         for (UID item : fItemList.UIDs()) {
             if (!db->Exists(item)) continue;  // went with an earlier item's group
             UID parent = Get<IHierarchy>(db, item)->GetParentUID();

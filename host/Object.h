@@ -199,10 +199,14 @@ struct BossRegistration {
 struct AddInRegistration {
     AddInRegistration(ClassID cls, PMIID iid, ImplementationID impl) { BossTable::instance().addIn(cls, iid, impl); }
 };
+struct ServiceRegistration {
+    ServiceRegistration(std::uint32_t serviceID, ClassID cls) { BossTable::instance().addService(serviceID, cls); }
+};
 
 // Fallible queries, object creations and operations can be made to fail by
-// name in tests: interface names ("ISpreadList"), class names
-// ("kNewPageCmdBoss") or operation names ("OpenDocument").
+// name in tests: interface names ("ISpreadList", or "0xa7a05" for an
+// interface nobody named), class names ("kNewPageCmdBoss"), a class name with
+// ":Do" for processing, or operation names ("OpenDocument").
 class ScopedFault {
 public:
     // `times` < 0: every time while the fault is in scope.

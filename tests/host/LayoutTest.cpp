@@ -214,7 +214,9 @@ TEST_F(Layout, GroupsMultiStateObjectsAndButtons) {
     ASSERT_EQ(copied->GetStateCount(), 2);
     EXPECT_NE(copied->GetStateItem(open), states->GetStateItem(open));
     EXPECT_EQ(Children(db, copied->GetStateItem(states->GetNthStateID(0))).size(), 1u);
-    // Deleting takes every state along.
+    // A state goes only with its object, and deleting that takes every state along.
+    EXPECT_EQ(LayoutCmds::DeleteItems(UIDList(db, {states->GetStateItem(open)})), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     const std::size_t count = db->Count();
     ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(db, {mso})), kSuccess);
     EXPECT_EQ(db->Count(), count - 5);  // object, two states, two frames

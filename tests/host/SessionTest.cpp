@@ -44,12 +44,8 @@ const BossRegistration sServices[] = {
     {ClassID(0xa7c24), "kTestStartupBoss", ClassID(), {{IStartupShutdownService::kDefaultIID, ImplementationID(0xa7c21)}}},
     {ClassID(0xa7c25), "kTestResponderBoss", ClassID(), {{IResponder::kDefaultIID, ImplementationID(0xa7c22)}}},
 };
-struct Services {
-    Services() {
-        BossTable::instance().addService(kStartupShutdownService, ClassID(0xa7c24));
-        BossTable::instance().addService(kDuringOpenDocSignalResponderService, ClassID(0xa7c25));
-    }
-} sRegisterServices;
+const ServiceRegistration sStartup{kStartupShutdownService, ClassID(0xa7c24)};
+const ServiceRegistration sResponder{kDuringOpenDocSignalResponderService, ClassID(0xa7c25)};
 
 TEST_F(SessionTest, TheServerMarkerAnswersOnlyInServerMode) {
     Session* session = Session::Get();
