@@ -203,9 +203,9 @@ int& untitledCounter() {
 
 void buildDocument(IDataBase* db, const NewDocSpec& spec) {
     const UID root = db->NewRootObject(kDocBoss);
-    Get<IPagePrefs>(db, root)->Set(spec.setup);
     UID workspace = db->NewObject(kDocWorkspaceBoss);
     Get<IDocument>(db, root)->SetDocWorkSpace(workspace);
+    Get<IPagePrefs>(db, workspace)->Set(spec.setup);
     auto layers = Get<ILayerList>(db, root);
     const UID pagesLayer = db->NewObject(kDocumentLayerBoss);
     auto pl = Get<IDocumentLayer>(db, pagesLayer);
@@ -335,13 +335,12 @@ const BossRegistration sDocumentClasses[] = {
      ClassID(),
      {{kDocumentIID, ID(kDocumentImpl)},
       {IDocumentLog::kDefaultIID, ID(kDocumentLogImpl)},
-      {kPagePrefsIID, ID(kPagePrefsImpl)},
       {kLayerListIID, ID(kLayerListImpl)},
       {kSpreadListIID, ID(kSpreadListImpl)},
       {kMasterSpreadListIID, ID(kMasterSpreadListImpl)},
       {kPageListIID, ID(kPageListImpl)},
       {kSectionListIID, ID(kSectionListImpl)}}},
-    {kDocWorkspaceBoss, "kDocWorkspaceBoss", ClassID(), {}},
+    {kDocWorkspaceBoss, "kDocWorkspaceBoss", ClassID(), {{kPagePrefsIID, ID(kPagePrefsImpl)}}},
     {kOpenDocCmdBoss, "kOpenDocCmdBoss", ClassID(), {{kCommandIID, ID(kOpenDocCmdImpl)}, {kOpenFileCmdDataIID, ID(kOpenFileCmdDataImpl)}}},
     {kNewDocCmdBoss, "kNewDocCmdBoss", ClassID(), {{kCommandIID, ID(kNewDocCmdImpl)}, {kNewDocCmdDataIID, ID(kNewDocCmdDataImpl)}}},
 };

@@ -167,7 +167,7 @@ public:
     virtual void Set(int count, PMReal gutter) = 0;
 };
 
-// Document-wide page settings, kept on the document.
+// Document-wide page settings, kept on the document's workspace.
 struct PageSetup {
     bool facingPages = true;
     PMReal width = 612, height = 792;

@@ -580,7 +580,7 @@ public:
         for (UID p : pages)
             if (!Apply(db, p)) return false;
         if (fDocument)
-            if (auto prefs = Get<IPagePrefs>(db, db->GetRootUID())) {
+            if (auto prefs = model::Prefs(db)) {
                 PageSetup setup = prefs->Get();
                 ApplyDefaults(setup);
                 prefs->Set(setup);

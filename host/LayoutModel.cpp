@@ -1,6 +1,7 @@
 #include "host/LayoutModel.h"
 
 #include "host/BossImpl.h"
+#include "host/Documents.h"
 
 #include <algorithm>
 
@@ -10,9 +11,15 @@ namespace {
 constexpr PMReal kPasteboardGap = 36;  // above and below each spread
 }
 
+InterfacePtr<IPagePrefs> Prefs(IDataBase* db) {
+    if (!db) return {};
+    InterfacePtr<IDocument> doc(UIDRef(db, db->GetRootUID()), kDocumentIID);
+    return doc ? InterfacePtr<IPagePrefs>(doc->GetDocWorkSpace(), kPagePrefsIID) : InterfacePtr<IPagePrefs>();
+}
+
 const PageSetup& Setup(IDataBase* db) {
     static const PageSetup defaults;
-    auto prefs = Get<IPagePrefs>(db, db ? db->GetRootUID() : kInvalidUID);
+    auto prefs = Prefs(db);
     if (!prefs) return defaults;
     // The interface lives as long as its document; the reference is kept
     // by the database, so the answer outlives this pointer.

@@ -28,6 +28,8 @@ InterfacePtr<I> Get(IDataBase* db, UID uid) {
     return InterfacePtr<I>(UIDRef(db, uid), I::kDefaultIID);
 }
 
+// The page settings, kept on the document's workspace.
+InterfacePtr<IPagePrefs> Prefs(IDataBase* db);
 const PageSetup& Setup(IDataBase* db);
 bool IsA(IDataBase* db, UID uid, ClassID base);
 // Recomputes where pages sit in their spreads and spreads on the

@@ -326,6 +326,11 @@ TEST_F(Layout, PageSizeMarginsAndColumns) {
     EXPECT_DOUBLE_EQ(p0.Width(), 400);
     EXPECT_DOUBLE_EQ(p1.Height(), 500);
     EXPECT_DOUBLE_EQ(p0.right, p1.left);  // the two pages still meet at the binding
+    // The document's own page settings, on its workspace, follow.
+    InterfacePtr<IDocument> doc(LayoutUtils::GetDocument(db), kDocumentIID);
+    InterfacePtr<IPagePrefs> prefs(doc->GetDocWorkSpace(), kPagePrefsIID);
+    ASSERT_TRUE(prefs);
+    EXPECT_DOUBLE_EQ(prefs->Get().height, 500);
     EXPECT_EQ(LayoutCmds::SetPageSize(UIDList(PageRef(db, 0)), 0, 10), kInvalidArgument);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     // Spreads do not overlap on the pasteboard.
