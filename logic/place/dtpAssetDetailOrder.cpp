@@ -1,13 +1,8 @@
 #include "logic/place/dtpAssetDetailOrder.h"
 
-#include "logic/data/dtpAssetDetail.h"
+#include "logic/server/dtpObjectRetrievalCache.h"
 
+// The retrieval caches already judge asset details by this order.
 int compareAssetDetails(const dtpAssetDetail& a, const dtpAssetDetail& b) {
-    if (int c = a.fReferenceType.compareAttribID(b.fReferenceType))
-        return c;
-    if (int c = a.fRefObject.compare(b.fRefObject))
-        return c;
-    if (int c = dtpDB_ID::compareText(a.fName, b.fName))
-        return c;
-    return dtpDB_ID::compareText(a.fRelativePath, b.fRelativePath);
+    return dtpObjectRetrievalCache::compareAssetDetails(a, b);
 }
