@@ -5,12 +5,23 @@
 #include "host/PlugIn.h"
 #include "host/PlugInLoader.h"
 #include "host/Session.h"
+#include "host/Files.h"
+#include "host/Strings.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A plug-in's string table sits beside it: libquillon-logic.so has
+// quillon-logic.strings.
+std::string stringTableOf(const std::string& plugInPath) {
+    host::IDFile file(plugInPath);
+    std::string name = file.GetBaseName();
+    if (name.rfind("lib", 0) == 0) name = name.substr(3);
+    return host::FileUtils::AppendPath(file.GetParent(), name + ".strings").GetPath();
+}
 
 std::string defaultPlugInFolder(const char* argv0) {
     std::string self = argv0;
@@ -58,6 +69,11 @@ int main(int argc, char** argv) {
         }
         std::printf("loaded %s (%s, build %s): %zu implementations\n", loaded->plugIn->name(), path.c_str(),
                     loaded->plugIn->buildStamp(), loaded->implementations.size());
+        const std::string table = stringTableOf(path);
+        if (host::FileUtils::DoesFileExist(host::IDFile(table)) && !host::StringTables::Load(table, error)) {
+            std::fprintf(stderr, "quillon-host: %s\n", error.c_str());
+            ++failures;
+        }
         for (auto id : loaded->implementations) {
             const host::ImplementationEntry* entry = host::FactoryList::instance().find(id);
             std::printf("  0x%05x %s\n", static_cast<unsigned>(id.value), entry ? entry->name.c_str() : "?");
