@@ -6,19 +6,13 @@
 #include <cstdarg>
 #include <cwchar>
 
-namespace {
-
-const int kFunctionState = 1;
-
-}  // namespace
-
 dtpDiagnosticInfo::dtpDiagnosticInfo() = default;
 
 dtpDiagnosticInfo::dtpDiagnosticInfo(const std::wstring& name) : fName(name) {
     if (fName.empty())
         return;
     dtpUIServiceAdapter::instance().sendDiagnosticInfo(*this, false);
-    fPerformanceItem = std::make_unique<dtpPerformance::Item>(kFunctionState, fName, std::wstring());
+    fPerformanceItem = std::make_unique<dtpPerformance::Item>(dtpPerformance::kFunctionState, fName, std::wstring());
 }
 
 dtpDiagnosticInfo::~dtpDiagnosticInfo() {
