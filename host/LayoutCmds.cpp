@@ -3,6 +3,7 @@
 #include "host/BossImpl.h"
 #include "host/Commands.h"
 #include "host/FactoryList.h"
+#include "host/ImplIDs.h"
 #include "host/LayoutModel.h"
 
 #include <algorithm>
@@ -1106,7 +1107,7 @@ public:
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
-        auto data = Data<IBehaviorCmdData>();
+        auto data = Data<IBehaviorData>();
         if (fItemList.IsEmpty() || !data) return Fail(kInvalidArgument, "no behaviour");
         for (UID button : fItemList.UIDs()) {
             auto b = Get<IBehaviorData>(db, button);
@@ -1138,7 +1139,6 @@ enum : std::uint32_t {
     kArrangeCmdDataImpl,
     kCopyItemsCmdDataImpl,
     kSectionCmdDataImpl,
-    kBehaviorCmdDataImpl,
 
     kDuplicateLayerCmdDataImpl,
 
@@ -1199,7 +1199,6 @@ using NewPageItemCmdData = ValueData<NewPageItemSpec, 29454>;
 using ArrangeCmdData = ValueData<Arrangement, 29455>;
 using CopyItemsCmdData = ValueData<CopyItemsSpec, 3841>;
 using SectionCmdData = ValueData<Section, 19459>;
-using BehaviorCmdData = ValueData<Behavior, 87560>;
 using DuplicateLayerCmdData = ValueData<DuplicateLayerSpec, 778>;
 
 CREATE_PMINTERFACE(BoolData, kBoolDataImpl);
@@ -1220,7 +1219,6 @@ CREATE_PMINTERFACE(NewPageItemCmdData, kNewPageItemCmdDataImpl);
 CREATE_PMINTERFACE(ArrangeCmdData, kArrangeCmdDataImpl);
 CREATE_PMINTERFACE(CopyItemsCmdData, kCopyItemsCmdDataImpl);
 CREATE_PMINTERFACE(SectionCmdData, kSectionCmdDataImpl);
-CREATE_PMINTERFACE(BehaviorCmdData, kBehaviorCmdDataImpl);
 CREATE_PMINTERFACE(DuplicateLayerCmdData, kDuplicateLayerCmdDataImpl);
 
 CREATE_PMINTERFACE(NewLayerCmd, kNewLayerCmdImpl);
@@ -1332,7 +1330,7 @@ const BossRegistration sCommandClasses[] = {
      {cmd(kAddStateCmdImpl), data(4103, kStringDataImpl), data(1328, kIntDataImpl)}},
     {kSetActiveStateCmdBoss, "kSetActiveStateCmdBoss", ClassID(), {cmd(kSetActiveStateCmdImpl), data(1328, kIntDataImpl)}},
     {kNewButtonCmdBoss, "kNewButtonCmdBoss", ClassID(), {cmd(kNewButtonCmdImpl)}},
-    {kSetBehaviorCmdBoss, "kSetBehaviorCmdBoss", ClassID(), {cmd(kSetBehaviorCmdImpl), data(87560, kBehaviorCmdDataImpl)}},
+    {kSetBehaviorCmdBoss, "kSetBehaviorCmdBoss", ClassID(), {cmd(kSetBehaviorCmdImpl), data(87559, impl::kBehaviorDataImpl)}},
 };
 
 }  // namespace
@@ -1597,7 +1595,8 @@ ErrorCode NewButton(const UIDRef& frame, UID* out) {
 }
 ErrorCode SetBehavior(const UIDRef& button, const Behavior& behavior) {
     auto cmd = make(kSetBehaviorCmdBoss, UIDList(button));
-    if (cmd) put<IBehaviorCmdData>(cmd, behavior);
+    if (cmd)
+        if (InterfacePtr<IBehaviorData> data(cmd.get(), kBehaviorDataIID); data) data->Set(behavior);
     return run(cmd);
 }
 

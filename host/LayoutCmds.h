@@ -102,7 +102,7 @@ struct CopyItemsSpec {
 using ICopyItemsCmdData = IValueData<CopyItemsSpec, 3841>;
 
 using ISectionCmdData = IValueData<Section, 19459>;
-using IBehaviorCmdData = IValueData<Behavior, 87560>;
+// The set-behaviour command carries an IBehaviorData of its own.
 
 namespace LayoutCmds {
 ErrorCode NewLayer(IDataBase* db, const NewLayerSpec& spec, UID* out = nullptr);
