@@ -123,11 +123,12 @@ class InterfacePtr {
 public:
     InterfacePtr() = default;
     explicit InterfacePtr(I* adopted) : fIface(adopted) {}
-    InterfacePtr(const IPMUnknown* object, PMIID iid = I::kDefaultIID)
+    explicit InterfacePtr(const IPMUnknown* object, PMIID iid = I::kDefaultIID)
         : fIface(object ? static_cast<I*>(object->QueryInterface(iid)) : nullptr) {}
     template <class J>
-    InterfacePtr(const InterfacePtr<J>& object, PMIID iid = I::kDefaultIID) : InterfacePtr(object.get(), iid) {}
-    InterfacePtr(const UIDRef& ref, PMIID iid = I::kDefaultIID) : fIface(static_cast<I*>(Instantiate(ref, iid))) {}
+    explicit InterfacePtr(const InterfacePtr<J>& object, PMIID iid = I::kDefaultIID) : InterfacePtr(object.get(), iid) {}
+    explicit InterfacePtr(const UIDRef& ref, PMIID iid = I::kDefaultIID)
+        : fIface(static_cast<I*>(Instantiate(ref, iid))) {}
     InterfacePtr(IDataBase* db, UID uid, PMIID iid = I::kDefaultIID) : InterfacePtr(UIDRef(db, uid), iid) {}
     InterfacePtr(const InterfacePtr& o) : fIface(o.fIface) {
         if (fIface) fIface->AddRef();
