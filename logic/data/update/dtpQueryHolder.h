@@ -1,0 +1,87 @@
+// The batch of server reads of one update or placement pass. While the pass
+// walks a document, page items and the tags in their text add what they will
+// read; equal requests merge into one, and equal queries merge in the
+// selectors' sets. A stack of active selectors follows the nesting of the
+// walk (entered references and repeats). At the end the requests go to the
+// object retrieval service's prefetch in one go.
+#pragma once
+
+#include "logic/core/dtpDB_ID.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class dtpAttribID;
+class dtpObjectDetailRequest;
+class dtpObjectDetailSelector;
+class dtpPlaceData;
+class dtpTOVAPageItemDataHolder;
+
+class dtpQueryHolder {
+public:
+    dtpQueryHolder();
+    // Defaults (context, workspace, version, object) from the placement.
+    explicit dtpQueryHolder(const dtpPlaceData& placeData);
+    ~dtpQueryHolder();
+    dtpQueryHolder(const dtpQueryHolder&) = delete;
+    dtpQueryHolder& operator=(const dtpQueryHolder&) = delete;
+
+    // Copies of the requests in creation order, selector trees included.
+    std::vector<dtpObjectDetailRequest> getRequests() const;
+    std::size_t getRequestCount() const { return fRequests.size(); }
+
+    // Makes the request for these values (empty parts from the defaults) the
+    // active one, with its selector as the only stack entry.
+    void setRootQuery(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+                      const std::wstring& versionID, const std::wstring& secondText);
+    void ensureRootQuery(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+                         const std::wstring& versionID, const std::wstring& secondText);
+    // The selector a query for the attribute goes into; null when nothing
+    // could be rooted.
+    dtpObjectDetailSelector* addQuery(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                      const dtpTOVAObjectRef& object, const std::wstring& versionID,
+                                      const dtpAttribID& attribute, const std::wstring& secondText);
+
+    void addAttrib(const dtpAttribID& attribute, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                   const dtpTOVAObjectRef& object, const std::wstring& versionID, const std::wstring& secondText);
+    void addTable(const dtpAttribID& tableID, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                  const dtpTOVAObjectRef& object, const std::wstring& versionID, const std::wstring& secondText);
+    void addAttribGroup(const dtpAttribID& groupID, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                        const dtpTOVAObjectRef& object, const std::wstring& versionID,
+                        const std::wstring& secondText, const std::set<dtpAttribID>& attributes);
+
+    // What a placed page item reads; leave undoes its entry into a reference.
+    void addPageItemData(const dtpTOVAPageItemDataHolder& data, const std::wstring& secondText);
+    void leave(const dtpTOVAPageItemDataHolder& data);
+
+    // The children of the current object under a node filter.
+    void enterRepeat(const std::wstring& nodeFilter);
+    void leaveRepeat();
+
+    std::size_t getStackDepth() const { return fSelectorStack.size(); }
+    const dtpObjectDetailRequest* getActiveRequest() const { return fActiveRequest; }
+
+private:
+    bool nothingToRoot(const dtpTOVAObjectRef& object) const;
+    dtpObjectDetailRequest* findRequest(const dtpObjectDetailRequest& request) const;
+    // The selector of the request itself for an empty source, else its child.
+    static dtpObjectDetailSelector& selectorFor(dtpObjectDetailRequest& request, const dtpAttribID& attribute);
+    dtpObjectDetailSelector* selectorForQuery(const char* caller, const dtpAttribID& attribute,
+                                              const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                              const dtpTOVAObjectRef& object, const std::wstring& versionID,
+                                              const std::wstring& secondText);
+
+    std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRequests;
+    dtpObjectDetailRequest* fActiveRequest = nullptr;
+    std::deque<dtpObjectDetailSelector*> fSelectorStack;  // not owned
+    dtpContextID fDefaultContext;
+    dtpWorkspaceID fDefaultWorkspace;
+    dtpTOVAObjectRef fDefaultObject;
+    std::wstring fDefaultVersion;
+    std::wstring fDefaultSecondText;
+};

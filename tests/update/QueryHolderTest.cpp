@@ -1,0 +1,184 @@
+#include "logic/data/update/dtpQueryHolder.h"
+
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpObjectDetailRequest.h"
+#include "logic/server/dtpObjectDetailSelector.h"
+#include "tests/update/UpdateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const dtpContextID kCtx(L"ctx");
+const dtpWorkspaceID kWs(L"ws");
+const dtpTOVAObjectRef kP1(L"P1", L"Product");
+const dtpTOVAObjectRef kP2(L"P2", L"Product");
+
+dtpTOVAPageItemDataHolder pageItem(const dtpTOVAObjectRef& object, const std::wstring& version,
+                                   const dtpAttribID& attribute = dtpAttribID()) {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = object;
+    data.setContextID(kCtx);
+    data.setWorkspaceID(kWs);
+    data.fMountVersion = version;
+    data.fAttribID = attribute;
+    return data;
+}
+
+class QueryHolderTest : public ::testing::Test {
+protected:
+    RecordingPlatform platform;
+    dtpQueryHolder holder;
+};
+
+}  // namespace
+
+TEST_F(QueryHolderTest, QueriesWithoutAnyObjectMakeNoRequestAndNoReport) {
+    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, dtpTOVAObjectRef(), L"v", L"");
+    holder.addTable(dtpAttribID(L"Tab"), kCtx, kWs, dtpTOVAObjectRef(L"", L"Product"), L"v", L"");
+    holder.addAttribGroup(dtpAttribID(L"G"), kCtx, kWs, dtpTOVAObjectRef(), L"v", L"", {});
+    holder.ensureRootQuery(kCtx, kWs, dtpTOVAObjectRef(), L"v", L"");
+    holder.addPageItemData(pageItem(dtpTOVAObjectRef(), L"v", dtpAttribID(L"Image")), L"");
+    EXPECT_EQ(holder.getRequestCount(), 0u);
+    EXPECT_TRUE(platform.fAlerts.empty());
+
+    holder.setRootQuery(kCtx, kWs, dtpTOVAObjectRef(), L"v", L"");  // asked for explicitly: reported
+    EXPECT_EQ(platform.count(L"setRootQuery - no object id and no active root request"), 1);
+}
+
+TEST_F(QueryHolderTest, EqualRequestsMergeAndQueriesMergeInTheSelectorSets) {
+    holder.addPageItemData(pageItem(kP1, L"v1", dtpAttribID(L"Image")), L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, kP1, L"v1", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, kP1, L"v1", L"");
+    holder.addPageItemData(pageItem(kP1, L"v1", dtpAttribID(L"Image")), L"");
+    holder.addTable(dtpAttribID(L"Tab"), kCtx, kWs, kP1, L"v1", L"");
+    holder.addAttribGroup(dtpAttribID(L"G"), kCtx, kWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
+    holder.addAttribGroup(dtpAttribID(L"G"), kCtx, kWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
+    holder.addPageItemData(pageItem(kP1, L"v2", dtpAttribID(L"Image")), L"");
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].fVersionObjectID, L"v1");
+    EXPECT_EQ(requests[1].fVersionObjectID, L"v2");
+    EXPECT_EQ(requests[0].fContextID.fID, L"ctx");
+    EXPECT_EQ(requests[0].fWorkspaceID.fID, L"ws");
+    EXPECT_EQ(requests[0].fRequestedAttribs.size(), 1u);
+
+    const dtpObjectDetailSelector* root = requests[0].findSelector();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->fAttribs.size(), 1u);
+    EXPECT_EQ(root->fTables.size(), 1u);
+    EXPECT_EQ(root->fTableForm, 2);
+    EXPECT_EQ(root->fAttribGroups.size(), 1u);
+    EXPECT_EQ(root->fAssetForm, 3);  // no asset base path configured
+    // The asset frame reads the assets reached through its reference type.
+    const auto image = root->fSourceSelectors.find(dtpAttribID::SourceRefID(L"Image", L""));
+    ASSERT_NE(image, root->fSourceSelectors.end());
+    EXPECT_TRUE(image->second.fGetAllAsset);
+    EXPECT_TRUE(platform.fAlerts.empty());
+}
+
+TEST_F(QueryHolderTest, AssetFramesReadTheirOwnAssetsOrThoseOfTheReferencedAsset) {
+    dtpAttribID content = dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID());
+    content.fPriceNumber = 2;  // the price number plays no part
+    holder.addPageItemData(pageItem(kP1, L"", content), L"");
+    dtpTOVAPageItemDataHolder referenced = pageItem(kP2, L"");
+    referenced.fRefObject = dtpTOVAObjectRef(L"A1", L"Asset");
+    referenced.fRefValue = L"3";
+    holder.addPageItemData(referenced, L"");
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    const dtpObjectDetailSelector* own = requests[0].findSelector();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->fGetAllAsset);
+    EXPECT_TRUE(own->fSourceSelectors.empty());
+    const dtpObjectDetailSelector* viaRef = requests[1].findSelector();
+    ASSERT_NE(viaRef, nullptr);
+    ASSERT_EQ(viaRef->fAssets.size(), 1u);
+    EXPECT_EQ(viaRef->fAssets.begin()->fRefObject, kP2);
+    EXPECT_EQ(viaRef->fAssets.begin()->fRefObjectVersion, L"3");
+    EXPECT_TRUE(viaRef->fGetAllAsset);
+}
+
+TEST_F(QueryHolderTest, EnteredReferencesAndRepeatsNestAndReportUnbalancedLeaves) {
+    dtpAttribID viaAccessories(L"Name");
+    viaAccessories.setSourceRef(L"Accessories", L"");
+    const dtpTOVAPageItemDataHolder entering = pageItem(kP1, L"v", viaAccessories);
+    holder.addPageItemData(entering, L"");
+    EXPECT_EQ(holder.getStackDepth(), 2u);
+    holder.addAttrib(dtpAttribID(L"Price"), dtpContextID(), dtpWorkspaceID(), dtpTOVAObjectRef(), L"", L"");
+    holder.enterRepeat(L"filter");
+    EXPECT_EQ(holder.getStackDepth(), 3u);
+
+    // Another object inside the repeat: a request of its own, the walk unchanged.
+    const dtpObjectDetailRequest* active = holder.getActiveRequest();
+    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, kP2, L"", L"");
+    holder.addAttrib(dtpAttribID(L"Code"), kCtx, kWs, kP2, L"", L"");
+    EXPECT_EQ(holder.getActiveRequest(), active);
+    EXPECT_EQ(holder.getStackDepth(), 3u);
+
+    holder.leave(pageItem(kP1, L"v"));  // no source reference: nothing popped
+    EXPECT_EQ(holder.getStackDepth(), 3u);
+    holder.leaveRepeat();
+    holder.leave(entering);
+    EXPECT_EQ(holder.getStackDepth(), 1u);
+    EXPECT_TRUE(platform.fAlerts.empty());
+    holder.leaveRepeat();
+    holder.leave(entering);
+    EXPECT_EQ(holder.getStackDepth(), 1u);  // the root entry stays
+    EXPECT_EQ(platform.count(L"leaveRepeat not enough selectors in the stack"), 1);
+    EXPECT_EQ(platform.count(L"leave - not enough entries in the active selector stack"), 1);
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    const dtpObjectDetailSelector* root = requests[0].findSelector();
+    ASSERT_NE(root, nullptr);
+    const auto accessories = root->fSourceSelectors.find(dtpAttribID::SourceRefID(L"Accessories", L""));
+    ASSERT_NE(accessories, root->fSourceSelectors.end());
+    // The tag's attribute went into the entered reference, without source.
+    EXPECT_EQ(accessories->second.fAttribs.count(dtpAttribID(L"Price")), 1u);
+    EXPECT_EQ(accessories->second.fSourceSelectors.count(dtpAttribID::pseudoChildrenAttribID(L"filter").fSourceRef),
+              1u);
+    // Both queries for the other object went into its request's own selector.
+    EXPECT_EQ(requests[1].fObject, kP2);
+    EXPECT_EQ(requests[1].fVersionObjectID, L"v");  // taken from the active request
+    ASSERT_NE(requests[1].findSelector(), nullptr);
+    EXPECT_EQ(requests[1].findSelector()->fAttribs.size(), 2u);
+    EXPECT_TRUE(requests[1].findSelector()->fSourceSelectors.empty());
+}
+
+TEST_F(QueryHolderTest, AttributesWithASourceGoIntoTheChildSelector) {
+    dtpAttribID viaParts(L"Weight");
+    viaParts.setSourceRef(L"Parts", L"nf");
+    holder.addAttrib(viaParts, kCtx, kWs, kP1, L"", L"");
+    const auto requests = holder.getRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& children = requests[0].findSelector()->fSourceSelectors;
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children.begin()->first, viaParts.fSourceRef);
+    EXPECT_EQ(children.begin()->second.fAttribs.count(viaParts.withoutSourceRef()), 1u);
+    EXPECT_TRUE(requests[0].findSelector()->fAttribs.empty());
+}
+
+TEST_F(QueryHolderTest, RootingTwiceInsideARepeatIsReportedAndStartsAfresh) {
+    dtpPlaceData place;
+    dtpVersionDetail version;
+    version.fVersionID = L"v9";
+    version.fContextID = kCtx;
+    version.fWorkspaceID = kWs;
+    place.setVersion(version);
+    place.addObjectPlace(kP1);
+    dtpQueryHolder fromPlace(place);
+    fromPlace.enterRepeat(L"");  // roots on the placement's object first
+    EXPECT_EQ(fromPlace.getStackDepth(), 2u);
+    fromPlace.setRootQuery(dtpContextID(), dtpWorkspaceID(), kP2, L"", L"");
+    EXPECT_EQ(platform.count(L"setRootQuery - active selector size too large"), 1);
+    EXPECT_EQ(fromPlace.getStackDepth(), 1u);
+    const auto requests = fromPlace.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].fObject, kP1);
+    EXPECT_EQ(requests[1].fObject, kP2);
+    EXPECT_EQ(requests[1].fVersionObjectID, L"v9");
+}
