@@ -1,7 +1,9 @@
 #pragma once
 
 #include "logic/model/dtpBaseClass.h"
+#include "logic/model/dtpPageItemHelper.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -10,6 +12,8 @@
 class dtpPageItem : public dtpBaseClass {
 public:
     dtpPageItem() = default;
+    // The item owns its host helper.
+    explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fPageItemHelper(std::move(helper)) {}
     ~dtpPageItem() override;
 
     // Frame bounds in points, pasteboard space, y downwards. With
@@ -25,6 +29,10 @@ public:
     void collectMountedItems(std::set<dtpPageItem*>& items) const;
     bool hasChildItems() const { return !fMountedItems.empty(); }
 
+    // Null when the item has no host side.
+    dtpPageItemHelper* getPageItemHelper() const { return fPageItemHelper.get(); }
+
 private:
+    std::unique_ptr<dtpPageItemHelper> fPageItemHelper;
     std::vector<dtpPageItem*> fMountedItems;
 };
