@@ -1,0 +1,55 @@
+// The process-wide object retrieval service: object details, attribute values,
+// paths and REST calls of the server, read through its caches. The service
+// installs itself; until then (and in tests that install a fake) the neutral
+// default answers as if no server were connected.
+#pragma once
+
+#include "logic/core/dtpDB_ID.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpAssetDetail.h"
+#include "logic/data/dtpAttribID.h"
+#include "logic/data/dtpInstallable.h"
+#include "logic/data/dtpObjectDetail.h"
+#include "logic/server/dtpObjectDetailRequest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class dtpObjectRetrievalInterface : public dtpInstallable<dtpObjectRetrievalInterface> {
+public:
+    virtual ~dtpObjectRetrievalInterface() = default;
+
+    // The one detail fetched for the request with that retrieval mode in
+    // force; an empty detail when none comes back.
+    virtual dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& /*request*/,
+                                                  std::int32_t /*mode*/) {
+        return dtpObjectDetail();
+    }
+    // Paths from the root down to the object, each ordered root first.
+    virtual std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& /*request*/) {
+        return {};
+    }
+    virtual dtpAttributeValue getAttributeValue(const dtpContextID& /*context*/, const dtpWorkspaceID& /*workspace*/,
+                                                const dtpTOVAObjectRef& /*object*/, const dtpAttribID& /*attribute*/,
+                                                const std::wstring& /*versionID*/,
+                                                const std::wstring& /*secondText*/) {
+        return dtpAttributeValue();
+    }
+    virtual bool hasPrefetchedObjectUserType(const std::wstring& /*objectID*/) { return false; }
+    // The remembered user type, or the object ID itself when none is remembered.
+    virtual std::wstring getPrefetchedObjectUserType(const std::wstring& objectID) { return objectID; }
+    virtual void addUserTypeToCache(const dtpObjectDetail& /*detail*/) {}
+    // GET of a server path with the user's authorization; appends the reply
+    // body. Nothing is sent without a complete connection or for an empty path.
+    virtual void executeRestAPIGet(const std::string& /*path*/, std::size_t /*sizeHint*/,
+                                   std::vector<char>& /*body*/) {}
+
+    // The installed service, else the neutral default.
+    static dtpObjectRetrievalInterface& instance() {
+        static dtpObjectRetrievalInterface neutral;
+        dtpObjectRetrievalInterface* service = installed();
+        return service ? *service : neutral;
+    }
+};
