@@ -1,0 +1,142 @@
+#include "logic/server/dtpObjectTypeInterface.h"
+
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/server/dtpBase64.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpSoapDataAdaptor.h"
+#include "logic/server/dtpSoapTransport.h"
+#include "logic/soap/ObjectTypeWS.h"
+
+#include <cwchar>
+
+int dtpObjectTypeDetail::print(std::FILE* stream) const
+{
+    return std::fwprintf(stream, L"dtpObjectTypeDetail(%ls, %ls)\n", fObjectUserTypeID.c_str(), fIconName.c_str());
+}
+
+std::wstring dtpObjectTypeDetail::toString() const
+{
+    return L"dtpObjectTypeDetail(" + fObjectUserTypeID + L", " + fIconName + L")";
+}
+
+int dtpUserTypeDetail::print(std::FILE* stream) const
+{
+    return std::fwprintf(stream, L"%ls", toString().c_str());
+}
+
+std::wstring dtpUserTypeDetail::toString() const
+{
+    std::wstring text = L"dtpUserTypeDetail(" + fStatus + L", " + fID.fID + L", " + fName + L"\n";
+    for (const auto& [id, name] : fChildren)
+        text += L"   " + id.fID + L", " + name + L"\n";
+    for (const dtpAttribID& attribute : fValidAttributes)
+        text += L"   " + attribute.fID + L"\n";
+    return text + L")\n";
+}
+
+dtpObjectTypeInterface& dtpObjectTypeInterface::instance()
+{
+    static dtpObjectTypeInterface* service = new dtpObjectTypeInterface();
+    return *service;
+}
+
+dtpObjectTypeInterface::dtpObjectTypeInterface()
+{
+    observe(&dtpDBInterface::instance());
+    if (dtpDBInterface::instance().getCurrentConnection().isComplete())
+        update(&dtpDBInterface::instance());
+}
+
+void dtpObjectTypeInterface::update(Subject* subject)
+{
+    if (subject == &dtpDBInterface::instance())
+        fUserTypes.clear();
+}
+
+std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
+                                                                           bool getStandardIcons)
+{
+    std::vector<dtpObjectTypeDetail> list;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return list;
+    dtpServiceFrame frame("ObjectTypeWS", connection, "getObjectTypeList");
+    if (!frame.ready())
+        return list;
+    objt__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    WstringSoapArrayHolder holder(userTypeIDs);
+    objt__StringList types;
+    types.value = holder.getSoapArray();
+    objt__ObjectUserTypeIconArray* reply = nullptr;
+    const int result = soap_call_objt__getObjectUserTypeIcon(frame.context(), frame.endpoint(), nullptr, &user,
+                                                             &types, getStandardIcons, reply);
+    if (!frame.succeeded(result) || !reply)
+        return list;
+    list.reserve(reply->value.size());
+    for (const objt__ObjectUserTypeIcon* entry : reply->value) {
+        // An absent entry carries nothing to show.
+        if (!entry)
+            continue;
+        dtpObjectTypeDetail detail;
+        detail.fStatus = dtpTOVAStringUtils::fromUTF8(entry->status);
+        detail.fObjectUserTypeID = dtpTOVAStringUtils::fromUTF8OrEmpty(entry->objectUserTypeID);
+        detail.fIconName = dtpTOVAStringUtils::fromUTF8OrEmpty(entry->iconName);
+        if (entry->icon && !entry->icon->empty()) {
+            std::vector<unsigned char> icon = base64DecodeString(*entry->icon);
+            detail.fIcon.assign(icon.begin(), icon.end());
+        }
+        list.push_back(std::move(detail));
+    }
+    return list;
+}
+
+dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& context,
+                                                            const dtpWorkspaceID& workspace,
+                                                            const dtpUserTypeDetail::ID& userType)
+{
+    if (context.compare(fContext) != 0 || workspace.compare(fWorkspace) != 0)
+        fUserTypes.clear();
+    fContext = context;
+    fWorkspace = workspace;
+
+    auto cached = fUserTypes.find(userType);
+    if (cached != fUserTypes.end())
+        return cached->second;
+
+    dtpUserTypeDetail detail;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return detail;
+    dtpServiceFrame frame("ObjectTypeWS", connection, "getUserTypeDetail");
+    if (!frame.ready())
+        return detail;
+    objt__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    objt__UserTypeDetail* reply = nullptr;
+    const int result = soap_call_objt__getUserTypeDetail(
+        frame.context(), frame.endpoint(), nullptr, &user, dtpTOVAStringUtils::toUTF8(context.fID),
+        dtpTOVAStringUtils::toUTF8(workspace.fID), dtpTOVAStringUtils::toUTF8(userType.fID), reply);
+    if (!frame.succeeded(result) || !reply)
+        return detail;
+
+    auto infoOf = [](const objt__UserTypeInfo* info) {
+        if (!info)
+            return std::make_pair(dtpUserTypeDetail::ID(), std::wstring());
+        return std::make_pair(dtpUserTypeDetail::ID(dtpTOVAStringUtils::fromUTF8OrEmpty(info->userTypeID)),
+                              dtpTOVAStringUtils::fromUTF8(info->name));
+    };
+    detail.fStatus = dtpTOVAStringUtils::fromUTF8(reply->status);
+    std::tie(detail.fID, detail.fName) = infoOf(reply->info);
+    detail.fChildren.reserve(reply->children.size());
+    for (const objt__UserTypeInfo* child : reply->children)
+        detail.fChildren.push_back(infoOf(child));
+    for (const std::string& attribute : reply->validAttr) {
+        if (!attribute.empty())
+            detail.fValidAttributes.emplace_back(dtpTOVAStringUtils::fromUTF8(attribute));
+    }
+    fUserTypes[userType] = detail;
+    return detail;
+}

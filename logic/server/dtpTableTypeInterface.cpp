@@ -1,0 +1,60 @@
+#include "logic/server/dtpTableTypeInterface.h"
+
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpSoapTransport.h"
+#include "logic/soap/TableTypeWS.h"
+
+#include <cwchar>
+
+int dtpTableTypeDetail::print(std::FILE* stream) const
+{
+    return std::fwprintf(stream, L"dtpTableTypeDetail(%ls, %ls, %ls)\n", fStatus.c_str(), fID.fID.c_str(),
+                         fName.c_str());
+}
+
+std::wstring dtpTableTypeDetail::toString() const
+{
+    return L"dtpTableTypeDetail(" + fStatus + L", " + fID.fID + L", " + fName + L")";
+}
+
+dtpTableTypeInterface& dtpTableTypeInterface::instance()
+{
+    static dtpTableTypeInterface service;
+    return service;
+}
+
+std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dtpContextID& context,
+                                                                        const dtpWorkspaceID& workspace,
+                                                                        const std::wstring& parentID)
+{
+    std::vector<dtpTableTypeDetail> list;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return list;
+    dtpServiceFrame frame("TableTypeWS", connection, "getTableTypeList");
+    if (!frame.ready())
+        return list;
+    tableType__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    tableType__TableTypeDetailArray* reply = nullptr;
+    const int result = soap_call_tableType__getList(
+        frame.context(), frame.endpoint(), nullptr, &user, dtpTOVAStringUtils::toUTF8(parentID),
+        dtpTOVAStringUtils::toUTF8(context.fID), dtpTOVAStringUtils::toUTF8(workspace.fID), reply);
+    if (!frame.succeeded(result) || !reply)
+        return list;
+    const std::wstring status = dtpTOVAStringUtils::fromUTF8(reply->status);
+    list.reserve(reply->value.size());
+    for (const tableType__TableTypeDetail* entry : reply->value) {
+        if (!entry)
+            continue;
+        dtpTableTypeDetail detail;
+        detail.fStatus = status;
+        detail.fID = dtpAttribID(dtpTOVAStringUtils::fromUTF8(entry->id));
+        detail.fName = dtpTOVAStringUtils::fromUTF8(entry->name);
+        detail.fIsGroup = entry->isGroup;
+        list.push_back(std::move(detail));
+    }
+    return list;
+}

@@ -1,0 +1,122 @@
+#include "logic/server/dtpVersionInterface.h"
+
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpSoapDataAdaptor.h"
+#include "logic/server/dtpSoapTransport.h"
+#include "logic/soap/VersionWS.h"
+
+namespace {
+
+dtpVersionInterface*& installedService()
+{
+    static dtpVersionInterface* service = nullptr;
+    return service;
+}
+
+dtpVersionDetail convertVersionDetail(const version__VersionDetail& reply)
+{
+    dtpVersionDetail detail;
+    detail.fVersionID = dtpTOVAStringUtils::fromUTF8(reply.versionID);
+    detail.fContextID = dtpContextID(dtpTOVAStringUtils::fromUTF8(reply.contextID));
+    detail.fWorkspaceID = dtpWorkspaceID(dtpTOVAStringUtils::fromUTF8(reply.workspaceID));
+    for (const version__LayerMapping* mapping : reply.mappingList) {
+        if (!mapping)
+            continue;
+        detail.fMappings[dtpTOVAStringUtils::fromUTF8(mapping->templateLayer)] = dtpVersionDetail::Mapping(
+            dtpTOVAStringUtils::fromUTF8(mapping->documentLayer), dtpTOVAStringUtils::fromUTF8(mapping->ownerVersionID),
+            dtpDB_ID(dtpTOVAStringUtils::fromUTF8(mapping->ownerContextID)),
+            dtpDB_ID(dtpTOVAStringUtils::fromUTF8(mapping->ownerWorkspaceID)));
+    }
+    return detail;
+}
+
+} // namespace
+
+dtpVersionInterface::dtpVersionInterface()
+{
+    observe(&dtpDBInterface::instance());
+}
+
+dtpVersionInterface::~dtpVersionInterface() = default;
+
+dtpVersionInterface& dtpVersionInterface::instance()
+{
+    if (dtpVersionInterface* service = installedService())
+        return *service;
+    static dtpVersionInterface* service = new dtpVersionInterface();
+    return *service;
+}
+
+dtpVersionInterface* dtpVersionInterface::install(dtpVersionInterface* service)
+{
+    dtpVersionInterface* previous = installedService();
+    installedService() = service;
+    return previous;
+}
+
+dtpVersionInterface* dtpVersionInterface::installed()
+{
+    return installedService();
+}
+
+void dtpVersionInterface::update(Subject* subject)
+{
+    if (subject == &dtpDBInterface::instance())
+        fCache.clear();
+}
+
+std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<std::wstring>& versionIDs)
+{
+    std::vector<dtpVersionDetail> result;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (versionIDs.empty() || !connection.isComplete())
+        return result;
+
+    for (const std::wstring& id : versionIDs) {
+        auto cached = fCache.find(id);
+        if (cached == fCache.end())
+            break;
+        result.push_back(cached->second);
+    }
+    if (result.size() == versionIDs.size())
+        return result;
+
+    dtpServiceFrame frame("VersionWS", connection, "getMapping");
+    if (!frame.ready())
+        return result;
+    version__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    WstringSoapArrayHolder holder(versionIDs);
+    version__VersionObjectArray request;
+    request.versionObjectID = holder.getSoapArray();
+    version__VersionDetailArray* reply = nullptr;
+    const int code =
+        soap_call_version__getMapping(frame.context(), frame.endpoint(), nullptr, &user, &request, reply);
+    if (!frame.succeeded(code) || !reply)
+        return result;
+    const std::wstring status = dtpTOVAStringUtils::fromUTF8(reply->status);
+    if (status != dtpDBInterface::getStatusOK()) {
+        alertError(DTP_POS, "WebService returned error %ls", status.c_str());
+        return result;
+    }
+    result.clear();
+    result.reserve(reply->value.size());
+    for (const version__VersionDetail* entry : reply->value) {
+        if (!entry)
+            continue;
+        result.push_back(convertVersionDetail(*entry));
+        fCache[result.back().fVersionID] = result.back();
+    }
+    return result;
+}
+
+dtpVersionDetail dtpVersionInterface::getVersionDetail(const std::wstring& versionID)
+{
+    if (versionID.empty())
+        return dtpVersionDetail();
+    std::vector<dtpVersionDetail> details = getMapping({versionID});
+    return details.empty() ? dtpVersionDetail() : details.front();
+}
