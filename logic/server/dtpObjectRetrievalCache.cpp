@@ -512,7 +512,10 @@ dtpAttributeValue dtpObjectRetrievalCache::collectRefAttributeValue(const RefObj
 {
     dtpAttributeValue result;
     result.fAttribID = attribute;
-    const dtpAttribID wanted = attribute.withoutSourceRef();
+    // The node filter goes with the source: the values of the reached
+    // objects carry neither.
+    dtpAttribID wanted(attribute);
+    wanted.fSourceRef = dtpAttribID::SourceRefID();
     if (wanted.compareAttribID(fPseudoObjectID) == 0) {
         for (const dtpObjectDetail& object : objects)
             result.fValues.push_back(object.fObjectRef.fObjectID);

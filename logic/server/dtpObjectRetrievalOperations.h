@@ -1,0 +1,35 @@
+// The object reads of the object retrieval service over ObjectRetrievalWS,
+// and the server side of its caches.
+#pragma once
+
+#include "logic/server/dtpObjectRetrievalCache.h"
+
+#include <string>
+#include <vector>
+
+class dtpObjectRetrievalOperations : public dtpObjectRetrievalCache::Source {
+public:
+    dtpObjectRetrievalOperations();
+    ~dtpObjectRetrievalOperations() override;
+
+    // One call for all requests; the answers in reply order, not matched.
+    std::vector<dtpObjectDetail> getObjectDetail(const std::vector<dtpObjectDetailRequest>& requests,
+                                                 const std::vector<dtpAssetDetail>& assetDetails) override;
+    std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests);
+    // The one answer; when not exactly one came, a record whose status says
+    // so (never "OK") for the request's object.
+    dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& request, bool format) override;
+    dtpObjectDetail getSingleObjectDetailWithAssets(const dtpObjectDetailRequest& request,
+                                                    const std::vector<dtpAssetDetail>& assetDetails, bool format);
+    // Paths from the top of the tree to the object, one list per path.
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
+
+    bool getFormatFlag() const override { return fFormatFlag; }
+    void setFormatFlag(bool format) override { fFormatFlag = format; }
+    int getAssetPathMode() override;
+    std::wstring exportAsset(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                             const dtpWorkspaceID& workspace) override;
+
+private:
+    bool fFormatFlag = true;
+};

@@ -1,0 +1,289 @@
+#include "logic/server/dtpExportProcess.h"
+#include "logic/server/dtpObjectDetailSelector.h"
+#include "logic/server/dtpObjectRetrievalCache.h"
+#include "logic/server/dtpObjectRetrievalOperations.h"
+#include "tests/server/ServerTestSupport.h"
+
+#include <cstdlib>
+
+namespace {
+
+const dtpContextID kContext(L"CTX-EN");
+const dtpWorkspaceID kWorkspace(L"WS-MAIN");
+
+dtpTOVAObjectRef product(const std::wstring& id)
+{
+    return dtpTOVAObjectRef(id, L"Product");
+}
+
+dtpObjectDetailRequest requestFor(const std::wstring& id, const std::wstring& version = L"")
+{
+    return dtpObjectDetailRequest(kWorkspace, kContext, product(id), kContext, version, L"");
+}
+
+class RetrievalService : public servertest::LiveServerTest {
+protected:
+    void SetUp() override
+    {
+        LiveServerTest::SetUp();
+        connect(httpServer());
+    }
+    // The request body as the server received it, against golden/<name>.xml;
+    // QUILLON_UPDATE_GOLDEN=1 rewrites the file.
+    void expectGolden(const std::string& name, const std::string& operation)
+    {
+        const std::string body = sHttp->lastRequest(operation).body;
+        ASSERT_FALSE(body.empty());
+        const std::string path = std::string(QUILLON_SOURCE_DIR) + "/tests/retrieval/golden/" + name + ".xml";
+        const char* update = std::getenv("QUILLON_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1")
+            write(path, body);
+        EXPECT_EQ(body, read(path)) << "golden file " << path;
+    }
+    const dtpAttributeValue& value(const std::wstring& id, const std::wstring& attribute)
+    {
+        return cache.getAttributeValue(kContext, kWorkspace, product(id), dtpAttribID(attribute), L"", L"");
+    }
+
+    dtpObjectRetrievalOperations operations;
+    dtpObjectRetrievalCache cache{operations};
+};
+
+} // namespace
+
+TEST_F(RetrievalService, RequestWireShapes)
+{
+    dtpObjectDetailRequest request = requestFor(L"P-DRILL");
+    dtpObjectDetailSelector& top = request.getSelector();
+    top.fVersionListRequest = 1;
+    // One attribute in three price forms: one selector with numbers 1 and 2.
+    top.fAttribs = {dtpAttribID(L"A-PRICE", 1, dtpDB_ID()), dtpAttribID(L"A-PRICE", 2, dtpDB_ID()),
+                    dtpAttribID(L"A-PRICE", 0, dtpDB_ID()), dtpAttribID::pseudoExportDataAttribID()};
+    top.fTables = {dtpAttribID(L"orvik.pseudoObjectID"), dtpAttribID(L"orvik.pseudoObjectName"),
+                   dtpAttribID(L"T-DRILL-SPECS")};
+    top.fAssetForm = 3;
+    top.fAssets.insert(dtpAssetSelector(dtpAttribID(L"RT-MAINIMAGE"), dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), L"3"));
+    dtpAttribGroupSelector group;
+    group.fGroupID = L"G-TECH";
+    group.fAttribs = {dtpAttribID(L"A-WEIGHT")};
+    top.fAttribGroups.insert(group);
+    // Child selectors: the object's children by node filter, and a reference type.
+    top.getSourceSelectorByName(L"products").fAttribs = {dtpAttribID(L"A-NAME")};
+    top.getSourceSelector({L"RT-ACCESSORY", L"products"}).fAttribs = {dtpAttribID(L"A-SKU")};
+    operations.getObjectDetails({request});
+    expectGolden("getObjectList.selectors", "obj:getObjectList");
+
+    // A single read without format sends it empty, with no selector, and the
+    // flag is back afterwards.
+    dtpObjectDetailRequest plain = requestFor(L"P-MOWER", L"V-DE");
+    plain.fPathsUnder = dtpTOVAObjectRef(L"CL-ROOT", L"Classification");
+    operations.getSingleObjectDetail(plain, false);
+    expectGolden("getObjectList.noformat", "obj:getObjectList");
+    EXPECT_TRUE(operations.getFormatFlag());
+    operations.getObjectDetails({requestFor(L"P-MOWER")});
+    EXPECT_NE(sHttp->lastRequest("obj:getObjectList").body.find("format=\"InDesign\""), std::string::npos);
+    EXPECT_EQ(count("obj:getObjectList"), 3);
+}
+
+TEST_F(RetrievalService, ReadsConvertTheCatalogue)
+{
+    dtpObjectDetailRequest request = requestFor(L"P-DRILL");
+    request.getSelector().fGetAllAttr = true;
+    // This server reaches referenced objects by their reference type as node filter.
+    request.getSourceSelector({L"RT-ACCESSORY", L"RT-ACCESSORY"});
+    const dtpObjectDetail drill = operations.getSingleObjectDetail(request, true);
+    ASSERT_EQ(drill.fStatus, L"OK");
+    EXPECT_EQ(drill.fObjectRef, product(L"P-DRILL"));
+    EXPECT_EQ(drill.fUserTypeID, L"UT-PRODUCT");
+    int features = 0;
+    for (const dtpAttributeValue& value : drill.fAttributeValues)
+        features += value.fAttribID.fID == L"A-FEATURES";
+    EXPECT_EQ(features, 3);
+    // Filed under the reply's reference type and (empty) node filter.
+    const auto accessories = drill.fRefObjects.find(dtpAttribID::SourceRefID(L"RT-ACCESSORY", L""));
+    ASSERT_NE(accessories, drill.fRefObjects.end());
+    EXPECT_EQ(accessories->second.at(0).fObjectRef.fObjectID, L"P-BITS");
+
+    // A failed read is not reported as "OK".
+    ASSERT_TRUE(sHttp->failOperation("obj:getObjectList", "backend down", 1));
+    const dtpObjectDetail failed = operations.getSingleObjectDetail(request, true);
+    EXPECT_NE(failed.fStatus, L"OK");
+    EXPECT_GE(fPlatform.alertsWith(L"backend down"), 1);
+
+    // Nothing is sent without a complete connection.
+    resetConnection();
+    const int before = count("obj:getObjectList");
+    EXPECT_TRUE(operations.getObjectDetails({request}).empty());
+    EXPECT_NE(operations.getSingleObjectDetail(request, true).fStatus, L"OK");
+    EXPECT_EQ(count("obj:getObjectList"), before);
+}
+
+TEST_F(RetrievalService, PrefetchThenLookupsWithoutRequests)
+{
+    std::vector<dtpObjectDetailRequest> requests;
+    for (const wchar_t* id : {L"P-DRILL", L"P-BITS", L"P-SAW", L"P-MOWER"}) {
+        dtpObjectDetailRequest request = requestFor(id);
+        request.getSelector().fAttribs = {dtpAttribID(L"A-PRICE"), dtpAttribID(L"A-SKU"), dtpAttribID(L"A-MISSING")};
+        requests.push_back(request);
+    }
+    dtpObjectDetailRequest chapter(kWorkspace, kContext, dtpTOVAObjectRef(L"CL-DRILLS", L"Classification"), kContext,
+                                   L"", L"");
+    chapter.getSelector().getSourceSelectorByName(L"products").fAttribs = {dtpAttribID(L"A-SKU")};
+    requests.push_back(chapter);
+    cache.prefetchData(requests, true);
+    // The reference selector with asset form 0 does not end a batch: one call.
+    EXPECT_EQ(count("obj:getObjectList"), 1);
+
+    EXPECT_EQ(value(L"P-DRILL", L"A-PRICE").fValues, std::vector<std::wstring>{L"129.00"});
+    EXPECT_EQ(value(L"P-MOWER", L"A-SKU").fValues, std::vector<std::wstring>{L"PM-46"});
+    EXPECT_TRUE(value(L"P-SAW", L"A-MISSING").fValues.empty());
+    // The children's values through the parent, in order, and under their own keys.
+    dtpAttribID viaChildren(L"A-SKU");
+    viaChildren.setSourceRef(L"orvik.pseudoChildrenAttribID", L"products");
+    const std::vector<std::wstring>& skus =
+        cache.getAttributeValue(kContext, kWorkspace, chapter.fObject, viaChildren, L"", L"").fValues;
+    const size_t children =
+        cache.getRefObjectsByTypeName(kContext, kWorkspace, chapter.fObject, L"", L"products", L"").size();
+    ASSERT_GE(children, 3u);
+    EXPECT_EQ(skus.size(), children);
+    EXPECT_EQ(std::vector<std::wstring>(skus.begin(), skus.begin() + 3),
+              (std::vector<std::wstring>{L"CD-18-001", L"DB-10", L"BAT-18-2"}));
+    EXPECT_EQ(value(L"P-BATTERY", L"A-SKU").fValues, std::vector<std::wstring>{L"BAT-18-2"});
+    EXPECT_EQ(cache.getPrefetchedObjectUserType(product(L"P-BITS")), L"UT-PRODUCT");
+    EXPECT_EQ(count("obj:getObjectList"), 1);
+
+    // A miss makes exactly one request, and the answer is not kept.
+    EXPECT_EQ(value(L"P-DRILL", L"A-WEIGHT").fValues, std::vector<std::wstring>{L"1.4 kg"});
+    EXPECT_EQ(count("obj:getObjectList"), 2);
+    value(L"P-DRILL", L"A-WEIGHT");
+    EXPECT_EQ(count("obj:getObjectList"), 3);
+
+    // Asset forms 3 with assets end a batch.
+    for (auto& request : requests) {
+        request.getSelector().fAssetForm = 3;
+        request.getSelector().fAssets.insert(dtpAssetSelector(dtpAttribID(L"RT-MAINIMAGE"), {}, L""));
+    }
+    cache.prefetchData(requests, true);
+    EXPECT_EQ(count("obj:getObjectList"), 3 + 5);
+    EXPECT_FALSE(cache.getAssetDetail(kContext, kWorkspace, product(L"P-MOWER"), dtpAttribID(L"RT-MAINIMAGE"), {},
+                                      L"")
+                     .empty());
+    EXPECT_EQ(count("obj:getObjectList"), 8);
+}
+
+namespace {
+
+class RecordingProgress : public dtpExportProcess::Progress {
+public:
+    RecordingProgress(std::vector<int>& values, int cancelAfter) : fValues(values), fCancelAfter(cancelAfter) {}
+    void setValue(int percent) override { fValues.push_back(percent); }
+    bool isCancelled() override { return fCancelAfter >= 0 && static_cast<int>(fValues.size()) >= fCancelAfter; }
+
+private:
+    std::vector<int>& fValues;
+    int fCancelAfter;
+};
+
+class ExportProcess : public RetrievalService {
+protected:
+    void SetUp() override
+    {
+        RetrievalService::SetUp();
+        fSaved = dtpExportProcess::polling();
+        dtpExportProcess::polling().interval = std::chrono::milliseconds(5);
+        dtpExportProcess::polling().openProgress = [this](const std::wstring& title) {
+            fTitles.push_back(title);
+            return std::make_unique<RecordingProgress>(fProgress, fCancelAfter);
+        };
+    }
+    void TearDown() override
+    {
+        dtpExportProcess::polling() = fSaved;
+        RetrievalService::TearDown();
+    }
+
+    dtpExportProcess::Polling fSaved;
+    std::vector<std::wstring> fTitles;
+    std::vector<int> fProgress;
+    int fCancelAfter = -1;
+};
+
+} // namespace
+
+TEST_F(ExportProcess, StartProgressFinishedAttachment)
+{
+    ASSERT_TRUE(sHttp->setExportSteps(3));
+    const std::wstring result =
+        dtpExportProcess::exportAsset(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace);
+    EXPECT_NE(result.find(L"<Export"), std::wstring::npos) << std::string(result.begin(), result.end());
+    EXPECT_EQ(count("export.start"), 1);
+    EXPECT_EQ(count("export.status"), 4);
+    EXPECT_EQ(count("export.attachment"), 1);
+    ASSERT_EQ(fTitles.size(), 1u);
+    EXPECT_EQ(fTitles[0].substr(fTitles[0].size() - 2), L"42");
+    ASSERT_EQ(fProgress.size(), 4u);
+    EXPECT_LT(fProgress.front(), 100);
+    EXPECT_EQ(fProgress.back(), 100);
+    EXPECT_EQ(sHttp->lastRequest("/restapi/bgpinstance/42/attachment/OUTPUTFILE").found, true);
+
+    // Through the cache's prefetch, once per object.
+    dtpObjectDetailRequest request(kWorkspace, kContext, dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, L"", L"");
+    request.getSelector().fAttribs = {dtpAttribID::pseudoExportDataAttribID()};
+    cache.setClearCachesOnPrefetch(false);
+    cache.prefetchData({request, request}, true);
+    EXPECT_EQ(count("export.start"), 2);
+    EXPECT_NE(cache.exportAsset(request.fObject, kContext, kWorkspace).find(L"<Export"), std::wstring::npos);
+    EXPECT_EQ(count("export.start"), 2);
+}
+
+TEST_F(ExportProcess, CancelStopsTheWait)
+{
+    ASSERT_TRUE(sHttp->setExportSteps(50));
+    fCancelAfter = 2;
+    EXPECT_TRUE(dtpExportProcess::exportAsset(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace).empty());
+    EXPECT_EQ(count("export.status"), 2);
+    EXPECT_EQ(count("export.attachment"), 0);
+}
+
+TEST_F(ExportProcess, OnlyProcessesOfTheSameServerAreFollowed)
+{
+    struct Case {
+        const wchar_t* reply;
+        const wchar_t* location;
+    };
+    const Case cases[] = {
+        {L"HTTP/1.1 201 Created\r\nLocation: http://127.0.0.1:80/restapi/bgpinstance/42/status\r\n\r\n",
+         L"/restapi/bgpinstance/42/status"},
+        {L"HTTP/1.1 201 Created\r\nlocation: /restapi/bgpinstance/7/status\r\n", L"/restapi/bgpinstance/7/status"},
+        {L"HTTP/1.1 201 Created\r\nLocation: http://elsewhere.example/restapi/bgpinstance/42/status\r\n", L""},
+        {L"HTTP/1.1 201 Created\r\nLocation: /restapi/other/42/status\r\n", L""},
+        {L"HTTP/1.1 201 Created\r\nLocation: /restapi/bgpinstance/../users\r\n", L""},
+        {L"HTTP/1.1 201 Created\r\nLocation: /restapi/bgpinstance/\r\n", L""},
+        {L"HTTP/1.1 200 OK\r\n\r\nsee /restapi/bgpinstance/42/status", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dtpExportProcess::processLocation(c.reply, L"http://127.0.0.1:80"), c.location) << c.reply;
+
+    // A reply without a process location, or a failed start.
+    ASSERT_TRUE(sHttp->answerStatus("export.start", 200, "see /restapi/bgpinstance/7/status", 1));
+    EXPECT_TRUE(dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace)
+                    .empty());
+    ASSERT_TRUE(sHttp->answerStatus("export.status", 200, "busy", 1));
+    EXPECT_FALSE(dtpExportProcess::waitForProcessToFinish(L"/restapi/bgpinstance/42/status", kContext, kWorkspace));
+    // An invalid asset sends nothing.
+    EXPECT_TRUE(dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L""), kContext, kWorkspace).empty());
+    EXPECT_EQ(count("export.start"), 1);
+}
+
+TEST_F(ExportProcess, DocumentDownloadNeverDeliversErrorPages)
+{
+    ASSERT_TRUE(sHttp->setExportSteps(0));
+    const std::wstring location =
+        dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace);
+    ASSERT_EQ(location, L"/restapi/bgpinstance/42/status");
+    ASSERT_TRUE(dtpExportProcess::waitForProcessToFinish(location, kContext, kWorkspace));
+    EXPECT_FALSE(dtpExportProcess::downloadFile("42").empty());
+    ASSERT_TRUE(sHttp->answerStatus("documentdownload", 500, "<html>error</html>", 1));
+    EXPECT_TRUE(dtpExportProcess::downloadFile("42").empty());
+    EXPECT_EQ(count("documentdownload"), 2);
+}
