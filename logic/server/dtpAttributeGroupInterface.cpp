@@ -6,7 +6,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpReferenceTypeInterface.h"
 #include "logic/server/dtpSoapDataAdaptor.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/AttributeGroupWS.h"
 
 namespace {
@@ -21,21 +21,8 @@ std::string toUTF8(const std::wstring& text)
     return dtpTOVAStringUtils::toUTF8(text);
 }
 
-const dtpDBConnection& currentConnection()
-{
-    return dtpDBInterface::instance().getCurrentConnection();
-}
-
-// The frame of one AttributeGroupWS call with its user detail.
-struct AttributeCall {
-    explicit AttributeCall(const char* operation)
-        : fFrame("AttributeGroupWS", currentConnection(), operation)
-    {
-        fUser.userName = fFrame.userName();
-        fUser.password = fFrame.password();
-    }
-    dtpServiceFrame fFrame;
-    attrib__UserDetail fUser;
+struct AttributeCall : dtpServiceCall<attrib__UserDetail> {
+    explicit AttributeCall(const char* operation) : dtpServiceCall("AttributeGroupWS", operation) {}
 };
 
 std::vector<dtpAttributeDetail> convertAttributeList(const attrib__AttributeList* reply)
@@ -69,7 +56,7 @@ dtpAttributeGroupInterface& dtpAttributeGroupInterface::instance()
 dtpAttributeGroupInterface::dtpAttributeGroupInterface()
 {
     observe(&dtpDBInterface::instance());
-    if (currentConnection().isComplete())
+    if (dtpCanSend())
         update(&dtpDBInterface::instance());
 }
 
@@ -96,7 +83,7 @@ std::vector<dtpAttributeDetail> dtpAttributeGroupInterface::getAttributeList(con
                                                                              const dtpWorkspaceID& workspace,
                                                                              const std::set<dtpAttribID>& ids)
 {
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return {};
     AttributeCall call("getAttributeList");
     if (!call.fFrame.ready())
@@ -159,7 +146,7 @@ dtpAttributeGroupDetail dtpAttributeGroupInterface::getAttributeGroupDetail(cons
                                                                             const dtpWorkspaceID& workspace,
                                                                             bool recurse)
 {
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return dtpAttributeGroupDetail();
     AttributeCall call("getAttributeGroupDetail");
     if (!call.fFrame.ready())
@@ -177,7 +164,7 @@ dtpAttributeGroupDetail dtpAttributeGroupInterface::getPath(const std::wstring& 
                                                             const dtpContextID& context,
                                                             const dtpWorkspaceID& workspace)
 {
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return dtpAttributeGroupDetail();
     AttributeCall call("getPath");
     if (!call.fFrame.ready())
@@ -197,7 +184,7 @@ std::vector<dtpTransformation> dtpAttributeGroupInterface::getTransformations(co
                                                                               bool typeIsAttribute)
 {
     std::vector<dtpTransformation> list;
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return list;
     AttributeCall call("getTransformations");
     if (!call.fFrame.ready())
@@ -251,7 +238,7 @@ bool dtpAttributeGroupInterface::isTransformValid(const dtpContextID& context, c
     const std::wstring& transformation = id.fTransformationID.fID;
     if (transformation.empty())
         return true;
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return false;
 
     const std::pair<std::wstring, std::wstring> scope{context.fID, workspace.fID};
@@ -273,7 +260,7 @@ std::vector<dtpAttributeDetail> dtpAttributeGroupInterface::getReferenceAttribut
                                                                                    const dtpWorkspaceID& workspace,
                                                                                    const dtpDB_ID& referenceType)
 {
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return {};
     AttributeCall call("getReferenceAttributes");
     if (!call.fFrame.ready())

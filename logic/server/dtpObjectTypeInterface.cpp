@@ -4,7 +4,7 @@
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpSoapDataAdaptor.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/ObjectTypeWS.h"
 
 #include <cwchar>
@@ -57,22 +57,18 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(const
                                                                            bool getStandardIcons)
 {
     std::vector<dtpObjectTypeDetail> list;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return list;
-    dtpServiceFrame frame("ObjectTypeWS", connection, "getObjectTypeList");
-    if (!frame.ready())
+    dtpServiceCall<objt__UserDetail> call("ObjectTypeWS", "getObjectTypeList");
+    if (!call.fFrame.ready())
         return list;
-    objt__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     WstringSoapArrayHolder holder(userTypeIDs);
     objt__StringList types;
     types.value = holder.getSoapArray();
     objt__ObjectUserTypeIconArray* reply = nullptr;
-    const int result = soap_call_objt__getObjectUserTypeIcon(frame.context(), frame.endpoint(), nullptr, &user,
-                                                             &types, getStandardIcons, reply);
-    if (!frame.succeeded(result) || !reply)
+    const int result = soap_call_objt__getObjectUserTypeIcon(call.fFrame.context(), call.fFrame.endpoint(), nullptr,
+                                                             &call.fUser, &types, getStandardIcons, reply);
+    if (!call.fFrame.succeeded(result) || !reply)
         return list;
     list.reserve(reply->value.size());
     for (const objt__ObjectUserTypeIcon* entry : reply->value) {
@@ -106,20 +102,16 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
         return cached->second;
 
     dtpUserTypeDetail detail;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return detail;
-    dtpServiceFrame frame("ObjectTypeWS", connection, "getUserTypeDetail");
-    if (!frame.ready())
+    dtpServiceCall<objt__UserDetail> call("ObjectTypeWS", "getUserTypeDetail");
+    if (!call.fFrame.ready())
         return detail;
-    objt__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     objt__UserTypeDetail* reply = nullptr;
     const int result = soap_call_objt__getUserTypeDetail(
-        frame.context(), frame.endpoint(), nullptr, &user, dtpTOVAStringUtils::toUTF8(context.fID),
+        call.fFrame.context(), call.fFrame.endpoint(), nullptr, &call.fUser, dtpTOVAStringUtils::toUTF8(context.fID),
         dtpTOVAStringUtils::toUTF8(workspace.fID), dtpTOVAStringUtils::toUTF8(userType.fID), reply);
-    if (!frame.succeeded(result) || !reply)
+    if (!call.fFrame.succeeded(result) || !reply)
         return detail;
 
     auto infoOf = [](const objt__UserTypeInfo* info) {

@@ -5,7 +5,7 @@
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectWriteAdaptors.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/ObjectWriteWS.h"
 
 namespace {
@@ -13,26 +13,17 @@ namespace {
 constexpr const char* kCategory = "dtpObjectWriteInterface";
 constexpr const char* kTransferError = "0xa7a00kTOVAErrorInDocumentTransfer";
 
-const dtpDBConnection& currentConnection()
-{
-    return dtpDBInterface::instance().getCurrentConnection();
-}
-
 std::wstring wide(const std::string& text)
 {
     return dtpTOVAStringUtils::fromUTF8(text);
 }
 
-// The frame of one ObjectWriteWS call with its user detail.
-struct WriteCall {
+// Timed and reported with the object it writes.
+struct WriteCall : dtpServiceCall<objw__UserDetail> {
     WriteCall(const char* operation, const dtpObjectWriteDetail& detail)
-        : fFrame("ObjectWriteWS", currentConnection(), operation, detail.fObject.toString())
+        : dtpServiceCall("ObjectWriteWS", operation, detail.fObject.toString())
     {
-        fUser.userName = fFrame.userName();
-        fUser.password = fFrame.password();
     }
-    dtpServiceFrame fFrame;
-    objw__UserDetail fUser;
 };
 
 std::vector<dtpObjectWriteDetail::Attrib> convertAttributes(const std::vector<objw__AttributeWriteValue*>& reply)
@@ -96,7 +87,7 @@ dtpObjectWriteDetail convertObjectWriteReply(const objw__ObjectWriteDetail* repl
 
 dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDetail& detail)
 {
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return dtpObjectWriteDetail();
     WriteCall call("writeObject", detail);
     if (!call.fFrame.ready())
@@ -118,7 +109,7 @@ dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWr
                                                                const std::wstring& userType)
 {
     dtpObjectWriteDetail copy(detail);
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return copy;
     // A copy that still carries a status of its own must not pass for the
     // server's answer when the call fails.
@@ -145,7 +136,7 @@ dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWr
 dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDetail& detail)
 {
     // Nothing written is no success, whatever the detail's own status says.
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return dtpServiceResult();
     ObjWriteDetailSoapDataAdaptor request(&detail);
     request.convert();
@@ -187,7 +178,7 @@ size_t dtpObjectWriteInterface::uploadReplyCallback(char* data, size_t size, siz
 std::string dtpObjectWriteInterface::sendDocumentToServer(const std::string& name, const std::vector<char>& bytes)
 {
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter document upload for: %s\n", name.c_str());
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return std::string();
     std::string reply;
     dtpInterfaceUtils::CurlWrapper request("/IntegrationAPI/documentupload", kTransferError, "sendDocumentToServer");
@@ -204,7 +195,7 @@ std::string dtpObjectWriteInterface::sendDocumentToServer(const std::string& nam
 bool dtpObjectWriteInterface::writeFileToPath(const std::wstring& path, const std::vector<char>& bytes)
 {
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter write file to path for: %ls\n", path.c_str());
-    if (!currentConnection().isComplete())
+    if (!dtpCanSend())
         return true;
     dtpInterfaceUtils::CurlWrapper request("/IntegrationAPI/fileupload", kTransferError, "writeFileToPath");
     request.addFormField("path", path);

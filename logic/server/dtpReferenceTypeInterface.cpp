@@ -3,7 +3,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpDBInterface.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/ReferenceTypeWS.h"
 
 // One family: its cached list, the context it belongs to and the operation
@@ -74,7 +74,8 @@ void dtpReferenceTypeInterface::update(Subject* subject)
         family->resetList();
 }
 
-const std::vector<dtpAttributeDetail>& dtpReferenceTypeInterface::getAssetReferenceTypeList(const dtpContextID& context)
+const std::vector<dtpAttributeDetail>&
+dtpReferenceTypeInterface::getAssetReferenceTypeList(const dtpContextID& context)
 {
     return getReferenceTypeList(gAssets, context);
 }
@@ -91,7 +92,8 @@ dtpReferenceTypeInterface::getClassificationReferenceTypeList(const dtpContextID
     return getReferenceTypeList(gClassifications, context);
 }
 
-const std::vector<dtpAttributeDetail>& dtpReferenceTypeInterface::getEntityReferenceTypeList(const dtpContextID& context)
+const std::vector<dtpAttributeDetail>&
+dtpReferenceTypeInterface::getEntityReferenceTypeList(const dtpContextID& context)
 {
     return getReferenceTypeList(gEntities, context);
 }
@@ -107,20 +109,16 @@ const std::vector<dtpAttributeDetail>& dtpReferenceTypeInterface::getReferenceTy
     family.fReset = false;
     family.fContext = context;
 
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return family.fList;
 
-    dtpServiceFrame frame("ReferenceTypeWS", connection, "getReferenceTypeList");
-    if (!frame.ready())
+    dtpServiceCall<refType__UserDetail> call("ReferenceTypeWS", "getReferenceTypeList");
+    if (!call.fFrame.ready())
         return family.fList;
-    refType__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     refType__ReferenceTypeDetailList* reply = nullptr;
-    const int result = family.fCall(frame.context(), frame.endpoint(), nullptr, &user,
+    const int result = family.fCall(call.fFrame.context(), call.fFrame.endpoint(), nullptr, &call.fUser,
                                     dtpTOVAStringUtils::toUTF8(context.fID), reply);
-    if (!frame.succeeded(result)) {
+    if (!call.fFrame.succeeded(result)) {
         // Nothing known for this context: ask again next time.
         family.fList.clear();
         family.fReset = true;

@@ -2,7 +2,7 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpDBInterface.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/TableTypeWS.h"
 
 #include <cwchar>
@@ -29,20 +29,16 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
                                                                         const std::wstring& parentID)
 {
     std::vector<dtpTableTypeDetail> list;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return list;
-    dtpServiceFrame frame("TableTypeWS", connection, "getTableTypeList");
-    if (!frame.ready())
+    dtpServiceCall<tableType__UserDetail> call("TableTypeWS", "getTableTypeList");
+    if (!call.fFrame.ready())
         return list;
-    tableType__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     tableType__TableTypeDetailArray* reply = nullptr;
     const int result = soap_call_tableType__getList(
-        frame.context(), frame.endpoint(), nullptr, &user, dtpTOVAStringUtils::toUTF8(parentID),
+        call.fFrame.context(), call.fFrame.endpoint(), nullptr, &call.fUser, dtpTOVAStringUtils::toUTF8(parentID),
         dtpTOVAStringUtils::toUTF8(context.fID), dtpTOVAStringUtils::toUTF8(workspace.fID), reply);
-    if (!frame.succeeded(result) || !reply)
+    if (!call.fFrame.succeeded(result) || !reply)
         return list;
     const std::wstring status = dtpTOVAStringUtils::fromUTF8(reply->status);
     list.reserve(reply->value.size());

@@ -4,7 +4,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpSoapDataAdaptor.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/WfmWS.h"
 
 namespace {
@@ -60,22 +60,9 @@ dtpTaskInfo convertTask(const wfm__TaskInfo* task, const std::wstring& status)
     return info;
 }
 
-// The frame of one WfmWS call with its user detail.
-struct TaskCall {
-    explicit TaskCall(const char* operation)
-        : fFrame("WfmWS", dtpDBInterface::instance().getCurrentConnection(), operation)
-    {
-        fUser.userName = fFrame.userName();
-        fUser.password = fFrame.password();
-    }
-    dtpServiceFrame fFrame;
-    wfm__UserDetail fUser;
+struct TaskCall : dtpServiceCall<wfm__UserDetail> {
+    explicit TaskCall(const char* operation) : dtpServiceCall("WfmWS", operation) {}
 };
-
-bool connected()
-{
-    return dtpDBInterface::instance().getCurrentConnection().isComplete();
-}
 
 class VariableSoapDataAdaptor : public SoapDataAdaptor<dtpTaskInfo::Variable, wfm__Variable> {
 public:
@@ -110,7 +97,7 @@ dtpTaskInterface& dtpTaskInterface::instance()
 std::vector<dtpTaskInfo> dtpTaskInterface::getTaskList(const std::wstring& versionID)
 {
     std::vector<dtpTaskInfo> tasks;
-    if (!connected())
+    if (!dtpCanSend())
         return tasks;
     TaskCall call("getTaskList");
     if (!call.fFrame.ready())
@@ -133,7 +120,7 @@ std::vector<dtpTaskInfo> dtpTaskInterface::getTaskList(const std::wstring& versi
 
 dtpTaskInfo dtpTaskInterface::lockTask(const dtpTaskInfo::ID& taskID)
 {
-    if (!connected())
+    if (!dtpCanSend())
         return dtpTaskInfo();
     TaskCall call("lockTask");
     if (!call.fFrame.ready())
@@ -153,7 +140,7 @@ dtpTaskInfo dtpTaskInterface::releaseTask(const dtpTaskInfo::ID& taskID, bool ca
                                           const std::vector<dtpTaskInfo::Variable>& variables,
                                           const std::wstring& note)
 {
-    if (!connected())
+    if (!dtpCanSend())
         return dtpTaskInfo();
     TaskCall call("releaseTask");
     if (!call.fFrame.ready())

@@ -4,7 +4,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpSoapDataAdaptor.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/VersionWS.h"
 
 namespace {
@@ -70,8 +70,7 @@ void dtpVersionInterface::update(Subject* subject)
 std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<std::wstring>& versionIDs)
 {
     std::vector<dtpVersionDetail> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (versionIDs.empty() || !connection.isComplete())
+    if (versionIDs.empty() || !dtpCanSend())
         return result;
 
     for (const std::wstring& id : versionIDs) {
@@ -83,19 +82,16 @@ std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<
     if (result.size() == versionIDs.size())
         return result;
 
-    dtpServiceFrame frame("VersionWS", connection, "getMapping");
-    if (!frame.ready())
+    dtpServiceCall<version__UserDetail> call("VersionWS", "getMapping");
+    if (!call.fFrame.ready())
         return result;
-    version__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     WstringSoapArrayHolder holder(versionIDs);
     version__VersionObjectArray request;
     request.versionObjectID = holder.getSoapArray();
     version__VersionDetailArray* reply = nullptr;
-    const int code =
-        soap_call_version__getMapping(frame.context(), frame.endpoint(), nullptr, &user, &request, reply);
-    if (!frame.succeeded(code) || !reply)
+    const int code = soap_call_version__getMapping(call.fFrame.context(), call.fFrame.endpoint(), nullptr,
+                                                   &call.fUser, &request, reply);
+    if (!call.fFrame.succeeded(code) || !reply)
         return result;
     const std::wstring status = dtpTOVAStringUtils::fromUTF8(reply->status);
     if (status != dtpDBInterface::getStatusOK()) {

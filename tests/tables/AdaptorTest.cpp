@@ -109,15 +109,17 @@ TEST(SoapDataAdaptors, AttributeIdArrayLeavesOutThePseudoObjectAttributes)
     std::set<dtpAttribID> ids = {dtpAttribID(L"B"), dtpAttribID::pseudoObjectIDAttribID(), dtpAttribID(L"A"),
                                  dtpAttribID::pseudoObjectNameAttribID(), dtpAttribID::pseudoKeyletterAttribID()};
     dtpAttribIDSoapArrayHolder holder(ids);
+    const std::wstring objectID = dtpAttribID::pseudoObjectIDAttribID().fID;
+    const std::wstring objectName = dtpAttribID::pseudoObjectNameAttribID().fID;
     std::vector<std::string> expected;
     for (const dtpAttribID& id : ids) {
-        if (id.fID != dtpAttribID::pseudoObjectIDAttribID().fID && id.fID != dtpAttribID::pseudoObjectNameAttribID().fID)
+        if (id.fID != objectID && id.fID != objectName)
             expected.push_back(std::string(id.fID.begin(), id.fID.end()));
     }
     EXPECT_EQ(holder.getSoapArray(), expected);
     EXPECT_EQ(expected.size(), 3u);
 
-    dtpAttribIDSoapArrayHolder onlyPseudo({dtpAttribID::pseudoObjectIDAttribID(), dtpAttribID::pseudoObjectNameAttribID()});
+    dtpAttribIDSoapArrayHolder onlyPseudo({dtpAttribID(objectID), dtpAttribID(objectName)});
     EXPECT_TRUE(onlyPseudo.getSoapArray().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "logic/server/dtpAttributeGroupInterface.h"
 #include "logic/server/dtpReferenceTypeInterface.h"
+#include "logic/soap/AttributeGroupWS.h"
 
 #include <cwchar>
 
@@ -183,6 +184,39 @@ TEST(AttributeRecords, GroupDumpIndentsOnlyTheFirstLineOfEachSubRecord)
     EXPECT_EQ(text, "dtpServiceResult(OK)\ndtpAttributeGroupDetail(G, Group)\n\n" + pad +
                                            "dtpServiceResult()\ndtpAttributeGroupDetail(C, )\n\n" + pad +
                                            "dtpAttributeDetail(A2, Two)\n\n" + pad + "dtpAttributeDetail(A1, One)\n");
+}
+
+TEST(AttributeRecords, ReplyConversionKeepsOrderAndEmptiesMissingEntries)
+{
+    attrib__AttributeDetail first;
+    first.id = "A-1";
+    first.name = "Gr\xc3\xb6\xc3\x9f" "e";
+    first.status = "OK";
+    attrib__AttributeGroupDetail inner;
+    inner.id = "G-2";
+    inner.attributeDetails = {&first};
+    attrib__AttributeGroupDetail reply;
+    reply.id = "G-1";
+    reply.status = "OK";
+    reply.attributeGroups = {&inner, nullptr, &inner};
+    reply.attributeDetails = {nullptr, &first};
+
+    dtpAttributeGroupDetail group = convertAttributeGroupDetail(&reply);
+    EXPECT_EQ(group.fStatus, L"OK");
+    ASSERT_EQ(group.fGroups.size(), 3u);
+    EXPECT_EQ(group.fGroups[0].fID.fID, L"G-2");
+    EXPECT_TRUE(group.fGroups[1].fID.fID.empty());
+    EXPECT_EQ(group.fGroups[2].fAttributes.at(0).fName, L"Gr\u00f6\u00dfe");
+    ASSERT_EQ(group.fAttributes.size(), 2u);
+    EXPECT_TRUE(group.fAttributes[0].fID.fID.empty());
+    EXPECT_TRUE(group.fAttributes[1].fStatus.empty());  // the wire status is not taken over
+    EXPECT_TRUE(convertAttributeGroupDetail(nullptr).fGroups.empty());
+
+    attrib__Transformation transformation;
+    transformation.id = "TR-1";
+    transformation.name = "Upper";
+    EXPECT_EQ(convertTransformation(&transformation).fStatus, L"OK");
+    EXPECT_TRUE(convertTransformation(nullptr).fStatus.empty());
 }
 
 class ReferenceTypeTest : public AttributeServiceTest {

@@ -77,7 +77,8 @@ TEST_F(TypeServiceTest, TableTypesUnderAParent)
     EXPECT_EQ(top[1].fStatus, L"OK");
     EXPECT_EQ(top[1].toString(), L"dtpTableTypeDetail(OK, TT-PRICES, Price table)");
 
-    std::vector<dtpTableTypeDetail> tech = dtpTableTypeInterface::instance().getTableTypeList(kEnglish, kMain, L"TTG-TECH");
+    std::vector<dtpTableTypeDetail> tech =
+        dtpTableTypeInterface::instance().getTableTypeList(kEnglish, kMain, L"TTG-TECH");
     ASSERT_EQ(tech.size(), 2u);
     EXPECT_EQ(tech[1].fName, L"Size charts");
     EXPECT_EQ(requests("tableType:getList"), 2);
