@@ -108,12 +108,12 @@ dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDe
 dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWriteDetail& detail,
                                                                const std::wstring& userType)
 {
+    // A copy that still carries a status of its own must not pass for the
+    // server's answer when nothing was asked or the call failed.
     dtpObjectWriteDetail copy(detail);
+    copy.fStatus.clear();
     if (!dtpCanSend())
         return copy;
-    // A copy that still carries a status of its own must not pass for the
-    // server's answer when the call fails.
-    copy.fStatus.clear();
     WriteCall call("preDocumentWrite", detail);
     if (!call.fFrame.ready())
         return copy;

@@ -4,6 +4,7 @@
 #include "logic/data/dtpLineStyleMap.h"
 
 #include <climits>
+#include <tuple>
 
 // The dynamic settings of the log are its own; tests set one directly.
 struct dtpLogAccess {
@@ -164,22 +165,60 @@ dtpLineStyleMap styles()
     return map;
 }
 
-TEST_F(TableTest, RowColumnRulesAreFilledOnceFromTheCells)
+struct RuleCase {
+    const char* fName;
+    size_t fColumns;
+    std::string fLayout;
+    // Row, cell, side ('A'bove, 'B'elow, 'L'eft, 'R'ight) and style name.
+    std::vector<std::tuple<int, int, char, std::wstring>> fRules;
+    std::vector<std::wstring> fColumnRules;
+    std::vector<std::wstring> fRowRules;
+};
+
+class RowColumnRules : public TableTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(RowColumnRules, CollectTheCellRulesOnTheirBoundaries)
+{
+    const RuleCase& c = GetParam();
+    dtpTable table = tableFrom(c.fColumns, c.fLayout);
+    for (const auto& [row, cell, side, name] : c.fRules) {
+        dtpTable::Cell& target = table.fRows[row].fCells[cell];
+        (side == 'A' ? target.fRuleAbove : side == 'B' ? target.fRuleBelow : side == 'L' ? target.fRuleLeft
+                                                                                           : target.fRuleRight) = name;
+    }
+    dtpTable::RuleLists rules = table.getRowColumnRules();
+    EXPECT_EQ(rules.first, c.fColumnRules);
+    EXPECT_EQ(rules.second, c.fRowRules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowColumnRules,
+    ::testing::Values(
+        RuleCase{"AboveAndLeft", 2, "1x1 1x1|1x1 1x1", {{1, 1, 'A', L"a"}, {1, 1, 'L', L"l"}}, {L"", L"l", L""},
+                 {L"", L"a", L""}},
+        RuleCase{"BelowAndRightOfSpans", 3, "2x2 1x1|1x1", {{0, 0, 'B', L"b"}, {0, 0, 'R', L"r"}},
+                 {L"", L"", L"r", L""}, {L"", L"", L"b"}},
+        RuleCase{"LaterCellsWin", 2, "1x1 1x1|1x1 1x1", {{0, 0, 'R', L"x"}, {0, 1, 'L', L"y"}, {1, 0, 'R', L"z"}},
+                 {L"", L"z", L""}, {L"", L"", L""}},
+        // Spans past the table end on its edge; spans below one still end on
+        // the next boundary.
+        RuleCase{"SpansPastTheTable", 2, "9x9|1x1", {{0, 0, 'B', L"b"}, {0, 0, 'R', L"r"}}, {L"", L"", L"r"},
+                 {L"", L"", L"b"}},
+        RuleCase{"SpansBelowOne", 2, "0x0 -3x-3", {{0, 0, 'B', L"b"}, {0, 1, 'R', L"r"}}, {L"", L"", L"r"},
+                 {L"", L"b"}},
+        // A cell that finds no place still brings its rules.
+        RuleCase{"UnplacedCell", 2, "2x2|1x1", {{1, 0, 'L', L"l"}, {1, 0, 'R', L"r"}}, {L"", L"", L"r"},
+                 {L"", L"", L""}}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.fName; });
+
+TEST_F(TableTest, RowColumnRulesAreFilledOnceAndWeighedByStyle)
 {
     dtpTable table = tableFrom(3, "1x2 2x1|1x1 1x1|1x1 1x1 1x1");
-    table.fRows[0].fCells[0].fRuleAbove = L"thin";
-    table.fRows[0].fCells[0].fRuleRight = L"thick";  // right edge of a two-column cell
-    table.fRows[0].fCells[1].fRuleBelow = L"thin";   // below a two-row cell
+    table.fRows[0].fCells[0].fRuleRight = L"thick";
     table.fRows[1].fCells[0].fRuleLeft = L"zero";
-    table.fRows[2].fCells[2].fRuleRight = L"thick";
-    // A span past the table puts its rule on the table's edge.
-    table.fRows[2].fCells[0].fRowSpan = 40;
-    table.fRows[2].fCells[0].fRuleAbove = L"thick";
-    table.fRows[2].fCells[0].fRuleBelow = L"thick";
 
     dtpTable::RuleLists rules = table.getRowColumnRules();
-    EXPECT_EQ(rules.first, (std::vector<std::wstring>{L"zero", L"", L"thick", L"thick"}));
-    EXPECT_EQ(rules.second, (std::vector<std::wstring>{L"thin", L"", L"thick", L"thick"}));
+    EXPECT_EQ(rules.first, (std::vector<std::wstring>{L"zero", L"", L"thick", L""}));
 
     const dtpLineStyleMap map = styles();
     EXPECT_EQ(dtpTable::getRuleStyle(rules.first, map, 2), 2.0);
@@ -195,8 +234,12 @@ TEST_F(TableTest, RowColumnRulesAreFilledOnceFromTheCells)
     dtpTable::RuleLists again = table.getRowColumnRules();
     EXPECT_EQ(again.first[0], L"zero");
     EXPECT_EQ(again.second.size(), 4u);
-    // A copy starts without them.
+    // A copy starts without them; an assignment keeps the target's.
     EXPECT_TRUE(dtpTable(table).fRowRules.empty());
+    dtpTable assigned = tableFrom(1, "1x1");
+    assigned.getRowColumnRules();
+    assigned = table;
+    EXPECT_EQ(assigned.fRowRules.size(), 2u);
 }
 
 struct InsetCase {

@@ -170,8 +170,13 @@ TEST_F(WriteServiceTest, NothingWrittenWithoutAConnectionIsNoSuccess)
     detail.fDocumentData = {'x'};
     EXPECT_TRUE(dtpObjectWriteInterface::writeObject(detail).fStatus.empty());
     EXPECT_TRUE(dtpObjectWriteInterface::documentWrite(detail).fStatus.empty());
-    // Without a connection the copy comes back as it was given.
-    EXPECT_EQ(dtpObjectWriteInterface::preDocumentWrite(detail, L"UT").fName, detail.fName);
+    // Without a connection the copy comes back as it was given, but for the
+    // caller's "OK".
+    ASSERT_EQ(detail.fStatus, L"OK");
+    dtpObjectWriteDetail copy = dtpObjectWriteInterface::preDocumentWrite(detail, L"UT");
+    EXPECT_EQ(copy.fName, detail.fName);
+    EXPECT_EQ(copy.fAttributes.size(), detail.fAttributes.size());
+    EXPECT_TRUE(copy.fStatus.empty());
     std::string path;
     EXPECT_FALSE(dtpObjectWriteInterface::transmitFileRequest(detail, path));
     EXPECT_EQ(count("documentupload") + count("objw:write"), 0);
