@@ -1,35 +1,35 @@
 // Which version of the server's data each document layer shows: version
-// details with their layer mappings, kept until the connection changes. A
-// test may install its own service in place of the server's.
+// details with their layer mappings. The server's service installs itself;
+// until then (and in tests that install a fake) the neutral default knows no
+// version.
 #pragma once
 
-#include "logic/core/Observer.h"
 #include "logic/core/dtpVersionDetail.h"
+#include "logic/data/dtpInstallable.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
-class dtpVersionInterface : public Observer {
+class dtpVersionInterface : public dtpInstallable<dtpVersionInterface> {
 public:
-    dtpVersionInterface();
-    ~dtpVersionInterface() override;
+    virtual ~dtpVersionInterface() = default;
 
-    // The installed service, else the process-wide one.
-    static dtpVersionInterface& instance();
-    // Installs a service (null: none) and answers the one before.
-    static dtpVersionInterface* install(dtpVersionInterface* service);
-    static dtpVersionInterface* installed();
-
-    // One detail per requested version, in order. A question that needs the
-    // server sends every ID in one call; on failure only the details cached
-    // ahead of the first miss come back.
-    virtual std::vector<dtpVersionDetail> getMapping(const std::vector<std::wstring>& versionIDs);
+    // One detail per requested version, in the requested order.
+    virtual std::vector<dtpVersionDetail> getMapping(const std::vector<std::wstring>& /*versionIDs*/) { return {}; }
     // An unknown or empty version gives a detail whose version ID is empty.
-    virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID);
+    virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID)
+    {
+        if (versionID.empty())
+            return dtpVersionDetail();
+        std::vector<dtpVersionDetail> details = getMapping({versionID});
+        return details.empty() ? dtpVersionDetail() : details.front();
+    }
 
-    void update(Subject* subject) override;
-
-private:
-    std::map<std::wstring, dtpVersionDetail> fCache;
+    // The installed service, else the neutral default.
+    static dtpVersionInterface& instance()
+    {
+        static dtpVersionInterface neutral;
+        dtpVersionInterface* service = installed();
+        return service ? *service : neutral;
+    }
 };

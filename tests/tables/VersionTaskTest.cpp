@@ -1,7 +1,7 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include "logic/server/dtpTaskInterface.h"
-#include "logic/server/dtpVersionInterface.h"
+#include "logic/server/dtpVersionMappingService.h"
 
 namespace {
 
@@ -12,7 +12,11 @@ protected:
         LiveServerTest::SetUp();
         connect(httpServer());
     }
-    static dtpVersionInterface& versions() { return dtpVersionInterface::instance(); }
+    static dtpVersionInterface& versions()
+    {
+        dtpVersionMappingService::service();
+        return dtpVersionInterface::instance();
+    }
     static std::vector<std::wstring> idsOf(const std::vector<dtpVersionDetail>& details)
     {
         std::vector<std::wstring> ids;

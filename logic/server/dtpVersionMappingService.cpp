@@ -1,4 +1,4 @@
-#include "logic/server/dtpVersionInterface.h"
+#include "logic/server/dtpVersionMappingService.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
@@ -8,12 +8,6 @@
 #include "logic/soap/VersionWS.h"
 
 namespace {
-
-dtpVersionInterface*& installedService()
-{
-    static dtpVersionInterface* service = nullptr;
-    return service;
-}
 
 dtpVersionDetail convertVersionDetail(const version__VersionDetail& reply)
 {
@@ -34,44 +28,39 @@ dtpVersionDetail convertVersionDetail(const version__VersionDetail& reply)
 
 } // namespace
 
-dtpVersionInterface::dtpVersionInterface()
+dtpVersionMappingService& dtpVersionMappingService::service()
 {
-    observe(&dtpDBInterface::instance());
-}
-
-dtpVersionInterface::~dtpVersionInterface() = default;
-
-dtpVersionInterface& dtpVersionInterface::instance()
-{
-    if (dtpVersionInterface* service = installedService())
-        return *service;
-    static dtpVersionInterface* service = new dtpVersionInterface();
+    static dtpVersionMappingService* service = [] {
+        auto* made = new dtpVersionMappingService();
+        if (!dtpVersionInterface::installed())
+            dtpVersionInterface::install(made);
+        return made;
+    }();
     return *service;
 }
 
-dtpVersionInterface* dtpVersionInterface::install(dtpVersionInterface* service)
-{
-    dtpVersionInterface* previous = installedService();
-    installedService() = service;
-    return previous;
-}
+namespace {
+// The plug-ins link this unit whole, so the version service is in place
+// before the first question. Nothing else is touched this early.
+const bool gInstalled = (dtpVersionMappingService::service(), true);
+} // namespace
 
-dtpVersionInterface* dtpVersionInterface::installed()
-{
-    return installedService();
-}
+dtpVersionMappingService::dtpVersionMappingService() = default;
 
-void dtpVersionInterface::update(Subject* subject)
+void dtpVersionMappingService::update(Subject* subject)
 {
     if (subject == &dtpDBInterface::instance())
         fCache.clear();
 }
 
-std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<std::wstring>& versionIDs)
+std::vector<dtpVersionDetail> dtpVersionMappingService::getMapping(const std::vector<std::wstring>& versionIDs)
 {
     std::vector<dtpVersionDetail> result;
     if (versionIDs.empty() || !dtpCanSend())
         return result;
+    // Watching the connection from the first question on is enough: the
+    // cache only fills from here.
+    observe(&dtpDBInterface::instance());
 
     for (const std::wstring& id : versionIDs) {
         auto cached = fCache.find(id);
@@ -107,12 +96,4 @@ std::vector<dtpVersionDetail> dtpVersionInterface::getMapping(const std::vector<
         fCache[result.back().fVersionID] = result.back();
     }
     return result;
-}
-
-dtpVersionDetail dtpVersionInterface::getVersionDetail(const std::wstring& versionID)
-{
-    if (versionID.empty())
-        return dtpVersionDetail();
-    std::vector<dtpVersionDetail> details = getMapping({versionID});
-    return details.empty() ? dtpVersionDetail() : details.front();
 }
