@@ -93,13 +93,13 @@ dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDe
     if (!call.fFrame.ready())
         return dtpObjectWriteDetail();
     ObjWriteDetailSoapDataAdaptor request(&detail);
-    request.convert();
+    objw__ObjectWriteDetail* converted = request.soapObject();
     // Without its document the write would name nothing.
     if (request.uploadFailed())
         return dtpObjectWriteDetail();
     objw__ObjectWriteDetail* reply = nullptr;
     const int result = soap_call_objw__write(call.fFrame.context(), call.fFrame.endpoint(), nullptr, &call.fUser,
-                                             request.fSoapObject, reply);
+                                             converted, reply);
     if (!call.fFrame.succeeded(result))
         return dtpObjectWriteDetail();
     return convertObjectWriteReply(reply);
@@ -118,13 +118,13 @@ dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWr
     if (!call.fFrame.ready())
         return copy;
     ObjWriteDetailSoapDataAdaptor request(&detail);
-    request.convert();
+    objw__ObjectWriteDetail* converted = request.soapObject();
     if (request.uploadFailed())
         return copy;
     objw__ObjectWriteDetail* reply = nullptr;
     const int result =
         soap_call_objw__preDocumentWrite(call.fFrame.context(), call.fFrame.endpoint(), nullptr, &call.fUser,
-                                         request.fSoapObject, dtpTOVAStringUtils::toUTF8(userType), reply);
+                                         converted, dtpTOVAStringUtils::toUTF8(userType), reply);
     if (!call.fFrame.succeeded(result) || !reply)
         return copy;
     copy.fStatus = dtpTOVAStringUtils::fromUTF8OrEmpty(reply->status);
@@ -139,7 +139,7 @@ dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDeta
     if (!dtpCanSend())
         return dtpServiceResult();
     ObjWriteDetailSoapDataAdaptor request(&detail);
-    request.convert();
+    objw__ObjectWriteDetail* converted = request.soapObject();
     if (request.uploadFailed())
         return dtpServiceResult();
     WriteCall call("documentWrite", detail);
@@ -147,7 +147,7 @@ dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDeta
         return dtpServiceResult();
     std::string reply;
     const int result = soap_call_objw__documentWrite(call.fFrame.context(), call.fFrame.endpoint(), nullptr,
-                                                     &call.fUser, request.fSoapObject, reply);
+                                                     &call.fUser, converted, reply);
     if (!call.fFrame.succeeded(result))
         return dtpServiceResult();
     return dtpServiceResult(wide(reply));
@@ -156,8 +156,8 @@ dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDeta
 bool dtpObjectWriteInterface::transmitFileRequest(const dtpObjectWriteDetail& detail, std::string& filePath)
 {
     ObjWriteDetailSoapDataAdaptor request(&detail);
-    request.convert();
-    filePath = request.fSoapObject->filePath ? *request.fSoapObject->filePath : std::string();
+    objw__ObjectWriteDetail* converted = request.soapObject();
+    filePath = converted->filePath ? *converted->filePath : std::string();
     return !request.uploadFailed();
 }
 
