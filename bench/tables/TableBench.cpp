@@ -1,8 +1,10 @@
 // A large server table through the layout repair, to its XML text and back,
 // at growing sizes to show how the cost grows.
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTable.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -65,6 +67,45 @@ void BM_MergeOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 BENCHMARK(BM_MergeOnly)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+// Reading the table text alone, and the same text parsed by pugixml as a peer.
+void BM_ReadXml(benchmark::State& state)
+{
+    dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    source.mergeEmpties();
+    const std::wstring xml = source.toXML();
+    for (auto _ : state) {
+        dtpTable read;
+        read.fromXML(xml);
+        benchmark::DoNotOptimize(read.fRows.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(xml.size()));
+}
+BENCHMARK(BM_ReadXml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+void BM_ReadXmlPugixml(benchmark::State& state)
+{
+    dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    source.mergeEmpties();
+    const std::wstring xml = source.toXML();
+    const std::string utf8 = dtpTOVAStringUtils::toUTF8(xml);
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(utf8.data(), utf8.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(xml.size()));
+}
+BENCHMARK(BM_ReadXmlPugixml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+void BM_WriteXml(benchmark::State& state)
+{
+    dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    source.mergeEmpties();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(source.toXML());
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_WriteXml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
