@@ -7,6 +7,14 @@
 #include <set>
 #include <vector>
 
+class dtpAttributeUpdateData;
+class dtpFrameUpdateData;
+class dtpFrameUpdateDataMap;
+class dtpFrameUpdateKey;
+class dtpPlacedPosition;
+class dtpQueryHolder;
+class dtpTOVAPageItemDataHolder;
+
 // The generic page item. Without a host binding it answers neutral values;
 // host-bound kinds override the geometry.
 class dtpPageItem : public dtpBaseClass {
@@ -31,6 +39,19 @@ public:
 
     // Null when the item has no host side.
     dtpPageItemHelper* getPageItemHelper() const { return fPageItemHelper.get(); }
+
+    // Update data. The base kind answers a frame without lists from its page
+    // item data; kinds that place content add their records, their tags'
+    // records and the queries these need.
+    virtual dtpTOVAPageItemDataHolder getPageItemData() const;
+    virtual dtpFrameUpdateData getUpdateData(dtpQueryHolder& queries, bool writeBack);
+    // Stores a result with lists in the map under the item's identity.
+    virtual void collectFrameUpdateData(dtpFrameUpdateDataMap& frames, dtpQueryHolder& queries, bool writeBack);
+    // Whether the record still matches the server; may fill its server side.
+    virtual bool compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, dtpAttributeUpdateData& record,
+                                              const dtpFrameUpdateKey& key, bool writeBack);
+    // Where the item was placed; empty without a host side.
+    virtual dtpPlacedPosition getPlaceDataHolder() const;
 
 private:
     std::unique_ptr<dtpPageItemHelper> fPageItemHelper;

@@ -46,6 +46,35 @@ public:
     virtual void executeRestAPIGet(const std::string& /*path*/, std::size_t /*sizeHint*/,
                                    std::vector<char>& /*body*/) {}
 
+    // What the update comparison reads: the batched prefetch that fills the
+    // caches (mode in force while it runs), the cached lookups, and emptying
+    // the caches (keepIDMap spares the one ID map the service may keep).
+    virtual void prefetchData(const std::vector<dtpObjectDetailRequest>& /*requests*/, bool /*mode*/) {}
+    virtual void clearCaches(bool /*keepIDMap*/) {}
+    virtual std::vector<dtpAssetDetail> getAssetDetail(const dtpContextID& /*context*/,
+                                                       const dtpWorkspaceID& /*workspace*/,
+                                                       const dtpTOVAObjectRef& /*object*/,
+                                                       const dtpAttribID& /*referenceType*/,
+                                                       const dtpTOVAObjectRef& /*assetRef*/,
+                                                       const std::wstring& /*assetVersion*/) {
+        return {};
+    }
+    virtual std::vector<dtpObjectDetail> getRefObjects(const dtpContextID& /*context*/,
+                                                       const dtpWorkspaceID& /*workspace*/,
+                                                       const dtpTOVAObjectRef& /*object*/,
+                                                       const std::wstring& /*versionID*/,
+                                                       const dtpAttribID::SourceRefID& /*source*/,
+                                                       const std::wstring& /*plannedPageID*/) {
+        return {};
+    }
+    virtual dtpAttributeGroupValue getAttributeGroupValue(const dtpContextID& /*context*/,
+                                                          const dtpWorkspaceID& /*workspace*/,
+                                                          const dtpTOVAObjectRef& /*object*/,
+                                                          const dtpAttribID& /*groupID*/,
+                                                          const std::wstring& /*versionID*/) {
+        return dtpAttributeGroupValue();
+    }
+
     // The installed service, else the neutral default.
     static dtpObjectRetrievalInterface& instance() {
         static dtpObjectRetrievalInterface neutral;

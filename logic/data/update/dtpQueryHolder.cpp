@@ -49,12 +49,23 @@ bool dtpQueryHolder::nothingToRoot(const dtpTOVAObjectRef& object) const
     return object.isEmpty() && fDefaultObject.isEmpty() && fRequests.empty();
 }
 
+dtpQueryHolder::RequestKey dtpQueryHolder::keyOf(const dtpObjectDetailRequest& request)
+{
+    return {request.fWorkspaceID.fID, request.fContextID.fID, request.fObject.fObjectID,
+            request.fObject.fObjectType, request.fVersionObjectID, request.fPlanID};
+}
+
 dtpObjectDetailRequest* dtpQueryHolder::findRequest(const dtpObjectDetailRequest& request) const
 {
-    for (const auto& candidate : fRequests)
-        if (*candidate == request)
-            return candidate.get();
-    return nullptr;
+    auto found = fRequestIndex.find(keyOf(request));
+    return found == fRequestIndex.end() ? nullptr : found->second;
+}
+
+dtpObjectDetailRequest* dtpQueryHolder::appendRequest(const dtpObjectDetailRequest& request)
+{
+    fRequests.push_back(std::make_unique<dtpObjectDetailRequest>(request));
+    fRequestIndex.emplace(keyOf(request), fRequests.back().get());
+    return fRequests.back().get();
 }
 
 dtpObjectDetailSelector& dtpQueryHolder::selectorFor(dtpObjectDetailRequest& request, const dtpAttribID& attribute)
@@ -82,10 +93,8 @@ void dtpQueryHolder::setRootQuery(const dtpContextID& context, const dtpWorkspac
         alertError(DTP_POS, "setRootQuery - active selector size too large");
     fSelectorStack.clear();
     fActiveRequest = findRequest(wanted);
-    if (!fActiveRequest) {
-        fRequests.push_back(std::make_unique<dtpObjectDetailRequest>(wanted));
-        fActiveRequest = fRequests.back().get();
-    }
+    if (!fActiveRequest)
+        fActiveRequest = appendRequest(wanted);
     fSelectorStack.push_back(&fActiveRequest->getSelector());
 }
 
@@ -121,10 +130,8 @@ dtpObjectDetailSelector* dtpQueryHolder::addQuery(const dtpContextID& context, c
                                         orDefault(versionID, fActiveRequest->fVersionObjectID),
                                         orDefault(secondText, fActiveRequest->fPlanID));
     dtpObjectDetailRequest* request = findRequest(wanted);
-    if (!request) {
-        fRequests.push_back(std::make_unique<dtpObjectDetailRequest>(wanted));
-        request = fRequests.back().get();
-    }
+    if (!request)
+        request = appendRequest(wanted);
     return &selectorFor(*request, attribute);
 }
 

@@ -9,8 +9,10 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 
+#include <array>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -68,7 +70,11 @@ public:
 
 private:
     bool nothingToRoot(const dtpTOVAObjectRef& object) const;
+    // Requests are unique by these six texts, so the first equal one is the only one.
+    using RequestKey = std::array<std::wstring, 6>;
+    static RequestKey keyOf(const dtpObjectDetailRequest& request);
     dtpObjectDetailRequest* findRequest(const dtpObjectDetailRequest& request) const;
+    dtpObjectDetailRequest* appendRequest(const dtpObjectDetailRequest& request);
     // The selector of the request itself for an empty source, else its child.
     static dtpObjectDetailSelector& selectorFor(dtpObjectDetailRequest& request, const dtpAttribID& attribute);
     dtpObjectDetailSelector* selectorForQuery(const char* caller, const dtpAttribID& attribute,
@@ -77,6 +83,7 @@ private:
                                               const std::wstring& secondText);
 
     std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRequests;
+    std::map<RequestKey, dtpObjectDetailRequest*> fRequestIndex;
     dtpObjectDetailRequest* fActiveRequest = nullptr;
     std::deque<dtpObjectDetailSelector*> fSelectorStack;  // not owned
     dtpContextID fDefaultContext;
