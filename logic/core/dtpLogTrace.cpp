@@ -41,10 +41,26 @@ void maskScriptCalls(std::string& text)
 }
 
 // <password>, <ns:password> or <Password>: the text up to the next tag.
+// Recorded requests come in chunks, so a value may be cut by a chunk's end
+// (the rest of the chunk is masked) or begin before its start (the text
+// ahead of a leading end tag is masked).
 void maskPasswordElements(std::string& text)
 {
     static const char name[] = "password>";
     const size_t length = sizeof name - 1;
+    size_t first = text.find('<');
+    if (first != std::string::npos && first + 1 < text.size() && text[first + 1] == '/') {
+        size_t close = text.find('>', first);
+        if (close != std::string::npos && close + 1 >= length &&
+            strncasecmp(text.c_str() + close + 1 - length, name, length) == 0) {
+            size_t nameStart = close + 1 - length;
+            bool whole = nameStart == first + 2;
+            bool prefixed = nameStart > first + 2 && text[nameStart - 1] == ':' &&
+                            text.find_first_of(" <>\"", first + 2) >= nameStart;
+            if (whole || prefixed)
+                blank(text, 0, first);
+        }
+    }
     for (size_t i = 0; i + length <= text.size(); ++i) {
         if (strncasecmp(text.c_str() + i, name, length) != 0)
             continue;
@@ -57,8 +73,10 @@ void maskPasswordElements(std::string& text)
             continue;
         size_t from = i + length;
         size_t to = text.find('<', from);
-        if (to == std::string::npos)
+        if (to == std::string::npos) {
+            blank(text, from, text.size());
             break;
+        }
         blank(text, from, to);
         i = to;
     }

@@ -78,6 +78,16 @@ TEST_F(Recording, RequestsNeverShowAPassword)
     EXPECT_NE(recorded.find("\"user\", \"######\", 1)"), std::string::npos);
     EXPECT_NE(recorded.find("<password></password>"), std::string::npos);
 
+    // A value cut by the end of one chunk and ended in the next.
+    const std::string head = "<in0><ns2:password>sec", tail = "ret</ns2:password><user>u</user>";
+    ASSERT_TRUE(log().logCommsMessage(head.data(), head.size(), false));
+    ASSERT_TRUE(log().logCommsMessage(tail.data(), tail.size(), false));
+    EXPECT_EQ(read(processFolder() + "comms/00002_Request.txt"), "<in0><ns2:password>###");
+    EXPECT_EQ(read(processFolder() + "comms/00003_Request.txt"), "###</ns2:password><user>u</user>");
+    const std::string other = "text</user><password>p</password>";
+    ASSERT_TRUE(log().logCommsMessage(other.data(), other.size(), false));
+    EXPECT_EQ(read(processFolder() + "comms/00004_Request.txt"), "text</user><password>#</password>");
+
     // Responses are recorded as they arrived.
     ASSERT_TRUE(log().logCommsMessage("<password>x</password>", 22, true));
     EXPECT_EQ(read(processFolder() + "comms/00001_Response.txt"), "<password>x</password>");
