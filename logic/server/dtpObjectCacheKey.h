@@ -35,3 +35,29 @@ public:
     std::wstring versionObjectID;
     std::wstring planID;
 };
+
+// The six parts of a key held by reference, so that a lookup builds no key.
+struct dtpObjectCacheKeyView {
+    const dtpContextID& contextID;
+    const dtpWorkspaceID& workspaceID;
+    const dtpTOVAObjectRef& objectRef;
+    const dtpAttribID& attribID;
+    const std::wstring& versionObjectID;
+    const std::wstring& planID;
+};
+
+int compareCacheKeys(const dtpObjectCacheKey& a, const dtpObjectCacheKeyView& b);
+
+// The caches' order, also between keys and views.
+struct dtpObjectCacheKeyLess {
+    using is_transparent = void;
+    bool operator()(const dtpObjectCacheKey& a, const dtpObjectCacheKey& b) const { return a.compare(b) < 0; }
+    bool operator()(const dtpObjectCacheKey& a, const dtpObjectCacheKeyView& b) const
+    {
+        return compareCacheKeys(a, b) < 0;
+    }
+    bool operator()(const dtpObjectCacheKeyView& a, const dtpObjectCacheKey& b) const
+    {
+        return compareCacheKeys(b, a) > 0;
+    }
+};

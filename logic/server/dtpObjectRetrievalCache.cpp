@@ -97,6 +97,23 @@ private:
 
 } // namespace
 
+// A fill files thousands of values: the log is asked once whether merges are
+// traced, not once per value.
+class FillScope {
+public:
+    explicit FillScope(dtpObjectRetrievalCache& cache) : fCache(cache)
+    {
+        if (fCache.fFillDepth++ == 0)
+            fCache.fTraceFill = debugOn(kCategory);
+    }
+    ~FillScope() { --fCache.fFillDepth; }
+    FillScope(const FillScope&) = delete;
+    FillScope& operator=(const FillScope&) = delete;
+
+private:
+    dtpObjectRetrievalCache& fCache;
+};
+
 dtpObjectRetrievalCache::Source::~Source() = default;
 
 dtpObjectRetrievalCache::dtpObjectRetrievalCache(Source& source)
@@ -137,6 +154,7 @@ bool dtpObjectRetrievalCache::attributeValuesEqual(const dtpAttributeValue& a, c
 
 void dtpObjectRetrievalCache::addToCache(const dtpObjectDetail& detail, const dtpObjectDetailRequest& request)
 {
+    FillScope scope(*this);
     if (dtpDBInterface::isStatusOK(detail) && detail.fObjectRef == request.fObject) {
         addFilledDetailsToCache(detail, request.fVersionObjectID, request.fPlanID, request.findSelector());
         return;
@@ -154,6 +172,7 @@ void dtpObjectRetrievalCache::addFilledDetailsToCache(const dtpObjectDetail& det
                                                       const std::wstring& planID,
                                                       const dtpObjectDetailSelector* selector)
 {
+    FillScope scope(*this);
     addFilledDetails(detail, versionObjectID, planID, selector, 0);
 }
 
@@ -240,8 +259,13 @@ void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKey& key, const 
     }
     if (!selector)
         return;
+    const bool quiet = fFillDepth > 0 && !fTraceFill;
     for (const dtpAttribID& selected : selector->fAttribs) {
         dtpAttribID id = attribIDWithSourceRef(selected, key.attribID.fSourceRef);
+        // An empty value never replaces an entry: only a missing one is filled.
+        if (quiet && fAttrCache.count(dtpObjectCacheKeyView{key.contextID, key.workspaceID, key.objectRef, id,
+                                                            key.versionObjectID, key.planID}))
+            continue;
         dtpAttributeValue empty;
         empty.fAttribID = id;
         addToAttrCache(key.withAttribID(id), empty);
@@ -298,12 +322,21 @@ void dtpObjectRetrievalCache::fillAttrGroupCache(const dtpObjectCacheKey& key,
 
 void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKey& key, const dtpAttributeValue& value)
 {
-    const bool debug = debugOn(kCategory);
+    addToAttrCache(dtpObjectCacheKey(key), value);
+}
+
+void dtpObjectRetrievalCache::addToAttrCache(dtpObjectCacheKey&& key, const dtpAttributeValue& value)
+{
+    const bool debug = fFillDepth > 0 ? fTraceFill : debugOn(kCategory);
     if (debug)
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls", key.toString().c_str(),
                              value.valuesToString(L", ").c_str());
-    auto [entry, added] = fAttrCache.try_emplace(key, value);
-    if (added || isEmptyValue(value))
+    auto entry = fAttrCache.lower_bound(key);
+    if (entry == fAttrCache.end() || fAttrCache.key_comp()(key, entry->first)) {
+        fAttrCache.emplace_hint(entry, std::move(key), value);
+        return;
+    }
+    if (isEmptyValue(value))
         return;
     dtpAttributeValue& cached = entry->second;
     if (isEmptyValue(cached)) {
@@ -374,6 +407,7 @@ bool dtpObjectRetrievalCache::removeFromAssetCache(const dtpObjectCacheKey& key,
 
 void dtpObjectRetrievalCache::addUnrequestedDetailToCache(const dtpObjectDetail& detail, const std::wstring& planText)
 {
+    FillScope scope(*this);
     const std::wstring planID = detail.fPagePlan.fCells.empty() ? std::wstring() : detail.fObjectRef.fObjectID;
     const dtpObjectCacheKey key(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
                                 detail.fVersionObjectID, planID);
@@ -550,8 +584,9 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
 {
     fAttributeResult = dtpAttributeValue();
     const bool viaSource = hasSourceRef(attribute);
-    const dtpObjectCacheKey key(context, workspace, object, viaSource ? dtpAttribID() : attribute, versionObjectID,
-                                planID);
+    static const dtpAttribID kObjectItself;
+    const dtpObjectCacheKeyView key{context, workspace, object, viaSource ? kObjectItself : attribute,
+                                    versionObjectID, planID};
     if (!viaSource) {
         auto hit = fAttrCache.find(key);
         if (hit != fAttrCache.end())
@@ -566,8 +601,11 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
             }
         }
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getAttributeValue cache miss key %ls\n",
-                         key.toString().c_str());
+    if (debugOn(kPrefetch))
+        logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getAttributeValue cache miss key %ls\n",
+                             dtpObjectCacheKey(context, workspace, object, key.attribID, versionObjectID, planID)
+                                 .toString()
+                                 .c_str());
     logCachedKeys(kPrefetch, "getAttributeValue", fAttrCache);
 
     dtpObjectDetailRequest request(workspace, context, object, context, versionObjectID, planID);

@@ -46,6 +46,8 @@ public:
     using RefObjectList = std::vector<dtpObjectDetail>;
     // The asset details that addTemporaryAttrGroupValues put into the cache.
     using TemporaryAssets = std::map<dtpObjectCacheKey, AssetList>;
+    template <class Value>
+    using KeyedCache = std::map<dtpObjectCacheKey, Value, dtpObjectCacheKeyLess>;
 
     explicit dtpObjectRetrievalCache(Source& source);
     ~dtpObjectRetrievalCache();
@@ -57,6 +59,7 @@ public:
     void addFilledDetailsToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
                                  const std::wstring& planID, const dtpObjectDetailSelector* selector);
     void addToAttrCache(const dtpObjectCacheKey& key, const dtpAttributeValue& value);
+    void addToAttrCache(dtpObjectCacheKey&& key, const dtpAttributeValue& value);
     void addToAttrGroupCache(const dtpObjectCacheKey& key, const dtpAttributeGroupValue& group);
     bool addToAssetCacheIfMissing(const dtpObjectCacheKey& key, const dtpAssetDetail& asset);
     bool removeFromAssetCache(const dtpObjectCacheKey& key, const dtpAssetDetail& asset);
@@ -104,11 +107,11 @@ public:
     static int compareAssetDetails(const dtpAssetDetail& a, const dtpAssetDetail& b);
 
     // The caches, read by tests and diagnostics.
-    const std::map<dtpObjectCacheKey, dtpAttributeValue>& attrCache() const { return fAttrCache; }
-    const std::map<dtpObjectCacheKey, AssetList>& assetCache() const { return fAssetCache; }
-    const std::map<dtpObjectCacheKey, RefObjectMap>& refObjectCache() const { return fRefObjectCache; }
-    const std::map<dtpObjectCacheKey, dtpTable>& tableCache() const { return fTableCache; }
-    const std::map<dtpObjectCacheKey, dtpAttributeGroupValue>& attrGroupCache() const { return fAttrGroupCache; }
+    const KeyedCache<dtpAttributeValue>& attrCache() const { return fAttrCache; }
+    const KeyedCache<AssetList>& assetCache() const { return fAssetCache; }
+    const KeyedCache<RefObjectMap>& refObjectCache() const { return fRefObjectCache; }
+    const KeyedCache<dtpTable>& tableCache() const { return fTableCache; }
+    const KeyedCache<dtpAttributeGroupValue>& attrGroupCache() const { return fAttrGroupCache; }
     const std::map<dtpTOVAObjectRef, std::wstring>& userTypeCache() const { return fUserTypeCache; }
     const std::map<dtpTOVAObjectRef, std::wstring>& exportCache() const { return fExportCache; }
 
@@ -128,16 +131,21 @@ private:
     bool fetchOne(const dtpObjectDetailRequest& request, dtpObjectDetail& answer);
     dtpAttributeValue collectRefAttributeValue(const RefObjectList& objects, const dtpAttribID& attribute) const;
 
+    friend class FillScope;
+
     Source& fSource;
+    // Whether merges are traced, asked of the log once per fill.
+    int fFillDepth = 0;
+    bool fTraceFill = false;
     const dtpAttribID fPseudoObjectName;
     const dtpAttribID fPseudoObjectID;
     bool fClearCachesOnPrefetch = true;
 
-    std::map<dtpObjectCacheKey, dtpAttributeValue> fAttrCache;
-    std::map<dtpObjectCacheKey, AssetList> fAssetCache;
-    std::map<dtpObjectCacheKey, RefObjectMap> fRefObjectCache;
-    std::map<dtpObjectCacheKey, dtpTable> fTableCache;
-    std::map<dtpObjectCacheKey, dtpAttributeGroupValue> fAttrGroupCache;
+    KeyedCache<dtpAttributeValue> fAttrCache;
+    KeyedCache<AssetList> fAssetCache;
+    KeyedCache<RefObjectMap> fRefObjectCache;
+    KeyedCache<dtpTable> fTableCache;
+    KeyedCache<dtpAttributeGroupValue> fAttrGroupCache;
     std::map<dtpTOVAObjectRef, std::wstring> fUserTypeCache;
     std::map<dtpTOVAObjectRef, std::wstring> fExportCache;
 
