@@ -2,6 +2,7 @@
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectRetrievalCache.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
+#include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <cstdlib>
@@ -286,4 +287,27 @@ TEST_F(ExportProcess, DocumentDownloadNeverDeliversErrorPages)
     ASSERT_TRUE(sHttp->answerStatus("documentdownload", 500, "<html>error</html>", 1));
     EXPECT_TRUE(dtpExportProcess::downloadFile("42").empty());
     EXPECT_EQ(count("documentdownload"), 2);
+}
+
+TEST_F(RetrievalService, InstalledServiceAnswersThroughTheProcessInterface)
+{
+    dtpObjectRetrievalService service;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installed(service);
+    dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
+    dtpObjectDetailRequest request = requestFor(L"P-SAW");
+    request.getSelector().fAttribs = {dtpAttribID(L"A-SKU")};
+    retrieval.prefetchData({request}, true);
+    EXPECT_EQ(retrieval.getAttributeValue(kContext, kWorkspace, product(L"P-SAW"), dtpAttribID(L"A-SKU"), L"", L"")
+                  .fValues,
+              std::vector<std::wstring>{L"CS-1200"});
+    EXPECT_TRUE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
+    EXPECT_EQ(retrieval.getPrefetchedObjectUserType(L"P-SAW"), L"UT-PRODUCT");
+    EXPECT_EQ(retrieval.getPrefetchedObjectUserType(L"P-NONE"), L"P-NONE");
+    EXPECT_EQ(count("obj:getObjectList"), 1);
+    EXPECT_EQ(retrieval.getSingleObjectDetail(requestFor(L"P-SAW"), 1).fObjectRef, product(L"P-SAW"));
+    EXPECT_EQ(count("obj:getObjectList"), 2);
+    retrieval.clearCaches(true);
+    EXPECT_TRUE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
+    retrieval.clearCaches(false);
+    EXPECT_FALSE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
 }

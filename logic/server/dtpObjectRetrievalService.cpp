@@ -1,0 +1,109 @@
+#include "logic/server/dtpObjectRetrievalService.h"
+
+#include "logic/server/dtpRestAPI.h"
+
+dtpObjectRetrievalService::dtpObjectRetrievalService() : fCache(fOperations) {}
+
+dtpObjectRetrievalService::~dtpObjectRetrievalService()
+{
+    if (installed() == this)
+        install(nullptr);
+}
+
+dtpObjectRetrievalService& dtpObjectRetrievalService::process()
+{
+    static dtpObjectRetrievalService* service = [] {
+        auto* made = new dtpObjectRetrievalService();
+        install(made);
+        return made;
+    }();
+    return *service;
+}
+
+dtpObjectDetail dtpObjectRetrievalService::getSingleObjectDetail(const dtpObjectDetailRequest& request,
+                                                                 std::int32_t mode)
+{
+    return fOperations.getSingleObjectDetail(request, mode != 0);
+}
+
+std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalService::getPathsToObject(
+    const dtpObjectDetailRequest& request)
+{
+    return fOperations.getPathsToObject(request);
+}
+
+dtpAttributeValue dtpObjectRetrievalService::getAttributeValue(const dtpContextID& context,
+                                                               const dtpWorkspaceID& workspace,
+                                                               const dtpTOVAObjectRef& object,
+                                                               const dtpAttribID& attribute,
+                                                               const std::wstring& versionID,
+                                                               const std::wstring& planID)
+{
+    return fCache.getAttributeValue(context, workspace, object, attribute, versionID, planID);
+}
+
+// User types are remembered per object reference; callers that know only the
+// ID take the first reference with it.
+bool dtpObjectRetrievalService::hasPrefetchedObjectUserType(const std::wstring& objectID)
+{
+    auto found = fCache.userTypeCache().lower_bound(dtpTOVAObjectRef(objectID, std::wstring()));
+    return found != fCache.userTypeCache().end() && found->first.fObjectID == objectID;
+}
+
+std::wstring dtpObjectRetrievalService::getPrefetchedObjectUserType(const std::wstring& objectID)
+{
+    auto found = fCache.userTypeCache().lower_bound(dtpTOVAObjectRef(objectID, std::wstring()));
+    if (found != fCache.userTypeCache().end() && found->first.fObjectID == objectID)
+        return found->second;
+    return objectID;
+}
+
+void dtpObjectRetrievalService::addUserTypeToCache(const dtpObjectDetail& detail)
+{
+    fCache.addUserTypeToCache(detail);
+}
+
+void dtpObjectRetrievalService::executeRestAPIGet(const std::string& path, std::size_t sizeHint,
+                                                  std::vector<char>& body)
+{
+    ::executeRestAPIGet(path, sizeHint, body);
+}
+
+void dtpObjectRetrievalService::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format)
+{
+    fCache.prefetchData(requests, format);
+}
+
+void dtpObjectRetrievalService::clearCaches(bool spareUserTypes)
+{
+    fCache.clearCaches(spareUserTypes);
+}
+
+std::vector<dtpAssetDetail> dtpObjectRetrievalService::getAssetDetail(const dtpContextID& context,
+                                                                      const dtpWorkspaceID& workspace,
+                                                                      const dtpTOVAObjectRef& object,
+                                                                      const dtpAttribID& referenceType,
+                                                                      const dtpTOVAObjectRef& assetRef,
+                                                                      const std::wstring& assetVersion)
+{
+    return fCache.getAssetDetail(context, workspace, object, referenceType, assetRef, assetVersion);
+}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalService::getRefObjects(const dtpContextID& context,
+                                                                      const dtpWorkspaceID& workspace,
+                                                                      const dtpTOVAObjectRef& object,
+                                                                      const std::wstring& versionID,
+                                                                      const dtpAttribID::SourceRefID& source,
+                                                                      const std::wstring& planID)
+{
+    return fCache.getRefObjects(context, workspace, object, versionID, source, planID);
+}
+
+dtpAttributeGroupValue dtpObjectRetrievalService::getAttributeGroupValue(const dtpContextID& context,
+                                                                         const dtpWorkspaceID& workspace,
+                                                                         const dtpTOVAObjectRef& object,
+                                                                         const dtpAttribID& groupID,
+                                                                         const std::wstring& versionID)
+{
+    return fCache.getAttributeGroupValue(context, workspace, object, groupID, versionID);
+}

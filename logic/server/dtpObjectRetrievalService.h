@@ -1,0 +1,47 @@
+// The object retrieval service of a running plug-in: the reads over
+// ObjectRetrievalWS, the caches and lookups in front of them, and the REST
+// calls, behind the process-wide retrieval interface.
+#pragma once
+
+#include "logic/server/dtpObjectRetrievalCache.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
+#include "logic/server/dtpObjectRetrievalOperations.h"
+
+class dtpObjectRetrievalService : public dtpObjectRetrievalInterface {
+public:
+    dtpObjectRetrievalService();
+    ~dtpObjectRetrievalService() override;
+
+    // The process's service, made and installed on first use.
+    static dtpObjectRetrievalService& process();
+
+    dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& request, std::int32_t mode) override;
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override;
+    dtpAttributeValue getAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpTOVAObjectRef& object, const dtpAttribID& attribute,
+                                        const std::wstring& versionID, const std::wstring& planID) override;
+    bool hasPrefetchedObjectUserType(const std::wstring& objectID) override;
+    std::wstring getPrefetchedObjectUserType(const std::wstring& objectID) override;
+    void addUserTypeToCache(const dtpObjectDetail& detail) override;
+    void executeRestAPIGet(const std::string& path, std::size_t sizeHint, std::vector<char>& body) override;
+    void prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool format) override;
+    void clearCaches(bool spareUserTypes) override;
+    std::vector<dtpAssetDetail> getAssetDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                               const dtpTOVAObjectRef& object, const dtpAttribID& referenceType,
+                                               const dtpTOVAObjectRef& assetRef,
+                                               const std::wstring& assetVersion) override;
+    std::vector<dtpObjectDetail> getRefObjects(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                               const dtpTOVAObjectRef& object, const std::wstring& versionID,
+                                               const dtpAttribID::SourceRefID& source,
+                                               const std::wstring& planID) override;
+    dtpAttributeGroupValue getAttributeGroupValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                  const dtpTOVAObjectRef& object, const dtpAttribID& groupID,
+                                                  const std::wstring& versionID) override;
+
+    dtpObjectRetrievalOperations& operations() { return fOperations; }
+    dtpObjectRetrievalCache& cache() { return fCache; }
+
+private:
+    dtpObjectRetrievalOperations fOperations;
+    dtpObjectRetrievalCache fCache;
+};
