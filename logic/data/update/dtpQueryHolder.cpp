@@ -79,16 +79,22 @@ void dtpQueryHolder::setRootQuery(const dtpContextID& context, const dtpWorkspac
                                   const dtpTOVAObjectRef& object, const std::wstring& versionID,
                                   const std::wstring& secondText)
 {
-    const dtpObjectDetailRequest wanted(orDefault(workspace, fDefaultWorkspace), orDefault(context, fDefaultContext),
-                                        object.isEmpty() ? fDefaultObject : object, dtpContextID(),
-                                        orDefault(versionID, fDefaultVersion), secondText);
-    if (wanted.fObject.isEmpty()) {
+    const dtpWorkspaceID& workspaceUsed = orDefault(workspace, fDefaultWorkspace);
+    const dtpContextID& contextUsed = orDefault(context, fDefaultContext);
+    const dtpTOVAObjectRef& objectUsed = object.isEmpty() ? fDefaultObject : object;
+    const std::wstring& versionUsed = orDefault(versionID, fDefaultVersion);
+    if (objectUsed.isEmpty()) {
         if (!fActiveRequest)
             alertError(DTP_POS, "setRootQuery - no object id and no active root request");
         return;
     }
-    if (fActiveRequest && *fActiveRequest == wanted)
+    // The walk mostly stays on one object: answer that without building a request.
+    if (fActiveRequest && fActiveRequest->fObject == objectUsed &&
+        fActiveRequest->fVersionObjectID == versionUsed && fActiveRequest->fPlanID == secondText &&
+        fActiveRequest->fContextID.compare(contextUsed) == 0 && fActiveRequest->fWorkspaceID.compare(workspaceUsed) == 0)
         return;
+    const dtpObjectDetailRequest wanted(workspaceUsed, contextUsed, objectUsed, dtpContextID(), versionUsed,
+                                        secondText);
     if (fSelectorStack.size() > 1)
         alertError(DTP_POS, "setRootQuery - active selector size too large");
     fSelectorStack.clear();
