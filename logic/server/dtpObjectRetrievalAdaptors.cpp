@@ -2,7 +2,10 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpRestAPI.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
+#include "logic/soap/ObjectRetrievalWSPlanStates.h"
 #include "logic/soap/ObjectRetrievalWSRequests.h"
+#include "logic/soap/ObjectRetrievalWSSearch.h"
 #include "logic/soap/ObjectRetrievalWSValues.h"
 
 #include <map>
@@ -259,4 +262,56 @@ void AssetDetailSoapDataAdaptor::convert()
 AssetDetailArrayHolder::AssetDetailArrayHolder(const std::vector<dtpAssetDetail>& assets)
 {
     makeAdaptors<AssetDetailSoapDataAdaptor>(assets);
+}
+
+// --- plan states ---
+
+PagePlanStateSoapDataAdaptor::PagePlanStateSoapDataAdaptor(const dtpPagePlanState* source)
+    : SoapDataAdaptor(source), fPlanID(utf8(source->fPlanID)), fPlanPath(utf8(source->fPlanPath))
+{
+}
+
+PagePlanStateSoapDataAdaptor::~PagePlanStateSoapDataAdaptor() = default;
+
+void PagePlanStateSoapDataAdaptor::convert()
+{
+    auto* state = new obj__PagePlanState();
+    fSoapObject = state;
+    state->pageNumber = fSource->fPageNumber;
+    state->planID = &fPlanID;
+    state->planPath = &fPlanPath;
+}
+
+PagePlanStateArrayHolder::PagePlanStateArrayHolder(const std::vector<dtpPagePlanState>& states)
+{
+    makeAdaptors<PagePlanStateSoapDataAdaptor>(states);
+}
+
+// --- search ---
+
+SearchSoapDataAdaptor::SearchSoapDataAdaptor(const dtpSearchParameters* source)
+    : SoapDataAdaptor(source), fContextID(utf8(source->fContextID.fID)), fWorkspaceID(utf8(source->fWorkspaceID.fID)),
+      fSearchString(utf8(source->fSearchText))
+{
+}
+
+SearchSoapDataAdaptor::~SearchSoapDataAdaptor() = default;
+
+void SearchSoapDataAdaptor::convert()
+{
+    auto* search = new obj__SearchParameters();
+    fSoapObject = search;
+    search->caseSensitive = fSource->fCaseSensitive;
+    search->searchFreeText = fSource->fFreeText;
+    search->firstResult = fSource->fFirstResult;
+    search->resultCount = fSource->fResultCount;
+    search->contextID = &fContextID;
+    search->workspaceID = &fWorkspaceID;
+    search->searchString = &fSearchString;
+    if (!fSource->fSearchUnder.isEmpty()) {
+        fSearchUnder.objectID = utf8(fSource->fSearchUnder.fObjectID);
+        fSearchUnder.objectTypeID = utf8(fSource->fSearchUnder.fObjectType);
+        search->searchUnder = &fSearchUnder;
+    }
+    search->searchTypes = fSource->fSearchTypes;
 }

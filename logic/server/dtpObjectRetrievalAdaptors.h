@@ -22,6 +22,10 @@ class obj__AttribSelector;
 class obj__AttributeGroupSelector;
 class obj__ObjectDetailRetriever;
 class obj__ObjectSelector;
+class obj__PagePlanState;
+class obj__SearchParameters;
+class dtpPagePlanState;
+class dtpSearchParameters;
 
 // One attribute with the price numbers of all its selected forms.
 class ConvAttribSelector {
@@ -140,4 +144,30 @@ public:
 class AssetDetailArrayHolder : public SoapPointerArrayHolder<dtpAssetDetail, obj__AssetDetail> {
 public:
     explicit AssetDetailArrayHolder(const std::vector<dtpAssetDetail>& assets);
+};
+
+class PagePlanStateSoapDataAdaptor : public SoapDataAdaptor<dtpPagePlanState, obj__PagePlanState> {
+public:
+    explicit PagePlanStateSoapDataAdaptor(const dtpPagePlanState* source);
+    ~PagePlanStateSoapDataAdaptor() override;
+    void convert() override;
+
+private:
+    std::string fPlanID, fPlanPath;
+};
+
+class PagePlanStateArrayHolder : public SoapPointerArrayHolder<dtpPagePlanState, obj__PagePlanState> {
+public:
+    explicit PagePlanStateArrayHolder(const std::vector<dtpPagePlanState>& states);
+};
+
+class SearchSoapDataAdaptor : public SoapDataAdaptor<dtpSearchParameters, obj__SearchParameters> {
+public:
+    explicit SearchSoapDataAdaptor(const dtpSearchParameters* source);
+    ~SearchSoapDataAdaptor() override;
+    void convert() override;
+
+private:
+    std::string fContextID, fWorkspaceID, fSearchString;
+    obj__ObjectRef fSearchUnder;
 };

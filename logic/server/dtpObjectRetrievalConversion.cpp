@@ -8,9 +8,12 @@
 #include "logic/model/dtpMountedItemRecord.h"
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
 #include "logic/server/dtpPerformance.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSPagePlans.h"
+#include "logic/soap/ObjectRetrievalWSPlanStates.h"
+#include "logic/soap/ObjectRetrievalWSTypeAhead.h"
 #include "logic/soap/ObjectRetrievalWSRefs.h"
 #include "logic/soap/ObjectRetrievalWSTables.h"
 #include "logic/soap/ObjectRetrievalWSValues.h"
@@ -577,6 +580,43 @@ dtpTOVAObjectRef makeDocumentObjectRef(const std::string* id)
 dtpTOVAObjectRef makeActualPageObjectRef(const std::string* id)
 {
     return dtpTOVAObjectRef(optionalText(id), L"Actual Page");
+}
+
+dtpPagePlanState convertPagePlanState(const obj__PagePlanState* entry)
+{
+    dtpPagePlanState record;
+    if (!entry)
+        return record;
+    record.fStatus = dtpDBInterface::getStatusOK();
+    record.fPageNumber = entry->pageNumber;
+    record.fPlanID = optionalText(entry->planID);
+    record.fPlanPath = optionalText(entry->planPath);
+    if (entry->state)
+        record.fState = *entry->state == 1 ? dtpPagePlanState::kOK
+                        : *entry->state == 3 ? dtpPagePlanState::kServer
+                                             : dtpPagePlanState::kBad;
+    return record;
+}
+
+void convertPagePlanStateList(const std::vector<obj__PagePlanState*>& entries, std::vector<dtpPagePlanState>& out)
+{
+    out.reserve(out.size() + entries.size());
+    for (const obj__PagePlanState* entry : entries)
+        out.push_back(convertPagePlanState(entry));
+}
+
+dtpTypeAheadMatch convertTypeAheadMatch(const obj__TypeAheadMatch* entry)
+{
+    if (!entry)
+        return dtpTypeAheadMatch();
+    return dtpTypeAheadMatch(convertObjectRefList(entry->path), cleanedText(entry->name), cleanedText(entry->userType));
+}
+
+void convertTypeAheadMatchList(const std::vector<obj__TypeAheadMatch*>& entries, std::vector<dtpTypeAheadMatch>& out)
+{
+    out.reserve(out.size() + entries.size());
+    for (const obj__TypeAheadMatch* entry : entries)
+        out.push_back(convertTypeAheadMatch(entry));
 }
 
 } // namespace dtpObjectRetrievalConversion

@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+class dtpPagePlanState;
 class dtpTable;
+class dtpTypeAheadMatch;
+class obj__PagePlanState;
+class obj__TypeAheadMatch;
 class obj__AssetDetail;
 class obj__AttributeValue;
 class obj__ComplexTable;
@@ -55,6 +59,12 @@ dtpTOVAObjectRef convertObjectRef(const obj__ObjectRef* ref);
 std::vector<dtpTOVAObjectRef> convertObjectRefList(const std::vector<obj__ObjectRef*>& refs);
 dtpTOVAObjectRef makeDocumentObjectRef(const std::string* id);
 dtpTOVAObjectRef makeActualPageObjectRef(const std::string* id);
+
+// One record per entry, an absent entry giving the empty record.
+dtpPagePlanState convertPagePlanState(const obj__PagePlanState* entry);
+void convertPagePlanStateList(const std::vector<obj__PagePlanState*>& entries, std::vector<dtpPagePlanState>& out);
+dtpTypeAheadMatch convertTypeAheadMatch(const obj__TypeAheadMatch* entry);
+void convertTypeAheadMatchList(const std::vector<obj__TypeAheadMatch*>& entries, std::vector<dtpTypeAheadMatch>& out);
 
 // Texts of a reply list: each without U+0001, empty ones dropped.
 std::vector<std::wstring> convertTextList(const std::vector<std::string>& texts);

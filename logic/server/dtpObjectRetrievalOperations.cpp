@@ -7,7 +7,10 @@
 #include "logic/server/dtpPerformance.h"
 #include "logic/server/dtpRestAPI.h"
 #include "logic/server/dtpSoapTransport.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
+#include "logic/soap/ObjectRetrievalWSPlanStates.h"
+#include "logic/soap/ObjectRetrievalWSTypeAhead.h"
 #include "logic/soap/ObjectRetrievalWSRequests.h"
 #include "logic/soap/ObjectRetrievalWSSearch.h"
 #include "logic/soap/ObjectRetrievalWSValues.h"
@@ -131,6 +134,145 @@ std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalOperations::getPaths
     for (const obj__ObjectPath* path : reply->value)
         result.push_back(path ? dtpObjectRetrievalConversion::convertObjectDetailList(path->objects)
                               : std::vector<dtpObjectDetail>());
+    return result;
+}
+
+namespace {
+
+// The plan state read shared by both operations.
+template <class Call>
+std::vector<dtpPagePlanState> planStates(const char* operation, const dtpTOVAObjectRef& object,
+                                         const std::vector<dtpPagePlanState>& states, Call call)
+{
+    std::vector<dtpPagePlanState> result;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return result;
+    dtpServiceFrame frame(kService, connection, operation, object.toString());
+    if (!frame.ready())
+        return result;
+    obj__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    PagePlanStateArrayHolder holder(states);
+    obj__PagePlanStateList list;
+    list.elements = holder.getSoapArray();
+    obj__GetPlanStateResponse* reply = nullptr;
+    const int code = call(frame, &user, &list, reply);
+    list.elements.clear();
+    if (frame.succeeded(code) && reply)
+        dtpObjectRetrievalConversion::convertPagePlanStateList(reply->elements, result);
+    return result;
+}
+
+} // namespace
+
+std::vector<dtpPagePlanState> dtpObjectRetrievalOperations::getPagePlanState(
+    const dtpTOVAObjectRef& section, const std::wstring& documentID, const std::vector<dtpPagePlanState>& states)
+{
+    const std::string document = dtpTOVAStringUtils::toUTF8(documentID);
+    const std::string sectionID = dtpTOVAStringUtils::toUTF8(section.fObjectID);
+    return planStates("getPagePlanState", section, states,
+                      [&](dtpServiceFrame& frame, obj__UserDetail* user, obj__PagePlanStateList* list,
+                          obj__GetPlanStateResponse*& reply) {
+                          return soap_call_obj__getPlanState(frame.context(), frame.endpoint(), nullptr, user,
+                                                             document, sectionID, list, reply);
+                      });
+}
+
+std::vector<dtpPagePlanState> dtpObjectRetrievalOperations::checkPlansForPublication(
+    const dtpTOVAObjectRef& publication, const std::vector<std::wstring>& planIDs)
+{
+    std::vector<dtpPagePlanState> states(planIDs.size());
+    for (size_t i = 0; i < planIDs.size(); ++i)
+        states[i].fPlanID = planIDs[i];
+    const std::string publicationID = dtpTOVAStringUtils::toUTF8(publication.fObjectID);
+    return planStates("checkPlansForPublication", publication, states,
+                      [&](dtpServiceFrame& frame, obj__UserDetail* user, obj__PagePlanStateList* list,
+                          obj__GetPlanStateResponse*& reply) {
+                          return soap_call_obj__checkPlansForPublication(frame.context(), frame.endpoint(), nullptr,
+                                                                         user, publicationID, list, reply);
+                      });
+}
+
+std::vector<std::wstring> dtpObjectRetrievalOperations::getNodeFilters()
+{
+    std::vector<std::wstring> result;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return result;
+    dtpServiceFrame frame(kService, connection, "getNodeFilters");
+    if (!frame.ready())
+        return result;
+    obj__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    obj__GetNodeFiltersResponse* reply = nullptr;
+    if (frame.succeeded(soap_call_obj__getNodeFilters(frame.context(), frame.endpoint(), nullptr, &user, reply)) &&
+        reply)
+        result = dtpObjectRetrievalConversion::convertTextList(reply->filterIDs);
+    return result;
+}
+
+std::vector<dtpTypeAheadMatch> dtpObjectRetrievalOperations::typeAheadSearch(const dtpTypeAheadParams& params)
+{
+    std::vector<dtpTypeAheadMatch> result;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return result;
+    dtpServiceFrame frame(kService, connection, "typeAheadSearch");
+    if (!frame.ready())
+        return result;
+    obj__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    std::string underID = dtpTOVAStringUtils::toUTF8(params.fSearchUnder.fObjectID);
+    std::string underType = dtpTOVAStringUtils::toUTF8(params.fSearchUnder.fObjectType);
+    obj__TypeAheadParams request;
+    request.searchString = dtpTOVAStringUtils::toUTF8(params.fSearchString);
+    request.workspaceID = dtpTOVAStringUtils::toUTF8(params.fWorkspaceID.fID);
+    request.contextID = dtpTOVAStringUtils::toUTF8(params.fContextID.fID);
+    request.searchUnderObjectID = &underID;
+    request.searchUnderObjectTypeID = &underType;
+    request.resultLimit = params.fResultLimit;
+    request.product = params.fProduct;
+    request.asset = params.fAsset;
+    request.classification = params.fClassification;
+    request.entity = params.fEntity;
+    request.publishing = params.fPublishing;
+    request.attrGroup = params.fAttrGroup;
+    request.attribute = params.fAttribute;
+    request.reference = params.fReference;
+    request.tableType = params.fTableType;
+    request.commercial = params.fCommercial;
+    request.filterObjectTypeIDs.reserve(params.fFilterObjectTypeIDs.size());
+    for (const std::wstring& type : params.fFilterObjectTypeIDs)
+        request.filterObjectTypeIDs.push_back(dtpTOVAStringUtils::toUTF8(type));
+    obj__TypeAheadResponse* reply = nullptr;
+    const int code = soap_call_obj__typeAheadSearch(frame.context(), frame.endpoint(), nullptr, &user, &request, reply);
+    if (frame.succeeded(code) && reply)
+        dtpObjectRetrievalConversion::convertTypeAheadMatchList(reply->matches, result);
+    return result;
+}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalOperations::search(const dtpSearchParameters& params)
+{
+    std::vector<dtpObjectDetail> result;
+    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
+    if (!connection.isComplete())
+        return result;
+    dtpServiceFrame frame(kService, connection, "search");
+    if (!frame.ready())
+        return result;
+    obj__UserDetail user;
+    user.userName = frame.userName();
+    user.password = frame.password();
+    SearchSoapDataAdaptor request(&params);
+    obj__SearchResult* reply = nullptr;
+    if (frame.succeeded(
+            soap_call_obj__search(frame.context(), frame.endpoint(), nullptr, &user, request.soapObject(), reply)) &&
+        reply)
+        result = dtpObjectRetrievalConversion::convertObjectDetailList(reply->objects);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logic/server/dtpObjectRetrievalCache.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ public:
                                                     const std::vector<dtpAssetDetail>& assetDetails, bool format);
     // Paths from the top of the tree to the object, one list per path.
     std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
+
+    // Plan states of a section's pages in a document, and the states of plans
+    // of a publication.
+    std::vector<dtpPagePlanState> getPagePlanState(const dtpTOVAObjectRef& section, const std::wstring& documentID,
+                                                   const std::vector<dtpPagePlanState>& states);
+    std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& publication,
+                                                           const std::vector<std::wstring>& planIDs);
+    // The server's node filter IDs, empty ones left out.
+    std::vector<std::wstring> getNodeFilters();
+    std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams& params);
+    std::vector<dtpObjectDetail> search(const dtpSearchParameters& params);
 
     bool getFormatFlag() const override { return fFormatFlag; }
     void setFormatFlag(bool format) override { fFormatFlag = format; }

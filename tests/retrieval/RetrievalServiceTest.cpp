@@ -3,6 +3,10 @@
 #include "logic/server/dtpObjectRetrievalCache.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
 #include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/server/dtpObjectRetrievalConversion.h"
+#include "logic/soap/ObjectRetrievalWSPlanStates.h"
+
+#include <algorithm>
 #include "tests/server/ServerTestSupport.h"
 
 #include <cstdlib>
@@ -310,4 +314,72 @@ TEST_F(RetrievalService, InstalledServiceAnswersThroughTheProcessInterface)
     EXPECT_TRUE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
     retrieval.clearCaches(false);
     EXPECT_FALSE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
+}
+
+TEST_F(RetrievalService, PlanStatesFiltersAndSearches)
+{
+    dtpPagePlanState known, unknown;
+    known.fPageNumber = 1;
+    known.fPlanID = L"PG-1";
+    unknown.fPageNumber = 2;
+    unknown.fPlanID = L"NO-PLAN";
+    const std::vector<dtpPagePlanState> states = operations.getPagePlanState(
+        dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"), L"DOC-1", {known, unknown});
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].fStatus, L"OK");
+    EXPECT_EQ(states[0].fState, dtpPagePlanState::kOK);
+    EXPECT_FALSE(states[0].fPlanPath.empty());
+    EXPECT_EQ(states[1].fState, dtpPagePlanState::kBad);
+    EXPECT_EQ(states[1].fPageNumber, 2);
+
+    const auto checked = operations.checkPlansForPublication(dtpTOVAObjectRef(L"PUB-2027", L"Publication"),
+                                                             {L"PG-1", L"PG-3", L"CL-ROOT"});
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_EQ(checked[1].fPlanID, L"PG-3");
+
+    const std::vector<std::wstring> filters = operations.getNodeFilters();
+    EXPECT_NE(std::find(filters.begin(), filters.end(), L"products"), filters.end());
+    EXPECT_EQ(std::count(filters.begin(), filters.end(), L""), 0);
+
+    dtpTypeAheadParams typeAhead;
+    typeAhead.fSearchString = L"drill";
+    typeAhead.fProduct = true;
+    typeAhead.fContextID = kContext;
+    typeAhead.fWorkspaceID = kWorkspace;
+    const std::vector<dtpTypeAheadMatch> matches = operations.typeAheadSearch(typeAhead);
+    ASSERT_FALSE(matches.empty());
+    EXPECT_EQ(matches[0].fName, L"Cordless drill CD-18");
+    ASSERT_FALSE(matches[0].fPath.empty());
+    EXPECT_EQ(matches[0].fPath.back(), product(L"P-DRILL"));
+
+    dtpSearchParameters search;
+    search.fSearchTypes = {1};
+    search.fSearchText = L"saw";
+    search.fContextID = kContext;
+    search.fWorkspaceID = kWorkspace;
+    search.fSearchUnder = dtpTOVAObjectRef(L"CL-TOOLS", L"Classification");
+    const std::vector<dtpObjectDetail> found = operations.search(search);
+    ASSERT_FALSE(found.empty());
+    for (const dtpObjectDetail& detail : found)
+        EXPECT_EQ(detail.fObjectRef.fObjectType, L"Product");
+    EXPECT_EQ(count("obj:search"), 1);
+}
+
+TEST(PlanStateConversion, StatesMapAndAbsentEntriesKeepTheirPlace)
+{
+    int one = 1, two = 2, three = 3;
+    obj__PagePlanState withOne, withTwo, withThree, without;
+    withOne.state = &one;
+    withTwo.state = &two;
+    withThree.state = &three;
+    std::vector<dtpPagePlanState> out;
+    dtpObjectRetrievalConversion::convertPagePlanStateList({&withOne, &withTwo, &withThree, &without, nullptr}, out);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0].fState, 0);
+    EXPECT_EQ(out[1].fState, 1);
+    EXPECT_EQ(out[2].fState, 3);
+    EXPECT_EQ(out[3].fState, 1);
+    EXPECT_EQ(out[4].fPageNumber, -1);
+    EXPECT_TRUE(out[4].fStatus.empty());
+    EXPECT_EQ(out[3].fStatus, L"OK");
 }
