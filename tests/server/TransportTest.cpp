@@ -7,6 +7,8 @@
 #include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/server/dtpWorkspaceInterface.h"
+#include "logic/soap/ObjectRetrievalWSDetails.h"
+#include "logic/soap/ObjectRetrievalWSRequests.h"
 #include "logic/soap/SoapCall.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -217,6 +219,41 @@ TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)
     EXPECT_TRUE(dtpWorkspaceInterface::getWorkspaceList(connection).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+}
+
+TEST_F(TransportTest, RepliesNestedDeeperThanTheBoundFailWithAnError)
+{
+    dtpDBConnection connection;
+    connection.server = httpServer();
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+    // Object details hold object details: the reader descends once per level.
+    auto call = [&](unsigned depth) {
+        std::string open, close;
+        for (unsigned i = 0; i < depth; ++i) {
+            open += "<objectDetail><status>OK</status>";
+            close += "</objectDetail>";
+        }
+        std::string envelope = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                               "xmlns:obj=\"urn:ObjectRetrievalWS\"><SOAP-ENV:Body><obj:getObjectListResponse>"
+                               "<result><value><status>OK</status>" +
+                               open + close +
+                               "</value></result></obj:getObjectListResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        EXPECT_TRUE(sHttp->addScenario("{\"kind\": \"malformed\", \"operation\": \"obj:getObjectList\", "
+                                       "\"body\": " + testsupport::jsonQuote(envelope) + ", \"count\": 1}"));
+        dtpServiceFrame frame("ObjectRetrievalWS", connection, "getObjectList");
+        obj__UserDetail user;
+        user.userName = frame.userName();
+        user.password = frame.password();
+        obj__ObjectDetailArray* reply = nullptr;
+        int result = soap_call_obj__getObjectList(frame.context(), frame.endpoint(), nullptr, &user, nullptr, nullptr,
+                                                  reply);
+        return std::make_pair(result, reply ? reply->value.size() : 0u);
+    };
+    EXPECT_EQ(call(20), std::make_pair(SOAP_OK, size_t{1}));
+    EXPECT_EQ(call(kSoapMaxNesting + 20).first, SOAP_LEVEL);
+    EXPECT_EQ(call(50000).first, SOAP_LEVEL);
 }
 
 }  // namespace
