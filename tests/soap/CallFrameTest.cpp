@@ -294,4 +294,11 @@ TEST(CallFrame, RequestElementsReadThroughTheDispatchByPosition) {
     EXPECT_EQ(strict.readEnvelope("<conv:getConvDetail><a><userName>u</userName><password>p</password></a></conv:getConvDetail>",
                                   [&](struct soap* s) { return (object = soap_getelement(s, nullptr, &type)); }, ns),
               SOAP_OCCURS);
+    // A child beyond the parameters is an unknown element, which strict mode does not skip.
+    Context strictExtra;
+    strictExtra.setStrict(true);
+    EXPECT_EQ(strictExtra.readEnvelope("<conv:getConvDetail><a><userName>u</userName><password>p</password></a>"
+                                       "<b>InDesign</b><c>extra</c></conv:getConvDetail>",
+                                       [&](struct soap* s) { return (object = soap_getelement(s, nullptr, &type)); }, ns),
+              SOAP_TAG_MISMATCH);
 }

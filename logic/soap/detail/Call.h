@@ -26,8 +26,9 @@ struct Exchange {
 int callOperation(struct soap* s, const char* endpoint, const char* action, const Exchange& x);
 
 // Request and response records are read by position: the n-th child is the
-// n-th member whatever its name, further children are skipped; in strict mode
-// every member held by value is required.
+// n-th member whatever its name, further children are skipped as unknown
+// elements (so strict mode refuses them, as it refuses any unread element); in
+// strict mode every member held by value is required.
 template <class R>
 R* readRecord(struct soap* s, const char* tag, R* a) {
     constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(membersOf<R>())>>;
