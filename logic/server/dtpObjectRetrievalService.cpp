@@ -1,5 +1,6 @@
 #include "logic/server/dtpObjectRetrievalService.h"
 
+#include "logic/server/dtpExportProcess.h"
 #include "logic/server/dtpRestAPI.h"
 
 dtpObjectRetrievalService::dtpObjectRetrievalService() : fCache(fOperations) {}
@@ -106,4 +107,9 @@ dtpAttributeGroupValue dtpObjectRetrievalService::getAttributeGroupValue(const d
                                                                          const std::wstring& versionID)
 {
     return fCache.getAttributeGroupValue(context, workspace, object, groupID, versionID);
+}
+
+std::vector<char> dtpObjectRetrievalService::downloadFile(const std::string& processID)
+{
+    return dtpExportProcess::downloadFile(processID);
 }

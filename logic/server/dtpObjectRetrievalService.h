@@ -38,6 +38,9 @@ public:
                                                   const dtpTOVAObjectRef& object, const dtpAttribID& groupID,
                                                   const std::wstring& versionID) override;
 
+    // The document of a background process (forwarded).
+    std::vector<char> downloadFile(const std::string& processID);
+
     dtpObjectRetrievalOperations& operations() { return fOperations; }
     dtpObjectRetrievalCache& cache() { return fCache; }
 

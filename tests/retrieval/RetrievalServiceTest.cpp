@@ -383,3 +383,28 @@ TEST(PlanStateConversion, StatesMapAndAbsentEntriesKeepTheirPlace)
     EXPECT_TRUE(out[4].fStatus.empty());
     EXPECT_EQ(out[3].fStatus, L"OK");
 }
+
+TEST_F(RetrievalService, PathsToAnObject)
+{
+    dtpObjectDetailRequest request = requestFor(L"P-SAW-BLADE");
+    const auto paths = operations.getPathsToObject(request);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_GE(paths[0].size(), 2u);
+    EXPECT_EQ(paths[0].front().fObjectRef.fObjectID, L"CL-ROOT");
+    EXPECT_EQ(paths[0].back().fObjectRef.fObjectID, L"P-SAW-BLADE");
+    EXPECT_EQ(count("obj:getPathsToObject"), 1);
+}
+
+TEST_F(RetrievalService, DisabledPrefetchSendsNothingButStillClears)
+{
+    dtpLogAccess::reset();
+    startLog(std::string(), config("disablePrefetch", "yes") + config("extraCAFile", sCertificates->caFile()));
+    connect(httpServer());
+    dtpObjectCacheKey key(kContext, kWorkspace, product(L"P-SAW"), dtpAttribID(L"A-SKU"), L"", L"");
+    cache.addToAttrCache(key, dtpAttributeValue(dtpAttribID(L"A-SKU"), L"old"));
+    dtpObjectDetailRequest request = requestFor(L"P-SAW");
+    request.getSelector().fAttribs = {dtpAttribID(L"A-SKU")};
+    cache.prefetchData({request}, true);
+    EXPECT_EQ(count("obj:getObjectList"), 0);
+    EXPECT_TRUE(cache.attrCache().empty());
+}
