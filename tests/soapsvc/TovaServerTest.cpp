@@ -1,6 +1,11 @@
-// Calls of the seven services against the TOVA test server, which checks
-// every request strictly and answers from its sample catalogue.
+// Calls of the twelve services (ObjectRetrievalWS apart) against the TOVA test
+// server, which checks every request strictly and answers from its sample
+// catalogue.
 #include "logic/soap/AttributeGroupWS.h"
+#include "logic/soap/AuthenticationWS.h"
+#include "logic/soap/ContextWS.h"
+#include "logic/soap/ConvWS.h"
+#include "logic/soap/WorkspaceWS.h"
 #include "logic/soap/ObjectTypeWS.h"
 #include "logic/soap/ObjectWriteWS.h"
 #include "logic/soap/ReferenceTypeWS.h"
@@ -9,6 +14,8 @@
 #include "logic/soap/WfmWS.h"
 #include "tests/soap/SoapTestSupport.h"
 #include "tests/support/TovaServerFixture.h"
+
+#include <algorithm>
 
 extern struct Namespace namespaces[];
 
@@ -275,4 +282,64 @@ TEST_F(ServicesOnTheServer, TypesReferenceTypesVersionsAndTableTypes) {
     ASSERT_EQ(tables->value.size(), 2u);
     EXPECT_TRUE(tables->value[0]->isGroup);
     EXPECT_EQ(tables->value[0]->id, "TTG-TECH");
+}
+
+TEST_F(ServicesOnTheServer, LoginContextsWorkspacesAndConversionTables) {
+    auto auth = demo<auth__UserDetail>();
+    const std::string authentication = endpoint("AuthenticationWS");
+    auth__AuthReply* reply = nullptr;
+    ASSERT_EQ(soap_call_auth__authenticate(context, authentication.c_str(), nullptr, &auth, reply), SOAP_OK) << fault();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->status, "OK");
+    EXPECT_EQ(reply->version, "8.6.0");
+    ASSERT_EQ(reply->configValues.size(), 4u);
+    EXPECT_EQ(reply->configValues[3]->name, "DTP_PAGE_UNIT");
+
+    auth__GetConfigResponse* setting = nullptr;
+    ASSERT_EQ(soap_call_auth__getConfigSetting(context, authentication.c_str(), nullptr, &auth, "DTP_PAGE_UNIT", setting),
+              SOAP_OK)
+        << fault();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->value, "pt");
+
+    // A wrong password is a fault, and the result stays null.
+    auto wrong = demo<auth__UserDetail>();
+    wrong.password = "d3Jvbmc=";
+    reply = nullptr;
+    EXPECT_NE(soap_call_auth__authenticate(context, authentication.c_str(), nullptr, &wrong, reply), SOAP_OK);
+    EXPECT_EQ(reply, nullptr);
+    EXPECT_NE(fault().find("Authentication failed"), std::string::npos) << fault();
+
+    auto ctx = demo<context__UserDetail>();
+    context__ContextDetailArray* contexts = nullptr;
+    ASSERT_EQ(soap_call_context__getContextList(context, endpoint("ContextWS").c_str(), nullptr, &ctx, contexts), SOAP_OK)
+        << fault();
+    ASSERT_NE(contexts, nullptr);
+    ASSERT_EQ(contexts->value.size(), 3u);
+    EXPECT_EQ(contexts->value[0]->id, "CTX-EN");
+    EXPECT_EQ(contexts->value[0]->locale, "en_GB");
+    EXPECT_EQ(contexts->value[2]->name, "Fran\xc3\xa7" "ais");
+
+    auto ws = demo<workspace__UserDetail>();
+    workspace__WorkspaceDetailArray* workspaces = nullptr;
+    ASSERT_EQ(soap_call_workspace__getWorkspaceList(context, endpoint("WorkspaceWS").c_str(), nullptr, &ws, workspaces),
+              SOAP_OK)
+        << fault();
+    ASSERT_NE(workspaces, nullptr);
+    ASSERT_EQ(workspaces->value.size(), 3u);
+    EXPECT_FALSE(workspaces->value[0]->terminated);
+    EXPECT_EQ(workspaces->value[2]->workspaceID, "WS-2025");
+    EXPECT_TRUE(workspaces->value[2]->terminated);
+
+    auto conv = demo<conv__UserDetail>();
+    conv__ConvDetailArray* table = nullptr;
+    ASSERT_EQ(soap_call_conv__getConvDetail(context, endpoint("ConvWS").c_str(), nullptr, &conv, "InDesign", table), SOAP_OK)
+        << fault();
+    ASSERT_NE(table, nullptr);
+    const auto lt = std::find_if(table->value.begin(), table->value.end(),
+                                 [](const conv__ConvDetail* d) { return d && d->name == "lt"; });
+    ASSERT_NE(lt, table->value.end());
+    ASSERT_NE((*lt)->convStart, nullptr);
+    EXPECT_EQ(*(*lt)->convStart, "\\<");
+    EXPECT_EQ((*lt)->convNo, 5);
 }
