@@ -77,6 +77,11 @@ TEST(PageItemDataHolder, ReadingGivesNeutralValuesForMissingKeysAndSkipsForeignC
     EXPECT_EQ(holder.fVersions, (std::set<std::wstring>{L"b"}));
     EXPECT_EQ(holder.fObject, dtpTOVAObjectRef(L"P", L"T"));
 
+    // A data filter stored under its retired name reads as its successor.
+    dtpTOVAPageItemDataHolder legacy(L"<TOVAPAGEDATA A=\"x\" DS=\"R\" NF=\"Limit to Section Object Types\" />");
+    EXPECT_EQ(legacy.fAttribID.fSourceRef.fID, L"R");
+    EXPECT_EQ(legacy.fAttribID.fSourceRef.fNodeFilter, L"Sections Only - Sort by Section Name");
+
     dtpTOVAPageItemDataHolder noElement(L"no element");
     EXPECT_TRUE(noElement.fVersions.empty());
     EXPECT_TRUE(noElement.fObject.isEmpty());
