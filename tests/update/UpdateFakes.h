@@ -43,6 +43,8 @@ struct FakeServer {
     std::map<std::wstring, std::vector<dtpAssetDetail>> fAssets;          // object ID
     std::map<std::wstring, std::vector<dtpTOVAObjectRef>> fRefObjects;    // object ID + "/" + reference type
     std::map<std::wstring, std::vector<std::wstring>> fGroups;            // group ID to its attribute IDs
+    // Text values are read from the installed retrieval service instead.
+    bool fValuesFromService = false;
 };
 
 // One frame: its page item data, the records its tags place, its position.
@@ -68,9 +70,16 @@ public:
         if (fSpec.fPlace) fSpec.fPlace(collector, queries);
         return collector.takeData();
     }
-    bool compareFrameUpdateDataWithDB(dtpFrameUpdateData&, dtpAttributeUpdateData& record, const dtpFrameUpdateKey&,
+    bool compareFrameUpdateDataWithDB(dtpFrameUpdateData&, dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key,
                                       bool writeBack) override {
         if (record.updateType == dtpAttributeUpdateData::kCondRef) return writeBack;
+        if (fServer.fValuesFromService) {
+            record.dbValue = dtpObjectRetrievalInterface::instance()
+                                 .getAttributeValue(key.context, key.workspace, key.object, record.attribID,
+                                                    key.version, L"")
+                                 .valuesToString(L", ");
+            return record.dataValue == record.dbValue;
+        }
         auto value = fServer.fValues.find(record.attribID.fID);
         if (value == fServer.fValues.end()) return false;
         record.dbValue = value->second;

@@ -1,0 +1,112 @@
+// The comparison through the real object retrieval service against the TOVA
+// test server's catalogue.
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "tests/server/ServerTestSupport.h"
+#include "tests/update/UpdateFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace updatetest;
+
+namespace {
+
+const dtpContextID kEnglish(L"CTX-EN");
+const dtpWorkspaceID kMain(L"WS-MAIN");
+const dtpTOVAObjectRef kDrill(L"P-DRILL", L"Product");
+const wchar_t* kCompositeKey = L"0xa7a00kTOVACompositeAttributeWriteBackNotSupported";
+
+dtpTOVAPageItemDataHolder drillFrame(const dtpAttribID& attribute = dtpAttribID()) {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = kDrill;
+    data.setContextID(kEnglish);
+    data.setWorkspaceID(kMain);
+    data.fAttribID = attribute;
+    return data;
+}
+
+void placeText(dtpFrameUpdateDataManipulator& c, dtpQueryHolder& q, const dtpAttribID& attribute, std::int64_t start,
+               const std::wstring& value) {
+    c.addTextAttributeUpdate(kEnglish, kMain, kDrill, attribute, start, start + 1, value, L"", L"", L"");
+    q.addAttrib(attribute, kEnglish, kMain, kDrill, L"", L"");
+}
+
+class LiveComparisonTest : public servertest::LiveServerTest {
+protected:
+    void SetUp() override {
+        LiveServerTest::SetUp();
+        connect(httpServer());
+        fPrevious = dtpObjectRetrievalInterface::install(&fService);
+        fServer.fValuesFromService = true;
+
+        FrameSpec text;  // two values as on the server, one outdated, one composite
+        text.fUID = 1;
+        text.fData = drillFrame();
+        text.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder& q) {
+            placeText(c, q, dtpAttribID(L"A-NAME"), 0, L"Cordless drill CD-18");
+            placeText(c, q, dtpAttribID(L"A-SKU"), 2, L"CD-18-001");
+            placeText(c, q, dtpAttribID(L"A-WEIGHT"), 4, L"1.2 kg");
+            dtpAttribID composite(L"A-NOTE");
+            composite.fCompositeAttributeObjectID = L"CO-1";
+            placeText(c, q, composite, 6, L"old note");
+            // The server lists the features by term item, unlike the placed group.
+            const std::set<dtpAttribID> tech{dtpAttribID(L"A-WEIGHT"), dtpAttribID(L"A-COLOUR"),
+                                             dtpAttribID(L"A-FEATURES")};
+            c.addAttributeGroupUpdate(kEnglish, kMain, kDrill, tech, dtpAttribID(L"AG-TECH"), 8, 9);
+            q.addAttribGroup(dtpAttribID(L"AG-TECH"), kEnglish, kMain, kDrill, L"", L"", tech);
+            const std::set<dtpAttribID> commerce{dtpAttribID(L"A-PRICE"), dtpAttribID(L"A-SKU")};
+            c.addAttributeGroupUpdate(kEnglish, kMain, kDrill, commerce, dtpAttribID(L"AG-COMMERCE"), 9, 10);
+            q.addAttribGroup(dtpAttribID(L"AG-COMMERCE"), kEnglish, kMain, kDrill, L"", L"", commerce);
+        };
+        fDocument.fFrames = {text};
+    }
+    void TearDown() override {
+        dtpObjectRetrievalInterface::install(fPrevious);
+        LiveServerTest::TearDown();
+    }
+
+    FakeServer fServer;
+    FakeDocument fDocument{fServer};
+    dtpObjectRetrievalService fService;
+    dtpObjectRetrievalInterface* fPrevious = nullptr;
+};
+
+std::vector<std::wstring> ids(const dtpFrameUpdateData& frame) {
+    std::vector<std::wstring> result;
+    for (const auto& [key, list] : frame.updateLists)
+        for (const dtpAttributeUpdateData& record : list) result.push_back(record.attribID.fID);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(LiveComparisonTest, UnchangedRecordsAreDroppedAfterOnePrefetch) {
+    FrameSpec same = fDocument.fFrames[0];  // only values the server still has
+    same.fUID = 2;
+    same.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder& q) {
+        placeText(c, q, dtpAttribID(L"A-NAME"), 0, L"Cordless drill CD-18");
+    };
+    fDocument.fFrames.push_back(same);
+    const dtpFrameUpdateDataMap frames = fDocument.getFrameUpdateData(false);
+    ASSERT_EQ(frames.size(), 1u) << "the frame that matches the server drops out";
+    const dtpFrameUpdateData& text = frames.at(fDocument.identity(1));
+    EXPECT_EQ(ids(text), (std::vector<std::wstring>{L"A-WEIGHT", L"A-NOTE", L"AG-TECH"}));
+    const auto& records = text.updateLists.begin()->second;
+    EXPECT_EQ(records[0].dbValue, L"1.4 kg");
+    EXPECT_GT(records[2].dbAttribs.size(), records[2].placedAttribs.size());
+    // Everything the comparison read came with the one batched prefetch.
+    EXPECT_EQ(count("obj:getObjectList"), 1);
+    EXPECT_EQ(fPlatform.alertsWith(kCompositeKey), 0);
+}
+
+TEST_F(LiveComparisonTest, WriteBackDropsTheCompositeRecordWithOneAlertAndEmptiesTheCaches) {
+    FrameSpec second = fDocument.fFrames[0];
+    second.fUID = 4;
+    fDocument.fFrames.push_back(second);
+    const dtpFrameUpdateDataMap frames = fDocument.getFrameUpdateData(true);
+    EXPECT_EQ(fPlatform.alertsWith(kCompositeKey), 1);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(ids(frames.at(fDocument.identity(1))), (std::vector<std::wstring>{L"A-WEIGHT", L"AG-TECH"}));
+    EXPECT_EQ(ids(frames.at(fDocument.identity(4))), (std::vector<std::wstring>{L"A-WEIGHT", L"AG-TECH"}));
+    EXPECT_TRUE(fService.cache().attrCache().empty());
+    EXPECT_TRUE(fService.cache().assetCache().empty());
+}
