@@ -10,6 +10,7 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/server/dtpDBInterface.h"
 
 namespace {
@@ -135,4 +136,9 @@ bool sendObjectLinkToClient(const dtpTOVAObjectRef& object, const dtpContextID& 
     }
     ::close(fd);
     return true;
+}
+
+bool sendObjectLinkToClient(const dtpTOVAPageItemDataHolder& holder)
+{
+    return sendObjectLinkToClient(holder.fObject, holder.getContextID(), holder.getWorkspaceID());
 }

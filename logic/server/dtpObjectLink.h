@@ -7,11 +7,14 @@
 class dtpTOVAObjectRef;
 class dtpContextID;
 class dtpWorkspaceID;
+class dtpTOVAPageItemDataHolder;
 
 // True when a client accepted the link; false for an empty reference or when
 // no client listens.
 bool sendObjectLinkToClient(const dtpTOVAObjectRef& object, const dtpContextID& context,
                             const dtpWorkspaceID& workspace);
+// The same for the object a page item shows, in its context and workspace.
+bool sendObjectLinkToClient(const dtpTOVAPageItemDataHolder& holder);
 // The link text (UTF-8) for an object, as sendObjectLinkToClient writes it.
 std::string buildObjectLink(const dtpTOVAObjectRef& object, const dtpContextID& context,
                             const dtpWorkspaceID& workspace);

@@ -7,6 +7,7 @@
 
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/server/dtpObjectLink.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -84,6 +85,16 @@ TEST_F(ObjectLinkTest, TheLinkReachesAListeningClientAndNothingElse)
     EXPECT_TRUE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
     client.join();
     EXPECT_EQ(received, "tova://product?contextid=C&workspaceid=W&editor=Product&id=P+1");
+
+    // A page item's link names its object, context and workspace.
+    dtpTOVAPageItemDataHolder holder;
+    holder.fObject = dtpTOVAObjectRef(L"A7", L"Asset");
+    holder.setContextID(dtpContextID(L"CTX-DE"));
+    holder.setWorkspaceID(dtpWorkspaceID(L"WS-SPRING"));
+    client = std::thread([&] { received = acceptOne(fd); });
+    EXPECT_TRUE(sendObjectLinkToClient(holder));
+    client.join();
+    EXPECT_EQ(received, "tova://asset?contextid=CTX-DE&workspaceid=WS-SPRING&editor=Asset&id=A7");
 
     // An empty reference sends nothing.
     EXPECT_FALSE(sendObjectLinkToClient(dtpTOVAObjectRef(L"", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W")));
