@@ -1,0 +1,54 @@
+// Mount settings of an object on a page and the next step of a table being
+// paginated: their requests and reply conversions. The records belong to the
+// place model, so this unit is linked only where placement is.
+#pragma once
+
+#include "logic/core/dtpDB_ID.h"
+#include "logic/server/dtpSoapDataAdaptor.h"
+
+#include <string>
+
+class dtpObjectDetailRequest;
+class obj__MountInfo;
+class obj__MountRequest;
+class obj__MountResponse;
+class obj__TableMounted;
+class obj__TableMountedResponse;
+namespace dtpMount {
+class Info;
+class Request;
+class Response;
+} // namespace dtpMount
+namespace dtpTableMount {
+class Request;
+class Response;
+} // namespace dtpTableMount
+
+class MountRequestSoapDataAdaptor : public SoapDataAdaptor<dtpMount::Request, obj__MountRequest> {
+public:
+    explicit MountRequestSoapDataAdaptor(const dtpMount::Request* source);
+    ~MountRequestSoapDataAdaptor() override;
+    void convert() override;
+
+private:
+    std::string fProcessID, fErrorMessages;
+};
+
+class TableMountRequestSoapDataAdaptor : public SoapDataAdaptor<dtpTableMount::Request, obj__TableMounted> {
+public:
+    using SoapDataAdaptor::SoapDataAdaptor;
+    ~TableMountRequestSoapDataAdaptor() override;
+    void convert() override;
+};
+
+namespace dtpObjectRetrievalConversion {
+
+dtpMount::Info convertMountInfo(const obj__MountInfo* entry, const dtpContextID& context,
+                                const dtpWorkspaceID& workspace, bool skipDownload);
+// Fills the response from the reply; a missing reply leaves it as it is.
+void convertMountResponse(const obj__MountResponse* reply, dtpMount::Response& response,
+                          const dtpContextID& context, const dtpWorkspaceID& workspace, bool skipDownload);
+void convertTableMountResponse(const obj__TableMountedResponse* reply, dtpTableMount::Response& response,
+                               const dtpContextID& context, const dtpObjectDetailRequest& request);
+
+} // namespace dtpObjectRetrievalConversion
