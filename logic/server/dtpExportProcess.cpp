@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
@@ -109,22 +110,6 @@ bool invalid(const char* operation, const std::wstring& detail)
     return true;
 }
 
-// Recorded downloads may hold customer data: owner only.
-void writeRecording(const std::string& path, const std::vector<char>& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    ::close(fd);
-}
-
 class NoProgress : public Progress {
 public:
     void setValue(int) override {}
@@ -134,6 +119,21 @@ public:
 } // namespace
 
 Progress::~Progress() = default;
+
+void recordDownload(const char* prefix, const void* data, size_t length)
+{
+    dtpLog& log = dtpLog::getInstance();
+    const std::string path = dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kComms)) + prefix +
+                             std::to_string(log.fDownloadCounter);
+    ++log.fDownloadCounter;
+    // Recorded downloads may hold customer data: owner only. A file that
+    // cannot be written is skipped.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    writeAllBytes(fd, data, length);
+    ::close(fd);
+}
 
 Polling& polling()
 {
@@ -264,12 +264,8 @@ std::vector<char> downloadFile(const std::string& processID)
         }
     }
     dtpLog& log = dtpLog::getInstance();
-    if (!log.isPlayback() && log.isLevelEnabled(kLogMsgRecord, "commsState")) {
-        writeRecording(dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kComms)) +
-                           "file_download" + std::to_string(log.fDownloadCounter),
-                       result);
-        ++log.fDownloadCounter;
-    }
+    if (!log.isPlayback() && log.isLevelEnabled(kLogMsgRecord, "commsState"))
+        recordDownload("file_download", result.data(), result.size());
     return result;
 }
 

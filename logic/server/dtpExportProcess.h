@@ -52,6 +52,10 @@ std::vector<char> downloadFile(const std::string& processID);
 // it is a process instance on that server; empty otherwise.
 std::wstring processLocation(const std::wstring& reply, const std::wstring& server);
 
+// Writes downloaded bytes to the comms folder as the prefix followed by the
+// log's download file number, which then goes up by one.
+void recordDownload(const char* prefix, const void* data, size_t length);
+
 // The process instance ID of a location: the path segment after
 // "/restapi/bgpinstance/".
 std::wstring processID(const std::wstring& location);

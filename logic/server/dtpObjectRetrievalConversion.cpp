@@ -3,11 +3,11 @@
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
 #include "logic/data/dtpTable.h"
 #include "logic/model/dtpMountedItemRecord.h"
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpExportProcess.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "logic/server/dtpPerformance.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
@@ -17,9 +17,6 @@
 #include "logic/soap/ObjectRetrievalWSRefs.h"
 #include "logic/soap/ObjectRetrievalWSTables.h"
 #include "logic/soap/ObjectRetrievalWSValues.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -165,22 +162,6 @@ size_t appendCapped(char* data, size_t size, size_t count, void* target)
     }
     download->bytes->insert(download->bytes->end(), data, data + length);
     return length;
-}
-
-// Recorded assets may hold customer data: owner only.
-void writeRecording(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    ::close(fd);
 }
 
 void convertDimension(const obj__TableDimension* source, dtpTable::Dimension& target)
@@ -420,10 +401,9 @@ std::vector<uint8_t> downloadAssetDetail(const dtpContextID& context, const dtpW
 {
     std::vector<uint8_t> result;
     dtpLog& log = dtpLog::getInstance();
-    const std::string fileName = "asset" + std::to_string(log.fDownloadCounter);
     if (log.isPlayback()) {
         std::string contents;
-        log.readFileContents(fileName, contents);
+        log.readFileContents("asset" + std::to_string(log.fDownloadCounter), contents);
         ++log.fDownloadCounter;
         result.assign(contents.begin(), contents.end());
         return result;
@@ -458,10 +438,8 @@ std::vector<uint8_t> downloadAssetDetail(const dtpContextID& context, const dtpW
         }
     }
 
-    if (log.isLevelEnabled(kLogMsgRecord, "commsState")) {
-        writeRecording(dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kComms)) + fileName, result);
-        ++log.fDownloadCounter;
-    }
+    if (log.isLevelEnabled(kLogMsgRecord, "commsState"))
+        dtpExportProcess::recordDownload("asset", result.data(), result.size());
     return result;
 }
 

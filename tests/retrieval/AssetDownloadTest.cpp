@@ -1,5 +1,6 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpDataFolders.h"
+#include "logic/server/dtpExportProcess.h"
 #include "logic/server/dtpObjectRetrievalConversion.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSValues.h"
@@ -115,4 +116,15 @@ TEST_F(RecordedAssetDownload, RecordingWritesInConversionOrderAndPlaybackReadsWi
     EXPECT_EQ(played.fAttributeValues.at(0).fAssets.at(0).fContent, catalogueFile("saw.png"));
     EXPECT_EQ(played.fAssets.at(0).fContent, catalogueFile("mower.jpg"));
     EXPECT_EQ(played.fAssets.at(1).fContent, catalogueFile("drill.png"));
+}
+
+TEST_F(RecordedAssetDownload, DocumentDownloadIsRecordedEvenWhenTheServerFails)
+{
+    connect(httpServer());
+    ASSERT_TRUE(sHttp->answerStatus("documentdownload", 500, "<html>error</html>", 1));
+    EXPECT_TRUE(dtpExportProcess::downloadFile("42").empty());
+    const std::string comms = dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kComms));
+    EXPECT_TRUE(std::filesystem::exists(comms + "file_download1"));
+    EXPECT_EQ(read(comms + "file_download1"), "");
+    EXPECT_EQ(dtpLog::getInstance().fDownloadCounter, 2u);
 }
