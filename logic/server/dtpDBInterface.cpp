@@ -15,11 +15,20 @@
 #include "logic/server/dtpAuthenticateInterface.h"
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpConvInterface.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpWorkspaceInterface.h"
 
 namespace {
 
 int64_t gReloginDeadline = 0;
+
+// Server and user whose reads the retrieval caches may hold.
+struct CacheOwner {
+    bool fSet = false;
+    std::wstring fServer;
+    std::wstring fUser;
+};
+CacheOwner gCacheOwner;
 
 bool trafficRecordingOn()
 {
@@ -79,6 +88,14 @@ const dtpDBConnection& dtpDBInterface::getCurrentConnection() const
 
 void dtpDBInterface::connectionChanged()
 {
+    // The retrieval caches outlive a new login of the same user on the same
+    // server, never one of another user or on another server.
+    if (fConnection && (!gCacheOwner.fSet || gCacheOwner.fServer != fConnection->server ||
+                        gCacheOwner.fUser != fConnection->user)) {
+        if (gCacheOwner.fSet)
+            dtpObjectRetrievalInterface::instance().clearCaches(false);
+        gCacheOwner = CacheOwner{true, fConnection->server, fConnection->user};
+    }
     // The lists belong to the previous login: gone before anyone hears of the change.
     fWorkspaces.clear();
     fWorkspacesLoaded = false;

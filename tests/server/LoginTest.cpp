@@ -2,7 +2,9 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/data/dtpInstallable.h"
 #include "logic/server/dtpConvInterface.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpRestAPI.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -151,6 +153,28 @@ TEST_F(LoginTest, AnIdenticalLoginInsideTheWindowSendsNothingAndOneAfterItLogsIn
     EXPECT_EQ(count("auth:authenticate"), 4);
     EXPECT_FALSE(dtpDBInterface::instance().isConnected());
     EXPECT_EQ(dtpDBInterface::getReloginDeadline(), 0);
+}
+
+TEST_F(LoginTest, TheRetrievalCachesNeverServeAnotherUserOrServer)
+{
+    struct Retrieval : dtpObjectRetrievalInterface {
+        void clearCaches(bool) override { ++fClears; }
+        int fClears = 0;
+    } retrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> install(retrieval);
+
+    EXPECT_TRUE(login(httpServer()));
+    int clears = retrieval.fClears;  // whatever an earlier test left
+    fPlatform.fNow += 601;
+    EXPECT_TRUE(login(httpServer()));
+    dtpDBInterface::instance().reauthenticate();
+    EXPECT_EQ(retrieval.fClears, clears);
+
+    EXPECT_TRUE(login(httpServer(), L"viewer", "viewer-pass"));
+    EXPECT_EQ(retrieval.fClears, clears + 1);
+    EXPECT_FALSE(login(httpServer(), L"viewer", "wrong"));
+    EXPECT_TRUE(login(httpsServer(), L"viewer", "viewer-pass"));
+    EXPECT_EQ(retrieval.fClears, clears + 2);
 }
 
 TEST_F(LoginTest, ContextsAndWorkspacesLoadLazilyOncePerConnection)
