@@ -5,6 +5,7 @@
 
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
+#include "logic/server/dtpRestAPI.h"
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/server/dtpWorkspaceInterface.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
@@ -172,15 +173,26 @@ TEST_F(TransportTest, ServersAreOnlyTrustedThroughTheBundleOrTheConfiguredCAAndT
     connection.server = wide(other.localhostUrl());
     EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
     EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
+    // The HTTP requests check the name as well.
+    dtpDBInterface::instance().setCurrentConnection(connection);
+    std::vector<char> body;
+    executeRestAPIGet("/restapi/info/serverName", 0, body);
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+    EXPECT_EQ(other.count("context:getContextList") + other.count("get"), 0);
 
-    // Without the configured CA the test server is not trusted at all.
+    // Without the configured CA the test server is not trusted at all, and
+    // the reasons are in the "ssl" log.
     dtpLogAccess::reset();
-    startLog("");
+    startLog(rule("ssl", "debug"));
     connection.server = httpsServer();
     int before = sHttps->count("context:getContextList");
     EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
-    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+    EXPECT_EQ(fPlatform.fAlerts.size(), 3u);
     EXPECT_EQ(sHttps->count("context:getContextList"), before);
+    std::string log = outLog();
+    EXPECT_NE(log.find("SSL Verify error with certificate at depth"), std::string::npos) << log;
+    EXPECT_NE(log.find("certificate issuer "), std::string::npos);
 }
 
 TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)
