@@ -8,7 +8,7 @@
 #include "logic/server/dtpObjectRetrievalAdaptors.h"
 #include "logic/server/dtpObjectRetrievalConversion.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/soap/ObjectRetrievalWSMount.h"
 #include "logic/soap/ObjectRetrievalWSRequests.h"
 #include "logic/soap/ObjectRetrievalWSTableMount.h"
@@ -165,15 +165,13 @@ dtpMount::Response dtpObjectRetrievalOperations::getMountSettings(const dtpMount
                                                                   bool skipDownload)
 {
     dtpMount::Response result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, "getMountSettings", request.toString());
+    dtpServiceCall<obj__UserDetail> call(kService, "getMountSettings", request.toString());
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     MountRequestSoapDataAdaptor mountRequest(&request);
     AssetDetailArrayHolder assets(assetDetails);
     obj__AssetDetailArray assetArray;
@@ -195,15 +193,13 @@ dtpTableMount::Response dtpObjectRetrievalOperations::tableMounted(const dtpObje
                                                                    const dtpTableMount::Request& mount)
 {
     dtpTableMount::Response result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, "tableMounted", request.fObject.toString());
+    dtpServiceCall<obj__UserDetail> call(kService, "tableMounted", request.fObject.toString());
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     ObjDetailSoapDataAdaptor retriever(&request, fFormatFlag);
     TableMountRequestSoapDataAdaptor mounted(&mount);
     obj__TableMountedResponse* reply = nullptr;

@@ -6,7 +6,7 @@
 #include "logic/server/dtpObjectRetrievalConversion.h"
 #include "logic/server/dtpPerformance.h"
 #include "logic/server/dtpRestAPI.h"
-#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSPlanStates.h"
@@ -57,19 +57,17 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalOperations::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assetDetails)
 {
     std::vector<dtpObjectDetail> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
     dtpPerformance::Item timing(2, "getObjectDetail");
     for (const dtpObjectDetailRequest& request : requests)
         dtpPerformance::addInfo(request.fObject.toString());
 
-    dtpServiceFrame frame(kService, connection, "getObjectDetail");
+    dtpServiceCall<obj__UserDetail> call(kService, "getObjectDetail");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     ObjDetailSoapArrayHolder retrievers(requests, fFormatFlag);
     obj__ObjectDetailRetrieverArray retrieverArray;
     retrieverArray.value = retrievers.getSoapArray();
@@ -115,15 +113,13 @@ std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalOperations::getPaths
     const dtpObjectDetailRequest& request)
 {
     std::vector<std::vector<dtpObjectDetail>> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, "getPathsToObject", request.fObject.toString());
+    dtpServiceCall<obj__UserDetail> call(kService, "getPathsToObject", request.fObject.toString());
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     ObjDetailSoapDataAdaptor retriever(&request, fFormatFlag);
     obj__ObjectPathArray* reply = nullptr;
     if (!frame.succeeded(soap_call_obj__getPathsToObject(frame.context(), frame.endpoint(), nullptr, &user,
@@ -145,15 +141,13 @@ std::vector<dtpPagePlanState> planStates(const char* operation, const dtpTOVAObj
                                          const std::vector<dtpPagePlanState>& states, Call call)
 {
     std::vector<dtpPagePlanState> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, operation, object.toString());
+    dtpServiceCall<obj__UserDetail> call(kService, operation, object.toString());
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     PagePlanStateArrayHolder holder(states);
     obj__PagePlanStateList list;
     list.elements = holder.getSoapArray();
@@ -198,15 +192,13 @@ std::vector<dtpPagePlanState> dtpObjectRetrievalOperations::checkPlansForPublica
 std::vector<std::wstring> dtpObjectRetrievalOperations::getNodeFilters()
 {
     std::vector<std::wstring> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, "getNodeFilters");
+    dtpServiceCall<obj__UserDetail> call(kService, "getNodeFilters");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     obj__GetNodeFiltersResponse* reply = nullptr;
     if (frame.succeeded(soap_call_obj__getNodeFilters(frame.context(), frame.endpoint(), nullptr, &user, reply)) &&
         reply)
@@ -217,15 +209,13 @@ std::vector<std::wstring> dtpObjectRetrievalOperations::getNodeFilters()
 std::vector<dtpTypeAheadMatch> dtpObjectRetrievalOperations::typeAheadSearch(const dtpTypeAheadParams& params)
 {
     std::vector<dtpTypeAheadMatch> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, "typeAheadSearch");
+    dtpServiceCall<obj__UserDetail> call(kService, "typeAheadSearch");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     std::string underID = dtpTOVAStringUtils::toUTF8(params.fSearchUnder.fObjectID);
     std::string underType = dtpTOVAStringUtils::toUTF8(params.fSearchUnder.fObjectType);
     obj__TypeAheadParams request;
@@ -258,15 +248,13 @@ std::vector<dtpTypeAheadMatch> dtpObjectRetrievalOperations::typeAheadSearch(con
 std::vector<dtpObjectDetail> dtpObjectRetrievalOperations::search(const dtpSearchParameters& params)
 {
     std::vector<dtpObjectDetail> result;
-    const dtpDBConnection& connection = dtpDBInterface::instance().getCurrentConnection();
-    if (!connection.isComplete())
+    if (!dtpCanSend())
         return result;
-    dtpServiceFrame frame(kService, connection, "search");
+    dtpServiceCall<obj__UserDetail> call(kService, "search");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return result;
-    obj__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
+    obj__UserDetail& user = call.fUser;
     SearchSoapDataAdaptor request(&params);
     obj__SearchResult* reply = nullptr;
     if (frame.succeeded(
