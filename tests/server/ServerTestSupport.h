@@ -20,38 +20,9 @@
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpPerformance.h"
+#include "tests/log/LogTestSupport.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TovaTestServer.h"
-
-// Puts the log back to its state before the start (the log declares this friend).
-struct dtpLogAccess {
-    static void reset()
-    {
-        dtpLog& log = dtpLog::getInstance();
-        log.fOptionsPath.clear();
-        log.fOptionsTime = 0;
-        log.fRules.clear();
-        log.fLogFiles.clear();
-        log.fDynamicConfig.clear();
-        log.fRuleCache.clear();
-        log.fRequestCounter = 1;
-        log.fResponseCounter = 1;
-        log.fRecordDocument = false;
-        log.fOpenRecordedDocument = false;
-        log.fDownloadCounter = 1;
-        log.fPlayback = false;
-        log.fPlaybackFolder.clear();
-        log.fPlaybackOffset = 0;
-        log.fRecordingFull = false;
-        log.fCollecting = false;
-        log.fCollected.clear();
-        log.fLastError.clear();
-        log.fShuttingDown = false;
-        log.fStarted = false;
-        log.fEarlyLines.clear();
-        log.fNextOptionsCheck = 0;
-    }
-};
 
 namespace servertest {
 
