@@ -136,9 +136,9 @@ std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalOperations::getPaths
 namespace {
 
 // The plan state read shared by both operations.
-template <class Call>
+template <class Send>
 std::vector<dtpPagePlanState> planStates(const char* operation, const dtpTOVAObjectRef& object,
-                                         const std::vector<dtpPagePlanState>& states, Call call)
+                                         const std::vector<dtpPagePlanState>& states, Send send)
 {
     std::vector<dtpPagePlanState> result;
     if (!dtpCanSend())
@@ -152,7 +152,7 @@ std::vector<dtpPagePlanState> planStates(const char* operation, const dtpTOVAObj
     obj__PagePlanStateList list;
     list.elements = holder.getSoapArray();
     obj__GetPlanStateResponse* reply = nullptr;
-    const int code = call(frame, &user, &list, reply);
+    const int code = send(frame, &user, &list, reply);
     list.elements.clear();
     if (frame.succeeded(code) && reply)
         dtpObjectRetrievalConversion::convertPagePlanStateList(reply->elements, result);
