@@ -87,6 +87,9 @@ TEST_F(LoginTest, StampAndAssetPathAreCheckedOnceAndARefusedStatusDropsTheConnec
     EXPECT_TRUE(fPlatform.fAlerts.empty());
     EXPECT_EQ(getDefaultAssetPath(), L"/srv/tova/assets");
     EXPECT_EQ(dtpAuthenticateInterface::instance().getConfigValue(L"DTP_JPEG_DPI_PRINT"), L"300");
+    // The login brought every setting: an unknown one is not asked for.
+    EXPECT_EQ(dtpAuthenticateInterface::instance().getConfigValue(L"DTP_UNKNOWN"), L"");
+    EXPECT_EQ(count("auth:getConfigSetting"), 0);
 
     // Missing stamp (the server's "<html>" page), no asset path anywhere: one alert each.
     ASSERT_TRUE(sHttp->control("POST", "/files",

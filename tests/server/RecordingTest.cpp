@@ -77,4 +77,17 @@ TEST_F(RecordingTest, TrafficIsRecordedReadablyWithoutCredentialsAndPlayedBackWi
     log.stopPlayback();
 }
 
+TEST_F(RecordingTest, WhileRecordingEveryLoginAsksTheServerAndMarksTheDocumentForSaving)
+{
+    dtpLog& log = dtpLog::getInstance();
+    log.fRecordDocument = false;
+    log.fDownloadCounter = 7;
+    EXPECT_TRUE(login(httpServer()));
+    EXPECT_TRUE(login(httpServer()));
+    EXPECT_EQ(count("auth:authenticate"), 2);
+    EXPECT_TRUE(log.fRecordDocument);
+    EXPECT_EQ(log.fDownloadCounter, 1u);
+    EXPECT_EQ(occurrences(joined("_Request.txt"), "POST /IntegrationAPI/AuthenticationWS"), 2);
+}
+
 }  // namespace
