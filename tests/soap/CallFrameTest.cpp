@@ -204,6 +204,13 @@ TEST(CallFrame, AFaultOrAnUnexpectedBodyFailsWithTheFaultRecord) {
             EXPECT_STREQ(*soap_faultstring(c.context), test.text);
         }
     }
+    // An unexpected body answers the HTTP status it came with.
+    {
+        Call c;
+        c.transport.answer(replyEnvelope("<context:somethingElse/>"), 200);
+        context__ContextDetailArray* result = nullptr;
+        EXPECT_EQ(soap_call_context__getContextList(c.context, endpointOf("ContextWS").c_str(), nullptr, &user, result), 200);
+    }
     // The detail of the server fault reaches the connection layer as XML.
     Call c;
     c.transport.answer(replyEnvelope(cases[0].body), 500);
