@@ -70,6 +70,20 @@ protected:
     dtpObjectRetrievalInterface* fPrevious = nullptr;
 };
 
+// An asset frame of the drill showing one asset placed through a reference type.
+FrameSpec assetFrame(std::uint32_t uid, const std::wstring& referenceType, const std::wstring& asset,
+                     const std::wstring& version) {
+    FrameSpec frame;
+    frame.fUID = uid;
+    frame.fData = drillFrame(dtpAttribID(referenceType));
+    const dtpTOVAPageItemDataHolder data = frame.fData;
+    const dtpAssetDetail placed = assetDetail(referenceType, asset, version);
+    frame.fPlace = [data, placed](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
+        c.addAssetUpdate(data, {placed});
+    };
+    return frame;
+}
+
 std::vector<std::wstring> ids(const dtpFrameUpdateData& frame) {
     std::vector<std::wstring> result;
     for (const auto& [key, list] : frame.updateLists)
@@ -109,4 +123,26 @@ TEST_F(LiveComparisonTest, WriteBackDropsTheCompositeRecordWithOneAlertAndEmptie
     EXPECT_EQ(ids(frames.at(fDocument.identity(4))), (std::vector<std::wstring>{L"A-WEIGHT", L"AG-TECH"}));
     EXPECT_TRUE(fService.cache().attrCache().empty());
     EXPECT_TRUE(fService.cache().assetCache().empty());
+}
+
+TEST_F(LiveComparisonTest, ProductAssetFramesCompareWithTheAssetsReachedThroughTheirReferenceType) {
+    // The drill shows AS-DRILL (version 3) as main image and AS-DRILL-DETAIL
+    // (version 1) as detail image.
+    fDocument.fFrames = {assetFrame(5, L"RT-MAINIMAGE", L"AS-DRILL", L"3"),
+                         assetFrame(6, L"RT-DETAIL", L"AS-DRILL-DETAIL", L"1"),
+                         assetFrame(7, L"RT-MAINIMAGE", L"AS-DRILL", L"2"),
+                         assetFrame(8, L"RT-DETAIL", L"AS-DRILL", L"3")};
+    const dtpFrameUpdateDataMap frames = fDocument.getFrameUpdateData(false);
+    EXPECT_EQ(count("obj:getObjectList"), 1) << "the prefetch covered every asset frame";
+    ASSERT_EQ(frames.size(), 2u) << "the frames that show the server's assets drop out";
+    for (std::uint32_t uid : {7u, 8u}) {
+        SCOPED_TRACE(uid);
+        ASSERT_EQ(frames.count(fDocument.identity(uid)), 1u);
+        const dtpFrameUpdateData& frame = frames.at(fDocument.identity(uid));
+        ASSERT_EQ(frame.updateLists.size(), 1u);
+        const auto& records = frame.updateLists.begin()->second;
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].updateType, dtpAttributeUpdateData::kAsset);
+        EXPECT_EQ(records[0].assetRefs.size(), 1u);
+    }
 }

@@ -232,6 +232,24 @@ class Answers(ServerTestCase):
         self.assertIn("<refTypeID>RT-ACCESSORY</refTypeID>", refs)
         self.assertNotIn("<attribID>A-DESC</attribID>", body)
 
+    def test_reference_type_of_a_child_selector_reaches_referenced_objects_and_assets(self):
+        child = ('<objectSelector assetForm="4" getAllAttr="false" getAllAsset="true" tableForm="0" '
+                 'getDefaultTemplate="false" getPriceTemplate="false"><refTypeID>{rt}</refTypeID>'
+                 '<nodeFilterID></nodeFilterID></objectSelector>')
+        body = self.getObjectList(retriever("P-DRILL", "false", child.format(rt="RT-MAINIMAGE")))
+        refs = re.findall(r"<refObjects.*?</refObjects>", body, re.S)
+        self.assertEqual(len(refs), 1)
+        self.assertIn("<objectID>AS-DRILL</objectID>", refs[0])
+        self.assertIn('objectType="Asset"', refs[0])
+        self.assertIn("<refTypeID>RT-MAINIMAGE</refTypeID>", refs[0])
+        asset = re.search(r"<assets.*?</assets>", refs[0], re.S).group(0)
+        self.assertIn('refObjectVersion="3"', asset)
+        self.assertIn("<relativePath>assets/drill.png</relativePath>", asset)
+        self.assertNotIn("<content>", asset)
+        body = self.getObjectList(retriever("P-DRILL", "false", child.format(rt="RT-ACCESSORY")))
+        refs = re.findall(r"<refObjects.*?</refObjects>", body, re.S)
+        self.assertEqual([re.search(r"<objectID>(.*?)</objectID>", r).group(1) for r in refs], ["P-BITS"])
+
     def test_unknown_object_and_unknown_context_answer_a_status(self):
         body = self.getObjectList(retriever("P-NONE"), retriever("P-DRILL").replace("CTX-EN", "CTX-XX", 1))
         self.assertIn("<status>Object not found: P-NONE</status>", body)

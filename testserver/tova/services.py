@@ -197,14 +197,41 @@ class Answers:
                 for target in self._reached(obj, key):
                     children.append(self.object_detail(target, sub, context_id, workspace_id, version, depth + 1,
                                                        node_filter=key))
+                # A reference type reaches the objects and the asset objects
+                # referenced through it: named as node filter, or as the
+                # selector's reference type when it has no node filter.
+                through = key or sub.get("refTypeID") or ""
                 for rt, target in obj["references"]:
-                    if rt == key:
+                    if rt == through:
                         refs.append(self.object_detail(target, sub, context_id, workspace_id, version, depth + 1,
                                                        ref_type=rt))
+                for rt, asset_id in obj["assets"]:
+                    if rt == through:
+                        refs.append(self._asset_object(asset_id, rt, sub, context_id, workspace_id, version))
             if children:
                 detail["objectDetail"] = children
             if refs:
                 detail["refObjects"] = refs
+        return {k: v for k, v in detail.items() if v is not None or k == "defaultTemplate"}
+
+    def _asset_object(self, asset_id, ref_type, selector, context_id, workspace_id, version=None):
+        """An asset object reached through a reference type; its asset is its own content."""
+        asset = self.cat.assets[asset_id]
+        asset_form = selector.get("assetForm", 3)
+        detail = {
+            "status": "OK", "contextID": context_id, "name": asset["name"], "objectID": asset_id,
+            "workspaceID": workspace_id, "userTypeID": asset.get("userType"), "objectType": "Asset",
+            "refTypeID": ref_type, "defaultTemplate": None,
+        }
+        if version:
+            detail["versionObjectID"] = version
+        if selector.get("attribSelectors"):
+            detail["attributes"] = [{"attribID": sel["attribID"]} for sel in selector["attribSelectors"]]
+        wanted = selector.get("getAllAsset") or any(
+            sel["referenceType"] == ref_type and sel.get("refObjectID") in (None, asset_id)
+            for sel in selector.get("assetRefTypes", []))
+        if wanted:
+            detail["assets"] = [self.asset_detail(ref_type, asset_id, asset_form)]
         return {k: v for k, v in detail.items() if v is not None or k == "defaultTemplate"}
 
     def _reached(self, obj, node_filter):
