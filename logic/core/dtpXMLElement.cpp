@@ -1,7 +1,10 @@
 #include "logic/core/dtpXMLElement.h"
 
+#include <charconv>
 #include <cwctype>
+#include <locale>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -237,14 +240,70 @@ void dtpXMLElement::addChild(const dtpXMLElement& child)
 
 namespace {
 
+// The wide streams below take their digits, signs and grouping from the
+// global locale; in the classic one, plain decimal text needs none of them.
+bool classicLocale()
+{
+    return std::locale() == std::locale::classic();
+}
+
+// Reads text that is only [-]digits (for double also .digits) exactly as the
+// stream would; false for anything else, which then goes to the stream.
+template <typename T>
+bool readPlainNumber(std::wstring_view text, T& value)
+{
+    size_t i = 0;
+    const bool negative = text[0] == L'-';
+    if (negative) {
+        if (std::is_unsigned_v<T>)
+            return false;
+        i = 1;
+    }
+    const size_t digitsStart = i;
+    uint64_t whole = 0;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9')
+        whole = whole * 10 + static_cast<uint64_t>(text[i++] - L'0');
+    const size_t digits = i - digitsStart;
+    if (digits == 0)
+        return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (i == text.size() && digits <= 15) {
+            // Exact below 2^53, as the stream's conversion is.
+            value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
+            return true;
+        }
+        if (i + 1 >= text.size() || text[i] != L'.' || text.size() > 40)
+            return false;
+        for (size_t k = i + 1; k < text.size(); ++k) {
+            if (text[k] < L'0' || text[k] > L'9')
+                return false;
+        }
+        char narrow[48];
+        for (size_t k = 0; k < text.size(); ++k)
+            narrow[k] = static_cast<char>(text[k]);
+        return std::from_chars(narrow, narrow + text.size(), value).ec == std::errc();
+    } else {
+        // Short enough that no value overflows the type.
+        constexpr size_t kMaxDigits = sizeof(T) == 4 ? 9 : 18;
+        if (i != text.size() || digits > kMaxDigits)
+            return false;
+        const auto magnitude = static_cast<T>(whole);
+        value = negative ? static_cast<T>(0 - magnitude) : magnitude;
+        return true;
+    }
+}
+
 // Formatted extraction as a default wide stream does it; 0 on failure.
 template <typename T>
 T readNumber(const std::wstring& text)
 {
     if (text.empty())
         return T{};
-    std::wistringstream in(text);
     T value{};
+    if (readPlainNumber(text, value) && classicLocale())
+        return value;
+    std::wistringstream in(text);
+    value = T{};
     if (!(in >> value))
         return T{};
     return value;
@@ -253,6 +312,28 @@ T readNumber(const std::wstring& text)
 template <typename T>
 std::wstring writeNumber(T value)
 {
+    if constexpr (std::is_integral_v<T>) {
+        if (classicLocale()) {
+            wchar_t digits[24];
+            wchar_t* end = digits + 24;
+            wchar_t* p = end;
+            using Unsigned = std::make_unsigned_t<T>;
+            auto magnitude = static_cast<Unsigned>(value);
+            bool negative = false;
+            if constexpr (std::is_signed_v<T>) {
+                negative = value < 0;
+                if (negative)
+                    magnitude = Unsigned(0) - magnitude;
+            }
+            do {
+                *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            if (negative)
+                *--p = L'-';
+            return std::wstring(p, end);
+        }
+    }
     std::wostringstream out;
     out << value;
     return out.str();
