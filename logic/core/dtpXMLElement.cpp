@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cwctype>
+#include <iterator>
 #include <locale>
 #include <sstream>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -101,13 +104,36 @@ struct StartTag {
     bool selfClosing;  // '/' directly before that '>', outside a value
 };
 
+// Adds or replaces (the last of equal names wins) an attribute read from a
+// text. Our writer puts them in key order, so most go at the end.
+void storeAttribute(dtpXMLElement::AttributeMap& attributes, std::wstring_view key,
+                    std::wstring&& value)
+{
+    auto hint = attributes.end();
+    if (!attributes.empty() && !(std::prev(hint)->first < key)) {
+        hint = attributes.lower_bound(key);
+        if (hint != attributes.end() && hint->first == key) {
+            hint->second = std::move(value);
+            return;
+        }
+    }
+    attributes.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
+                            std::forward_as_tuple(std::move(value)));
+}
+
 // Reads the attributes of a start tag from index j to its first '>' (which
 // ends the tag even inside a value) into attributes, when given.
 StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap* attributes)
 {
+    constexpr size_t npos = std::wstring_view::npos;
     bool valueMode = false;
-    size_t openQuote = std::wstring_view::npos;
-    std::wstring pending;
+    size_t openQuote = npos;
+    // The pending name is one run of the text; runs split by spaces join
+    // into one name, which then needs a string of its own.
+    size_t keyStart = npos;
+    size_t keyEnd = npos;
+    std::wstring joined;
+    bool isJoined = false;
     size_t k = j;
     for (; k < text.size(); ++k) {
         wchar_t c = text[k];
@@ -115,28 +141,44 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
             break;
         if (!valueMode) {
             if (isNameChar(c)) {
-                if (attributes)
-                    pending += c;
+                const size_t stop = nameEnd(text, k);
+                if (attributes) {
+                    if (keyStart == npos) {
+                        keyStart = k;
+                        keyEnd = stop;
+                    } else {
+                        if (!isJoined)
+                            joined.assign(text.substr(keyStart, keyEnd - keyStart));
+                        isJoined = true;
+                        joined.append(text.substr(k, stop - k));
+                    }
+                }
+                k = stop - 1;
             } else if (!isSpace(c)) {
                 valueMode = true;
             }
         } else if (isQuote(c)) {
-            if (openQuote == std::wstring_view::npos) {
+            if (openQuote == npos) {
                 openQuote = k;
             } else {
                 if (attributes) {
                     std::wstring value;
                     appendUnescaped(value, text.substr(openQuote + 1, k - openQuote - 1));
-                    attributes->insert_or_assign(pending, std::move(value));
-                    pending.clear();
+                    std::wstring_view key;
+                    if (isJoined)
+                        key = joined;
+                    else if (keyStart != npos)
+                        key = text.substr(keyStart, keyEnd - keyStart);
+                    storeAttribute(*attributes, key, std::move(value));
+                    keyStart = keyEnd = npos;
+                    isJoined = false;
                 }
-                openQuote = std::wstring_view::npos;
+                openQuote = npos;
                 valueMode = false;
             }
         }
     }
-    bool selfClosing = k < text.size() && k > j && text[k - 1] == L'/' &&
-                       openQuote == std::wstring_view::npos;
+    bool selfClosing = k < text.size() && k > j && text[k - 1] == L'/' && openQuote == npos;
     return {k, selfClosing};
 }
 
@@ -153,7 +195,8 @@ size_t findEndTag(std::wstring_view text, size_t from, std::wstring_view name)
         while ((p = text.find(L'<', p)) != std::wstring_view::npos) {
             if (p + 1 < n && text[p + 1] == L'/') {
                 size_t after = p + 2 + name.size();
-                if (after < n && text[after] == L'>' && text.substr(p + 2, name.size()) == name) {
+                if (after < n && text[after] == L'>' && text[p + 2] == name[0] &&
+                    text.substr(p + 2, name.size()) == name) {
                     if (depth == 0)
                         return p;
                     --depth;
@@ -164,7 +207,7 @@ size_t findEndTag(std::wstring_view text, size_t from, std::wstring_view name)
                 continue;
             }
             size_t after = p + 1 + name.size();
-            if (after <= n && text.substr(p + 1, name.size()) == name &&
+            if (after <= n && text[p + 1] == name[0] && text.substr(p + 1, name.size()) == name &&
                 (after == n || !isNameChar(text[after]))) {
                 StartTag tag = scanAttributes(text, after, nullptr);
                 if (!tag.selfClosing)
@@ -583,10 +626,11 @@ void dtpXMLElement::parseContent(std::wstring_view content)
         return;
     size_t index = first;
     while (index < content.size()) {
-        dtpXMLElement child;
+        // Read in place; a child with no name is dropped.
+        dtpXMLElement& child = fChildren.emplace_back();
         child.parseElement(content, index, false);
-        if (!child.fName.empty())
-            fChildren.push_back(std::move(child));
+        if (child.fName.empty())
+            fChildren.pop_back();
     }
 }
 
