@@ -58,22 +58,40 @@ size_t nameEnd(std::wstring_view text, size_t from)
     return from;
 }
 
+// Names and most values are a few characters: a library copy costs more.
+inline void appendShort(std::wstring& out, std::wstring_view text)
+{
+    if (text.size() > 8) {
+        out.append(text);
+        return;
+    }
+    for (wchar_t c : text)
+        out += c;
+}
+
+// Copies the runs between special characters whole.
 void appendEscaped(std::wstring& out, std::wstring_view value)
 {
-    for (wchar_t c : value) {
-        switch (c) {
-        case L'"': out += L"&quot;"; break;
-        case L'\u201C': out += L"&#8220;"; break;
-        case L'\u201D': out += L"&#8221;"; break;
-        case L'&': out += L"&amp;"; break;
-        case L'\'': out += L"&apos;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'\u00AB': out += L"&#171;"; break;
-        case L'\u00BB': out += L"&#187;"; break;
-        default: out += c;
+    size_t done = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        std::wstring_view entity;
+        switch (value[i]) {
+        case L'"': entity = L"&quot;"; break;
+        case L'\u201C': entity = L"&#8220;"; break;
+        case L'\u201D': entity = L"&#8221;"; break;
+        case L'&': entity = L"&amp;"; break;
+        case L'\'': entity = L"&apos;"; break;
+        case L'<': entity = L"&lt;"; break;
+        case L'>': entity = L"&gt;"; break;
+        case L'\u00AB': entity = L"&#171;"; break;
+        case L'\u00BB': entity = L"&#187;"; break;
+        default: continue;
         }
+        appendShort(out, value.substr(done, i - done));
+        out.append(entity);
+        done = i + 1;
     }
+    appendShort(out, value.substr(done));
 }
 
 void appendUnescaped(std::wstring& out, std::wstring_view text)
@@ -482,19 +500,25 @@ void dtpXMLElement::write(std::wstring& out, int mode) const
     case kEmptyElement:
     case kStartTag:
         out += L'<';
-        out += fName;
+        appendShort(out, fName);
         out += L' ';
         for (const auto& [key, value] : fAttributes) {
-            out += key;
-            out += L"=\"";
+            appendShort(out, key);
+            out += L'=';
+            out += L'"';
             appendEscaped(out, value);
-            out += L"\" ";
+            out += L'"';
+            out += L' ';
         }
-        out += mode == kEmptyElement ? L"/>" : L">";
+        if (mode == kEmptyElement)
+            out.append(L"/>", 2);
+        else
+            out += L'>';
         break;
     case kEndTag:
-        out += L"</";
-        out += fName;
+        out += L'<';
+        out += L'/';
+        appendShort(out, fName);
         out += L'>';
         break;
     case kWholeTree:
@@ -520,13 +544,15 @@ namespace {
 
 // The length of the whole-tree text before escaping, so that a large tree is
 // written into one allocation.
-size_t unescapedLength(const dtpXMLElement& e)
+size_t unescapedLength(const dtpXMLElement& e, bool withChildren)
 {
     size_t length = 2 * e.fName.size() + 8;
     for (const auto& [key, value] : e.fAttributes)
         length += key.size() + value.size() + 4;
-    for (const dtpXMLElement& child : e.fChildren)
-        length += unescapedLength(child);
+    if (withChildren) {
+        for (const dtpXMLElement& child : e.fChildren)
+            length += unescapedLength(child, true);
+    }
     return length;
 }
 
@@ -535,8 +561,8 @@ size_t unescapedLength(const dtpXMLElement& e)
 std::wstring dtpXMLElement::toString(int mode) const
 {
     std::wstring out;
-    if (mode == kWholeTree && !fChildren.empty())
-        out.reserve(unescapedLength(*this));
+    if (mode != kEndTag)
+        out.reserve(unescapedLength(*this, mode == kWholeTree));
     write(out, mode);
     return out;
 }
@@ -560,6 +586,7 @@ void dtpXMLElement::writeIndented(std::wstring& out, unsigned depth) const
 std::wstring dtpXMLElement::toIndentedString(unsigned depth) const
 {
     std::wstring out;
+    out.reserve(unescapedLength(*this, true));
     writeIndented(out, depth);
     return out;
 }
