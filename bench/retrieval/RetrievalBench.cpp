@@ -38,6 +38,10 @@ void* operator new(size_t size)
     return static_cast<size_t*>(block) + 1;
 }
 
+// The replaced operators pair malloc with free themselves; GCC sees only the
+// free inside a delete and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* pointer) noexcept
 {
     if (!pointer)
@@ -46,6 +50,7 @@ void operator delete(void* pointer) noexcept
     gLive -= *block;
     std::free(block);
 }
+#pragma GCC diagnostic pop
 
 void operator delete(void* pointer, size_t) noexcept
 {
