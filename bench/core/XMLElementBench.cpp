@@ -100,6 +100,17 @@ void BM_XMLWrite_Ours(benchmark::State& state)
     }
 }
 
+// A copy of the tree that parse builds: the same allocations with no reading,
+// the floor of parse for a tree of maps of wide strings.
+void BM_XMLCopy_Ours(benchmark::State& state)
+{
+    const dtpXMLElement& root = catalogue(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        dtpXMLElement copy(root);
+        benchmark::DoNotOptimize(copy.fChildren.data());
+    }
+}
+
 struct StringWriter : pugi::xml_writer {
     std::string fOut;
     void write(const void* data, size_t size) override { fOut.append(static_cast<const char*>(data), size); }
@@ -121,11 +132,13 @@ constexpr int64_t kMiB = 1 << 20;
 
 BENCHMARK(BM_XMLParse_Ours)->Arg(kMiB / 4)->Arg(kMiB / 2)->Arg(kMiB)->Arg(2 * kMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLParse_Pugixml)->Arg(kMiB / 4)->Arg(kMiB / 2)->Arg(kMiB)->Arg(2 * kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLCopy_Ours)->Arg(kMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLWrite_Ours)->Arg(kMiB / 4)->Arg(kMiB / 2)->Arg(kMiB)->Arg(2 * kMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLWrite_Pugixml)->Arg(kMiB / 4)->Arg(kMiB / 2)->Arg(kMiB)->Arg(2 * kMiB)->Unit(benchmark::kMillisecond);
 
 const bool kRatios[] = {
     addRatio("XML parse 1 MiB, ours / pugixml", "BM_XMLParse_Ours/1048576", "BM_XMLParse_Pugixml/1048576"),
+    addRatio("XML parse 1 MiB / copy of its tree", "BM_XMLParse_Ours/1048576", "BM_XMLCopy_Ours/1048576"),
     addRatio("XML write 1 MiB, ours / pugixml", "BM_XMLWrite_Ours/1048576", "BM_XMLWrite_Pugixml/1048576"),
     addRatio("XML parse ours, 2 MiB / 1 MiB", "BM_XMLParse_Ours/2097152", "BM_XMLParse_Ours/1048576"),
     addRatio("XML parse pugixml, 2 MiB / 1 MiB", "BM_XMLParse_Pugixml/2097152", "BM_XMLParse_Pugixml/1048576"),
