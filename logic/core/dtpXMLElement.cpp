@@ -200,6 +200,17 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
     return {k, selfClosing};
 }
 
+// Whether name stands at position at (which leaves room for it). Names are
+// short and mostly differ early, so no library call.
+inline bool namesAt(std::wstring_view text, size_t at, std::wstring_view name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (text[at + i] != name[i])
+            return false;
+    }
+    return true;
+}
+
 // Index of the '<' of the end tag that closes an element named name whose
 // content starts at from. Elements of the same name inside it are skipped
 // with their own end tags; when the nesting does not balance, the first end
@@ -213,8 +224,7 @@ size_t findEndTag(std::wstring_view text, size_t from, std::wstring_view name)
         while ((p = text.find(L'<', p)) != std::wstring_view::npos) {
             if (p + 1 < n && text[p + 1] == L'/') {
                 size_t after = p + 2 + name.size();
-                if (after < n && text[after] == L'>' && text[p + 2] == name[0] &&
-                    text.substr(p + 2, name.size()) == name) {
+                if (after < n && text[after] == L'>' && namesAt(text, p + 2, name)) {
                     if (depth == 0)
                         return p;
                     --depth;
@@ -225,7 +235,7 @@ size_t findEndTag(std::wstring_view text, size_t from, std::wstring_view name)
                 continue;
             }
             size_t after = p + 1 + name.size();
-            if (after <= n && text[p + 1] == name[0] && text.substr(p + 1, name.size()) == name &&
+            if (after <= n && namesAt(text, p + 1, name) &&
                 (after == n || !isNameChar(text[after]))) {
                 StartTag tag = scanAttributes(text, after, nullptr);
                 if (!tag.selfClosing)
