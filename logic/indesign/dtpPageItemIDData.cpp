@@ -27,8 +27,10 @@ bool dtpPageItemIDData::operator==(const dtpPageItemIDData& other) const {
 }
 
 bool dtpPageItemIDData::operator<(const dtpPageItemIDData& other) const {
+    // Unset identities sort first, so sets and maps keyed by identity keep a
+    // strict weak order even when one slips in.
     if (!fRef || !other.fRef)
-        return false;
+        return !fRef && other.fRef;
     if (fRef->fDataBase != other.fRef->fDataBase)
         return std::less<host::IDataBase*>()(fRef->fDataBase, other.fRef->fDataBase);
     return fRef->fUID < other.fRef->fUID;

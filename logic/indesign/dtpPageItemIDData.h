@@ -32,8 +32,7 @@ public:
     // Unset identities are equal to each other only.
     bool operator==(const dtpPageItemIDData& other) const;
     bool operator!=(const dtpPageItemIDData& other) const { return !(*this == other); }
-    // By database, then UID; an unset identity orders before nothing and
-    // after nothing.
+    // By database, then UID; an unset identity orders before every set one.
     bool operator<(const dtpPageItemIDData& other) const;
 
     // The UID in decimal; empty when unset.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 class PageItemIDData : public ::testing::Test {
@@ -22,14 +24,20 @@ protected:
     host::IDataBase* fSecond = &fSecondStore;
 };
 
-TEST_F(PageItemIDData, UnsetIdentitiesAreEqualAndUnordered) {
+TEST_F(PageItemIDData, UnsetIdentitiesAreEqualAndOrderFirst) {
     const dtpPageItemIDData unset, fromNull(host::UIDRef::gNull);
     const dtpPageItemIDData set(host::UIDRef(fFirst, host::UID(5)));
     EXPECT_FALSE(fromNull.isSet());
     EXPECT_TRUE(unset == fromNull);
     EXPECT_FALSE(unset < fromNull || fromNull < unset);
     EXPECT_TRUE(unset != set);
-    EXPECT_FALSE(unset < set || set < unset);
+    EXPECT_TRUE(unset < set);
+    EXPECT_FALSE(set < unset);
+    // A set keyed by identity keeps every member apart, unset ones included.
+    const dtpPageItemIDData other(host::UIDRef(fSecond, host::UID(5)));
+    std::set<dtpPageItemIDData> keys{set, unset, other, fromNull};
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_TRUE(keys.count(set) && keys.count(other) && keys.count(unset));
     EXPECT_EQ(unset.toString(), L"");
     EXPECT_TRUE(unset.toUIDRef() == host::UIDRef::gNull);
 }
