@@ -408,3 +408,33 @@ TEST_F(RetrievalService, DisabledPrefetchSendsNothingButStillClears)
     EXPECT_EQ(count("obj:getObjectList"), 0);
     EXPECT_TRUE(cache.attrCache().empty());
 }
+
+TEST_F(RetrievalService, AssetObjectContentAnswersFromThePrefetch)
+{
+    const dtpTOVAObjectRef drill(L"AS-DRILL", L"Asset");
+    const dtpAttribID content = dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID());
+    auto lookup = [&]() -> const std::vector<dtpAssetDetail>& {
+        return cache.getAssetDetail(kContext, kWorkspace, drill, content, dtpTOVAObjectRef(), L"");
+    };
+
+    // A miss asks once for every asset of the object, and files nothing.
+    ASSERT_EQ(lookup().size(), 1u);
+    EXPECT_EQ(lookup().front().fName, L"drill.png");
+    EXPECT_EQ(count("obj:getObjectList"), 2);
+    const testsupport::LoggedRequest sent = sHttp->lastRequest("obj:getObjectList");
+    EXPECT_NE(sent.body.find("<objectID>AS-DRILL</objectID>"), std::string::npos);
+    EXPECT_NE(sent.body.find("getAllAsset=\"true\""), std::string::npos);
+
+    // After a prefetch of the asset object the lookup needs no request.
+    dtpObjectDetailRequest request(kWorkspace, kContext, drill, kContext, L"", L"");
+    request.getSelector().fGetAllAsset = true;
+    request.getSelector().fAssetForm = operations.getAssetPathMode();
+    cache.prefetchData({request}, true);
+    EXPECT_EQ(count("obj:getObjectList"), 3);
+    const std::vector<dtpAssetDetail>& cached = lookup();
+    EXPECT_EQ(count("obj:getObjectList"), 3);
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached.front().fRefObject, drill);
+    EXPECT_EQ(cached.front().fReferenceType.compareAttribID(content), 0);
+    EXPECT_EQ(cached.front().fRelativePath, L"assets/drill.png");
+}

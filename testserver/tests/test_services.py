@@ -250,6 +250,50 @@ class Answers(ServerTestCase):
         refs = re.findall(r"<refObjects.*?</refObjects>", body, re.S)
         self.assertEqual([re.search(r"<objectID>(.*?)</objectID>", r).group(1) for r in refs], ["P-BITS"])
 
+    def test_asset_object_asked_for_directly_answers_its_own_content(self):
+        def read(oid, form, get_all="true", inner=""):
+            text = retriever(oid, "false", inner).replace('assetForm="3"', 'assetForm="%s"' % form)
+            text = text.replace('getAllAsset="true"', 'getAllAsset="%s"' % get_all)
+            status, _, body = self.call("obj", "ObjectRetrievalWS", "getObjectList",
+                                        UU1 + "<arrayOfObjectDetailRetriever_2>%s</arrayOfObjectDetailRetriever_2>"
+                                        "<arrayOfAssetDetail_3/>" % text)
+            self.assertEqual(status, 200, body)
+            (detail,) = read_result(body, "obj", "getObjectList")["value"]
+            return detail, body.decode("utf-8")
+
+        with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                               "catalogue", "assets", "drill.png"), "rb") as f:
+            drill = f.read()
+        detail, body = read("AS-DRILL", 3)
+        self.assertEqual((detail["status"], detail["objectType"], detail["name"]), ("OK", "Asset", "drill.png"))
+        self.assertNotIn("<refTypeID>", body)
+        (asset,) = detail["assets"]
+        # No reference type led to it: its own content comes under the content pseudo type.
+        self.assertEqual((asset["referenceType"], asset["refObjectID"], asset["refObjectVersion"]),
+                         ("orvik.asset.content", "AS-DRILL", "3"))
+        self.assertEqual(b"".join(asset["content"]), drill)
+        self.assertEqual(len(asset["content"]), 2)
+        # Form 4: the path only.
+        (asset,) = read("AS-DRILL", 4)[0]["assets"]
+        self.assertEqual(asset["relativePath"], "assets/drill.png")
+        self.assertFalse(asset.get("content"))
+        # A download asset is marked instead of sent.
+        (asset,) = read("AS-MOWER", 3)[0]["assets"]
+        self.assertTrue(asset["needsDownload"])
+        self.assertFalse(asset.get("content"))
+        # Nothing selected, nothing sent; selected attributes come back empty.
+        detail, _ = read("AS-DRILL", 3, "false", "<attribSelectors><attribID>A-NAME</attribID></attribSelectors>")
+        self.assertFalse(detail.get("assets"))
+        self.assertEqual([a["attribID"] for a in detail["attributes"]], ["A-NAME"])
+        # An asset selector for its content picks it as well.
+        selected = ("<assetRefTypes><referenceType>orvik.asset.content</referenceType>"
+                    "<refObjectID>AS-DRILL</refObjectID></assetRefTypes>")
+        (asset,) = read("AS-DRILL", 4, "false", selected)[0]["assets"]
+        self.assertEqual(asset["referenceType"], "orvik.asset.content")
+        # Asked for as a product it is the wrong type.
+        body = self.getObjectList(retriever("AS-DRILL").replace("<value ", '<value objectTypeID="Product" ', 1))
+        self.assertIn("<status>Object AS-DRILL is a Asset, not a Product</status>", body)
+
     def test_unknown_object_and_unknown_context_answer_a_status(self):
         body = self.getObjectList(retriever("P-NONE"), retriever("P-DRILL").replace("CTX-EN", "CTX-XX", 1))
         self.assertIn("<status>Object not found: P-NONE</status>", body)

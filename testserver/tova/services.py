@@ -8,6 +8,9 @@ import base64
 
 MAX_DEPTH = 8
 
+# The reference type of an asset object's own content.
+ASSET_CONTENT = "orvik.asset.content"
+
 # Kinds of object that the type-ahead switches select.
 TYPE_AHEAD_KINDS = {
     "product": {"Product"},
@@ -138,6 +141,9 @@ class Answers:
     def object_detail(self, oid, selector, context_id, workspace_id, version=None, depth=0, node_filter=None,
                       ref_type=None):
         obj = self.cat.objects.get(oid)
+        if obj is None and oid in self.cat.assets:
+            # An asset object asked for by itself: no reference type led to it.
+            return self._asset_object(oid, None, selector or {}, context_id, workspace_id, version)
         if obj is None:
             return {"status": "Object not found: %s" % oid, "objectID": oid, "defaultTemplate": None}
         selector = selector or {}
@@ -215,7 +221,9 @@ class Answers:
         return {k: v for k, v in detail.items() if v is not None or k == "defaultTemplate"}
 
     def _asset_object(self, asset_id, ref_type, selector, context_id, workspace_id, version=None):
-        """An asset object reached through a reference type; its asset is its own content."""
+        """An asset object, reached through a reference type or (ref_type None) asked for
+        directly; its asset is its own content. Asked directly, the content comes under the
+        reference type that clients name it by in their asset selectors."""
         asset = self.cat.assets[asset_id]
         asset_form = selector.get("assetForm", 3)
         detail = {
@@ -223,15 +231,16 @@ class Answers:
             "workspaceID": workspace_id, "userTypeID": asset.get("userType"), "objectType": "Asset",
             "refTypeID": ref_type, "defaultTemplate": None,
         }
+        own_type = ref_type if ref_type is not None else ASSET_CONTENT
         if version:
             detail["versionObjectID"] = version
         if selector.get("attribSelectors"):
             detail["attributes"] = [{"attribID": sel["attribID"]} for sel in selector["attribSelectors"]]
         wanted = selector.get("getAllAsset") or any(
-            sel["referenceType"] == ref_type and sel.get("refObjectID") in (None, asset_id)
+            sel["referenceType"] == own_type and sel.get("refObjectID") in (None, asset_id)
             for sel in selector.get("assetRefTypes", []))
         if wanted:
-            detail["assets"] = [self.asset_detail(ref_type, asset_id, asset_form)]
+            detail["assets"] = [self.asset_detail(own_type, asset_id, asset_form)]
         return {k: v for k, v in detail.items() if v is not None or k == "defaultTemplate"}
 
     def _reached(self, obj, node_filter):
