@@ -14,6 +14,12 @@ endif()
 # shared library keeps default visibility because it is the platform's API.
 set(QUILLON_HIDDEN_FLAGS -fvisibility=hidden -fvisibility-inlines-hidden)
 
+# quillon_write_if_changed(PATH CONTENT): writes a generated file only when its
+# content differs, so that configuring again rebuilds nothing.
+function(quillon_write_if_changed path content)
+  file(CONFIGURE OUTPUT ${path} CONTENT "${content}" @ONLY)
+endfunction()
+
 # quillon_library(NAME SOURCES...): a static library of one area, headers
 # included from the project root ("logic/core/dtpXMLElement.h").
 #
@@ -27,7 +33,7 @@ function(quillon_library name)
   if(NOT sources)
     # An area that has no sources yet still links, so its users need no guard.
     set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${placeholder} "// ${name} has no sources yet\n")
+    quillon_write_if_changed(${placeholder} "// ${name} has no sources yet\n")
     set(sources ${placeholder})
   endif()
   add_library(${name} STATIC ${sources})
@@ -79,4 +85,19 @@ function(quillon_plugin name output)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} PREFIX lib
                         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()
+
+# quillon_build_date(TARGET SOURCES...): a small library that answers
+# quillonBuildDate(), the date text of this build. The text is made anew only
+# when one of the given sources changed, and only its own file recompiles.
+function(quillon_build_date name)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  add_custom_command(OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${generated} -P ${PROJECT_SOURCE_DIR}/cmake/BuildDate.cmake
+    DEPENDS ${ARGN} ${PROJECT_SOURCE_DIR}/cmake/BuildDate.cmake
+    COMMENT "Stamping the build date"
+    VERBATIM)
+  add_library(${name} STATIC ${generated})
+  target_link_libraries(${name} PRIVATE quillon_sanitize quillon_warnings)
+  target_compile_options(${name} PRIVATE ${QUILLON_HIDDEN_FLAGS})
 endfunction()

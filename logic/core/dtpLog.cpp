@@ -4,6 +4,7 @@
 #include "logic/core/dtpLog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <locale.h>
 
 #include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpLogLevelCache.h"
 #include "logic/indesign/inTOVAPlatformAdapter.h"
 
 namespace {
@@ -93,46 +95,66 @@ std::string getLogContext(const dtpLogPosition& position)
     return context;
 }
 
-static void writeFormatted(const char* file, int32_t line, const char* function, int32_t level,
+static void writeFormatted(int32_t line, const char* function, int32_t level,
                            std::string_view category, bool collect, const char* format, va_list args)
 {
     char buffer[kMessageBufferSize];
     formatMessage(buffer, sizeof buffer, format, args);
-    dtpLogPosition position{file, function, line};
-    dtpLog::getInstance().logMessageUTF8(level, std::string(category), getLogContext(position), buffer, collect);
+    // The context "<line>:<function>", built without an allocation.
+    char context[kMessageBufferSize];
+    char* end = std::to_chars(context, context + 16, line).ptr;
+    if (function) {
+        size_t length = std::min(std::strlen(function), static_cast<size_t>(context + sizeof context - end - 1));
+        *end++ = ':';
+        end = std::copy_n(function, length, end);
+    }
+    dtpLog::getInstance().logMessageUTF8(level, category, std::string_view(context, static_cast<size_t>(end - context)),
+                                         buffer, collect);
+}
+
+// Whether the report is written: the level cache's answer, else the log's,
+// which the cache then keeps. The category is derived only when it is needed.
+static bool reportEnabled(uint64_t key, int32_t level, const char* file, std::string_view& category)
+{
+    int known = dtpLogLevelCache::answer(key, level);
+    if (known == 0)
+        return false;
+    if (file)
+        category = categoryView(file);
+    return known > 0 || dtpLog::getInstance().isLevelEnabled(level, category, key);
 }
 
 void logMessage(const char* file, int32_t line, const char* function, int32_t level, const char* format, ...)
 {
-    std::string_view category = categoryView(file);
-    if (!dtpLog::getInstance().isLevelEnabled(level, category))
+    std::string_view category;
+    if (!reportEnabled(dtpLogLevelCache::sourceKey(file), level, file, category))
         return;
     va_list args;
     va_start(args, format);
-    writeFormatted(file, line, function, level, category, true, format, args);
+    writeFormatted(line, function, level, category, true, format, args);
     va_end(args);
 }
 
-void logMessageInCategory(const char* file, int32_t line, const char* function, int32_t level, const char* category,
+void logMessageInCategory(const char*, int32_t line, const char* function, int32_t level, const char* category,
                           const char* format, ...)
 {
     std::string_view cat = category ? category : "";
-    if (!dtpLog::getInstance().isLevelEnabled(level, cat))
+    if (!reportEnabled(dtpLogLevelCache::categoryKey(cat), level, nullptr, cat))
         return;
     va_list args;
     va_start(args, format);
-    writeFormatted(file, line, function, level, cat, true, format, args);
+    writeFormatted(line, function, level, cat, true, format, args);
     va_end(args);
 }
 
 void logNotice(const char* file, int32_t line, const char* function, const char* format, ...)
 {
-    std::string_view category = categoryView(file);
-    if (!dtpLog::getInstance().isLevelEnabled(kLogWarning, category))
+    std::string_view category;
+    if (!reportEnabled(dtpLogLevelCache::sourceKey(file), kLogWarning, file, category))
         return;
     va_list args;
     va_start(args, format);
-    writeFormatted(file, line, function, kLogNotice, category, true, format, args);
+    writeFormatted(line, function, kLogNotice, category, true, format, args);
     va_end(args);
 }
 
@@ -142,7 +164,7 @@ void logErrorUnless(const char* file, int32_t line, const char* function, bool c
         return;
     va_list args;
     va_start(args, format);
-    writeFormatted(file, line, function, kLogError, categoryView(file), true, format, args);
+    writeFormatted(line, function, kLogError, categoryView(file), true, format, args);
     va_end(args);
 }
 

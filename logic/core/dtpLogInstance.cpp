@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "logic/core/dtpLogLevelCache.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpDataFolders.h"
@@ -19,8 +20,11 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 dtpLog& dtpLog::getInstance()
 {
-    Lock lock(gLogMutex);
-    static dtpLog* instance = new dtpLog();
+    // Locked only while it is made: every report passes here.
+    static dtpLog* instance = [] {
+        Lock lock(gLogMutex);
+        return new dtpLog();
+    }();
     return *instance;
 }
 
@@ -38,6 +42,7 @@ void dtpLog::start()
         return;
     readOptions(true);
     fStarted = true;
+    dtpLogLevelCache::forget();
     for (const LogFile& file : fLogFiles)
         if (file.fCycle)
             shiftLogFileHistory(file, true);
@@ -67,7 +72,8 @@ void dtpLog::update(Subject* subject)
     fOptionsPath.clear();
     fLogFiles.clear();
     fRules.clear();
-    fRuleCache.clear();
+    forgetRuleCache();
+    closeLogFiles();
     fOptionsTime = 0;
     start();
 }
@@ -80,38 +86,59 @@ bool dtpLog::isLevelEnabled(int32_t level, std::string_view category)
     return findLogFile(level, category) != nullptr;
 }
 
+bool dtpLog::isLevelEnabled(int32_t level, std::string_view category, uint64_t cacheKey)
+{
+    Lock lock(gLogMutex);
+    if (!fStarted)
+        return true;
+    const CacheEntry& entry = ruleFor(category);
+    dtpLogLevelCache::remember(cacheKey, entry.fLevel, entry.fLogFile != nullptr, fNextOptionsCheck);
+    return level <= entry.fLevel && entry.fLogFile;
+}
+
 const dtpLog::LogFile* dtpLog::findLogFile(int32_t level, std::string_view category)
 {
     Lock lock(gLogMutex);
+    const CacheEntry& entry = ruleFor(category);
+    return level <= entry.fLevel ? entry.fLogFile : nullptr;
+}
+
+const dtpLog::CacheEntry& dtpLog::ruleFor(std::string_view category)
+{
     readOptions(false);
     auto cached = fRuleCache.find(category);
-    if (cached == fRuleCache.end()) {
-        CacheEntry entry;
-        const Rule* found = nullptr;
-        for (const Rule& rule : fRules)
-            if (rule.fCategory == category) {
-                found = &rule;
-                break;
-            }
-        std::string target;
-        if (found) {
-            entry.fLevel = found->fLevel;
-            target = found->fTarget;
+    if (cached != fRuleCache.end())
+        return cached->second;
+    CacheEntry entry;
+    const Rule* found = nullptr;
+    for (const Rule& rule : fRules)
+        if (rule.fCategory == category) {
+            found = &rule;
+            break;
         }
-        if ((!found || found->fTarget.empty()) && !fLogFiles.empty()) {
-            fRules.push_back(Rule{std::string(category), kLogWarning, fLogFiles.front().fName});
-            entry.fLevel = kLogWarning;
-            target = fLogFiles.front().fName;
-            writeOptions();
-        }
-        for (const LogFile& file : fLogFiles)
-            if (file.fName == target) {
-                entry.fLogFile = &file;
-                break;
-            }
-        cached = fRuleCache.emplace(std::string(category), entry).first;
+    std::string target;
+    if (found) {
+        entry.fLevel = found->fLevel;
+        target = found->fTarget;
     }
-    return level <= cached->second.fLevel ? cached->second.fLogFile : nullptr;
+    if ((!found || found->fTarget.empty()) && !fLogFiles.empty()) {
+        fRules.push_back(Rule{std::string(category), kLogWarning, fLogFiles.front().fName});
+        entry.fLevel = kLogWarning;
+        target = fLogFiles.front().fName;
+        writeOptions();
+    }
+    for (const LogFile& file : fLogFiles)
+        if (file.fName == target) {
+            entry.fLogFile = &file;
+            break;
+        }
+    return fRuleCache.emplace(std::string(category), entry).first->second;
+}
+
+void dtpLog::forgetRuleCache()
+{
+    fRuleCache.clear();
+    dtpLogLevelCache::forget();
 }
 
 void dtpLog::logMessage(int32_t level, const std::string& category, const std::string& context,
@@ -127,18 +154,19 @@ void dtpLog::logMessage(int32_t level, const std::string& category, const std::s
     noteLine(level, message, collect);
 }
 
-void dtpLog::logMessageUTF8(int32_t level, const std::string& category, const std::string& context,
-                            const std::string& message, bool collect)
+void dtpLog::logMessageUTF8(int32_t level, std::string_view category, std::string_view context,
+                            std::string_view message, bool collect)
 {
     Lock lock(gLogMutex);
     if (!fStarted) {
-        fEarlyLines.push_back(EarlyLine{false, level, category, context, message, std::wstring()});
+        fEarlyLines.push_back(EarlyLine{false, level, std::string(category), std::string(context),
+                                        std::string(message), std::wstring()});
         return;
     }
     if (const LogFile* file = findLogFile(level, category))
         writeLogFileLineUTF8(*file, level, category, context, message);
     if (level == kLogError || (fCollecting && collect && level >= kLogError && level <= kLogNotice))
-        noteLine(level, dtpTOVAStringUtils::fromUTF8(message), collect);  // converted only when kept
+        noteLine(level, dtpTOVAStringUtils::fromUTF8(std::string(message)), collect);  // converted only when kept
 }
 
 void dtpLog::noteLine(int32_t level, const std::wstring& message, bool collect)
@@ -236,3 +264,33 @@ std::recursive_mutex& dtpLogMutex()
 {
     return gLogMutex;
 }
+
+namespace dtpLogLevelCache {
+
+State gState;
+
+uint64_t categoryKey(std::string_view category)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : category)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return (hash % (kContentKey - 1) + 1) | kContentKey;
+}
+
+void remember(uint64_t key, int32_t ruleLevel, bool hasFile, std::time_t nextCheck)
+{
+    if (key == 0 || key >= kKeyLimit || ruleLevel < INT8_MIN || ruleLevel > INT8_MAX)
+        return;
+    gState.fNextCheck.store(nextCheck, std::memory_order_relaxed);
+    uint64_t word = key << 16 | (hasFile ? kHasFile : 0) | static_cast<uint8_t>(static_cast<int8_t>(ruleLevel));
+    gState.fSlots[slotOf(key)].store(word, std::memory_order_release);
+}
+
+void forget()
+{
+    gState.fNextCheck.store(0, std::memory_order_relaxed);
+    for (std::atomic<uint64_t>& slot : gState.fSlots)
+        slot.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace dtpLogLevelCache

@@ -54,10 +54,13 @@ public:
     void update(Subject* subject) override;
 
     bool isLevelEnabled(int32_t level, std::string_view category);
+    // The same, remembering the category's rule under the key for the
+    // report functions' lock-free answer (dtpLogLevelCache).
+    bool isLevelEnabled(int32_t level, std::string_view category, uint64_t cacheKey);
     void logMessage(int32_t level, const std::string& category, const std::string& context,
                     const std::wstring& message, bool collect);
-    void logMessageUTF8(int32_t level, const std::string& category, const std::string& context,
-                        const std::string& message, bool collect);
+    void logMessageUTF8(int32_t level, std::string_view category, std::string_view context,
+                        std::string_view message, bool collect);
     const LogFile* findLogFile(int32_t level, std::string_view category);
 
     void startErrorCollection();
@@ -120,6 +123,10 @@ private:
     friend struct dtpLogAccess;
 
     void applyOptionsElement(const class dtpXMLElement& element);
+    // The category's cache entry, found or made by the rule lookup.
+    const CacheEntry& ruleFor(std::string_view category);
+    // Empties the rule cache and every answer given from it.
+    void forgetRuleCache();
     void applyStartSettings();
     void noteLine(int32_t level, const std::wstring& message, bool collect);
 

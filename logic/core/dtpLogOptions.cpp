@@ -103,7 +103,7 @@ std::string homeOptionsFilePath()
     std::string path = platform.homeVariable() + "/inTOVALogOptions";
     int32_t instance = platform.commandLineInstance();
     if (instance != -1)
-        path += "." + std::to_string(instance);
+        path.append(1, '.').append(std::to_string(instance));
     return path + ".xml";
 }
 
@@ -242,14 +242,14 @@ void dtpLog::readOptionsFile()
     root.parse(dtpTOVAStringUtils::fromUTF8(joined));
     applyOptionsElement(root);
     // Cache entries point into the log file list, which may have grown.
-    fRuleCache.clear();
+    forgetRuleCache();
 }
 
 void dtpLog::applyOptionsElement(const dtpXMLElement& element)
 {
     const std::wstring& name = element.fName;
     if (name == L"dtpLogOptions") {
-        fRuleCache.clear();
+        forgetRuleCache();
         fRules.clear();
         fLogFiles.clear();
     } else if (name == L"dtpLogFile") {
@@ -266,7 +266,7 @@ void dtpLog::applyOptionsElement(const dtpXMLElement& element)
         flag = 0;
         element.getIntAttribute(L"cycle", flag);
         file.fCycle = flag == 1;
-        fRuleCache.clear();
+        forgetRuleCache();
         fLogFiles.push_back(file);
     } else if (name == L"dtpLogRule") {
         fRules.push_back(Rule{attribute(element, L"category"), levelFromName(attribute(element, L"level")),
@@ -284,15 +284,14 @@ void dtpLog::writeOptions()
         return;
     std::string text = "<dtpLogOptions>\n";
     for (const LogFile& file : fLogFiles)
-        text += "\t" + logFileToXML(file) + "\n";
+        text.append(1, '\t').append(logFileToXML(file)).append(1, '\n');
     for (const Rule& rule : fRules)
-        text += "\t" + ruleToXML(rule) + "\n";
-    for (const auto& [name, value] : fDynamicConfig) {
-        dtpXMLElement entry(L"dtpDynamicConfig");
-        entry.setAttribute(L"name", wide(name));
-        entry.setAttribute(L"value", wide(value));
-        text += "\t" + dtpTOVAStringUtils::toUTF8(entry.toString(dtpXMLElement::kEmptyElement)) + "\n";
-    }
+        text.append(1, '\t').append(ruleToXML(rule)).append(1, '\n');
+    // Written by hand: an element drops an empty attribute, but an entry
+    // holds its value, the empty one too.
+    for (const auto& [name, value] : fDynamicConfig)
+        text += "\t<dtpDynamicConfig name=\"" + dtpTOVAStringUtils::toUTF8(dtpXMLElement::escape(wide(name))) +
+                "\" value=\"" + dtpTOVAStringUtils::toUTF8(dtpXMLElement::escape(wide(value))) + "\" />\n";
     text += "</dtpLogOptions>\n";
     replaceFile(fOptionsPath, text);
 }
@@ -305,7 +304,7 @@ void dtpLog::createDefaultOptions()
     file.fMaxSize = 10 * kMega;
     file.fHistory = 20;
     file.fCycle = true;
-    fRuleCache.clear();
+    forgetRuleCache();
     fLogFiles.assign(1, file);
     fRules.clear();
     fOptionsTime = 0;

@@ -1,8 +1,13 @@
 #include "logic/core/dtpLogWriter.h"
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpPlatformServices.h"
@@ -27,60 +32,183 @@ const char* levelTag(int32_t level)
     }
 }
 
+// ".ddd " of the processor time into the buffer (at least 8 bytes); its length.
+size_t formatClockFraction(double seconds, char* out)
+{
+    double fraction = seconds - std::floor(seconds) + 0.0005;
+    char buffer[64];
+    int length = std::snprintf(buffer, sizeof buffer, "%.3f ", fraction);
+    if (length < 1)
+        return 0;
+    std::memcpy(out, buffer + 1, static_cast<size_t>(length - 1));
+    return static_cast<size_t>(length - 1);
+}
+
+// The local date and time of the second, formatted once per second.
+std::string_view dateStamp(std::time_t now)
+{
+    thread_local std::time_t stampedSecond = -1;
+    thread_local char stamp[64];
+    thread_local size_t length = 0;
+    if (now != stampedSecond) {
+        struct tm local;
+        length = localtime_r(&now, &local) ? std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local) : 0;
+        stampedSecond = now;
+    }
+    return std::string_view(stamp, length);
+}
+
+// The processor time for a header. clock() is a system call, as costly as
+// the write of the line itself; it is read at most once per tick of the
+// system's coarse clock (a few milliseconds), so a line's fraction may be up
+// to one tick old, which its use (telling the lines of one second apart)
+// does not notice.
+std::clock_t headerProcessorTime(dtpPlatformServices& platform)
+{
+    thread_local dtpPlatformServices* sampledFrom = nullptr;
+    thread_local struct timespec sampledAt {};
+    thread_local std::clock_t sampled = 0;
+    struct timespec tick {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &tick);
+    if (&platform != sampledFrom || tick.tv_sec != sampledAt.tv_sec || tick.tv_nsec != sampledAt.tv_nsec) {
+        sampled = platform.processorTime();
+        sampledFrom = &platform;
+        sampledAt = tick;
+    }
+    return sampled;
+}
+
+// A log file kept open between lines. Every line is one write(2) to an
+// O_APPEND descriptor: once the call returns, the line is the kernel's and
+// survives a crash of the process, as it did when the file was opened and
+// closed per line. Before each line the open file is asked for its size and
+// links (fstat), so growth by other writers, truncation and removal count at
+// once; the path itself is looked up when the file is due for rotation, was
+// removed, or a second has passed, so a file moved away (rotated by another
+// process, say) is noticed within a second and lines go where the path says.
+struct OpenLogFile {
+    std::string fPath;
+    int fFd = -1;
+    dev_t fDevice = 0;
+    ino_t fInode = 0;
+    std::time_t fPathCheckedAt = 0;
+};
+
+constexpr size_t kMaxOpenLogFiles = 8;
+
+std::vector<OpenLogFile>& openLogFiles()
+{
+    static auto* files = new std::vector<OpenLogFile>();
+    return *files;
+}
+
+std::vector<OpenLogFile>::iterator findOpenLogFile(const std::string& path)
+{
+    std::vector<OpenLogFile>& files = openLogFiles();
+    auto it = files.begin();
+    while (it != files.end() && it->fPath != path)
+        ++it;
+    return it;
+}
+
+void closeLogFile(const std::string& path)
+{
+    auto it = findOpenLogFile(path);
+    if (it != openLogFiles().end()) {
+        ::close(it->fFd);
+        openLogFiles().erase(it);
+    }
+}
+
+// The descriptor to append the next line to; -1 when the file cannot be opened.
+int logFileDescriptor(const dtpLog::LogFile& file, std::time_t now)
+{
+    std::vector<OpenLogFile>& files = openLogFiles();
+    auto cached = findOpenLogFile(file.fFile);
+    struct stat status;
+    if (cached != files.end() && cached->fPathCheckedAt == now && fstat(cached->fFd, &status) == 0 &&
+        status.st_nlink > 0 && static_cast<uint64_t>(status.st_size) <= file.fMaxSize)
+        return cached->fFd;
+
+    bool exists = stat(file.fFile.c_str(), &status) == 0;
+    bool rotate = exists && static_cast<uint64_t>(status.st_size) > file.fMaxSize;
+    if (cached != files.end()) {
+        if (exists && !rotate && cached->fDevice == status.st_dev && cached->fInode == status.st_ino) {
+            cached->fPathCheckedAt = now;
+            return cached->fFd;
+        }
+        closeLogFile(file.fFile);
+    }
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    if (rotate) {
+        shiftLogFileHistory(file, false);
+        flags |= O_TRUNC;
+    }
+    int fd = ::open(file.fFile.c_str(), flags, 0666);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &status) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (files.size() >= kMaxOpenLogFiles) {
+        ::close(files.front().fFd);
+        files.erase(files.begin());
+    }
+    files.push_back(OpenLogFile{file.fFile, fd, status.st_dev, status.st_ino, now});
+    return fd;
+}
+
 }  // namespace
 
 std::string logClockFraction(double seconds)
 {
-    double fraction = seconds - std::floor(seconds) + 0.0005;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f ", fraction);
-    return std::string(buffer + 1);
+    return std::string(buffer, formatClockFraction(seconds, buffer));
 }
 
-void writeLogLineHeader(const dtpLog::LogFile& file, std::FILE* out, int32_t level, const std::string& category,
-                        const std::string& context)
+void appendLogLineHeader(const dtpLog::LogFile& file, std::string& out, int32_t level, std::string_view category,
+                         std::string_view context)
 {
     if (file.fSkipHeader)
         return;
     dtpPlatformServices& platform = dtpPlatformServices::current();
-    std::time_t now = platform.now();
-    struct tm local;
-    char stamp[64];
-    if (localtime_r(&now, &local))
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    else
-        stamp[0] = '\0';
-    std::fputs(stamp, out);
-    double processorSeconds = static_cast<double>(platform.processorTime()) / 1000000.0;
-    std::fputs(logClockFraction(processorSeconds).c_str(), out);
-    std::fputs(levelTag(level), out);
-    std::fwrite(category.data(), 1, category.size(), out);
-    if (!context.empty()) {
-        std::fputc('(', out);
-        std::fwrite(context.data(), 1, context.size(), out);
-        std::fputc(')', out);
+    out += dateStamp(platform.now());
+    std::clock_t ticks = headerProcessorTime(platform);
+    long micros = static_cast<long>(ticks % 1000000);
+    if (CLOCKS_PER_SEC == 1000000 && ticks >= 0 && micros % 1000 != 0) {
+        // What "%.3f" makes of the fraction plus 0.0005 when it is no tie:
+        // the milliseconds rounded up, 1.000 written as .000.
+        long millis = (micros / 1000 + 1) % 1000;
+        char fraction[6] = {'.', char('0' + millis / 100), char('0' + millis / 10 % 10), char('0' + millis % 10), ' '};
+        out.append(fraction, 5);
+    } else {
+        char fraction[64];
+        out.append(fraction, formatClockFraction(static_cast<double>(ticks) / 1000000.0, fraction));
     }
-    std::fputc(' ', out);
+    out += levelTag(level);
+    out += category;
+    if (!context.empty()) {
+        out += '(';
+        out += context;
+        out += ')';
+    }
+    out += ' ';
 }
 
-void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, const std::string& category,
-                          const std::string& context, const std::string& message)
+void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, std::string_view category,
+                          std::string_view context, std::string_view message)
 {
-    struct stat status;
-    std::FILE* out;
-    if (stat(file.fFile.c_str(), &status) == 0 && static_cast<uint64_t>(status.st_size) > file.fMaxSize) {
-        shiftLogFileHistory(file, false);
-        out = std::fopen(file.fFile.c_str(), "w");
-    } else {
-        out = std::fopen(file.fFile.c_str(), "a");
-    }
-    if (!out)
+    int fd = logFileDescriptor(file, dtpPlatformServices::current().now());
+    if (fd < 0)
         return;
-    writeLogLineHeader(file, out, level, category, context);
-    std::fwrite(message.data(), 1, message.size(), out);
+    thread_local std::string line;
+    line.clear();
+    appendLogLineHeader(file, line, level, category, context);
+    line += message;
     if (!message.empty() && message.back() != '\n')
-        std::fputc('\n', out);
-    std::fclose(out);
+        line += '\n';
+    writeAllBytes(fd, line.data(), line.size());
 }
 
 void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::string& category,
@@ -90,8 +218,16 @@ void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::str
     writeLogFileLineUTF8(file, level, category, context, dtpTOVAStringUtils::toUTF8(message));
 }
 
+void closeLogFiles()
+{
+    for (OpenLogFile& open : openLogFiles())
+        ::close(open.fFd);
+    openLogFiles().clear();
+}
+
 void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen)
 {
+    closeLogFile(file.fFile);
     for (int32_t n = file.fHistory; n >= 1; --n) {
         std::remove(logFileHistoryName(file, n).c_str());
         std::rename(logFileHistoryName(file, n - 1).c_str(), logFileHistoryName(file, n).c_str());
@@ -109,7 +245,8 @@ std::string logFileHistoryName(const dtpLog::LogFile& file, int32_t n)
     // Only the file name's dots count: a dotted folder must not move the number.
     size_t nameStart = path.find_last_of('/');
     nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    std::string number = "." + std::to_string(n);
+    std::string number(1, '.');
+    number += std::to_string(n);
     size_t d2 = path.rfind('.');
     if (d2 == std::string::npos || d2 < nameStart)
         return path + number;

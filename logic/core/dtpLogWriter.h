@@ -5,17 +5,21 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "logic/core/dtpLogInstance.h"
 
 void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::string& category,
                       const std::string& context, const std::wstring& message);
-void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, const std::string& category,
-                          const std::string& context, const std::string& message);
-void writeLogLineHeader(const dtpLog::LogFile& file, std::FILE* out, int32_t level, const std::string& category,
-                        const std::string& context);
+void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, std::string_view category,
+                          std::string_view context, std::string_view message);
+// Appends the line header (nothing with skipHeader) to the line being built.
+void appendLogLineHeader(const dtpLog::LogFile& file, std::string& out, int32_t level, std::string_view category,
+                         std::string_view context);
 void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen);
 std::string logFileHistoryName(const dtpLog::LogFile& file, int32_t n);
+// Closes the log files kept open between lines; the next line opens its file again.
+void closeLogFiles();
 // The clock fraction of a header: ".ddd " from the processor time in seconds.
 std::string logClockFraction(double seconds);
 

@@ -12,9 +12,8 @@
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/soap/AuthenticationWS.h"
 
-#ifndef QUILLON_BUILD_DATE
-#define QUILLON_BUILD_DATE __DATE__ " " __TIME__
-#endif
+// The date text of this build, written by the build into its own small library.
+const char* quillonBuildDate();
 
 namespace {
 
@@ -64,7 +63,7 @@ const char* dtpAuthenticateInterface::getInterfaceVersion()
 
 std::string dtpAuthenticateInterface::getBuildDate()
 {
-    return QUILLON_BUILD_DATE;
+    return quillonBuildDate();
 }
 
 std::wstring dtpAuthenticateInterface::authenticate(const dtpDBConnection& connection)

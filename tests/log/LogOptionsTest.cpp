@@ -203,16 +203,32 @@ TEST_F(LogOptions, FileIsLookedAtEveryTenSecondsAndReadWhenItsTimeAdvanced)
 
 TEST_F(LogOptions, DynamicConfigurationLaterWinsAndIsWrittenEscaped)
 {
-    startWith("", "\t<dtpDynamicConfig name=\"k\" value=\"a\" />\n\t<dtpDynamicConfig name=\"k\" value=\"b\" />\n"
-                  "\t<dtpDynamicConfig name=\"q\" value=\"a&quot;&lt;b&amp;\" />\n");
-    EXPECT_EQ(log().getDynamicConfigValue("k"), "b");
-    EXPECT_EQ(log().getDynamicConfigValue("q"), "a\"<b&");
+    // Each entry: the lines read, the value held, the line written back.
+    struct {
+        const char* name;
+        const char* read;
+        const char* value;
+        const char* written;
+    } entries[] = {
+        {"k", "\t<dtpDynamicConfig name=\"k\" value=\"a\" />\n\t<dtpDynamicConfig name=\"k\" value=\"b\" />\n", "b",
+         "\t<dtpDynamicConfig name=\"k\" value=\"b\" />\n"},
+        {"q", "\t<dtpDynamicConfig name=\"q\" value=\"a&quot;&lt;b&amp;\" />\n", "a\"<b&",
+         "\t<dtpDynamicConfig name=\"q\" value=\"a&quot;&lt;b&amp;\" />\n"},
+        {"e", "\t<dtpDynamicConfig name=\"e\" value=\"\" />\n", "", "\t<dtpDynamicConfig name=\"e\" value=\"\" />\n"},
+        {"m", "\t<dtpDynamicConfig name=\"m\" />\n", "", "\t<dtpDynamicConfig name=\"m\" value=\"\" />\n"},
+    };
+    std::string file;
+    for (const auto& entry : entries)
+        file += entry.read;
+    startWith("", file);
     EXPECT_EQ(log().getDynamicConfigValue("missing"), "");
 
     logMessageInCategory(DTP_POS, kLogError, "rewrite", "x\n");
     std::string text = read(optionsFile());
-    EXPECT_NE(text.find("\t<dtpDynamicConfig name=\"k\" value=\"b\" />\n"), std::string::npos);
-    EXPECT_NE(text.find("\t<dtpDynamicConfig name=\"q\" value=\"a&quot;&lt;b&amp;\" />\n"), std::string::npos);
+    for (const auto& entry : entries) {
+        EXPECT_EQ(log().getDynamicConfigValue(entry.name), entry.value) << entry.name;
+        EXPECT_NE(text.find(entry.written), std::string::npos) << entry.name << " in\n" << text;
+    }
 
     // An entry deleted from the file stays in effect; a restart reads the file anew.
     write(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile targetName=\"main\" file=\"" + fRoot +

@@ -29,7 +29,8 @@ struct dtpLogAccess {
         log.fRules.clear();
         log.fLogFiles.clear();
         log.fDynamicConfig.clear();
-        log.fRuleCache.clear();
+        log.forgetRuleCache();
+        closeLogFiles();
         log.fRequestCounter = 1;
         log.fResponseCounter = 1;
         log.fRecordDocument = false;

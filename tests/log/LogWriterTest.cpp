@@ -1,6 +1,10 @@
 #include "LogTestSupport.h"
 
 #include <clocale>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include "logic/core/dtpLog.h"
 
@@ -153,4 +157,88 @@ TEST_F(LogWriter, UnwritableLogFileDropsTheLineQuietly)
     logMessageInCategory(DTP_POS, kLogError, "c", "lost\n");
     EXPECT_EQ(log().getLastError(), L"lost\n");
     EXPECT_FALSE(std::filesystem::exists(fRoot + "/missing"));
+}
+
+TEST_F(LogWriter, LineWrittenJustBeforeTheProcessIsKilledIsInTheFile)
+{
+    startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"c\" level=\"info\" target=\"main\" />\n");
+    logMessageInCategory(DTP_POS, kLogInfo, "c", "parent line\n");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        logMessageInCategory(DTP_POS, kLogInfo, "c", "last words %d\n", 1);
+        logMessage(DTP_POS, kLogError, "and an error\n");
+        kill(getpid(), SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(outLog(), "parent line\nlast words 1\nand an error\n");
+}
+
+TEST_F(LogWriter, FileMovedOrRemovedByAnotherProcessIsOpenedAgainAtItsPath)
+{
+    startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"c\" level=\"info\" target=\"main\" />\n");
+    const std::string path = fRoot + "/out.log";
+    log().logMessageUTF8(kLogInfo, "c", "", "one", false);
+    // A file moved away keeps the lines of its second, then the path gets a new file.
+    std::filesystem::rename(path, fRoot + "/moved.log");
+    log().logMessageUTF8(kLogInfo, "c", "", "two", false);
+    fPlatform.fNow += 1;
+    log().logMessageUTF8(kLogInfo, "c", "", "three", false);
+    EXPECT_EQ(read(fRoot + "/moved.log"), "one\ntwo\n");
+    EXPECT_EQ(read(path), "three\n");
+
+    // A removed file is noticed at the next line.
+    std::filesystem::remove(path);
+    log().logMessageUTF8(kLogInfo, "c", "", "four", false);
+    EXPECT_EQ(read(path), "four\n");
+
+    // Another writer appends between our lines; nothing is overwritten.
+    std::ofstream(path, std::ios::app) << "other process\n";
+    log().logMessageUTF8(kLogInfo, "c", "", "five", false);
+    EXPECT_EQ(read(path), "four\nother process\nfive\n");
+
+    // Rotated by another process: renamed to the first history name and
+    // started anew; our next line joins the new file without a second rotation.
+    fPlatform.fNow += 1;
+    std::filesystem::rename(path, fRoot + "/out.1.log");
+    write(path, "fresh\n");
+    log().logMessageUTF8(kLogInfo, "c", "", "six", false);
+    EXPECT_EQ(read(path), "fresh\nsix\n");
+    EXPECT_EQ(read(fRoot + "/out.1.log"), "four\nother process\nfive\n");
+}
+
+TEST_F(LogWriter, ReportsFollowAnEditedOptionsFileAtTheNextLook)
+{
+    startWith("skipHeader=\"1\"", "");
+    const std::time_t start = fPlatform.fNow;
+    logMessage(DTP_POS, kLogDebug, "debug %d\n", 1);
+    logMessage(DTP_POS, kLogWarning, "warning %d\n", 1);
+    std::string edited = read(optionsFile());
+    ASSERT_NE(edited.find("level=\"warning\""), std::string::npos);
+    edited.replace(edited.find("level=\"warning\""), 15, "level=\"debug\"");
+    write(optionsFile(), edited);
+    // Later than the log's own rewrite of the file at its first report.
+    const std::time_t edit = std::time(nullptr) + 100;
+    struct utimbuf times{edit, edit};
+    utime(optionsFile().c_str(), &times);
+
+    fPlatform.fNow = start + 9;  // not yet looked at
+    logMessage(DTP_POS, kLogDebug, "debug %d\n", 2);
+    fPlatform.fNow = start + 10;
+    logMessage(DTP_POS, kLogDebug, "debug %d\n", 3);
+    logNotice(DTP_POS, "notice %d\n", 3);
+
+    // A rule that names no file turns every level off, also for cached answers.
+    const std::string debugRule = "level=\"debug\" target=\"main\"";
+    edited.replace(edited.find(debugRule), debugRule.size(), "level=\"debug\" target=\"none\"");
+    write(optionsFile(), edited);
+    times = {edit + 100, edit + 100};
+    utime(optionsFile().c_str(), &times);
+    fPlatform.fNow = start + 20;
+    logMessage(DTP_POS, kLogError, "error %d\n", 4);
+    EXPECT_EQ(outLog(), "warning 1\ndebug 3\nnotice 3\n");
 }
