@@ -1,10 +1,20 @@
 // 1,000 sequential small SOAP calls (the context list) against the TOVA test
 // server, over HTTP and HTTPS: through the system's call frame (fresh context,
 // endpoint rewriting, preparation, timing record, reply conversion) and as a
-// bare gSOAP call on a fresh context, in the same run.
+// bare gSOAP call on a fresh context, in the same run. Over HTTPS the bare
+// call takes the same TLS settings as the frame: a TLS context loaded once,
+// peer and host name verified on every call, a new handshake each time. The
+// floor under both is a TLS handshake with the same server (connect,
+// handshake with verification, close).
 #include <benchmark/benchmark.h>
 
 #include <stdsoap2.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,11 +119,23 @@ void bareCall(benchmark::State& state, bool tls)
     }
     const std::string endpoint =
         (tls ? e.https.localhostUrl() : e.http.baseUrl()) + "/IntegrationAPI/ContextWS";
+    // The TLS context, with its CA store, made once as the frame does.
+    SSL_CTX* shared = nullptr;
+    if (tls) {
+        struct soap* maker = soap_new();
+        soap_ssl_client_context(maker, SOAP_SSL_DEFAULT, nullptr, nullptr, e.certificates.caFile().c_str(), nullptr,
+                                nullptr);
+        shared = maker->ctx;
+        SSL_CTX_up_ref(shared);
+        soap_free(maker);
+    }
     for (auto _ : state) {
         struct soap* context = soap_new();
-        if (tls)
-            soap_ssl_client_context(context, SOAP_SSL_DEFAULT, nullptr, nullptr, e.certificates.caFile().c_str(),
-                                    nullptr, nullptr);
+        if (tls) {
+            SSL_CTX_up_ref(shared);
+            context->ctx = shared;
+            context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_DEFAULT;
+        }
         context__UserDetail user;
         user.userName = "demo";
         user.password = base64Encode("demo");
@@ -125,12 +147,45 @@ void bareCall(benchmark::State& state, bool tls)
         soap_end(context);
         soap_free(context);
     }
+    if (shared)
+        SSL_CTX_free(shared);
+}
+
+// Connect, a full handshake verifying the server's certificate and name, close.
+void tlsHandshake(benchmark::State& state)
+{
+    Environment& e = environment();
+    if (!e.ok) {
+        state.SkipWithError("test server not running");
+        return;
+    }
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_load_verify_locations(context, e.certificates.caFile().c_str(), nullptr);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(e.https.port()));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    for (auto _ : state) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        SSL* ssl = SSL_new(context);
+        SSL_set1_host(ssl, "localhost");
+        SSL_set_tlsext_host_name(ssl, "localhost");
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !SSL_set_fd(ssl, fd) ||
+            SSL_connect(ssl) != 1 || SSL_get_verify_result(ssl) != X509_V_OK)
+            state.SkipWithError("handshake failed");
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+        close(fd);
+    }
+    SSL_CTX_free(context);
 }
 
 BENCHMARK_CAPTURE(frameCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tlsHandshake)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

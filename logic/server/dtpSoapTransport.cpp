@@ -1,6 +1,9 @@
 #include "logic/server/dtpSoapTransport.h"
 
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <strings.h>
 
 #include <stdsoap2.h>
@@ -13,6 +16,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpPerformance.h"
+#include "logic/server/dtpTlsClientContext.h"
 #include "logic/soap/SoapCall.h"
 
 namespace {
@@ -27,6 +31,8 @@ std::string gProxyUser;
 int (*gSavedSend)(struct soap*, const char*, size_t) = nullptr;
 size_t (*gSavedReceive)(struct soap*, char*, size_t) = nullptr;
 int (*gDefaultPostHeader)(struct soap*, const char*, const char*) = nullptr;
+size_t (*gDefaultReceive)(struct soap*, char*, size_t) = nullptr;
+int (*gDefaultShutdown)(struct soap*, SOAP_SOCKET, int) = nullptr;
 
 SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int)
 {
@@ -80,6 +86,30 @@ int postHeaderWithoutCompression(struct soap* context, const char* key, const ch
     return gDefaultPostHeader(context, key, value);
 }
 
+// Each answer's bytes are acknowledged at once. A server that writes its
+// reply in several small pieces without TCP_NODELAY holds each piece back
+// until the previous one is acknowledged, and delayed acknowledgement then
+// adds some 40 ms to every call on a kept-alive connection.
+size_t receiveWithQuickAck(struct soap* context, char* data, size_t length)
+{
+    if (soap_valid_socket(context->socket)) {
+        int one = 1;
+        setsockopt(context->socket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    }
+    return gDefaultReceive(context, data, length);
+}
+
+// Closing a TLS connection sends close_notify and closes at once: TLS does
+// not ask the closing side to wait for the peer's answer, and the runtime
+// would otherwise wait for the server to notice and close before every call
+// returns. The connection is never used again, so nothing is lost.
+int shutdownWithoutWaiting(struct soap* context, SOAP_SOCKET socket, int how)
+{
+    if (how == SOAP_SHUT_WR && context->ssl)
+        return SOAP_ERR;  // read as "no half-close": no wait for the peer
+    return gDefaultShutdown(context, socket, how);
+}
+
 SOAP_SOCKET refuseToConnect(struct soap* context, const char*, const char*, int)
 {
     soap_set_sender_error(context, "TLS set-up failed", "Nothing was sent.", SOAP_SSL_ERROR);
@@ -92,10 +122,16 @@ bool prepareTLS(struct soap* context)
     for (bool rewrite : {false, true}) {
         std::string caFile = getCertificatesFile(rewrite);
         context->error = SOAP_OK;
+        if (useSharedTlsContext(context, caFile)) {
+            if (!rewrite)
+                removeOldCertificatesFile();
+            return true;
+        }
         int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr,
                                              caFile.c_str(), nullptr, nullptr);
         if (result == SOAP_OK && context->ctx && loadExtraCAFile(context->ctx)) {
             context->error = SOAP_OK;
+            shareTlsContext(context, caFile);
             if (!rewrite)
                 removeOldCertificatesFile();
             return true;
@@ -149,6 +185,9 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
         context->frecv = &playbackReceive;
         return true;
     }
+    if (!gDefaultReceive)
+        gDefaultReceive = context->frecv;
+    context->frecv = &receiveWithQuickAck;
     if (log.isStarted() && log.isLevelEnabled(kLogMsgRecord, "commsState")) {
         gSavedSend = context->fsend;
         gSavedReceive = context->frecv;
@@ -158,6 +197,11 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
     if (useTLS && !prepareTLS(context)) {
         context->fopen = &refuseToConnect;
         return false;
+    }
+    if (useTLS) {
+        if (!gDefaultShutdown)
+            gDefaultShutdown = context->fshutdownsocket;
+        context->fshutdownsocket = &shutdownWithoutWaiting;
     }
     return true;
 }

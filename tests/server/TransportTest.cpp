@@ -195,6 +195,58 @@ TEST_F(TransportTest, ServersAreOnlyTrustedThroughTheBundleOrTheConfiguredCAAndT
     EXPECT_NE(log.find("certificate issuer "), std::string::npos);
 }
 
+TEST_F(TransportTest, AChangedCAFileIsHonouredOnTheNextCall)
+{
+    // A second test CA with a server of its own.
+    testsupport::TestCertificates otherCA;
+    ASSERT_TRUE(otherCA.ok()) << otherCA.error();
+    testsupport::TovaTestServer other;
+    ASSERT_TRUE(other.start(testsupport::TovaTestServer::Options::https(otherCA))) << other.error();
+
+    const std::string extra = fRoot + "/extra-ca.pem";
+    write(extra, read(sCertificates->caFile()));
+    dtpLogAccess::reset();
+    startLog("", config("extraCAFile", extra));
+
+    dtpDBConnection first, second;
+    for (dtpDBConnection* connection : {&first, &second}) {
+        connection->user = L"demo";
+        connection->password = base64Encode("demo");
+    }
+    first.server = httpsServer();
+    second.server = wide(other.localhostUrl());
+    auto answers = [](const dtpDBConnection& connection) {
+        return dtpContextInterface::getContextList(connection).size() == 3;
+    };
+    // Each switch is checked twice: the second call uses what the first loaded.
+    auto expectTrusted = [&](bool firstTrusted, bool secondTrusted, const char* step) {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(answers(first), firstTrusted) << step;
+            EXPECT_EQ(answers(second), secondTrusted) << step;
+        }
+    };
+
+    expectTrusted(true, false, "first CA");
+    int refused = sHttps->count("context:getContextList");
+
+    // The file now holds the other CA: the first server's certificate is refused.
+    write(extra, read(otherCA.caFile()));
+    expectTrusted(false, true, "other CA");
+    EXPECT_EQ(sHttps->count("context:getContextList"), refused);
+
+    // Back again, even with the file's time set back to what it was.
+    auto modified = std::filesystem::last_write_time(extra);
+    write(extra, read(sCertificates->caFile()));
+    std::filesystem::last_write_time(extra, modified);
+    expectTrusted(true, false, "first CA again, old time");
+
+    // The setting itself names another file.
+    dtpLogAccess::reset();
+    startLog("", config("extraCAFile", otherCA.caFile()));
+    expectTrusted(false, true, "setting names the other CA");
+    EXPECT_EQ(fPlatform.fAlerts.size(), 8u);  // one per refused call
+}
+
 TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)
 {
     dtpDBConnection connection;

@@ -1,0 +1,138 @@
+#include "logic/server/dtpTlsClientContext.h"
+
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <sys/stat.h>
+
+#include <openssl/ssl.h>
+#include <stdsoap2.h>
+
+#include "logic/server/dtpInterfaceUtils.h"
+
+namespace {
+
+constexpr time_t kRacySeconds = 2;
+
+// What a file was when the store was loaded from it.
+struct FileIdentity {
+    std::string fPath;
+    bool fExists = false;
+    dev_t fDevice = 0;
+    ino_t fInode = 0;
+    off_t fSize = 0;
+    struct timespec fModified {};
+    // Changed so recently that a further change within the file system's
+    // clock tick could leave size and time as they are: such a file is also
+    // compared by its content, until it is seen again unchanged and settled.
+    bool fRacy = false;
+    size_t fDigest = 0;
+
+    static FileIdentity of(const std::string& path)
+    {
+        FileIdentity identity;
+        identity.fPath = path;
+        struct stat status;
+        if (!path.empty() && stat(path.c_str(), &status) == 0) {
+            identity.fExists = true;
+            identity.fDevice = status.st_dev;
+            identity.fInode = status.st_ino;
+            identity.fSize = status.st_size;
+            identity.fModified = status.st_mtim;
+            struct timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            identity.fRacy = now.tv_sec - status.st_mtim.tv_sec < kRacySeconds;
+        }
+        return identity;
+    }
+    bool sameStatus(const FileIdentity& other) const
+    {
+        return fPath == other.fPath && fExists == other.fExists && fDevice == other.fDevice &&
+               fInode == other.fInode && fSize == other.fSize && fModified.tv_sec == other.fModified.tv_sec &&
+               fModified.tv_nsec == other.fModified.tv_nsec;
+    }
+    void takeDigest()
+    {
+        std::ifstream in(fPath, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fDigest = std::hash<std::string>()(content);
+    }
+    // Whether the file is still the one this identity was taken of; a racy
+    // identity that proves unchanged and has settled becomes a plain one.
+    bool stillIs(FileIdentity& now)
+    {
+        if (!sameStatus(now))
+            return false;
+        if (!fRacy && !now.fRacy)
+            return true;
+        now.takeDigest();
+        if (now.fDigest != fDigest)
+            return false;
+        if (!now.fRacy)
+            *this = now;
+        return true;
+    }
+};
+
+struct SharedTls {
+    SSL_CTX* fContext = nullptr;
+    FileIdentity fCAFile;
+    FileIdentity fExtraCAFile;
+};
+
+std::mutex gSharedMutex;
+SharedTls gShared;
+// Taken before a context is built, so that a file changed while it loads
+// counts as changed at the next call.
+thread_local SharedTls tBuilding;
+
+void release(SharedTls& shared)
+{
+    if (shared.fContext)
+        SSL_CTX_free(shared.fContext);
+    shared.fContext = nullptr;
+}
+
+}  // namespace
+
+bool useSharedTlsContext(struct soap* context, const std::string& caFile)
+{
+    FileIdentity ca = FileIdentity::of(caFile);
+    FileIdentity extra = FileIdentity::of(getExtraCAFile());
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    if (gShared.fContext && !context->ctx && gShared.fCAFile.stillIs(ca) && gShared.fExtraCAFile.stillIs(extra)) {
+        SSL_CTX_up_ref(gShared.fContext);
+        // soap_free releases this reference.
+        context->ctx = gShared.fContext;
+        context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
+        return true;
+    }
+    // A changed file is never answered by the store loaded from the old one.
+    release(gShared);
+    for (FileIdentity* identity : {&ca, &extra})
+        if (identity->fRacy)
+            identity->takeDigest();
+    tBuilding.fCAFile = ca;
+    tBuilding.fExtraCAFile = extra;
+    return false;
+}
+
+void shareTlsContext(struct soap* context, const std::string& caFile)
+{
+    if (!context || !context->ctx || tBuilding.fCAFile.fPath != caFile)
+        return;
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    release(gShared);
+    SSL_CTX_up_ref(context->ctx);
+    gShared.fContext = context->ctx;
+    gShared.fCAFile = tBuilding.fCAFile;
+    gShared.fExtraCAFile = tBuilding.fExtraCAFile;
+}
+
+void forgetSharedTlsContext()
+{
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    release(gShared);
+}
