@@ -1,5 +1,6 @@
 #include "logic/server/dtpTlsClientContext.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,9 @@ struct FileIdentity {
     ino_t fInode = 0;
     off_t fSize = 0;
     struct timespec fModified {};
+    // Set by the system on every write or change of times, so also a copy
+    // that keeps the source's time of change counts as changed.
+    struct timespec fChanged {};
     // Changed so recently that a further change within the file system's
     // clock tick could leave size and time as they are: such a file is also
     // compared by its content, until it is seen again unchanged and settled.
@@ -41,17 +45,22 @@ struct FileIdentity {
             identity.fInode = status.st_ino;
             identity.fSize = status.st_size;
             identity.fModified = status.st_mtim;
+            identity.fChanged = status.st_ctim;
             struct timespec now {};
             clock_gettime(CLOCK_REALTIME, &now);
-            identity.fRacy = now.tv_sec - status.st_mtim.tv_sec < kRacySeconds;
+            identity.fRacy = now.tv_sec - std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec) < kRacySeconds;
         }
         return identity;
+    }
+    static bool same(const struct timespec& a, const struct timespec& b)
+    {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     }
     bool sameStatus(const FileIdentity& other) const
     {
         return fPath == other.fPath && fExists == other.fExists && fDevice == other.fDevice &&
-               fInode == other.fInode && fSize == other.fSize && fModified.tv_sec == other.fModified.tv_sec &&
-               fModified.tv_nsec == other.fModified.tv_nsec;
+               fInode == other.fInode && fSize == other.fSize && same(fModified, other.fModified) &&
+               same(fChanged, other.fChanged);
     }
     void takeDigest()
     {

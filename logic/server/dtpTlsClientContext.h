@@ -1,8 +1,8 @@
 // The TLS client context that the SOAP calls share. Loading a CA store takes
 // milliseconds, far more than a handshake on a near server, so the store is
 // loaded once per process and again only when the CA file or the extra CA
-// file changed (path, size, time of change, identity) or the "extraCAFile"
-// setting names another file. Each call keeps its own SOAP context,
+// file changed (path, size, times of change, identity; content as well while
+// a change is recent) or the "extraCAFile" setting names another file. Each call keeps its own SOAP context,
 // connection and handshake, with peer verification and the host name check.
 #pragma once
 
