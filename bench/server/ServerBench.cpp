@@ -27,6 +27,7 @@
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpPerformance.h"
 #include "logic/soap/ContextWS.h"
 #include "logic/soap/SoapCall.h"
@@ -119,13 +120,15 @@ void bareCall(benchmark::State& state, bool tls)
     }
     const std::string endpoint =
         (tls ? e.https.localhostUrl() : e.http.baseUrl()) + "/IntegrationAPI/ContextWS";
-    // The TLS context, with its CA store, made once as the frame does.
+    // The TLS context made once as the frame makes it: the CA bundle that the
+    // frame's CA file copies, the system's default paths and the test CA.
     SSL_CTX* shared = nullptr;
     if (tls) {
         struct soap* maker = soap_new();
-        soap_ssl_client_context(maker, SOAP_SSL_DEFAULT, nullptr, nullptr, e.certificates.caFile().c_str(), nullptr,
+        soap_ssl_client_context(maker, SOAP_SSL_DEFAULT, nullptr, nullptr, getSystemCABundle().c_str(), nullptr,
                                 nullptr);
         shared = maker->ctx;
+        SSL_CTX_load_verify_locations(shared, e.certificates.caFile().c_str(), nullptr);
         SSL_CTX_up_ref(shared);
         soap_free(maker);
     }
