@@ -2,6 +2,7 @@
 // bytes of the input (the first byte picks the call), over a transport
 // without a socket.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::installQuietPlatform();
     if (size == 0)
         return 0;
-    soaptest::Context context(SOAP_C_UTFSTRING);
+    // The context goes first: closing a connection that an answer left open
+    // runs the transport's hook.
+    auto owner = std::make_unique<soaptest::Context>(SOAP_C_UTFSTRING);
+    soaptest::Context& context = *owner;
     soap_set_namespaces(context, namespaces);
     soaptest::FakeTransport transport(context);
     transport.answerRaw(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
@@ -50,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
+    owner.reset();
     fuzz::forgetQueuedLogLines();
     return 0;
 }

@@ -738,17 +738,34 @@ void dtpXMLElement::write(std::wstring& out, int mode) const
 
 namespace {
 
+// What escaping adds to a value.
+size_t escapeGrowth(std::wstring_view value)
+{
+    size_t growth = 0;
+    for (wchar_t c : value) {
+        switch (c) {
+        case L'"': case L'\'': growth += 5; break;
+        case L'&': growth += 4; break;
+        case L'<': case L'>': growth += 3; break;
+        case L'\u201C': case L'\u201D': growth += 6; break;
+        case L'\u00AB': case L'\u00BB': growth += 5; break;
+        default: break;
+        }
+    }
+    return growth;
+}
+
 size_t tagLength(const dtpXMLElement& e)
 {
     size_t length = 2 * e.fName.size() + 8;
     for (const auto& [key, value] : e.fAttributes)
-        length += key.size() + value.size() + 4;
+        length += key.size() + value.size() + escapeGrowth(value) + 4;
     return length;
 }
 
-// The length of the whole-tree text before escaping, so that a large tree is
-// written into one allocation.
-size_t unescapedLength(const dtpXMLElement& e, bool withChildren)
+// The length of the whole-tree text, so that a large tree is written into
+// one allocation.
+size_t writtenLength(const dtpXMLElement& e, bool withChildren)
 {
     size_t length = tagLength(e);
     if (!withChildren)
@@ -778,7 +795,7 @@ std::wstring dtpXMLElement::toString(int mode) const
 {
     std::wstring out;
     if (mode != kEndTag)
-        out.reserve(unescapedLength(*this, mode == kWholeTree));
+        out.reserve(writtenLength(*this, mode == kWholeTree));
     write(out, mode);
     return out;
 }
@@ -844,7 +861,7 @@ void dtpXMLElement::writeIndented(std::wstring& out, unsigned depth) const
 std::wstring dtpXMLElement::toIndentedString(unsigned depth) const
 {
     std::wstring out;
-    out.reserve(unescapedLength(*this, true));
+    out.reserve(writtenLength(*this, true));
     writeIndented(out, depth);
     return out;
 }
