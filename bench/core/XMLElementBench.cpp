@@ -216,39 +216,17 @@ const std::wstring& deepText(size_t levels, size_t endTags)
     return cache.emplace(std::make_pair(levels, endTags), std::move(text)).first->second;
 }
 
-// Nested up to the depth bound: read whole.
-void BM_XMLParseDeep_Ours(benchmark::State& state)
+// Nested N levels deep with all N end tags (read whole up to the depth
+// bound, refused after one pass beyond it), or with one end tag at the end,
+// where the first element holds all the others, whose end tags are missing.
+void BM_XMLParseNested(benchmark::State& state, bool balanced)
 {
     const size_t levels = static_cast<size_t>(state.range(0));
-    const std::wstring& text = deepText(levels, levels);
+    const std::wstring& text = deepText(levels, balanced ? levels : 1);
     for (auto _ : state) {
         dtpXMLElement root;
         root.parse(text);
         benchmark::DoNotOptimize(root.fChildren.data());
-    }
-}
-
-// Start tags with one end tag at the end: the first element holds all the
-// others, whose end tags are missing.
-void BM_XMLParseUnclosed_Ours(benchmark::State& state)
-{
-    const std::wstring& text = deepText(static_cast<size_t>(state.range(0)), 1);
-    for (auto _ : state) {
-        dtpXMLElement root;
-        root.parse(text);
-        benchmark::DoNotOptimize(root.fChildren.data());
-    }
-}
-
-// Nested far past the bound: refused, after one pass.
-void BM_XMLParseTooDeep_Ours(benchmark::State& state)
-{
-    const size_t levels = static_cast<size_t>(state.range(0));
-    const std::wstring& text = deepText(levels, levels);
-    for (auto _ : state) {
-        dtpXMLElement root;
-        root.parse(text);
-        benchmark::DoNotOptimize(root.fName.data());
     }
 }
 
@@ -262,9 +240,9 @@ BENCHMARK(BM_XMLWrite_Ours) QUILLON_XML_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLWrite_Pugixml) QUILLON_XML_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLParsePeak_Ours)->Arg(8 * kMiB)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLParsePeak_Pugixml)->Arg(8 * kMiB)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XMLParseDeep_Ours)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_XMLParseUnclosed_Ours)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XMLParseTooDeep_Ours)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XMLParseNested, balanced, true)
+    ->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_XMLParseNested, unclosed, false)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 const bool kRatios[] = {
     addRatio("XML parse 1 MiB, ours / pugixml", "BM_XMLParse_Ours/1048576", "BM_XMLParse_Pugixml/1048576"),
@@ -285,12 +263,13 @@ const bool kRatios[] = {
     addRatio("XML write ours, 4 MiB / 2 MiB", "BM_XMLWrite_Ours/4194304", "BM_XMLWrite_Ours/2097152"),
     addRatio("XML write ours, 8 MiB / 4 MiB", "BM_XMLWrite_Ours/8388608", "BM_XMLWrite_Ours/4194304"),
     addRatio("XML write pugixml, 2 MiB / 1 MiB", "BM_XMLWrite_Pugixml/2097152", "BM_XMLWrite_Pugixml/1048576"),
-    addRatio("XML parse nested, 256 / 128 levels", "BM_XMLParseDeep_Ours/256", "BM_XMLParseDeep_Ours/128"),
-    addRatio("XML parse nested, 512 / 256 levels", "BM_XMLParseDeep_Ours/512", "BM_XMLParseDeep_Ours/256"),
-    addRatio("XML parse nested, 1024 / 512 levels", "BM_XMLParseDeep_Ours/1024", "BM_XMLParseDeep_Ours/512"),
-    addRatio("XML parse unclosed, 50k / 25k", "BM_XMLParseUnclosed_Ours/50000", "BM_XMLParseUnclosed_Ours/25000"),
-    addRatio("XML parse unclosed, 100k / 50k", "BM_XMLParseUnclosed_Ours/100000", "BM_XMLParseUnclosed_Ours/50000"),
-    addRatio("XML parse too deep, 100k / 50k", "BM_XMLParseTooDeep_Ours/100000", "BM_XMLParseTooDeep_Ours/50000"),
+    addRatio("XML parse nested, 256 / 128 levels", "BM_XMLParseNested/balanced/256", "BM_XMLParseNested/balanced/128"),
+    addRatio("XML parse nested, 512 / 256 levels", "BM_XMLParseNested/balanced/512", "BM_XMLParseNested/balanced/256"),
+    addRatio("XML parse nested, 1024 / 512 levels", "BM_XMLParseNested/balanced/1024", "BM_XMLParseNested/balanced/512"),
+    addRatio("XML parse too deep, 50k / 25k levels", "BM_XMLParseNested/balanced/50000", "BM_XMLParseNested/balanced/25000"),
+    addRatio("XML parse too deep, 100k / 50k levels", "BM_XMLParseNested/balanced/100000", "BM_XMLParseNested/balanced/50000"),
+    addRatio("XML parse unclosed, 50k / 25k", "BM_XMLParseNested/unclosed/50000", "BM_XMLParseNested/unclosed/25000"),
+    addRatio("XML parse unclosed, 100k / 50k", "BM_XMLParseNested/unclosed/100000", "BM_XMLParseNested/unclosed/50000"),
 };
 
 } // namespace
