@@ -2,6 +2,8 @@
 // peer of the same size and how each grows when the input doubles.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -52,6 +54,12 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays with the process, as in a long-running host: by
+    // default the allocator hands a large freed tree or text back to the
+    // system, and the next iteration pays a page fault for every page it
+    // touches again, which measures the kernel rather than the reader.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

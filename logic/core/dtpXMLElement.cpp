@@ -1,13 +1,18 @@
 #include "logic/core/dtpXMLElement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cwctype>
 #include <iterator>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
+
+#include "logic/core/dtpLog.h"
 
 namespace {
 
@@ -252,9 +257,197 @@ size_t findEndTag(std::wstring_view text, size_t from, std::wstring_view name)
     return text.find(endTag, from);
 }
 
+// The end tags of a whole text, found in one pass: the answers of
+// findEndTag for every start tag that parse asks about, without scanning
+// the rest of the text once per element. findEndTag, run for one name,
+// meets the start and end tags of that name and passes over the rest of
+// each start tag; this pass keeps that state per name and pairs each end
+// tag with the open start tag that findEndTag would balance it with.
+class EndTagIndex {
+public:
+    explicit EndTagIndex(std::wstring_view text) : fText(text) { pairTags(); }
+
+    // findEndTag(text.substr(0, windowEnd), from, name) for the start tag at
+    // start whose content begins at from.
+    size_t find(size_t start, size_t from, size_t windowEnd, std::wstring_view name)
+    {
+        // parse asks in text order.
+        while (fCursor < fPairs.size() && fPairs[fCursor].start < start)
+            ++fCursor;
+        if (fCursor < fPairs.size() && fPairs[fCursor].start == start) {
+            size_t end = fPairs[fCursor].end;
+            if (end != npos && end + name.size() + 3 <= windowEnd)
+                return end;
+        }
+        // Unbalanced: the first end tag of the name in the window.
+        if (!fEndTagsBuilt)
+            collectEndTags();
+        auto it = fEndTags.find(name);
+        if (it == fEndTags.end())
+            return npos;
+        auto at = std::lower_bound(it->second.begin(), it->second.end(), from);
+        if (at == it->second.end() || *at + name.size() + 3 > windowEnd)
+            return npos;
+        return *at;
+    }
+
+private:
+    static constexpr size_t npos = std::wstring_view::npos;
+
+    struct Pair {
+        size_t start;  // the '<' of a start tag
+        size_t end;    // the '<' of its end tag, or npos
+    };
+    struct NameState {
+        std::wstring_view name;
+        size_t visibleFrom = 0;   // tags before it lie inside a start tag of this name
+        std::vector<size_t> open; // indices into fPairs
+    };
+
+    // Few names in most texts: a short list, with a map beside it for many.
+    NameState& state(std::wstring_view name)
+    {
+        if (fStates.size() <= kListed) {
+            for (NameState& s : fStates) {
+                if (s.name.size() == name.size() && s.name == name)
+                    return s;
+            }
+        } else {
+            auto it = fIndex.find(name);
+            if (it != fIndex.end())
+                return fStates[it->second];
+        }
+        fStates.push_back(NameState{name, 0, {}});
+        if (fStates.size() > kListed) {
+            if (fIndex.empty()) {
+                for (size_t i = 0; i < fStates.size(); ++i)
+                    fIndex.emplace(fStates[i].name, i);
+            } else {
+                fIndex.emplace(name, fStates.size() - 1);
+            }
+        }
+        return fStates.back();
+    }
+
+    void pairTags()
+    {
+        std::wstring_view text = fText;
+        const size_t n = text.size();
+        for (size_t q = text.find(L'<'); q != npos; q = text.find(L'<', q + 1)) {
+            if (q + 1 < n && text[q + 1] == L'/') {
+                const size_t stop = nameEnd(text, q + 2);
+                if (stop == q + 2 || stop >= n || text[stop] != L'>')
+                    continue;
+                NameState& s = state(text.substr(q + 2, stop - q - 2));
+                if (q >= s.visibleFrom && !s.open.empty()) {
+                    fPairs[s.open.back()].end = q;
+                    s.open.pop_back();
+                }
+                continue;
+            }
+            const size_t stop = nameEnd(text, q + 1);
+            if (stop == q + 1)
+                continue;
+            NameState& s = state(text.substr(q + 1, stop - q - 1));
+            if (q < s.visibleFrom)
+                continue;
+            StartTag tag = scanAttributes(text, stop, nullptr);
+            s.visibleFrom = tag.close + 1;
+            if (!tag.selfClosing) {
+                s.open.push_back(fPairs.size());
+                fPairs.push_back({q, npos});
+            }
+        }
+    }
+
+    void collectEndTags()
+    {
+        fEndTagsBuilt = true;
+        std::wstring_view text = fText;
+        for (size_t q = text.find(L"</"); q != npos; q = text.find(L"</", q + 1)) {
+            const size_t stop = nameEnd(text, q + 2);
+            if (stop > q + 2 && stop < text.size() && text[stop] == L'>')
+                fEndTags[text.substr(q + 2, stop - q - 2)].push_back(q);
+        }
+    }
+
+    static constexpr size_t kListed = 8;
+
+    std::wstring_view fText;
+    std::vector<Pair> fPairs;
+    size_t fCursor = 0;
+    std::vector<NameState> fStates;
+    std::unordered_map<std::wstring_view, size_t> fIndex;
+    std::unordered_map<std::wstring_view, std::vector<size_t>> fEndTags;
+    bool fEndTagsBuilt = false;
+};
+
 } // namespace
 
-dtpXMLElement::~dtpXMLElement() = default;
+dtpXMLElement::dtpXMLElement(const dtpXMLElement& other)
+    : fAttributes(other.fAttributes), fName(other.fName), fContentStart(other.fContentStart),
+      fContentEnd(other.fContentEnd)
+{
+    // Level by level: each copied element gets its children (without theirs)
+    // in one go, then those with children of their own are visited.
+    std::vector<std::pair<const dtpXMLElement*, dtpXMLElement*>> pending;
+    if (!other.fChildren.empty())
+        pending.emplace_back(&other, this);
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        to->fChildren.reserve(from->fChildren.size());
+        for (const dtpXMLElement& child : from->fChildren) {
+            dtpXMLElement& copy = to->fChildren.emplace_back(child.fName);
+            copy.fAttributes = child.fAttributes;
+            copy.fContentStart = child.fContentStart;
+            copy.fContentEnd = child.fContentEnd;
+        }
+        for (size_t i = 0; i < from->fChildren.size(); ++i) {
+            if (!from->fChildren[i].fChildren.empty())
+                pending.emplace_back(&from->fChildren[i], &to->fChildren[i]);
+        }
+    }
+}
+
+dtpXMLElement& dtpXMLElement::operator=(const dtpXMLElement& other)
+{
+    if (this != &other) {
+        dtpXMLElement copy(other);
+        fAttributes = std::move(copy.fAttributes);
+        fChildren = std::move(copy.fChildren);
+        fName = std::move(copy.fName);
+        fContentStart = copy.fContentStart;
+        fContentEnd = copy.fContentEnd;
+    }
+    return *this;
+}
+
+dtpXMLElement::~dtpXMLElement()
+{
+    // Children without children of their own go with the vector; deeper
+    // subtrees are taken apart here so that no destructor recurses.
+    bool deep = false;
+    for (const dtpXMLElement& child : fChildren) {
+        if (!child.fChildren.empty()) {
+            deep = true;
+            break;
+        }
+    }
+    if (!deep)
+        return;
+    std::vector<dtpXMLElement> pending = std::move(fChildren);
+    while (!pending.empty()) {
+        dtpXMLElement last = std::move(pending.back());
+        pending.pop_back();
+        for (dtpXMLElement& child : last.fChildren) {
+            if (child.fChildren.empty())
+                continue;
+            pending.emplace_back(std::move(child));
+        }
+        // last now holds only leaves and childless husks.
+    }
+}
 
 bool dtpXMLElement::isNameCharacter(wchar_t c)
 {
@@ -532,14 +725,7 @@ void dtpXMLElement::write(std::wstring& out, int mode) const
         out += L'>';
         break;
     case kWholeTree:
-        if (fChildren.empty()) {
-            write(out, kEmptyElement);
-        } else {
-            write(out, kStartTag);
-            for (const dtpXMLElement& child : fChildren)
-                child.write(out, kWholeTree);
-            write(out, kEndTag);
-        }
+        writeTree(out);
         break;
     case kStartAndEndTag:
         write(out, kStartTag);
@@ -552,19 +738,56 @@ void dtpXMLElement::write(std::wstring& out, int mode) const
 
 namespace {
 
-// The length of the whole-tree text before escaping, so that a large tree is
-// written into one allocation.
-size_t unescapedLength(const dtpXMLElement& e, bool withChildren)
+// What escaping adds to a value.
+size_t escapeGrowth(std::wstring_view value)
+{
+    size_t growth = 0;
+    for (wchar_t c : value) {
+        switch (c) {
+        case L'"': case L'\'': growth += 5; break;
+        case L'&': growth += 4; break;
+        case L'<': case L'>': growth += 3; break;
+        case L'\u201C': case L'\u201D': growth += 6; break;
+        case L'\u00AB': case L'\u00BB': growth += 5; break;
+        default: break;
+        }
+    }
+    return growth;
+}
+
+size_t tagLength(const dtpXMLElement& e)
 {
     size_t length = 2 * e.fName.size() + 8;
     for (const auto& [key, value] : e.fAttributes)
-        length += key.size() + value.size() + 4;
-    if (withChildren) {
-        for (const dtpXMLElement& child : e.fChildren)
-            length += unescapedLength(child, true);
+        length += key.size() + value.size() + escapeGrowth(value) + 4;
+    return length;
+}
+
+// The length of the whole-tree text, so that a large tree is written into
+// one allocation.
+size_t writtenLength(const dtpXMLElement& e, bool withChildren)
+{
+    size_t length = tagLength(e);
+    if (!withChildren)
+        return length;
+    std::vector<const dtpXMLElement*> pending{&e};
+    while (!pending.empty()) {
+        const dtpXMLElement* next = pending.back();
+        pending.pop_back();
+        for (const dtpXMLElement& child : next->fChildren) {
+            length += tagLength(child);
+            if (!child.fChildren.empty())
+                pending.push_back(&child);
+        }
     }
     return length;
 }
+
+// Where a tree walk stands: the element and its next child.
+struct WalkStep {
+    const dtpXMLElement* element;
+    size_t next;
+};
 
 } // namespace
 
@@ -572,9 +795,34 @@ std::wstring dtpXMLElement::toString(int mode) const
 {
     std::wstring out;
     if (mode != kEndTag)
-        out.reserve(unescapedLength(*this, mode == kWholeTree));
+        out.reserve(writtenLength(*this, mode == kWholeTree));
     write(out, mode);
     return out;
+}
+
+void dtpXMLElement::writeTree(std::wstring& out) const
+{
+    if (fChildren.empty()) {
+        write(out, kEmptyElement);
+        return;
+    }
+    write(out, kStartTag);
+    std::vector<WalkStep> path{{this, 0}};
+    while (!path.empty()) {
+        WalkStep& step = path.back();
+        if (step.next == step.element->fChildren.size()) {
+            step.element->write(out, kEndTag);
+            path.pop_back();
+            continue;
+        }
+        const dtpXMLElement& child = step.element->fChildren[step.next++];
+        if (child.fChildren.empty()) {
+            child.write(out, kEmptyElement);
+        } else {
+            child.write(out, kStartTag);
+            path.push_back({&child, 0});
+        }
+    }
 }
 
 void dtpXMLElement::writeIndented(std::wstring& out, unsigned depth) const
@@ -582,24 +830,142 @@ void dtpXMLElement::writeIndented(std::wstring& out, unsigned depth) const
     out.append(depth, L'\t');
     if (fChildren.empty()) {
         write(out, kEmptyElement);
-    } else {
-        write(out, kStartTag);
         out += L'\n';
-        for (const dtpXMLElement& child : fChildren)
-            child.writeIndented(out, depth + 1);
-        out.append(depth, L'\t');
-        write(out, kEndTag);
+        return;
     }
+    write(out, kStartTag);
     out += L'\n';
+    std::vector<WalkStep> path{{this, 0}};
+    while (!path.empty()) {
+        WalkStep& step = path.back();
+        const unsigned indent = depth + static_cast<unsigned>(path.size()) - 1;
+        if (step.next == step.element->fChildren.size()) {
+            out.append(indent, L'\t');
+            step.element->write(out, kEndTag);
+            out += L'\n';
+            path.pop_back();
+            continue;
+        }
+        const dtpXMLElement& child = step.element->fChildren[step.next++];
+        out.append(indent + 1, L'\t');
+        if (child.fChildren.empty()) {
+            child.write(out, kEmptyElement);
+        } else {
+            child.write(out, kStartTag);
+            path.push_back({&child, 0});
+        }
+        out += L'\n';
+    }
 }
 
 std::wstring dtpXMLElement::toIndentedString(unsigned depth) const
 {
     std::wstring out;
-    out.reserve(unescapedLength(*this, true));
+    out.reserve(writtenLength(*this, true));
     writeIndented(out, depth);
     return out;
 }
+
+namespace {
+
+// A range of the text whose elements become an element's children.
+struct ContentRange {
+    size_t from = 0;
+    size_t to = 0;
+};
+
+// The element stage on e, over the window [base, windowEnd) of text from
+// index; positions are stored relative to base. Answers whether e has
+// content to read into children, and where.
+bool readElement(dtpXMLElement& e, std::wstring_view text, size_t base, size_t windowEnd, size_t& index,
+                 std::unique_ptr<EndTagIndex>& ends, ContentRange& content)
+{
+    std::wstring_view window = text.substr(0, windowEnd);
+    const size_t lt = window.find(L'<', index);
+    if (lt == std::wstring_view::npos) {
+        index = windowEnd;
+        return false;
+    }
+    const size_t nameStop = nameEnd(window, lt + 1);
+    std::wstring_view name = window.substr(lt + 1, nameStop - lt - 1);
+    if (name.empty()) {
+        // A declaration, comment or stray end tag: nothing of it belongs to
+        // the element (a child with no name is dropped by the caller).
+        index = scanAttributes(window, nameStop, nullptr).close + 1;
+        return false;
+    }
+    // A second top-level element extends the name of the first.
+    e.fName.append(name);
+    StartTag tag = scanAttributes(window, nameStop, &e.fAttributes);
+    // A start tag without its '>' runs to the end of the window.
+    index = tag.close < windowEnd ? tag.close + 1 : windowEnd;
+    e.fContentStart = e.fContentEnd = static_cast<int64_t>(index - base);
+    if (tag.selfClosing || index >= windowEnd)
+        return false;
+    if (!ends)
+        ends = std::make_unique<EndTagIndex>(text);
+    const size_t endTag = ends->find(lt, index, windowEnd, name);
+    if (endTag == std::wstring_view::npos)
+        return false;
+    e.fContentEnd = static_cast<int64_t>(endTag - base);
+    content = {index, endTag};
+    index = endTag + name.size() + 3;
+    return content.to > content.from;
+}
+
+// Content holds children only when a '<' has a '>' after it; reading starts
+// at that '<'.
+size_t firstChild(std::wstring_view text, const ContentRange& content)
+{
+    std::wstring_view window = text.substr(0, content.to);
+    const size_t first = window.find(L'<', content.from);
+    if (first == std::wstring_view::npos || window.find(L'>', first) == std::wstring_view::npos)
+        return std::wstring_view::npos;
+    return first;
+}
+
+// Reads the elements of content into parent's children, and theirs, level by
+// level without recursion. False when the nesting passes maxDepth.
+bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRange& content,
+                  std::unique_ptr<EndTagIndex>& ends, size_t maxDepth)
+{
+    struct Level {
+        dtpXMLElement* element;
+        ContentRange content;
+        size_t index;
+    };
+    const size_t first = firstChild(text, content);
+    if (first == std::wstring_view::npos)
+        return true;
+    std::vector<Level> levels{{&parent, content, first}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.index >= level.content.to) {
+            levels.pop_back();
+            continue;
+        }
+        dtpXMLElement* element = level.element;
+        // Read in place; a child with no name is dropped.
+        dtpXMLElement& child = element->fChildren.emplace_back();
+        ContentRange inner;
+        const bool hasContent = readElement(child, text, level.content.from, level.content.to, level.index, ends, inner);
+        if (child.fName.empty()) {
+            element->fChildren.pop_back();
+            continue;
+        }
+        if (!hasContent)
+            continue;
+        const size_t innerFirst = firstChild(text, inner);
+        if (innerFirst == std::wstring_view::npos)
+            continue;
+        if (levels.size() >= maxDepth)
+            return false;
+        levels.push_back({&child, inner, innerFirst});
+    }
+    return true;
+}
+
+} // namespace
 
 void dtpXMLElement::parse(const std::wstring& text)
 {
@@ -615,59 +981,22 @@ void dtpXMLElement::parse(const std::wstring& text)
     if (end < 3 || text[0] != L'<' || text[end - 1] != L'>')
         return;
     std::wstring_view view(text.data(), end);
+    // Built on the first element that has to look for its end tag.
+    std::unique_ptr<EndTagIndex> ends;
     size_t index = 0;
-    while (index < end)
-        parseElement(view, index, true);
-}
-
-void dtpXMLElement::parseElement(std::wstring_view text, size_t& index, bool topLevel)
-{
-    const size_t n = text.size();
-    size_t lt = text.find(L'<', index);
-    if (lt == std::wstring_view::npos) {
-        index = n;
-        return;
-    }
-    size_t nameStop = nameEnd(text, lt + 1);
-    std::wstring_view name = text.substr(lt + 1, nameStop - lt - 1);
-    if (name.empty()) {
-        // A declaration, comment or stray end tag: nothing of it belongs to
-        // the element (a child with no name is dropped by the caller).
-        StartTag tag = scanAttributes(text, nameStop, nullptr);
-        index = tag.close + 1;
-        if (!topLevel)
-            fContentStart = fContentEnd = static_cast<int64_t>(index);
-        return;
-    }
-    // A second top-level element extends the name of the first.
-    fName.append(name);
-    StartTag tag = scanAttributes(text, nameStop, &fAttributes);
-    index = tag.close + 1;
-    fContentStart = fContentEnd = static_cast<int64_t>(index);
-    if (tag.selfClosing || index >= n)
-        return;
-    size_t endTag = findEndTag(text, index, name);
-    if (endTag == std::wstring_view::npos)
-        return;
-    fContentEnd = static_cast<int64_t>(endTag);
-    if (endTag > index)
-        parseContent(text.substr(index, endTag - index));
-    index = endTag + name.size() + 3;
-}
-
-void dtpXMLElement::parseContent(std::wstring_view content)
-{
-    size_t first = content.find(L'<');
-    size_t last = content.rfind(L'>');
-    if (first == std::wstring_view::npos || last == std::wstring_view::npos || last < first)
-        return;
-    size_t index = first;
-    while (index < content.size()) {
-        // Read in place; a child with no name is dropped.
-        dtpXMLElement& child = fChildren.emplace_back();
-        child.parseElement(content, index, false);
-        if (child.fName.empty())
-            fChildren.pop_back();
+    while (index < end) {
+        ContentRange content;
+        if (!readElement(*this, view, 0, end, index, ends, content))
+            continue;
+        if (!readChildren(*this, view, content, ends, kMaxDepth)) {
+            fAttributes.clear();
+            fChildren.clear();
+            fName.clear();
+            fContentStart = 0;
+            fContentEnd = 0;
+            logMessage(DTP_POS, kLogError, "XML text nested deeper than %zu levels not read\n", kMaxDepth);
+            return;
+        }
     }
 }
 
@@ -716,9 +1045,10 @@ void dtpXMLElement::parseStartTag(const std::wstring& text)
         fContentEnd = static_cast<int64_t>(n) - 2;
         return;
     }
-    // The content ends at the element's own end tag; a lone start tag (also
-    // one whose values happen to hold its name) has none and gives -1.
-    std::wstring endTag = L"</" + fName;
+    // The content ends at the element's own end tag, the whole name and its
+    // '>'; a lone start tag (also one whose values happen to hold its name)
+    // has none and gives -1.
+    std::wstring endTag = L"</" + fName + L">";
     size_t end = text.rfind(endTag);
     fContentEnd = end == std::wstring::npos ? -1 : static_cast<int64_t>(end);
 }

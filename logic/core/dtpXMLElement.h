@@ -32,9 +32,11 @@ public:
 
     dtpXMLElement() = default;
     explicit dtpXMLElement(std::wstring name) : fName(std::move(name)) {}
-    dtpXMLElement(const dtpXMLElement&) = default;
+    // Copies, writers and the destructor walk the tree without recursion, so
+    // a tree of any depth fits the stack.
+    dtpXMLElement(const dtpXMLElement& other);
     dtpXMLElement(dtpXMLElement&&) noexcept = default;
-    dtpXMLElement& operator=(const dtpXMLElement&) = default;
+    dtpXMLElement& operator=(const dtpXMLElement& other);
     dtpXMLElement& operator=(dtpXMLElement&&) noexcept = default;
     virtual ~dtpXMLElement();
 
@@ -89,8 +91,10 @@ public:
     std::wstring toString(int mode) const;
     std::wstring toIndentedString(unsigned depth = 0) const;
 
-    // Replaces the whole element by the first element of the text.
+    // Replaces the whole element by the first element of the text. A text
+    // nested deeper than kMaxDepth reads as no element, with a logged error.
     void parse(const std::wstring& text);
+    static constexpr size_t kMaxDepth = 1024;
     // Replaces name, attributes and positions by the text's first tag; the
     // children stay.
     void parseStartTag(const std::wstring& text);
@@ -112,11 +116,9 @@ protected:
     // The quotes around values that the start-tag reader takes.
     static bool isStartTagQuote(wchar_t c);
 
-    void parseElement(std::wstring_view text, size_t& index, bool topLevel);
-    void parseContent(std::wstring_view content);
-
 private:
     void write(std::wstring& out, int mode) const;
+    void writeTree(std::wstring& out) const;
     void writeIndented(std::wstring& out, unsigned depth) const;
 };
 

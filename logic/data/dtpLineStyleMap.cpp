@@ -2,6 +2,8 @@
 
 #include "logic/core/dtpLog.h"
 
+#include <cwctype>
+
 namespace {
 
 const wchar_t* const kStyleName = L"ST";
@@ -99,11 +101,14 @@ void dtpLineStyleMap::fromString(const std::wstring& text) {
     logMessageInCategory(DTP_POS, 4, "LineStyles", "from [%ls]\n", text.c_str());
     fStyles.clear();
 
+    // The form is the map's own element's: a VER attribute on the first tag
+    // (a VER=" in a style or a value decides nothing). Each element is read
+    // apart, so no style adds to the insets.
+    std::size_t end = text.size();
+    while (end > 0 && std::iswspace(static_cast<wint_t>(text[end - 1]))) --end;
+    const std::wstring trimmed = text.substr(0, end);
     dtpXMLElement element;
-    if (text.find(L"VER=\"") != std::wstring::npos)
-        element.parse(text);
-    else
-        element.parseStartTag(text);
+    element.parseStartTag(trimmed);
 
     fLeftInset = fRightInset = fTopInset = fBottomInset = 0.0;
     element.getDoubleAttribute(L"LI", fLeftInset);
@@ -112,10 +117,14 @@ void dtpLineStyleMap::fromString(const std::wstring& text) {
     element.getDoubleAttribute(L"BI", fBottomInset);
 
     if (element.hasAttribute(L"VER")) {
-        for (const dtpXMLElement& child : element.fChildren) fStyles.emplace_back(child);
+        std::size_t position = 0;
+        const std::wstring whole = extractNextElementText(trimmed, position);
+        if (position != 0 || whole.empty()) return;  // no end tag: no styles
+        dtpXMLElement map;
+        map.parse(whole);
+        for (const dtpXMLElement& child : map.fChildren) fStyles.emplace_back(child);
         return;
     }
-
     fVersion = 0;
     const std::wstring open = L"<ST ";
     for (std::size_t start = text.find(open); start != std::wstring::npos; start = text.find(open, start + 1)) {

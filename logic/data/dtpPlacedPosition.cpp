@@ -77,7 +77,11 @@ dtpXMLElement dtpPlacedPosition::toXML() const {
     element.setDoubleAttribute(L"Xd", fOffsetX);
     element.setDoubleAttribute(L"Yd", fOffsetY);
     element.setAttribute(L"T", fMountSource);
-    if (!fMountSource.empty()) element.setIntAttribute(L"MT", fMountType);
+    // MT goes with T even when 0: a record without it reads as a page template.
+    if (!fMountSource.empty()) {
+        element.setIntAttribute(L"MT", fMountType);
+        if (fMountType == 0) element.setAttribute(L"MT", L"0");
+    }
     element.setAttribute(L"S", fSectionID);
     element.setLongAttribute(L"NS", fSectionIndex);
     element.setObjectRefAttributes(L"AMO", L"AMOT", fMountObject);

@@ -45,6 +45,40 @@ bool onlyTagsFrom(const std::wstring& text, size_t position)
     return true;
 }
 
+// While a reading is built, text that a conversion put in carries this bit,
+// so no later step takes it for a marker, a stop or a tag: it is never
+// converted again. Code points lie far below it.
+constexpr uint32_t kInsertedBit = 0x40000000;
+
+bool onlyCodePoints(const std::wstring& text)
+{
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<uint32_t>(c) < 0x110000; });
+}
+
+void mark(std::wstring& text, size_t from, size_t length, wchar_t bit)
+{
+    for (size_t i = from; i < from + length; ++i)
+        text[i] = static_cast<wchar_t>(static_cast<uint32_t>(text[i]) | static_cast<uint32_t>(bit));
+}
+
+void unmark(std::wstring& text, wchar_t bit)
+{
+    if (bit == 0)
+        return;
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(static_cast<uint32_t>(c) & ~static_cast<uint32_t>(bit));
+}
+
+// The start of a long text, for a log line.
+std::wstring excerpt(const std::wstring& text, wchar_t bit)
+{
+    std::wstring shown = text.substr(0, dtpStringToTOVA::kLogExcerpt);
+    unmark(shown, bit);
+    if (text.size() > dtpStringToTOVA::kLogExcerpt)
+        shown += L"... (" + std::to_wstring(text.size()) + L" characters)";
+    return shown;
+}
+
 void removeAll(std::wstring& text, const std::wstring& what)
 {
     for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what))
@@ -94,6 +128,7 @@ void dtpStringToTOVA::update(Subject* subject)
 
 void dtpStringToTOVA::clearTables()
 {
+    fMarkable = true;
     fConversions.clear();
     fTagStrings.clear();
     fControlCharTags.clear();
@@ -114,6 +149,8 @@ void dtpStringToTOVA::loadConversions()
     for (const dtpConvDetail& detail : dtpConvInterface::instance().getCurrentConvDetail()) {
         if (detail.convStart.empty())
             continue;
+        if (!onlyCodePoints(detail.name) || !onlyCodePoints(detail.convStart) || !onlyCodePoints(detail.convStop))
+            fMarkable = false;
         fTagStrings.insert(L"<" + detail.name + L"/>");
         fTagStrings.insert(L"<" + detail.name + L">");
         fTagStrings.insert(L"</" + detail.name + L">");
@@ -139,25 +176,60 @@ bool dtpStringToTOVA::isPairedName(const std::wstring& name) const
 
 bool dtpStringToTOVA::performReplace(std::wstring& text, size_t position, const Conversion& conversion) const
 {
-    if (!standsAt(text, position, conversion.fStartText))
+    uint64_t work = 0;
+    if (replacedLength(text, position, conversion, work) == std::wstring::npos)
         return false;
-    const std::wstring& name = conversion.fConversionName;
+    bool logged = false;
+    replaceInReading(text, position, conversion, 0, logged, work);
+    return true;
+}
+
+size_t dtpStringToTOVA::replacedLength(const std::wstring& text, size_t position, const Conversion& conversion,
+                                       uint64_t& work) const
+{
+    constexpr size_t npos = std::wstring::npos;
+    if (!standsAt(text, position, conversion.fStartText))
+        return npos;
+    const size_t length = text.size() - conversion.fStartText.size();
+    const size_t name = conversion.fConversionName.size();
     if (conversion.fSingleMark) {
-        if (name == conversion.fStartText)
-            return false;
-        text.replace(position, conversion.fStartText.size(), conversion.fWrapInTags ? L"<" + name + L"/>" : name);
-        return true;
+        if (conversion.fConversionName == conversion.fStartText)
+            return npos;
+        return length + (conversion.fWrapInTags ? name + 3 : name);
     }
+    work += text.size() - position;
+    const size_t stop = text.find(conversion.fStopText, position + conversion.fStartText.size());
+    return length - (stop == npos ? 0 : conversion.fStopText.size()) + (conversion.fWrapInTags ? 2 * name + 5 : 2 * name);
+}
+
+size_t dtpStringToTOVA::replaceInReading(std::wstring& text, size_t position, const Conversion& conversion,
+                                         wchar_t bit, bool& logged, uint64_t& work) const
+{
+    const std::wstring& name = conversion.fConversionName;
+    const size_t startLength = conversion.fStartText.size();
+    work += text.size() - position;
+    if (conversion.fSingleMark) {
+        std::wstring single = conversion.fWrapInTags ? L"<" + name + L"/>" : name;
+        text.replace(position, startLength, single);
+        return single.size();
+    }
+    std::wstring opening = conversion.fWrapInTags ? L"<" + name + L">" : name;
     std::wstring closing = conversion.fWrapInTags ? L"</" + name + L">" : name;
-    size_t stop = text.find(conversion.fStopText, position + conversion.fStartText.size());
+    const size_t stop = text.find(conversion.fStopText, position + startLength);
     if (stop != std::wstring::npos) {
         text.replace(stop, conversion.fStopText.size(), closing);
+        mark(text, stop, closing.size(), bit);
     } else {
-        logMessageInCategory(DTP_POS, kLogDebug, "dtpStringToTOVA", "No close found %ls\n", text.c_str());
+        if (!logged) {
+            logMessageInCategory(DTP_POS, kLogDebug, "dtpStringToTOVA", "No close found %ls\n",
+                                 excerpt(text, bit).c_str());
+            logged = true;
+        }
         text += closing;
+        mark(text, text.size() - closing.size(), closing.size(), bit);
     }
-    text.replace(position, conversion.fStartText.size(), conversion.fWrapInTags ? L"<" + name + L">" : name);
-    return true;
+    text.replace(position, startLength, opening);
+    return opening.size();
 }
 
 void dtpStringToTOVA::removeControlCharacters(std::wstring& text) const
@@ -178,27 +250,33 @@ void dtpStringToTOVA::removeControlCharacters(std::wstring& text) const
     }
 }
 
+struct dtpStringToTOVA::Branch {
+    std::wstring fText;
+    size_t fPosition;
+    size_t fReplacements;  // each consumes a marker of the original text
+};
+
 void dtpStringToTOVA::buildCandidates(const std::wstring& original, std::set<std::wstring>& candidates) const
 {
-    struct Branch {
-        std::wstring fText;
-        size_t fPosition;
-        size_t fReplacements;  // each consumes a marker of the original text
-    };
+    const wchar_t bit = fMarkable && onlyCodePoints(original) ? static_cast<wchar_t>(kInsertedBit) : 0;
+    const size_t limit = maxOutput(original.size());
     std::vector<Branch> branches{{original, 0, 0}};
-    uint64_t steps = 0;
+    std::vector<const Conversion*> matching;
+    uint64_t work = 0;
     size_t started = 1;
+    bool logged = false;
     while (!branches.empty()) {
         Branch branch = std::move(branches.back());
         branches.pop_back();
         std::wstring& text = branch.fText;
         size_t& p = branch.fPosition;
         while (p < text.size()) {
-            // Past the step budget the rest of the text is taken as it stands.
-            if (++steps > kMaxScanSteps)
+            // Past the budget the rest of the text is taken as it stands.
+            if (++work > kMaxWork)
                 break;
             wchar_t c = text[p];
             if (c == L'<') {
+                work += fTagStrings.size();
                 auto tag = std::find_if(fTagStrings.begin(), fTagStrings.end(),
                                         [&](const std::wstring& t) { return standsAt(text, p, t); });
                 if (tag != fTagStrings.end()) {
@@ -207,43 +285,42 @@ void dtpStringToTOVA::buildCandidates(const std::wstring& original, std::set<std
                 }
             }
             if (isControl(c)) {
+                work += text.size() - p;
                 auto mapped = fControlCharTags.find(static_cast<int32_t>(c));
-                if (mapped == fControlCharTags.end())
+                if (mapped == fControlCharTags.end() || text.size() - 1 + mapped->second.size() > limit)
                     text.erase(p, 1);
                 else
                     text.replace(p, 1, mapped->second);
                 continue;
             }
-            bool applied = false;
             if (branch.fReplacements < original.size()) {
+                // Every conversion that applies here begins a reading of its
+                // own; the first goes on in this one, without a copy.
+                matching.clear();
                 auto range = fConversions.equal_range(static_cast<int32_t>(c));
-                Branch first{std::wstring(), 0, 0};
                 for (auto it = range.first; it != range.second; ++it) {
-                    std::wstring copy = text;
-                    if (!performReplace(copy, p, it->second))
-                        continue;
-                    const Conversion& conversion = it->second;
-                    // Go on after the inserted text, which is never converted again.
-                    size_t inserted = conversion.fWrapInTags
-                                          ? conversion.fConversionName.size() + (conversion.fSingleMark ? 3 : 2)
-                                          : conversion.fConversionName.size();
-                    Branch next{std::move(copy), p + inserted, branch.fReplacements + 1};
-                    if (!applied) {
-                        first = std::move(next);
-                        applied = true;
-                    } else if (started < kMaxCandidates) {
+                    if (replacedLength(text, p, it->second, work) <= limit)
+                        matching.push_back(&it->second);
+                }
+                if (!matching.empty()) {
+                    for (size_t i = 1; i < matching.size() && started < kMaxCandidates; ++i) {
+                        Branch next{text, p, branch.fReplacements + 1};
+                        work += text.size();
+                        next.fPosition += replaceInReading(next.fText, p, *matching[i], bit, logged, work);
                         branches.push_back(std::move(next));
                         ++started;
                     }
-                }
-                if (applied) {
-                    branch = std::move(first);
+                    // Go on after the inserted text, which is never converted again.
+                    p += replaceInReading(text, p, *matching[0], bit, logged, work);
+                    ++branch.fReplacements;
                     continue;
                 }
             }
+            work += text.size() - p;
             if (!inTOVAPageItemBaseTextHelper::stripUnmapped(p, text))
                 ++p;
         }
+        unmark(text, bit);
         finishCandidate(text);
         candidates.insert(std::move(text));
     }

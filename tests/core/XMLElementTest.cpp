@@ -259,18 +259,56 @@ TEST(XMLElementRead, StartTagGivesContentPositions)
     EXPECT_EQ(e.fChildren.size(), 1u) << "children stay";
     EXPECT_EQ(whole.substr(e.fContentStart, e.fContentEnd - e.fContentStart), L"con<b/>tent");
 
-    e.parseStartTag(L"<TOVAREF a=\"1\" >");
-    EXPECT_EQ(e.fContentStart, 16);
-    EXPECT_EQ(e.fContentEnd, -1);
-    // A value holding the element's own name does not fake an end tag.
-    e.parseStartTag(L"<TOVAREF a=\"TOVAREF\" />");
-    EXPECT_EQ(e.fContentEnd, -1);
-    e.parseStartTag(L"<=\"1\">");
-    EXPECT_EQ(e.fName, L"");
-    EXPECT_EQ(e.fContentEnd, 4);
-    e.parseStartTag(L"<a x=\"1\"");
-    EXPECT_EQ(e.fName, L"");
+    struct Case {
+        std::wstring text;
+        std::wstring name;
+        int64_t start;
+        int64_t end;
+    } cases[] = {
+        {L"<TOVAREF a=\"1\" >", L"TOVAREF", 16, -1},
+        // A value holding the element's own name does not fake an end tag.
+        {L"<TOVAREF a=\"TOVAREF\" />", L"TOVAREF", 23, -1},
+        // Nor does an end tag of a longer name: only the whole name ends it.
+        {L"<i a=\"1\"></id>", L"i", 9, -1},
+        {L"<i a=\"1\">x</i></id>", L"i", 9, 10},
+        {L"<=\"1\">", L"", 6, 4},
+        {L"<a x=\"1\"", L"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        e.parseStartTag(c.text);
+        EXPECT_EQ(e.fName, c.name) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(e.fContentStart, c.start) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(e.fContentEnd, c.end) << std::string(c.text.begin(), c.text.end());
+    }
     EXPECT_TRUE(e.fAttributes.empty());
+}
+
+TEST(XMLElementRead, ParseGivesEachChildItsContentPositions)
+{
+    // Positions of the first child, relative to its parent's content.
+    struct Case {
+        std::wstring text;
+        size_t child;
+        int64_t start;
+        int64_t end;
+    } cases[] = {
+        {L"<r><c>in</c></r>", 0, 3, 5},
+        {L"<r><c/></r>", 0, 4, 4},
+        // A start tag that runs to the end of the content ends there: its
+        // content starts at the past-the-end index, never beyond it.
+        {L"<r><d/><c x=\"1\"</r>", 1, 12, 12},
+        {L"<r>t<d/><c</r>", 1, 7, 7},
+    };
+    for (const Case& c : cases) {
+        dtpXMLElement e;
+        e.parse(c.text);
+        const std::string label(c.text.begin(), c.text.end());
+        ASSERT_GT(e.fChildren.size(), c.child) << label;
+        const dtpXMLElement& child = e.fChildren[c.child];
+        EXPECT_EQ(child.fContentStart, c.start) << label;
+        EXPECT_EQ(child.fContentEnd, c.end) << label;
+        EXPECT_LE(child.fContentStart, e.fContentEnd - e.fContentStart) << label;
+    }
 }
 
 TEST(XMLElementAttributes, PlainAccessors)

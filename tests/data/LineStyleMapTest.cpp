@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 dtpLineStyleMap::LineStyle style(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> attributes) {
@@ -153,4 +155,36 @@ TEST(LineStyleMap, AStyleMadeFromAnotherElementHasNoAttributesAndEmptyValuesAreD
     withEmpty.fAttributes[L"COL"] = L"";
     dtpLineStyleMap::LineStyle copied(withEmpty);
     EXPECT_EQ(copied.fAttributes.size(), 1u);
+}
+
+TEST(LineStyleMap, TheFormIsTheMapElementsOwnAndEachElementIsReadApart) {
+    struct Case {
+        const wchar_t* text;
+        int version;
+        double leftInset;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        // A VER attribute of a style does not make the text current.
+        {L"<IN LI=\"2\" /><ST NA=\"thin\" WT=\"1\" /><ST NA=\"x\" VER=\"1\" />", 0, 2, {L"thin", L"x"}},
+        // Nor does a value ending in VER=, and a style's insets stay its own.
+        {L"<IN LI=\"2\" /><ST NA=\"COVER=\" LI=\"5\" />", 0, 2, {L"COVER="}},
+        // A current map ends at its end tag; what follows adds nothing.
+        {L"<IN LI=\"1\" VER=\"1\" ><ST NA=\"a\" /></IN><ST NA=\"b\" LI=\"9\" />", 1, 1, {L"a"}},
+        // Without its end tag it has no styles, and theirs are not its insets.
+        {L"<IN LI=\"1\" VER=\"1\" ><ST NA=\"a\" LI=\"9\" />", 1, 1, {}},
+        {L"<IN LI=\"3\" VER=\"1\" ><ST NA=\"a\" /></IN>\n", 1, 3, {L"a"}},
+    };
+    for (const Case& c : cases) {
+        dtpLineStyleMap map;
+        map.fromString(c.text);
+        EXPECT_EQ(map.fVersion, c.version) << c.text;
+        EXPECT_EQ(map.fLeftInset, c.leftInset) << c.text;
+        std::vector<std::wstring> names;
+        for (const auto& read : map.fStyles) names.push_back(read.getStringValue(0));
+        EXPECT_EQ(names, c.names) << c.text;
+    }
+    // Old-form styles keep their own insets.
+    dtpLineStyleMap cover = readMap(L"<IN LI=\"2\" /><ST NA=\"COVER=\" LI=\"5\" />");
+    ASSERT_EQ(cover.fStyles.size(), 1u);
+    EXPECT_EQ(cover.fStyles[0].getNumberValue(1), 5);
 }

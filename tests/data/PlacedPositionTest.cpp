@@ -44,10 +44,16 @@ TEST(PlacedPosition, RecordsAreWrittenExactlyAndReadBackEqual) {
 }
 
 TEST(PlacedPosition, MountTypeFollowsTheMountSource) {
-    dtpPlacedPosition templated;
-    templated.fMountSource = L"x";
-    EXPECT_EQ(templated.toString(), L"<TOVAPLACE T=\"x\" />");
-    EXPECT_EQ(dtpPlacedPosition(templated.toString()).fMountType, 2);
+    // Mount type 0 with a mount source is written, so it survives a store.
+    dtpPlacedPosition zero;
+    zero.fMountSource = L"x";
+    EXPECT_EQ(zero.toString(), L"<TOVAPLACE MT=\"0\" T=\"x\" />");
+    EXPECT_EQ(dtpPlacedPosition(zero.toString()).fMountType, 0);
+    const dtpPlacedPosition stored(L"<TOVAPLACE O=\"p1\" OT=\"Product\" T=\"layout\" MT=\"0\" />");
+    EXPECT_EQ(stored.fMountType, 0);
+    EXPECT_EQ(dtpPlacedPosition(stored.toString()), stored);
+    // Texts written before without MT still name a page template.
+    EXPECT_EQ(dtpPlacedPosition(L"<TOVAPLACE T=\"x\" />").fMountType, 2);
 
     dtpPlacedPosition sourceless;
     sourceless.fMountType = 3;

@@ -181,6 +181,43 @@ TEST_F(ConversionTable, ServerDataCannotMakeItRunAway)
     EXPECT_TRUE(converted.ends_with(L"<s>38</s>.<s>39</s>.")) << std::string(converted.begin(), converted.end());
 }
 
+TEST_F(ConversionTable, InsertedTextIsNeverConvertedAgainAndTheWorkIsBounded)
+{
+    startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"dtpStringToTOVA\" level=\"debug\" target=\"main\" />\n");
+    // A name that holds its own start: the closing name appended at the end
+    // is not read as a new start.
+    connect({detail(L"bb", L"b", L"<B>", false)});
+    EXPECT_EQ(convert(L"b"), L"bbbb");
+    EXPECT_EQ(outLog(), "No close found b\n");
+
+    // Four readings of every character, each name longer than the text can
+    // grow: the answer comes at once and within the bound.
+    std::vector<dtpConvDetail> blowUp;
+    for (size_t length = 16; length <= 19; ++length)
+        blowUp.push_back(detail(std::wstring(length, L'b'), L"b", L"<B>", false));
+    connect(blowUp, L"other");
+    for (size_t input : {size_t(64), size_t(245)}) {
+        std::wstring text(input, L'b');
+        for (size_t i = 7; i < input; i += 11)
+            text[i] = L'x';
+        for (const std::wstring& reference : {std::wstring(), std::wstring(L"bbb")}) {
+            std::wstring converted = convert(text, reference);
+            EXPECT_LE(converted.size(), dtpStringToTOVA::maxOutput(input)) << input;
+            EXPECT_EQ(converted.substr(0, 16), std::wstring(16, L'b'));
+        }
+    }
+
+    // A missing stop in a long text logs its start only, once per call.
+    connect({detail(L"b", L"<B>", L"</B>", true), detail(L"s", L"<B>", L"</B>", true)}, L"third");
+    std::string before = outLog();
+    std::wstring longText = L"<B>" + std::wstring(5000, L'z') + L"<B>";
+    EXPECT_EQ(convert(longText, L"<b>zz</b>").substr(0, 6), L"<b>zzz");
+    std::string logged = outLog().substr(before.size());
+    EXPECT_EQ(logged.rfind("No close found <B>zzz", 0), 0u) << logged;
+    EXPECT_NE(logged.find("... (5006 characters)\n"), std::string::npos);
+    EXPECT_LT(logged.size(), 300u);
+}
+
 TEST_F(ConversionTable, ServiceLoadsOncePerConnection)
 {
     dtpConvInterface& service = dtpConvInterface::instance();
