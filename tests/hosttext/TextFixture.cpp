@@ -28,6 +28,12 @@ std::u16string Words(int count, char16_t letter) {
     return out + u'\r';
 }
 
+std::u16string Para(int count, char16_t letter) {
+    std::u16string out = Words(count, letter);
+    out.pop_back();
+    return out;
+}
+
 std::u16string U(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 }  // namespace hosttest

@@ -31,6 +31,8 @@ protected:
 
 // `count` four-letter words separated by spaces, ending with a carriage return.
 std::u16string Words(int count, char16_t letter = u'a');
+// The same without the carriage return, for the story's last paragraph.
+std::u16string Para(int count, char16_t letter = u'a');
 std::u16string U(const std::string& ascii);
 
 }  // namespace hosttest
