@@ -497,6 +497,41 @@ CREATE_PMINTERFACE(StoryLockImpl, textimpl::kStoryLockImpl);
 }  // namespace host::text
 
 namespace host {
+
+TextIterator::TextIterator(const ITextModel* model, std::int32_t position) {
+    if (model) {
+        model->AddRef();
+        fModel.reset(const_cast<ITextModel*>(model));
+    }
+    MoveTo(position);
+}
+
+bool TextIterator::IsEnd() const { return !fModel || fPosition >= fModel->TotalLength(); }
+
+char32_t TextIterator::operator*() const {
+    if (IsEnd()) return 0;
+    const char16_t c = fModel->GetChar(fPosition);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        const char16_t d = fModel->GetChar(fPosition + 1);
+        if (d >= 0xDC00 && d <= 0xDFFF) return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (d - 0xDC00);
+    }
+    return c;
+}
+
+TextIterator& TextIterator::operator++() {
+    if (IsEnd()) return *this;
+    return *this += **this > 0xFFFF ? 2 : 1;
+}
+
+TextIterator& TextIterator::operator+=(std::int32_t units) {
+    MoveTo(fPosition + units);
+    return *this;
+}
+
+void TextIterator::MoveTo(std::int32_t position) {
+    fPosition = fModel ? std::clamp(position, 0, fModel->TotalLength()) : 0;
+}
+
 PMReal WaxRun::GetWidth(bool includeTrailing) const {
     PMReal w = 0;
     for (PMReal g : glyphWidths) w += g;

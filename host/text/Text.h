@@ -121,6 +121,26 @@ public:
     virtual PMMatrix GetWaxLineMatrix(int line) const = 0;
 };
 
+// Walks a story's characters from a position; a surrogate pair reads as
+// one character. Holds the story while it lives.
+class TextIterator {
+public:
+    TextIterator() = default;
+    TextIterator(const ITextModel* model, std::int32_t position);
+    bool IsNull() const { return !fModel; }
+    std::int32_t Position() const { return fPosition; }
+    bool IsEnd() const;
+    // The character at the position (pairs joined); 0 at the end.
+    char32_t operator*() const;
+    TextIterator& operator++();                  // by one character
+    TextIterator& operator+=(std::int32_t units);  // by UTF-16 units, not past the end
+    void MoveTo(std::int32_t position);
+
+private:
+    InterfacePtr<ITextModel> fModel;
+    std::int32_t fPosition = 0;
+};
+
 // The columns that show a story, in reading order.
 class IFrameList : public IPMUnknown {
 public:

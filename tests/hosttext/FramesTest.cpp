@@ -1,6 +1,7 @@
 // Text frames through copies and deletes, column changes, and the
 // utilities the plug-ins reach on the utils object.
 #include "TextFixture.h"
+#include "host/text/FileHelpers.h"
 
 namespace hosttest {
 namespace {
@@ -189,6 +190,24 @@ TEST_F(FramesTest, LayoutHelperPathAndSwatchUtilities) {
     EXPECT_TRUE(Session::Get()->HasWindow(fDB));
     EXPECT_EQ(helper.CloseDocument(LayoutUtils::GetDocument(fDB)), kSuccess);
     fDB = nullptr;
+}
+
+TEST_F(FramesTest, FileHelpers) {
+    const IDFile file(Path("a b%.txt"));
+    const PMString url = FileUtils::SysFileToFileURL(file);
+    EXPECT_NE(url.GetUTF8String().find("a%20b%25.txt"), std::string::npos);
+    EXPECT_EQ(FileUtils::FileURLToPosixPath(url).GetUTF8String(), file.GetPath());
+    EXPECT_TRUE(FileUtils::FileURLToPosixPath(PMString("http://x/y", PMString::kDontTranslateDuringCall)).empty());
+    IDFile docs;
+    ASSERT_TRUE(FileUtils::GetAppDocumentFolder(docs));
+    EXPECT_EQ(docs.GetPath(), Path("Documents"));
+    EXPECT_TRUE(FileUtils::IsDirectory(docs));
+    std::FILE* f = FileUtils::OpenFile(file, "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(FileUtils::DoesFileExist(FileUtils::PMStringToIDFile(FileUtils::IDFileToPMString(file))));
+    const PMString decomposed(WideString(std::u16string(u"Cafe\u0301 Zu\u0308rich")));
+    EXPECT_EQ(FileUtils::NormalizeUnComposedUnicodeChars(decomposed).GetWideString().Units(), u"Caf\u00E9 Z\u00FCrich");
 }
 
 }  // namespace

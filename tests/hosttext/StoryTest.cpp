@@ -162,6 +162,23 @@ TEST_F(StoryTest, BreakCharacters) {
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
+TEST_F(StoryTest, TextIteratorReadsWholeCharacters) {
+    ASSERT_TRUE(SetStoryText(fStory, u"a\U0001F600\uFEFFb"));
+    TextIterator it(fModel.get(), 0);
+    std::vector<char32_t> seen;
+    std::vector<std::int32_t> at;
+    for (; !it.IsEnd(); ++it) {
+        seen.push_back(*it);
+        at.push_back(it.Position());
+    }
+    EXPECT_EQ(seen, (std::vector<char32_t>{u'a', 0x1F600, 0xFEFF, u'b', u'\r'}));
+    EXPECT_EQ(at, (std::vector<std::int32_t>{0, 1, 3, 4, 5}));
+    it.MoveTo(100);
+    EXPECT_EQ(it.Position(), 6);
+    EXPECT_EQ(*it, 0u);
+    EXPECT_TRUE(TextIterator().IsNull());
+}
+
 TEST_F(StoryTest, LocksOfStoriesAndFrames) {
     InterfacePtr<IItemLockData> storyLock(fStory, kItemLockDataIID);
     InterfacePtr<IItemLockData> frameLock(UIDRef(fDB, fFrame), kItemLockDataIID);
