@@ -96,8 +96,8 @@ enum TextAttr : std::uint32_t {
     kTextAttrFontStyle = 0x1b04,    // kept, not measured
     kTextAttrFillSwatch = 0x1b07,   // a swatch name
     kTextAttrLeftIndent = 0x1b16,
-    kTextAttrRightIndent = 0x1b17,
-    kTextAttrFirstLineIndent = 0x1b18,
+    kTextAttrRightIndent = 0x1b18,
+    kTextAttrFirstLineIndent = 0x1b17,
     kTextAttrSpaceBefore = 0x1b19,
     kTextAttrSpaceAfter = 0x1b1a,
     kTextAttrAlignment = 0x1b1b,    // TextAlignment
@@ -152,6 +152,7 @@ enum : std::uint32_t {
     kTextLayoutUtilsImpl,
     kTextIntDataImpl,
     kTextUIDDataImpl,
+    kDataExchangeHandlerImpl,
 };
 }  // namespace textimpl
 

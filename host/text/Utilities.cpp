@@ -203,7 +203,13 @@ bool walk(IDataBase* db, UID parent, ItemManipulator& m, bool nested) {
     return true;
 }
 
+class DataExchangeHandlerImpl : public CPMUnknown<IDataExchangeHandler> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+
 using namespace textimpl;
+CREATE_PMINTERFACE(DataExchangeHandlerImpl, kDataExchangeHandlerImpl);
 CREATE_PMINTERFACE(PageItemTypeUtilsImpl, kPageItemTypeUtilsImpl);
 CREATE_PMINTERFACE(GeometryFacadeImpl, kGeometryFacadeImpl);
 CREATE_PMINTERFACE(LayerUtilsImpl, kLayerUtilsImpl);
@@ -213,6 +219,10 @@ CREATE_PMINTERFACE(SwatchUtilsImpl, kSwatchUtilsImpl);
 CREATE_PMINTERFACE(SwatchCmdsImpl, kSwatchCmdsImpl);
 CREATE_PMINTERFACE(GlobalRecomposeImpl, kGlobalRecomposeImpl);
 
+const BossRegistration sHandler{kDataExchangeHandlerBoss,
+                                "kDataExchangeHandlerBoss",
+                                ClassID(),
+                                {{kDataExchangeHandlerIID, ImplementationID(kDataExchangeHandlerImpl)}}};
 const AddInRegistration sUtils[] = {
     {kUtilsBoss, kPageItemTypeUtilsIID, ImplementationID(kPageItemTypeUtilsImpl)},
     {kUtilsBoss, kGeometryFacadeIID, ImplementationID(kGeometryFacadeImpl)},

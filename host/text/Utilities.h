@@ -70,6 +70,15 @@ public:
     virtual ICommand* CreateTintCmd(const UIDList& items, PMReal tint, std::int32_t fill, std::int32_t stroke) = 0;
 };
 
+// The data exchange handler that page item copies are made with (class
+// 3841, interface 29957); the host's copies need nothing of it.
+inline constexpr ClassID kDataExchangeHandlerBoss{3841};
+inline constexpr PMIID kDataExchangeHandlerIID{29957};
+class IDataExchangeHandler : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = kDataExchangeHandlerIID;
+};
+
 // Called for each page item of a spread.
 class ItemManipulator {
 public:

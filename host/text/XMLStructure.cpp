@@ -540,10 +540,7 @@ public:
         spec.target = content;
         spec.parent = parent;
         spec.position = position;
-        UIDList made;
-        ErrorCode code = processXML(kCreateXMLElementCmdBoss, spec, &made);
-        if (out) *out = code == kSuccess ? firstOut(made) : XMLReference();
-        return code;
+        return create(spec, out);
     }
     ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, std::int32_t position) override {
         XMLCmdSpec spec;
@@ -570,8 +567,11 @@ private:
         spec.end = end;
         spec.parent = parent;
         spec.flag = flag;
+        return create(spec, out);
+    }
+    static ErrorCode create(const XMLCmdSpec& spec, XMLReference* out) {
         UIDList made;
-        ErrorCode code = processXML(kCreateXMLElementCmdBoss, spec, &made);
+        const ErrorCode code = processXML(kCreateXMLElementCmdBoss, spec, &made);
         if (out) *out = code == kSuccess ? firstOut(made) : XMLReference();
         return code;
     }

@@ -192,6 +192,30 @@ TEST_F(FramesTest, LayoutHelperPathAndSwatchUtilities) {
     fDB = nullptr;
 }
 
+TEST_F(FramesTest, ACopyAnchoredInText) {
+    // The road of a frame copied into a document and anchored: copy command
+    // 3844 with the document as target, then U+FFFC and the inline command.
+    const UID frame = Frame({10, 10, 110, 60});
+    const UID graphic = AddFrame(fDB, 0, {200, 200, 230, 220});
+    InterfacePtr<IPMUnknown> handler(CreateObject(kDataExchangeHandlerBoss, kDataExchangeHandlerIID));
+    ASSERT_TRUE(handler);
+    InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(ClassID(3844)));
+    ASSERT_TRUE(copy);
+    InterfacePtr<ICopyItemsCmdData>(copy.get(), ICopyItemsCmdData::kDefaultIID)->Set({LayoutUtils::GetDocument(fDB), {}});
+    copy->SetItemList(UIDList(fDB, {graphic}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(copy.get()), kSuccess);
+    ASSERT_EQ(copy->GetItemList().Length(), 1);
+    const UID loose = copy->GetItemList()[0];
+    EXPECT_FALSE(InterfacePtr<IHierarchy>(UIDRef(fDB, loose), kHierarchyIID)->GetParentUID().IsValid());
+    ASSERT_EQ(TextCmds::InsertText(Story(frame), 0, u"\uFFFC"), kSuccess);
+    ASSERT_EQ(TextCmds::ChangeInlineGraphic(Story(frame), 0, UIDRef(fDB, loose)), kSuccess);
+    EXPECT_TRUE(Utils<IPageItemTypeUtils>()->IsInline(UIDRef(fDB, loose)));
+    EXPECT_DOUBLE_EQ(Model(frame)->GetWaxLines()[0].height, 20 + 0.2 * 14.4);
+    // Only a U+FFFC takes an inline item.
+    EXPECT_EQ(TextCmds::ChangeInlineGraphic(Story(frame), 1, UIDRef(fDB, graphic)), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
 TEST_F(FramesTest, FileHelpers) {
     const IDFile file(Path("a b%.txt"));
     const PMString url = FileUtils::SysFileToFileURL(file);
