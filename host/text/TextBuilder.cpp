@@ -5,13 +5,10 @@
 namespace host {
 
 UID AddTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, int columns, PMReal gutter, const std::string& layer) {
-    UIDRef page = PageRef(db, pageIndex);
-    InterfacePtr<ISpread> spread(UIDRef(db, LayoutUtils::GetSpreadOf(page)), kSpreadIID);
-    if (!spread) return kInvalidUID;
     TextCmdSpec spec;
-    spec.parent = UIDRef(db, spread->GetSpreadLayerUID(LayerUID(db, layer.empty() ? "Layer 1" : layer)));
     spec.bounds = onPage;
-    Geometry::TransformInnerRectToPasteboard(page, spec.bounds);
+    spec.parent = PageItemParent(db, pageIndex, layer, spec.bounds);
+    if (spec.parent.IsNull()) return kInvalidUID;
     spec.columns.count = columns;
     spec.columns.gutter = gutter;
     UID frame;
