@@ -112,6 +112,30 @@ TEST_F(UndoTest, UndoAndRedoAreExact) {
     EXPECT_EQ(Bytes(), after);
 }
 
+TEST_F(UndoTest, NestedSequencesMixEditsAndWholeStates) {
+    // Edits of a story, then its deletion (journaled whole) in an inner
+    // sequence: the inner abort takes back only the inner work.
+    const auto before = Bytes();
+    ScopedSequence outer(PMString("outer", PMString::kDontTranslateDuringCall));
+    ASSERT_EQ(TextCmds::InsertText(Story(fA), 0, u"outer "), kSuccess);
+    const auto afterOuter = Bytes();
+    const std::u16string text = TextOf(fA);
+    {
+        ScopedSequence inner(PMString("inner", PMString::kDontTranslateDuringCall));
+        ASSERT_EQ(TextCmds::InsertText(Story(fA), 3, u"inner"), kSuccess);
+        ASSERT_EQ(TextCmds::SetOverrides(Story(fA), 0, 5, StyleKind::kCharacter, {{kTextAttrPointSize, AttrValue::Number(30)}}),
+                  kSuccess);
+        ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {fA})), kSuccess);
+        EXPECT_EQ(TextUtils::AllStories(fDB).size(), 1u);
+    }
+    EXPECT_EQ(Bytes(), afterOuter);
+    EXPECT_EQ(TextOf(fA), text);
+    ASSERT_EQ(TextCmds::InsertText(Story(fA), 0, u"more "), kSuccess);
+    ASSERT_EQ(outer.End(), kSuccess);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(UndoTest, AFailingCommandLeavesNothing) {
     const auto before = Bytes();
     ScopedSequence seq(PMString("edits", PMString::kDontTranslateDuringCall));
