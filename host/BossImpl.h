@@ -6,6 +6,7 @@
 #include "host/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace host {
@@ -47,6 +48,18 @@ public:
 namespace Journal {
 // Called before an object (or the database header, uid 0) changes.
 void Note(IDataBase* db, UID uid);
+// An object too large to copy before each change (a story) journals its
+// changes as edits instead: Undo takes it back over one edit, Redo forward.
+class Edit {
+public:
+    virtual ~Edit() = default;
+    virtual void Undo(IDataBase* db, UID uid) = 0;
+    virtual void Redo(IDataBase* db, UID uid) = 0;
+};
+// Records an edit just made. Nothing is kept outside a sequence, while
+// restoring, or when the object's whole state is journaled in the open
+// segment already (that state covers the edit).
+void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit);
 bool IsRestoring();
 // Drops everything recorded for a database that is going away.
 void Forget(IDataBase* db);

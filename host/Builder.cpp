@@ -83,14 +83,19 @@ UID LayerUID(IDataBase* db, const std::string& name) {
     return layers ? layers->FindByName(PMString(name, PMString::kDontTranslateDuringCall)) : kInvalidUID;
 }
 
-UID AddFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer) {
+UIDRef PageItemParent(IDataBase* db, int pageIndex, const std::string& layer, PMRect& bounds) {
     UIDRef page = PageRef(db, pageIndex);
     InterfacePtr<ISpread> spread(UIDRef(db, LayoutUtils::GetSpreadOf(page)), kSpreadIID);
-    if (!spread) return kInvalidUID;
+    if (!spread) return UIDRef::gNull;
+    Geometry::TransformInnerRectToPasteboard(page, bounds);
+    return UIDRef(db, spread->GetSpreadLayerUID(LayerUID(db, layer.empty() ? "Layer 1" : layer)));
+}
+
+UID AddFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer) {
     NewPageItemSpec spec;
-    spec.parent = UIDRef(db, spread->GetSpreadLayerUID(LayerUID(db, layer.empty() ? "Layer 1" : layer)));
     spec.bounds = onPage;
-    Geometry::TransformInnerRectToPasteboard(page, spec.bounds);
+    spec.parent = PageItemParent(db, pageIndex, layer, spec.bounds);
+    if (spec.parent.IsNull()) return kInvalidUID;
     UID frame;
     return LayoutCmds::NewPageItem(spec, &frame) == kSuccess ? frame : kInvalidUID;
 }

@@ -50,5 +50,18 @@ UID LayerUID(IDataBase* db, const std::string& name);
 // A frame on a page, its rectangle relative to the page's top left corner,
 // on the named layer ("Layer 1" when empty); kInvalidUID on failure.
 UID AddFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer = {});
+// The spread layer (of the named layer, "Layer 1" when empty) where a new
+// item on a page goes; `bounds` turns from page into pasteboard coordinates.
+UIDRef PageItemParent(IDataBase* db, int pageIndex, const std::string& layer, PMRect& bounds);
+
+// Text (host/text): a text frame like AddFrame, with `columns` columns and
+// its own story; the story of a text frame; a frame's text set to `text`
+// (replacing what it had); inline frames anchored at a text index.
+UID AddTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, int columns = 1, PMReal gutter = 12,
+                 const std::string& layer = {});
+UIDRef StoryOf(IDataBase* db, UID textFrame);
+bool SetStoryText(const UIDRef& story, const std::u16string& text);
+// A frame of the given size anchored at `index` (a U+FFFC is inserted).
+UID AddInlineFrame(const UIDRef& story, std::int32_t index, PMReal width, PMReal height);
 
 }  // namespace host

@@ -33,11 +33,13 @@ struct KeyHash {
     }
 };
 
-// The state of one object before its first change in a segment.
+// The state of one object before its first change in a segment, or one
+// edit of an object that journals edits.
 struct Entry {
     Key key;
     std::optional<Bytes> before;  // none: the object did not exist
-    std::size_t prev;             // earlier entry of the same object, or npos
+    std::size_t prev;             // earlier state entry of the same object, or npos
+    std::shared_ptr<Journal::Edit> edit = nullptr;  // set: an edit, `before` unused
 };
 
 class Sequence;
@@ -67,6 +69,7 @@ struct UndoStep {
     struct Item {
         std::uint32_t uid;
         std::optional<Bytes> before, after;
+        std::shared_ptr<Journal::Edit> edit = nullptr;
     };
     std::vector<Item> items;
 };
@@ -122,11 +125,18 @@ void rollBackTo(std::size_t start) {
     s.restoring = true;
     while (s.entries.size() > start) {
         Entry& e = s.entries.back();
-        applyState(e.key, e.before);
-        if (e.prev == npos)
-            s.latest.erase(e.key);
-        else
-            s.latest[e.key] = e.prev;
+        if (e.edit) {
+            if (e.key.db) {
+                e.edit->Undo(e.key.db, UID(e.key.uid));
+                e.key.db->SetModified(true);
+            }
+        } else {
+            applyState(e.key, e.before);
+            if (e.prev == npos)
+                s.latest.erase(e.key);
+            else
+                s.latest[e.key] = e.prev;
+        }
         s.entries.pop_back();
     }
     s.restoring = false;
@@ -143,9 +153,9 @@ void merge(std::size_t start, std::size_t enclosingStart) {
         const bool keep = e.prev == npos || e.prev < enclosingStart;
         if (keep) {
             if (out != i) s.entries[out] = std::move(e);
-            final[s.entries[out].key] = out;
+            if (!s.entries[out].edit) final[s.entries[out].key] = out;
             ++out;
-        } else if (!final.count(e.key)) {
+        } else if (!e.edit && !final.count(e.key)) {
             final[e.key] = e.prev < start ? e.prev : npos;
         }
     }
@@ -166,18 +176,23 @@ void commit(const PMString& name) {
     std::unordered_map<Key, bool, KeyHash> seen;
     std::vector<IDataBase*> order;
     for (auto& e : s.entries) {
+        // An edit after the object's first state entry is covered by it.
         if (!e.key.db || seen.count(e.key)) continue;
-        seen[e.key] = true;
+        if (!e.edit) seen[e.key] = true;
         auto [it, added] = steps.try_emplace(e.key.db);
         if (added) {
             it->second.name = name;
             order.push_back(e.key.db);
         }
-        it->second.items.push_back({e.key.uid, std::move(e.before), currentState(e.key)});
+        if (e.edit)
+            it->second.items.push_back({e.key.uid, std::nullopt, std::nullopt, std::move(e.edit)});
+        else
+            it->second.items.push_back({e.key.uid, std::move(e.before), currentState(e.key)});
     }
     for (IDataBase* db : order) {
         auto& step = steps[db];
-        std::erase_if(step.items, [](const UndoStep::Item& item) { return item.before == item.after; });
+        std::erase_if(step.items,
+                      [](const UndoStep::Item& item) { return !item.edit && item.before == item.after; });
         if (step.items.empty()) continue;
         auto& history = s.histories[db];
         history.undo.push_back(std::move(step));
@@ -241,6 +256,15 @@ void Note(IDataBase* db, UID uid) {
     if (it != s.latest.end() && it->second >= s.segments.back().start) return;
     s.entries.push_back({key, currentState(key), it == s.latest.end() ? npos : it->second});
     s.latest[key] = s.entries.size() - 1;
+}
+
+void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit) {
+    State& s = state();
+    if (s.restoring || s.segments.empty() || !db || db->IsBuilding() || !edit) return;
+    const Key key{db, uid.Get()};
+    auto it = s.latest.find(key);
+    if (it != s.latest.end() && it->second >= s.segments.back().start) return;
+    s.entries.push_back({key, std::nullopt, it == s.latest.end() ? npos : it->second, std::move(edit)});
 }
 
 bool IsRestoring() { return state().restoring; }
@@ -417,7 +441,13 @@ bool Undo(IDataBase* db) {
     UndoStep step = std::move(history.undo.back());
     history.undo.pop_back();
     s.restoring = true;
-    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it) applyState({db, it->uid}, it->before);
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it) {
+        if (it->edit)
+            it->edit->Undo(db, UID(it->uid));
+        else
+            applyState({db, it->uid}, it->before);
+    }
+    db->SetModified(true);
     s.restoring = false;
     history.redo.push_back(std::move(step));
     return true;
@@ -430,7 +460,13 @@ bool Redo(IDataBase* db) {
     UndoStep step = std::move(history.redo.back());
     history.redo.pop_back();
     s.restoring = true;
-    for (const auto& item : step.items) applyState({db, item.uid}, item.after);
+    for (const auto& item : step.items) {
+        if (item.edit)
+            item.edit->Redo(db, UID(item.uid));
+        else
+            applyState({db, item.uid}, item.after);
+    }
+    db->SetModified(true);
     s.restoring = false;
     history.undo.push_back(std::move(step));
     return true;

@@ -243,6 +243,8 @@ void buildDocument(IDataBase* db, const NewDocSpec& spec) {
     first.startPage = pages->GetNthPageUID(0);
     Get<ISectionList>(db, root)->SetSections({first});
     model::Relayout(db);
+    for (const auto& h : model::Hooks())
+        if (h.newDocument) h.newDocument(db);
 }
 
 class NewDocCmd : public Command {

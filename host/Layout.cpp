@@ -804,8 +804,9 @@ std::vector<UID> ItemsOfSpread(const UIDRef& spread) {
     InterfacePtr<IHierarchy> h(spread, kHierarchyIID);
     if (!h) return out;
     for (UID layer : h->GetChildren()) {
-        auto items = Descendants(UIDRef(spread.GetDataBase(), layer));
-        out.insert(out.end(), items.begin(), items.end());
+        // Page items only: a text frame's columns are no page items.
+        for (UID item : Descendants(UIDRef(spread.GetDataBase(), layer)))
+            if (IsPageItem(UIDRef(spread.GetDataBase(), item))) out.push_back(item);
     }
     return out;
 }

@@ -849,7 +849,9 @@ public:
         UIDList out(dst);
         for (UID item : fItemList.UIDs()) {
             UID parent = spec.targetParent.IsNull() ? Get<IHierarchy>(src, item)->GetParentUID() : spec.targetParent.GetUID();
-            if (!model::IsA(dst, parent, kSpreadLayerBoss) && !model::IsA(dst, parent, kGroupItemBoss) &&
+            // A document as target: the copies stand outside the layout (to be anchored in text).
+            if (!spec.targetParent.IsNull() && parent == dst->GetRootUID()) parent = kInvalidUID;
+            if (parent.IsValid() && !model::IsA(dst, parent, kSpreadLayerBoss) && !model::IsA(dst, parent, kGroupItemBoss) &&
                 !model::IsA(dst, parent, kAppearanceItemBoss))
                 return Fail(kInvalidArgument, "copies need a spread layer, group or state");
             const PMMatrix m = Geometry::InnerToPasteboardMatrix(UIDRef(src, item));
@@ -1318,6 +1320,7 @@ const BossRegistration sCommandClasses[] = {
      ClassID(),
      {cmd(kSetBoundingBoxCmdImpl), data(11293, kBoundingBoxCmdDataImpl)}},
     {kCopyPageItemsCmdBoss, "kCopyPageItemsCmdBoss", ClassID(), {cmd(kCopyPageItemsCmdImpl), data(3841, kCopyItemsCmdDataImpl)}},
+    {ClassID(3844), "kCopyCmdBoss", ClassID(), {cmd(kCopyPageItemsCmdImpl), data(3841, kCopyItemsCmdDataImpl)}},
     {kMoveToSpreadCmdBoss, "kMoveToSpreadCmdBoss", ClassID(), {cmd(kMoveToSpreadCmdImpl), data(4100, kUIDDataImpl)}},
     {kArrangeCmdBoss, "kArrangeCmdBoss", ClassID(), {cmd(kArrangeCmdImpl), data(29455, kArrangeCmdDataImpl)}},
     {kLockPositionCmdBoss, "kLockPositionCmdBoss", ClassID(), {cmd(kLockPositionCmdImpl), data(4099, kBoolDataImpl)}},

@@ -72,7 +72,8 @@ using IPageColumnsCmdData = IValueData<ColumnsSpec, 1297>;
 using IMarginsCmdData = IValueData<PMRect, 1298>;  // insets
 using IPositionCmdData = IValueData<int, 1303>;    // a new index (move page, move spread)
 
-enum class CoordinateSpace : std::int32_t { kInner = 0, kParent = 1, kPasteboard = 2 };
+// The numbers callers pass: 0 pasteboard, 1 parent, 2 inner.
+enum class CoordinateSpace : std::int32_t { kPasteboard = 0, kParent = 1, kInner = 2 };
 struct TransformSpec {
     PMMatrix matrix;  // applied in the space below, about its origin
     CoordinateSpace space = CoordinateSpace::kPasteboard;

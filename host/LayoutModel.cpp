@@ -105,7 +105,16 @@ UID NewPage(IDataBase* db, UID spread, int position, PMReal width, PMReal height
     return page;
 }
 
+std::vector<ModelHooks>& hookList() {
+    static std::vector<ModelHooks>* hooks = new std::vector<ModelHooks>;
+    return *hooks;
+}
+void AddHooks(const ModelHooks& hooks) { hookList().push_back(hooks); }
+const std::vector<ModelHooks>& Hooks() { return hookList(); }
+
 void DeleteTree(IDataBase* db, UID uid) {
+    for (const auto& h : Hooks())
+        if (h.beforeDelete) h.beforeDelete(db, uid);
     if (auto states = Get<IAppearanceList>(db, uid)) {
         // Inactive states are not in the hierarchy.
         auto h = Get<IHierarchy>(db, uid);
@@ -143,7 +152,24 @@ void KeepOnPasteboard(IDataBase* db, UID item, const PMMatrix& innerToPasteboard
     t->SetInnerToParentMatrix(innerToPasteboard.Then(parentToPasteboard.Inverse()));
 }
 
+namespace {
+int copyDepth = 0;
+}
+
 UID CopyTree(IDataBase* src, UID uid, IDataBase* dst, UID parent, int position, std::map<UID, UID>& map) {
+    if (copyDepth == 0 && !Hooks().empty()) {
+        // Outermost: tell the hooks of the copies this call made.
+        std::map<UID, UID> before = map;
+        ++copyDepth;
+        UID copy = CopyTree(src, uid, dst, parent, position, map);
+        --copyDepth;
+        std::map<UID, UID> made;
+        for (auto [from, to] : map)
+            if (!before.count(from)) made[from] = to;
+        for (const auto& h : Hooks())
+            if (h.afterCopy) h.afterCopy(src, dst, made);
+        return copy;
+    }
     const ClassID cls = src->GetClass(uid);
     UID copy = dst->NewObject(cls);
     if (!copy.IsValid()) return kInvalidUID;

@@ -7,6 +7,7 @@
 #include "host/LayoutCmds.h"
 
 #include <map>
+#include <vector>
 
 namespace host::model {
 
@@ -52,5 +53,17 @@ void Attach(IDataBase* db, UID item, UID parent, int position = -1);
 // Sets an item's matrix so that it keeps its place on the pasteboard under
 // its (new) parent.
 void KeepOnPasteboard(IDataBase* db, UID item, const PMMatrix& innerToPasteboard);
+
+// Other host concepts (text) keep their own objects in step with the tree
+// operations: a new document gets its parts while it is built, DeleteTree
+// tells of each object before deleting it, and an outermost CopyTree hands
+// over the copies it made (original to copy).
+struct ModelHooks {
+    void (*newDocument)(IDataBase* db) = nullptr;
+    void (*beforeDelete)(IDataBase* db, UID uid) = nullptr;
+    void (*afterCopy)(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies) = nullptr;
+};
+void AddHooks(const ModelHooks& hooks);
+const std::vector<ModelHooks>& Hooks();
 
 }  // namespace host::model

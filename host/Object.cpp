@@ -216,6 +216,11 @@ IPMUnknown* Boss::Query(PMIID iid) const {
         ++fRefs;
         return slot.object;
     }
+    // Interface 257 asks for the object itself: any of its interfaces.
+    if (iid == PMIID(257) && !fSlots.empty()) {
+        ++fRefs;
+        return fSlots.front().object;
+    }
     return nullptr;
 }
 

@@ -1,0 +1,542 @@
+// Stories: the text buffer, attribute runs and anchors, and the one way
+// they change (a Delta, journaled as an edit and applied back on undo).
+#include "host/Commands.h"
+#include "host/Database.h"
+#include "host/FactoryList.h"
+#include "host/Stream.h"
+#include "host/text/Composer.h"
+#include "host/text/TextStream.h"
+
+#include <algorithm>
+
+namespace host::text {
+
+// ---- text buffer ----
+
+std::u16string TextBuffer::Substr(std::int32_t start, std::int32_t length) const {
+    std::u16string out;
+    start = std::clamp(start, 0, Length());
+    length = std::clamp(length, 0, Length() - start);
+    out.reserve(static_cast<std::size_t>(length));
+    for (std::int32_t i = start; i < start + length; ++i) out.push_back(At(i));
+    return out;
+}
+
+void TextBuffer::MoveGap(std::size_t to, std::size_t need) {
+    std::size_t gap = fGapEnd - fGapStart;
+    if (gap < need) {
+        // Grow by half the text at least, so appends stay amortised constant.
+        const std::size_t grow = std::max(need - gap, fBuf.size() / 2 + 64);
+        fBuf.insert(fBuf.begin() + static_cast<std::ptrdiff_t>(fGapEnd), grow, u'\0');
+        fGapEnd += grow;
+        gap += grow;
+    }
+    if (to < fGapStart) {
+        std::move_backward(fBuf.begin() + static_cast<std::ptrdiff_t>(to),
+                           fBuf.begin() + static_cast<std::ptrdiff_t>(fGapStart),
+                           fBuf.begin() + static_cast<std::ptrdiff_t>(fGapEnd));
+    } else if (to > fGapStart) {
+        std::move(fBuf.begin() + static_cast<std::ptrdiff_t>(fGapEnd),
+                  fBuf.begin() + static_cast<std::ptrdiff_t>(fGapEnd + (to - fGapStart)),
+                  fBuf.begin() + static_cast<std::ptrdiff_t>(fGapStart));
+    }
+    fGapStart = to;
+    fGapEnd = to + gap;
+}
+
+void TextBuffer::Replace(std::int32_t start, std::int32_t length, std::u16string_view text) {
+    MoveGap(static_cast<std::size_t>(start), text.size());
+    fGapEnd += static_cast<std::size_t>(length);  // the removed units join the gap
+    std::copy(text.begin(), text.end(), fBuf.begin() + static_cast<std::ptrdiff_t>(fGapStart));
+    fGapStart += text.size();
+}
+
+std::int32_t TextBuffer::Find(char16_t c, std::int32_t from) const {
+    const std::int32_t n = Length();
+    for (std::int32_t i = std::max(from, 0); i < n; ++i)
+        if (At(i) == c) return i;
+    return n;
+}
+
+std::int32_t TextBuffer::FindBack(char16_t c, std::int32_t before) const {
+    for (std::int32_t i = std::min(before, Length()) - 1; i >= 0; --i)
+        if (At(i) == c) return i;
+    return -1;
+}
+
+// ---- runs ----
+
+std::size_t RunAt(const std::vector<Run>& runs, std::int32_t index, std::int32_t* runStart) {
+    std::int32_t pos = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (index < pos + runs[i].length || i + 1 == runs.size()) {
+            if (runStart) *runStart = pos;
+            return i;
+        }
+        pos += runs[i].length;
+    }
+    if (runStart) *runStart = 0;
+    return 0;
+}
+
+namespace {
+
+// Splits the run list at a position (relative to the list's start).
+std::size_t splitAt(std::vector<Run>& runs, std::int32_t at) {
+    std::int32_t pos = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (pos == at) return i;
+        if (at < pos + runs[i].length) {
+            Run tail = runs[i];
+            tail.length = pos + runs[i].length - at;
+            runs[i].length = at - pos;
+            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            return i + 1;
+        }
+        pos += runs[i].length;
+    }
+    return runs.size();
+}
+
+void eraseRange(std::vector<Run>& runs, std::int32_t from, std::int32_t length) {
+    if (length <= 0) return;
+    const std::size_t a = splitAt(runs, from);
+    const std::size_t b = splitAt(runs, from + length);
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(a), runs.begin() + static_cast<std::ptrdiff_t>(b));
+}
+
+void tidy(std::vector<Run>& runs) {
+    std::vector<Run> out;
+    for (auto& r : runs) {
+        if (r.length <= 0) continue;
+        if (!out.empty() && out.back().SameAttrs(r))
+            out.back().length += r.length;
+        else
+            out.push_back(std::move(r));
+    }
+    runs = std::move(out);
+}
+
+// The runs [i0, i1] widened by one neighbour each side, so that equal
+// neighbours can merge.
+void widen(const std::vector<Run>& runs, std::size_t& i0, std::size_t& i1, std::int32_t& start) {
+    if (i0 > 0) start -= runs[--i0].length;
+    if (i1 + 1 < runs.size()) ++i1;
+}
+
+std::vector<Run> slice(const std::vector<Run>& runs, std::size_t i0, std::size_t i1) {
+    return {runs.begin() + static_cast<std::ptrdiff_t>(i0), runs.begin() + static_cast<std::ptrdiff_t>(i1) + 1};
+}
+
+class StoryEdit : public Journal::Edit {
+public:
+    explicit StoryEdit(StoryImpl::Delta d) : fDelta(std::move(d)) {}
+    void Undo(IDataBase* db, UID uid) override {
+        if (auto* s = StoryOf(db, uid)) s->Apply(fDelta, false);
+    }
+    void Redo(IDataBase* db, UID uid) override {
+        if (auto* s = StoryOf(db, uid)) s->Apply(fDelta, true);
+    }
+
+private:
+    StoryImpl::Delta fDelta;
+};
+
+}  // namespace
+
+// ---- story ----
+
+StoryImpl::StoryImpl(Boss* boss) : CPMUnknown<ITextModel>(boss) {}
+StoryImpl::~StoryImpl() = default;
+
+char16_t StoryImpl::GetChar(std::int32_t index) const {
+    return index >= 0 && index < fText.Length() ? fText.At(index) : u'\0';
+}
+
+std::u16string StoryImpl::GetText(std::int32_t start, std::int32_t length) const { return fText.Substr(start, length); }
+
+std::int32_t StoryImpl::GetParagraphStart(std::int32_t index, std::int32_t* length) const {
+    index = std::clamp(index, 0, std::max(TotalLength() - 1, 0));
+    const std::int32_t start = fText.FindBack(kTextChar_CR, index) + 1;
+    if (length) *length = std::min(fText.Find(kTextChar_CR, index) + 1, TotalLength()) - start;
+    return start;
+}
+
+AttrValue StoryImpl::GetAttribute(std::int32_t index, std::uint32_t attr) const {
+    if (fParaRuns.empty() || fCharRuns.empty()) return DefaultTextAttributes().count(attr) ? DefaultTextAttributes().at(attr) : AttrValue{};
+    return Resolve(DB(), fParaRuns[RunAt(fParaRuns, index, nullptr)], fCharRuns[RunAt(fCharRuns, index, nullptr)], attr);
+}
+
+UID StoryImpl::GetParaStyleUID(std::int32_t index, std::int32_t* runEnd) const {
+    if (fParaRuns.empty()) return kInvalidUID;
+    std::int32_t start = 0;
+    const std::size_t i = RunAt(fParaRuns, index, &start);
+    if (runEnd) *runEnd = start + fParaRuns[i].length;
+    return fParaRuns[i].style;
+}
+
+UID StoryImpl::GetCharStyleUID(std::int32_t index) const {
+    return fCharRuns.empty() ? kInvalidUID : fCharRuns[RunAt(fCharRuns, index, nullptr)].style;
+}
+
+AttrMap StoryImpl::GetParaOverrides(std::int32_t index) const {
+    return fParaRuns.empty() ? AttrMap{} : fParaRuns[RunAt(fParaRuns, index, nullptr)].overrides;
+}
+
+AttrMap StoryImpl::GetCharOverrides(std::int32_t index) const {
+    return fCharRuns.empty() ? AttrMap{} : fCharRuns[RunAt(fCharRuns, index, nullptr)].overrides;
+}
+
+namespace {
+std::vector<TextRun> runsIn(const std::vector<Run>& runs, std::int32_t start, std::int32_t end) {
+    std::vector<TextRun> out;
+    std::int32_t pos = 0;
+    for (const auto& r : runs) {
+        const std::int32_t a = std::max(pos, start), b = std::min(pos + r.length, end);
+        if (a < b || (start == end && pos <= start && start < pos + r.length))
+            out.push_back({a, std::max(b - a, 0), r.style, r.overrides});
+        pos += r.length;
+        if (pos >= end && !(start == end && pos <= start)) break;
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<TextRun> StoryImpl::GetParaRuns(std::int32_t start, std::int32_t end) const { return runsIn(fParaRuns, start, end); }
+std::vector<TextRun> StoryImpl::GetCharRuns(std::int32_t start, std::int32_t end) const { return runsIn(fCharRuns, start, end); }
+
+std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t length) const {
+    std::vector<UID> out;
+    for (const auto& a : fAnchors)
+        if (a.kind == kInlineAnchor && a.index >= start && a.index < start + length) out.push_back(a.object);
+    return out;
+}
+
+std::int32_t StoryImpl::GetAnchorIndex(UID object, bool endMarker) const {
+    for (const auto& a : fAnchors) {
+        if (a.object != object) continue;
+        if (a.kind == kInlineAnchor || (a.kind == kElementEnd) == endMarker) return a.index;
+    }
+    return -1;
+}
+
+std::vector<UID> StoryImpl::GetElementsIn(std::int32_t start, std::int32_t end) const {
+    std::vector<UID> out;
+    for (const auto& a : fAnchors)
+        if (a.kind == kElementStart && a.index >= start && a.index < end) out.push_back(a.object);
+    return out;
+}
+
+void StoryImpl::Initialize(UID paraStyle, UID frameList) {
+    Delta d;
+    d.newText = u"\r";
+    d.newPara = {Run{1, paraStyle, {}}};
+    d.newChar = {Run{1, kInvalidUID, {}}};
+    d.props = true;
+    d.oldProps = fProps;
+    d.newProps = fProps;
+    d.newProps.frameList = frameList;
+    Commit(std::move(d));
+}
+
+void StoryImpl::SetProps(const StoryProps& props) {
+    if (props == fProps) return;
+    Delta d;
+    d.paraIndex = d.charIndex = 0;
+    d.props = true;
+    d.oldProps = fProps;
+    d.newProps = props;
+    Commit(std::move(d));
+}
+
+Piece StoryImpl::Extract(std::int32_t start, std::int32_t length) const {
+    Piece p;
+    p.text = fText.Substr(start, length);
+    for (const auto& r : runsIn(fParaRuns, start, start + length)) p.paraRuns.push_back({r.length, r.style, r.overrides});
+    for (const auto& r : runsIn(fCharRuns, start, start + length)) p.charRuns.push_back({r.length, r.style, r.overrides});
+    for (const auto& a : fAnchors)
+        if (a.index >= start && a.index < start + length) p.anchors.push_back({a.index - start, a.object, a.kind});
+    return p;
+}
+
+void StoryImpl::Replace(std::int32_t start, std::int32_t length, const Piece& piece) {
+    const std::int32_t total = TotalLength();
+    // The final carriage return stays: nothing is inserted after it or removes it.
+    start = std::clamp(start, 0, std::max(total - 1, 0));
+    length = std::clamp(length, 0, std::max(total - 1 - start, 0));
+    const auto m = static_cast<std::int32_t>(piece.text.size());
+    if (length == 0 && m == 0) return;
+    Delta d;
+    d.pos = start;
+    d.oldText = fText.Substr(start, length);
+    d.newText = piece.text;
+    for (const auto& a : fAnchors)
+        if (a.index >= start && a.index < start + length) d.oldAnchors.push_back(a);
+    for (const auto& a : piece.anchors)
+        if (a.index >= 0 && a.index < m) d.newAnchors.push_back({a.index + start, a.object, a.kind});
+
+    // The text after the change, read without making it.
+    auto newAt = [&](std::int32_t k) -> char16_t {
+        if (k < start) return fText.At(k);
+        if (k < start + m) return piece.text[static_cast<std::size_t>(k - start)];
+        return fText.At(k - m + length);
+    };
+    auto newFindCR = [&](std::int32_t k) -> std::int32_t {
+        for (; k < start + m; ++k)
+            if (newAt(k) == kTextChar_CR) return k;
+        return fText.Find(kTextChar_CR, k - m + length) + m - length;
+    };
+
+    // Character runs: the inserted text joins the character before it,
+    // except at a paragraph start, where it joins the one after it.
+    {
+        std::int32_t ws = 0, hiStart = 0;
+        std::size_t i0 = RunAt(fCharRuns, start > 0 ? start - 1 : 0, &ws);
+        std::size_t i1 = RunAt(fCharRuns, start + length, &hiStart);
+        widen(fCharRuns, i0, i1, ws);
+        std::vector<Run> local = slice(fCharRuns, i0, i1);
+        eraseRange(local, start - ws, length);
+        if (!piece.charRuns.empty()) {
+            const std::size_t at = splitAt(local, start - ws);
+            local.insert(local.begin() + static_cast<std::ptrdiff_t>(at), piece.charRuns.begin(), piece.charRuns.end());
+        } else if (m > 0) {
+            const bool joinBefore = start > 0 && fText.At(start - 1) != kTextChar_CR;
+            local[RunAt(local, joinBefore ? start - ws - 1 : start - ws, nullptr)].length += m;
+        }
+        tidy(local);
+        d.charIndex = static_cast<std::int32_t>(i0);
+        d.oldChar = slice(fCharRuns, i0, i1);
+        d.newChar = std::move(local);
+    }
+    // Paragraph runs: inserted text joins the paragraph it lands in; a run
+    // boundary left inside a paragraph moves to its end (the first
+    // paragraph's attributes win).
+    {
+        const bool normalize = d.oldText.find(kTextChar_CR) != std::u16string::npos || !piece.paraRuns.empty();
+        std::int32_t ws = 0;
+        std::size_t i0 = RunAt(fParaRuns, start, &ws);
+        std::int32_t hi = start + length;
+        if (normalize) hi = newFindCR(start + m) - m + length;  // the old index of the paragraph's end
+        std::size_t i1 = RunAt(fParaRuns, std::min(hi, total - 1), nullptr);
+        widen(fParaRuns, i0, i1, ws);
+        std::vector<Run> local = slice(fParaRuns, i0, i1);
+        eraseRange(local, start - ws, length);
+        if (!piece.paraRuns.empty()) {
+            const std::size_t at = splitAt(local, start - ws);
+            local.insert(local.begin() + static_cast<std::ptrdiff_t>(at), piece.paraRuns.begin(), piece.paraRuns.end());
+        } else if (m > 0) {
+            local[RunAt(local, start - ws, nullptr)].length += m;
+        }
+        if (normalize) {
+            std::int32_t pos = ws;
+            for (std::size_t k = 0; k + 1 < local.size(); ++k) {
+                pos += local[k].length;
+                if (local[k].length == 0 || newAt(pos - 1) == kTextChar_CR) continue;
+                const std::int32_t target = newFindCR(pos) + 1;
+                while (pos < target && k + 1 < local.size()) {
+                    const std::int32_t take = std::min(local[k + 1].length, target - pos);
+                    local[k].length += take;
+                    local[k + 1].length -= take;
+                    pos += take;
+                    if (local[k + 1].length == 0) local.erase(local.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+                }
+            }
+        }
+        tidy(local);
+        d.paraIndex = static_cast<std::int32_t>(i0);
+        d.oldPara = slice(fParaRuns, i0, i1);
+        d.newPara = std::move(local);
+    }
+    Commit(std::move(d));
+}
+
+void StoryImpl::EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t end,
+                             const std::function<void(Run&)>& change) {
+    std::vector<Run>& runs = paragraph ? fParaRuns : fCharRuns;
+    const std::int32_t total = TotalLength();
+    if (runs.empty() || total == 0) return;
+    start = std::clamp(start, 0, total);
+    end = std::clamp(end, start, total);
+    if (paragraph) {
+        std::int32_t len = 0;
+        const std::int32_t s = GetParagraphStart(start);
+        GetParagraphStart(std::max(start, end - 1), &len);
+        end = GetParagraphStart(std::max(start, end - 1)) + len;
+        start = s;
+    }
+    if (start >= end) return;
+    std::int32_t ws = 0;
+    std::size_t i0 = RunAt(runs, start, &ws);
+    std::size_t i1 = RunAt(runs, end - 1, nullptr);
+    widen(runs, i0, i1, ws);
+    std::vector<Run> local = slice(runs, i0, i1);
+    const std::size_t a = splitAt(local, start - ws);
+    const std::size_t b = splitAt(local, end - ws);
+    for (std::size_t k = a; k < b; ++k) change(local[k]);
+    tidy(local);
+    if (local == slice(runs, i0, i1)) return;
+    Delta d;
+    d.pos = start;
+    if (paragraph) {
+        d.paraIndex = static_cast<std::int32_t>(i0);
+        d.oldPara = slice(runs, i0, i1);
+        d.newPara = std::move(local);
+        d.charIndex = 0;
+    } else {
+        d.charIndex = static_cast<std::int32_t>(i0);
+        d.oldChar = slice(runs, i0, i1);
+        d.newChar = std::move(local);
+        d.paraIndex = 0;
+    }
+    Commit(std::move(d));
+}
+
+void StoryImpl::Commit(Delta d) {
+    Apply(d, true);
+    Journal::NoteEdit(DB(), fBoss->fUID, std::make_shared<StoryEdit>(std::move(d)));
+}
+
+void StoryImpl::Apply(const Delta& d, bool forward) {
+    const std::u16string& from = forward ? d.oldText : d.newText;
+    const std::u16string& to = forward ? d.newText : d.oldText;
+    const auto n = static_cast<std::int32_t>(from.size()), m = static_cast<std::int32_t>(to.size());
+    if (n || m) {
+        fText.Replace(d.pos, n, to);
+        auto lo = std::lower_bound(fAnchors.begin(), fAnchors.end(), d.pos,
+                                   [](const Anchor& a, std::int32_t i) { return a.index < i; });
+        auto hi = std::lower_bound(lo, fAnchors.end(), d.pos + n, [](const Anchor& a, std::int32_t i) { return a.index < i; });
+        for (auto it = hi; it != fAnchors.end(); ++it) it->index += m - n;
+        lo = fAnchors.erase(lo, hi);
+        const auto& add = forward ? d.newAnchors : d.oldAnchors;
+        fAnchors.insert(lo, add.begin(), add.end());
+    }
+    auto swap = [forward](std::vector<Run>& runs, std::int32_t index, const std::vector<Run>& oldRuns,
+                          const std::vector<Run>& newRuns) {
+        const auto& out = forward ? oldRuns : newRuns;
+        const auto& in = forward ? newRuns : oldRuns;
+        if (out.empty() && in.empty()) return;
+        auto at = runs.begin() + index;
+        at = runs.erase(at, at + static_cast<std::ptrdiff_t>(out.size()));
+        runs.insert(at, in.begin(), in.end());
+    };
+    swap(fParaRuns, d.paraIndex, d.oldPara, d.newPara);
+    swap(fCharRuns, d.charIndex, d.oldChar, d.newChar);
+    if (d.props) fProps = forward ? d.newProps : d.oldProps;
+    Damage(d.props ? 0 : d.pos);
+    if (IDataBase* db = DB()) db->SetModified(true);
+}
+
+void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
+    std::u16string text = s.IsReading() ? std::u16string() : fText.Substr(0, fText.Length());
+    XferText(s, text);
+    XferRuns(s, fParaRuns);
+    XferRuns(s, fCharRuns);
+    std::int32_t count = static_cast<std::int32_t>(fAnchors.size());
+    s.XferInt32(count);
+    if (s.IsReading()) fAnchors.assign(static_cast<std::size_t>(std::max(count, 0)), Anchor{});
+    for (auto& a : fAnchors) {
+        s.XferInt32(a.index);
+        s.XferID(a.object);
+        s.XferByte(a.kind);
+    }
+    s.XferID(fProps.frameList);
+    s.XferID(fProps.element);
+    s.XferInt32(fProps.locks);
+    if (s.IsReading()) {
+        fText = TextBuffer();
+        fText.Replace(0, 0, text);
+        fComp.reset();
+    }
+}
+
+Composition& StoryImpl::Comp() const {
+    if (!fComp) fComp = std::make_unique<Composition>();
+    return *fComp;
+}
+
+void StoryImpl::Damage(std::int32_t from) const {
+    if (fComp) fComp->damage = std::min(fComp->damage, std::max(from, 0));
+}
+
+StoryImpl* StoryOf(IDataBase* db, UID story) {
+    if (!db || db->GetClass(story) != kTextStoryBoss) return nullptr;
+    InterfacePtr<ITextModel> model(UIDRef(db, story), kTextModelIID);
+    return static_cast<StoryImpl*>(model.get());  // the boss keeps it alive
+}
+StoryImpl* StoryOf(const UIDRef& story) { return StoryOf(story.GetDataBase(), story.GetUID()); }
+
+// ---- story-level interfaces: locks and the story's XML element ----
+
+namespace {
+
+class StoryLockImpl : public CPMUnknown<IItemLockData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool IsLocked(std::int32_t locks) const override { return (GetLocks() & locks) != 0; }
+    std::int32_t GetLocks() const override {
+        auto* s = story();
+        return s ? s->Props().locks : 0;
+    }
+    void SetLocks(std::int32_t locks) override {
+        if (auto* s = story()) {
+            StoryProps p = s->Props();
+            p.locks = locks;
+            s->SetProps(p);
+        }
+    }
+
+private:
+    StoryImpl* story() const { return StoryOf(fBoss->fDataBase, fBoss->fUID); }
+};
+
+}  // namespace
+
+CREATE_PERSIST_PMINTERFACE(StoryImpl, textimpl::kTextModelImpl);
+CREATE_PMINTERFACE(StoryLockImpl, textimpl::kStoryLockImpl);
+
+}  // namespace host::text
+
+namespace host {
+
+TextIterator::TextIterator(const ITextModel* model, std::int32_t position) {
+    if (model) {
+        model->AddRef();
+        fModel.reset(const_cast<ITextModel*>(model));
+    }
+    MoveTo(position);
+}
+
+bool TextIterator::IsEnd() const { return !fModel || fPosition >= fModel->TotalLength(); }
+
+char32_t TextIterator::operator*() const {
+    if (IsEnd()) return 0;
+    const char16_t c = fModel->GetChar(fPosition);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        const char16_t d = fModel->GetChar(fPosition + 1);
+        if (d >= 0xDC00 && d <= 0xDFFF) return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (d - 0xDC00);
+    }
+    return c;
+}
+
+TextIterator& TextIterator::operator++() {
+    if (IsEnd()) return *this;
+    return *this += **this > 0xFFFF ? 2 : 1;
+}
+
+TextIterator& TextIterator::operator+=(std::int32_t units) {
+    MoveTo(fPosition + units);
+    return *this;
+}
+
+void TextIterator::MoveTo(std::int32_t position) {
+    fPosition = fModel ? std::clamp(position, 0, fModel->TotalLength()) : 0;
+}
+
+PMReal WaxRun::GetWidth(bool includeTrailing) const {
+    PMReal w = 0;
+    for (PMReal g : glyphWidths) w += g;
+    if (includeTrailing || !lastOfLine) return w;
+    // Trailing spaces hang outside the line; their widths come last.
+    return w - trailing;
+}
+}  // namespace host

@@ -1,0 +1,280 @@
+// Paragraph and character styles, swatches and page item fills; the
+// resolution of text attributes; text targets and the style suite.
+#include "host/Documents.h"
+#include "host/FactoryList.h"
+#include "host/LayoutModel.h"
+#include "host/text/TextStream.h"
+
+#include <algorithm>
+
+namespace host {
+
+const AttrMap& DefaultTextAttributes() {
+    static const AttrMap* defaults = new AttrMap{
+        {kTextAttrPointSize, AttrValue::Number(12)},
+        {kTextAttrLeading, AttrValue::Number(-1)},
+        {kTextAttrFont, AttrValue::Text(u"Serif")},
+        {kTextAttrFontStyle, AttrValue::Text(u"Regular")},
+        {kTextAttrFillSwatch, AttrValue::Text(u"Black")},
+        {kTextAttrLeftIndent, AttrValue::Number(0)},
+        {kTextAttrRightIndent, AttrValue::Number(0)},
+        {kTextAttrFirstLineIndent, AttrValue::Number(0)},
+        {kTextAttrSpaceBefore, AttrValue::Number(0)},
+        {kTextAttrSpaceAfter, AttrValue::Number(0)},
+        {kTextAttrAlignment, AttrValue::Number(kAlignLeft)},
+        {kTextAttrStart, AttrValue::Number(kStartAnywhere)},
+        {kTextAttrTabStops, AttrValue::List({})},
+        {kTextAttrIndentFlag, AttrValue::Number(0)},
+    };
+    return *defaults;
+}
+
+namespace text {
+namespace {
+
+class StyleInfoImpl : public CPMUnknown<IStyleInfo> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMString GetName() const override { return fName; }
+    StyleKind GetKind() const override { return fKind; }
+    const AttrMap& GetAttributes() const override { return fAttrs; }
+    void Set(const PMString& name, StyleKind kind, const AttrMap& attributes) override {
+        if (name == fName && kind == fKind && attributes == fAttrs) return;
+        PreDirty();
+        fName = name;
+        fKind = kind;
+        fAttrs = attributes;
+        DamageAllStories(fBoss->fDataBase);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        fName.ReadWrite(s);
+        std::int32_t kind = static_cast<std::int32_t>(fKind);
+        s.XferInt32(kind);
+        fKind = static_cast<StyleKind>(kind);
+        XferAttrMap(s, fAttrs);
+        if (s.IsReading()) DamageAllStories(fBoss->fDataBase);
+    }
+
+private:
+    PMString fName;
+    StyleKind fKind = StyleKind::kParagraph;
+    AttrMap fAttrs;
+};
+
+class StyleTableImpl : public CPMUnknown<IStyleTable> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const std::vector<UID>& GetStyles(StyleKind kind) const override {
+        return kind == StyleKind::kParagraph ? fPara : fChar;
+    }
+    UID FindStyle(StyleKind kind, const PMString& name) const override {
+        for (UID uid : GetStyles(kind)) {
+            InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, uid), kStyleInfoIID);
+            if (info && info->GetName() == name) return uid;
+        }
+        return kInvalidUID;
+    }
+    UID GetDefaultParaStyleUID() const override { return fDefault; }
+    const std::vector<UID>& GetSwatches() const override { return fSwatches; }
+    UID FindSwatch(const PMString& name) const override {
+        for (UID uid : fSwatches) {
+            InterfacePtr<ISwatch> sw(UIDRef(fBoss->fDataBase, uid), kSwatchIID);
+            if (sw && sw->GetName() == name) return uid;
+        }
+        return kInvalidUID;
+    }
+    void AddStyle(StyleKind kind, UID style) override {
+        PreDirty();
+        (kind == StyleKind::kParagraph ? fPara : fChar).push_back(style);
+    }
+    void AddSwatch(UID swatch) override {
+        PreDirty();
+        fSwatches.push_back(swatch);
+    }
+    void SetDefaultParaStyleUID(UID style) override {
+        if (style == fDefault) return;
+        PreDirty();
+        fDefault = style;
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        s.XferUIDs(fPara);
+        s.XferUIDs(fChar);
+        s.XferUIDs(fSwatches);
+        s.XferID(fDefault);
+    }
+
+private:
+    std::vector<UID> fPara, fChar, fSwatches;
+    UID fDefault;
+};
+
+class SwatchImpl : public CPMUnknown<ISwatch> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMString GetName() const override { return fName; }
+    const std::vector<PMReal>& GetColor() const override { return fColor; }
+    void Set(const PMString& name, const std::vector<PMReal>& cmyk) override {
+        if (name == fName && cmyk == fColor) return;
+        PreDirty();
+        fName = name;
+        fColor = cmyk;
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        fName.ReadWrite(s);
+        XferReals(s, fColor);
+    }
+
+private:
+    PMString fName;
+    std::vector<PMReal> fColor;
+};
+
+class FillDataImpl : public CPMUnknown<IFillData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetSwatchUID() const override { return fSwatch; }
+    PMReal GetTint() const override { return fTint; }
+    void Set(UID swatch, PMReal tint) override {
+        if (swatch == fSwatch && tint == fTint) return;
+        PreDirty();
+        fSwatch = swatch;
+        fTint = tint;
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        s.XferID(fSwatch);
+        s.XferReal(fTint);
+    }
+
+private:
+    UID fSwatch;
+    PMReal fTint = 100;
+};
+
+class TextTargetImpl : public CPMUnknown<ITextTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetTextFocus(const UIDRef& story, std::int32_t start, std::int32_t end) override {
+        fStory = story;
+        fStart = start;
+        fEnd = end;
+    }
+    UIDRef GetStoryRef() const override { return fStory; }
+    std::int32_t GetStart() const override { return fStart; }
+    std::int32_t GetEnd() const override { return fEnd; }
+
+private:
+    UIDRef fStory;
+    std::int32_t fStart = 0, fEnd = 0;
+};
+
+class ParaStyleSuiteImpl : public CPMUnknown<IParaStyleSuite> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetParaStyleUID() const override {
+        InterfacePtr<ITextTarget> target(this, kTextTargetIID);
+        if (!target) return kInvalidUID;
+        InterfacePtr<ITextModel> model(target->GetStoryRef(), kTextModelIID);
+        return model ? model->GetParaStyleUID(std::max(target->GetStart(), 0), nullptr) : kInvalidUID;
+    }
+};
+
+// A new document gets the default paragraph style and the three swatches.
+void makeDefaults(IDataBase* db) {
+    auto table = TextUtils::QueryStyleTable(db);
+    if (!table || table->GetDefaultParaStyleUID().IsValid()) return;
+    UID style = db->NewObject(kStyleBoss);
+    model::Get<IStyleInfo>(db, style)->Set(PMString(kDefaultParaStyleName, PMString::kDontTranslateDuringCall),
+                                           StyleKind::kParagraph, {});
+    table->AddStyle(StyleKind::kParagraph, style);
+    table->SetDefaultParaStyleUID(style);
+    const std::pair<const char*, std::vector<PMReal>> swatches[] = {
+        {"None", {}}, {"Paper", {0, 0, 0, 0}}, {"Black", {0, 0, 0, 100}}};
+    for (const auto& [name, cmyk] : swatches) {
+        UID sw = db->NewObject(kSwatchBoss);
+        model::Get<ISwatch>(db, sw)->Set(PMString(name, PMString::kDontTranslateDuringCall), cmyk);
+        table->AddSwatch(sw);
+    }
+}
+
+}  // namespace
+
+const AttrMap& StyleAttributes(IDataBase* db, UID style) {
+    static const AttrMap empty;
+    if (!db || !style.IsValid()) return empty;
+    InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID);
+    return info ? info->GetAttributes() : empty;  // the style object keeps it
+}
+
+AttrValue Resolve(IDataBase* db, const Run& para, const Run& chr, std::uint32_t attr) {
+    if (auto it = chr.overrides.find(attr); it != chr.overrides.end()) return it->second;
+    const AttrMap& cs = StyleAttributes(db, chr.style);
+    if (auto it = cs.find(attr); it != cs.end()) return it->second;
+    if (auto it = para.overrides.find(attr); it != para.overrides.end()) return it->second;
+    const AttrMap& ps = StyleAttributes(db, para.style);
+    if (auto it = ps.find(attr); it != ps.end()) return it->second;
+    const AttrMap& d = DefaultTextAttributes();
+    auto it = d.find(attr);
+    return it != d.end() ? it->second : AttrValue{};
+}
+
+void DamageAllStories(IDataBase* db) {
+    if (!db) return;
+    for (UID uid : TextUtils::AllStories(db))
+        if (auto* s = StoryOf(db, uid)) s->Damage(0);
+}
+
+using namespace textimpl;
+CREATE_PERSIST_PMINTERFACE(StyleInfoImpl, kStyleInfoImpl);
+CREATE_PERSIST_PMINTERFACE(StyleTableImpl, kStyleTableImpl);
+CREATE_PERSIST_PMINTERFACE(SwatchImpl, kSwatchImpl);
+CREATE_PERSIST_PMINTERFACE(FillDataImpl, kFillDataImpl);
+CREATE_PMINTERFACE(TextTargetImpl, kTextTargetImpl);
+CREATE_PMINTERFACE(ParaStyleSuiteImpl, kParaStyleSuiteImpl);
+
+namespace {
+const BossRegistration sStyleClasses[] = {
+    {kStyleBoss, "kStyleBoss", ClassID(), {{kStyleInfoIID, ImplementationID(kStyleInfoImpl)}}},
+    {kSwatchBoss, "kSwatchBoss", ClassID(), {{kSwatchIID, ImplementationID(kSwatchImpl)}}},
+    {kTextTargetBoss,
+     "kTextTargetBoss",
+     ClassID(),
+     {{kTextTargetIID, ImplementationID(kTextTargetImpl)}, {kParaStyleSuiteIID, ImplementationID(kParaStyleSuiteImpl)}}},
+};
+const AddInRegistration sStyleTable(kDocWorkspaceBoss, kStyleTableIID, ImplementationID(kStyleTableImpl));
+const AddInRegistration sFill(kPageItemBoss, kFillDataIID, ImplementationID(kFillDataImpl));
+struct Hooks {
+    Hooks() { model::AddHooks({&makeDefaults, nullptr, nullptr}); }
+} sHooks;
+}  // namespace
+
+}  // namespace text
+
+namespace TextUtils {
+
+InterfacePtr<IStyleTable> QueryStyleTable(IDataBase* db) {
+    if (!db) return {};
+    InterfacePtr<IDocument> doc(UIDRef(db, db->GetRootUID()), kDocumentIID);
+    return doc ? InterfacePtr<IStyleTable>(doc->GetDocWorkSpace(), kStyleTableIID) : InterfacePtr<IStyleTable>();
+}
+
+UID FindStyle(IDataBase* db, StyleKind kind, const PMString& name) {
+    auto table = QueryStyleTable(db);
+    return table ? table->FindStyle(kind, name) : kInvalidUID;
+}
+
+UID FindSwatch(IDataBase* db, const PMString& name) {
+    auto table = QueryStyleTable(db);
+    return table ? table->FindSwatch(name) : kInvalidUID;
+}
+
+std::vector<UID> AllStories(IDataBase* db) {
+    std::vector<UID> out;
+    if (!db) return out;
+    for (UID uid : db->AllUIDs())
+        if (db->GetClass(uid) == kTextStoryBoss) out.push_back(uid);
+    return out;
+}
+
+}  // namespace TextUtils
+
+}  // namespace host

@@ -1,0 +1,195 @@
+// The text model's private view, shared by the sources of host/text: the
+// story's storage, its edits and its composition. Not for plug-in code.
+#pragma once
+
+#include "host/BossImpl.h"
+#include "host/text/Text.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace host::text {
+
+enum AnchorKind : std::uint8_t { kElementStart = 0, kElementEnd = 1, kInlineAnchor = 2 };
+struct Anchor {
+    std::int32_t index = 0;
+    UID object;
+    std::uint8_t kind = kInlineAnchor;
+    friend bool operator==(const Anchor&, const Anchor&) = default;
+};
+
+struct Run {
+    std::int32_t length = 0;
+    UID style;
+    AttrMap overrides;
+    bool SameAttrs(const Run& o) const { return style == o.style && overrides == o.overrides; }
+    friend bool operator==(const Run&, const Run&) = default;
+};
+
+// A stretch of story content that travels: text, its runs and its anchors
+// (indices relative to the stretch). Empty run lists: the inserted text
+// takes the attributes of the text it joins.
+struct Piece {
+    std::u16string text;
+    std::vector<Run> paraRuns, charRuns;
+    std::vector<Anchor> anchors;
+};
+
+struct StoryProps {
+    UID frameList;
+    UID element;  // the story's XML element
+    std::int32_t locks = 0;
+    friend bool operator==(const StoryProps&, const StoryProps&) = default;
+};
+
+// UTF-16 text with a gap where the last edit was, so typing costs no copy
+// of the rest of the story.
+class TextBuffer {
+public:
+    std::int32_t Length() const { return static_cast<std::int32_t>(fBuf.size() - (fGapEnd - fGapStart)); }
+    char16_t At(std::int32_t i) const {
+        const std::size_t k = static_cast<std::size_t>(i);
+        return k < fGapStart ? fBuf[k] : fBuf[k + (fGapEnd - fGapStart)];
+    }
+    std::u16string Substr(std::int32_t start, std::int32_t length) const;
+    void Replace(std::int32_t start, std::int32_t length, std::u16string_view text);
+    // First index >= from holding c; Length() when none.
+    std::int32_t Find(char16_t c, std::int32_t from) const;
+    // Last index < before holding c; -1 when none.
+    std::int32_t FindBack(char16_t c, std::int32_t before) const;
+
+private:
+    void MoveGap(std::size_t to, std::size_t need);
+    std::vector<char16_t> fBuf;
+    std::size_t fGapStart = 0, fGapEnd = 0;
+};
+
+struct Composition;
+
+// The story: ITextModel plus the mutations the commands make. Every
+// mutation journals itself as an edit (never a copy of the story).
+class StoryImpl : public CPMUnknown<ITextModel> {
+public:
+    explicit StoryImpl(Boss* boss);
+    ~StoryImpl() override;
+
+    // ITextModel
+    std::int32_t TotalLength() const override { return fText.Length(); }
+    char16_t GetChar(std::int32_t index) const override;
+    std::u16string GetText(std::int32_t start, std::int32_t length) const override;
+    UID GetFrameListUID() const override { return fProps.frameList; }
+    std::int32_t GetParagraphStart(std::int32_t index, std::int32_t* length = nullptr) const override;
+    AttrValue GetAttribute(std::int32_t index, std::uint32_t attr) const override;
+    UID GetParaStyleUID(std::int32_t index, std::int32_t* runEnd) const override;
+    UID GetCharStyleUID(std::int32_t index) const override;
+    AttrMap GetParaOverrides(std::int32_t index) const override;
+    AttrMap GetCharOverrides(std::int32_t index) const override;
+    std::vector<TextRun> GetParaRuns(std::int32_t start, std::int32_t end) const override;
+    std::vector<TextRun> GetCharRuns(std::int32_t start, std::int32_t end) const override;
+    std::vector<UID> GetOwnedItems(std::int32_t start, std::int32_t length) const override;
+    std::int32_t GetAnchorIndex(UID object, bool endMarker) const override;
+    std::vector<UID> GetElementsIn(std::int32_t start, std::int32_t end) const override;
+    std::int32_t GetFirstDamagedIndex() const override;
+    void Recompose() const override;
+    const std::vector<WaxLine>& GetWaxLines() const override;
+    int FindWaxLine(std::int32_t index) const override;
+    std::int32_t GetComposedEnd() const override;
+    PMMatrix GetWaxLineMatrix(int line) const override;
+    void ReadWrite(IPMStream& s, ImplementationID) override;
+
+    // Mutations (commands only).
+    // Replaces [start, start + length) by the piece.
+    void Replace(std::int32_t start, std::int32_t length, const Piece& piece);
+    void Insert(std::int32_t index, std::u16string_view text) { Replace(index, 0, Piece{std::u16string(text), {}, {}, {}}); }
+    // A copy of [start, start + length) with runs and anchors.
+    Piece Extract(std::int32_t start, std::int32_t length) const;
+    // Changes the runs of paragraphs meeting [start, end) (paragraph runs),
+    // or of [start, end) (character runs).
+    template <class F>
+    void EditRuns(bool paragraph, std::int32_t start, std::int32_t end, F&& change) {
+        EditRunsImpl(paragraph, start, end, [&](Run& r) { change(r); });
+    }
+    const StoryProps& Props() const { return fProps; }
+    void SetProps(const StoryProps& props);
+    const std::vector<Anchor>& Anchors() const { return fAnchors; }
+    const std::vector<Run>& ParaRuns() const { return fParaRuns; }
+    const std::vector<Run>& CharRuns() const { return fCharRuns; }
+    const TextBuffer& Buffer() const { return fText; }
+    // Sets up a new story: its final carriage return in the default style.
+    void Initialize(UID paraStyle, UID frameList);
+
+    // Composition state, kept beside the story (never stored).
+    Composition& Comp() const;
+    void Damage(std::int32_t from) const;
+
+    // One journaled change of the story; applied forward or backward.
+    struct Delta {
+        std::int32_t pos = 0;
+        std::u16string oldText, newText;
+        std::vector<Anchor> oldAnchors, newAnchors;
+        std::int32_t paraIndex = 0, charIndex = 0;
+        std::vector<Run> oldPara, newPara, oldChar, newChar;
+        bool props = false;
+        StoryProps oldProps, newProps;
+    };
+    void Apply(const Delta& d, bool forward);
+
+private:
+    void EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t end, const std::function<void(Run&)>& change);
+    void Commit(Delta d);
+    IDataBase* DB() const { return fBoss->fDataBase; }
+
+    TextBuffer fText;
+    std::vector<Run> fParaRuns, fCharRuns;
+    std::vector<Anchor> fAnchors;  // by index
+    StoryProps fProps;
+    mutable std::unique_ptr<Composition> fComp;
+};
+
+// The story implementation of a story object; null for anything else.
+StoryImpl* StoryOf(IDataBase* db, UID story);
+StoryImpl* StoryOf(const UIDRef& story);
+
+// Runs: which run holds an index, and its start.
+std::size_t RunAt(const std::vector<Run>& runs, std::int32_t index, std::int32_t* runStart);
+// Resolved attributes of a style object (its own attributes over the defaults).
+const AttrMap& StyleAttributes(IDataBase* db, UID style);
+AttrValue Resolve(IDataBase* db, const Run& para, const Run& chr, std::uint32_t attr);
+
+// The composer: composes a story through its frame list (Composer.cpp).
+void ComposeStory(const StoryImpl& story);
+// Invalidates compositions of every story of a database (styles changed).
+void DamageAllStories(IDataBase* db);
+
+// XML structure (XMLStructure.cpp).
+// The story's element, made under the root with the tag "Story" when it has none.
+UID EnsureStoryElement(IDataBase* db, UID story);
+UID FindOrCreateTag(IDataBase* db, const WideString& name);
+// Deletes an element: its children move up to its parent; a text
+// element's markers leave the story when asked.
+void RemoveElement(IDataBase* db, UID element, bool removeMarkers);
+// Text elements whose markers moved to another story follow them.
+void RepointTextElements(IDataBase* db, const std::vector<Anchor>& anchors, UID story);
+
+// Text commands (TextCmds.cpp).
+// Copies [start, start + length) of one story into another at an index,
+// with attributes and inline items (copied); XML elements are copied when
+// asked, else their markers are left out. Answers the length inserted.
+std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t length, StoryImpl& dst, std::int32_t at,
+                      bool withElements);
+// A new story with its frame list, in the document's default style.
+UID NewStory(IDataBase* db, UID* frameList);
+// Deletes a story, its frame list, its inline items and its elements.
+void DeleteStory(IDataBase* db, UID story);
+// Deletes [start, start + length) with what is anchored there; an element
+// that loses one marker loses the other too.
+void DeleteText(StoryImpl& story, std::int32_t start, std::int32_t length);
+
+// Text frames (TextFrames.cpp).
+std::vector<UID> ColumnsOf(IDataBase* db, UID multiColumn);
+PMRect ColumnRect(IDataBase* db, UID column);
+// The multi-column item of a frame, a multi-column item or a column.
+UID MultiColumnOf(IDataBase* db, UID object);
+
+}  // namespace host::text

@@ -1,0 +1,289 @@
+// Utilities on the utils object, the document's global recompose, the
+// SDK layout helper and the spread walk.
+#include "host/text/Utilities.h"
+
+#include "host/Commands.h"
+#include "host/Documents.h"
+#include "host/FactoryList.h"
+#include "host/LayoutModel.h"
+#include "host/Session.h"
+#include "host/text/TextCmds.h"
+#include "host/text/TextPrivate.h"
+
+namespace host {
+
+namespace text {
+namespace {
+
+using model::Get;
+
+// The inline item above an object, kInvalidUID when it is not anchored.
+UID inlineAbove(IDataBase* db, UID uid) {
+    for (int depth = 0; uid.IsValid() && depth < 256; ++depth) {
+        if (db->GetClass(uid) == kInlineBoss) return uid;
+        auto h = Get<IHierarchy>(db, uid);
+        uid = h ? h->GetParentUID() : kInvalidUID;
+    }
+    return kInvalidUID;
+}
+
+// The frame that shows an inline item's anchor, else its story's last frame.
+UID frameOfInline(IDataBase* db, UID inlineItem) {
+    auto data = Get<IInlineData>(db, inlineItem);
+    auto* story = data ? StoryOf(data->GetStoryRef()) : nullptr;
+    if (!story) return kInvalidUID;
+    const int line = story->FindWaxLine(data->GetTextIndex());
+    UID column = line >= 0 ? story->GetWaxLines()[static_cast<std::size_t>(line)].column : kInvalidUID;
+    if (!column.IsValid()) {
+        auto fl = Get<IFrameList>(db, story->GetFrameListUID());
+        if (!fl || fl->GetFrameCount() == 0) return kInvalidUID;
+        column = fl->GetNthFrameUID(fl->GetFrameCount() - 1);
+    }
+    auto mh = Get<IHierarchy>(db, MultiColumnOf(db, column));
+    return mh ? mh->GetParentUID() : kInvalidUID;
+}
+
+bool overset(IDataBase* db, UID item) {
+    const UID in = inlineAbove(db, item);
+    if (!in.IsValid()) return false;
+    auto data = Get<IInlineData>(db, in);
+    auto* story = data ? StoryOf(data->GetStoryRef()) : nullptr;
+    return !story || story->FindWaxLine(data->GetTextIndex()) < 0 || overset(db, frameOfInline(db, in));
+}
+
+class PageItemTypeUtilsImpl : public CPMUnknown<IPageItemTypeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool IsTextFrame(const UIDRef& item) const override {
+        return item.GetDataBase() && item.GetDataBase()->GetClass(item.GetUID()) == kSplineItemBoss &&
+               MultiColumnOf(item.GetDataBase(), item.GetUID()).IsValid();
+    }
+    bool IsGraphicFrame(const UIDRef& item) const override {
+        InterfacePtr<IGraphicFrameData> data(item, kGraphicFrameDataIID);
+        return data && data->GetContentType() == IGraphicFrameData::kGraphic;
+    }
+    bool IsGroup(const UIDRef& item) const override {
+        return item.GetDataBase() && BossTable::instance().isA(item.GetDataBase()->GetClass(item.GetUID()), kGroupItemBoss);
+    }
+    bool IsInline(const UIDRef& item) const override {
+        return item.GetDataBase() && inlineAbove(item.GetDataBase(), item.GetUID()).IsValid();
+    }
+};
+
+class GeometryFacadeImpl : public CPMUnknown<IGeometryFacade> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMRect GetItemBounds(const UIDRef& item, std::int32_t space, std::int32_t) const override {
+        InterfacePtr<IGeometry> g(item, kGeometryIID);
+        if (!g || overset(item.GetDataBase(), item.GetUID())) return {};
+        switch (space) {
+            case 1:
+                return Geometry::GetBoundsInParent(item);
+            case 2:
+                return g->GetBoundingBox();
+            default:
+                return Geometry::GetBoundsInPasteboard(item);
+        }
+    }
+};
+
+UID walkUp(IDataBase* db, UID uid, ClassID cls) {
+    for (int depth = 0; uid.IsValid() && depth < 256; ++depth) {
+        if (BossTable::instance().isA(db->GetClass(uid), cls)) return uid;
+        if (db->GetClass(uid) == kInlineBoss) {
+            uid = frameOfInline(db, uid);
+            continue;
+        }
+        auto h = Get<IHierarchy>(db, uid);
+        uid = h ? h->GetParentUID() : kInvalidUID;
+    }
+    return kInvalidUID;
+}
+
+class LayerUtilsImpl : public CPMUnknown<ILayerUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetSpreadLayerUID(const IHierarchy* object) const override {
+        if (!object) return kInvalidUID;
+        IDataBase* db = ::host::GetDataBase(object);
+        return db ? walkUp(db, ::host::GetUID(object), kSpreadLayerBoss) : kInvalidUID;
+    }
+};
+
+class PageTypeUtilsImpl : public CPMUnknown<IPageTypeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetOwnerPageUID(const IHierarchy* object) const override {
+        if (!object) return kInvalidUID;
+        IDataBase* db = ::host::GetDataBase(object);
+        UID uid = ::host::GetUID(object);
+        if (!db) return kInvalidUID;
+        if (BossTable::instance().isA(db->GetClass(uid), kPageBoss)) return uid;
+        const UID in = inlineAbove(db, uid);
+        return LayoutUtils::GetPageOf(UIDRef(db, in.IsValid() ? frameOfInline(db, in) : uid));
+    }
+    std::int32_t GetPageType(const UIDRef& page) const override { return LayoutUtils::GetPageKind(page); }
+};
+
+class PathUtilsImpl : public CPMUnknown<IPathUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& rect, std::int32_t frameKind, std::int32_t,
+                                 std::int32_t space, IDataBase* db) override {
+        TextCmdSpec spec;
+        spec.db = parent.GetDataBase() ? parent.GetDataBase() : db;
+        spec.parent = parent.GetUID().IsValid() ? parent : UIDRef::gNull;
+        spec.bounds = rect;
+        spec.space = space;
+        spec.content = frameKind == 2 ? kFrameGraphic : frameKind == 3 ? kFrameText : kFrameUnassigned;
+        UID out;
+        return TextCmds::NewFrame(spec, &out) == kSuccess ? UIDRef(spec.db, out) : UIDRef::gNull;
+    }
+    bool IsRectangle(const UIDRef& item) const override {
+        // Frames are rectangles here; one turned by other than right angles is not.
+        if (!item.GetDataBase() || !BossTable::instance().isA(item.GetDataBase()->GetClass(item.GetUID()), kSplineItemBoss))
+            return false;
+        const PMMatrix m = Geometry::InnerToPasteboardMatrix(item);
+        return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+    }
+};
+
+class SwatchUtilsImpl : public CPMUnknown<ISwatchUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID FindSwatch(IDataBase* db, const PMString& name) const override { return TextUtils::FindSwatch(db, name); }
+};
+
+ICommand* swatchCmd(const UIDList& items, UID swatch, PMReal tint) {
+    ICommand* cmd = CmdUtils::CreateCommand(kApplySwatchCmdBoss);
+    if (!cmd) return nullptr;
+    TextCmdSpec spec;
+    spec.style = swatch;
+    spec.tint = tint;
+    InterfacePtr<ITextCmdData>(cmd, kTextCmdDataIID)->Set(spec);
+    cmd->SetItemList(items);
+    return cmd;
+}
+
+class SwatchCmdsImpl : public CPMUnknown<ISwatchCmds> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ICommand* CreateApplySwatchCmd(const UIDList& items, UID swatch, std::int32_t, std::int32_t) override {
+        InterfacePtr<IFillData> fill(items.IsEmpty() ? UIDRef::gNull : items.GetRef(0), kFillDataIID);
+        return swatchCmd(items, swatch, fill ? fill->GetTint() : 100);
+    }
+    ICommand* CreateTintCmd(const UIDList& items, PMReal tint, std::int32_t, std::int32_t) override {
+        return swatchCmd(items, kInvalidUID, tint);
+    }
+};
+
+class GlobalRecomposeImpl : public CPMUnknown<IGlobalRecompose> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool AnyStoryDamaged() const override {
+        for (UID s : TextUtils::AllStories(fBoss->fDataBase))
+            if (auto* story = StoryOf(fBoss->fDataBase, s); story && story->GetFirstDamagedIndex() >= 0) return true;
+        return false;
+    }
+    void RecomposeAllStories() override {
+        for (UID s : TextUtils::AllStories(fBoss->fDataBase))
+            if (auto* story = StoryOf(fBoss->fDataBase, s)) story->Recompose();
+    }
+};
+
+bool walk(IDataBase* db, UID parent, ItemManipulator& m, bool nested) {
+    auto h = Get<IHierarchy>(db, parent);
+    if (!h) return true;
+    for (UID child : h->GetChildren()) {
+        if (!LayoutUtils::IsPageItem(UIDRef(db, child))) continue;
+        if (!m.ManipulateItem(UIDRef(db, child))) return false;
+        if (nested && BossTable::instance().isA(db->GetClass(child), kGroupItemBoss) && !walk(db, child, m, nested))
+            return false;
+    }
+    return true;
+}
+
+class DataExchangeHandlerImpl : public CPMUnknown<IDataExchangeHandler> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+
+using namespace textimpl;
+CREATE_PMINTERFACE(DataExchangeHandlerImpl, kDataExchangeHandlerImpl);
+CREATE_PMINTERFACE(PageItemTypeUtilsImpl, kPageItemTypeUtilsImpl);
+CREATE_PMINTERFACE(GeometryFacadeImpl, kGeometryFacadeImpl);
+CREATE_PMINTERFACE(LayerUtilsImpl, kLayerUtilsImpl);
+CREATE_PMINTERFACE(PageTypeUtilsImpl, kPageTypeUtilsImpl);
+CREATE_PMINTERFACE(PathUtilsImpl, kPathUtilsImpl);
+CREATE_PMINTERFACE(SwatchUtilsImpl, kSwatchUtilsImpl);
+CREATE_PMINTERFACE(SwatchCmdsImpl, kSwatchCmdsImpl);
+CREATE_PMINTERFACE(GlobalRecomposeImpl, kGlobalRecomposeImpl);
+
+const BossRegistration sHandler{kDataExchangeHandlerBoss,
+                                "kDataExchangeHandlerBoss",
+                                ClassID(),
+                                {{kDataExchangeHandlerIID, ImplementationID(kDataExchangeHandlerImpl)}}};
+const AddInRegistration sUtils[] = {
+    {kUtilsBoss, kPageItemTypeUtilsIID, ImplementationID(kPageItemTypeUtilsImpl)},
+    {kUtilsBoss, kGeometryFacadeIID, ImplementationID(kGeometryFacadeImpl)},
+    {kUtilsBoss, kLayerUtilsIID, ImplementationID(kLayerUtilsImpl)},
+    {kUtilsBoss, kPageTypeUtilsIID, ImplementationID(kPageTypeUtilsImpl)},
+    {kUtilsBoss, kPathUtilsIID, ImplementationID(kPathUtilsImpl)},
+    {kUtilsBoss, kSwatchUtilsIID, ImplementationID(kSwatchUtilsImpl)},
+    {kUtilsBoss, kSwatchCmdsIID, ImplementationID(kSwatchCmdsImpl)},
+    {kDocBoss, kGlobalRecomposeIID, ImplementationID(kGlobalRecomposeImpl)},
+};
+
+}  // namespace
+}  // namespace text
+
+bool SpreadWalk::ForEachPageItem(const UIDRef& spread, ItemManipulator& manipulator, bool includeNested) {
+    IDataBase* db = spread.GetDataBase();
+    auto h = db ? model::Get<IHierarchy>(db, spread.GetUID()) : InterfacePtr<IHierarchy>();
+    if (!h) return true;
+    for (UID layer : h->GetChildren())
+        if (!text::walk(db, layer, manipulator, includeNested)) return false;
+    return true;
+}
+
+UIDRef SDKLayoutHelper::CreateTextFrame(const UIDRef& parent, const PMRect& bounds, std::int32_t columns, bool,
+                                        UIDRef* story) {
+    TextCmdSpec spec;
+    spec.parent = parent;
+    spec.bounds = bounds;
+    spec.space = 1;
+    spec.content = kFrameText;
+    spec.columns.count = columns;
+    UID out;
+    if (TextCmds::NewFrame(spec, &out) != kSuccess) return UIDRef::gNull;
+    const UIDRef frame(parent.GetDataBase(), out);
+    if (story) *story = TextUtils::GetStoryOf(frame);
+    return frame;
+}
+
+UIDRef SDKLayoutHelper::CreateRectangleFrame(const UIDRef& parent, const PMRect& bounds) {
+    TextCmdSpec spec;
+    spec.parent = parent;
+    spec.bounds = bounds;
+    spec.space = 1;
+    spec.content = kFrameGraphic;
+    UID out;
+    return TextCmds::NewFrame(spec, &out) == kSuccess ? UIDRef(parent.GetDataBase(), out) : UIDRef::gNull;
+}
+
+ErrorCode SDKLayoutHelper::OpenLayoutWindow(const UIDRef& document) {
+    Session* session = Session::Get();
+    if (!session || !document.GetDataBase()) return kFailure;
+    session->OpenWindow(document.GetDataBase());
+    return kSuccess;
+}
+
+ErrorCode SDKLayoutHelper::CloseDocument(const UIDRef& document, bool save, std::int32_t, bool, std::int32_t) {
+    if (save) {
+        const ErrorCode code = DocUtils::SaveDocument(document);
+        if (code != kSuccess) return code;
+    }
+    return DocUtils::CloseDocument(document);
+}
+
+}  // namespace host

@@ -1,0 +1,190 @@
+// The XML structure: marking text, indices, attributes, nesting, place
+// elements and what deleting text does to elements.
+#include "TextFixture.h"
+
+#include <cstring>
+#include <functional>
+
+namespace hosttest {
+namespace {
+
+class XMLTest : public TextTest {
+protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        fFrame = Frame({10, 10, 300, 300});
+        fStory = Story(fFrame);
+        ASSERT_TRUE(SetStoryText(fStory, u"0123456789abc"));
+        fModel = Model(fFrame);
+        fElements = Utils<IXMLElementCommands>();
+        fAttributes = Utils<IXMLAttributeCommands>();
+        fXML = Utils<IXMLUtils>();
+        ASSERT_TRUE(fElements && fAttributes && fXML);
+    }
+    XMLReference Mark(const char* tag, std::int32_t start, std::int32_t end, const XMLReference& parent = {}) {
+        XMLReference out;
+        EXPECT_EQ(fElements->CreateElement(WideString(std::wstring(tag, tag + std::strlen(tag))), fStory, start, end,
+                                           parent, true, &out),
+                  kSuccess);
+        return out;
+    }
+    std::pair<std::int32_t, std::int32_t> Indices(const XMLReference& e) {
+        std::int32_t f = -1, l = -1;
+        EXPECT_TRUE(fXML->GetElementIndices(e, &f, &l));
+        return {f, l};
+    }
+    XMLReference Parent(const XMLReference& e) {
+        InterfacePtr<IIDXMLElement> elem(e.Instantiate());
+        return elem ? elem->GetParent() : XMLReference();
+    }
+    XMLReference StoryElement() {
+        InterfacePtr<IXMLReferenceData> ref(fXML->QueryXMLReferenceData(fStory));
+        return ref ? ref->GetReference() : XMLReference();
+    }
+
+    UID fFrame;
+    UIDRef fStory;
+    InterfacePtr<ITextModel> fModel;
+    InterfacePtr<IXMLElementCommands> fElements;
+    InterfacePtr<IXMLAttributeCommands> fAttributes;
+    InterfacePtr<IXMLUtils> fXML;
+};
+
+WideString W(const char* s) { return WideString(std::wstring(s, s + std::strlen(s))); }
+
+TEST_F(XMLTest, MarkingPutsMarkersAroundTheRange) {
+    EXPECT_FALSE(StoryElement().IsValid());
+    const XMLReference e = Mark("TOVAREF", 3, 7);
+    ASSERT_TRUE(e.IsValid());
+    EXPECT_EQ(fModel->GetText(0, fModel->TotalLength()), u"012\uFEFF3456\uFEFF789abc\r");
+    EXPECT_EQ(Indices(e), std::make_pair(3, 8));
+    // The untagged story was tagged "Story" under the root first.
+    const XMLReference story = StoryElement();
+    ASSERT_TRUE(story.IsValid());
+    EXPECT_EQ(Parent(e), story);
+    EXPECT_EQ(Parent(story), fXML->GetRootElement(fDB));
+    InterfacePtr<IIDXMLElement> storyElem(story.Instantiate());
+    EXPECT_EQ(storyElem->GetTagString(), W("Story"));
+    EXPECT_EQ(storyElem->GetContent().kind, kXMLContentItem);
+
+    // Attributes keep the order they were made in.
+    ASSERT_EQ(fAttributes->CreateAttribute(e, W("O"), W("1")), kSuccess);
+    ASSERT_EQ(fAttributes->CreateAttribute(e, W("A"), W("2")), kSuccess);
+    ASSERT_EQ(fAttributes->SetAttributeValue(e, W("O"), W("3")), kSuccess);
+    InterfacePtr<IIDXMLElement> elem(e.Instantiate());
+    ASSERT_EQ(elem->GetAttributeCount(), 2);
+    EXPECT_EQ(elem->GetAttributeNameAt(0), W("O"));
+    EXPECT_EQ(elem->GetAttributeValueAt(0), W("3"));
+    EXPECT_EQ(elem->GetTagString(), W("TOVAREF"));
+
+    // The innermost element at an index: ends inclusive.
+    EXPECT_EQ(fXML->GetElementAt(fStory, 5), e);
+    EXPECT_EQ(fXML->GetElementAt(fStory, 8), e);
+    EXPECT_EQ(fXML->GetElementAt(fStory, 9), story);
+    EXPECT_EQ(fXML->GetElementAt(fStory, 1), story);
+
+    // Text before it shifts it; attributes stay.
+    ASSERT_EQ(TextCmds::InsertText(fStory, 0, u"xx"), kSuccess);
+    EXPECT_EQ(Indices(e), std::make_pair(5, 10));
+    EXPECT_EQ(elem->GetAttributeValue(W("A")), W("2"));
+
+    // An element inside it nests; one around it adopts it.
+    const XMLReference inner = Mark("TOVAOBJ", 6, 8);
+    EXPECT_EQ(Parent(inner), e);
+    EXPECT_EQ(Indices(inner), std::make_pair(6, 9));
+    EXPECT_EQ(Indices(e), std::make_pair(5, 12));
+    const XMLReference outer = Mark("TOVAGROUP", 1, 13);
+    EXPECT_EQ(Parent(e), outer);
+    EXPECT_EQ(Parent(outer), story);
+    EXPECT_EQ(fXML->GetElementAt(fStory, 8), inner);
+
+    // A place element under the root takes the story's element as its child.
+    UID placeTag;
+    ASSERT_EQ(fElements->CreateTag(fXML->GetTagList(fDB), W("TOVAPLACE"), kInvalidUID, &placeTag), kSuccess);
+    XMLReference place;
+    ASSERT_EQ(fElements->CreateElement(placeTag, UIDRef::gNull, fXML->GetRootElement(fDB), -1, &place), kSuccess);
+    ASSERT_EQ(fElements->MoveElement(story, place, -1), kSuccess);
+    EXPECT_EQ(Parent(story), place);
+    InterfacePtr<IIDXMLElement> placeElem(place.Instantiate());
+    EXPECT_EQ(placeElem->GetChildCount(), 1);
+    EXPECT_EQ(placeElem->GetContentReference(), UIDRef::gNull);
+}
+
+TEST_F(XMLTest, EveryTextElementHasTwoMarkers) {
+    // An empty range still gets two markers, so last > first and a walk
+    // over the text always moves past the element.
+    const XMLReference e = Mark("TOVAREF", 4, 4);
+    const auto [first, last] = Indices(e);
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(last, 5);
+    EXPECT_GT(last, first);
+}
+
+TEST_F(XMLTest, DeletingTextAndElements) {
+    const XMLReference a = Mark("A", 2, 4);    // markers 2, 5
+    const XMLReference b = Mark("B", 8, 10);   // markers 8, 11
+    const XMLReference c = Mark("C", 9, 10);   // inside b: markers 9, 11; b's end 13
+    ASSERT_EQ(Indices(b), std::make_pair(8, 13));
+    // Deleting a range with only a's end marker takes a and its start marker.
+    ASSERT_EQ(TextCmds::DeleteText(fStory, 4, 2), kSuccess);
+    EXPECT_FALSE(fDB->Exists(a.fUID));
+    EXPECT_EQ(fModel->GetText(0, 4), u"0124");
+    // Deleting b by command removes its markers; c moves up to the story's element.
+    ASSERT_EQ(fElements->DeleteElement(b), kSuccess);
+    EXPECT_FALSE(fDB->Exists(b.fUID));
+    EXPECT_EQ(Parent(c), StoryElement());
+    EXPECT_EQ(Indices(c), std::make_pair(5, 7));
+    // Deleting both markers deletes the element.
+    ASSERT_EQ(TextCmds::DeleteText(fStory, 4, 4), kSuccess);
+    EXPECT_FALSE(fDB->Exists(c.fUID));
+    InterfacePtr<IIDXMLElement> story(StoryElement().Instantiate());
+    EXPECT_EQ(story->GetChildCount(), 0);
+    for (std::int32_t i = 0; i < fModel->TotalLength(); ++i) EXPECT_NE(fModel->GetChar(i), kTextChar_ZeroSpaceNoBreak);
+}
+
+TEST_F(XMLTest, RefusedChanges) {
+    const XMLReference e = Mark("A", 2, 4);
+    const XMLReference root = fXML->GetRootElement(fDB);
+    XMLReference out;
+    struct Case {
+        const char* name;
+        std::function<ErrorCode()> run;
+    };
+    const Case cases[] = {
+        {"a range past the story", [&] { return fElements->CreateElement(W("X"), fStory, 3, 40, {}, true, &out); }},
+        {"a parent that does not hold the range", [&] { return fElements->CreateElement(W("X"), fStory, 8, 9, e, true, &out); }},
+        {"the root below its own child", [&] { return fElements->MoveElement(root, StoryElement(), -1); }},
+        {"deleting the root", [&] { return fElements->DeleteElement(root); }},
+        {"deleting a missing attribute", [&] { return fAttributes->DeleteAttribute(e, W("none")); }},
+        {"a text element out of its story", [&] { return fElements->MoveElement(e, root, -1); }},
+    };
+    const auto before = Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.run(), kInvalidArgument);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        EXPECT_EQ(Bytes(), before);
+    }
+    ScopedFault fault("kCreateXMLElementCmdBoss:Do");
+    EXPECT_EQ(fElements->CreateElement(W("X"), fStory, 1, 2, {}, true, &out), kFailure);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(XMLTest, PageItemsCarryTheirElement) {
+    const UID frame = AddFrame(fDB, 0, {300, 300, 350, 350});
+    XMLReference e;
+    ASSERT_EQ(fElements->CreateElement(kInvalidUID, UIDRef(fDB, frame), fXML->GetRootElement(fDB), -1, &e), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    UID tag;
+    ASSERT_EQ(fElements->CreateTag(fXML->GetTagList(fDB), W("Image"), kInvalidUID, &tag), kSuccess);
+    ASSERT_EQ(fElements->CreateElement(tag, UIDRef(fDB, frame), fXML->GetRootElement(fDB), -1, &e), kSuccess);
+    InterfacePtr<IXMLReferenceData> ref(fXML->QueryXMLReferenceData(UIDRef(fDB, frame)));
+    EXPECT_EQ(ref->GetReference(), e);
+    // Deleting the frame deletes its element.
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frame})), kSuccess);
+    EXPECT_FALSE(fDB->Exists(e.fUID));
+}
+
+}  // namespace
+}  // namespace hosttest
