@@ -1,0 +1,48 @@
+// Shared by the engine's sources: hidden keys and value conversion.
+#pragma once
+
+#include "host/script/ScriptData.h"
+
+#include <duktape.h>
+
+#include <string>
+
+namespace qscript::detail {
+
+// Hidden keys (the 0xFF prefix keeps them out of scripts' reach).
+inline constexpr const char* kObjectKey = "\xFF" "obj";      // IScript* of a host object or collection owner
+inline constexpr const char* kEntryKey = "\xFF" "entry";     // declaration behind a function or collection
+inline constexpr const char* kFilePathKey = "\xFF" "path";   // a File object's path
+inline constexpr const char* kFileModeKey = "\xFF" "mode";
+
+// JavaScript value at `index` to script data; false for values that carry
+// nothing (undefined, null).
+bool ToScriptData(duk_context* ctx, duk_idx_t index, host::ScriptData& out);
+void PushScriptData(duk_context* ctx, const host::ScriptData& value);
+
+// What a call failed with. Plain data: the engine unwinds with longjmp, so
+// an error is thrown only from a frame that holds no C++ object; the work is
+// done in a body that fills this and returns, and `Guarded` throws.
+struct Failure {
+    host::ErrorCode code = 0;
+    char text[480] = {};
+    void Set(host::ErrorCode c);  // with the code's text
+    void Set(host::ErrorCode c, const std::string& message);
+};
+// Throws an Error with the failure's text and code, blamed on the calling
+// script line.
+[[noreturn]] void Raise(duk_context* ctx, const Failure& failure);
+
+template <duk_ret_t (*Body)(duk_context*, Failure&)>
+duk_ret_t Guarded(duk_context* ctx) {
+    Failure failure;
+    const duk_ret_t result = Body(ctx, failure);
+    if (failure.code != 0) Raise(ctx, failure);
+    return result;
+}
+
+// The File constructor and prototype (ScriptFile.cpp), and a File object.
+void DefineFile(duk_context* ctx);
+void PushFile(duk_context* ctx, const std::string& path);
+
+}  // namespace qscript::detail
