@@ -9,11 +9,12 @@
 
 namespace qscript::detail {
 
-// Hidden keys (the 0xFF prefix keeps them out of scripts' reach).
-inline constexpr const char* kObjectKey = "\xFF" "obj";      // IScript* of a host object or collection owner
-inline constexpr const char* kEntryKey = "\xFF" "entry";     // declaration behind a function or collection
-inline constexpr const char* kFilePathKey = "\xFF" "path";   // a File object's path
-inline constexpr const char* kFileModeKey = "\xFF" "mode";
+// Hidden keys (the 0xFF prefix keeps them out of scripts' reach). Macros of
+// literals, so that the engine interns each once (duk_get_prop_literal).
+#define QS_OBJECT_KEY "\xFF" "obj"     // IScript* of a host object or collection owner
+#define QS_ENTRY_KEY "\xFF" "entry"    // declaration behind a function or collection
+#define QS_FILE_PATH_KEY "\xFF" "path" // a File object's path
+#define QS_FILE_MODE_KEY "\xFF" "mode"
 
 // JavaScript value at `index` to script data; false for values that carry
 // nothing (undefined, null).

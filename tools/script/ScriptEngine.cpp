@@ -76,7 +76,7 @@ void blame(duk_context* ctx, duk_idx_t error) {
 
 IScript* scriptOf(duk_context* ctx, duk_idx_t index) {
     if (!duk_is_object(ctx, index)) return nullptr;
-    duk_get_prop_string(ctx, index, kObjectKey);
+    duk_get_prop_literal(ctx, index, QS_OBJECT_KEY);
     auto* script = static_cast<IScript*>(duk_get_pointer(ctx, -1));
     duk_pop(ctx);
     return script;
@@ -93,7 +93,7 @@ IScript* thisScript(duk_context* ctx, Failure& failure) {
 template <class T>
 const T* entryOfCurrentFunction(duk_context* ctx) {
     duk_push_current_function(ctx);
-    duk_get_prop_string(ctx, -1, kEntryKey);
+    duk_get_prop_literal(ctx, -1, QS_ENTRY_KEY);
     const T* entry = static_cast<const T*>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
     return entry;
@@ -101,11 +101,11 @@ const T* entryOfCurrentFunction(duk_context* ctx) {
 
 // Releases the host object behind a wrapper (shared by every prototype).
 duk_ret_t finalize(duk_context* ctx) {
-    duk_get_prop_string(ctx, 0, kObjectKey);
+    duk_get_prop_literal(ctx, 0, QS_OBJECT_KEY);
     if (auto* script = static_cast<IScript*>(duk_get_pointer(ctx, -1))) {
         duk_pop(ctx);
         duk_push_pointer(ctx, nullptr);
-        duk_put_prop_string(ctx, 0, kObjectKey);
+        duk_put_prop_literal(ctx, 0, QS_OBJECT_KEY);
         script->Release();
     }
     return 0;
@@ -129,7 +129,7 @@ void pushReply(duk_context* ctx, const ScriptRequestData& request, const IScript
 void fillParameters(duk_context* ctx, const std::vector<ScriptParamInfo>& params, ScriptRequestData& request) {
     const duk_idx_t n = duk_get_top(ctx);
     const bool byName = n == 1 && duk_is_object(ctx, 0) && !duk_is_array(ctx, 0) && !duk_is_function(ctx, 0) &&
-                        !scriptOf(ctx, 0) && !duk_has_prop_string(ctx, 0, kFilePathKey) &&
+                        !scriptOf(ctx, 0) && !duk_has_prop_literal(ctx, 0, QS_FILE_PATH_KEY) &&
                         !(params.size() == 1 && (params[0].type == kObjectType || params[0].type == kAnyType));
     ScriptData value;
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -222,7 +222,7 @@ struct CollectionTarget {
 
 bool collectionOf(duk_context* ctx, duk_idx_t index, CollectionTarget& c, Failure& failure) {
     c.owner = scriptOf(ctx, index);
-    duk_get_prop_string(ctx, index, kEntryKey);
+    duk_get_prop_literal(ctx, index, QS_ENTRY_KEY);
     c.entry = static_cast<const ScriptObjectEntry*>(duk_get_pointer(ctx, -1));
     duk_pop(ctx);
     if (!c.owner || !c.entry) failure.Set(kScriptWrongTypeError, "not a collection");
@@ -363,9 +363,9 @@ void pushCollection(duk_context* ctx, IScript* owner, const ScriptObjectEntry* e
     duk_push_object(ctx);
     owner->AddRef();
     duk_push_pointer(ctx, owner);
-    duk_put_prop_string(ctx, -2, kObjectKey);
+    duk_put_prop_literal(ctx, -2, QS_OBJECT_KEY);
     duk_push_pointer(ctx, const_cast<ScriptObjectEntry*>(entry));
-    duk_put_prop_string(ctx, -2, kEntryKey);
+    duk_put_prop_literal(ctx, -2, QS_ENTRY_KEY);
     duk_push_heapptr(ctx, gRun->collectionPrototype);
     duk_set_prototype(ctx, -2);
     duk_push_heapptr(ctx, gRun->collectionHandler);
@@ -385,7 +385,7 @@ duk_ret_t getCollection(duk_context* ctx, Failure& failure) {
 void pushFunction(duk_context* ctx, duk_c_function fn, duk_idx_t nargs, const void* entry) {
     duk_push_c_function(ctx, fn, nargs);
     duk_push_pointer(ctx, const_cast<void*>(entry));
-    duk_put_prop_string(ctx, -2, kEntryKey);
+    duk_put_prop_literal(ctx, -2, QS_ENTRY_KEY);
 }
 
 void pushPrototype(Run& run, ScriptID type) {
@@ -435,7 +435,7 @@ void pushObject(duk_context* ctx, IScript* script) {
     duk_push_object(ctx);
     script->AddRef();
     duk_push_pointer(ctx, script);
-    duk_put_prop_string(ctx, -2, kObjectKey);
+    duk_put_prop_literal(ctx, -2, QS_OBJECT_KEY);
     pushPrototype(*gRun, script->GetObjectType());
     duk_set_prototype(ctx, -2);
 }
@@ -536,7 +536,7 @@ bool ToScriptData(duk_context* ctx, duk_idx_t index, ScriptData& out) {
                 out.SetObject(script);
                 return true;
             }
-            duk_get_prop_string(ctx, index, kFilePathKey);
+            duk_get_prop_literal(ctx, index, QS_FILE_PATH_KEY);
             if (duk_is_string(ctx, -1)) {
                 out.SetFile(IDFile(duk_get_string(ctx, -1)));
                 duk_pop(ctx);

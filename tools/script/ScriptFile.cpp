@@ -21,7 +21,7 @@ std::string stringOfThis(duk_context* ctx, const char* key) {
 }
 
 bool pathOfThis(duk_context* ctx, Failure& failure, std::string& path) {
-    path = stringOfThis(ctx, kFilePathKey);
+    path = stringOfThis(ctx, QS_FILE_PATH_KEY);
     if (path.empty()) failure.Set(host::kScriptWrongTypeError, "not a File object");
     return !path.empty();
 }
@@ -29,7 +29,7 @@ bool pathOfThis(duk_context* ctx, Failure& failure, std::string& path) {
 void setMode(duk_context* ctx, const char* mode) {
     duk_push_this(ctx);
     duk_push_string(ctx, mode);
-    duk_put_prop_string(ctx, -2, kFileModeKey);
+    duk_put_prop_literal(ctx, -2, QS_FILE_MODE_KEY);
     duk_pop(ctx);
 }
 
@@ -88,7 +88,7 @@ duk_ret_t read(duk_context* ctx, Failure& failure) {
     std::string path;
     if (!pathOfThis(ctx, failure, path)) return 0;
     std::vector<std::uint8_t> bytes;
-    if (stringOfThis(ctx, kFileModeKey) != "r") {
+    if (stringOfThis(ctx, QS_FILE_MODE_KEY) != "r") {
         failure.Set(host::kScriptFileError, "the file is not open for reading: " + path);
         return 0;
     }
@@ -118,7 +118,7 @@ template <bool Newline>
 duk_ret_t write(duk_context* ctx, Failure& failure) {
     std::string path;
     if (!pathOfThis(ctx, failure, path)) return 0;
-    const std::string mode = stringOfThis(ctx, kFileModeKey);
+    const std::string mode = stringOfThis(ctx, QS_FILE_MODE_KEY);
     if (mode != "w" && mode != "a") {
         failure.Set(host::kScriptFileError, "the file is not open for writing: " + path);
         return 0;
@@ -194,7 +194,7 @@ void DefineFile(duk_context* ctx) {
 void PushFile(duk_context* ctx, const std::string& path) {
     duk_push_object(ctx);
     duk_push_string(ctx, path.c_str());
-    duk_put_prop_string(ctx, -2, kFilePathKey);
+    duk_put_prop_literal(ctx, -2, QS_FILE_PATH_KEY);
     duk_push_string(ctx, "UTF-8");
     duk_put_prop_string(ctx, -2, "encoding");
     duk_get_global_string(ctx, kPrototypeKey);
