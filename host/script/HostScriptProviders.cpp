@@ -24,15 +24,6 @@ ErrorCode settle(ErrorCode code) {
     return code;
 }
 
-ErrorCode replyObject(IScriptRequestData* data, IScript* parent, ScriptID id, const UIDRef& object) {
-    InterfacePtr<IScript> script(ScriptUtils::QueryScript(object));
-    if (!script) return kScriptObjectInvalidError;
-    ScriptData value;
-    value.SetObject(script.get());
-    data->AppendReturnData(parent, id, value);
-    return kSuccess;
-}
-
 template <class T>
 ErrorCode reply(IScriptRequestData* data, IScript* parent, ScriptID id, const T& v) {
     ScriptData value;
@@ -87,8 +78,8 @@ public:
         if (!session) return kScriptObjectInvalidError;
         if (property == kActiveDocumentProperty) {
             IDataBase* front = session->GetFrontDocument();
-            if (!front) return kScriptObjectInvalidError;
-            return replyObject(data, parent, property, LayoutUtils::GetDocument(front));
+            if (!front) return kScriptNoDocumentError;
+            return ScriptUtils::AppendObjectReply(data, parent, property, LayoutUtils::GetDocument(front));
         }
         if (property == kScriptArgsProperty) {
             InterfacePtr<IScript> args(ScriptUtils::NewScriptObject(kScriptArgs, session->GetActiveWorkspace()));
@@ -119,7 +110,7 @@ public:
             IDataBase* db = DocUtils::NewDocument(NewDocSpec{});
             if (!db) return settle(ErrorUtils::PMGetGlobalErrorCode());
             Session::Get()->SetFrontDocument(db);
-            return replyObject(data, parent, method, LayoutUtils::GetDocument(db));
+            return ScriptUtils::AppendObjectReply(data, parent, method, LayoutUtils::GetDocument(db));
         }
         const UIDRef doc = refOf(parent);
         if (doc.IsNull()) return kScriptObjectInvalidError;
@@ -129,7 +120,7 @@ public:
             if (data->ExtractRequestData(kToParameter, to) == kSuccess && to.GetFile(file) != kSuccess)
                 return kScriptWrongTypeError;
             const ErrorCode code = saveDocument(doc, file);
-            return code != kSuccess ? code : replyObject(data, parent, method, doc);
+            return code != kSuccess ? code : ScriptUtils::AppendObjectReply(data, parent, method, doc);
         }
         if (method == kCloseMethod) {
             double saving = kSaveAsk;
@@ -273,7 +264,7 @@ private:
             if (!made || made->GetNumPages() == 0) return kFailure;
             page = made->GetNthPageUID(0);
         }
-        return replyObject(data, parent, kCreateMethod, UIDRef(db, page));
+        return ScriptUtils::AppendObjectReply(data, parent, kCreateMethod, UIDRef(db, page));
     }
 };
 
@@ -415,7 +406,7 @@ private:
         }
         UID frame;
         if (ErrorCode code = LayoutCmds::NewPageItem(spec, &frame)) return settle(code);
-        return replyObject(data, parent, kCreateMethod, UIDRef(db, frame));
+        return ScriptUtils::AppendObjectReply(data, parent, kCreateMethod, UIDRef(db, frame));
     }
 };
 

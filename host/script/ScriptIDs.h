@@ -97,6 +97,7 @@ inline constexpr ErrorCode kScriptFileError = 0x7788;
 inline constexpr ErrorCode kScriptCompiledFileError = 0x7789;
 inline constexpr ErrorCode kScriptRuntimeError = 0x778A;
 inline constexpr ErrorCode kScriptNoRunnerError = 0x778B;
+inline constexpr ErrorCode kScriptNoDocumentError = 0x778C;
 
 // Runs nest (a provider call runs a handler script) at most this deep.
 inline constexpr int kMaxScriptNesting = 8;

@@ -110,6 +110,7 @@ const std::map<ErrorCode, const char*>& hostTexts() {
         {kScriptCompiledFileError, "Compiled script files are not run"},
         {kScriptRuntimeError, "The script failed"},
         {kScriptNoRunnerError, "No script runner for this file"},
+        {kScriptNoDocumentError, "No document is open"},
     };
     return texts;
 }
@@ -184,6 +185,15 @@ IScript* QueryScript(const UIDRef& object) { return static_cast<IScript*>(Instan
 IScript* QueryApplicationScript() {
     Session* session = Session::Get();
     return session ? QueryScript(session->GetActiveWorkspace()) : nullptr;
+}
+
+ErrorCode AppendObjectReply(IScriptRequestData* data, IScript* parent, ScriptID id, const UIDRef& object) {
+    InterfacePtr<IScript> script(QueryScript(object));
+    if (!script || !data) return kScriptObjectInvalidError;
+    ScriptData value;
+    value.SetObject(script.get());
+    data->AppendReturnData(parent, id, value);
+    return kSuccess;
 }
 
 UIDList ObjectList(const IScript* parent) {

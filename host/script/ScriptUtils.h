@@ -116,6 +116,9 @@ void RemoveScriptRunner(IScriptRunner* runner);
 // The script object of a database object, and of the application.
 IScript* QueryScript(const UIDRef& object);
 IScript* QueryApplicationScript();
+// Appends the script object of a database object as the reply of `id` for
+// `parent`; kScriptObjectInvalidError when it has none.
+ErrorCode AppendObjectReply(IScriptRequestData* data, IScript* parent, ScriptID id, const UIDRef& object);
 // A transient script object (kScriptObjectBoss) of a type over an object.
 IScript* NewScriptObject(ScriptID type, const UIDRef& object, std::int32_t index = -1);
 // The objects a parent stands for: one object for one script object, none

@@ -76,9 +76,11 @@ TEST_F(ScriptEngine, DocumentsSaveAndCloseAndFilesReadAndWrite) {
     ScriptUtils::SetScriptArg("text", Path("text.txt"));
     ScriptUtils::SetScriptArg("bin", Path("bin.dat"));
     const std::string out = Run(R"(
+        var r = [];
+        try { app.activeDocument; } catch (e) { r.push(e.message); }
         var d = app.documents.add();
         d.save(new File(app.scriptArgs.getValue('doc')));
-        var r = [d.filePath == app.scriptArgs.getValue('doc'), d.modified];
+        r.push(app.activeDocument.filePath == app.scriptArgs.getValue('doc'), d.modified);
         d.pages.add();
         d.close(SaveOptions.yes);
         r.push(app.documents.count());
@@ -93,7 +95,7 @@ TEST_F(ScriptEngine, DocumentsSaveAndCloseAndFilesReadAndWrite) {
         try { f.read(); } catch (e) { r.push('closed'); }
         r.join(';');
     )");
-    EXPECT_EQ(out, "true;false;0;café 1!\n;3;255;text.txt;true;false;closed");
+    EXPECT_EQ(out, "No document is open;true;false;0;café 1!\n;3;255;text.txt;true;false;closed");
     // The close saved the added page.
     UIDRef opened;
     ASSERT_EQ(DocUtils::OpenDocument({IDFile(doc), kSuppressUI, false}, &opened), kSuccess);

@@ -149,12 +149,7 @@ private:
             ErrorUtils::PMSetGlobalErrorCode(kSuccess);
             return kNoResult;
         }
-        InterfacePtr<IScript> script(ScriptUtils::QueryScript(doc));
-        if (!script) return kNoResult;
-        ScriptData value;
-        value.SetObject(script.get());
-        data->AppendReturnData(parent, method, value);
-        return kSuccess;
+        return ScriptUtils::AppendObjectReply(data, parent, method, doc) == kSuccess ? kSuccess : kNoResult;
     }
 
     // Runs a handler script through the host's runner, as event handlers run.

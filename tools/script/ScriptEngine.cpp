@@ -163,14 +163,24 @@ duk_ret_t dispatch(duk_context* ctx, Failure& failure, IScript* target, ScriptID
     return 1;
 }
 
+// The target and provider of a call on `this`, the run's request made ready.
+IScriptProvider* beginCall(duk_context* ctx, Failure& failure, ClassID cls, IScriptRequestData::Kind kind,
+                           IScript*& target) {
+    target = thisScript(ctx, failure);
+    IScriptProvider* provider = target ? providerOf(cls, failure) : nullptr;
+    if (provider) {
+        gRun->request.Reset(kind);
+        gRun->request.AddTarget(target);
+    }
+    return provider;
+}
+
 duk_ret_t callMethod(duk_context* ctx, Failure& failure) {
     const auto* entry = entryOfCurrentFunction<ScriptMethodEntry>(ctx);
-    IScript* target = thisScript(ctx, failure);
-    IScriptProvider* provider = target ? providerOf(entry->provider, failure) : nullptr;
+    IScript* target = nullptr;
+    IScriptProvider* provider = beginCall(ctx, failure, entry->provider, IScriptRequestData::kMethodRequest, target);
     if (!provider) return 0;
     ScriptRequestData& request = gRun->request;
-    request.Reset(IScriptRequestData::kMethodRequest);
-    request.AddTarget(target);
     fillParameters(ctx, entry->info.params, request);
     return dispatch(ctx, failure, target, entry->info.id,
                     [&] { return provider->HandleMethod(entry->info.id, &request, target); });
@@ -178,25 +188,24 @@ duk_ret_t callMethod(duk_context* ctx, Failure& failure) {
 
 duk_ret_t getProperty(duk_context* ctx, Failure& failure) {
     const auto* entry = entryOfCurrentFunction<ScriptPropertyEntry>(ctx);
-    IScript* target = thisScript(ctx, failure);
-    IScriptProvider* provider = target ? providerOf(entry->provider, failure) : nullptr;
+    IScript* target = nullptr;
+    IScriptProvider* provider = beginCall(ctx, failure, entry->provider, IScriptRequestData::kGetRequest, target);
     if (!provider) return 0;
     ScriptRequestData& request = gRun->request;
-    request.Reset(IScriptRequestData::kGetRequest);
-    request.AddTarget(target);
     return dispatch(ctx, failure, target, entry->info.id,
                     [&] { return provider->AccessProperty(entry->info.id, &request, target); });
 }
 
 duk_ret_t setProperty(duk_context* ctx, Failure& failure) {
     const auto* entry = entryOfCurrentFunction<ScriptPropertyEntry>(ctx);
-    IScript* target = thisScript(ctx, failure);
-    if (target && entry->info.readOnly) failure.Set(kScriptReadOnlyError);
-    IScriptProvider* provider = target && !failure.code ? providerOf(entry->provider, failure) : nullptr;
+    if (entry->info.readOnly) {
+        failure.Set(kScriptReadOnlyError);
+        return 0;
+    }
+    IScript* target = nullptr;
+    IScriptProvider* provider = beginCall(ctx, failure, entry->provider, IScriptRequestData::kSetRequest, target);
     if (!provider) return 0;
     ScriptRequestData& request = gRun->request;
-    request.Reset(IScriptRequestData::kSetRequest);
-    request.AddTarget(target);
     ScriptData value;
     if (ToScriptData(ctx, 0, value)) request.SetParameter(entry->info.id, value);
     const ErrorCode code = provider->AccessProperty(entry->info.id, &request, target);
