@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     if (plugIns.empty()) plugIns = {folder + "/libquillon-logic.so", folder + "/libquillon-ui.so"};
 
     host::Session& session = host::Session::Start(options);
+    // Plug-ins run handler scripts at any time, not only when a script is given.
+    host::IScriptRunner* runner = qscript::InstallEngine();
     host::PlugInLoader loader;
     int failures = 0;
     for (const auto& path : plugIns) {
@@ -110,7 +112,6 @@ int main(int argc, char** argv) {
     session.RunStartupServices();
     if (!script.empty() && failures == 0) {
         // The run reports its own failure (file, line, message) on standard error.
-        host::IScriptRunner* runner = qscript::InstallEngine();
         host::RunScriptParams params(runner);
         params.SetShowErrorAlert(false);
         if (runner->RunFile(host::IDFile(script), params) != host::kSuccess)

@@ -32,6 +32,7 @@ public:
     enum Type { kEmpty, kBoolean, kNumber, kString, kObject, kList, kFile };
 
     ScriptData() = default;
+    explicit ScriptData(const PMString& text) { SetPMString(text); }
     ScriptData(const ScriptData& o);
     ScriptData(ScriptData&& o) noexcept;
     ScriptData& operator=(ScriptData o) noexcept;

@@ -5,6 +5,7 @@
 
 #include <duktape.h>
 
+#include <exception>
 #include <string>
 
 namespace qscript::detail {
@@ -34,10 +35,18 @@ struct Failure {
 // script line.
 [[noreturn]] void Raise(duk_context* ctx, const Failure& failure);
 
+// A C++ exception must not cross the engine's C frames either.
 template <duk_ret_t (*Body)(duk_context*, Failure&)>
 duk_ret_t Guarded(duk_context* ctx) {
     Failure failure;
-    const duk_ret_t result = Body(ctx, failure);
+    duk_ret_t result = 0;
+    try {
+        result = Body(ctx, failure);
+    } catch (const std::exception& e) {
+        failure.Set(1, std::string("internal error: ") + e.what());
+    } catch (...) {
+        failure.Set(1, "internal error");
+    }
     if (failure.code != 0) Raise(ctx, failure);
     return result;
 }
