@@ -1,6 +1,7 @@
 #include "TestUIPlugIn.h"
 
 #include "host/HostIDs.h"
+#include "host/LayoutCmds.h"
 #include "host/PlugInLoader.h"
 #include "host/Session.h"
 #include "host/ui/Dialogs.h"
@@ -466,10 +467,57 @@ TEST_F(HostUI, WidgetsFromASpecCarryTheirValuesAndStoredState) {
               "  number 0x2 [0 0 50 20] shown enabled \"\"\n"
               "  scrollbar 0x3 [180 0 200 100] shown disabled 7 in 0..100\n"
               "  checkbox 0x4 [0 30 80 50] hidden enabled [-] \"Mixed\"\n");
+    // Children are found to the depth asked.
+    InterfacePtr<IPanelControlData> data(panel, kPanelControlDataIID);
+    EXPECT_EQ(data->FindWidget(WidgetID(3), 1), widget(panel.get(), 3));
+    EXPECT_EQ(data->FindWidget(WidgetID(3), 0), nullptr);
     // A class nobody defined makes no widget at all.
     spec.children.push_back({ClassID(0xdead), WidgetID(5)});
     EXPECT_EQ(ViewResources::CreateWidget(spec), nullptr);
     EXPECT_EQ(ViewResources::CreateWidget(nullptr, {kPlugInID, 9999}), nullptr);
+}
+
+TEST_F(HostUI, StoredStateOfTheResourceReachesPersistentImplementations) {
+    InterfacePtr<IDialog> dialog = newDialog(IDialog::kModeless);
+    InterfacePtr<ITestTreeOptions> options(widget(view(dialog.get()), kTreeID), ITestTreeOptions::kDefaultIID);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->ShowIcons());
+    EXPECT_EQ(options->Label(), "icons");
+    // The big tree's resource stores nothing: the defaults stay.
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), kPanelMgrIID);
+    InterfacePtr<IControlView> panel(panels->QueryPanelView(WidgetID(kPanelID)));
+    InterfacePtr<ITestTreeOptions> bigOptions(widget(panel.get(), kBigTreeID), ITestTreeOptions::kDefaultIID);
+    ASSERT_TRUE(bigOptions);
+    EXPECT_FALSE(bigOptions->ShowIcons());
+    // A mode and a title the opener sets before opening reach the dialog.
+    InterfacePtr<IWindow> window(dialog, kWindowIID);
+    window->SetTitle(PMString("Another title", PMString::kDontTranslateDuringCall));
+    InterfacePtr<IValueData<bool, 4099>> mode(dialog, kDialogBoolDataIID);
+    ASSERT_TRUE(mode);
+    mode->Set(true);
+    dialog->Open();
+    EXPECT_EQ(DialogLog::Records().back().title, "Another title");
+    InterfacePtr<IDialogController> controller(dialog, kDialogControllerIID);
+    EXPECT_EQ(controller->GetName().GetUTF8String(), "Another title");
+    dialog->Close();
+}
+
+TEST_F(HostUI, SplitterLaysItsPanesOutAtItsPosition) {
+    WidgetSpec spec{kSplitterWidgetBoss, WidgetID(1), {0, 0, 100, 200}, "", true, true, 50, {}, {}, {
+        {kGenericPanelWidgetBoss, WidgetID(2), {0, 0, 100, 50}},
+        {kGenericPanelWidgetBoss, WidgetID(3), {0, 55, 100, 200}},
+    }};
+    InterfacePtr<IControlView> splitter(static_cast<IControlView*>(ViewResources::CreateWidget(spec)));
+    InterfacePtr<ISplitterControlData> data(splitter, kSplitterControlDataIID);
+    InterfacePtr<ISplitterController> controller(splitter, kSplitterControllerIID);
+    ASSERT_TRUE(data && controller);
+    EXPECT_EQ(data->GetValue(), 50);
+    controller->SetSplitterPosition(120);
+    EXPECT_EQ(data->GetValue(), 120);
+    EXPECT_EQ(widget(splitter.get(), 2)->GetFrame(), (PMRect{0, 0, 100, 120}));
+    EXPECT_EQ(widget(splitter.get(), 3)->GetFrame(), (PMRect{0, 125, 100, 200}));
+    controller->SetSplitterPosition(900);  // kept inside
+    EXPECT_EQ(data->GetValue(), 200);
 }
 
 }  // namespace

@@ -218,6 +218,24 @@ private:
     InterfacePtr<IEventHandler> delegate() const { return InterfacePtr<IEventHandler>(this, kDelegateIID); }
 };
 
+// Booleans travel as 16-bit values; exactly 1 is true.
+class TestTreeOptions : public CPMUnknown<ITestTreeOptions> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool ShowIcons() const override { return fShowIcons; }
+    std::string Label() const override { return fLabel; }
+    void ReadWrite(IPMStream& stream, ImplementationID) override {
+        std::int16_t flag = fShowIcons ? 1 : 0;
+        stream.XferInt16(flag);
+        stream.XferString(fLabel);
+        fShowIcons = flag == 1;
+    }
+
+private:
+    bool fShowIcons = false;
+    std::string fLabel;
+};
+
 // ---- the panel ----
 
 class TestPanelView : public PalettePanelView {
@@ -244,6 +262,7 @@ enum : std::uint32_t {
     kTipImpl,
     kDelegateEHImpl,
     kPanelViewImpl,
+    kTreeOptionsImpl,
 };
 CREATE_PMINTERFACE(TestAdapter, kAdapterImpl);
 CREATE_PMINTERFACE(TestWidgetMgr, kWidgetMgrImpl);
@@ -254,6 +273,7 @@ CREATE_PMINTERFACE(TestCustomView, kCustomViewImpl);
 CREATE_PMINTERFACE(TestTip, kTipImpl);
 CREATE_PMINTERFACE(TestDelegateEH, kDelegateEHImpl);
 CREATE_PMINTERFACE(TestPanelView, kPanelViewImpl);
+CREATE_PERSIST_PMINTERFACE(TestTreeOptions, kTreeOptionsImpl);
 
 constexpr ClassID kTestTreeBoss{0xb0001}, kTestRowBoss{0xb0002}, kTestDialogBoss{0xb0003}, kTestCustomBoss{0xb0004},
     kTestButtonBoss{0xb0005}, kTestPanelBoss{0xb0006};
@@ -261,7 +281,8 @@ InterfaceEntry use(PMIID iid, std::uint32_t impl) { return {iid, ImplementationI
 
 const BossRegistration sClasses[] = {
     {kTestTreeBoss, "kTestTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, kAdapterImpl), use(kTreeViewWidgetMgrIID, kWidgetMgrImpl)}},
+     {use(kTreeViewHierarchyAdapterIID, kAdapterImpl), use(kTreeViewWidgetMgrIID, kWidgetMgrImpl),
+      use(ITestTreeOptions::kDefaultIID, kTreeOptionsImpl)}},
     {kTestRowBoss, "kTestRowBoss", kTreeNodeWidgetBoss, {use(IObserver::kDefaultIID, kRowObserverImpl)}},
     {kTestDialogBoss, "kTestDialogBoss", kDialogBoss,
      {use(kDialogControllerIID, kControllerImpl), use(IObserver::kDefaultIID, kDialogObserverImpl)}},
@@ -274,6 +295,15 @@ const BossRegistration sClasses[] = {
 
 WidgetID id(std::uint32_t v) { return WidgetID(v); }
 
+std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> treeOptions() {
+    MemoryStream out;
+    std::int16_t showIcons = 1;
+    std::string label = "icons";
+    out.XferInt16(showIcons);
+    out.XferString(label);
+    return {{ImplementationID(kTreeOptionsImpl), out.TakeBytes()}};
+}
+
 const ViewResourceRegistration sRow(kPlugInID, kRowRsrc,
     {kTestRowBoss, id(0), {0, 0, 200, 20}, "", true, true, 0, {}, {}, {
         {kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 2, 16, 18}},
@@ -282,7 +312,7 @@ const ViewResourceRegistration sRow(kPlugInID, kRowRsrc,
 
 const ViewResourceRegistration sDialog(kPlugInID, kDialogRsrc,
     {kTestDialogBoss, id(0xb0000), {100, 100, 420, 360}, "Test dialog", true, true, 0, {}, {}, {
-        {kTestTreeBoss, id(kTreeID), {10, 10, 210, 170}},
+        {kTestTreeBoss, id(kTreeID), {10, 10, 210, 170}, "", true, true, 0, {}, treeOptions()},
         {kPasswordEditBoxWidgetBoss, id(kPasswordID), {10, 180, 210, 200}},
         {kCheckBoxWidgetBoss, id(kCheckID), {220, 10, 310, 30}, "Refuse"},
         {kDropDownListWidgetBoss, id(kDropDownID), {220, 40, 310, 60}, "", true, true, 0, {"One", "Two"}},

@@ -1,9 +1,20 @@
 // Numbers of the test plug-in that the UI toolkit tests load.
 #pragma once
 
+#include "host/Object.h"
+
 #include <cstdint>
+#include <string>
 
 namespace testui {
+
+// Options a tree view of the plug-in keeps: set from its resource when made.
+class ITestTreeOptions : public host::IPMUnknown {
+public:
+    static constexpr host::PMIID kDefaultIID{0xb0020};
+    virtual bool ShowIcons() const = 0;
+    virtual std::string Label() const = 0;
+};
 
 inline constexpr std::uint32_t kPlugInID = 0xb0000;
 inline constexpr std::int32_t kDialogRsrc = 100;
