@@ -84,7 +84,13 @@ class DialogMgrImpl : public CPMUnknown<IDialogMgr> {
 public:
     using CPMUnknown::CPMUnknown;
     ~DialogMgrImpl() override {
-        while (!fOpen.empty()) fOpen.back()->Close();
+        // The session is going: a closing dialog no longer finds this manager.
+        std::vector<IDialog*> open;
+        open.swap(fOpen);
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            (*it)->Close();
+            (*it)->Release();
+        }
         releaseClosed();
     }
     IDialog* CreateNewDialog(const RsrcSpec& spec, IDialog::DialogType type, bool resizable) override {

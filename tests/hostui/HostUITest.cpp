@@ -12,13 +12,13 @@
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
+#include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,15 +56,18 @@ void keepActual(const std::string& name, const std::string& text) {
     std::ofstream(std::string(QUILLON_BINARY_DIR) + "/hostui-" + name + ".actual", std::ios::binary) << text;
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
-    return out;
+// Runs the PNG checker without a shell and answers what it printed.
+std::string checkPNG(const std::string& path, const std::vector<std::string>& checks) {
+    std::vector<std::string> args{"python3", QUILLON_SOURCE_DIR "/tests/hostui/check_png.py", path, "320", "260"};
+    args.insert(args.end(), checks.begin(), checks.end());
+    const std::string log = path + ".log";
+    std::string error;
+    if (testsupport::runProcess(args, log, 60000, error) < 0) return error;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(log);
+    return text.str();
 }
 
 IControlView* widget(IControlView* window, std::uint32_t id) {
@@ -304,6 +307,24 @@ TEST_F(HostUI, SettersNotifyOnlyRealChangesWithTheKindsProtocol) {
     dialog->Close();
 }
 
+// Windows still shown when the session ends are closed, their observers
+// detached while every object is whole.
+TEST_F(HostUI, SessionEndClosesWhatIsShown) {
+    InterfacePtr<IDialog> dialog = newDialog(IDialog::kModeless);
+    dialog->Open();
+    dialog.reset();
+    InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), kPanelMgrIID);
+    ASSERT_TRUE(panels->ShowPanel(WidgetID(kPanelID)));
+    panels.reset();
+    EXPECT_EQ(count("row attach"), 4);
+    Session::Stop();
+    EXPECT_EQ(count("detach"), 1);
+    EXPECT_EQ(count("row detach"), 4);
+    ASSERT_EQ(DialogLog::Records().size(), 1u);
+    EXPECT_EQ(DialogLog::Records()[0].outcome, "Cancel");
+    Session::Start();
+}
+
 TEST_F(HostUI, LargeTreeMakesRowsOnlyForTheRowsInView) {
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), kPanelMgrIID);
     ASSERT_TRUE(panels);
@@ -375,10 +396,10 @@ TEST_F(HostUI, PngOfTheDialogShowsBulletsForThePassword) {
     ASSERT_TRUE(UIRender::WritePNG(view(dialog.get()), path, error)) << error;
     // The password field (10, 180)-(210, 200) holds "secret": six bullets
     // at x 16, 24, ... 56 on y 190, light between them and after them.
-    std::string args = " 320 260";
-    for (int i = 0; i < 6; ++i) args += " dark:" + std::to_string(16 + 8 * i) + ",190";
-    args += " light:20,190 light:70,190 red:265,100";
-    EXPECT_EQ(run("python3 " QUILLON_SOURCE_DIR "/tests/hostui/check_png.py " + path + args), "ok\n");
+    std::vector<std::string> checks;
+    for (int i = 0; i < 6; ++i) checks.push_back("dark:" + std::to_string(16 + 8 * i) + ",190");
+    for (const char* c : {"light:20,190", "light:70,190", "red:265,100"}) checks.push_back(c);
+    EXPECT_EQ(checkPNG(path, checks), "ok\n");
     dialog->Close();
     std::filesystem::remove(path);
 }
