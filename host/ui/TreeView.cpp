@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -130,33 +132,7 @@ public:
 
     std::vector<std::pair<NodeID, int>> GetShownNodes() const override {
         std::vector<std::pair<NodeID, int>> out;
-        InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, kTreeViewHierarchyAdapterIID);
-        if (!adapter || !fRoot.IsValid()) return out;
-        // Depth first without recursion: a deep tree must not exhaust the stack.
-        struct Frame {
-            NodeID node;
-            std::int32_t next;
-            std::int32_t count;
-        };
-        std::vector<Frame> stack;
-        stack.push_back({fRoot, 0, adapter->GetNumChildren(fRoot)});
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (top.next >= top.count) {
-                stack.pop_back();
-                continue;
-            }
-            const std::int32_t n = top.next++;
-            if (!adapter->ShouldAddNthChild(top.node, n)) continue;
-            NodeID child = adapter->GetNthChild(top.node, n);
-            if (!child.IsValid()) continue;
-            const int depth = static_cast<int>(stack.size());
-            out.emplace_back(child, depth);
-            if (fExpanded.count(child)) {
-                const std::int32_t count = adapter->GetNumChildren(child);
-                stack.push_back({std::move(child), 0, count});
-            }
-        }
+        walk(0, std::numeric_limits<int>::max(), out);
         return out;
     }
 
@@ -178,6 +154,62 @@ private:
         NodeID node;
         IControlView* widget;  // held by the tree's panel data
     };
+
+    // Counts the shown nodes and collects those at positions [from, from +
+    // limit) with their depths. Only the nodes collected and the expanded
+    // ones are made: a long list costs a count per row, not a node.
+    int walk(int from, int limit, std::vector<std::pair<NodeID, int>>& out) const {
+        InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, kTreeViewHierarchyAdapterIID);
+        if (!adapter || !fRoot.IsValid()) return 0;
+        // Which children of which nodes are expanded, by child index.
+        std::map<NodeID, std::vector<std::int32_t>> expandedChildren;
+        for (const NodeID& e : fExpanded) {
+            NodeID parent = adapter->GetParentNode(e);
+            if (!parent.IsValid()) continue;
+            const std::int32_t index = adapter->GetChildIndex(parent, e);
+            if (index >= 0) expandedChildren[std::move(parent)].push_back(index);
+        }
+        for (auto& [parent, indices] : expandedChildren) std::sort(indices.begin(), indices.end());
+        static const std::vector<std::int32_t> kNone;
+        auto expandedOf = [&](const NodeID& n) -> const std::vector<std::int32_t>& {
+            auto it = expandedChildren.find(n);
+            return it == expandedChildren.end() ? kNone : it->second;
+        };
+        const long long end = static_cast<long long>(from) + limit;
+        int position = 0;
+        // Depth first without recursion: a deep tree must not exhaust the stack.
+        struct Frame {
+            NodeID node;
+            std::int32_t next;
+            std::int32_t count;
+            const std::vector<std::int32_t>* expanded;
+        };
+        std::vector<Frame> stack;
+        stack.push_back({fRoot, 0, adapter->GetNumChildren(fRoot), &expandedOf(fRoot)});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next >= top.count) {
+                stack.pop_back();
+                continue;
+            }
+            const std::int32_t n = top.next++;
+            if (!adapter->ShouldAddNthChild(top.node, n)) continue;
+            const bool wanted = position >= from && position < end;
+            const bool expanded = std::binary_search(top.expanded->begin(), top.expanded->end(), n);
+            ++position;
+            if (!wanted && !expanded) continue;
+            NodeID child = adapter->GetNthChild(top.node, n);
+            if (!child.IsValid()) continue;
+            const int depth = static_cast<int>(stack.size());
+            if (wanted) out.emplace_back(child, depth);
+            if (expanded && fExpanded.count(child)) {
+                const std::int32_t count = adapter->GetNumChildren(child);
+                const auto* grand = &expandedOf(child);
+                stack.push_back({std::move(child), 0, count, grand});
+            }
+        }
+        return position;
+    }
 
     void setExpanded(const NodeID& node, bool on, bool recursive) {
         if (on)
@@ -243,16 +275,23 @@ private:
         InterfacePtr<ITreeViewWidgetMgr> mgr(this, kTreeViewWidgetMgrIID);
         InterfacePtr<IControlView> view(this, kControlViewIID);
         if (!panel || !mgr || !view) return;
-        const auto shown = GetShownNodes();
         int capacity = GetNumRowsInView();
-        const int total = static_cast<int>(shown.size());
-        fScroll = std::clamp(fScroll, 0, std::max(0, total - capacity));
+        // Some more than fit: the first row made may tell a smaller height.
+        const int window = capacity + 64;
+        std::vector<std::pair<NodeID, int>> shown;
+        const int total = walk(fScroll, window, shown);
+        const int top = std::clamp(fScroll, 0, std::max(0, total - capacity));
+        if (top != fScroll) {
+            fScroll = top;
+            shown.clear();
+            walk(fScroll, window, shown);
+        }
 
         std::vector<Row> old;
         old.swap(fRows);
         std::vector<Row> next;
-        for (int i = fScroll; i < total && static_cast<int>(next.size()) < capacity; ++i) {
-            const NodeID& node = shown[static_cast<std::size_t>(i)].first;
+        for (std::size_t i = 0; i < shown.size() && static_cast<int>(next.size()) < capacity; ++i) {
+            const NodeID& node = shown[i].first;
             auto it = std::find_if(old.begin(), old.end(), [&](const Row& r) { return r.node == node; });
             if (it != old.end()) {
                 next.push_back(std::move(*it));

@@ -28,7 +28,7 @@ public:
     virtual std::int32_t Compare(const NodeIDClass* other) const = 0;
     virtual NodeIDClass* Clone() const = 0;
     virtual void Read(IPMStream* stream) = 0;
-    virtual void Write(IPMStream* stream) const = 0;
+    virtual void Write(IPMStream* stream) = 0;
     virtual PMString GetDescription() const = 0;
 };
 

@@ -42,7 +42,7 @@ public:
     }
     NodeIDClass* Clone() const override { return new TestNode(fPath); }
     void Read(IPMStream*) override {}
-    void Write(IPMStream*) const override {}
+    void Write(IPMStream*) override {}
     PMString GetDescription() const override { return PMString(name(), PMString::kDontTranslateDuringCall); }
     const std::vector<std::int32_t>& Path() const { return fPath; }
     std::string name() const {
