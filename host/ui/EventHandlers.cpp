@@ -247,6 +247,19 @@ bool pointerEvent(IControlView* window, PMPoint where, std::initializer_list<IEv
     return taken;
 }
 
+bool typeInto(IControlView* target, PMPoint where, std::string_view utf8) {
+    const WideString text = WideString::FromUTF8(utf8);
+    bool taken = !text.empty();
+    for (int i = 0; i < text.CharCount(); ++i) {
+        IEvent e;
+        e.type = IEvent::kKeyDown;
+        e.where = where;
+        e.key = text.GetChar(i);
+        taken = dispatch(target, e) && taken;
+    }
+    return taken;
+}
+
 }  // namespace
 
 namespace UIEvents {
@@ -279,19 +292,18 @@ bool RightClickWidget(IControlView* window, WidgetID id) {
     return w && RightClick(window, centre(w));
 }
 
+bool ScrollWidget(IControlView* window, WidgetID id, int rows) {
+    IControlView* w = find(window, id);
+    return w && Scroll(window, centre(w), rows);
+}
+
 bool Type(IControlView* window, WidgetID id, std::string_view utf8) {
     IControlView* target = find(window, id);
-    if (!target) return false;
-    const WideString text = WideString::FromUTF8(utf8);
-    bool taken = !text.empty();
-    for (int i = 0; i < text.CharCount(); ++i) {
-        IEvent e;
-        e.type = IEvent::kKeyDown;
-        e.where = centre(target);
-        e.key = text.GetChar(i);
-        taken = dispatch(target, e) && taken;
-    }
-    return taken;
+    return target && typeInto(target, centre(target), utf8);
+}
+bool TypeAt(IControlView* window, PMPoint where, std::string_view utf8) {
+    IControlView* target = HitTest(window, where);
+    return target && typeInto(target, where, utf8);
 }
 
 PMString TipAt(IControlView* window, PMPoint where) {

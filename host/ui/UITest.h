@@ -27,9 +27,11 @@ bool Scroll(IControlView* window, PMPoint where, int rows);
 bool ClickWidget(IControlView* window, WidgetID id, std::uint32_t modifiers = 0);
 bool DoubleClickWidget(IControlView* window, WidgetID id);
 bool RightClickWidget(IControlView* window, WidgetID id);
+bool ScrollWidget(IControlView* window, WidgetID id, int rows);
 // Keys go to the widget (and its parents): one kKeyDown per character
-// (UTF-8 text), "\b" a backspace.
+// (UTF-8 text), "\b" a backspace; at a point, to the widget there.
 bool Type(IControlView* window, WidgetID id, std::string_view utf8);
+bool TypeAt(IControlView* window, PMPoint where, std::string_view utf8);
 // The tip text at a window point (the hit widget's or a parent's).
 PMString TipAt(IControlView* window, PMPoint where);
 // Chooses a drop-down entry as the user does (notifying).

@@ -348,7 +348,7 @@ TEST_F(HostUI, LargeTreeMakesRowsOnlyForTheRowsInView) {
     EXPECT_EQ(count("row attach"), 20);
     EXPECT_EQ(count("row detach"), 20);
     EXPECT_NE(rowWithText(tree, "Item 499"), nullptr);
-    ASSERT_TRUE(UIEvents::Scroll(panel.get(), centreOf(tree), 10000));
+    ASSERT_TRUE(UIEvents::ScrollWidget(panel.get(), WidgetID(kBigTreeID), 10000));
     InterfacePtr<ITreeViewMgr> mgr(tree, kTreeViewMgrIID);
     EXPECT_EQ(mgr->GetScrollPosition(), 1001 - 20);
     EXPECT_NE(rowWithText(tree, "Item 999"), nullptr);
@@ -414,6 +414,9 @@ TEST_F(HostUI, EventsReachHandlersAndBubble) {
     EXPECT_EQ(count("0x78b from 0xb0002"), 3);
     InterfacePtr<ITextControlData> password(widget(w, kPasswordID), kTextControlDataIID);
     EXPECT_EQ(password->GetString().GetUTF8String(), "secreta");
+    EXPECT_TRUE(UIEvents::TypeAt(w, {20, 190}, "é"));
+    EXPECT_EQ(password->GetString().GetUTF8String(), "secretaé");
+    EXPECT_FALSE(UIEvents::TypeAt(w, {230, 100}, "x"));  // the custom view takes no keys
     EXPECT_NE(UIDump::Dump(w).find("password 0xb0002 [10 180 210 200] shown enabled \"***\""), std::string::npos);
     // The plug-in's own handler takes double clicks; its delegate, the
     // host's button handler, still presses the button.
