@@ -431,13 +431,12 @@ template <class F>
 void forEachTree(IControlView* view, F&& f) {
     if (!view) return;
     InterfacePtr<ITreeViewMgr> mgr(view, kTreeViewMgrIID);
-    if (mgr) f(mgr.get());
+    if (mgr) {
+        f(mgr.get());
+        return;  // its children are its rows, which hold no trees
+    }
     InterfacePtr<IPanelControlData> children(view, kPanelControlDataIID);
-    // Rows are children of a tree too: collect first, a tree's rows change.
-    std::vector<IControlView*> list;
-    for (int i = 0; children && i < children->Length(); ++i) list.push_back(children->GetWidget(i));
-    if (mgr) return;  // a tree's rows hold no trees
-    for (IControlView* c : list) forEachTree(c, f);
+    for (int i = 0; children && i < children->Length(); ++i) forEachTree(children->GetWidget(i), f);
 }
 }  // namespace
 
