@@ -205,7 +205,15 @@ Boss::Boss(ClassID cls, IDataBase* db, UID uid) : fClass(cls), fDataBase(db), fU
 }
 
 Boss::~Boss() {
-    for (auto it = fSlots.rbegin(); it != fSlots.rend(); ++it) delete it->object;
+    // Implementations may still query the object while it goes (a window's
+    // observer detaching): the count must not reach zero again, and a
+    // query must not answer an implementation already deleted.
+    fRefs = 1 << 30;
+    while (!fSlots.empty()) {
+        IPMUnknown* object = fSlots.back().object;
+        fSlots.pop_back();
+        delete object;
+    }
 }
 
 IPMUnknown* Boss::Query(PMIID iid) const {

@@ -140,9 +140,19 @@ Session::~Session() {
 
 IPMUnknown* Session::GetObject() const { return fSessionObject; }
 
+namespace {
+std::vector<PMIID>& desktopOnly() {
+    static auto* list = new std::vector<PMIID>;  // filled from static initialisers
+    return *list;
+}
+}  // namespace
+
+DesktopOnlyRegistration::DesktopOnlyRegistration(PMIID iid) { desktopOnly().push_back(iid); }
+
 void Session::SetServerMode(bool on) {
     fOptions.serverMode = on;
     fSessionObject->GetBoss()->SetHidden(kServerSessionIID, !on);
+    for (PMIID iid : desktopOnly()) fSessionObject->GetBoss()->SetHidden(iid, on);
 }
 
 UIDRef Session::GetActiveWorkspace() const { return UIDRef(fWorkspace.get(), fWorkspace->GetRootUID()); }

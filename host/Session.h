@@ -104,6 +104,12 @@ private:
     std::vector<IPMUnknown*> fStartupServices;
 };
 
+// Interfaces of the session object that only the desktop form has (the
+// dialog and panel managers): hidden in server mode.
+struct DesktopOnlyRegistration {
+    explicit DesktopOnlyRegistration(PMIID iid);
+};
+
 // The host's call for the current session object (null without a session).
 IPMUnknown* GetExecutionContextSession();
 

@@ -14,6 +14,10 @@ class IObserver : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID{0x11A};
     virtual void Update(ClassID theChange, ISubject* subject, PMIID protocol, void* changedBy) = 0;
+    // Widget observers: the host calls these when their widget (a dialog, a
+    // panel, a tree row) starts and stops being shown.
+    virtual void AutoAttach() {}
+    virtual void AutoDetach() {}
 };
 
 class ISubject : public IPMUnknown {

@@ -1,0 +1,70 @@
+// Drawing: the graphics port that views draw through, and an image in
+// memory behind one that can be written as PNG. Colours are RGB reals in
+// 0..1; coordinates are points, y down. Every call maps onto cairo.
+#pragma once
+
+#include "host/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+class IGraphicsPort {
+public:
+    virtual ~IGraphicsPort() = default;
+    // The graphics state (colour, line width, transform, clip, font).
+    virtual void gsave() = 0;
+    virtual void grestore() = 0;
+    virtual void translate(PMReal dx, PMReal dy) = 0;
+    virtual void scale(PMReal sx, PMReal sy) = 0;
+    virtual void setrgbcolor(PMReal r, PMReal g, PMReal b) = 0;
+    virtual void setlinewidth(PMReal width) = 0;
+    // Path building; fill and stroke consume the path.
+    virtual void newpath() = 0;
+    virtual void moveto(PMReal x, PMReal y) = 0;
+    virtual void lineto(PMReal x, PMReal y) = 0;
+    virtual void closepath() = 0;
+    virtual void rectanglepath(const PMRect& r) = 0;
+    // A full circle around the centre.
+    virtual void circlepath(PMPoint centre, PMReal radius) = 0;
+    virtual void fill() = 0;
+    virtual void stroke() = 0;
+    // Intersects the clip with the rectangle.
+    virtual void cliprect(const PMRect& r) = 0;
+    virtual void fillrect(const PMRect& r) = 0;
+    virtual void strokerect(const PMRect& r) = 0;
+    // Monospace text (UTF-8), its baseline starting at (x, y).
+    virtual void selectfont(PMReal size) = 0;
+    virtual void showtext(PMReal x, PMReal y, std::string_view utf8) = 0;
+    // The advance of the text in the current font.
+    virtual PMReal textwidth(std::string_view utf8) = 0;
+};
+
+// An RGB image in memory with a port that draws into it.
+class GraphicsImage {
+public:
+    // Whole points map to whole pixels; the image starts white.
+    GraphicsImage(int width, int height);
+    ~GraphicsImage();
+    GraphicsImage(const GraphicsImage&) = delete;
+    GraphicsImage& operator=(const GraphicsImage&) = delete;
+
+    int Width() const { return fWidth; }
+    int Height() const { return fHeight; }
+    IGraphicsPort& Port();
+    // Red, green and blue of one pixel, packed as 0xRRGGBB.
+    std::uint32_t PixelAt(int x, int y);
+    // False (with the reason) when the file cannot be written.
+    bool WritePNG(const std::string& path, std::string& error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> fImpl;
+    int fWidth;
+    int fHeight;
+};
+
+}  // namespace host
