@@ -38,6 +38,8 @@ dtpPageItemIteratorOptions getDefaultIteratorOptions();
 // caller. The options record it was made with must outlive it.
 class dtpPageItemIterator : public dtpBaseClass {
 public:
+    using Options = dtpPageItemIteratorOptions;
+
     // Moves to the next item (the first on the first call); false at the end.
     virtual bool next() = 0;
     // The current item, or none.

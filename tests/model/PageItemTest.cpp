@@ -101,6 +101,24 @@ TEST_F(PageItemBase, SplitMovesThePartsBelowThePositionAndSetsTheExtentOffset) {
     EXPECT_DOUBLE_EQ(lowest->split(again, 260)->getExtentOffset(), 0);
 }
 
+TEST_F(PageItemBase, SplitMovesOnlyPartsReachingMoreThanTheToleranceBelowThePosition) {
+    const struct {
+        double bottom;
+        bool moves;
+    } cases[] = {{150, false}, {150 + 5e-6, false}, {150 + 2e-5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bottom);
+        auto own = item(frame(0, 300).fUID);
+        auto part = item(frame(100, c.bottom).fUID);
+        own->addItem(part.get());
+        bool done = false;
+        std::unique_ptr<dtpPageItem> lower = own->split(done, 150);
+        EXPECT_EQ(lower->getMountedItems().size(), c.moves ? 1u : 0u);
+        EXPECT_EQ(own->getMountedItems().size(), c.moves ? 0u : 1u);
+        EXPECT_DOUBLE_EQ(lower->getExtentOffset(), 50) << "the smallest top counts, moved or not";
+    }
+}
+
 // The extent offset was left unset by the constructor though split reads it.
 TEST_F(PageItemBase, ANewItemStartsWithNoExtentOffset) {
     fakes::FakeFrame& own = frame(0, 100);

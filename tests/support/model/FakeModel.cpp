@@ -49,10 +49,14 @@ std::vector<std::uint32_t> FakeDocumentModel::addStory(std::int32_t frames, cons
         frame.fStory = story;
         uids.push_back(frame.fUID);
     }
+    fStoryFrames[story] = uids;
     return uids;
 }
 
 FakeFrame* FakeDocumentModel::find(std::uint32_t uid) {
+    // Frames added in order sit at their UID; others are looked for.
+    if (uid >= 1 && uid <= fFrames.size() && fFrames[uid - 1].fUID == uid)
+        return &fFrames[uid - 1];
     for (FakeFrame& frame : fFrames)
         if (frame.fUID == uid)
             return &frame;
@@ -60,6 +64,10 @@ FakeFrame* FakeDocumentModel::find(std::uint32_t uid) {
 }
 
 FakeFrame* FakeDocumentModel::find(const dtpPageItemIDData& identity) {
+    const host::UIDRef ref = identity.toUIDRef();
+    if (ref.GetDataBase() == &fDB)
+        if (FakeFrame* frame = find(ref.GetUID().Get()); frame && !frame->fIdentity)
+            return frame;
     for (FakeFrame& frame : fFrames)
         if (this->identity(frame) == identity)
             return &frame;
@@ -79,6 +87,14 @@ dtpPageItemIDData FakeDocumentModel::identity(const FakeFrame& frame) {
 
 std::vector<std::uint32_t> FakeDocumentModel::storyFrames(std::int32_t story) const {
     std::vector<std::uint32_t> uids;
+    const auto indexed = fStoryFrames.find(story);
+    if (indexed != fStoryFrames.end()) {
+        for (std::uint32_t uid : indexed->second)
+            if (const FakeFrame* frame = const_cast<FakeDocumentModel*>(this)->find(uid);
+                frame && frame->fStory == story && !frame->fDeleted)
+                uids.push_back(uid);
+        return uids;
+    }
     for (const FakeFrame& frame : fFrames)
         if (story != 0 && frame.fStory == story && !frame.fDeleted)
             uids.push_back(frame.fUID);
@@ -409,6 +425,9 @@ std::unique_ptr<dtpPageItemIterator> FakePageItem::createItemIterator() {
 FakeIterator::FakeIterator(FakeDocumentModel& model, const dtpPageItemIteratorOptions& options, std::int32_t page,
                            std::uint32_t container)
     : fModel(model), fOptions(options) {
+    for (const FakeFrame& frame : model.fFrames)
+        if (!frame.fDeleted && frame.fParent != 0)
+            fChildren[frame.fParent].push_back(&frame);
     if (container != 0) {
         for (const FakeFrame& frame : model.fFrames)
             if (!frame.fDeleted && frame.fParent == container)
@@ -450,16 +469,14 @@ void FakeIterator::visit(const FakeFrame& frame) {
         fOrder.push_back(frame.fUID);
     if (container) {
         if (fOptions.fDescend && !fOptions.fKeepGroups)
-            for (const FakeFrame& member : fModel.fFrames)
-                if (!member.fDeleted && member.fParent == frame.fUID)
-                    visit(member);
+            for (const FakeFrame* member : fChildren[frame.fUID])
+                visit(*member);
         return;
     }
     if (frame.fKind != Kind::kText || !fOptions.fTables)
         return;
-    for (const FakeFrame& child : fModel.fFrames) {
-        if (child.fDeleted || child.fParent != frame.fUID)
-            continue;
+    for (const FakeFrame* found : fChildren[frame.fUID]) {
+        const FakeFrame& child = *found;
         if (child.fKind == Kind::kTable && fOptions.fAnchoredTablesOnly && !child.fAnchored)
             continue;
         if (child.fOutsideFrameText && !fOptions.fAllInline)

@@ -141,6 +141,7 @@ public:
 
 private:
     std::uint32_t fNextUID = 1;
+    std::map<std::int32_t, std::vector<std::uint32_t>> fStoryFrames;  // as added by addStory
 };
 
 class FakeDocumentHelper : public dtpDocumentHelper {
@@ -347,6 +348,7 @@ private:
     const dtpPageItemIteratorOptions& fOptions;
     std::vector<std::uint32_t> fOrder;
     std::size_t fNext = 0;
+    std::map<std::uint32_t, std::vector<const FakeFrame*>> fChildren;
 };
 
 // Makes page items and iterators over one model; installed while it lives.
