@@ -268,6 +268,40 @@ TEST_F(PageItemBase, MoveAdjustAndExistenceGoThroughTheHelper) {
     EXPECT_FALSE(bare.adjust(nullptr, 0, 0, 0, 0, 0));
 }
 
+TEST_F(PageItemBase, FrameDetailsFillWhatTheRecordLacks) {
+    fakes::FakeFrame& placed = frame(10, 20);
+    placed.fLayer = L"Text";
+    placed.fData.fFrameType = 3;
+    placed.fData.fObject = dtpTOVAObjectRef(L"P1", L"Product");
+    placed.fPosition.fPlannedPageID = L"PL1";
+    fakes::FakeFrame& unplaced = frame(30, 40);
+    unplaced.fData.fObject = dtpTOVAObjectRef(L"P2", L"Product");
+
+    dtpPageInfo::FrameRecord a;
+    item(placed.fUID)->getFrameDetails(a);
+    EXPECT_EQ(a.fBounds, dtpBounds(0, 10, 100, 20));
+    EXPECT_EQ(a.fPlacedPosition.fPlannedPageID, L"PL1");
+    EXPECT_EQ(a.fFrameType, 3);
+    EXPECT_EQ(a.fLayerName, L"Text");
+
+    dtpPageInfo::FrameRecord b;
+    b.fBounds = dtpBounds(1, 2, 3, 4);
+    item(unplaced.fUID)->getFrameDetails(b);
+    EXPECT_EQ(b.fBounds, dtpBounds(1, 2, 3, 4)) << "a set box stays";
+    EXPECT_EQ(b.fPlacedPosition.fObject, dtpTOVAObjectRef(L"P2", L"Product")) << "the page data's object";
+
+    dtpPageInfo::FrameRecord c;
+    c.fFrameType = 9;
+    dtpPageItem().getFrameDetails(c);
+    EXPECT_EQ(c.fFrameType, 9) << "without a helper the record keeps its own";
+
+    auto flagged = item(placed.fUID);
+    EXPECT_FALSE(flagged->getILFlag());
+    flagged->setILFlag(true);
+    EXPECT_TRUE(model.find(placed.fUID)->fData.getIL());
+    EXPECT_TRUE(flagged->getILFlag());
+}
+
 // An unknown version must not wipe the stored mount context and workspace.
 TEST_F(PageItemBase, VersionedPageItemDataTakesTheVersionsIDsWhenTheServerKnowsIt) {
     FakeVersions versions;
