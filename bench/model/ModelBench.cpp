@@ -41,6 +41,7 @@ struct Document {
             }
             made += static_cast<int>(uids.size());
         }
+        kit.fModel.fLog.fRecording = false;
     }
     fakes::FakeDocumentKit kit;
 };
@@ -58,8 +59,6 @@ void BM_UpdatePass(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(document.kit.fDocument.update(options));
     state.counters["prefetchesPerPass"] = static_cast<double>(retrieval.fPrefetches) / state.iterations();
     state.counters["requests"] = static_cast<double>(retrieval.fRequests);
-    state.counters["updates"] =
-        static_cast<double>(document.kit.fModel.fUpdates.size()) / static_cast<double>(state.iterations());
     dtpUpdateCounts::instance().reset();
 }
 BENCHMARK(BM_UpdatePass)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@ namespace fakes {
 namespace {
 
 #define FAKE(prefix, name, neutral)                       \
-    if (fModel.fLog.call(std::string(prefix ".") + #name)) \
+    if (fModel.fLog.call(prefix "." #name))              \
         return neutral;
 #define FAKE_VOID(prefix, name) FAKE(prefix, name, )
 

@@ -8,7 +8,8 @@
 namespace fakes {
 
 bool CallLog::call(const std::string& name) {
-    fCalls.push_back(name);
+    if (fRecording)
+        fCalls.push_back(name);
     return fFail.count(name) != 0;
 }
 
@@ -335,7 +336,10 @@ void FakePageItem::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOpti
 }
 
 bool FakePageItem::update(const dtpUpdateOptions& options) {
-    fModel.fUpdates.push_back({fUID, options});
+    if (!fModel.fLog.active())
+        return true;
+    if (fModel.fLog.fRecording)
+        fModel.fUpdates.push_back({fUID, options});
     return !fModel.fLog.call("item.update:" + std::to_string(fUID));
 }
 
@@ -356,7 +360,7 @@ bool FakePageItem::layerAction(const dtpLayerVersionMap& layers, bool first, boo
         if (entry->second.fClearContextOverride)
             mounted.fContextOverride = false;
     }
-    return !fModel.fLog.call("item.layerAction:" + std::to_string(fUID));
+    return !fModel.fLog.active() || !fModel.fLog.call("item.layerAction:" + std::to_string(fUID));
 }
 
 dtpFrameUpdateData FakePageItem::getUpdateData(dtpQueryHolder& queries, bool flag) {

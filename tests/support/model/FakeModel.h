@@ -38,6 +38,10 @@ class CallLog {
 public:
     // Records the call; true when it is to fail.
     bool call(const std::string& name);
+    bool call(const char* name) { return active() && call(std::string(name)); }
+    // Whether calls are to be looked at; off in benchmarks, where only the
+    // model's own work should count.
+    bool active() const { return fRecording || !fFail.empty(); }
     int count(const std::string& name) const;
     // The calls whose names start with the prefix, in order.
     std::vector<std::string> calls(const std::string& prefix = "") const;
@@ -45,6 +49,7 @@ public:
 
     std::vector<std::string> fCalls;
     std::set<std::string> fFail;
+    bool fRecording = true;  // also what the model records of updates and layer actions
 };
 
 enum class Kind { kText, kGraphic, kGroup, kTable, kButton, kMultiState };
@@ -271,7 +276,9 @@ public:
     dtpPageItemIDData getFrameUIDRef() const override;
 
     FakeFrame* frame() const { return fModel.find(fUID); }
-    bool call(const char* name) const { return fModel.fLog.call(std::string("item.") + name); }
+    bool call(const char* name) const {
+        return fModel.fLog.active() && fModel.fLog.call(std::string("item.") + name);
+    }
 
     FakeDocumentModel& fModel;
     std::uint32_t fUID;
