@@ -2,8 +2,6 @@
 // records each over a pool of server objects, half of the values still
 // matching the server. Both stages should grow linearly with the document.
 
-#include "host/Database.h"
-#include "host/Object.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
@@ -12,6 +10,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
+#include "tests/support/model/FakeModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,94 +31,68 @@ struct Server {
     std::vector<dtpAttribID> fAttributes;
 };
 
-class Helper : public dtpPageItemHelper {
-public:
-    explicit Helper(const dtpPageItemIDData& identity) : fIdentity(identity) {}
-    std::int32_t getPageIndex() const override { return 0; }
-    dtpPageItemIDData getPageItemIDData() const override { return fIdentity; }
-
-private:
-    dtpPageItemIDData fIdentity;
-};
-
-class Frame : public dtpPageItem {
-public:
-    Frame(host::IDataBase* db, int index, int objects, const Server& server)
-        : dtpPageItem(std::make_unique<Helper>(dtpPageItemIDData(host::UIDRef(db, host::UID(index + 1))))),
-          fIndex(index), fObjects(objects), fServer(server) {}
-
-    dtpFrameUpdateData getUpdateData(dtpQueryHolder& queries, bool) override {
-        dtpFrameUpdateDataManipulator collector(kCtx, L"v1");
-        for (int r = 0; r < kRecordsPerFrame; ++r) {
-            const dtpTOVAObjectRef& ref = fServer.fObjects[static_cast<std::size_t>((fIndex * 3 + r / 5) % fObjects)];
-            const dtpAttribID& attribute = fServer.fAttributes[static_cast<std::size_t>(r)];
-            const std::wstring value = (fIndex + r) % 2 ? L"same" : L"old";
-            switch (r % 10) {
-            case 8:
-                collector.addTableUpdate(kCtx, kWs, ref, attribute, r * 10, r * 10 + 5, value);
-                queries.addTable(attribute, kCtx, kWs, ref, L"v1", L"");
-                break;
-            case 9:
-                collector.addCondRefUpdate(kCtx, kWs, ref, r * 10, r * 10 + 5);
-                break;
-            default:
-                collector.addTextAttributeUpdate(kCtx, kWs, ref, attribute, r * 10, r * 10 + 5, value, L"", L"",
-                                                 L"");
-                queries.addAttrib(attribute, kCtx, kWs, ref, L"v1", L"");
-                break;
-            }
+// A frame's twenty records over the pool of server objects.
+void placeRecords(const Server& server, int index, int objects, dtpFrameUpdateDataManipulator& collector,
+                  dtpQueryHolder& queries) {
+    for (int r = 0; r < kRecordsPerFrame; ++r) {
+        const dtpTOVAObjectRef& ref = server.fObjects[static_cast<std::size_t>((index * 3 + r / 5) % objects)];
+        const dtpAttribID& attribute = server.fAttributes[static_cast<std::size_t>(r)];
+        const std::wstring value = (index + r) % 2 ? L"same" : L"old";
+        switch (r % 10) {
+        case 8:
+            collector.addTableUpdate(kCtx, kWs, ref, attribute, r * 10, r * 10 + 5, value);
+            queries.addTable(attribute, kCtx, kWs, ref, L"v1", L"");
+            break;
+        case 9:
+            collector.addCondRefUpdate(kCtx, kWs, ref, r * 10, r * 10 + 5);
+            break;
+        default:
+            collector.addTextAttributeUpdate(kCtx, kWs, ref, attribute, r * 10, r * 10 + 5, value, L"", L"", L"");
+            queries.addAttrib(attribute, kCtx, kWs, ref, L"v1", L"");
+            break;
         }
-        return collector.takeData();
     }
-    bool compareFrameUpdateDataWithDB(dtpFrameUpdateData&, dtpAttributeUpdateData& record, const dtpFrameUpdateKey&,
-                                      bool) override {
-        auto found = fServer.fValues.find(record.attribID.fID);
-        if (found == fServer.fValues.end()) return false;
-        record.dbValue = found->second;
-        return record.dataValue == record.dbValue;
-    }
+}
 
-private:
-    int fIndex;
-    int fObjects;
-    const Server& fServer;
-};
-
-class Document : public dtpDocument, public dtpPageItemFactory {
+// A document of frames on the model's fakes kit.
+class Document {
 public:
-    Document(int frames, int objects) : fFrames(frames), fObjects(objects), fPrevious(install(this)) {
+    Document(int frames, int objects) : fFactory(fModel) {
         for (int r = 0; r < kRecordsPerFrame; ++r) {
             fServer.fAttributes.emplace_back(L"A" + std::to_wstring(r));
             fServer.fValues[fServer.fAttributes.back().fID] = L"same";
         }
         for (int o = 0; o < objects; ++o) fServer.fObjects.emplace_back(L"P" + std::to_wstring(o), L"Product");
-    }
-    ~Document() override { install(fPrevious); }
-
-    std::vector<std::unique_ptr<dtpPageItem>> getPageItems() override {
-        std::vector<std::unique_ptr<dtpPageItem>> items;
-        items.reserve(static_cast<std::size_t>(fFrames));
-        for (int i = 0; i < fFrames; ++i) items.push_back(std::make_unique<Frame>(&fDB, i, fObjects, fServer));
-        return items;
-    }
-    std::unique_ptr<dtpPageItem> create(const dtpPageItemIDData& identity, std::int32_t) override {
-        return std::make_unique<Frame>(&fDB, std::stoi(identity.toString()) - 1, fObjects, fServer);
+        for (int i = 0; i < frames; ++i) {
+            fakes::FakeFrame& frame = fModel.add(fakes::Kind::kText);
+            frame.fData.setContextID(kCtx);
+            frame.fData.fMountVersion = L"v1";
+            frame.fPlace = [this, i, objects](dtpFrameUpdateDataManipulator& collector, dtpQueryHolder& queries) {
+                placeRecords(fServer, i, objects, collector, queries);
+            };
+        }
+        fModel.fCompare = [this](dtpAttributeUpdateData& record, const dtpFrameUpdateKey&, bool) {
+            auto found = fServer.fValues.find(record.attribID.fID);
+            if (found == fServer.fValues.end()) return false;
+            record.dbValue = found->second;
+            return record.dataValue == record.dbValue;
+        };
     }
 
     dtpFrameUpdateDataMap collect(std::size_t& requests) {
+        static const dtpPageItemIteratorOptions kAll(1, 1, 1, 1, 0, 0, 1, 1, 0, 0);
         dtpFrameUpdateDataMap frames;
         dtpQueryHolder queries;
-        for (const auto& item : getPageItems()) item->collectFrameUpdateData(frames, queries, false);
+        fakes::FakeIterator items(fModel, kAll);
+        while (items.next()) items.getPageItem()->addFrameUpdateData(frames, queries, false);
         requests = queries.getRequestCount();
         return frames;
     }
 
 private:
-    int fFrames;
-    int fObjects;
     Server fServer;
-    host::IDataBase fDB{"bench"};
-    dtpPageItemFactory* fPrevious;
+    fakes::FakeDocumentModel fModel{"bench"};
+    fakes::FakeFactory fFactory;
 };
 
 // Arguments: frames, objects (2,000 per 5,000 frames).

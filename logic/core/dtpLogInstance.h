@@ -92,6 +92,8 @@ public:
     bool logActionParameters(const std::wstring& parameters);
     // Where the document of a recorded drop is saved: <comms>/<number>_Document.indd.
     std::wstring recordedDocumentPath(uint64_t number);
+    // Saves the helper's document there through the installed saver.
+    bool recordDocument(class dtpDocumentHelper* helper, uint64_t number);
     void recordPreferences(const std::wstring& preferences, const std::wstring& folder);
     // The login data of a connection, without the password.
     bool recordConnect(const std::wstring& server, const std::wstring& user);

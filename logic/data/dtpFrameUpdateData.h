@@ -7,7 +7,7 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAttribID.h"
-#include "logic/indesign/dtpPageItemIDData.h"
+#include "logic/data/dtpPageItemIDData.h"
 #include "logic/model/dtpBaseClass.h"
 
 #include <cstdint>

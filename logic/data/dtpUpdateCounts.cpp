@@ -2,7 +2,6 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpPlatformServices.h"
-#include "logic/model/dtpPageItem.h"
 
 #include <string>
 
@@ -44,11 +43,6 @@ bool dtpUpdateCounts::isItemUpdated(const dtpPageItemIDData& item) const {
 
 void dtpUpdateCounts::addUpdatedItemID(const dtpPageItemIDData& item) {
     if (item.isSet()) fUpdatedItems.insert(item);
-}
-
-void dtpUpdateCounts::addUpdatedItem(dtpPageItem* item) {
-    const dtpPageItemHelper* helper = item ? item->getPageItemHelper() : nullptr;
-    if (helper) addUpdatedItemID(helper->getPageItemIDData());
 }
 
 std::wstring dtpUpdateCounts::reportText() const {

@@ -2,7 +2,7 @@
 // that an item reached twice (through a group and on its own) updates once.
 #pragma once
 
-#include "logic/indesign/dtpPageItemIDData.h"
+#include "logic/data/dtpPageItemIDData.h"
 
 #include <set>
 #include <string>

@@ -1,15 +1,80 @@
 #include "logic/model/dtpPageItem.h"
 
+#include "logic/core/dtpLog.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpPlacedPosition.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/data/update/dtpQueryHolder.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemIterator.h"
+#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpVersionInterface.h"
+
 #include <algorithm>
+
+namespace {
+
+const dtpTOVAPageItemDataHolder& emptyPageItemData() {
+    static const dtpTOVAPageItemDataHolder empty;
+    return empty;
+}
+
+// A is empty when its source reference names nothing.
+bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) {
+    return !data.fAttribID.fSourceRef.fID.empty();
+}
+
+}  // namespace
+
+// Defined with the page item, which the update counts know only by name.
+void dtpUpdateCounts::addUpdatedItem(dtpPageItem* item) {
+    if (item && item->getPageItemHelper())
+        addUpdatedItemID(item->getPageItemIDData());
+}
+
+dtpPageItem::dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fPageItemHelper(std::move(helper)) {}
 
 dtpPageItem::~dtpPageItem() = default;
 
-bool dtpPageItem::getBounds(double&, double&, double&, double&, bool, bool) const {
-    return false;
+dtpPageItemIDData dtpPageItem::getPageItemIDData() const {
+    return fPageItemHelper ? fPageItemHelper->getFrameUIDRef() : dtpPageItemIDData();
+}
+
+const dtpTOVAPageItemDataHolder& dtpPageItem::getTOVAPageItemData() const {
+    return fPageItemHelper ? fPageItemHelper->getTOVAPageItemData() : emptyPageItemData();
+}
+
+void dtpPageItem::setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data) {
+    if (fPageItemHelper)
+        fPageItemHelper->setTOVAPageItemData(data);
+}
+
+bool dtpPageItem::isSameItem(const dtpPageItem* other) const {
+    return other && isSameItemAs(*other);
+}
+
+bool dtpPageItem::isSameItemAs(const dtpPageItem& other) const {
+    return fPageItemHelper && other.fPageItemHelper && fPageItemHelper->isSameFrame(other.fPageItemHelper.get());
+}
+
+bool dtpPageItem::isNotSameFrame(const dtpPageItem& other) const {
+    return fPageItemHelper && !fPageItemHelper->isSameFrame(other.fPageItemHelper.get());
+}
+
+bool dtpPageItem::isInItemBox(double x, double y) const {
+    return fPageItemHelper && fPageItemHelper->isInItemBox(x, y);
+}
+
+bool dtpPageItem::isGroupItem() const {
+    return fPageItemHelper && fPageItemHelper->isGroupItem(false);
 }
 
 void dtpPageItem::addItem(dtpPageItem* item) {
-    fMountedItems.push_back(item);
+    if (item)
+        fMountedItems.push_back(item);
 }
 
 bool dtpPageItem::removeItem(const dtpPageItem* item) {
@@ -22,4 +87,404 @@ bool dtpPageItem::removeItem(const dtpPageItem* item) {
 
 void dtpPageItem::collectMountedItems(std::set<dtpPageItem*>& items) const {
     items.insert(fMountedItems.begin(), fMountedItems.end());
+}
+
+bool dtpPageItem::eraseRefEntriesFromItemData(dtpTOVAPageItemDataHolder& data, const std::set<std::wstring>& entries) {
+    bool removed = false;
+    for (const std::wstring& entry : entries)
+        removed = data.fVersions.erase(entry) != 0 || removed;
+    return removed;
+}
+
+void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
+    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
+    if (!placeData.fContextID.isEmpty() && data.fContextID.isEmpty())
+        data.fContextID = placeData.fContextID;
+    if (!placeData.fVersion.fVersionID.empty()) {
+        const dtpLayerMap layers = dtpDocument::buildLayerMap({placeData.fVersion}, {this});
+        const std::wstring layerName = getLayerName();
+        const auto found = layers.find(layerName);
+        const bool overridden = !placeData.fWorkspaceID.isEmpty();
+        if (found != layers.end()) {
+            data.fMountVersion = found->second.fVersionID;
+            data.fMountContextID = found->second.fContextID;
+            data.fWorkspaceID = overridden ? placeData.fWorkspaceID : found->second.fWorkspaceID;
+            data.fVersions = found->second.fVersionIDs;
+        } else {
+            logMessage(DTP_POS, kLogError, "Layer %ls isn't mapped but mounted?, %d", layerName.c_str(),
+                       static_cast<int>(layers.size()));
+            data.fMountVersion = placeData.fVersion.fVersionID;
+            data.fMountContextID = placeData.fContextID;
+            data.fWorkspaceID = overridden ? placeData.fWorkspaceID : placeData.fVersion.fWorkspaceID;
+            data.fVersions = std::set<std::wstring>(placeData.fVersionIDs.begin(), placeData.fVersionIDs.end());
+        }
+    }
+    if (placeData.fCurrentItem < placeData.fPlaceItems.size()) {
+        const dtpTOVAObjectRef& object = placeData.getCurrentPlaceItem().fObject;
+        if (object != data.fObject)
+            data.fObject = object;
+    }
+    if (data != getTOVAPageItemData())
+        setTOVAPageItemData(data);
+}
+
+bool dtpPageItem::getBounds(double& left, double& top, double& right, double& bottom, bool wholeSection,
+                            bool checkExists) const {
+    if (!fPageItemHelper)
+        return false;
+    if (checkExists && !fPageItemHelper->itemExists())
+        return false;
+    // The union of a template section's parts comes with the section scanners;
+    // until then an item measures its own frame.
+    (void)wholeSection;
+    return fPageItemHelper->getBounds(left, top, right, bottom);
+}
+
+bool dtpPageItem::canSplit(bool strict, double* splitY, bool fromLast) {
+    const dtpTOVAPageItemDataHolder& data = getTOVAPageItemData();
+    if (!hasSourceRef(data))
+        return false;
+    const int mode = data.getEffectiveCSBO();
+    const bool allowed = mode == 1 || (mode == 2 && !strict);
+    if (!splitY || !allowed)
+        return allowed;
+    const double old = *splitY;
+    double p = old;
+    const auto visit = [&](dtpPageItem* part) {
+        dtpPageItem* measured = part;
+        if (fPageItemHelper && part->fPageItemHelper && part->fPageItemHelper->isSameFrame(fPageItemHelper.get()) &&
+            !isUnconditional())
+            measured = this;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (!measured->getBounds(left, top, right, bottom, false, false))
+            return;
+        if (top < p && bottom > p + 1e-5)
+            p = fromLast ? top : bottom;
+    };
+    if (fromLast)
+        std::for_each(fMountedItems.rbegin(), fMountedItems.rend(), visit);
+    else
+        std::for_each(fMountedItems.begin(), fMountedItems.end(), visit);
+    logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem", "Adjusting split point from %f to %f\n", old, p);
+    *splitY = p;
+    return true;
+}
+
+bool dtpPageItem::canSplitFrame(bool, double*, bool) { return false; }
+
+void dtpPageItem::setPageItemIDData(const dtpPageItemIDData& item) {
+    if (fPageItemHelper)
+        fPageItemHelper->setPageItemIDData(item);
+}
+
+void dtpPageItem::addUpdateQueries(dtpQueryHolder&, const dtpUpdateOptions&, std::int32_t) {}
+
+bool dtpPageItem::update(const dtpUpdateOptions&) { return true; }
+
+bool dtpPageItem::applyPlaceData(dtpPlaceData&) { return true; }
+
+bool dtpPageItem::isUnconditional() const { return true; }
+
+void dtpPageItem::addVersionQueries(dtpQueryHolder&, const dtpLayerVersionMap::Entry&) {}
+
+void dtpPageItem::applyVersion(dtpQueryHolder&, const dtpLayerVersionMap::Entry&) {}
+
+bool dtpPageItem::layerAction(const dtpLayerVersionMap&, bool, bool, std::int32_t, bool) { return true; }
+
+std::int32_t dtpPageItem::layerActionOnObject(const dtpTOVAObjectRef&, const dtpLayerVersionMap& layers, bool first,
+                                              std::int32_t mode, bool repeatArea) {
+    dtpPageItem::layerAction(layers, first, false, mode, repeatArea);
+    return 1;
+}
+
+std::int32_t dtpPageItem::applyToTemplate(dtpPlaceData& placeData, bool, dtpTemplateResult*, std::int64_t* count,
+                                          dtpTemplateItem*) {
+    if (count)
+        *count = 0;
+    storePlaceInfo(placeData);
+    return 1;
+}
+
+bool dtpPageItem::reflowMountedItems() { return false; }
+
+void dtpPageItem::copyInto(dtpPageItem&, double, double) {}
+
+bool dtpPageItem::adjust(double* newBottom, double, double, double, double, double) {
+    if (!fPageItemHelper)
+        return false;
+    double left = 0, top = 0, right = 0, oldBottom = 0;
+    fPageItemHelper->getBounds(left, top, right, oldBottom);
+    fPageItemHelper->updateSplitMarker();
+    double bottom = oldBottom;
+    fPageItemHelper->getBounds(left, top, right, bottom);
+    if (newBottom)
+        *newBottom = bottom;
+    return differsWithTolerance(bottom, oldBottom);
+}
+
+void dtpPageItem::move(double dx, double dy) {
+    if (!fPageItemHelper)
+        return;
+    if (!canMove()) {
+        logMessage(DTP_POS, kLogError, "dtpPageItem::move ignored - frame cannot move");
+        return;
+    }
+    fPageItemHelper->move(dx, dy);
+}
+
+void dtpPageItem::updateConditionState(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+
+void dtpPageItem::destroy() {
+    if (fPageItemHelper)
+        fPageItemHelper->destroy();
+}
+
+std::int32_t dtpPageItem::getOversetState() { return 0; }
+
+std::int32_t dtpPageItem::placeTextFrom(dtpPageItem&, dtpPlaceData&, std::int32_t, std::int32_t, std::int32_t) {
+    return 0;
+}
+
+bool dtpPageItem::copyTextFrom(dtpPageItem&, const dtpUpdateOptions&, std::int32_t, std::int32_t) { return false; }
+
+std::unique_ptr<dtpPageItem> dtpPageItem::split(bool& done, double splitY) {
+    done = true;
+    std::unique_ptr<dtpPageItem> created = createPageItemFromIDData(getPageItemIDData(), -1);
+    if (!created) {
+        logMessage(DTP_POS, kLogError, "Split - no page item for %ls", getPageItemIDData().toString().c_str());
+        return nullptr;
+    }
+    double smallestTop = splitY;
+    bool measured = false;
+    for (std::size_t index = 0; index < fMountedItems.size();) {
+        dtpPageItem* part = fMountedItems[index];
+        double left = 0, top = 0, right = 0, bottom = 0;
+        const bool has = part->getBounds(left, top, right, bottom, false, false);
+        if (has && (!measured || top < smallestTop)) {
+            smallestTop = top;
+            measured = true;
+        }
+        if (has && bottom > splitY + 1e-5) {
+            created->fMountedItems.push_back(part == this ? created.get() : part);
+            fMountedItems.erase(fMountedItems.begin() + static_cast<std::ptrdiff_t>(index));
+        } else {
+            ++index;
+        }
+    }
+    if (!created->fMountedItems.empty()) {
+        dtpPageItem* first = created->fMountedItems.front();
+        if (first != created.get())
+            created->setPageItemIDData(first->getPageItemIDData());
+    }
+    created->fExtentOffset =
+        getTOVAPageItemData().fMultipleAssetsAcross ? 0.0 : (splitY - smallestTop) + fExtentOffset;
+    logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem", "Split - new item mounted items is %d, old kept %d\n",
+                         static_cast<int>(created->fMountedItems.size()), static_cast<int>(fMountedItems.size()));
+    return created;
+}
+
+std::unique_ptr<dtpPageItem> dtpPageItem::splitFrame(bool& done, double) {
+    done = true;
+    return nullptr;
+}
+
+std::unique_ptr<dtpPageItemIterator> dtpPageItem::createItemIterator() { return nullptr; }
+
+bool dtpPageItem::buildTagText(std::int32_t, std::int32_t, std::int32_t, const dtpPlaceData&) { return false; }
+
+void dtpPageItem::addPageItemDataQuery(dtpQueryHolder& queries) {
+    const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
+    if (hasSourceRef(data))
+        queries.addPageItemData(data, getPlaceData().fPlannedPageID);
+}
+
+void dtpPageItem::addDBQueryTo(dtpQueryHolder&, const std::vector<dtpVersionDetail>&, const dtpTOVAObjectRef&,
+                               std::int32_t, std::int32_t) {}
+
+dtpFrameUpdateData dtpPageItem::getUpdateData(dtpQueryHolder&, bool) {
+    const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
+    dtpFrameUpdateDataManipulator collector(data.getContextID(), data.getVersionID());
+    return collector.takeData();
+}
+
+void dtpPageItem::addFrameUpdateData(dtpFrameUpdateDataMap& frames, dtpQueryHolder& queries, bool flag) {
+    dtpFrameUpdateData data = getUpdateData(queries, flag);
+    if (data.updateLists.empty())
+        return;
+    frames[getPageItemIDData()] = std::move(data);
+}
+
+bool dtpPageItem::compareFrameUpdateDataWithDB(dtpFrameUpdateData&, dtpAttributeUpdateData&, const dtpFrameUpdateKey&,
+                                               bool) {
+    return false;
+}
+
+void dtpPageItem::leaveQueryLevel(dtpQueryHolder& queries) {
+    queries.leave(getTOVAPageItemData());
+}
+
+void dtpPageItem::applyContextAndWorkspace(std::int32_t, std::int32_t, dtpTOVAPageItemDataHolder&) {}
+
+bool dtpPageItem::containsTextRange(std::int64_t, std::int64_t) { return true; }
+
+bool dtpPageItem::locateTableCell(std::int64_t, std::int64_t, std::unique_ptr<dtpPageItemHelper>&,
+                                  std::unique_ptr<dtpPageItemTextHelper>&) {
+    return true;
+}
+
+void dtpPageItem::setTableCellData(const dtpTable&, std::int32_t, std::int32_t) {}
+
+void dtpPageItem::collectObjectRefs(std::set<dtpTOVAObjectRef>&) {}
+
+double dtpPageItem::getMinimumHeight() { return 0.5; }
+
+void dtpPageItem::getMountedLayerVersionData(dtpLayerVersionMap&) {}
+
+std::wstring dtpPageItem::getLayerName() const {
+    return fPageItemHelper ? fPageItemHelper->getLayerName() : std::wstring();
+}
+
+dtpTOVAPageItemDataHolder dtpPageItem::getVersionedPageItemData() {
+    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
+    const std::wstring version = data.getVersionID();
+    if (version.empty())
+        return data;
+    const dtpVersionDetail detail = dtpVersionInterface::instance().getVersionDetail(version);
+    // A version the server does not know must not wipe the stored IDs.
+    if (detail.fVersionID.empty())
+        return data;
+    bool changed = false;
+    if (data.fMountContextID.compare(detail.fContextID) != 0) {
+        data.fMountContextID = detail.fContextID;
+        changed = true;
+    }
+    if (data.getWorkspaceID().compare(detail.fWorkspaceID) != 0) {
+        data.fWorkspaceID = detail.fWorkspaceID;
+        changed = true;
+    }
+    if (changed)
+        setTOVAPageItemData(data);
+    return data;
+}
+
+void dtpPageItem::getFrameDetails(dtpPageInfo::FrameRecord& record) {
+    dtpBounds& box = record.fBounds;
+    if (box.fLeft == box.fRight && box.fTop == box.fBottom)
+        getBounds(box.fLeft, box.fTop, box.fRight, box.fBottom, false, false);
+    if (!fPageItemHelper)
+        return;
+    if (record.fPlacedPosition == dtpPlacedPosition()) {
+        record.fPlacedPosition = getPlaceData();
+        if (record.fPlacedPosition == dtpPlacedPosition())
+            record.fPlacedPosition.fObject = getTOVAPageItemData().fObject;
+    }
+    record.fFrameType = getTOVAPageItemData().fFrameType;
+    record.fLayerName = getLayerName();
+}
+
+std::unique_ptr<dtpPageItemTextHelper> dtpPageItem::createTextHelper() { return nullptr; }
+
+dtpPageItemTextHelper* dtpPageItem::getPageItemTextHelper() { return nullptr; }
+
+dtpPlacedPosition dtpPageItem::getPlaceData() const {
+    return fPageItemHelper ? fPageItemHelper->getPlaceDataHolder() : dtpPlacedPosition();
+}
+
+void dtpPageItem::setPlaceData(const dtpPlacedPosition& record) {
+    if (fPageItemHelper)
+        fPageItemHelper->setPlaceDataHolder(record);
+}
+
+dtpPlaceData dtpPageItem::buildPlaceData(std::int32_t, std::int32_t, std::int32_t*) { return dtpPlaceData(); }
+
+void dtpPageItem::placeText(std::int32_t, std::int32_t, const dtpPlaceData&) {}
+
+std::vector<dtpPageItemIDData> dtpPageItem::getPageItemDataList() {
+    return {getPageItemIDData()};
+}
+
+void dtpPageItem::relinkDocument(const dtpRelinkMap&, const dtpRelinkDetails&, const dtpUpdateOptions&) {}
+
+dtpUsageDetails dtpPageItem::getUsageDetails() { return dtpUsageDetails(); }
+
+void dtpPageItem::updateTableCell(const dtpUsageDetails&, const dtpUpdateOptions&) {}
+
+bool dtpPageItem::canModify() const {
+    return fPageItemHelper && fPageItemHelper->canModify();
+}
+
+bool dtpPageItem::canMove() const {
+    return fPageItemHelper && fPageItemHelper->canMove();
+}
+
+std::int32_t dtpPageItem::removeSourceReference(bool doIt) {
+    if (!doIt)
+        return 0;
+    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
+    std::int32_t result = 0;
+    if (data.fDeleteWhenEmpty) {
+        data.fDeleteWhenEmpty = false;
+        result |= 1;
+    }
+    if (!hasSourceRef(data)) {
+        if (result & 1)
+            setTOVAPageItemData(data);
+        return result;
+    }
+    data.fAttribID = data.fAttribID.withoutSourceRef();
+    result |= 2;
+    setTOVAPageItemData(data);
+    return result;
+}
+
+std::int32_t dtpPageItem::getSpreadNumber() const {
+    return fPageItemHelper ? fPageItemHelper->getSpreadNumber() : -1;
+}
+
+std::string dtpPageItem::getTypeName() const { return std::string(); }
+
+void dtpPageItem::collectTransformations(std::set<std::pair<std::wstring, std::wstring>>&) {}
+
+bool dtpPageItem::removeTagAttributes(const std::set<std::pair<std::wstring, std::wstring>>&) { return true; }
+
+void dtpPageItem::setILFlag(bool flag) {
+    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
+    data.setIL(flag);
+    setTOVAPageItemData(data);
+}
+
+bool dtpPageItem::getILFlag() const { return getTOVAPageItemData().getIL(); }
+
+std::int32_t dtpPageItem::eraseVersionInformation() {
+    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
+    if (!data.clearMountVersion())
+        return 0;
+    logMessage(DTP_POS, kLogInfo, "Version info removed from item ID %ls\n", getPageItemIDData().toString().c_str());
+    setTOVAPageItemData(data);
+    return 1;
+}
+
+void dtpPageItem::dump(dtpDumpDocumentHandler&) {}
+
+void dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, std::int32_t&, std::int32_t&) {}
+
+std::int32_t dtpPageItem::processTemplateSection(dtpPlaceData&, dtpTemplateResult*, std::int64_t*, dtpTemplateItem*) {
+    return 1;
+}
+
+void dtpPageItem::handleTemplateSection(dtpTemplateResult*, dtpTemplateItem*) {}
+
+void dtpPageItem::adoptFirstMountedItem() {
+    fObjectDetails.clear();
+    fExtentOffset = 0.0;
+}
+
+bool dtpPageItem::updateTemplateSection(const dtpLayerVersionMap&, bool, bool, bool) { return true; }
+
+std::int32_t dtpPageItem::applyToTemplateSection(dtpTemplateItem&, dtpPlaceData&, dtpTemplateItem*) { return 1; }
+
+bool dtpPageItem::updateChildItems(const dtpUpdateOptions&) { return true; }
+
+std::unique_ptr<dtpPageItem> dtpPageItem::duplicate() {
+    return fPageItemHelper ? fPageItemHelper->duplicate() : nullptr;
 }

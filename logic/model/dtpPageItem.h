@@ -1,59 +1,200 @@
+// The host-independent model of one frame that shows server content. Every
+// host operation goes through the owned page item helper; without one the
+// item answers neutral values. The kinds (asset, table, text, group, button,
+// multi-state) derive from it and override what their content needs.
+// Deleting a page item never deletes its frame (destroy does).
 #pragma once
 
+#include "logic/data/dtpLayerVersionTable.h"
+#include "logic/data/dtpObjectDetail.h"
 #include "logic/model/dtpBaseClass.h"
+#include "logic/model/dtpModelTypes.h"
+#include "logic/model/dtpMountedItemRecord.h"
 #include "logic/model/dtpPageItemHelper.h"
+#include "logic/place/dtpPageInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class dtpAttributeUpdateData;
+class dtpDumpDocumentHandler;
 class dtpFrameUpdateData;
 class dtpFrameUpdateDataMap;
 class dtpFrameUpdateKey;
+class dtpPageItemIterator;
+class dtpPageItemTextHelper;
+class dtpPlaceData;
 class dtpPlacedPosition;
 class dtpQueryHolder;
+class dtpTable;
+class dtpTemplateItem;
+class dtpTemplateResult;
+class dtpTOVAObjectRef;
 class dtpTOVAPageItemDataHolder;
+class dtpUpdateOptions;
+class dtpVersionDetail;
 
-// The generic page item. Without a host binding it answers neutral values;
-// host-bound kinds override the geometry.
+// A table cell record describing the frame's use (for the usage details).
+struct dtpUsageDetails {
+    std::vector<dtpMountedItemRecord> fEntries;
+    std::wstring fContent;
+    std::int32_t fRowSpan = 1;
+    std::int32_t fColumnSpan = 1;
+    std::int32_t fIndex = -1;
+    bool fFinal = true;
+};
+
+// Old version ID to the version it moves to, with its layer mappings.
+using dtpRelinkDetails = std::map<std::wstring, dtpVersionDetail>;
+
 class dtpPageItem : public dtpBaseClass {
 public:
-    dtpPageItem() = default;
-    // The item owns its host helper.
-    explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fPageItemHelper(std::move(helper)) {}
+    // The item owns its helper (may be null).
+    explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper = nullptr);
     ~dtpPageItem() override;
 
-    // Frame bounds in points, pasteboard space, y downwards. With
-    // sectionOption the bounds cover the item's whole template section; with
-    // existenceCheck an item whose host object is gone answers false.
-    // Writes nothing and answers false when no bounds can be had.
-    virtual bool getBounds(double& left, double& top, double& right, double& bottom,
-                           bool sectionOption, bool existenceCheck) const;
+    dtpPageItemHelper* getPageItemHelper() const { return fPageItemHelper.get(); }
+    // The frame's identity; unset without a helper.
+    dtpPageItemIDData getPageItemIDData() const;
+    // The helper's record, else the process-wide empty record.
+    const dtpTOVAPageItemDataHolder& getTOVAPageItemData() const;
+    void setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data);
+    bool isSameItem(const dtpPageItem* other) const;
+    bool isSameItemAs(const dtpPageItem& other) const;
+    bool isNotSameFrame(const dtpPageItem& other) const;
+    bool isInItemBox(double x, double y) const;
+    bool isGroupItem() const;
 
-    // Items mounted into this one, in order; not owned.
+    // Items mounted in this frame's place, in order; not owned, never null.
     void addItem(dtpPageItem* item);
     bool removeItem(const dtpPageItem* item);
     void collectMountedItems(std::set<dtpPageItem*>& items) const;
     bool hasChildItems() const { return !fMountedItems.empty(); }
+    const std::vector<dtpPageItem*>& getMountedItems() const { return fMountedItems; }
 
-    // Null when the item has no host side.
-    dtpPageItemHelper* getPageItemHelper() const { return fPageItemHelper.get(); }
+    // Removes the reference's placed entries from the data's version list.
+    static bool eraseRefEntriesFromItemData(dtpTOVAPageItemDataHolder& data, const std::set<std::wstring>& entries);
+    // Records in the page data what the place data placed.
+    void storePlaceInfo(const dtpPlaceData& placeData);
 
-    // Update data. The base kind answers a frame without lists from its page
-    // item data; kinds that place content add their records, their tags'
-    // records and the queries these need.
-    virtual dtpTOVAPageItemDataHolder getPageItemData() const;
-    virtual dtpFrameUpdateData getUpdateData(dtpQueryHolder& queries, bool writeBack);
-    // Stores a result with lists in the map under the item's identity.
-    virtual void collectFrameUpdateData(dtpFrameUpdateDataMap& frames, dtpQueryHolder& queries, bool writeBack);
+    // How much of the tiling maximum the parts before this one have taken.
+    double getExtentOffset() const { return fExtentOffset; }
+    void setExtentOffset(double offset) { fExtentOffset = offset; }
+    const std::vector<dtpObjectDetail>& getObjectDetails() const { return fObjectDetails; }
+
+    // a > b + 1e-5: positions.
+    static bool isGreaterWithTolerance(double a, double b) { return a > b + 1e-5; }
+    // |a - b| > 0.001: whether an edge moved.
+    static bool differsWithTolerance(double a, double b) { return (a > b ? a - b : b - a) > 0.001; }
+
+    // Bounds in pasteboard coordinates. With wholeSection, those of the
+    // item's whole template section; with checkExists a frame that is gone
+    // answers false. Nothing is written when the answer is false.
+    virtual bool getBounds(double& left, double& top, double& right, double& bottom, bool wholeSection,
+                           bool checkExists) const;
+    // Whether the item may be split; with a position, the position moves
+    // out of the mounted parts it would cross.
+    virtual bool canSplit(bool strict, double* splitY, bool fromLast);
+    virtual bool canSplitFrame(bool strict, double* splitY, bool fromLast);
+    virtual void setPageItemIDData(const dtpPageItemIDData& item);
+    virtual void addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOptions& options, std::int32_t flags);
+    virtual bool update(const dtpUpdateOptions& options);
+    virtual bool applyPlaceData(dtpPlaceData& placeData);
+    virtual bool isUnconditional() const;
+    virtual void addVersionQueries(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version);
+    virtual void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version);
+    virtual bool layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
+                             bool repeatArea);
+    virtual std::int32_t layerActionOnObject(const dtpTOVAObjectRef& object, const dtpLayerVersionMap& layers,
+                                             bool first, std::int32_t mode, bool repeatArea);
+    virtual std::int32_t applyToTemplate(dtpPlaceData& placeData, bool flag, dtpTemplateResult* result,
+                                         std::int64_t* count, dtpTemplateItem* parent);
+    virtual bool reflowMountedItems();
+    virtual void copyInto(dtpPageItem& other, double a, double b);
+    virtual bool adjust(double* newBottom, double a, double b, double c, double d, double limit);
+    virtual void move(double dx, double dy);
+    virtual void updateConditionState(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                      std::uint32_t e);
+    virtual void destroy();
+    virtual std::int32_t getOversetState();
+    virtual std::int32_t placeTextFrom(dtpPageItem& other, dtpPlaceData& placeData, std::int32_t start,
+                                       std::int32_t end, std::int32_t flags);
+    virtual bool copyTextFrom(dtpPageItem& other, const dtpUpdateOptions& options, std::int32_t start,
+                              std::int32_t end);
+    // A new item owned by the caller; done tells whether the split finished.
+    virtual std::unique_ptr<dtpPageItem> split(bool& done, double splitY);
+    virtual std::unique_ptr<dtpPageItem> splitFrame(bool& done, double splitY);
+    virtual std::unique_ptr<dtpPageItemIterator> createItemIterator();
+    virtual bool buildTagText(std::int32_t start, std::int32_t end, std::int32_t kind, const dtpPlaceData& placeData);
+    virtual void addPageItemDataQuery(dtpQueryHolder& queries);
+    virtual void addDBQueryTo(dtpQueryHolder& queries, const std::vector<dtpVersionDetail>& versions,
+                              const dtpTOVAObjectRef& object, std::int32_t start, std::int32_t end);
+    virtual dtpFrameUpdateData getUpdateData(dtpQueryHolder& queries, bool flag);
+    // Stores the item's update data in the map when it holds a record.
+    virtual void addFrameUpdateData(dtpFrameUpdateDataMap& frames, dtpQueryHolder& queries, bool flag);
     // Whether the record still matches the server; may fill its server side.
     virtual bool compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, dtpAttributeUpdateData& record,
-                                              const dtpFrameUpdateKey& key, bool writeBack);
-    // Where the item was placed; empty without a host side.
-    virtual dtpPlacedPosition getPlaceDataHolder() const;
+                                              const dtpFrameUpdateKey& key, bool cellsOnly);
+    virtual void leaveQueryLevel(dtpQueryHolder& queries);
+    virtual void applyContextAndWorkspace(std::int32_t start, std::int32_t end, dtpTOVAPageItemDataHolder& data);
+    virtual bool containsTextRange(std::int64_t start, std::int64_t end);
+    virtual bool locateTableCell(std::int64_t start, std::int64_t end, std::unique_ptr<dtpPageItemHelper>& helper,
+                                 std::unique_ptr<dtpPageItemTextHelper>& textHelper);
+    virtual void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column);
+    virtual void collectObjectRefs(std::set<dtpTOVAObjectRef>& objects);
+    virtual double getMinimumHeight();
+    virtual void getMountedLayerVersionData(dtpLayerVersionMap& layers);
+    virtual std::wstring getLayerName() const;
+    // A copy of the page data with the mount context and workspace of its
+    // version, stored when they changed.
+    virtual dtpTOVAPageItemDataHolder getVersionedPageItemData();
+    virtual void getFrameDetails(dtpPageInfo::FrameRecord& record);
+    virtual std::unique_ptr<dtpPageItemTextHelper> createTextHelper();
+    virtual dtpPageItemTextHelper* getPageItemTextHelper();
+    virtual dtpPlacedPosition getPlaceData() const;
+    virtual void setPlaceData(const dtpPlacedPosition& record);
+    virtual dtpPlaceData buildPlaceData(std::int32_t start, std::int32_t end, std::int32_t* startOut);
+    virtual void placeText(std::int32_t start, std::int32_t end, const dtpPlaceData& placeData);
+    // The frames that make up the item: its own, or a story's threaded frames.
+    virtual std::vector<dtpPageItemIDData> getPageItemDataList();
+    virtual void relinkDocument(const dtpRelinkMap& sectionMap, const dtpRelinkDetails& versions,
+                                const dtpUpdateOptions& options);
+    virtual dtpUsageDetails getUsageDetails();
+    virtual void updateTableCell(const dtpUsageDetails& cell, const dtpUpdateOptions& options);
+    virtual bool canModify() const;
+    virtual bool canMove() const;
+    // Bit 0: D was set and is cleared; bit 1: the source reference was removed.
+    virtual std::int32_t removeSourceReference(bool doIt);
+    virtual std::int32_t getSpreadNumber() const;
+    virtual std::string getTypeName() const;
+    virtual void collectTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs);
+    virtual bool removeTagAttributes(const std::set<std::pair<std::wstring, std::wstring>>& pairs);
+    virtual void setILFlag(bool flag);
+    virtual bool getILFlag() const;
+    // The number of items whose versions were erased.
+    virtual std::int32_t eraseVersionInformation();
+    virtual void dump(dtpDumpDocumentHandler& writer);
+    virtual void convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillName,
+                                   std::int32_t& created, std::int32_t& noContent);
+    virtual std::int32_t processTemplateSection(dtpPlaceData& placeData, dtpTemplateResult* result,
+                                                std::int64_t* count, dtpTemplateItem* parent);
+    virtual void handleTemplateSection(dtpTemplateResult* result, dtpTemplateItem* parent);
+    virtual void adoptFirstMountedItem();
+    virtual bool updateTemplateSection(const dtpLayerVersionMap& layers, bool a, bool b, bool c);
+    virtual std::int32_t applyToTemplateSection(dtpTemplateItem& item, dtpPlaceData& placeData,
+                                                dtpTemplateItem* parent);
+    virtual bool updateChildItems(const dtpUpdateOptions& options);
+    // A copy of the frame at the same position, owned by the caller.
+    virtual std::unique_ptr<dtpPageItem> duplicate();
+
+protected:
+    std::vector<dtpPageItem*> fMountedItems;
 
 private:
     std::unique_ptr<dtpPageItemHelper> fPageItemHelper;
-    std::vector<dtpPageItem*> fMountedItems;
+    std::vector<dtpObjectDetail> fObjectDetails;
+    double fExtentOffset = 0.0;
 };

@@ -1,36 +1,56 @@
-// Makes the model page item of the matching kind (text, asset, group, table,
-// button, multi-state) for a host page item. The host binding installs its
-// factory; without one, and for an item that is gone, nothing is made.
+// The creations the model asks of the host binding: model page items of the
+// matching kind (text, asset, group, table, button, multi-state) for host
+// frames, iterators over a document, a document's items or a container's
+// children, the document of a page item, and frames still to be made. The
+// host binding installs its factory; without one nothing is made.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+class dtpDocument;
 class dtpPageItem;
 class dtpPageItemIDData;
+class dtpPageItemIterator;
+struct dtpPageItemIteratorOptions;
 
 class dtpPageItemFactory {
 public:
     virtual ~dtpPageItemFactory() = default;
-    virtual std::unique_ptr<dtpPageItem> create(const dtpPageItemIDData& item, std::int32_t kind) = 0;
+
+    // Kind -1: whatever the host item is; none when it cannot be made.
+    virtual std::unique_ptr<dtpPageItem> createPageItemFromIDData(const dtpPageItemIDData& item,
+                                                                  std::int32_t kind) = 0;
+    // The options record must outlive the iterator.
+    virtual std::unique_ptr<dtpPageItemIterator> createDocumentItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                           dtpDocument& document) = 0;
+    // All items of the item's document.
+    virtual std::unique_ptr<dtpPageItemIterator> createDocumentRefItemIterator(
+        const dtpPageItemIteratorOptions& options, dtpPageItem& item) = 0;
+    // A group's members or a text frame's inline and anchored items; none
+    // when the item has neither.
+    virtual std::unique_ptr<dtpPageItemIterator> createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                        dtpPageItem& item) = 0;
+    virtual std::unique_ptr<dtpDocument> getDocument(dtpPageItem& item) = 0;
+    // A text frame and a graphic frame still to be made, each with its
+    // creation helper.
+    virtual std::unique_ptr<dtpPageItem> createPageItemTextNew() = 0;
+    virtual std::unique_ptr<dtpPageItem> createPageItemAssetNew() = 0;
 
     // Installs a factory (null: none) and answers the one before.
-    static dtpPageItemFactory* install(dtpPageItemFactory* factory) {
-        dtpPageItemFactory* previous = slot();
-        slot() = factory;
-        return previous;
-    }
-    static dtpPageItemFactory* installed() { return slot(); }
-
-private:
-    static dtpPageItemFactory*& slot() {
-        static dtpPageItemFactory* factory = nullptr;
-        return factory;
-    }
+    static dtpPageItemFactory* install(dtpPageItemFactory* factory);
+    static dtpPageItemFactory* installed();
 };
 
-// Kind -1: whatever the host item is.
-inline std::unique_ptr<dtpPageItem> createPageItemFromIDData(const dtpPageItemIDData& item, std::int32_t kind = -1) {
-    dtpPageItemFactory* factory = dtpPageItemFactory::installed();
-    return factory ? factory->create(item, kind) : nullptr;
-}
+// Forwards to the installed factory; none without one.
+std::unique_ptr<dtpPageItem> createPageItemFromIDData(const dtpPageItemIDData& item, std::int32_t kind = -1);
+// None also for a document without a helper.
+std::unique_ptr<dtpPageItemIterator> createDocumentItemIterator(const dtpPageItemIteratorOptions& options,
+                                                               dtpDocument& document);
+std::unique_ptr<dtpPageItemIterator> createDocumentRefItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                  dtpPageItem& item);
+std::unique_ptr<dtpPageItemIterator> createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                            dtpPageItem& item);
+std::unique_ptr<dtpDocument> getDocument(dtpPageItem& item);
+std::unique_ptr<dtpPageItem> createPageItemTextNew();
+std::unique_ptr<dtpPageItem> createPageItemAssetNew();

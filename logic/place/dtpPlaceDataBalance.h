@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/indesign/dtpPageItemIDData.h"
+#include "logic/data/dtpPageItemIDData.h"
 #include "logic/place/dtpPlaceData.h"
 
 #include <set>

@@ -1,7 +1,7 @@
 #include "LogTestSupport.h"
 
 #include "logic/core/dtpLog.h"
-#include "logic/indesign/dtpPageItemIDData.h"
+#include "logic/data/dtpPageItemIDData.h"
 #include "logic/indesign/inTOVAPlatformAdapter.h"
 
 using LogReports = LogTest;

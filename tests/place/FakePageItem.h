@@ -1,40 +1,34 @@
+// A page item with fixed bounds on the model's fakes kit, recording how its
+// bounds were asked for.
 #pragma once
 
-#include "logic/model/dtpPageItem.h"
+#include "tests/support/model/FakeModel.h"
 
-// A page item with fixed bounds that records how its bounds were asked for.
-class FakePageItem : public dtpPageItem {
+class FakePageItem : public fakes::FakePageItem {
 public:
     FakePageItem(double left, double top, double right, double bottom)
-        : fL(left), fT(top), fR(right), fB(bottom) {}
+        : fakes::FakePageItem(model(), addFrame(left, top, right, bottom)), fFrame(*model().find(uid())),
+          fGone(fFrame.fGone), fNoBounds(fFrame.fNoBounds) {}
 
-    bool getBounds(double& left, double& top, double& right, double& bottom, bool sectionOption,
-                   bool existenceCheck) const override {
-        fLastSection = sectionOption;
-        fLastExistence = existenceCheck;
-        if (fGone && existenceCheck)
-            return false;
-        if (fNoBounds)
-            return false;
-        // A section spans more than the frame itself.
-        if (sectionOption && fSection) {
-            left = fSL, top = fST, right = fSR, bottom = fSB;
-            return true;
-        }
-        left = fL, top = fT, right = fR, bottom = fB;
-        return true;
-    }
-
+    // A section spans more than the frame itself.
     void setSectionBounds(double left, double top, double right, double bottom) {
-        fSection = true;
-        fSL = left, fST = top, fSR = right, fSB = bottom;
+        fFrame.fSectionBounds = dtpBounds(left, top, right, bottom);
     }
 
-    double fL, fT, fR, fB;
-    bool fSection = false;
-    double fSL = 0, fST = 0, fSR = 0, fSB = 0;
-    bool fGone = false;
-    bool fNoBounds = false;
-    mutable bool fLastSection = false;
-    mutable bool fLastExistence = false;
+private:
+    static fakes::FakeDocumentModel& model() {
+        static fakes::FakeDocumentModel shared("place test document");
+        return shared;
+    }
+    static std::uint32_t addFrame(double left, double top, double right, double bottom) {
+        fakes::FakeFrame& frame = model().add(fakes::Kind::kGraphic);
+        frame.fBounds = dtpBounds(left, top, right, bottom);
+        return frame.fUID;
+    }
+
+    fakes::FakeFrame& fFrame;
+
+public:
+    bool& fGone;
+    bool& fNoBounds;
 };

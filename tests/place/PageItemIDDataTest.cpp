@@ -1,4 +1,4 @@
-#include "logic/indesign/dtpPageItemIDData.h"
+#include "logic/data/dtpPageItemIDData.h"
 
 #include "host/Database.h"
 #include "host/HostIDs.h"

@@ -56,6 +56,7 @@ protected:
     }
     void layer(const std::wstring& name, const std::wstring& version, const std::wstring& context,
                const std::wstring& workspace, bool contextOverride) {
+        document.addLayerFrame(name);
         auto& entry = document.fLayers[name];
         entry.fVersionID = version;
         entry.fContextID = dtpContextID(context);

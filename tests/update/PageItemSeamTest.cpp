@@ -36,15 +36,16 @@ TEST(AssetSelection, PicksByReferenceTypeAndPricePosition) {
 }
 
 TEST(PageItemUpdateData, TheBaseKindCollectsNothingAndComparesAsChanged) {
-    host::IDataBase db("doc");
-    dtpPageItem item(std::make_unique<FakeHelper>(dtpPageItemIDData(host::UIDRef(&db, host::UID(3)))));
+    fakes::FakeDocumentModel model;
+    const std::uint32_t uid = model.add(fakes::Kind::kGraphic).fUID;
+    dtpPageItem item(std::make_unique<fakes::FakePageItemHelper>(model, uid));
     dtpFrameUpdateDataMap frames;
     dtpQueryHolder queries;
-    item.collectFrameUpdateData(frames, queries, false);
+    item.addFrameUpdateData(frames, queries, false);
     EXPECT_TRUE(frames.empty());
     dtpFrameUpdateData frame;
     dtpAttributeUpdateData record;
     EXPECT_FALSE(item.compareFrameUpdateDataWithDB(frame, record, dtpFrameUpdateKey(), false));
-    EXPECT_TRUE(item.getPlaceDataHolder().fPlannedPageID.empty());
-    EXPECT_EQ(createPageItemFromIDData(dtpPageItemIDData(host::UIDRef(&db, host::UID(3)))), nullptr);
+    EXPECT_TRUE(item.getPlaceData().fPlannedPageID.empty());
+    EXPECT_EQ(createPageItemFromIDData(model.identity(uid)), nullptr) << "no factory installed";
 }

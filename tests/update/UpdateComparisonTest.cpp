@@ -192,7 +192,7 @@ TEST_F(UpdateComparisonTest, RecordsOfAFrameDeletedSinceCollectionAreKeptAsChang
     FrameSpec gone;
     gone.fUID = 50;
     gone.fData = frameData(kP1);
-    gone.fDeleted = true;
+    gone.fDeletedLater = true;
     gone.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
         c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 1, 5, L"Bolt", L"", L"", L"");
         c.addCondRefUpdate(kCtx, kWs, kP1, 6, 8);

@@ -1,10 +1,8 @@
-// Fakes of the document model and the object retrieval service for the
-// update pass: page items that place given records and compare them with a
-// server held in memory.
+// The update pass over the model's fakes kit: frames that place given
+// records and compare them with a server held in memory, and a fake object
+// retrieval service.
 #pragma once
 
-#include "host/Database.h"
-#include "host/Object.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
@@ -15,6 +13,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
+#include "tests/support/model/FakeModel.h"
 
 #include <functional>
 #include <map>
@@ -25,16 +24,6 @@ namespace updatetest {
 
 inline const dtpContextID kCtx(L"ctx");
 inline const dtpWorkspaceID kWs(L"ws");
-
-class FakeHelper : public dtpPageItemHelper {
-public:
-    explicit FakeHelper(const dtpPageItemIDData& identity) : fIdentity(identity) {}
-    std::int32_t getPageIndex() const override { return 0; }
-    dtpPageItemIDData getPageItemIDData() const override { return fIdentity; }
-
-private:
-    dtpPageItemIDData fIdentity;
-};
 
 // What the fake server holds: attribute values and tables by attribute ID,
 // assets, reference objects and attribute groups by object.
@@ -47,104 +36,61 @@ struct FakeServer {
     bool fValuesFromService = false;
 };
 
-// One frame: its page item data, the records its tags place, its position.
-struct FrameSpec {
-    std::uint32_t fUID = 0;
-    dtpTOVAPageItemDataHolder fData;
-    std::function<void(dtpFrameUpdateDataManipulator&, dtpQueryHolder&)> fPlace;
-    dtpPlacedPosition fPosition;
-    bool fDeleted = false;  // gone after collection
-};
+// One frame: its page item data, the records its tags place, its place record.
+using FrameSpec = fakes::FakeFrame;
 
-class FakePageItem : public dtpPageItem {
-public:
-    FakePageItem(const FrameSpec& spec, const FakeServer& server, host::IDataBase* db)
-        : dtpPageItem(std::make_unique<FakeHelper>(dtpPageItemIDData(host::UIDRef(db, host::UID(spec.fUID))))),
-          fSpec(spec), fServer(server) {}
-
-    dtpTOVAPageItemDataHolder getPageItemData() const override { return fSpec.fData; }
-    dtpFrameUpdateData getUpdateData(dtpQueryHolder& queries, bool) override {
-        dtpFrameUpdateDataManipulator collector(fSpec.fData.getContextID(), fSpec.fData.getVersionID());
-        queries.addPageItemData(fSpec.fData, L"");
-        queries.leave(fSpec.fData);
-        if (fSpec.fPlace) fSpec.fPlace(collector, queries);
-        return collector.takeData();
-    }
-    bool compareFrameUpdateDataWithDB(dtpFrameUpdateData&, dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key,
-                                      bool writeBack) override {
-        if (record.updateType == dtpAttributeUpdateData::kCondRef) return writeBack;
-        if (fServer.fValuesFromService) {
-            record.dbValue = dtpObjectRetrievalInterface::instance()
-                                 .getAttributeValue(key.context, key.workspace, key.object, record.attribID,
-                                                    key.version, L"")
-                                 .valuesToString(L", ");
-            return record.dataValue == record.dbValue;
-        }
-        auto value = fServer.fValues.find(record.attribID.fID);
-        if (value == fServer.fValues.end()) return false;
-        record.dbValue = value->second;
-        if (record.updateType == dtpAttributeUpdateData::kTable) {
-            record.tableStructureMatch = true;
-            if (record.dataValue != record.dbValue) record.attribChanges.insert(dtpAttribID(L"Cell1"));
-        }
+inline bool compareWithServer(const FakeServer& server, dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key,
+                              bool writeBack) {
+    if (record.updateType == dtpAttributeUpdateData::kCondRef) return writeBack;
+    if (server.fValuesFromService) {
+        record.dbValue = dtpObjectRetrievalInterface::instance()
+                             .getAttributeValue(key.context, key.workspace, key.object, record.attribID, key.version,
+                                                L"")
+                             .valuesToString(L", ");
         return record.dataValue == record.dbValue;
     }
-    dtpPlacedPosition getPlaceDataHolder() const override { return fSpec.fPosition; }
+    auto value = server.fValues.find(record.attribID.fID);
+    if (value == server.fValues.end()) return false;
+    record.dbValue = value->second;
+    if (record.updateType == dtpAttributeUpdateData::kTable) {
+        record.tableStructureMatch = true;
+        if (record.dataValue != record.dbValue) record.attribChanges.insert(dtpAttribID(L"Cell1"));
+    }
+    return record.dataValue == record.dbValue;
+}
 
-private:
-    FrameSpec fSpec;
-    const FakeServer& fServer;
+struct FakeModelHolder {
+    fakes::FakeDocumentModel fModel{"document"};
 };
 
-// A document of frames, and the factory that makes their page items again
-// by identity (nothing for a deleted frame).
-class FakeDocument : public dtpDocument, public dtpPageItemFactory {
+// A document of frames on the fakes kit, whose items compare their records
+// with the fake server; its factory makes the items again by identity
+// (nothing for a deleted frame).
+class FakeDocument : private FakeModelHolder, public dtpDocument {
 public:
-    explicit FakeDocument(const FakeServer& server) : fServer(server), fPrevious(dtpPageItemFactory::install(this)) {}
-    ~FakeDocument() override { dtpPageItemFactory::install(fPrevious); }
-
-    std::vector<std::unique_ptr<dtpPageItem>> getPageItems() override {
-        std::vector<std::unique_ptr<dtpPageItem>> items;
-        for (const FrameSpec& spec : fFrames) items.push_back(std::make_unique<FakePageItem>(spec, fServer, &fDB));
-        return items;
+    explicit FakeDocument(const FakeServer& server)
+        : dtpDocument(std::make_unique<fakes::FakeDocumentHelper>(fModel)), fFactory(fModel) {
+        fModel.fCompare = [&server](dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key, bool writeBack) {
+            return compareWithServer(server, record, key, writeBack);
+        };
     }
-    std::unique_ptr<dtpPageItem> create(const dtpPageItemIDData& identity, std::int32_t) override {
-        for (const FrameSpec& spec : fFrames)
-            if (!spec.fDeleted && identity.toString() == std::to_wstring(spec.fUID))
-                return std::make_unique<FakePageItem>(spec, fServer, &fDB);
-        return nullptr;
-    }
-    dtpPageItemIDData identity(std::uint32_t uid) { return dtpPageItemIDData(host::UIDRef(&fDB, host::UID(uid))); }
 
-    // Layers.
-    dtpLayerVersionMap getMountedLayerVersionData() override { return fLayers; }
-    bool canCreateOnLayer(const std::wstring& layerName, bool) override { return fLocked.count(layerName) == 0; }
-    bool layerAction(const dtpLayerVersionMap& layers, bool tryTable, std::int32_t mode, std::int32_t) override {
-        fLayerActions.push_back({layers, tryTable, mode});
-        for (const auto& [name, entry] : layers) {  // re-mounted as asked
-            auto& mine = fLayers[name];
-            mine.fVersionID = entry.fVersionID;
-            mine.fContextID = entry.fContextID;
-            mine.fWorkspaceID = entry.fWorkspaceID;
-            if (entry.fClearContextOverride) mine.fContextOverride = false;
-        }
-        return true;
+    dtpPageItemIDData identity(std::uint32_t uid) { return fModel.identity(uid); }
+    // One frame on the layer, so that the layer's mounted version is reported.
+    void addLayerFrame(const std::wstring& layer) {
+        for (const FrameSpec& frame : fModel.fFrames)
+            if (frame.fLayer == layer) return;
+        fModel.add(fakes::Kind::kGraphic, 0, layer);
     }
-    struct LayerAction {
-        dtpLayerVersionMap fLayers;
-        bool fTryTable;
-        std::int32_t fMode;
-    };
 
-    std::vector<FrameSpec> fFrames;
-    dtpLayerVersionMap fLayers;
-    std::set<std::wstring> fLocked;
-    std::vector<LayerAction> fLayerActions;
+    fakes::FakeDocumentModel& model() { return fModel; }
+    std::deque<FrameSpec>& fFrames = fModel.fFrames;
+    dtpLayerVersionMap& fLayers = fModel.fMountedLayers;
+    std::set<std::wstring>& fLocked = fModel.fLockedLayers;
+    std::vector<fakes::LayerActionCall>& fLayerActions = fModel.fLayerActions;
 
 private:
-    const FakeServer& fServer;
-    dtpPageItemFactory* fPrevious;
-    host::IDataBase fDB{"document"};
+    fakes::FakeFactory fFactory;
 };
 
 // The object retrieval service over the fake server, recording how it is used.

@@ -6,9 +6,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpPlacedPosition.h"
-#include "logic/data/update/dtpQueryHolder.h"
 #include "logic/model/dtpAssetSelection.h"
-#include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectDetailRequest.h"
@@ -64,7 +62,7 @@ bool assetsUnchanged(dtpAttributeUpdateData& record, const dtpFrameUpdateKey& ke
 bool sectionUnchanged(dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key, FramePageItem& item) {
     std::wstring plannedPage;
     if (dtpPageItem* pageItem = item.get())
-        plannedPage = pageItem->getPlaceDataHolder().fPlannedPageID;
+        plannedPage = pageItem->getPlaceData().fPlannedPageID;
     const auto& objects = dtpObjectRetrievalInterface::instance().getRefObjects(
         key.context, key.workspace, key.object, key.version, key.sourceRef, plannedPage);
     record.dbObjects.clear();
@@ -150,20 +148,4 @@ void dtpFrameUpdateDataManipulator::isCompositeAttributeUpdateData(dtpFrameUpdat
         else
             ++entry;
     }
-}
-
-dtpFrameUpdateDataMap dtpDocument::getFrameUpdateData(bool writeBack) {
-    dtpFrameUpdateDataMap frames;
-    dtpQueryHolder queries;
-    for (const std::unique_ptr<dtpPageItem>& item : getPageItems())
-        if (item)
-            item->collectFrameUpdateData(frames, queries, writeBack);
-    if (!frames.empty()) {
-        dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::instance();
-        service.prefetchData(queries.getRequests(), !writeBack);
-        dtpFrameUpdateDataManipulator::removeCompositeAttributeUpdates(frames, writeBack);
-    }
-    if (writeBack)
-        dtpObjectRetrievalInterface::instance().clearCaches(true);
-    return frames;
 }

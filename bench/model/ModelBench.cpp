@@ -1,0 +1,83 @@
+// The document's update pass over fake frames, a third of them in stories of
+// three frames, against a bare walk of the same iterator: the pass should
+// make one prefetch and grow linearly, as the walk does.
+
+#include "bench/core/Ratios.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
+#include "tests/support/model/FakeModel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class CountingRetrieval : public dtpObjectRetrievalInterface {
+public:
+    CountingRetrieval() : fPrevious(install(this)) {}
+    ~CountingRetrieval() override { install(fPrevious); }
+    void prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool) override {
+        ++fPrefetches;
+        fRequests = requests.size();
+    }
+    int fPrefetches = 0;
+    std::size_t fRequests = 0;
+
+private:
+    dtpObjectRetrievalInterface* fPrevious;
+};
+
+// Frames on one page each ten objects apart; every ninth frame starts a story of three.
+struct Document {
+    explicit Document(int frames) {
+        int made = 0;
+        while (made < frames) {
+            const bool story = made % 9 == 0 && made + 3 <= frames;
+            const std::vector<std::uint32_t> uids =
+                story ? kit.fModel.addStory(3) : std::vector<std::uint32_t>{kit.fModel.add(fakes::Kind::kGraphic).fUID};
+            for (std::uint32_t uid : uids) {
+                dtpTOVAPageItemDataHolder& data = kit.fModel.find(uid)->fData;
+                data.fObject = dtpTOVAObjectRef(L"P" + std::to_wstring(made / 10), L"Product");
+                data.setContextID(dtpContextID(L"ctx"));
+            }
+            made += static_cast<int>(uids.size());
+        }
+        kit.fModel.fLog.fRecording = false;
+    }
+    fakes::FakeDocumentKit kit;
+};
+
+dtpUpdateOptions quietUpdate() {
+    dtpUpdateOptions options(false);
+    options.fDisplayUpdateCount = false;
+    return options;
+}
+
+void BM_UpdatePass(benchmark::State& state) {
+    Document document(static_cast<int>(state.range(0)));
+    CountingRetrieval retrieval;
+    const dtpUpdateOptions options = quietUpdate();
+    for (auto _ : state) benchmark::DoNotOptimize(document.kit.fDocument.update(options));
+    state.counters["prefetchesPerPass"] = static_cast<double>(retrieval.fPrefetches) / state.iterations();
+    state.counters["requests"] = static_cast<double>(retrieval.fRequests);
+    dtpUpdateCounts::instance().reset();
+}
+BENCHMARK(BM_UpdatePass)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The peer: one walk of the pass's iterator, making and asking each item once.
+void BM_BareWalk(benchmark::State& state) {
+    Document document(static_cast<int>(state.range(0)));
+    const dtpPageItemIteratorOptions options = dtpDocument::getUpdateIteratorOptions(quietUpdate(), false);
+    for (auto _ : state) {
+        std::unique_ptr<dtpPageItemIterator> items = createDocumentItemIterator(options, document.kit.fDocument);
+        while (items->next()) benchmark::DoNotOptimize(items->getPageItem()->canModify());
+    }
+}
+BENCHMARK(BM_BareWalk)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+const bool kRatios = addRatio("update pass / bare walk, 500 frames", "BM_UpdatePass/500", "BM_BareWalk/500") &&
+                     addRatio("update pass / bare walk, 5,000 frames", "BM_UpdatePass/5000", "BM_BareWalk/5000") &&
+                     addRatio("update pass, 5,000 / 500 frames (10 is linear)", "BM_UpdatePass/5000",
+                              "BM_UpdatePass/500") &&
+                     addRatio("bare walk, 5,000 / 500 frames", "BM_BareWalk/5000", "BM_BareWalk/500");
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Out-of-line destructors anchor each helper interface in one place; the
+// document helper's also installs how the log records a document.
+
+#include "logic/core/dtpLogDocumentRecorder.h"
+#include "logic/model/dtpCachedDocHelper.h"
+#include "logic/model/dtpDocumentHelper.h"
+#include "logic/model/dtpPageItemHelper.h"
+#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/model/dtpPageItemTypeHelpers.h"
+
+namespace {
+
+bool saveRecordedDocument(dtpDocumentHelper& helper, const std::wstring& path) {
+    return helper.saveDocumentAs(path, false);
+}
+
+const bool gLogSaverInstalled = (installLogDocumentSaver(&saveRecordedDocument), true);
+
+}  // namespace
+
+dtpDocumentHelper::~dtpDocumentHelper() { (void)gLogSaverInstalled; }
+dtpPageItemHelper::~dtpPageItemHelper() = default;
+dtpPageItemAssetHelper::~dtpPageItemAssetHelper() = default;
+dtpPageItemAssetNewHelper::~dtpPageItemAssetNewHelper() = default;
+dtpPageItemGroupHelper::~dtpPageItemGroupHelper() = default;
+dtpPageItemButtonHelper::~dtpPageItemButtonHelper() = default;
+dtpPageItemMultiStateHelper::~dtpPageItemMultiStateHelper() = default;
+dtpPageItemTextHelper::~dtpPageItemTextHelper() = default;
+dtpPageItemTableHelper::~dtpPageItemTableHelper() = default;
+dtpPageItemTextNewHelper::~dtpPageItemTextNewHelper() = default;
+dtpCachedDocHelper::~dtpCachedDocHelper() = default;
