@@ -148,20 +148,71 @@ std::vector<std::pair<int, int>> lookupKeys()
     return keys;
 }
 
+// Fill time, the memory the filled caches keep and the peak while filling,
+// next to a hash map that holds the same attribute entries (the peer below).
 void BM_PrefetchFill(benchmark::State& state)
 {
     CatalogueSource source;
     const std::vector<dtpObjectDetailRequest> requests = makeRequests();
+    size_t kept = 0;
+    size_t peak = 0;
+    size_t entries = 0;
     for (auto _ : state) {
-        dtpObjectRetrievalCache cache(source);
-        cache.prefetchData(requests, true);
-        benchmark::DoNotOptimize(cache.attrCache().size());
-        state.PauseTiming();
-        state.counters["entries"] = static_cast<double>(cache.attrCache().size());
-        state.ResumeTiming();
+        const size_t before = gLive.load();
+        gPeak = before;
+        {
+            dtpObjectRetrievalCache cache(source);
+            cache.prefetchData(requests, true);
+            benchmark::DoNotOptimize(cache.attrCache().size());
+            state.PauseTiming();
+            kept = gLive.load() - before;
+            entries = cache.attrCache().size();
+            peak = gPeak.load() - before;
+            state.ResumeTiming();
+        }
     }
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["kept_MB"] = static_cast<double>(kept) / (1024 * 1024);
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024 * 1024);
+    state.counters["peak_B_per_entry"] = static_cast<double>(peak) / static_cast<double>(entries);
 }
 BENCHMARK(BM_PrefetchFill)->Unit(benchmark::kMillisecond);
+
+// The peer of the fill: every attribute entry of the prefetch, its six key
+// parts joined, with its value, in an unordered_map.
+void BM_HashMapFill(benchmark::State& state)
+{
+    std::vector<std::pair<std::wstring, dtpAttributeValue>> entries;
+    {
+        CatalogueSource source;
+        dtpObjectRetrievalCache cache(source);
+        cache.prefetchData(makeRequests(), true);
+        entries.reserve(cache.attrCache().size());
+        for (const auto& [key, value] : cache.attrCache())
+            entries.emplace_back(key.toString(), value);
+    }
+    size_t kept = 0;
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = gLive.load();
+        gPeak = before;
+        {
+            std::unordered_map<std::wstring, dtpAttributeValue> map;
+            for (const auto& [key, value] : entries)
+                map.emplace(key, value);
+            benchmark::DoNotOptimize(map.size());
+            state.PauseTiming();
+            kept = gLive.load() - before;
+            peak = gPeak.load() - before;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["entries"] = static_cast<double>(entries.size());
+    state.counters["kept_MB"] = static_cast<double>(kept) / (1024 * 1024);
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024 * 1024);
+    state.counters["peak_B_per_entry"] = static_cast<double>(peak) / static_cast<double>(entries.size());
+}
+BENCHMARK(BM_HashMapFill)->Unit(benchmark::kMillisecond);
 
 void BM_CachedLookups(benchmark::State& state)
 {
