@@ -56,6 +56,17 @@ void BM_MergeToXmlAndBack(benchmark::State& state)
 }
 BENCHMARK(BM_MergeToXmlAndBack)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
+void BM_CopyOnly(benchmark::State& state)
+{
+    const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        dtpTable table = source;
+        benchmark::DoNotOptimize(table.fRows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_CopyOnly)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
 void BM_MergeOnly(benchmark::State& state)
 {
     const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
@@ -81,7 +92,7 @@ void BM_ReadXml(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(xml.size()));
 }
-BENCHMARK(BM_ReadXml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
 void BM_ReadXmlPugixml(benchmark::State& state)
 {
@@ -105,7 +116,7 @@ void BM_WriteXml(benchmark::State& state)
         benchmark::DoNotOptimize(source.toXML());
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
-BENCHMARK(BM_WriteXml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXml)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
