@@ -101,8 +101,9 @@ public:
         const Probe probe{key, hashCacheKey(key)};
         if (Value* found = find(probe))
             return {*found, false};
-        auto entry = fMap.try_emplace(fPool.intern(key), std::forward<Args>(args)...).first;
-        fIndex.insert(Indexed{probe.fHash, entry});
+        const dtpStoredCacheKey held = fPool.intern(key);
+        auto entry = fMap.try_emplace(held, std::forward<Args>(args)...).first;
+        fIndex.insert(Indexed{probe.fHash, held, entry});
         return {entry->second, true};
     }
     Value& operator[](const dtpObjectCacheKeyView& key) { return tryEmplace(key).first; }
@@ -126,10 +127,12 @@ public:
     }
 
 private:
-    // Index entries carry their key's hash: a bucket walk compares hashes
-    // before keys and never hashes a held key again.
+    // Index entries carry their key and its hash: a bucket walk compares
+    // hashes, then keys, without hashing a held key again or visiting the
+    // map's node.
     struct Indexed {
         size_t fHash;
+        dtpStoredCacheKey fKey;
         typename Map::iterator fEntry;
     };
     struct Probe {
@@ -148,7 +151,7 @@ private:
         bool operator()(const Probe& a, const Indexed& b) const { return same(b, a); }
         static bool same(const Indexed& a, const Probe& b)
         {
-            return a.fHash == b.fHash && compareCacheKeys(a.fEntry->first.view(), b.fKey) == 0;
+            return a.fHash == b.fHash && compareCacheKeys(a.fKey.view(), b.fKey) == 0;
         }
     };
 

@@ -625,7 +625,12 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
                                                                     const std::wstring& versionObjectID,
                                                                     const std::wstring& planID)
 {
-    fAttributeResult = dtpAttributeValue();
+    // The result of the previous call is emptied; a hit leaves nothing to
+    // empty next time.
+    if (fAttributeResultHeld) {
+        fAttributeResult = dtpAttributeValue();
+        fAttributeResultHeld = false;
+    }
     const bool viaSource = hasSourceRef(attribute);
     static const dtpAttribID kObjectItself;
     const dtpObjectCacheKeyView key{context, workspace, object, viaSource ? kObjectItself : attribute,
@@ -637,11 +642,13 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
         if (const RefObjectMap* hit = fRefObjectCache.find(key)) {
             auto objects = hit->find(attribute.fSourceRef);
             if (objects != hit->end()) {
+                fAttributeResultHeld = true;
                 fAttributeResult = collectRefAttributeValue(objects->second, attribute);
                 return fAttributeResult;
             }
         }
     }
+    fAttributeResultHeld = true;
     if (debugOn(kPrefetch))
         logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getAttributeValue cache miss key %ls\n",
                              dtpObjectCacheKey(context, workspace, object, key.attribID, versionObjectID, planID)

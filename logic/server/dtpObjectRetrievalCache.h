@@ -160,6 +160,7 @@ private:
 
     // Results of misses, overwritten by the next miss of the same lookup.
     dtpAttributeValue fAttributeResult;
+    bool fAttributeResultHeld = false;
     dtpAttributeGroupValue fAttributeGroupResult;
     dtpTable fTableResult;
     AssetList fAssetResult;
