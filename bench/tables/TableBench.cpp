@@ -67,13 +67,19 @@ void BM_CopyOnly(benchmark::State& state)
 }
 BENCHMARK(BM_CopyOnly)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
+// The repair alone: the copy it works on is made outside the timing.
 void BM_MergeOnly(benchmark::State& state)
 {
     const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
+        state.PauseTiming();
         dtpTable table = source;
+        state.ResumeTiming();
         table.mergeEmpties();
         benchmark::DoNotOptimize(table.fRows.data());
+        state.PauseTiming();
+        table = dtpTable();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }

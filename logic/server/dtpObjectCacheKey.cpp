@@ -58,6 +58,10 @@ size_t hashCacheKey(const dtpObjectCacheKeyView& key)
     mix(seed, key.attribID.fAttributeRef.fTarget.fObjectID);
     mix(seed, key.versionObjectID);
     mix(seed, key.planID);
+    // The index takes the low bits: spread every bit over them.
+    seed ^= seed >> 33;
+    seed *= 0xff51afd7ed558ccdULL;
+    seed ^= seed >> 33;
     return seed;
 }
 

@@ -2,10 +2,24 @@
 
 namespace {
 
-dtpObjectCacheKeyView objectView(const dtpCacheKeyObject& object)
+// One empty attribute ID for all views of object parts: comparing two such
+// views skips it by address.
+const dtpAttribID& noAttribID()
 {
     static const dtpAttribID kNone;
-    return {object.contextID, object.workspaceID, object.objectRef, kNone, object.versionObjectID, object.planID};
+    return kNone;
+}
+
+dtpObjectCacheKeyView objectView(const dtpCacheKeyObject& object)
+{
+    return {object.contextID, object.workspaceID, object.objectRef, noAttribID(), object.versionObjectID,
+            object.planID};
+}
+
+// The same key without its attribute ID, to compare with a pooled object part.
+dtpObjectCacheKeyView withoutAttribID(const dtpObjectCacheKeyView& key)
+{
+    return {key.contextID, key.workspaceID, key.objectRef, noAttribID(), key.versionObjectID, key.planID};
 }
 
 } // namespace
@@ -33,35 +47,34 @@ bool dtpCacheKeyPool::ObjectLess::operator()(const dtpCacheKeyObject& a, const d
 
 bool dtpCacheKeyPool::ObjectLess::operator()(const dtpCacheKeyObject& a, const dtpObjectCacheKeyView& b) const
 {
-    const dtpObjectCacheKeyView left = objectView(a);
-    const dtpObjectCacheKeyView right{b.contextID,    b.workspaceID,     b.objectRef,
-                                      left.attribID,  b.versionObjectID, b.planID};
-    return compareCacheKeys(left, right) < 0;
+    return compareCacheKeys(objectView(a), withoutAttribID(b)) < 0;
 }
 
 bool dtpCacheKeyPool::ObjectLess::operator()(const dtpObjectCacheKeyView& a, const dtpCacheKeyObject& b) const
 {
-    const dtpObjectCacheKeyView right = objectView(b);
-    const dtpObjectCacheKeyView left{a.contextID,       a.workspaceID, a.objectRef,
-                                     right.attribID,    a.versionObjectID, a.planID};
-    return compareCacheKeys(left, right) < 0;
+    return compareCacheKeys(withoutAttribID(a), objectView(b)) < 0;
 }
 
 dtpStoredCacheKey dtpCacheKeyPool::intern(const dtpObjectCacheKeyView& key)
 {
-    auto object = fObjects.find(key);
-    if (object == fObjects.end())
-        object = fObjects.insert(dtpCacheKeyObject{key.contextID, key.workspaceID, key.objectRef,
-                                                   key.versionObjectID, key.planID})
-                     .first;
+    // A fill files the values of one object one after another.
+    if (!fLastObject || compareCacheKeys(objectView(*fLastObject), withoutAttribID(key)) != 0) {
+        auto object = fObjects.find(key);
+        if (object == fObjects.end())
+            object = fObjects.insert(dtpCacheKeyObject{key.contextID, key.workspaceID, key.objectRef,
+                                                       key.versionObjectID, key.planID})
+                         .first;
+        fLastObject = &*object;
+    }
     auto attribID = fAttribIDs.find(key.attribID);
     if (attribID == fAttribIDs.end())
         attribID = fAttribIDs.insert(key.attribID).first;
-    return dtpStoredCacheKey(*object, *attribID);
+    return dtpStoredCacheKey(*fLastObject, *attribID);
 }
 
 void dtpCacheKeyPool::clear()
 {
+    fLastObject = nullptr;
     fObjects.clear();
     fAttribIDs.clear();
 }

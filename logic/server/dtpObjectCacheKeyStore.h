@@ -7,10 +7,11 @@
 
 #include "logic/server/dtpObjectCacheKey.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
-#include <unordered_set>
+#include <vector>
 #include <utility>
 
 // The parts of a key besides its attribute ID.
@@ -25,6 +26,7 @@ struct dtpCacheKeyObject {
 // A key as a cache holds it: both halves live in the pool.
 class dtpStoredCacheKey {
 public:
+    dtpStoredCacheKey() = default;
     dtpStoredCacheKey(const dtpCacheKeyObject& object, const dtpAttribID& attribID)
         : fObject(&object), fAttribID(&attribID) {}
 
@@ -36,8 +38,8 @@ public:
     dtpObjectCacheKey key() const;
     std::wstring toString() const { return cacheKeyText(view()); }
 
-    const dtpCacheKeyObject* fObject;
-    const dtpAttribID* fAttribID;
+    const dtpCacheKeyObject* fObject = nullptr;
+    const dtpAttribID* fAttribID = nullptr;
 };
 
 // The caches' order over held keys, views and whole keys.
@@ -74,6 +76,7 @@ private:
     };
     std::set<dtpCacheKeyObject, ObjectLess> fObjects;
     std::set<dtpAttribID, AttribLess> fAttribIDs;
+    const dtpCacheKeyObject* fLastObject = nullptr;
 };
 
 // One cache: an ordered map over pooled keys with a hash index beside it.
@@ -88,7 +91,7 @@ public:
     dtpObjectKeyedCache(const dtpObjectKeyedCache&) = delete;
     dtpObjectKeyedCache& operator=(const dtpObjectKeyedCache&) = delete;
 
-    Value* find(const dtpObjectCacheKeyView& key) { return find(Probe{key, hashCacheKey(key)}); }
+    Value* find(const dtpObjectCacheKeyView& key) { return find(key, hashCacheKey(key)); }
     const Value* find(const dtpObjectCacheKeyView& key) const
     {
         return const_cast<dtpObjectKeyedCache*>(this)->find(key);
@@ -98,13 +101,15 @@ public:
     template <class... Args>
     std::pair<Value&, bool> tryEmplace(const dtpObjectCacheKeyView& key, Args&&... args)
     {
-        const Probe probe{key, hashCacheKey(key)};
-        if (Value* found = find(probe))
+        const size_t hash = hashCacheKey(key);
+        if (Value* found = find(key, hash))
             return {*found, false};
         const dtpStoredCacheKey held = fPool.intern(key);
-        auto entry = fMap.try_emplace(held, std::forward<Args>(args)...).first;
-        fIndex.insert(Indexed{probe.fHash, held, entry});
-        return {entry->second, true};
+        Value& value = fMap.try_emplace(held, std::forward<Args>(args)...).first->second;
+        if ((fMap.size() + 1) * 4 > fSlots.size() * 3)
+            grow();
+        place(Slot{hash, held, &value});
+        return {value, true};
     }
     Value& operator[](const dtpObjectCacheKeyView& key) { return tryEmplace(key).first; }
     Value& operator[](const dtpObjectCacheKey& key) { return tryEmplace(key.view()).first; }
@@ -122,46 +127,53 @@ public:
     const_iterator end() const { return fMap.end(); }
     void clear()
     {
-        fIndex.clear();
+        std::vector<Slot>().swap(fSlots);
         fMap.clear();
     }
 
 private:
-    // Index entries carry their key and its hash: a bucket walk compares
-    // hashes, then keys, without hashing a held key again or visiting the
-    // map's node.
-    struct Indexed {
-        size_t fHash;
+    // The index: open addressing with linear probing, at most three quarters
+    // full. A slot holds its key and the key's hash, so that a probe compares
+    // hashes, then keys, in one place; entries of the map never move, so the
+    // value's address stays good.
+    struct Slot {
+        size_t fHash = 0;
         dtpStoredCacheKey fKey;
-        typename Map::iterator fEntry;
-    };
-    struct Probe {
-        const dtpObjectCacheKeyView& fKey;
-        size_t fHash;
-    };
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(const Indexed& entry) const { return entry.fHash; }
-        size_t operator()(const Probe& probe) const { return probe.fHash; }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(const Indexed& a, const Indexed& b) const { return a.fEntry == b.fEntry; }
-        bool operator()(const Indexed& a, const Probe& b) const { return same(a, b); }
-        bool operator()(const Probe& a, const Indexed& b) const { return same(b, a); }
-        static bool same(const Indexed& a, const Probe& b)
-        {
-            return a.fHash == b.fHash && compareCacheKeys(a.fKey.view(), b.fKey) == 0;
-        }
+        Value* fValue = nullptr;
     };
 
-    Value* find(const Probe& probe)
+    Value* find(const dtpObjectCacheKeyView& key, size_t hash)
     {
-        auto hit = fIndex.find(probe);
-        return hit == fIndex.end() ? nullptr : &hit->fEntry->second;
+        if (fSlots.empty())
+            return nullptr;
+        const size_t mask = fSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = fSlots[i];
+            if (!slot.fValue)
+                return nullptr;
+            if (slot.fHash == hash && compareCacheKeys(slot.fKey.view(), key) == 0)
+                return slot.fValue;
+        }
+    }
+    void place(const Slot& slot)
+    {
+        const size_t mask = fSlots.size() - 1;
+        size_t i = slot.fHash & mask;
+        while (fSlots[i].fValue)
+            i = (i + 1) & mask;
+        fSlots[i] = slot;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(16, fSlots.size() * 2));
+        old.swap(fSlots);
+        for (const Slot& slot : old) {
+            if (slot.fValue)
+                place(slot);
+        }
     }
 
     dtpCacheKeyPool& fPool;
     Map fMap;
-    std::unordered_set<Indexed, Hash, Equal> fIndex;
+    std::vector<Slot> fSlots;
 };
