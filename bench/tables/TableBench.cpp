@@ -1,5 +1,6 @@
 // A large server table through the layout repair, to its XML text and back,
 // at growing sizes to show how the cost grows.
+#include "bench/core/Ratios.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTable.h"
 
@@ -124,6 +125,13 @@ void BM_WriteXml(benchmark::State& state)
 }
 BENCHMARK(BM_WriteXml)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
-} // namespace
+// Growth with ten times the rows: linear work stays near 10.
+const bool kRatios =
+    addRatio("merge, XML and back: 2000 / 200 rows", "BM_MergeToXmlAndBack/2000/20", "BM_MergeToXmlAndBack/200/20") &&
+    addRatio("copy: 2000 / 200 rows", "BM_CopyOnly/2000/20", "BM_CopyOnly/200/20") &&
+    addRatio("merge alone: 2000 / 200 rows", "BM_MergeOnly/2000/20", "BM_MergeOnly/200/20") &&
+    addRatio("read XML: 2000 / 200 rows", "BM_ReadXml/2000/20", "BM_ReadXml/200/20") &&
+    addRatio("write XML: 2000 / 200 rows", "BM_WriteXml/2000/20", "BM_WriteXml/200/20") &&
+    addRatio("read XML / pugixml, 2000 rows", "BM_ReadXml/2000/20", "BM_ReadXmlPugixml/2000/20");
 
-BENCHMARK_MAIN();
+} // namespace
