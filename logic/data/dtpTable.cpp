@@ -159,11 +159,11 @@ void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
     out += L'\n';
 }
 
-// Room for the table text, so that the text is not copied as it grows: the
-// cells' texts and attribute values plus the longest form of the rest.
+// Room for the table text, so that it is seldom copied as it grows: the
+// cells' texts and attribute values plus the usual markup and numbers.
 size_t estimatedLength(const std::vector<dtpTable::Column>& columns, const std::vector<dtpTable::Row>& rows)
 {
-    constexpr size_t kElement = 160; // markup and numbers of one element
+    constexpr size_t kElement = 64;
     size_t length = kElement * (2 + columns.size() + rows.size());
     for (const dtpTable::Row& row : rows) {
         for (const dtpTable::Cell& cell : row.fCells) {
