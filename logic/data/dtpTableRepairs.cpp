@@ -168,17 +168,23 @@ void dtpTable::mergeEmpties()
             run = 0;
             continue;
         }
-        std::set<std::pair<int32_t, int32_t>> narrowed;
+        // Each covering cell narrows once, however many rows it covers.
+        std::vector<std::pair<int32_t, int32_t>> narrowed;
         for (size_t i = 0; i < fRows.size(); ++i) {
             const GridPosition& position = grid[gridRowOf[i]][p];
-            if (position.hasOrigin() && narrowed.insert({position.fOriginRow, position.fOriginCell}).second) {
-                Cell& covering = fRows[position.fOriginRow].fCells[position.fOriginCell];
-                if (covering.fColSpan > 1)
-                    --covering.fColSpan;
-            }
+            if (position.hasOrigin() && (narrowed.empty() || narrowed.back() != std::pair(position.fOriginRow,
+                                                                                          position.fOriginCell)))
+                narrowed.emplace_back(position.fOriginRow, position.fOriginCell);
             std::vector<CellIndex>& columnCells = fRows[i].fColumnCells;
             if (p < columnCells.size())
                 columnCells.erase(columnCells.begin() + std::ptrdiff_t(p));
+        }
+        std::sort(narrowed.begin(), narrowed.end());
+        narrowed.erase(std::unique(narrowed.begin(), narrowed.end()), narrowed.end());
+        for (const auto& [originRow, originCell] : narrowed) {
+            Cell& covering = fRows[originRow].fCells[originCell];
+            if (covering.fColSpan > 1)
+                --covering.fColSpan;
         }
         Column& left = fColumns[p - 1];
         const Column& merged = fColumns[p];
