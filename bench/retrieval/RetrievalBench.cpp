@@ -148,20 +148,96 @@ std::vector<std::pair<int, int>> lookupKeys()
     return keys;
 }
 
+using PeerEntries = std::vector<std::pair<std::wstring, dtpAttributeValue>>;
+
+// The attribute entries of a filled cache as the peer holds them: the six key
+// parts joined, and the value.
+PeerEntries peerEntries(const dtpObjectRetrievalCache& cache)
+{
+    PeerEntries entries;
+    entries.reserve(cache.attrCache().size());
+    for (const auto& [key, value] : cache.attrCache())
+        entries.emplace_back(key.toString(), value);
+    return entries;
+}
+
+struct Footprint {
+    size_t kept = 0;
+    size_t peak = 0;
+};
+
+// What the peer keeps and needs at most while filling.
+Footprint hashMapFill(const PeerEntries& entries)
+{
+    Footprint footprint;
+    const size_t before = gLive.load();
+    gPeak = before;
+    std::unordered_map<std::wstring, dtpAttributeValue> map;
+    for (const auto& [key, value] : entries)
+        map.emplace(key, value);
+    benchmark::DoNotOptimize(map.size());
+    footprint.kept = gLive.load() - before;
+    footprint.peak = gPeak.load() - before;
+    return footprint;
+}
+
+double megabytes(size_t bytes)
+{
+    return static_cast<double>(bytes) / (1024 * 1024);
+}
+
+// Fill time, the memory the filled caches keep and the peak while filling,
+// next to what the hash map of BM_HashMapFill keeps for the same attribute
+// entries (measured in the same run, outside the timing).
 void BM_PrefetchFill(benchmark::State& state)
 {
     CatalogueSource source;
     const std::vector<dtpObjectDetailRequest> requests = makeRequests();
+    Footprint ours;
+    Footprint peer;
+    size_t entries = 0;
     for (auto _ : state) {
+        const size_t before = gLive.load();
+        gPeak = before;
         dtpObjectRetrievalCache cache(source);
         cache.prefetchData(requests, true);
         benchmark::DoNotOptimize(cache.attrCache().size());
         state.PauseTiming();
-        state.counters["entries"] = static_cast<double>(cache.attrCache().size());
+        ours.kept = gLive.load() - before;
+        ours.peak = gPeak.load() - before;
+        entries = cache.attrCache().size();
+        if (peer.kept == 0)
+            peer = hashMapFill(peerEntries(cache));
         state.ResumeTiming();
     }
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["kept_MB"] = megabytes(ours.kept);
+    state.counters["peak_MB"] = megabytes(ours.peak);
+    state.counters["peak_B_per_entry"] = static_cast<double>(ours.peak) / static_cast<double>(entries);
+    state.counters["hashmap_MB"] = megabytes(peer.kept);
+    state.counters["peak_vs_hashmap"] = static_cast<double>(ours.peak) / static_cast<double>(peer.kept);
 }
 BENCHMARK(BM_PrefetchFill)->Unit(benchmark::kMillisecond);
+
+// The peer of the fill: every attribute entry of the prefetch in an
+// unordered_map, timed.
+void BM_HashMapFill(benchmark::State& state)
+{
+    PeerEntries entries;
+    {
+        CatalogueSource source;
+        dtpObjectRetrievalCache cache(source);
+        cache.prefetchData(makeRequests(), true);
+        entries = peerEntries(cache);
+    }
+    Footprint footprint;
+    for (auto _ : state)
+        footprint = hashMapFill(entries);
+    state.counters["entries"] = static_cast<double>(entries.size());
+    state.counters["kept_MB"] = megabytes(footprint.kept);
+    state.counters["peak_MB"] = megabytes(footprint.peak);
+}
+BENCHMARK(BM_HashMapFill)->Unit(benchmark::kMillisecond);
 
 void BM_CachedLookups(benchmark::State& state)
 {

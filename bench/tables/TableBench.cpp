@@ -1,5 +1,6 @@
 // A large server table through the layout repair, to its XML text and back,
 // at growing sizes to show how the cost grows.
+#include "bench/core/Ratios.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTable.h"
 
@@ -56,13 +57,30 @@ void BM_MergeToXmlAndBack(benchmark::State& state)
 }
 BENCHMARK(BM_MergeToXmlAndBack)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
-void BM_MergeOnly(benchmark::State& state)
+void BM_CopyOnly(benchmark::State& state)
 {
     const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         dtpTable table = source;
+        benchmark::DoNotOptimize(table.fRows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_CopyOnly)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+// The repair alone: the copy it works on is made outside the timing.
+void BM_MergeOnly(benchmark::State& state)
+{
+    const dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        dtpTable table = source;
+        state.ResumeTiming();
         table.mergeEmpties();
         benchmark::DoNotOptimize(table.fRows.data());
+        state.PauseTiming();
+        table = dtpTable();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
@@ -81,7 +99,7 @@ void BM_ReadXml(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(xml.size()));
 }
-BENCHMARK(BM_ReadXml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
 void BM_ReadXmlPugixml(benchmark::State& state)
 {
@@ -105,8 +123,15 @@ void BM_WriteXml(benchmark::State& state)
         benchmark::DoNotOptimize(source.toXML());
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
-BENCHMARK(BM_WriteXml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXml)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+// Growth with ten times the rows: linear work stays near 10.
+const bool kRatios =
+    addRatio("merge, XML and back: 2000 / 200 rows", "BM_MergeToXmlAndBack/2000/20", "BM_MergeToXmlAndBack/200/20") &&
+    addRatio("copy: 2000 / 200 rows", "BM_CopyOnly/2000/20", "BM_CopyOnly/200/20") &&
+    addRatio("merge alone: 2000 / 200 rows", "BM_MergeOnly/2000/20", "BM_MergeOnly/200/20") &&
+    addRatio("read XML: 2000 / 200 rows", "BM_ReadXml/2000/20", "BM_ReadXml/200/20") &&
+    addRatio("write XML: 2000 / 200 rows", "BM_WriteXml/2000/20", "BM_WriteXml/200/20") &&
+    addRatio("read XML / pugixml, 2000 rows", "BM_ReadXml/2000/20", "BM_ReadXmlPugixml/2000/20");
 
 } // namespace
-
-BENCHMARK_MAIN();

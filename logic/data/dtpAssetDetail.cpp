@@ -24,20 +24,19 @@ std::tm dtpAssetDetail::editDateFromText(const std::wstring& text)
     // Each field is read as a stream integer; the single character after it
     // is the separator. A failed read leaves this and all later fields 0.
     int* const fields[] = {&date.tm_mday, &date.tm_mon, &date.tm_year, &date.tm_hour, &date.tm_min, &date.tm_sec};
-    bool yearRead = false;
     for (size_t i = 0; i < std::size(fields); ++i) {
         int value = 0;
         if (!(in >> value))
             break;
         *fields[i] = value;
-        yearRead = yearRead || i == 2;
         // The year and the hour are divided by white space, which the next
         // read skips; every other pair by one separator character.
         if (i != 2 && i + 1 < std::size(fields))
             in.get();
     }
-    // A year that could not be read stays 0 rather than becoming 2000.
-    if (yearRead && date.tm_year <= 49)
+    // Two-digit years below 50 are this century's; a year that could not be
+    // read is 0 and so becomes 2000 as well.
+    if (date.tm_year < 50)
         date.tm_year += 2000;
     return date;
 }

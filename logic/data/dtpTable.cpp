@@ -135,9 +135,9 @@ std::wstring cellText(const dtpTable::Cell& cell)
     return cell.fContent;
 }
 
-void writeCell(std::wstring& out, const dtpTable::Cell& cell)
+// td is reused from cell to cell: every attribute is set or removed anew.
+void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
 {
-    dtpXMLElement td(L"td");
     td.setIntAttribute(L"rowspan", cell.fRowSpan);
     td.setIntAttribute(L"colspan", cell.fColSpan);
     td.setAttribute(L"TS", cell.fTextStyle);
@@ -159,6 +159,22 @@ void writeCell(std::wstring& out, const dtpTable::Cell& cell)
     out += L'\n';
 }
 
+// Room for the table text, so that it is seldom copied as it grows: the
+// cells' texts and attribute values plus the usual markup and numbers.
+size_t estimatedLength(const std::vector<dtpTable::Column>& columns, const std::vector<dtpTable::Row>& rows)
+{
+    constexpr size_t kElement = 64;
+    size_t length = kElement * (2 + columns.size() + rows.size());
+    for (const dtpTable::Row& row : rows) {
+        for (const dtpTable::Cell& cell : row.fCells) {
+            length += kElement + cell.fContent.size() + cell.fTextStyle.size() + cell.fBackgroundColor.size() +
+                      cell.fRuleAbove.size() + cell.fRuleBelow.size() + cell.fRuleLeft.size() +
+                      cell.fRuleRight.size() + cell.fProcessingFlags.size();
+        }
+    }
+    return length;
+}
+
 } // namespace
 
 std::wstring dtpTable::toXML() const
@@ -166,6 +182,7 @@ std::wstring dtpTable::toXML() const
     std::wstring out;
     if (fColumns.empty() || fRows.empty())
         return out;
+    out.reserve(estimatedLength(fColumns, fRows));
 
     dtpXMLElement table(L"table");
     setDimension(table, L"H", L"HU", fHeight);
@@ -183,6 +200,7 @@ std::wstring dtpTable::toXML() const
         out += col.toString(dtpXMLElement::kEmptyElement);
         out += L'\n';
     }
+    dtpXMLElement td(L"td");
     for (const Row& row : fRows) {
         dtpXMLElement tr(L"tr");
         setDimension(tr, L"H", L"HU", row.fHeight);
@@ -194,7 +212,7 @@ std::wstring dtpTable::toXML() const
         out += L'\n';
         for (const Cell& cell : row.fCells) {
             out += L"\t\t";
-            writeCell(out, cell);
+            writeCell(out, td, cell);
         }
         out += L'\t';
         out += tr.toString(dtpXMLElement::kEndTag);

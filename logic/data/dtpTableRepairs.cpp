@@ -19,7 +19,19 @@ struct GridPosition {
     bool hasOrigin() const { return fOriginRow >= 0 && fOriginCell >= 0; }
 };
 
-using Grid = std::vector<std::vector<GridPosition>>;
+// One position per row and column, in one block.
+class Grid {
+public:
+    Grid(size_t rows, size_t columns) : fRows(rows), fColumns(columns), fPositions(rows * columns) {}
+    GridPosition* operator[](size_t row) { return fPositions.data() + row * fColumns; }
+    size_t rows() const { return fRows; }
+    size_t columns() const { return fColumns; }
+
+private:
+    size_t fRows;
+    size_t fColumns;
+    std::vector<GridPosition> fPositions;
+};
 
 // The end (exclusive) of a span from start, cut at limit. Server spans may be
 // anything, so the sum is taken wide.
@@ -29,44 +41,43 @@ int32_t spanEnd(int32_t start, int32_t span, size_t limit)
     return int32_t(std::clamp<int64_t>(end, start, int64_t(limit)));
 }
 
-// Enters the cells of row r into the grid, left to right, skipping positions
-// covered from earlier. visit(k, column) runs for each visited cell before its
-// span is entered; column equals the column count when no position was free.
+// Enters the cells of grid row r into the grid, left to right, skipping
+// positions covered from earlier; the positions they cover name the cells'
+// row as origin (the row's index in the table, which is r unless rows above
+// were dropped). visit(k, column) runs for each visited cell before its span
+// is entered; column equals the column count when no position was free.
 // Answers how many cells found a position.
 template <class Visit>
-size_t placeRowCells(Grid& grid, size_t r, const dtpTable::Row& row, Visit visit)
+size_t placeRowCells(Grid& grid, size_t r, int32_t origin, const dtpTable::Row& row, Visit visit)
 {
-    const size_t n = grid[r].size();
+    const size_t n = grid.columns();
+    GridPosition* positions = grid[r];
     size_t cursor = 0;
     size_t placed = 0;
     for (size_t k = 0; k < row.fCells.size() && cursor < n; ++k, ++cursor) {
-        while (cursor < n && grid[r][cursor].hasOrigin())
+        while (cursor < n && positions[cursor].hasOrigin())
             ++cursor;
         const dtpTable::Cell& cell = row.fCells[k];
         visit(k, cursor);
         if (cursor == n)
             continue;
-        grid[r][cursor].fOwnCell = int32_t(k);
+        positions[cursor].fOwnCell = int32_t(k);
         ++placed;
         if (cell.fRowSpan < 1)
             continue;
-        const int32_t rowEnd = spanEnd(int32_t(r), cell.fRowSpan, grid.size());
+        const int32_t rowEnd = spanEnd(int32_t(r), cell.fRowSpan, grid.rows());
         const int32_t columnEnd = spanEnd(int32_t(cursor), cell.fColSpan, n);
         for (int32_t rr = int32_t(r); rr < rowEnd; ++rr) {
+            GridPosition* covered = grid[size_t(rr)];
             for (int32_t p = int32_t(cursor); p < columnEnd; ++p) {
                 if (size_t(rr) == r && size_t(p) == cursor)
                     continue;
-                grid[rr][p].fOriginRow = int32_t(r);
-                grid[rr][p].fOriginCell = int32_t(k);
+                covered[p].fOriginRow = origin;
+                covered[p].fOriginCell = int32_t(k);
             }
         }
     }
     return placed;
-}
-
-Grid makeGrid(size_t rows, size_t columns)
-{
-    return Grid(rows, std::vector<GridPosition>(columns));
 }
 
 } // namespace
@@ -77,31 +88,37 @@ void dtpTable::mergeEmpties()
     if (n == 0 || fRows.empty())
         return;
 
-    Grid grid = makeGrid(fRows.size(), n);
+    // The grid keeps the rows as they came; dropped rows are closed up in one
+    // pass, kept rows moving up to their final index w as they are reached.
+    Grid grid(fRows.size(), n);
+    std::vector<size_t> gridRowOf;
+    gridRowOf.reserve(fRows.size());
     std::vector<bool> noCellBegins(n, true);
     bool droppedRowWithCells = false;
 
-    size_t r = 0;
-    while (r < fRows.size()) {
-        Row& row = fRows[r];
-        const size_t placed = placeRowCells(grid, r, row, [&](size_t k, size_t column) {
+    size_t w = 0;
+    const size_t rowCount = fRows.size();
+    for (size_t o = 0; o < rowCount; ++o) {
+        const size_t placed = placeRowCells(grid, o, int32_t(w), fRows[o], [&](size_t k, size_t column) {
             if (column == n)
                 logMessage(DTP_POS, kLogError, "Cell column is invalid - is %d of %d, content %ls\n", int(column),
-                           int(n), row.fCells[k].fContent.c_str());
+                           int(n), fRows[o].fCells[k].fContent.c_str());
         });
 
         if (placed == 0) {
-            if (!row.fCells.empty() && !droppedRowWithCells) {
+            if (!fRows[o].fCells.empty() && !droppedRowWithCells) {
                 alertErrorTranslated(DTP_POS, "0xa7a00kTOVATableRowIgnored", false);
                 droppedRowWithCells = true;
             }
-            if (r > 0)
-                ++fRows[r - 1].fDroppedRowsBelow;
+            if (w > 0)
+                ++fRows[w - 1].fDroppedRowsBelow;
             std::set<std::pair<int32_t, int32_t>> shortened;
-            for (const GridPosition& position : grid[r]) {
+            const GridPosition* positions = grid[o];
+            for (size_t p = 0; p < n; ++p) {
+                const GridPosition& position = positions[p];
                 if (!position.hasOrigin() || !shortened.insert({position.fOriginRow, position.fOriginCell}).second)
                     continue;
-                if (size_t(position.fOriginRow) >= r ||
+                if (size_t(position.fOriginRow) >= w ||
                     size_t(position.fOriginCell) >= fRows[position.fOriginRow].fCells.size()) {
                     logSoftwareAssert(DTP_POS, "Invalid adjusted cell row index");
                     continue;
@@ -110,16 +127,19 @@ void dtpTable::mergeEmpties()
                 if (covering.fRowSpan > 1)
                     --covering.fRowSpan;
             }
-            grid.erase(grid.begin() + std::ptrdiff_t(r));
-            fRows.erase(fRows.begin() + std::ptrdiff_t(r));
             continue;
         }
 
+        if (w != o)
+            fRows[w] = std::move(fRows[o]);
+        Row& row = fRows[w];
+        gridRowOf.push_back(o);
         row.fColumnCells.resize(n);
+        const GridPosition* positions = grid[o];
         for (size_t p = 0; p < n; ++p) {
-            const GridPosition& position = grid[r][p];
+            const GridPosition& position = positions[p];
             if (position.hasOrigin()) {
-                if (size_t(position.fOriginRow) > r) {
+                if (size_t(position.fOriginRow) > w) {
                     logSoftwareAssert(DTP_POS, "Invalid adjusted cell row index");
                     row.fColumnCells[p] = CellIndex();
                 } else if (size_t(position.fOriginCell) >= fRows[position.fOriginRow].fCells.size()) {
@@ -129,15 +149,16 @@ void dtpTable::mergeEmpties()
                     row.fColumnCells[p] = CellIndex{position.fOriginRow, position.fOriginCell};
                 }
             } else if (position.fOwnCell >= 0 && size_t(position.fOwnCell) < row.fCells.size()) {
-                row.fColumnCells[p] = CellIndex{int32_t(r), position.fOwnCell};
+                row.fColumnCells[p] = CellIndex{int32_t(w), position.fOwnCell};
                 noCellBegins[p] = false;
             } else {
                 row.fColumnCells[p] = CellIndex();
-                logMessage(DTP_POS, kLogWarning, "Row %d / Column %d has no cell???\n", int(r), int(p));
+                logMessage(DTP_POS, kLogWarning, "Row %d / Column %d has no cell???\n", int(w), int(p));
             }
         }
-        ++r;
+        ++w;
     }
+    fRows.erase(fRows.begin() + std::ptrdiff_t(w), fRows.end());
 
     // Columns in which no cell begins go into their left neighbour; column 0
     // always stays.
@@ -147,17 +168,23 @@ void dtpTable::mergeEmpties()
             run = 0;
             continue;
         }
-        std::set<std::pair<int32_t, int32_t>> narrowed;
+        // Each covering cell narrows once, however many rows it covers.
+        std::vector<std::pair<int32_t, int32_t>> narrowed;
         for (size_t i = 0; i < fRows.size(); ++i) {
-            const GridPosition& position = grid[i][p];
-            if (position.hasOrigin() && narrowed.insert({position.fOriginRow, position.fOriginCell}).second) {
-                Cell& covering = fRows[position.fOriginRow].fCells[position.fOriginCell];
-                if (covering.fColSpan > 1)
-                    --covering.fColSpan;
-            }
+            const GridPosition& position = grid[gridRowOf[i]][p];
+            if (position.hasOrigin() && (narrowed.empty() || narrowed.back() != std::pair(position.fOriginRow,
+                                                                                          position.fOriginCell)))
+                narrowed.emplace_back(position.fOriginRow, position.fOriginCell);
             std::vector<CellIndex>& columnCells = fRows[i].fColumnCells;
             if (p < columnCells.size())
                 columnCells.erase(columnCells.begin() + std::ptrdiff_t(p));
+        }
+        std::sort(narrowed.begin(), narrowed.end());
+        narrowed.erase(std::unique(narrowed.begin(), narrowed.end()), narrowed.end());
+        for (const auto& [originRow, originCell] : narrowed) {
+            Cell& covering = fRows[originRow].fCells[originCell];
+            if (covering.fColSpan > 1)
+                --covering.fColSpan;
         }
         Column& left = fColumns[p - 1];
         const Column& merged = fColumns[p];
@@ -196,12 +223,14 @@ void dtpTable::removeBadHeaderRows()
 void dtpTable::removeBadFooterRows()
 {
     bool changed = false;
+    // Footer rows from this index on close the table.
+    size_t closingFooters = fRows.size();
+    while (closingFooters > 0 && fRows[closingFooters - 1].fType == 99)
+        --closingFooters;
     for (size_t r = 0; r < fRows.size(); ++r) {
         Row& row = fRows[r];
         if (row.fType == 99) {
-            const bool closesTable = std::all_of(fRows.begin() + std::ptrdiff_t(r) + 1, fRows.end(),
-                                                 [](const Row& later) { return later.fType == 99; });
-            if (!closesTable) {
+            if (r + 1 < closingFooters) {
                 row.fType = 0;
                 changed = true;
             }
@@ -235,10 +264,10 @@ dtpTable::RuleLists dtpTable::getRowColumnRules()
     if (n == 0)
         return {fColumnRules, fRowRules};
 
-    Grid grid = makeGrid(fRows.size(), n);
+    Grid grid(fRows.size(), n);
     for (size_t r = 0; r < fRows.size(); ++r) {
         const Row& row = fRows[r];
-        placeRowCells(grid, r, row, [&](size_t k, size_t d) {
+        placeRowCells(grid, r, int32_t(r), row, [&](size_t k, size_t d) {
             const Cell& cell = row.fCells[k];
             // A span below one still ends one boundary further; one beyond the
             // table ends at its edge.

@@ -6,7 +6,10 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAttribID.h"
 
+#include <cstddef>
 #include <string>
+
+struct dtpObjectCacheKeyView;
 
 class dtpObjectCacheKey {
 public:
@@ -24,6 +27,9 @@ public:
 
     // The same key for another attribute ID.
     dtpObjectCacheKey withAttribID(const dtpAttribID& id) const;
+    // The key's parts by reference, or with another attribute ID.
+    dtpObjectCacheKeyView view() const;
+    dtpObjectCacheKeyView view(const dtpAttribID& id) const;
 
     // The six parts joined with ";", for the log.
     std::wstring toString() const;
@@ -46,18 +52,7 @@ struct dtpObjectCacheKeyView {
     const std::wstring& planID;
 };
 
-int compareCacheKeys(const dtpObjectCacheKey& a, const dtpObjectCacheKeyView& b);
-
-// The caches' order, also between keys and views.
-struct dtpObjectCacheKeyLess {
-    using is_transparent = void;
-    bool operator()(const dtpObjectCacheKey& a, const dtpObjectCacheKey& b) const { return a.compare(b) < 0; }
-    bool operator()(const dtpObjectCacheKey& a, const dtpObjectCacheKeyView& b) const
-    {
-        return compareCacheKeys(a, b) < 0;
-    }
-    bool operator()(const dtpObjectCacheKeyView& a, const dtpObjectCacheKey& b) const
-    {
-        return compareCacheKeys(b, a) > 0;
-    }
-};
+int compareCacheKeys(const dtpObjectCacheKeyView& a, const dtpObjectCacheKeyView& b);
+std::wstring cacheKeyText(const dtpObjectCacheKeyView& key);
+// Agrees with the order: keys that compare equal hash equal.
+size_t hashCacheKey(const dtpObjectCacheKeyView& key);

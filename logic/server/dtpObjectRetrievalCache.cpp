@@ -62,6 +62,18 @@ dtpAttribID attribIDWithRefs(const dtpAttribID& id, const dtpAttribID::SourceRef
     return copy;
 }
 
+dtpObjectCacheKeyView withAttribID(const dtpObjectCacheKeyView& key, const dtpAttribID& id)
+{
+    return {key.contextID, key.workspaceID, key.objectRef, id, key.versionObjectID, key.planID};
+}
+
+// Asset details are cached per object and reference type only.
+dtpObjectCacheKeyView withoutTexts(const dtpObjectCacheKeyView& key)
+{
+    static const std::wstring kNone;
+    return {key.contextID, key.workspaceID, key.objectRef, key.attribID, kNone, kNone};
+}
+
 bool debugOn(const char* category)
 {
     return dtpLog::getInstance().isLevelEnabled(kLogDebug, category);
@@ -118,7 +130,8 @@ dtpObjectRetrievalCache::Source::~Source() = default;
 
 dtpObjectRetrievalCache::dtpObjectRetrievalCache(Source& source)
     : fSource(source), fPseudoObjectName(dtpAttribID::pseudoObjectNameAttribID()),
-      fPseudoObjectID(dtpAttribID::pseudoObjectIDAttribID())
+      fPseudoObjectID(dtpAttribID::pseudoObjectIDAttribID()), fAttrCache(fKeyPool), fAssetCache(fKeyPool),
+      fRefObjectCache(fKeyPool), fTableCache(fKeyPool), fAttrGroupCache(fKeyPool)
 {
 }
 
@@ -189,8 +202,9 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
                    kMaxNesting, detail.fObjectRef.fObjectID.c_str());
         return;
     }
-    const dtpObjectCacheKey objectKey(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
-                                      versionObjectID, planID);
+    static const dtpAttribID kObjectItself;
+    const dtpObjectCacheKeyView objectKey{detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, kObjectItself,
+                                          versionObjectID, planID};
     if (!detail.fRefObjects.empty())
         fRefObjectCache[objectKey] = detail.fRefObjects;
 
@@ -199,7 +213,8 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
         const auto found = detail.fRefObjects.find(source);
         static const RefObjectList kNone;
         const RefObjectList& children = found != detail.fRefObjects.end() ? found->second : kNone;
-        const dtpObjectCacheKey sourceKey = objectKey.withAttribID(dtpAttribID(source.fID));
+        const dtpAttribID sourceID(source.fID);
+        const dtpObjectCacheKeyView sourceKey = withAttribID(objectKey, sourceID);
         const bool isReferenceType = source.fID != childrenSource;
 
         if (children.empty()) {
@@ -214,17 +229,17 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
         for (const dtpObjectDetail& child : children) {
             if (isReferenceType) {
                 fillReferencedAssets(sourceKey, child.fAssets);
-                const dtpObjectCacheKey referenceKey = sourceKey.withAttribID(attribIDWithSourceRef(dtpAttribID(), source));
+                const dtpAttribID referenceID = attribIDWithSourceRef(dtpAttribID(), source);
+                const dtpObjectCacheKeyView referenceKey = withAttribID(sourceKey, referenceID);
                 fillAttrCache(referenceKey, child.fAttributeValues, &childSelector);
                 fillTableCache(referenceKey, child.fTables, &childSelector);
                 const dtpAttribID idID = attribIDWithSourceRef(fPseudoObjectID, source);
-                addToAttrCache(referenceKey.withAttribID(idID), dtpAttributeValue(idID, child.fObjectRef.fObjectID));
+                addToAttrCache(withAttribID(referenceKey, idID), dtpAttributeValue(idID, child.fObjectRef.fObjectID));
                 const dtpAttribID nameID = attribIDWithSourceRef(fPseudoObjectName, source);
-                addToAttrCache(referenceKey.withAttribID(nameID),
+                addToAttrCache(withAttribID(referenceKey, nameID),
                                dtpAttributeValue(nameID, child.fName, child.fNameParaStyleName));
-                const dtpObjectCacheKey targetKey =
-                    objectKey.withAttribID(attribIDWithAttributeRef(dtpAttribID(), source.fID, child.fObjectRef));
-                fillAttrCache(targetKey, child.fAttributeValues, &childSelector);
+                const dtpAttribID targetID = attribIDWithAttributeRef(dtpAttribID(), source.fID, child.fObjectRef);
+                fillAttrCache(withAttribID(objectKey, targetID), child.fAttributeValues, &childSelector);
             }
             addFilledDetails(child, versionObjectID, planID, &childSelector, depth + 1);
         }
@@ -238,14 +253,16 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
     fUserTypeCache[detail.fObjectRef] = detail.fUserTypeID;
 }
 
-void dtpObjectRetrievalCache::fillPseudoAttrValues(const dtpObjectCacheKey& key, const dtpObjectDetail& detail)
+void dtpObjectRetrievalCache::fillPseudoAttrValues(const dtpObjectCacheKeyView& key, const dtpObjectDetail& detail)
 {
-    addToAttrCache(key.withAttribID(fPseudoObjectID), dtpAttributeValue(fPseudoObjectID, detail.fObjectRef.fObjectID));
-    addToAttrCache(key.withAttribID(fPseudoObjectName),
+    addToAttrCache(withAttribID(key, fPseudoObjectID),
+                   dtpAttributeValue(fPseudoObjectID, detail.fObjectRef.fObjectID));
+    addToAttrCache(withAttribID(key, fPseudoObjectName),
                    dtpAttributeValue(fPseudoObjectName, detail.fName, detail.fNameParaStyleName));
 }
 
-void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKey& key, const std::vector<dtpAttributeValue>& values,
+void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKeyView& key,
+                                            const std::vector<dtpAttributeValue>& values,
                                             const dtpObjectDetailSelector* selector)
 {
     for (const dtpAttributeValue& value : values) {
@@ -255,7 +272,7 @@ void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKey& key, const 
                                                       key.attribID.fAttributeRef,
                                                       value.fAttribID.fCompositeAttributeTypeID,
                                                       value.fAttribID.fCompositeAttributeObjectID);
-        addToAttrCache(key.withAttribID(id), value);
+        addToAttrCache(withAttribID(key, id), value);
     }
     if (!selector)
         return;
@@ -263,82 +280,79 @@ void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKey& key, const 
     for (const dtpAttribID& selected : selector->fAttribs) {
         dtpAttribID id = attribIDWithSourceRef(selected, key.attribID.fSourceRef);
         // An empty value never replaces an entry: only a missing one is filled.
-        if (quiet && fAttrCache.count(dtpObjectCacheKeyView{key.contextID, key.workspaceID, key.objectRef, id,
-                                                            key.versionObjectID, key.planID}))
+        if (quiet && fAttrCache.find(withAttribID(key, id)))
             continue;
         dtpAttributeValue empty;
         empty.fAttribID = id;
-        addToAttrCache(key.withAttribID(id), empty);
+        addToAttrCache(withAttribID(key, id), empty);
     }
 }
 
-void dtpObjectRetrievalCache::fillAssetCache(const dtpObjectCacheKey& objectKey, const AssetList& assets,
+void dtpObjectRetrievalCache::fillAssetCache(const dtpObjectCacheKeyView& objectKey, const AssetList& assets,
                                              const dtpObjectDetailSelector* selector)
 {
-    dtpObjectCacheKey key(objectKey);
-    key.versionObjectID.clear();
-    key.planID.clear();
+    const dtpObjectCacheKeyView key = withoutTexts(objectKey);
     for (const dtpAssetDetail& asset : assets)
-        addToAssetCacheIfMissing(key.withAttribID(asset.fReferenceType), asset);
+        addToAssetCacheIfMissing(withAttribID(key, asset.fReferenceType), asset);
     if (!selector)
         return;
     for (const dtpAssetSelector& wanted : selector->fAssets)
-        fAssetCache.try_emplace(key.withAttribID(wanted.fReferenceType));
+        fAssetCache.tryEmplace(withAttribID(key, wanted.fReferenceType));
 }
 
-void dtpObjectRetrievalCache::fillReferencedAssets(const dtpObjectCacheKey& sourceKey, const AssetList& assets)
+void dtpObjectRetrievalCache::fillReferencedAssets(const dtpObjectCacheKeyView& sourceKey, const AssetList& assets)
 {
-    dtpObjectCacheKey key(sourceKey);
-    key.versionObjectID.clear();
-    key.planID.clear();
+    const dtpObjectCacheKeyView key = withoutTexts(sourceKey);
     for (const dtpAssetDetail& asset : assets) {
         dtpAssetDetail copy(asset);
         copy.fReferenceType = key.attribID;
         addToAssetCacheIfMissing(key, copy);
     }
-    fAssetCache.try_emplace(key);
+    fAssetCache.tryEmplace(key);
 }
 
-void dtpObjectRetrievalCache::fillTableCache(const dtpObjectCacheKey& key, const std::vector<dtpTable>& tables,
+void dtpObjectRetrievalCache::fillTableCache(const dtpObjectCacheKeyView& key, const std::vector<dtpTable>& tables,
                                              const dtpObjectDetailSelector* selector)
 {
-    for (const dtpTable& table : tables)
-        fTableCache[key.withAttribID(attribIDWithSourceRef(table.fTableType, key.attribID.fSourceRef))] = table;
+    for (const dtpTable& table : tables) {
+        const dtpAttribID id = attribIDWithSourceRef(table.fTableType, key.attribID.fSourceRef);
+        fTableCache[withAttribID(key, id)] = table;
+    }
     if (!selector)
         return;
-    for (const dtpAttribID& tableType : selector->fTables)
-        fTableCache.try_emplace(key.withAttribID(attribIDWithSourceRef(tableType, key.attribID.fSourceRef)));
+    for (const dtpAttribID& tableType : selector->fTables) {
+        const dtpAttribID id = attribIDWithSourceRef(tableType, key.attribID.fSourceRef);
+        fTableCache.tryEmplace(withAttribID(key, id));
+    }
 }
 
-void dtpObjectRetrievalCache::fillAttrGroupCache(const dtpObjectCacheKey& key,
+void dtpObjectRetrievalCache::fillAttrGroupCache(const dtpObjectCacheKeyView& key,
                                                  const std::vector<dtpAttributeGroupValue>& groups)
 {
     for (const dtpAttributeGroupValue& group : groups) {
-        addToAttrGroupCache(key.withAttribID(attribIDWithSourceRef(group.fGroupID, key.attribID.fSourceRef)), group);
-        for (const dtpAttributeValue& member : group.fValues)
-            addToAttrCache(key.withAttribID(attribIDWithSourceRef(member.fAttribID, key.attribID.fSourceRef)), member);
+        const dtpAttribID groupID = attribIDWithSourceRef(group.fGroupID, key.attribID.fSourceRef);
+        addToAttrGroupCache(withAttribID(key, groupID), group);
+        for (const dtpAttributeValue& member : group.fValues) {
+            const dtpAttribID memberID = attribIDWithSourceRef(member.fAttribID, key.attribID.fSourceRef);
+            addToAttrCache(withAttribID(key, memberID), member);
+        }
     }
 }
 
 void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKey& key, const dtpAttributeValue& value)
 {
-    addToAttrCache(dtpObjectCacheKey(key), value);
+    addToAttrCache(key.view(), value);
 }
 
-void dtpObjectRetrievalCache::addToAttrCache(dtpObjectCacheKey&& key, const dtpAttributeValue& value)
+void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKeyView& key, const dtpAttributeValue& value)
 {
     const bool debug = fFillDepth > 0 ? fTraceFill : debugOn(kCategory);
     if (debug)
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls", key.toString().c_str(),
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls", cacheKeyText(key).c_str(),
                              value.valuesToString(L", ").c_str());
-    auto entry = fAttrCache.lower_bound(key);
-    if (entry == fAttrCache.end() || fAttrCache.key_comp()(key, entry->first)) {
-        fAttrCache.emplace_hint(entry, std::move(key), value);
+    auto [cached, added] = fAttrCache.tryEmplace(key, value);
+    if (added || isEmptyValue(value))
         return;
-    }
-    if (isEmptyValue(value))
-        return;
-    dtpAttributeValue& cached = entry->second;
     if (isEmptyValue(cached)) {
         cached = value;
         return;
@@ -355,19 +369,25 @@ void dtpObjectRetrievalCache::addToAttrCache(dtpObjectCacheKey&& key, const dtpA
         return;
     if (debug)
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls, cached value %ls",
-                             key.toString().c_str(), value.valuesToString(L", ").c_str(),
+                             cacheKeyText(key).c_str(), value.valuesToString(L", ").c_str(),
                              cached.valuesToString(L", ").c_str());
     alertError(DTP_POS, "addToAttrCache - values are different");
 }
 
-void dtpObjectRetrievalCache::addToAttrGroupCache(const dtpObjectCacheKey& groupKey, const dtpAttributeGroupValue& group)
+void dtpObjectRetrievalCache::addToAttrGroupCache(const dtpObjectCacheKey& key, const dtpAttributeGroupValue& group)
 {
-    dtpObjectCacheKey key(groupKey);
-    key.planID.clear();
-    auto [entry, added] = fAttrGroupCache.try_emplace(key, group);
+    addToAttrGroupCache(key.view(), group);
+}
+
+void dtpObjectRetrievalCache::addToAttrGroupCache(const dtpObjectCacheKeyView& groupKey,
+                                                  const dtpAttributeGroupValue& group)
+{
+    static const std::wstring kNoPlan;
+    const dtpObjectCacheKeyView key{groupKey.contextID, groupKey.workspaceID, groupKey.objectRef,
+                                    groupKey.attribID,  groupKey.versionObjectID, kNoPlan};
+    auto [cached, added] = fAttrGroupCache.tryEmplace(key, group);
     if (added || group.fValues.empty())
         return;
-    dtpAttributeGroupValue& cached = entry->second;
     if (cached.fValues.empty()) {
         cached = group;
         return;
@@ -381,6 +401,11 @@ void dtpObjectRetrievalCache::addToAttrGroupCache(const dtpObjectCacheKey& group
 
 bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKey& key, const dtpAssetDetail& asset)
 {
+    return addToAssetCacheIfMissing(key.view(), asset);
+}
+
+bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKeyView& key, const dtpAssetDetail& asset)
+{
     AssetList& list = fAssetCache[key];
     for (const dtpAssetDetail& listed : list) {
         if (compareAssetDetails(listed, asset) == 0)
@@ -392,10 +417,10 @@ bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKey& 
 
 bool dtpObjectRetrievalCache::removeFromAssetCache(const dtpObjectCacheKey& key, const dtpAssetDetail& asset)
 {
-    auto entry = fAssetCache.find(key);
-    if (entry == fAssetCache.end())
+    AssetList* entry = fAssetCache.find(key.view());
+    if (!entry)
         return false;
-    AssetList& list = entry->second;
+    AssetList& list = *entry;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (compareAssetDetails(*it, asset) == 0) {
             list.erase(it);
@@ -409,10 +434,11 @@ void dtpObjectRetrievalCache::addUnrequestedDetailToCache(const dtpObjectDetail&
 {
     FillScope scope(*this);
     const std::wstring planID = detail.fPagePlan.fCells.empty() ? std::wstring() : detail.fObjectRef.fObjectID;
-    const dtpObjectCacheKey key(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
-                                detail.fVersionObjectID, planID);
-    fillPseudoAttrValues(dtpObjectCacheKey(detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, dtpAttribID(),
-                                           detail.fVersionObjectID, planText),
+    static const dtpAttribID kObjectItself;
+    const dtpObjectCacheKeyView key{detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, kObjectItself,
+                                    detail.fVersionObjectID, planID};
+    fillPseudoAttrValues(dtpObjectCacheKeyView{detail.fContextID, detail.fWorkspaceID, detail.fObjectRef,
+                                               kObjectItself, detail.fVersionObjectID, planText},
                          detail);
     fillAttrCache(key, detail.fAttributeValues, nullptr);
     fillAssetCache(key, detail.fAssets, nullptr);
@@ -428,6 +454,7 @@ void dtpObjectRetrievalCache::clearCaches(bool spareUserTypes)
     fRefObjectCache.clear();
     fTableCache.clear();
     fAttrGroupCache.clear();
+    fKeyPool.clear();
     if (!spareUserTypes)
         fUserTypeCache.clear();
     fExportCache.clear();
@@ -452,13 +479,15 @@ void dtpObjectRetrievalCache::prefetchData(const std::vector<dtpObjectDetailRequ
 
     if (dtpLog::getInstance().getDynamicConfigValue("disablePrefetch").empty()) {
         const dtpAttribID exportData = dtpAttribID::pseudoExportDataAttribID();
-        std::vector<dtpObjectDetailRequest> batch;
+        // The batch refers to the caller's requests; its copies exist only for
+        // the length of the server call.
+        std::vector<const dtpObjectDetailRequest*> batch;
         for (int i = 0; i < count; ++i) {
             const dtpObjectDetailRequest& request = requests[i];
             const dtpObjectDetailSelector* selector = request.findSelector();
             if (selector && selector->fAttribs.count(exportData) && !fExportCache.count(request.fObject))
                 fExportCache[request.fObject] = exportAsset(request.fObject, request.fContextID, request.fWorkspaceID);
-            batch.push_back(request);
+            batch.push_back(&request);
 
             // Objects whose assets or references the server delivers without
             // an asset base path end their batch.
@@ -470,7 +499,7 @@ void dtpObjectRetrievalCache::prefetchData(const std::vector<dtpObjectDetailRequ
                 continue;
             logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "asking for %d requests\n",
                                  static_cast<int>(batch.size()));
-            std::vector<dtpObjectDetail> results = fSource.getObjectDetail(batch, {});
+            std::vector<dtpObjectDetail> results = askForBatch(batch);
             logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "got %d results\n", static_cast<int>(results.size()));
             fileBatch(batch, results);
             batch.clear();
@@ -479,7 +508,17 @@ void dtpObjectRetrievalCache::prefetchData(const std::vector<dtpObjectDetailRequ
     logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "done with %d requests\n", count);
 }
 
-void dtpObjectRetrievalCache::fileBatch(std::vector<dtpObjectDetailRequest>& batch,
+std::vector<dtpObjectDetail> dtpObjectRetrievalCache::askForBatch(
+    const std::vector<const dtpObjectDetailRequest*>& batch)
+{
+    std::vector<dtpObjectDetailRequest> requests;
+    requests.reserve(batch.size());
+    for (const dtpObjectDetailRequest* request : batch)
+        requests.push_back(*request);
+    return fSource.getObjectDetail(requests, {});
+}
+
+void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailRequest*>& batch,
                                         std::vector<dtpObjectDetail>& results)
 {
     // Each request takes the first remaining result for its object (and
@@ -489,7 +528,8 @@ void dtpObjectRetrievalCache::fileBatch(std::vector<dtpObjectDetailRequest>& bat
     std::vector<const dtpObjectDetailRequest*> unanswered;
     size_t firstUnused = 0;
     int bad = 0;
-    for (const dtpObjectDetailRequest& request : batch) {
+    for (const dtpObjectDetailRequest* requested : batch) {
+        const dtpObjectDetailRequest& request = *requested;
         while (firstUnused < results.size() && used[firstUnused])
             ++firstUnused;
         bool matched = false;
@@ -500,6 +540,9 @@ void dtpObjectRetrievalCache::fileBatch(std::vector<dtpObjectDetailRequest>& bat
             if (result.fObjectRef == request.fObject &&
                 (request.fVersionObjectID.empty() || request.fVersionObjectID == result.fVersionObjectID)) {
                 addToCache(result, request);
+                // Filed answers are released at once, so that the answers
+                // and the entries made of them are not held side by side.
+                results[r] = dtpObjectDetail();
                 used[r] = true;
                 matched = true;
                 break;
@@ -508,7 +551,7 @@ void dtpObjectRetrievalCache::fileBatch(std::vector<dtpObjectDetailRequest>& bat
                 ++bad;
         }
         if (!matched)
-            unanswered.push_back(&request);
+            unanswered.push_back(requested);
     }
 
     if (!unanswered.empty() && bad > 0) {
@@ -582,25 +625,30 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
                                                                     const std::wstring& versionObjectID,
                                                                     const std::wstring& planID)
 {
-    fAttributeResult = dtpAttributeValue();
+    // The result of the previous call is emptied; a hit leaves nothing to
+    // empty next time.
+    if (fAttributeResultHeld) {
+        fAttributeResult = dtpAttributeValue();
+        fAttributeResultHeld = false;
+    }
     const bool viaSource = hasSourceRef(attribute);
     static const dtpAttribID kObjectItself;
     const dtpObjectCacheKeyView key{context, workspace, object, viaSource ? kObjectItself : attribute,
                                     versionObjectID, planID};
     if (!viaSource) {
-        auto hit = fAttrCache.find(key);
-        if (hit != fAttrCache.end())
-            return hit->second;
+        if (const dtpAttributeValue* hit = fAttrCache.find(key))
+            return *hit;
     } else {
-        auto hit = fRefObjectCache.find(key);
-        if (hit != fRefObjectCache.end()) {
-            auto objects = hit->second.find(attribute.fSourceRef);
-            if (objects != hit->second.end()) {
+        if (const RefObjectMap* hit = fRefObjectCache.find(key)) {
+            auto objects = hit->find(attribute.fSourceRef);
+            if (objects != hit->end()) {
+                fAttributeResultHeld = true;
                 fAttributeResult = collectRefAttributeValue(objects->second, attribute);
                 return fAttributeResult;
             }
         }
     }
+    fAttributeResultHeld = true;
     if (debugOn(kPrefetch))
         logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getAttributeValue cache miss key %ls\n",
                              dtpObjectCacheKey(context, workspace, object, key.attribID, versionObjectID, planID)
@@ -638,9 +686,8 @@ const dtpAttributeGroupValue& dtpObjectRetrievalCache::getAttributeGroupValue(co
                                                                               const std::wstring& versionObjectID)
 {
     const dtpObjectCacheKey key(context, workspace, object, group, versionObjectID, std::wstring());
-    auto hit = fAttrGroupCache.find(key);
-    if (hit != fAttrGroupCache.end())
-        return hit->second;
+    if (const dtpAttributeGroupValue* hit = fAttrGroupCache.find(key.view()))
+        return *hit;
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getAttributeGroupValue cache miss key %ls\n",
                          key.toString().c_str());
     logCachedKeys(kCategory, "getAttributeGroupValue", fAttrGroupCache);
@@ -662,9 +709,8 @@ const dtpTable& dtpObjectRetrievalCache::getTableValue(const dtpContextID& conte
                                                        const std::wstring& planID)
 {
     const dtpObjectCacheKey key(context, workspace, object, tableType, versionObjectID, planID);
-    auto hit = fTableCache.find(key);
-    if (hit != fTableCache.end())
-        return hit->second;
+    if (const dtpTable* hit = fTableCache.find(key.view()))
+        return *hit;
     logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "cache miss key %ls\n", key.toString().c_str());
     logCachedKeys(kPrefetch, "getTableValue", fTableCache);
 
@@ -686,9 +732,8 @@ const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetai
 {
     const dtpAttribID type = referenceType.withoutPriceNumber();
     const dtpObjectCacheKey key(context, workspace, object, type, std::wstring(), std::wstring());
-    auto hit = fAssetCache.find(key);
-    if (hit != fAssetCache.end())
-        return hit->second;
+    if (const AssetList* hit = fAssetCache.find(key.view()))
+        return *hit;
     logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "cache miss key %ls\n", key.toString().c_str());
     logCachedKeys(kPrefetch, "getAssetDetail", fAssetCache);
     fAssetResult.clear();
@@ -717,10 +762,9 @@ const dtpObjectRetrievalCache::RefObjectList& dtpObjectRetrievalCache::getRefObj
     const std::wstring& versionObjectID, const dtpAttribID::SourceRefID& source, const std::wstring& planID)
 {
     const dtpObjectCacheKey key(context, workspace, object, dtpAttribID(), versionObjectID, planID);
-    auto hit = fRefObjectCache.find(key);
-    if (hit != fRefObjectCache.end()) {
-        auto objects = hit->second.find(source);
-        if (objects != hit->second.end())
+    if (const RefObjectMap* hit = fRefObjectCache.find(key.view())) {
+        auto objects = hit->find(source);
+        if (objects != hit->end())
             return objects->second;
     }
     logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "getRefObjects cache miss key %ls\n", key.toString().c_str());

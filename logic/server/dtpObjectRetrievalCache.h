@@ -11,6 +11,7 @@
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTable.h"
 #include "logic/server/dtpObjectCacheKey.h"
+#include "logic/server/dtpObjectCacheKeyStore.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 
 #include <map>
@@ -47,7 +48,7 @@ public:
     // The asset details that addTemporaryAttrGroupValues put into the cache.
     using TemporaryAssets = std::map<dtpObjectCacheKey, AssetList>;
     template <class Value>
-    using KeyedCache = std::map<dtpObjectCacheKey, Value, dtpObjectCacheKeyLess>;
+    using KeyedCache = dtpObjectKeyedCache<Value>;
 
     explicit dtpObjectRetrievalCache(Source& source);
     ~dtpObjectRetrievalCache();
@@ -59,7 +60,6 @@ public:
     void addFilledDetailsToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
                                  const std::wstring& planID, const dtpObjectDetailSelector* selector);
     void addToAttrCache(const dtpObjectCacheKey& key, const dtpAttributeValue& value);
-    void addToAttrCache(dtpObjectCacheKey&& key, const dtpAttributeValue& value);
     void addToAttrGroupCache(const dtpObjectCacheKey& key, const dtpAttributeGroupValue& group);
     bool addToAssetCacheIfMissing(const dtpObjectCacheKey& key, const dtpAssetDetail& asset);
     bool removeFromAssetCache(const dtpObjectCacheKey& key, const dtpAssetDetail& asset);
@@ -118,15 +118,22 @@ public:
 private:
     void addFilledDetails(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
                           const std::wstring& planID, const dtpObjectDetailSelector* selector, int depth);
-    void fillPseudoAttrValues(const dtpObjectCacheKey& key, const dtpObjectDetail& detail);
-    void fillAttrCache(const dtpObjectCacheKey& key, const std::vector<dtpAttributeValue>& values,
+    // The fill works on views: the caches copy a key's parts only when they
+    // first meet them.
+    void addToAttrCache(const dtpObjectCacheKeyView& key, const dtpAttributeValue& value);
+    void addToAttrGroupCache(const dtpObjectCacheKeyView& key, const dtpAttributeGroupValue& group);
+    bool addToAssetCacheIfMissing(const dtpObjectCacheKeyView& key, const dtpAssetDetail& asset);
+    void fillPseudoAttrValues(const dtpObjectCacheKeyView& key, const dtpObjectDetail& detail);
+    void fillAttrCache(const dtpObjectCacheKeyView& key, const std::vector<dtpAttributeValue>& values,
                        const dtpObjectDetailSelector* selector);
-    void fillAssetCache(const dtpObjectCacheKey& key, const AssetList& assets, const dtpObjectDetailSelector* selector);
-    void fillReferencedAssets(const dtpObjectCacheKey& key, const AssetList& assets);
-    void fillTableCache(const dtpObjectCacheKey& key, const std::vector<dtpTable>& tables,
+    void fillAssetCache(const dtpObjectCacheKeyView& key, const AssetList& assets,
                         const dtpObjectDetailSelector* selector);
-    void fillAttrGroupCache(const dtpObjectCacheKey& key, const std::vector<dtpAttributeGroupValue>& groups);
-    void fileBatch(std::vector<dtpObjectDetailRequest>& batch, std::vector<dtpObjectDetail>& results);
+    void fillReferencedAssets(const dtpObjectCacheKeyView& key, const AssetList& assets);
+    void fillTableCache(const dtpObjectCacheKeyView& key, const std::vector<dtpTable>& tables,
+                        const dtpObjectDetailSelector* selector);
+    void fillAttrGroupCache(const dtpObjectCacheKeyView& key, const std::vector<dtpAttributeGroupValue>& groups);
+    std::vector<dtpObjectDetail> askForBatch(const std::vector<const dtpObjectDetailRequest*>& batch);
+    void fileBatch(const std::vector<const dtpObjectDetailRequest*>& batch, std::vector<dtpObjectDetail>& results);
     // One answer of a one-request read: null unless exactly one "OK" detail came.
     bool fetchOne(const dtpObjectDetailRequest& request, dtpObjectDetail& answer);
     dtpAttributeValue collectRefAttributeValue(const RefObjectList& objects, const dtpAttribID& attribute) const;
@@ -141,6 +148,8 @@ private:
     const dtpAttribID fPseudoObjectID;
     bool fClearCachesOnPrefetch = true;
 
+    // Shared by the five keyed caches; emptied only with all of them.
+    dtpCacheKeyPool fKeyPool;
     KeyedCache<dtpAttributeValue> fAttrCache;
     KeyedCache<AssetList> fAssetCache;
     KeyedCache<RefObjectMap> fRefObjectCache;
@@ -151,6 +160,7 @@ private:
 
     // Results of misses, overwritten by the next miss of the same lookup.
     dtpAttributeValue fAttributeResult;
+    bool fAttributeResultHeld = false;
     dtpAttributeGroupValue fAttributeGroupResult;
     dtpTable fTableResult;
     AssetList fAssetResult;

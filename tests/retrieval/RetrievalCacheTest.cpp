@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -454,4 +455,64 @@ TEST_F(RetrievalCache, TablesAndGroups)
               1u);
     EXPECT_EQ(value(L"P1", L"Width").fValues, std::vector<std::wstring>{L"40"});
     EXPECT_EQ(source.calls.size(), 1u);
+}
+
+// The caches hold their keys in a shared pool with a hash index beside the
+// ordered map: iteration must keep the key order, every held key must be found
+// through the index by an equal key built anew, and emptying must leave no
+// stale entry behind.
+TEST_F(RetrievalCache, EntriesKeepTheKeyOrderAndAreFoundByEqualKeys)
+{
+    const std::vector<std::wstring> objects = {L"P10", L"P2", L"P1", L"Q", L"P1\u00e9"};
+    const std::vector<std::wstring> attributes = {L"Weight", L"Colour", L"A", L"Colour2", L""};
+    const std::vector<std::wstring> versions = {L"", L"V2", L"V10"};
+    std::vector<dtpObjectCacheKey> keys;
+    for (const std::wstring& version : versions) {
+        for (const std::wstring& object : objects) {
+            for (const std::wstring& attribute : attributes) {
+                dtpAttribID id(attribute);
+                if (attribute == L"A")
+                    id.fSourceRef = dtpAttribID::SourceRefID(L"RT", L"");
+                keys.emplace_back(kContext, kWorkspace, product(object), id, version, L"");
+                dtpAttributeValue value(id, object + L"/" + attribute + L"/" + version);
+                cache.addToAttrCache(keys.back(), value);
+            }
+        }
+    }
+    // A second context sorts before the first ("DE" < "EN").
+    const dtpObjectCacheKey other(dtpContextID(L"DE"), kWorkspace, product(L"P1"), dtpAttribID(L"Colour"), L"", L"");
+    cache.addToAttrCache(other, dtpAttributeValue(other.attribID, L"rot"));
+    keys.push_back(other);
+
+    ASSERT_EQ(cache.attrCache().size(), keys.size());
+    std::sort(keys.begin(), keys.end());
+    size_t i = 0;
+    for (const auto& [held, value] : cache.attrCache()) {
+        ASSERT_LT(i, keys.size());
+        EXPECT_EQ(held.key().compare(keys[i]), 0) << held.toString() << " at " << i;
+        EXPECT_EQ(held.toString(), keys[i].toString());
+        ++i;
+    }
+    for (const dtpObjectCacheKey& key : keys) {
+        const dtpObjectCacheKey copy(dtpContextID(key.contextID.fID), dtpWorkspaceID(key.workspaceID.fID),
+                                     key.objectRef, key.attribID, key.versionObjectID, key.planID);
+        ASSERT_EQ(cache.attrCache().count(copy), 1u) << copy.toString();
+        // A value through a source is read from the referenced objects instead.
+        if (!copy.attribID.fSourceRef.fID.empty())
+            continue;
+        EXPECT_EQ(cache.getAttributeValue(copy.contextID, copy.workspaceID, copy.objectRef, copy.attribID,
+                                          copy.versionObjectID, copy.planID)
+                      .fValues,
+                  cache.attrCache().at(copy).fValues);
+    }
+    EXPECT_EQ(cache.getAttributeValue(kContext, kWorkspace, product(L"P1"), dtpAttribID(L"Colour"), L"V2", L"")
+                  .fValues,
+              std::vector<std::wstring>{L"P1/Colour/V2"});
+    EXPECT_TRUE(source.calls.empty());
+
+    cache.clearCaches(false);
+    EXPECT_TRUE(cache.attrCache().empty());
+    EXPECT_EQ(cache.attrCache().count(other), 0u);
+    cache.addToAttrCache(other, dtpAttributeValue(other.attribID, L"rot"));
+    EXPECT_EQ(cache.attrCache().at(other).fValues, std::vector<std::wstring>{L"rot"});
 }

@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 0}, {0}, 0},
         // A row whose every column is covered but which has a cell: that
         // cell finds no place and the row goes, with one alert.
+        // Rows below a dropped one keep the cell that reaches them from
+        // above and index their own cells where those end up.
+        MergeCase{"DroppedRowInsideASpan", 3, "3x1 1x1 1x1||1x1 1x1|1x1 1x1 1x1",
+                  "2x1 1x1 1x1|1x1 1x1|1x1 1x1 1x1", "0.0 0.1 0.2|0.0 2.0 2.1|3.0 3.1 3.2", {10, 10, 10}, {0, 0, 0},
+                  {1, 0, 0}, 0},
         MergeCase{"CoveredRowWithCells", 3, "2x3|1x1|1x1 1x1 1x1", "1x3|1x1 1x1 1x1", "0.0 0.0 0.0|2.0 2.1 2.2",
                   {10, 10, 10}, {0, 0, 0}, {1, 0}, 1},
         MergeCase{"AlertOncePerCall", 2, "3x2|1x1|1x1|1x1 1x1", "1x2|1x1 1x1", "0.0 0.0|3.0 3.1", {10, 10},

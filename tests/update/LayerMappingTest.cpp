@@ -128,6 +128,9 @@ TEST_F(LayerMappingTest, AppliedChildrenMapVersionsWorkspacesAndOverridesWithThe
          L"name=\"Images\" versionID=\"V3\" workspaceID=\"w9\"", L"V3", L"c3", L"w9", false, false, 2},
         {"override cleared on an unchanged version", L"", L"name=\"Text\" versionID=\"V1\" contextOverride=\"1\"",
          L"V1", L"cX", L"w1", true, false, 0},
+        // The locked flag is reported, not consulted.
+        {"locked layer mapped like any other", L"", L"name=\"Prices\" versionID=\"V3\"", L"V3", L"c3", L"w3", false,
+         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +151,7 @@ TEST_F(LayerMappingTest, AppliedChildrenMapVersionsWorkspacesAndOverridesWithThe
     }
 }
 
-TEST_F(LayerMappingTest, TheAnswerFollowsTheReloadedTableAndRefusesLockedLayers) {
+TEST_F(LayerMappingTest, TheAnswerFollowsTheReloadedTable) {
     const std::wstring answer = perform(
         L"<layerMapping apply=\"1\" >"
         L"<layer name=\"Images\" versionID=\"V3\" />"
@@ -156,12 +159,12 @@ TEST_F(LayerMappingTest, TheAnswerFollowsTheReloadedTableAndRefusesLockedLayers)
         L"<layer name=\"Text\" versionID=\"V9\" />"
         L"</layerMapping>");
     ASSERT_EQ(document.fLayerActions.size(), 1u);
-    EXPECT_EQ(document.fLayerActions[0].fLayers.size(), 1u);  // only Images
+    EXPECT_EQ(document.fLayerActions[0].fLayers.size(), 2u);  // Images and the locked Prices
     EXPECT_EQ(platform.count(L"Problem with versionID V9"), 1);
     EXPECT_EQ(answer,
               L"<layerMapping publicationName=\"Spring &amp; Summer\" >"
               L"<layer contextID=\"c3\" name=\"Images\" versionID=\"V3\" workspaceID=\"w3\" />\n"
-              L"<layer contextID=\"c2\" locked=\"1\" name=\"Prices\" refused=\"1\" versionID=\"V2\" workspaceID=\"w2\" />\n"
+              L"<layer contextID=\"c3\" locked=\"1\" name=\"Prices\" versionID=\"V3\" workspaceID=\"w3\" />\n"
               L"<layer contextID=\"cX\" contextOverride=\"1\" name=\"Text\" versionID=\"V1\" workspaceID=\"w1\" />\n"
               L"</layerMapping>");
     EXPECT_EQ(dtpLayerVersionTable::instance().getRowCount(), 3);

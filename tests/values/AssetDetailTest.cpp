@@ -52,7 +52,12 @@ TEST(AssetDetail, EditDate)
         {L"05.11.2017 23:59:58", 5, 11, 2017, 23, 59, 58},
         {L"24.12.16", 24, 12, 2016, 0, 0, 0},   // no time
         {L"24.12.16 xx", 24, 12, 2016, 0, 0, 0}, // unreadable time
-        {L"", 0, 0, 0, 0, 0, 0},                 // nothing read: the year is not taken for 2000
+        {L"24.12.2016 13:45:10", 24, 12, 2016, 13, 45, 10},
+        {L"24.12.16 13:45:10", 24, 12, 2016, 13, 45, 10},
+        {L"24.12.99 13:45:10", 24, 12, 99, 13, 45, 10},
+        {L"", 0, 0, 2000, 0, 0, 0},       // nothing read: a year left at 0 is 2000
+        {L"unknown", 0, 0, 2000, 0, 0, 0}, // unreadable from the start
+        {L"24.12", 24, 12, 2000, 0, 0, 0},   // no year
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

@@ -9,8 +9,6 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 
-#include <set>
-
 namespace {
 
 // Clears the controller's document however perform ends.
@@ -32,7 +30,7 @@ int findRow(const dtpLayerVersionTable& table, const std::wstring& layerName) {
     return -1;
 }
 
-std::wstring writeAnswer(const dtpLayerVersionTable& table, const std::set<std::wstring>& refused) {
+std::wstring writeAnswer(const dtpLayerVersionTable& table) {
     dtpXMLElement root(dtpXMLLayerVersionController::getName());
     root.setAttribute(L"publicationName", table.getPublicationName());
     std::wstring answer = root.toString(dtpXMLElement::kStartTag);
@@ -44,7 +42,6 @@ std::wstring writeAnswer(const dtpLayerVersionTable& table, const std::set<std::
         layer.setAttribute(L"workspaceID", table.getWorkspaceID(row).fID);
         layer.setBoolAttribute(L"contextOverride", table.hasContextOverride(row));
         layer.setBoolAttribute(L"locked", table.isLocked(row));
-        layer.setBoolAttribute(L"refused", refused.count(table.getLayerName(row)) != 0);
         answer += layer.toString(dtpXMLElement::kEmptyElement);
         answer += L'\n';
     }
@@ -79,7 +76,6 @@ dtpVersionDetail dtpXMLLayerVersionController::getVersionDetail(const std::wstri
 
 std::wstring dtpXMLLayerVersionController::perform(dtpDocument* document, const std::wstring& requestText) {
     dtpLayerVersionTable& table = dtpLayerVersionTable::instance();
-    std::set<std::wstring> refused;
     {
         DocumentScope scope(fDocument, document);
         table.load(*this);
@@ -133,13 +129,8 @@ std::wstring dtpXMLLayerVersionController::perform(dtpDocument* document, const 
                 clearOverride = clearOverride && table.hasContextOverride(row);
                 if (!clearOverride && !changed)
                     continue;
-                // Items may not be created on a locked layer; re-mounting it would.
-                if (table.isLocked(row)) {
-                    logMessage(DTP_POS, kLogWarning, "layer %ls is locked; mapping to version %ls refused",
-                               layerName.c_str(), versionID.c_str());
-                    refused.insert(layerName);
-                    continue;
-                }
+                // A locked layer is mapped like any other: the mapping names the
+                // version it shows and leaves its items to the layer action.
                 dtpLayerVersionMap::Entry& entry = layers[layerName];
                 entry.fVersionID = versionTaken;
                 entry.fContextID = contextTaken;
@@ -162,5 +153,5 @@ std::wstring dtpXMLLayerVersionController::perform(dtpDocument* document, const 
             }
         }
     }
-    return writeAnswer(table, refused);
+    return writeAnswer(table);
 }
