@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -545,3 +547,36 @@ TEST_F(HostUI, SplitterLaysItsPanesOutAtItsPosition) {
 }
 
 }  // namespace
+
+// From a quillon-host script: in server mode there is no dialog manager and
+// the call returns at once; in desktop mode, with nothing queued, the dialog
+// ends as Cancel and the controller hears of it once.
+TEST(HostUIScript, ADialogOpenedFromAScriptNeverWaits) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hostui-script-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path script = dir / "open.jsx";
+    {
+        std::ofstream out(script);
+        out << "app.openTestDialog();\n";
+    }
+    const std::string bin = QUILLON_BINARY_DIR "/bin";
+    auto run = [&](const std::string& options) {
+        const std::string command = bin + "/quillon-host " + options + " " + bin + "/libquillon-hostui-test.so " +
+                                    script.string() + " 2>/dev/null";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return std::make_pair(-1, out);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        const int status = pclose(pipe);
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, out);
+    };
+    const auto server = run("");
+    EXPECT_EQ(server.first, 0) << server.second;
+    EXPECT_NE(server.second.find("no dialog manager\n"), std::string::npos) << server.second;
+    const auto desktop = run("--desktop");
+    EXPECT_EQ(desktop.first, 0) << desktop.second;
+    EXPECT_NE(desktop.second.find("Cancel cancelled 1\n"), std::string::npos) << desktop.second;
+    std::filesystem::remove_all(dir);
+}

@@ -7,6 +7,10 @@
 #include "host/PlugIn.h"
 #include "host/Stream.h"
 #include "host/graphics/GraphicsPort.h"
+#include "host/script/HostScriptTypes.h"
+#include "host/script/ScriptData.h"
+#include "host/script/ScriptProvider.h"
+#include "host/Session.h"
 #include "host/ui/Dialogs.h"
 #include "host/ui/Events.h"
 #include "host/ui/Panels.h"
@@ -327,6 +331,42 @@ const ViewResourceRegistration sPanel(kPlugInID, kPanelRsrc,
         {kTestTreeBoss, id(kBigTreeID), {0, 0, 250, 400}},
     }});
 const PanelRegistration sPanelDef(id(kPanelID), {kPlugInID, kPanelRsrc}, "Window:Big panel");
+
+// Scripts open the dialog as a plug-in's script method would: the reply is
+// the outcome and how often the controller heard of a cancel.
+constexpr ScriptID kOpenDialogMethod = ScriptIDOf("tuOd");
+constexpr ClassID kTestScriptProviderBoss{0xb0007};
+constexpr std::uint32_t kScriptProviderImpl = 0xb0030;
+
+class TestDialogScriptProvider : public CScriptProvider {
+public:
+    using CScriptProvider::CScriptProvider;
+    ErrorCode HandleMethod(ScriptID method, IScriptRequestData* data, IScript* parent) override {
+        if (method != kOpenDialogMethod) return CScriptProvider::HandleMethod(method, data, parent);
+        std::string reply = "no dialog manager";
+        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), kDialogMgrIID);
+        if (mgr) {
+            calls().clear();
+            DialogLog::Clear();
+            InterfacePtr<IDialog> dialog(mgr->CreateNewDialog({kPlugInID, kDialogRsrc}, IDialog::kModal));
+            if (!dialog) return kFailure;
+            dialog->Open();
+            int cancelled = 0;
+            for (const std::string& call : calls()) cancelled += call == "cancelled";
+            reply = (DialogLog::Records().empty() ? std::string("none") : DialogLog::Records().back().outcome) +
+                    " cancelled " + std::to_string(cancelled);
+        }
+        ScriptData value;
+        value.SetPMString(PMString(reply, PMString::kDontTranslateDuringCall));
+        data->AppendReturnData(parent, method, value);
+        return kSuccess;
+    }
+};
+CREATE_PMINTERFACE(TestDialogScriptProvider, kScriptProviderImpl);
+const BossRegistration sScriptClass{kTestScriptProviderBoss, "kTestScriptProviderBoss", ClassID(),
+                                    {use(kScriptProviderIID, kScriptProviderImpl)}};
+const ScriptResourceRegistration sScriptResource(
+    {kTestScriptProviderBoss, {}, {{kOpenDialogMethod, "openTestDialog", {scripttypes::kApplication}, kStringType}}});
 
 class TestPlugIn : public IPlugIn {
 public:

@@ -128,9 +128,6 @@ TEST_F(LayerMappingTest, AppliedChildrenMapVersionsWorkspacesAndOverridesWithThe
          L"name=\"Images\" versionID=\"V3\" workspaceID=\"w9\"", L"V3", L"c3", L"w9", false, false, 2},
         {"override cleared on an unchanged version", L"", L"name=\"Text\" versionID=\"V1\" contextOverride=\"1\"",
          L"V1", L"cX", L"w1", true, false, 0},
-        // The locked flag is reported, not consulted.
-        {"locked layer mapped like any other", L"", L"name=\"Prices\" versionID=\"V3\"", L"V3", L"c3", L"w3", false,
-         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +148,22 @@ TEST_F(LayerMappingTest, AppliedChildrenMapVersionsWorkspacesAndOverridesWithThe
     }
 }
 
+// The locked flag is reported, not consulted: the request reaches the layer
+// action, which leaves the locked layer's items as it leaves every item that
+// cannot be modified.
+TEST_F(LayerMappingTest, ALockedLayerGoesToTheLayerActionLikeAnyOther) {
+    auto iterators = [this](const std::wstring& version) {
+        document.model().fLog.clear();
+        perform(L"<layerMapping apply=\"1\" ><layer name=\"Prices\" versionID=\"" + version + L"\" /></layerMapping>");
+        return document.model().fLog.count("factory.createDocumentItemIterator");
+    };
+    const int unchanged = iterators(L"V2");  // reading the layers only
+    // The layer action's two walks and the reload of the layers come on top.
+    EXPECT_EQ(iterators(L"V3"), unchanged + 3);
+    EXPECT_TRUE(document.fLayerActions.empty());
+    EXPECT_EQ(document.fLayers[L"Prices"].fVersionID, L"V2");
+}
+
 TEST_F(LayerMappingTest, TheAnswerFollowsTheReloadedTable) {
     const std::wstring answer = perform(
         L"<layerMapping apply=\"1\" >"
@@ -159,12 +172,12 @@ TEST_F(LayerMappingTest, TheAnswerFollowsTheReloadedTable) {
         L"<layer name=\"Text\" versionID=\"V9\" />"
         L"</layerMapping>");
     ASSERT_EQ(document.fLayerActions.size(), 1u);
-    EXPECT_EQ(document.fLayerActions[0].fLayers.size(), 2u);  // Images and the locked Prices
+    EXPECT_EQ(document.fLayerActions[0].fLayers.size(), 2u);  // Images and the locked Prices, handed over alike
     EXPECT_EQ(platform.count(L"Problem with versionID V9"), 1);
     EXPECT_EQ(answer,
               L"<layerMapping publicationName=\"Spring &amp; Summer\" >"
               L"<layer contextID=\"c3\" name=\"Images\" versionID=\"V3\" workspaceID=\"w3\" />\n"
-              L"<layer contextID=\"c3\" locked=\"1\" name=\"Prices\" versionID=\"V3\" workspaceID=\"w3\" />\n"
+              L"<layer contextID=\"c2\" locked=\"1\" name=\"Prices\" versionID=\"V2\" workspaceID=\"w2\" />\n"
               L"<layer contextID=\"cX\" contextOverride=\"1\" name=\"Text\" versionID=\"V1\" workspaceID=\"w1\" />\n"
               L"</layerMapping>");
     EXPECT_EQ(dtpLayerVersionTable::instance().getRowCount(), 3);
