@@ -5,6 +5,7 @@
 #include "host/Database.h"
 #include "host/Object.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,5 +68,29 @@ void Forget(IDataBase* db);
 // commands are released and the error code is cleared.
 void Reset();
 }  // namespace Journal
+
+// Stores a value and journals the object before its first change; an equal
+// value changes nothing and journals nothing.
+template <class T, class Self>
+void change(Self* self, T& field, const T& value) {
+    if (field == value) return;
+    PreDirtyBoss(self->GetBoss());
+    field = value;
+}
+
+// Ordered child lists (the layout hierarchy, XML elements): a position out of
+// range appends; removing a child that is not there changes nothing.
+template <class Self>
+void insertChild(Self* self, std::vector<UID>& children, UID child, int position) {
+    PreDirtyBoss(self->GetBoss());
+    if (position < 0 || position > static_cast<int>(children.size())) position = static_cast<int>(children.size());
+    children.insert(children.begin() + position, child);
+}
+template <class Self>
+void removeChild(Self* self, std::vector<UID>& children, UID child) {
+    if (std::find(children.begin(), children.end(), child) == children.end()) return;
+    PreDirtyBoss(self->GetBoss());
+    std::erase(children, child);
+}
 
 }  // namespace host

@@ -16,14 +16,6 @@ using namespace impl;
 
 namespace {
 
-// Stores a value and journals the object before the first change.
-template <class T, class Self>
-void change(Self* self, T& field, const T& value) {
-    if (field == value) return;
-    PreDirtyBoss(self->GetBoss());
-    field = value;
-}
-
 IDataBase* dbOf(const IPMUnknown* iface) { return iface->GetBoss()->fDataBase; }
 
 class HierarchyImpl : public CPMUnknown<IHierarchy> {
@@ -42,16 +34,8 @@ public:
     UID GetSpreadUID() const override { return walkUp(kSpreadBoss); }
     UID GetLayerUID() const override { return walkUp(kSpreadLayerBoss); }
     void SetParent(UID parent) override { change(this, fParent, parent); }
-    void AddChild(UID child, int position) override {
-        PreDirty();
-        if (position < 0 || position > GetChildCount()) position = GetChildCount();
-        fChildren.insert(fChildren.begin() + position, child);
-    }
-    void RemoveChild(UID child) override {
-        if (GetChildIndex(child) < 0) return;
-        PreDirty();
-        std::erase(fChildren, child);
-    }
+    void AddChild(UID child, int position) override { insertChild(this, fChildren, child, position); }
+    void RemoveChild(UID child) override { removeChild(this, fChildren, child); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferID(fParent);
         s.XferUIDs(fChildren);

@@ -1,5 +1,6 @@
 // Paragraph and character styles, swatches and page item fills; the
 // resolution of text attributes; text targets and the style suite.
+#include "host/BossImpl.h"
 #include "host/Documents.h"
 #include "host/FactoryList.h"
 #include "host/LayoutModel.h"
@@ -91,11 +92,7 @@ public:
         PreDirty();
         fSwatches.push_back(swatch);
     }
-    void SetDefaultParaStyleUID(UID style) override {
-        if (style == fDefault) return;
-        PreDirty();
-        fDefault = style;
-    }
+    void SetDefaultParaStyleUID(UID style) override { change(this, fDefault, style); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferUIDs(fPara);
         s.XferUIDs(fChar);

@@ -1,5 +1,6 @@
 // Text frames: the multi-column item inside a frame, its columns, the
 // story's frame list, inline items, and how they follow deletes and copies.
+#include "host/BossImpl.h"
 #include "host/FactoryList.h"
 #include "host/ImplIDs.h"
 #include "host/Layout.h"
@@ -134,11 +135,7 @@ public:
         fSettings = settings;
         if (auto* s = storyOfFrameList(db(), fFrameList)) s->Damage(0);
     }
-    void SetFrameListUID(UID frameList) override {
-        if (frameList == fFrameList) return;
-        PreDirty();
-        fFrameList = frameList;
-    }
+    void SetFrameListUID(UID frameList) override { change(this, fFrameList, frameList); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferInt32(fSettings.count);
         s.XferReal(fSettings.gutter);
@@ -219,11 +216,7 @@ public:
         auto* s = StoryOf(fBoss->fDataBase, fStory);
         return s ? s->GetAnchorIndex(fBoss->fUID, false) : -1;
     }
-    void SetStoryUID(UID story) override {
-        if (story == fStory) return;
-        PreDirty();
-        fStory = story;
-    }
+    void SetStoryUID(UID story) override { change(this, fStory, story); }
     void ReadWrite(IPMStream& s, ImplementationID) override { s.XferID(fStory); }
 
 private:
@@ -272,11 +265,7 @@ public:
     using CPMUnknown::CPMUnknown;
     bool IsLocked(std::int32_t locks) const override { return (fLocks & locks) != 0; }
     std::int32_t GetLocks() const override { return fLocks; }
-    void SetLocks(std::int32_t locks) override {
-        if (locks == fLocks) return;
-        PreDirty();
-        fLocks = locks;
-    }
+    void SetLocks(std::int32_t locks) override { change(this, fLocks, locks); }
     void ReadWrite(IPMStream& s, ImplementationID) override { s.XferInt32(fLocks); }
 
 private:

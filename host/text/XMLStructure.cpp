@@ -2,6 +2,7 @@
 // reference data, the XML utilities and the XML commands.
 #include "host/text/XML.h"
 
+#include "host/BossImpl.h"
 #include "host/Commands.h"
 #include "host/FactoryList.h"
 #include "host/ImplIDs.h"
@@ -63,11 +64,7 @@ public:
     UIDRef GetContentReference() const override {
         return fContent.item.IsValid() ? UIDRef(db(), fContent.item) : UIDRef::gNull;
     }
-    void SetTag(UID tag) override {
-        if (tag == fTag) return;
-        PreDirty();
-        fTag = tag;
-    }
+    void SetTag(UID tag) override { change(this, fTag, tag); }
     void SetAttribute(const WideString& name, const WideString& value) override {
         const int i = find(name);
         if (i >= 0 && fAttrs[static_cast<std::size_t>(i)].second == value) return;
@@ -83,26 +80,10 @@ public:
         PreDirty();
         fAttrs.erase(fAttrs.begin() + i);
     }
-    void SetParent(UID parent) override {
-        if (parent == fParent) return;
-        PreDirty();
-        fParent = parent;
-    }
-    void InsertChild(UID child, int position) override {
-        PreDirty();
-        if (position < 0 || position > GetChildCount()) position = GetChildCount();
-        fChildren.insert(fChildren.begin() + position, child);
-    }
-    void RemoveChild(UID child) override {
-        if (GetChildIndex(child) < 0) return;
-        PreDirty();
-        std::erase(fChildren, child);
-    }
-    void SetContent(const XMLContent& content) override {
-        if (content == fContent) return;
-        PreDirty();
-        fContent = content;
-    }
+    void SetParent(UID parent) override { change(this, fParent, parent); }
+    void InsertChild(UID child, int position) override { insertChild(this, fChildren, child, position); }
+    void RemoveChild(UID child) override { removeChild(this, fChildren, child); }
+    void SetContent(const XMLContent& content) override { change(this, fContent, content); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferID(fTag);
         std::int32_t n = static_cast<std::int32_t>(fAttrs.size());
