@@ -15,28 +15,53 @@ struct IDataBase::Impl {
     // during a session; the file keeps nextUID.
     std::uint32_t highWater = 1;
     UID root;
+    std::map<UID, Boss*> derived;
+    std::uint32_t nextDerived = IDataBase::kFirstDerivedUID;
+    std::map<UID, Boss*>& mapOf(UID uid) { return uid.Get() >= IDataBase::kFirstDerivedUID ? derived : objects; }
 };
 
 IDataBase::IDataBase(std::string name) : fImpl(new Impl), fName(std::move(name)) {}
 
 IDataBase::~IDataBase() {
     Journal::Forget(this);
-    for (auto& [uid, boss] : fImpl->objects) {
-        boss->fInDataBase = false;
-        boss->Release();
-    }
+    for (auto* map : {&fImpl->objects, &fImpl->derived})
+        for (auto& [uid, boss] : *map) {
+            boss->fInDataBase = false;
+            boss->Release();
+        }
 }
 
 UID IDataBase::GetRootUID() const { return fImpl->root; }
 
 ClassID IDataBase::GetClass(UID uid) const {
-    auto it = fImpl->objects.find(uid);
-    return it == fImpl->objects.end() ? kInvalidClass : it->second->fClass;
+    const auto& map = fImpl->mapOf(uid);
+    auto it = map.find(uid);
+    return it == map.end() ? kInvalidClass : it->second->fClass;
 }
 
 Boss* IDataBase::GetBoss(UID uid) const {
-    auto it = fImpl->objects.find(uid);
-    return it == fImpl->objects.end() ? nullptr : it->second;
+    const auto& map = fImpl->mapOf(uid);
+    auto it = map.find(uid);
+    return it == map.end() ? nullptr : it->second;
+}
+
+UID IDataBase::NewDerivedObject(ClassID cls) {
+    if (!BossTable::instance().isDefined(cls)) return kInvalidUID;
+    UID uid(fImpl->nextDerived++);
+    Boss* boss = new Boss(cls, this, uid);
+    boss->fInDataBase = true;
+    boss->AddRef();
+    fImpl->derived[uid] = boss;
+    return uid;
+}
+
+void IDataBase::DeleteDerivedObject(UID uid) {
+    auto it = fImpl->derived.find(uid);
+    if (it == fImpl->derived.end()) return;
+    Boss* boss = it->second;
+    fImpl->derived.erase(it);
+    boss->fInDataBase = false;
+    boss->Release();
 }
 
 IPMUnknown* IDataBase::Instantiate(UID uid, PMIID iid) const {
@@ -75,6 +100,7 @@ UID IDataBase::NewRootObject(ClassID cls) {
 }
 
 bool IDataBase::DeleteObject(UID uid) {
+    if (uid.Get() >= kFirstDerivedUID) return false;
     auto it = fImpl->objects.find(uid);
     if (it == fImpl->objects.end()) return false;
     Journal::Note(this, uid);
@@ -169,7 +195,8 @@ bool IDataBase::Read(IPMStream& in, std::string& error) {
         std::uint32_t size = 0;
         in.XferID(uid);
         in.XferInt32(size);
-        if (!in.IsGood() || !uid.IsValid() || uid.Get() >= next || size > (1u << 30) || GetBoss(uid)) {
+        if (!in.IsGood() || !uid.IsValid() || uid.Get() >= next || uid.Get() >= kFirstDerivedUID || size > (1u << 30) ||
+            GetBoss(uid)) {
             error = "bad object record " + std::to_string(i);
             return false;
         }

@@ -34,6 +34,11 @@ public:
     // `root` makes it the database's root object.
     UID NewRootObject(ClassID cls);
     bool DeleteObject(UID uid);
+    // Objects derived from others and rebuilt on demand (a table's parts):
+    // outside the file and the journal, numbered from kFirstDerivedUID up.
+    static constexpr std::uint32_t kFirstDerivedUID = 0x80000000u;
+    UID NewDerivedObject(ClassID cls);
+    void DeleteDerivedObject(UID uid);
 
     bool IsModified() const { return fModified; }
     // While a database is being built (a new or opened document) its changes

@@ -123,8 +123,9 @@ struct LineResult {
 };
 
 // Lays out one line from `start` in a column of the given width.
-LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool firstOfParagraph, PMReal columnWidth) {
-    const std::int32_t total = s.TotalLength();
+LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool firstOfParagraph, PMReal columnWidth,
+                      std::int32_t limit = INT_MAX) {
+    const std::int32_t total = std::min(s.TotalLength(), limit);
     cur.Seek(start);
     const Cursor::Para para = cur.Paragraph();
     const PMReal indent = para.left + (firstOfParagraph ? para.first : 0);
@@ -139,6 +140,8 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
     bool visible = false;
     for (; i < total; ++i) {
         const char16_t c = s.GetChar(i);
+        // A table starts a line of its own.
+        if (c == kTextChar_Table && i > start && table::TableAnchoredAt(s, i).IsValid()) break;
         cur.Seek(i);
         const PMReal leading = cur.Leading();
         if (c == kTextChar_CR || c == kTextChar_LF) {
@@ -257,6 +260,8 @@ void ComposeStory(const StoryImpl& s) {
         const char16_t brk = s.GetChar(prev.textStart + prev.span - 1);
         if (brk != kTextChar_CR && brk != kTextChar_LF) --r;
     }
+    // A table lays out whole: from its first part.
+    while (r > 0 && r < c.lines.size() && c.lines[r].table.IsValid() && c.lines[r - 1].table == c.lines[r].table) --r;
     std::int32_t idx = 0;
     int col = 0;
     PMReal y = 0;
@@ -268,6 +273,8 @@ void ComposeStory(const StoryImpl& s) {
     c.lines.resize(r);
     c.lineYBefore.resize(r);
     c.columns = std::move(now);
+    ++c.pass;
+    table::ResetTablesFrom(c, idx);
     const std::int32_t total = s.TotalLength();
     Cursor cur(s);
     bool linesInColumn = !c.lines.empty() && c.lines.back().frameIndex == col;
@@ -293,6 +300,10 @@ void ComposeStory(const StoryImpl& s) {
             }
             y = 0;
             linesInColumn = false;
+            continue;
+        }
+        if (const UID table = table::TableAnchoredAt(s, idx); table.IsValid()) {
+            if (!table::LayoutTable(s, c, table, idx, col, y, linesInColumn)) break;  // overset from its first row that fits nowhere
             continue;
         }
         const ColumnSlot& slot = c.columns[static_cast<std::size_t>(col)];
@@ -333,6 +344,40 @@ void ComposeStory(const StoryImpl& s) {
         next = slot.textStart + slot.span;
     }
     c.damage = INT_MAX;
+    table::FinishTables(s, c);
+}
+
+std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::int32_t end, PMReal width) {
+    std::vector<WaxLine> out;
+    Cursor cur(s);
+    PMReal y = 0;
+    std::int32_t idx = start;
+    while (idx < end) {
+        const bool first = idx == start || s.GetChar(idx - 1) == kTextChar_CR;
+        cur.Seek(idx);
+        const Cursor::Para para = cur.Paragraph();
+        LineResult lr = layoutLine(s, cur, idx, first, width, end);
+        WaxLine& line = lr.line;
+        if (line.span == 0) break;
+        const PMReal ascent = std::max(0.8 * line.leading, lr.inlineHeight);
+        line.height = ascent + 0.2 * line.leading;
+        line.top = y + (first && idx > start ? para.before : 0);
+        line.baseline = line.top + ascent;
+        y = line.top + line.height + (line.endsParagraph ? para.after : 0);
+        idx += line.span;
+        out.push_back(std::move(line));
+    }
+    if (out.empty()) {
+        // An empty cell is one empty line of the attributes where it starts.
+        cur.Seek(start);
+        WaxLine line;
+        line.textStart = start;
+        line.leading = cur.Leading();
+        line.height = line.leading;
+        line.baseline = 0.8 * line.leading;
+        out.push_back(std::move(line));
+    }
+    return out;
 }
 
 // ---- the story's composition queries ----

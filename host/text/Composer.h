@@ -1,6 +1,7 @@
 // The composer's state of one story, kept beside it and never stored.
 #pragma once
 
+#include "host/table/TablePrivate.h"
 #include "host/text/TextPrivate.h"
 
 #include <climits>
@@ -23,6 +24,18 @@ struct Composition {
     std::vector<ColumnSlot> columns;
     std::vector<std::pair<UID, PMRect>> inlines;  // inline frames by size, as composed
     std::int32_t composedEnd = 0;
+    std::map<UID, table::TableComp> tables;  // by table model
+    std::int32_t pass = 0;                    // counts compositions
+    // Text changed since the last composition, for the tables' cell caches:
+    // [dirtyLo, dirtyHi) now was [dirtyLo, dirtyOldHi) then, and the text
+    // after it moved by dirtyHi - dirtyOldHi. dirtyLo INT_MAX: none.
+    std::int32_t dirtyLo = INT_MAX, dirtyHi = 0, dirtyOldHi = 0;
+    // `removed` < 0: everything from `pos` counts as changed.
+    void NoteTextChange(std::int32_t pos, std::int32_t removed, std::int32_t inserted);
 };
+
+// Lines of [start, end) of a story in a column of unlimited depth (a
+// table cell's text), tops from 0; an empty range gives one empty line.
+std::vector<WaxLine> ComposeRange(const StoryImpl& story, std::int32_t start, std::int32_t end, PMReal width);
 
 }  // namespace host::text

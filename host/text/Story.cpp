@@ -215,7 +215,7 @@ std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t lengt
 std::int32_t StoryImpl::GetAnchorIndex(UID object, bool endMarker) const {
     for (const auto& a : fAnchors) {
         if (a.object != object) continue;
-        if (a.kind == kInlineAnchor || (a.kind == kElementEnd) == endMarker) return a.index;
+        if (a.kind == kInlineAnchor || a.kind == kTableAnchor || (a.kind == kElementEnd) == endMarker) return a.index;
     }
     return -1;
 }
@@ -409,6 +409,11 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         lo = fAnchors.erase(lo, hi);
         const auto& add = forward ? d.newAnchors : d.oldAnchors;
         fAnchors.insert(lo, add.begin(), add.end());
+        // A paragraph break changes the attributes of the text after it.
+        const bool breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
+        if (fComp) fComp->NoteTextChange(d.pos, breaks ? -1 : n, m);
+    } else if (fComp && (!d.oldPara.empty() || !d.oldChar.empty() || !d.newPara.empty() || !d.newChar.empty())) {
+        fComp->NoteTextChange(d.pos, -1, 0);
     }
     auto swap = [forward](std::vector<Run>& runs, std::int32_t index, const std::vector<Run>& oldRuns,
                           const std::vector<Run>& newRuns) {
@@ -456,6 +461,32 @@ Composition& StoryImpl::Comp() const {
 
 void StoryImpl::Damage(std::int32_t from) const {
     if (fComp) fComp->damage = std::min(fComp->damage, std::max(from, 0));
+}
+
+void StoryImpl::DamageText(std::int32_t from) const {
+    Damage(from);
+    if (fComp) fComp->NoteTextChange(std::max(from, 0), -1, 0);
+}
+
+void Composition::NoteTextChange(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {
+    if (removed < 0 || dirtyHi == INT_MAX) {
+        dirtyLo = std::min(dirtyLo, pos);
+        dirtyHi = dirtyOldHi = INT_MAX;
+        return;
+    }
+    if (dirtyLo == INT_MAX) {
+        dirtyLo = pos;
+        dirtyHi = pos + inserted;
+        dirtyOldHi = pos + removed;
+        return;
+    }
+    if (pos + removed > dirtyHi) {
+        dirtyOldHi = pos + removed - (dirtyHi - dirtyOldHi);
+        dirtyHi = pos + inserted;
+    } else {
+        dirtyHi += inserted - removed;
+    }
+    dirtyLo = std::min(dirtyLo, pos);
 }
 
 StoryImpl* StoryOf(IDataBase* db, UID story) {

@@ -217,7 +217,7 @@ AttrValue Resolve(IDataBase* db, const Run& para, const Run& chr, std::uint32_t 
 void DamageAllStories(IDataBase* db) {
     if (!db) return;
     for (UID uid : TextUtils::AllStories(db))
-        if (auto* s = StoryOf(db, uid)) s->Damage(0);
+        if (auto* s = StoryOf(db, uid)) s->DamageText(0);
 }
 
 using namespace textimpl;

@@ -71,6 +71,7 @@ struct WaxLine {
     PMReal widthWithTrailing = 0, widthWithout = 0;
     bool endsParagraph = false;
     std::vector<WaxRun> runs;
+    UID table;  // a part of a table: the table, whose rows the line's span holds
 };
 
 // Whole story text. Indices count UTF-16 units; the story always ends with

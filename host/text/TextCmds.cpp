@@ -52,14 +52,23 @@ bool rangeOK(const Ctx& c, std::int32_t start, std::int32_t length) {
     return true;
 }
 
+bool tableOK(const Ctx& c, std::int32_t start, std::int32_t length, std::u16string_view inserted) {
+    const char* why = CheckTableEdit(*c.story, start, length, inserted);
+    return !why || fail(kInvalidArgument, why);
+}
+
 bool doInsert(Ctx& c) {
-    if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, c.spec.start, 0)) return false;
+    if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, c.spec.start, 0) ||
+        !tableOK(c, c.spec.start, 0, c.spec.text))
+        return false;
     c.story->Insert(c.spec.start, c.spec.text);
     return true;
 }
 
 bool doDelete(Ctx& c) {
-    if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, c.spec.start, c.spec.length)) return false;
+    if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, c.spec.start, c.spec.length) ||
+        !tableOK(c, c.spec.start, c.spec.length, {}))
+        return false;
     DeleteText(*c.story, c.spec.start, c.spec.length);
     return true;
 }
@@ -70,6 +79,7 @@ bool doPaste(Ctx& c) {
     if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, c.spec.start, 0)) return false;
     if (c.spec.sourceStart < 0 || c.spec.length < 0 || c.spec.sourceStart + c.spec.length > src->TotalLength() - 1)
         return fail(kInvalidArgument, "range outside the source");
+    if (!tableOK(c, c.spec.start, 0, src->GetText(c.spec.sourceStart, c.spec.length))) return false;
     CopyText(*src, c.spec.sourceStart, c.spec.length, *c.story, c.spec.start, true);
     return true;
 }
@@ -101,7 +111,7 @@ bool doBreak(Ctx& c) {
     InterfacePtr<IRangeData> range(&c.cmd, kRangeDataIID);
     InterfacePtr<IIntData> kind(&c.cmd, IIntData::kDefaultIID);
     const std::int32_t at = range ? range->Get().start : c.spec.start;
-    if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, at, 0)) return false;
+    if (!storyWritable(c, IItemLockData::kInsertLock) || !rangeOK(c, at, 0) || !tableOK(c, at, 0, u"\r")) return false;
     const auto k = static_cast<BreakKind>(kind ? kind->Get() : 0);
     if (k < BreakKind::kLine || k > BreakKind::kParagraph) return fail(kInvalidArgument, "unknown break kind");
     c.story->Insert(at, std::u16string(1, k == BreakKind::kLine ? kTextChar_LF : kTextChar_CR));
@@ -246,6 +256,7 @@ bool doLink(Ctx& c) {
         for (const auto& an : piece.anchors)
             if (an.kind == kInlineAnchor) Get<IInlineData>(c.db, an.object)->SetStoryUID(storyUID);
         RepointTextElements(c.db, piece.anchors, storyUID);
+        RepointTables(c.db, piece.anchors, storyUID);
         storyA->Replace(storyA->TotalLength() - 1, 0, piece);
         const UID elemB = storyB->Props().element;
         if (elemB.IsValid()) {
@@ -435,6 +446,7 @@ void DeleteStory(IDataBase* db, UID storyUID) {
     for (const auto& a : anchors) {
         if (a.kind == kInlineAnchor) model::DeleteTree(db, a.object);
         if (a.kind == kElementStart) RemoveElement(db, a.object, false);
+        if (a.kind == kTableAnchor) DeleteTableObject(db, a.object);
     }
     if (story->Props().element.IsValid()) RemoveElement(db, story->Props().element, false);
     const UID list = story->GetFrameListUID();
@@ -449,7 +461,7 @@ void DeleteText(StoryImpl& story, std::int32_t start, std::int32_t length) {
         if (a.index >= start && a.index < start + length) inside.push_back(a);
     std::set<UID> whole, half;
     for (const auto& a : inside) {
-        if (a.kind == kInlineAnchor) continue;
+        if (a.kind == kInlineAnchor || a.kind == kTableAnchor) continue;
         (whole.count(a.object) ? whole : half).insert(a.object);
         if (whole.count(a.object) && half.count(a.object)) half.erase(a.object);
         if (half.count(a.object) && std::count_if(inside.begin(), inside.end(), [&](const Anchor& b) { return b.object == a.object; }) == 2) {
@@ -460,8 +472,10 @@ void DeleteText(StoryImpl& story, std::int32_t start, std::int32_t length) {
     story.Replace(start, length, {});
     for (UID e : whole) RemoveElement(db, e, false);
     for (UID e : half) RemoveElement(db, e, true);  // its other marker goes too
-    for (const auto& a : inside)
+    for (const auto& a : inside) {
         if (a.kind == kInlineAnchor) model::DeleteTree(db, a.object);
+        if (a.kind == kTableAnchor) DeleteTableObject(db, a.object);
+    }
 }
 
 std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t length, StoryImpl& dst, std::int32_t at,
@@ -473,7 +487,7 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
     // Elements whose two markers travel are copied; a lone marker is dropped.
     std::map<UID, int> markers;
     for (const auto& a : piece.anchors)
-        if (a.kind != kInlineAnchor) ++markers[a.object];
+        if (a.kind != kInlineAnchor && a.kind != kTableAnchor) ++markers[a.object];
     std::map<UID, UID> elements;
     std::vector<std::int32_t> drop;
     for (auto& a : piece.anchors) {
@@ -482,6 +496,8 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
             UID copy = model::CopyTree(srcDb, a.object, db, kInvalidUID, -1, map);
             Get<IInlineData>(db, copy)->SetStoryUID(dstUID);
             a.object = copy;
+        } else if (a.kind == kTableAnchor) {
+            a.object = CopyTable(srcDb, a.object, db, dstUID);
         } else if (!withElements || markers[a.object] != 2) {
             drop.push_back(a.index);
         } else {

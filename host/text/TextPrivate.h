@@ -11,7 +11,7 @@
 
 namespace host::text {
 
-enum AnchorKind : std::uint8_t { kElementStart = 0, kElementEnd = 1, kInlineAnchor = 2 };
+enum AnchorKind : std::uint8_t { kElementStart = 0, kElementEnd = 1, kInlineAnchor = 2, kTableAnchor = 3 };
 struct Anchor {
     std::int32_t index = 0;
     UID object;
@@ -122,6 +122,8 @@ public:
     // Composition state, kept beside the story (never stored).
     Composition& Comp() const;
     void Damage(std::int32_t from) const;
+    // The same, and the text from there counts as changed (styles changed).
+    void DamageText(std::int32_t from) const;
 
     // One journaled change of the story; applied forward or backward.
     struct Delta {
@@ -185,6 +187,18 @@ void DeleteStory(IDataBase* db, UID story);
 // Deletes [start, start + length) with what is anchored there; an element
 // that loses one marker loses the other too.
 void DeleteText(StoryImpl& story, std::int32_t start, std::int32_t length);
+
+// Tables anchored in text (host/table).
+// Deletes a table whose text left its story, with its elements.
+void DeleteTableObject(IDataBase* db, UID table);
+// Tables whose anchors moved to another story follow them.
+void RepointTables(IDataBase* db, const std::vector<Anchor>& anchors, UID story);
+// A copy of a table for another (or the same) story.
+UID CopyTable(IDataBase* src, UID table, IDataBase* dst, UID story);
+// Why an edit may not happen: a deletion that cuts a table's structure, an
+// insertion of table marks inside a table or after its last cell; null when
+// it may.
+const char* CheckTableEdit(const StoryImpl& story, std::int32_t start, std::int32_t length, std::u16string_view inserted);
 
 // Text frames (TextFrames.cpp).
 std::vector<UID> ColumnsOf(IDataBase* db, UID multiColumn);

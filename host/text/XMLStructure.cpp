@@ -297,6 +297,8 @@ bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     if (!story) return fail(kInvalidArgument, "not a story");
     const std::int32_t total = story->TotalLength();
     if (spec.start < 0 || spec.end < spec.start || spec.end > total - 1) return fail(kInvalidArgument, "range outside the story");
+    for (std::int32_t at : {spec.start, spec.end})
+        if (const char* why = CheckTableEdit(*story, at, 0, u"\uFEFF")) return fail(kInvalidArgument, why);
     UID tag = spec.tag.IsValid() ? spec.tag : FindOrCreateTag(db, spec.name);
     if (!get<IXMLTag>(db, tag)) return fail(kInvalidArgument, "no such tag");
     UID storyElement = EnsureStoryElement(db, story->GetBoss()->fUID);

@@ -1,0 +1,508 @@
+// Tables in the composer: each anchor cell's text is composed in its
+// column's width (kept per cell while its text and width stay), rows take
+// their heights (auto-grow rows from their cells, fixed rows as set), and
+// the rows flow through the story's columns: header rows repeat atop and
+// footer rows below every part, a row never splits, and a row that fits no
+// empty column is overset with all after it. Each part is one line of the
+// story's composition and one table frame.
+#include "host/FactoryList.h"
+#include "host/Layout.h"
+#include "host/LayoutModel.h"
+#include "host/table/TablePrivate.h"
+#include "host/text/Composer.h"
+
+#include <algorithm>
+
+namespace host::table {
+
+using model::Get;
+using text::Composition;
+using text::StoryImpl;
+using text::StoryOf;
+
+namespace {
+
+constexpr PMReal kEpsilon = 1e-9;
+
+PMReal num(const AttrValue& v) { return v.number; }
+
+// Where a cell's text, cached at `old`, lies now; -1 when it changed.
+std::int32_t movedStart(const Composition* c, const CellComp& old) {
+    if (!c || c->dirtyLo == INT_MAX || old.start + old.length < c->dirtyLo) return old.start;
+    if (c->dirtyHi != INT_MAX && old.start >= c->dirtyOldHi) return old.start + (c->dirtyHi - c->dirtyOldHi);
+    return -1;
+}
+
+void shiftLines(std::vector<WaxLine>& lines, std::int32_t delta) {
+    if (delta == 0) return;
+    for (auto& line : lines) {
+        line.textStart += delta;
+        for (auto& run : line.runs) run.textStart += delta;
+    }
+}
+
+// Composes the cells (reusing what `c`'s cache still holds when given) and
+// works out row heights and overset cells.
+void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, TableComp& tc) {
+    const std::vector<CellText> texts = t.CellTexts();
+    std::vector<CellComp> old = std::move(tc.cells);
+    tc.cells.clear();
+    tc.cells.reserve(texts.size());
+    tc.anchors.clear();
+    tc.anchors.reserve(texts.size());
+    std::size_t j = 0;
+    for (const auto& text : texts) {
+        const GridSpan span = t.GetCellSpan(text.cell);
+        PMReal width = 0;
+        for (std::int32_t k = text.cell.col; k < text.cell.col + span.cols; ++k) width += t.Data().widths[static_cast<std::size_t>(k)];
+        width -= num(t.GetCellAttribute(text.cell, kCellAttrInsetLeft)) + num(t.GetCellAttribute(text.cell, kCellAttrInsetRight));
+        width = std::max<PMReal>(width, 0);
+        CellComp cell;
+        cell.start = text.start;
+        cell.length = text.length;
+        cell.width = width;
+        while (j < old.size() && movedStart(c, old[j]) < text.start) ++j;
+        if (j < old.size() && movedStart(c, old[j]) == text.start && old[j].length == text.length &&
+            std::abs(old[j].width - width) < kEpsilon) {
+            cell.depth = old[j].depth;
+            cell.lines = std::move(old[j].lines);
+            shiftLines(cell.lines, text.start - old[j].start);
+            ++j;
+        } else {
+            cell.lines = text::ComposeRange(s, text.start, text.start + text.length, width);
+            cell.depth = cell.lines.back().top + cell.lines.back().height;
+        }
+        tc.anchors.push_back(text.cell);
+        tc.cells.push_back(std::move(cell));
+    }
+    // Rows: fixed ones as set, auto-grow ones as their cells need.
+    const std::int32_t rows = t.Rows();
+    tc.rowHeights.assign(static_cast<std::size_t>(rows), 0.0);
+    std::vector<bool> grows(static_cast<std::size_t>(rows));
+    for (std::int32_t r = 0; r < rows; ++r) {
+        tc.rowHeights[static_cast<std::size_t>(r)] = num(t.GetRowAttribute(r, kRowAttrMinHeight));
+        grows[static_cast<std::size_t>(r)] = num(t.GetRowAttribute(r, kRowAttrAutoGrow)) != 0;
+    }
+    auto need = [&](std::size_t i) {
+        const GridAddress& a = tc.anchors[i];
+        return tc.cells[i].depth + num(t.GetCellAttribute(a, kCellAttrInsetTop)) + num(t.GetCellAttribute(a, kCellAttrInsetBottom));
+    };
+    std::vector<std::size_t> merged;
+    for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
+        const GridAddress& a = tc.anchors[i];
+        if (t.GetCellSpan(a).rows > 1) {
+            merged.push_back(i);
+            continue;
+        }
+        auto& h = tc.rowHeights[static_cast<std::size_t>(a.row)];
+        if (grows[static_cast<std::size_t>(a.row)]) h = std::max(h, need(i));
+    }
+    // A cell over several rows grows the last of them.
+    for (std::size_t i : merged) {
+        const GridAddress& a = tc.anchors[i];
+        const std::int32_t last = a.row + t.GetCellSpan(a).rows - 1;
+        PMReal sum = 0;
+        for (std::int32_t r = a.row; r <= last; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
+        if (sum < need(i) && grows[static_cast<std::size_t>(last)]) tc.rowHeights[static_cast<std::size_t>(last)] += need(i) - sum;
+    }
+    tc.overset.assign(tc.anchors.size(), false);
+    for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
+        const GridAddress& a = tc.anchors[i];
+        PMReal sum = 0;
+        for (std::int32_t r = a.row; r < a.row + t.GetCellSpan(a).rows; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
+        tc.overset[i] = need(i) > sum + 1e-6;
+    }
+}
+
+PMReal sum(const std::vector<PMReal>& v, std::int32_t from, std::int32_t to) {
+    PMReal out = 0;
+    for (std::int32_t i = from; i < to; ++i) out += v[static_cast<std::size_t>(i)];
+    return out;
+}
+
+void assignFrames(IDataBase* db, UID story, UID table, TableComp& tc);
+
+}  // namespace
+
+bool LayoutTable(const StoryImpl& s, Composition& c, UID table, std::int32_t& idx, int& col, PMReal& y, bool& linesInColumn) {
+    IDataBase* db = s.GetBoss()->fDataBase;
+    TableModelImpl* t = TableOf(db, table);
+    TableComp& tc = c.tables[table];
+    tc.parts.clear();
+    tc.anchor = idx;
+    tc.pass = c.pass;
+    if (!t) {
+        ++idx;  // a table mark without its model: a plain character
+        return true;
+    }
+    measure(s, &c, *t, tc);
+    const std::int32_t anchor = idx, end = anchor + t->Span() - 1;  // the U+0018
+    const std::int32_t rows = t->Rows(), header = t->Data().header, bodyEnd = rows - t->Data().footer;
+    const auto& heights = tc.rowHeights;
+    const PMReal headerHeight = sum(heights, 0, header), footerHeight = sum(heights, bodyEnd, rows);
+    // Where each row's text starts (the next anchor cell's), the U+0018 after the last.
+    std::vector<std::int32_t> rowStart(static_cast<std::size_t>(rows) + 1, end);
+    for (std::size_t r = 0, i = 0; r < static_cast<std::size_t>(rows); ++r) {
+        while (i < tc.anchors.size() && tc.anchors[i].row < static_cast<std::int32_t>(r)) ++i;
+        if (i < tc.anchors.size()) rowStart[r] = tc.cells[i].start;
+    }
+    PMReal width = 0;
+    for (PMReal w : t->Data().widths) width += w;
+
+    std::int32_t r = header;
+    for (;;) {
+        if (col >= static_cast<int>(c.columns.size())) break;
+        const text::ColumnSlot& slot = c.columns[static_cast<std::size_t>(col)];
+        const PMReal avail = slot.height - y;
+        PMReal h = headerHeight + footerHeight;
+        std::int32_t k = r;
+        while (k < bodyEnd && h + heights[static_cast<std::size_t>(k)] <= avail + kEpsilon) h += heights[static_cast<std::size_t>(k++)];
+        // A part does not end on a row kept with the next, unless it is its only row.
+        while (k < bodyEnd && k - 1 > r && num(t->GetRowAttribute(k - 1, kRowAttrKeepWithNext)) != 0)
+            h -= heights[static_cast<std::size_t>(--k)];
+        const bool fits = k > r || (r == bodyEnd && h <= avail + kEpsilon);
+        if (!fits) {
+            if (!linesInColumn) break;  // fits no empty column: overset from here
+            ++col;
+            y = 0;
+            linesInColumn = false;
+            continue;
+        }
+        PartComp part;
+        part.body = {r, k - r};
+        PMReal top = 0;
+        auto show = [&](std::int32_t row) {
+            part.rows.push_back(row);
+            part.rowTops.push_back(top);
+            top += heights[static_cast<std::size_t>(row)];
+        };
+        for (std::int32_t i = 0; i < header; ++i) show(i);
+        for (std::int32_t i = r; i < k; ++i) show(i);
+        for (std::int32_t i = bodyEnd; i < rows; ++i) show(i);
+        part.column = col;
+        part.columnUID = slot.column;
+        part.top = y;
+        part.height = h;
+        part.textIndex = tc.parts.empty() ? anchor : rowStart[static_cast<std::size_t>(r)];
+        part.last = k == bodyEnd;
+        WaxLine line;
+        line.textStart = part.textIndex;
+        line.span = (part.last ? end + 1 : rowStart[static_cast<std::size_t>(k)]) - part.textIndex;
+        line.frameIndex = col;
+        line.column = slot.column;
+        line.top = y;
+        line.height = h;
+        line.baseline = y + h;
+        line.widthWithTrailing = line.widthWithout = width;
+        line.table = table;
+        c.lineYBefore.push_back(y);
+        c.lines.push_back(std::move(line));
+        tc.parts.push_back(std::move(part));
+        y += h;
+        linesInColumn = true;
+        r = k;
+        if (tc.parts.back().last) {
+            idx = end + 1;
+            assignFrames(db, s.GetBoss()->fUID, table, tc);
+            return true;
+        }
+        ++col;
+        y = 0;
+        linesInColumn = false;
+    }
+    // Rows from r on are overset; the part laid out last ends the table's layout.
+    if (!tc.parts.empty()) tc.parts.back().last = true;
+    idx = tc.parts.empty() ? anchor : rowStart[static_cast<std::size_t>(r)];
+    assignFrames(db, s.GetBoss()->fUID, table, tc);
+    return false;
+}
+
+void ResetTablesFrom(Composition& c, std::int32_t idx) {
+    for (auto& [uid, tc] : c.tables)
+        if (tc.anchor >= idx) tc.parts.clear();
+}
+
+void FinishTables(const StoryImpl& s, Composition& c) {
+    IDataBase* db = s.GetBoss()->fDataBase;
+    for (auto it = c.tables.begin(); it != c.tables.end();) {
+        TableModelImpl* t = TableOf(db, it->first);
+        if (!t || t->Data().story != s.GetBoss()->fUID || t->AnchorIndex() < 0) {
+            for (UID frame : it->second.frames) db->DeleteDerivedObject(frame);
+            it = c.tables.erase(it);
+            continue;
+        }
+        TableComp& tc = it->second;
+        // Cells not measured now keep their cache only when no change reached them.
+        if (tc.pass != c.pass && !tc.cells.empty() && c.dirtyLo != INT_MAX &&
+            tc.cells.back().start + tc.cells.back().length >= c.dirtyLo)
+            tc.cells.clear();
+        ++it;
+    }
+    c.dirtyLo = INT_MAX;
+    c.dirtyHi = c.dirtyOldHi = 0;
+}
+
+// ---- reading the composition ----
+
+namespace {
+
+// The composed table, composing its story first; null when its anchor is
+// not composed (overset) or it has no story.
+const TableComp* composed(IDataBase* db, UID table) {
+    TableModelImpl* t = TableOf(db, table);
+    StoryImpl* s = t ? StoryOf(db, t->Data().story) : nullptr;
+    if (!s) return nullptr;
+    s->Recompose();
+    const auto& tables = s->Comp().tables;
+    auto it = tables.find(table);
+    return it != tables.end() && !it->second.parts.empty() ? &it->second : nullptr;
+}
+
+// Row heights and cells: composed, or measured afresh for a table no column shows.
+const TableComp* measured(IDataBase* db, UID table, TableComp& scratch) {
+    if (const TableComp* tc = composed(db, table)) return tc;
+    TableModelImpl* t = TableOf(db, table);
+    StoryImpl* s = t ? StoryOf(db, t->Data().story) : nullptr;
+    if (!s) return nullptr;
+    measure(*s, nullptr, *t, scratch);
+    return &scratch;
+}
+
+class TableFrameImpl : public CPMUnknown<ITableFrame> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Bind(UID story, UID table, int part) {
+        fStory = story;
+        fTable = table;
+        fPart = part;
+    }
+    UIDRef GetTableModel() const override { return {db(), fTable}; }
+    int GetPartIndex() const override { return fPart; }
+    bool IsValid() const override { return part() != nullptr; }
+    bool IsComposed() const override {
+        auto* s = StoryOf(db(), fStory);
+        return s && part() && s->GetFirstDamagedIndex() < 0;
+    }
+    RowRange GetBodyRows() const override {
+        const PartComp* p = part();
+        return p ? p->body : RowRange{};
+    }
+    std::vector<std::int32_t> GetRows() const override {
+        const PartComp* p = part();
+        return p ? p->rows : std::vector<std::int32_t>{};
+    }
+    std::int32_t GetRowCount() const override { return static_cast<std::int32_t>(GetRows().size()); }
+    bool IsLastPart() const override {
+        const PartComp* p = part();
+        return p && p->last;
+    }
+    PMReal GetRowHeight(std::int32_t row) const override {
+        const PartComp* p = part();
+        if (!p || std::find(p->rows.begin(), p->rows.end(), row) == p->rows.end()) return 0;
+        return composedTable()->rowHeights[static_cast<std::size_t>(row)];
+    }
+    PMRect GetBounds() const override {
+        const PartComp* p = part();
+        auto geo = Get<ITableGeometry>(db(), fTable);
+        return p && geo ? PMRect{0, 0, geo->GetTotalWidth(), p->height} : PMRect{};
+    }
+    PMMatrix GetInnerToPasteboard() const override {
+        const PartComp* p = part();
+        if (!p) return {};
+        const PMRect r = text::ColumnRect(db(), p->columnUID);
+        auto h = Get<IHierarchy>(db(), text::MultiColumnOf(db(), p->columnUID));
+        const UID spline = h ? h->GetParentUID() : kInvalidUID;
+        return PMMatrix::Translation(r.left, r.top + p->top).Then(Geometry::InnerToPasteboardMatrix(UIDRef(db(), spline)));
+    }
+    UID GetTextFrameUID() const override {
+        const PartComp* p = part();
+        return p ? p->columnUID : kInvalidUID;
+    }
+    std::int32_t GetTextIndex() const override {
+        const PartComp* p = part();
+        return p ? p->textIndex : -1;
+    }
+    GridAddress GetCellAt(const PMPoint& pt) const override {
+        const PartComp* p = part();
+        TableModelImpl* t = TableOf(db(), fTable);
+        if (!p || !t || pt.y < 0 || pt.y > p->height + kEpsilon) return {};
+        std::size_t i = p->rows.size();
+        while (i > 0 && p->rowTops[i - 1] > pt.y) --i;
+        if (i == 0) return {};
+        const std::int32_t row = p->rows[i - 1];
+        const auto& widths = t->Data().widths;
+        PMReal total = 0;
+        for (PMReal w : widths) total += w;
+        const PMReal x = rtl(*t) ? total - pt.x : pt.x;
+        PMReal left = 0;
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            if (x >= left && x <= left + widths[c] + kEpsilon) return t->GetCellAnchor({row, static_cast<std::int32_t>(c)});
+            left += widths[c];
+        }
+        return {};
+    }
+    bool GetCellArea(const GridAddress& cell, PMRect* area) const override {
+        const PartComp* p = part();
+        TableModelImpl* t = TableOf(db(), fTable);
+        if (!p || !t) return false;
+        const GridAddress a = t->GetCellAnchor(cell);
+        const GridSpan span = t->GetCellSpan(a);
+        auto it = std::find(p->rows.begin(), p->rows.end(), a.row);
+        if (it == p->rows.end()) return false;
+        const auto& heights = composedTable()->rowHeights;
+        const std::size_t k = static_cast<std::size_t>(it - p->rows.begin());
+        PMReal height = 0;
+        for (std::size_t i = k; i < p->rows.size() && p->rows[i] < a.row + span.rows && p->rows[i] >= a.row; ++i)
+            height += heights[static_cast<std::size_t>(p->rows[i])];
+        const auto& widths = t->Data().widths;
+        PMReal x = 0, w = 0, total = 0;
+        for (std::int32_t c = 0; c < t->Cols(); ++c) {
+            const PMReal cw = widths[static_cast<std::size_t>(c)];
+            if (c < a.col) x += cw;
+            if (c >= a.col && c < a.col + span.cols) w += cw;
+            total += cw;
+        }
+        if (rtl(*t)) x = total - x - w;
+        if (area) *area = {x, p->rowTops[k], x + w, p->rowTops[k] + height};
+        return true;
+    }
+    std::int32_t HitTestText(const PMPoint& pt) const override {
+        const GridAddress cell = GetCellAt(pt);
+        PMRect area;
+        TableModelImpl* t = TableOf(db(), fTable);
+        const TableComp* tc = composedTable();
+        if (!cell.IsValid() || !t || !tc || !GetCellArea(cell, &area)) return -1;
+        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
+        if (at == tc->anchors.end()) return -1;
+        const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
+        const PMReal insetTop = num(t->GetCellAttribute(cell, kCellAttrInsetTop));
+        const PMReal room = area.Height() - insetTop - num(t->GetCellAttribute(cell, kCellAttrInsetBottom)) - cc.depth;
+        const auto vj = static_cast<std::int32_t>(num(t->GetCellAttribute(cell, kCellAttrVerticalJustification)));
+        const PMReal textTop = area.top + insetTop + (vj == kVJCenter ? room / 2 : vj == kVJBottom ? room : 0);
+        const WaxLine* line = &cc.lines.front();
+        for (const auto& l : cc.lines)
+            if (pt.y >= textTop + l.top) line = &l;
+        PMReal x = area.left + num(t->GetCellAttribute(cell, kCellAttrInsetLeft)) + line->x;
+        std::int32_t index = line->textStart;
+        for (const auto& run : line->runs)
+            for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
+                if (pt.x < x + run.glyphWidths[g] / 2) return index;
+                x += run.glyphWidths[g];
+                ++index;
+            }
+        // Past the end: before the line's break, or at the cell's end.
+        return std::min(index, cc.start + cc.length);
+    }
+
+private:
+    IDataBase* db() const { return fBoss->fDataBase; }
+    static bool rtl(const TableModelImpl& t) { return num(t.GetTableAttribute(kTableAttrDirection)) == kTableRightToLeft; }
+    const TableComp* composedTable() const {
+        auto* s = StoryOf(db(), fStory);
+        if (!s) return nullptr;
+        s->Recompose();
+        auto it = s->Comp().tables.find(fTable);
+        return it != s->Comp().tables.end() ? &it->second : nullptr;
+    }
+    const PartComp* part() const {
+        const TableComp* tc = composedTable();
+        if (!tc || fPart < 0 || fPart >= static_cast<int>(tc->parts.size()) ||
+            tc->frames[static_cast<std::size_t>(fPart)] != fBoss->fUID)
+            return nullptr;
+        return &tc->parts[static_cast<std::size_t>(fPart)];
+    }
+    UID fStory, fTable;
+    int fPart = -1;
+};
+
+// The owned item of a table frame: its column and where its rows start.
+class TableFrameOwnedItemImpl : public CPMUnknown<IOwnedItem> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetOwnerRef() const override {
+        auto f = frame();
+        return f && f->IsValid() ? UIDRef(fBoss->fDataBase, f->GetTextFrameUID()) : UIDRef::gNull;
+    }
+    UIDRef GetStoryRef() const override {
+        auto f = frame();
+        auto* t = f ? TableOf(f->GetTableModel()) : nullptr;
+        return t ? t->GetStoryRef() : UIDRef::gNull;
+    }
+    std::int32_t GetTextIndex() const override {
+        auto f = frame();
+        return f ? f->GetTextIndex() : -1;
+    }
+
+private:
+    InterfacePtr<ITableFrame> frame() const { return InterfacePtr<ITableFrame>(this, kTableFrameIID); }
+};
+
+void assignFrames(IDataBase* db, UID story, UID table, TableComp& tc) {
+    while (tc.frames.size() < tc.parts.size()) {
+        const UID frame = db->NewDerivedObject(kTableFrameBoss);
+        InterfacePtr<ITableFrame> f(UIDRef(db, frame), kTableFrameIID);
+        static_cast<TableFrameImpl*>(f.get())->Bind(story, table, static_cast<int>(tc.frames.size()));
+        tc.frames.push_back(frame);
+    }
+}
+
+class TableLayoutImpl : public CPMUnknown<ITableLayout> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int GetPartCount() const override {
+        const TableComp* tc = composed(fBoss->fDataBase, fBoss->fUID);
+        return tc ? static_cast<int>(tc->parts.size()) : 0;
+    }
+    UID GetNthFrame(int part) const override {
+        const TableComp* tc = composed(fBoss->fDataBase, fBoss->fUID);
+        return tc && part >= 0 && part < static_cast<int>(tc->parts.size()) ? tc->frames[static_cast<std::size_t>(part)]
+                                                                              : kInvalidUID;
+    }
+    bool IsCellOverset(const GridAddress& cell) const override {
+        TableComp scratch;
+        const TableComp* tc = measured(fBoss->fDataBase, fBoss->fUID, scratch);
+        if (!tc) return false;
+        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
+        return at != tc->anchors.end() && tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
+    }
+};
+
+class TableGeometryImpl : public CPMUnknown<ITableGeometry> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMReal GetRowHeight(std::int32_t row) const override {
+        TableComp scratch;
+        const TableComp* tc = measured(fBoss->fDataBase, fBoss->fUID, scratch);
+        return tc && row >= 0 && row < static_cast<std::int32_t>(tc->rowHeights.size()) ? tc->rowHeights[static_cast<std::size_t>(row)]
+                                                                                         : 0;
+    }
+    PMReal GetColumnWidth(std::int32_t col) const override {
+        TableModelImpl* t = TableOf(fBoss->fDataBase, fBoss->fUID);
+        return t && col >= 0 && col < t->Cols() ? t->Data().widths[static_cast<std::size_t>(col)] : 0;
+    }
+    PMReal GetTotalWidth() const override {
+        TableModelImpl* t = TableOf(fBoss->fDataBase, fBoss->fUID);
+        PMReal w = 0;
+        if (t)
+            for (PMReal c : t->Data().widths) w += c;
+        return w;
+    }
+    PMReal GetTotalHeight() const override {
+        TableComp scratch;
+        const TableComp* tc = measured(fBoss->fDataBase, fBoss->fUID, scratch);
+        PMReal h = 0;
+        if (tc)
+            for (PMReal r : tc->rowHeights) h += r;
+        return h;
+    }
+};
+
+}  // namespace
+
+using namespace tableimpl;
+CREATE_PMINTERFACE(TableFrameImpl, kTableFrameImpl);
+CREATE_PMINTERFACE(TableFrameOwnedItemImpl, kTableFrameOwnedItemImpl);
+CREATE_PMINTERFACE(TableLayoutImpl, kTableLayoutImpl);
+CREATE_PMINTERFACE(TableGeometryImpl, kTableGeometryImpl);
+
+}  // namespace host::table

@@ -1,0 +1,337 @@
+// The table model: its grid of cells (merged cells point at their top-left
+// cell), rows, columns and attributes, streamed whole (journaled before each
+// change); where its text lies in the story; the story's table list; table
+// styles on the document's workspace.
+#include "host/Documents.h"
+#include "host/FactoryList.h"
+#include "host/HostIDs.h"
+#include "host/Stream.h"
+#include "host/table/TablePrivate.h"
+#include "host/text/TextPrivate.h"
+#include "host/text/TextStream.h"
+
+#include <algorithm>
+
+namespace host {
+
+std::uint32_t StrokeAttr(TableSide side, StrokeField field) {
+    std::uint32_t index = 0;
+    while (index < 3 && !(static_cast<std::int32_t>(side) & (1 << index))) ++index;
+    return kCellAttrStroke + 0x10 * index + field;
+}
+
+namespace table {
+
+using text::StoryOf;
+using text::XferAttrMap;
+
+const AttrMap& DefaultTableAttributes() {
+    static const AttrMap* defaults = [] {
+        auto* m = new AttrMap{
+            {kCellAttrInsetLeft, AttrValue::Number(4)},  {kCellAttrInsetTop, AttrValue::Number(4)},
+            {kCellAttrInsetRight, AttrValue::Number(4)}, {kCellAttrInsetBottom, AttrValue::Number(4)},
+            {kCellAttrFillSwatch, AttrValue::Number(0)}, {kCellAttrFillTint, AttrValue::Number(100)},
+            {kCellAttrRotation, AttrValue::Number(0)},   {kCellAttrVerticalJustification, AttrValue::Number(kVJTop)},
+            {kCellAttrForceVertical, AttrValue::Number(0)},
+            {kRowAttrMinHeight, AttrValue::Number(0)},   {kRowAttrAutoGrow, AttrValue::Number(1)},
+            {kRowAttrKeepWithNext, AttrValue::Number(0)},
+            {kTableAttrStrokeOrder, AttrValue::Number(0)}, {kTableAttrDirection, AttrValue::Number(kTableLeftToRight)},
+        };
+        for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
+            (*m)[StrokeAttr(side, kStrokeWeight)] = AttrValue::Number(1);
+            (*m)[StrokeAttr(side, kStrokeType)] = AttrValue::Number(kSolidStrokeType.value);
+            (*m)[StrokeAttr(side, kStrokeTint)] = AttrValue::Number(100);
+            (*m)[StrokeAttr(side, kStrokeGapTint)] = AttrValue::Number(100);
+        }
+        return m;
+    }();
+    return *defaults;
+}
+
+namespace {
+
+AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+    if (own)
+        if (auto it = own->find(attr); it != own->end()) return it->second;
+    if (style.IsValid())
+        if (InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID); info) {
+            const AttrMap& s = info->GetAttributes();
+            if (auto it = s.find(attr); it != s.end()) return it->second;
+        }
+    const AttrMap& d = DefaultTableAttributes();
+    auto it = d.find(attr);
+    return it != d.end() ? it->second : AttrValue{};
+}
+
+void xferSlot(IPMStream& s, CellSlot& c) {
+    s.XferInt32(c.up);
+    s.XferInt32(c.left);
+    XferAttrMap(s, c.attrs);
+    s.XferID(c.element);
+}
+
+}  // namespace
+
+UIDRef TableModelImpl::GetStoryRef() const {
+    return fData.story.IsValid() ? UIDRef(DB(), fData.story) : UIDRef::gNull;
+}
+
+const CellSlot* TableModelImpl::Slot(const GridAddress& cell) const {
+    if (cell.row < 0 || cell.col < 0 || cell.row >= Rows() || cell.col >= Cols()) return nullptr;
+    const auto& cells = fData.rows[static_cast<std::size_t>(cell.row)].cells;
+    return static_cast<std::size_t>(cell.col) < cells.size() ? &cells[static_cast<std::size_t>(cell.col)] : nullptr;
+}
+
+bool TableModelImpl::IsValidCell(const GridAddress& cell) const { return Slot(cell) != nullptr; }
+
+GridAddress TableModelImpl::GetCellAnchor(const GridAddress& cell) const {
+    const CellSlot* s = Slot(cell);
+    return s ? GridAddress{cell.row - s->up, cell.col - s->left} : GridAddress{};
+}
+
+GridSpan TableModelImpl::GetCellSpan(const GridAddress& anchor) const {
+    GridSpan span{0, 0};
+    if (!Slot(anchor) || !Slot(anchor)->IsAnchor()) return span;
+    while (GetCellAnchor({anchor.row + span.rows, anchor.col}) == anchor) ++span.rows;
+    while (GetCellAnchor({anchor.row, anchor.col + span.cols}) == anchor) ++span.cols;
+    return span;
+}
+
+GridAddress TableModelImpl::NextCell(const GridAddress& from) const {
+    GridAddress at{std::max(from.row, 0), from.col + 1};
+    for (; at.row < Rows(); ++at.row, at.col = 0)
+        for (; at.col < Cols(); ++at.col)
+            if (Slot(at)->IsAnchor()) return at;
+    return {};
+}
+
+bool TableModelImpl::CanMerge(const GridArea& a) const {
+    if (a.top < 0 || a.left < 0 || a.bottom > Rows() || a.right > Cols() || a.bottom <= a.top || a.right <= a.left) return false;
+    if ((a.bottom - a.top) * (a.right - a.left) < 2) return false;
+    for (std::int32_t r = a.top; r < a.bottom; ++r)
+        for (std::int32_t c = a.left; c < a.right; ++c) {
+            const GridAddress anchor = GetCellAnchor({r, c});
+            const GridSpan span = GetCellSpan(anchor);
+            if (anchor.row < a.top || anchor.col < a.left || anchor.row + span.rows > a.bottom || anchor.col + span.cols > a.right)
+                return false;
+        }
+    return true;
+}
+
+std::int32_t TableModelImpl::AnchorIndex() const {
+    auto* story = StoryOf(DB(), fData.story);
+    return story ? story->GetAnchorIndex(Self(), false) : -1;
+}
+
+std::int32_t TableModelImpl::Span() const {
+    auto* story = StoryOf(DB(), fData.story);
+    const std::int32_t at = AnchorIndex();
+    if (!story || at < 0) return 0;
+    return story->Buffer().Find(kTextChar_TableEnd, at) - at + 1;
+}
+
+std::vector<CellText> TableModelImpl::CellTexts() const {
+    std::vector<CellText> out;
+    auto* story = StoryOf(DB(), fData.story);
+    const std::int32_t at = AnchorIndex();
+    if (!story || at < 0) return out;
+    const text::TextBuffer& buf = story->Buffer();
+    const std::int32_t end = buf.Find(kTextChar_TableEnd, at);
+    std::int32_t pos = at + 1;
+    for (GridAddress cell = NextCell({0, -1}); cell.IsValid(); cell = NextCell(cell)) {
+        const std::int32_t stop = buf.Find(kTextChar_TableContinued, pos);
+        if (stop > end) break;  // not the table's own text: nothing more to trust
+        out.push_back({cell, pos, stop - pos});
+        pos = stop + 1;
+    }
+    return out;
+}
+
+namespace {
+const CellText* findText(const std::vector<CellText>& texts, const GridAddress& cell) {
+    for (const auto& t : texts)
+        if (t.cell == cell) return &t;
+    return nullptr;
+}
+}  // namespace
+
+std::int32_t TableModelImpl::GetCellTextStart(const GridAddress& anchor) const {
+    const auto texts = CellTexts();
+    const CellText* t = findText(texts, anchor);
+    return t ? t->start : -1;
+}
+
+std::int32_t TableModelImpl::GetCellTextLength(const GridAddress& anchor) const {
+    const auto texts = CellTexts();
+    const CellText* t = findText(texts, anchor);
+    return t ? t->length : 0;
+}
+
+GridAddress TableModelImpl::GetCellAtIndex(std::int32_t index) const {
+    for (const auto& t : CellTexts())
+        if (index >= t.start && index <= t.start + t.length) return t.cell;
+    return {};
+}
+
+AttrValue TableModelImpl::GetCellAttribute(const GridAddress& anchor, std::uint32_t attr) const {
+    const CellSlot* s = Slot(GetCellAnchor(anchor));
+    return resolve(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+}
+
+AttrValue TableModelImpl::GetRowAttribute(std::int32_t row, std::uint32_t attr) const {
+    const AttrMap* own = row >= 0 && row < Rows() ? &fData.rows[static_cast<std::size_t>(row)].attrs : nullptr;
+    return resolve(DB(), own, fData.style, attr);
+}
+
+AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const { return resolve(DB(), &fData.attrs, fData.style, attr); }
+
+XMLReference TableModelImpl::GetCellElement(const GridAddress& anchor) const {
+    const CellSlot* s = Slot(GetCellAnchor(anchor));
+    return s && DB()->Exists(s->element) ? XMLReference(DB(), s->element) : XMLReference();
+}
+
+void TableModelImpl::Change(const TableData& data) {
+    if (data == fData) return;
+    PreDirty();
+    fData = data;
+    Damage();
+}
+
+void TableModelImpl::Damage() const {
+    if (auto* story = StoryOf(DB(), fData.story)) story->Damage(std::max(AnchorIndex(), 0));
+}
+
+void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
+    s.XferID(fData.story);
+    s.XferInt32(fData.header);
+    s.XferInt32(fData.footer);
+    std::int32_t rows = Rows(), cols = Cols();
+    s.XferInt32(rows);
+    s.XferInt32(cols);
+    if (s.IsReading()) {
+        rows = std::clamp(rows, 0, 1 << 20);
+        cols = std::clamp(cols, 0, 1 << 12);
+        fData.rows.assign(static_cast<std::size_t>(rows), RowData{{}, std::vector<CellSlot>(static_cast<std::size_t>(cols))});
+        fData.widths.assign(static_cast<std::size_t>(cols), 0.0);
+    }
+    for (auto& row : fData.rows) {
+        XferAttrMap(s, row.attrs);
+        for (auto& c : row.cells) xferSlot(s, c);
+    }
+    for (auto& w : fData.widths) s.XferReal(w);
+    XferAttrMap(s, fData.attrs);
+    s.XferID(fData.style);
+    s.XferID(fData.element);
+    if (s.IsReading()) Damage();
+}
+
+TableModelImpl* TableOf(IDataBase* db, UID table) {
+    if (!db || db->GetClass(table) != kTableModelBoss) return nullptr;
+    InterfacePtr<ITableModel> model(UIDRef(db, table), kTableModelIID);
+    return static_cast<TableModelImpl*>(model.get());  // the boss keeps it alive
+}
+TableModelImpl* TableOf(const UIDRef& table) { return TableOf(table.GetDataBase(), table.GetUID()); }
+
+namespace {
+
+class TableTextContainerImpl : public CPMUnknown<ITableTextContainer> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetTextModelRef() const override {
+        auto* t = self();
+        return t ? t->GetStoryRef() : UIDRef::gNull;
+    }
+    std::int32_t GetTextIndex() const override {
+        auto* t = self();
+        return t ? t->AnchorIndex() : -1;
+    }
+    std::int32_t GetTextSpan() const override {
+        auto* t = self();
+        return t ? t->Span() : 0;
+    }
+
+private:
+    TableModelImpl* self() const { return TableOf(fBoss->fDataBase, fBoss->fUID); }
+};
+
+class TableXMLReferenceImpl : public CPMUnknown<IXMLReferenceData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    XMLReference GetReference() const override {
+        auto* t = TableOf(fBoss->fDataBase, fBoss->fUID);
+        return t && fBoss->fDataBase->Exists(t->Data().element) ? XMLReference(fBoss->fDataBase, t->Data().element)
+                                                                 : XMLReference();
+    }
+    void SetReference(const XMLReference& e) override {
+        if (auto* t = TableOf(fBoss->fDataBase, fBoss->fUID)) {
+            TableData d = t->Data();
+            d.element = e.fUID;
+            t->Change(d);
+        }
+    }
+};
+
+class TableListImpl : public CPMUnknown<ITableList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::vector<UID> GetTables() const override {
+        std::vector<UID> out;
+        if (auto* s = StoryOf(fBoss->fDataBase, fBoss->fUID))
+            for (const auto& a : s->Anchors())
+                if (a.kind == text::kTableAnchor) out.push_back(a.object);
+        return out;
+    }
+    UID GetTableAt(std::int32_t index) const override {
+        auto* s = StoryOf(fBoss->fDataBase, fBoss->fUID);
+        return s ? TableAnchoredAt(*s, index) : kInvalidUID;
+    }
+};
+
+// Table styles of a document, on its workspace.
+class TableStyleListImpl : public CPMUnknown<ITableStyleList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const std::vector<UID>& GetStyles() const override { return fStyles; }
+    void AddStyle(UID style) override {
+        PreDirty();
+        fStyles.push_back(style);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferUIDs(fStyles); }
+
+private:
+    std::vector<UID> fStyles;
+};
+
+}  // namespace
+
+UID TableAnchoredAt(const text::StoryImpl& s, std::int32_t index) {
+    const auto& anchors = s.Anchors();
+    auto it = std::lower_bound(anchors.begin(), anchors.end(), index,
+                               [](const text::Anchor& a, std::int32_t i) { return a.index < i; });
+    for (; it != anchors.end() && it->index == index; ++it)
+        if (it->kind == text::kTableAnchor) return it->object;
+    return kInvalidUID;
+}
+
+InterfacePtr<ITableStyleList> StyleList(IDataBase* db) {
+    InterfacePtr<IDocument> doc(UIDRef(db, db ? db->GetRootUID() : kInvalidUID), kDocumentIID);
+    return doc ? InterfacePtr<ITableStyleList>(doc->GetDocWorkSpace(), kTableStyleListIID) : InterfacePtr<ITableStyleList>();
+}
+
+UID FindTableStyle(IDataBase* db, const PMString& name) {
+    auto list = StyleList(db);
+    if (!list) return kInvalidUID;
+    for (UID style : list->GetStyles())
+        if (InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID); info && info->GetName() == name) return style;
+    return kInvalidUID;
+}
+
+using namespace tableimpl;
+CREATE_PERSIST_PMINTERFACE(TableModelImpl, kTableModelImpl);
+CREATE_PMINTERFACE(TableTextContainerImpl, kTableTextContainerImpl);
+CREATE_PMINTERFACE(TableXMLReferenceImpl, kTableXMLReferenceImpl);
+CREATE_PMINTERFACE(TableListImpl, kTableListImpl);
+CREATE_PERSIST_PMINTERFACE(TableStyleListImpl, kTableStyleListImpl);
+
+}  // namespace table
+}  // namespace host

@@ -1,0 +1,213 @@
+// Tables in the composer: rows flow through threaded frames with header
+// rows repeated, auto-grow rows take their cells' depth, fixed rows overset
+// their cells, rows that fit no empty frame are overset; the table frames
+// answer rows, bounds, cells and text positions.
+#include "TableFixture.h"
+
+namespace hosttest {
+namespace {
+
+struct Part {
+    RowRange body;
+    std::int32_t firstShown;
+    bool last;
+};
+
+class TableLayoutTest : public TableTest {
+protected:
+    // The 3 x 40 table of 10 pt text in three frames 200 high.
+    void SetUp() override {
+        TableTest::SetUp();
+        story = Thread(3, 200);
+        NewTableSpec spec;
+        spec.rows = 40;
+        spec.cols = 3;
+        spec.headerRows = 1;
+        table = Insert(story, 0, spec);
+    }
+    std::vector<Part> Parts() {
+        std::vector<Part> out;
+        InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+        for (int i = 0; i < layout->GetPartCount(); ++i) {
+            auto f = Get<ITableFrame>(layout->GetNthFrame(i));
+            out.push_back({f->GetBodyRows(), f->GetRows().front(), f->IsLastPart()});
+        }
+        return out;
+    }
+    PMReal RowHeight(std::int32_t row) { return Get<ITableGeometry>(table)->GetRowHeight(row); }
+    UIDRef story;
+    UID table;
+};
+
+TEST_F(TableLayoutTest, RowsFlowThroughFramesWithTheHeaderRepeated) {
+    for (std::int32_t r : {0, 1, 39}) EXPECT_DOUBLE_EQ(RowHeight(r), 20);  // one 12 pt line + insets 4 + 4
+    const auto parts = Parts();
+    ASSERT_EQ(parts.size(), 3u);
+    const RowRange bodies[] = {{1, 9}, {10, 9}, {19, 9}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(parts[i].body, bodies[i]) << i;
+        EXPECT_EQ(parts[i].firstShown, 0) << "the header row atop part " << i;
+    }
+    EXPECT_TRUE(parts[2].last);
+    // Rows 28-39 are in no part: the story is overset from row 28's text.
+    auto text = Model(frames[0]);
+    auto m = TableOf(table);
+    EXPECT_TRUE(text->IsOverset());
+    EXPECT_EQ(text->GetComposedEnd(), m->GetCellTextStart({28, 0}));
+    // Each part is one line of its column, starting where its rows' text starts.
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    auto second = Get<ITableFrame>(layout->GetNthFrame(1));
+    EXPECT_EQ(second->GetTextIndex(), m->GetCellTextStart({10, 0}));
+    EXPECT_EQ(Get<ITextFrameColumn>(second->GetTextFrameUID())->GetTextStart(), m->GetCellTextStart({10, 0}));
+    EXPECT_EQ(second->GetRowCount(), 10);
+    EXPECT_EQ(second->GetBounds(), PMRect(0, 0, 300, 200));
+}
+
+TEST_F(TableLayoutTest, AWrappingCellGrowsItsRowAndPushesTheRest) {
+    // 92 pt of text width: three words of 25 pt a line.
+    SetCell(table, {1, 0}, Para(9));
+    EXPECT_DOUBLE_EQ(RowHeight(1), 44);
+    const auto parts = Parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].body, (RowRange{1, 7}));
+    EXPECT_EQ(parts[1].body, (RowRange{8, 9}));
+    EXPECT_EQ(parts[2].body, (RowRange{17, 9}));
+    // Back to one line: the layout is as before.
+    SetCell(table, {1, 0}, u"x");
+    EXPECT_EQ(Parts()[0].body, (RowRange{1, 9}));
+}
+
+TEST_F(TableLayoutTest, AFixedRowOversetsItsCell) {
+    SetCell(table, {2, 1}, Para(9));
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    EXPECT_FALSE(layout->IsCellOverset({2, 1}));
+    ASSERT_EQ(Cmds(table)->ApplyRowAttributes({2, 1}, {{kRowAttrAutoGrow, AttrValue::Number(0)}}), kSuccess);
+    ASSERT_EQ(Cmds(table)->ResizeRows({2, 1}, 20), kSuccess);
+    EXPECT_DOUBLE_EQ(RowHeight(2), 20);
+    EXPECT_TRUE(layout->IsCellOverset({2, 1}));
+    EXPECT_FALSE(layout->IsCellOverset({2, 0}));
+    // A minimum higher than the text: the row keeps it.
+    ASSERT_EQ(Cmds(table)->ApplyRowAttributes({3, 1}, {{kRowAttrMinHeight, AttrValue::Number(31)}}), kSuccess);
+    EXPECT_DOUBLE_EQ(RowHeight(3), 31);
+}
+
+TEST_F(TableLayoutTest, FooterRowsCloseEveryPartAndKeptRowsMoveOn) {
+    ASSERT_EQ(Cmds(table)->ConvertToFooterRows({39, 1}), kSuccess);
+    auto parts = Parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].body, (RowRange{1, 8}));  // 200 = header + 8 rows + footer
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    auto first = Get<ITableFrame>(layout->GetNthFrame(0));
+    EXPECT_EQ(first->GetRows().back(), 39);
+    PMRect footer;
+    ASSERT_TRUE(first->GetCellArea({39, 2}, &footer));
+    EXPECT_EQ(footer, PMRect(200, 180, 300, 200));
+    // Row 8 kept with row 9: both go to the next part.
+    ASSERT_EQ(Cmds(table)->ApplyRowAttributes({8, 1}, {{kRowAttrKeepWithNext, AttrValue::Number(1)}}), kSuccess);
+    parts = Parts();
+    EXPECT_EQ(parts[0].body, (RowRange{1, 7}));
+    EXPECT_EQ(parts[1].body, (RowRange{8, 8}));
+}
+
+TEST_F(TableLayoutTest, ARowThatFitsNoEmptyFrameOversetsTheRest) {
+    ASSERT_EQ(Cmds(table)->ApplyRowAttributes({5, 1}, {{kRowAttrAutoGrow, AttrValue::Number(0)}}), kSuccess);
+    ASSERT_EQ(Cmds(table)->ResizeRows({5, 1}, 190), kSuccess);
+    const auto parts = Parts();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].body, (RowRange{1, 4}));
+    EXPECT_TRUE(parts[0].last);
+    EXPECT_EQ(Model(frames[0])->GetComposedEnd(), TableOf(table)->GetCellTextStart({5, 0}));
+    // The frames after show nothing; the table still answers its heights.
+    EXPECT_EQ(Get<ITextFrameColumn>(Get<IMultiColumnTextFrame>(TextUtils::GetMultiColumnOf(UIDRef(fDB, frames[1])))->GetColumns()[0])->GetTextSpan(), 0);
+    EXPECT_DOUBLE_EQ(RowHeight(5), 190);
+}
+
+TEST_F(TableLayoutTest, TextBeforeAndAfterTheTableFlowsAroundIt) {
+    ASSERT_EQ(TableCmds::Commands(UIDRef(fDB, table))->DeleteRows({10, 30}), kSuccess);  // rows 0 .. 9
+    ASSERT_EQ(TextCmds::InsertText(story, 0, u"Intro\r"), kSuccess);
+    auto text = Model(frames[0]);
+    const auto& lines = text->GetWaxLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].textStart, 0);
+    EXPECT_FALSE(lines[0].table.IsValid());
+    EXPECT_EQ(lines[1].table, table);
+    EXPECT_DOUBLE_EQ(lines[1].top, 12);
+    EXPECT_DOUBLE_EQ(lines[1].height, 180);  // below the intro line: the header and 8 body rows
+    // The part in the second frame, then the story's last paragraph after the table.
+    EXPECT_EQ(lines[2].table, table);
+    EXPECT_EQ(lines[3].textStart, TableOf(table)->GetCellTextStart({0, 0}) - 1 + Get<ITableTextContainer>(table)->GetTextSpan());
+    EXPECT_FALSE(text->IsOverset());
+}
+
+class TableFrameTest : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        story = Thread(1, 300);
+        NewTableSpec spec;
+        spec.rows = 3;
+        spec.cols = 2;
+        table = Insert(story, 0, spec);
+        SetCell(table, {1, 1}, u"abcd efgh");
+        InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+        frame = Get<ITableFrame>(layout->GetNthFrame(0));
+    }
+    UIDRef story;
+    UID table;
+    InterfacePtr<ITableFrame> frame;
+};
+
+TEST_F(TableFrameTest, AnswersCellsPointsAndPlace) {
+    ASSERT_TRUE(frame);
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    EXPECT_EQ(fDB->GetClass(layout->GetNthFrame(0)), kTableFrameBoss);
+    EXPECT_TRUE(frame->IsValid());
+    EXPECT_TRUE(frame->IsComposed());
+    EXPECT_EQ(frame->GetTableModel(), UIDRef(fDB, table));
+    // The frame is 400 wide at (20, 20) on page 0; the part starts at its top.
+    const PMMatrix m = frame->GetInnerToPasteboard();
+    const PMMatrix column = Geometry::InnerToPasteboardMatrix(UIDRef(fDB, frames[0]));
+    const PMRect bounds = Get<IGeometry>(frames[0])->GetBoundingBox();
+    EXPECT_EQ(m.Transform(PMPoint{0, 0}), column.Transform(PMPoint{bounds.left, bounds.top}));
+    struct Case {
+        PMPoint at;
+        GridAddress cell;
+    };
+    for (const Case& c : {Case{{5, 5}, {0, 0}}, Case{{150, 25}, {1, 1}}, Case{{99, 59}, {2, 0}}, Case{{250, 5}, {}}, Case{{5, 70}, {}}})
+        EXPECT_EQ(frame->GetCellAt(c.at), c.cell) << c.at.x << "," << c.at.y;
+    PMRect area;
+    ASSERT_TRUE(frame->GetCellArea({1, 1}, &area));
+    EXPECT_EQ(area, PMRect(100, 20, 200, 40));
+    // Text hits: the cell's text starts at its insets (104, 24); 5 pt a character.
+    const std::int32_t start = TableOf(table)->GetCellTextStart({1, 1});
+    EXPECT_EQ(frame->HitTestText({104, 30}), start);
+    EXPECT_EQ(frame->HitTestText({116, 30}), start + 2);
+    EXPECT_EQ(frame->HitTestText({190, 30}), start + 9);
+    EXPECT_EQ(frame->HitTestText({300, 30}), -1);
+    InterfacePtr<IOwnedItem> owned(UIDRef(fDB, layout->GetNthFrame(0)), kOwnedItemIID);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->GetTextIndex(), 0);
+    EXPECT_EQ(owned->GetStoryRef(), story);
+}
+
+TEST_F(TableFrameTest, RightToLeftTablesMirrorTheirColumns) {
+    ASSERT_EQ(Cmds(table)->ApplyTableAttributes({{kTableAttrDirection, AttrValue::Number(kTableRightToLeft)}}), kSuccess);
+    EXPECT_EQ(frame->GetCellAt({150, 5}), (GridAddress{0, 0}));
+    PMRect area;
+    ASSERT_TRUE(frame->GetCellArea({0, 1}, &area));
+    EXPECT_EQ(area, PMRect(0, 0, 100, 20));
+}
+
+TEST_F(TableFrameTest, TableFramesAreNeverStoredAndKeepTheirIdentity) {
+    const UID before = InterfacePtr<ITableLayout>(UIDRef(fDB, table))->GetNthFrame(0);
+    const auto bytes = Bytes();
+    SetCell(table, {0, 0}, u"more");
+    EXPECT_EQ(InterfacePtr<ITableLayout>(UIDRef(fDB, table))->GetNthFrame(0), before);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(Bytes(), bytes);
+    EXPECT_TRUE(before.Get() >= IDataBase::kFirstDerivedUID);
+    for (UID uid : fDB->AllUIDs()) EXPECT_NE(fDB->GetClass(uid), kTableFrameBoss);
+}
+
+}  // namespace
+}  // namespace hosttest
