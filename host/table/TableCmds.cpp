@@ -736,6 +736,10 @@ UID CopyTable(IDataBase* src, UID uid, IDataBase* dst, UID story) {
 const char* CheckTableEdit(const StoryImpl& story, std::int32_t start, std::int32_t length, std::u16string_view inserted) {
     const TextBuffer& buf = story.Buffer();
     auto isMark = [](char16_t ch) { return ch >= kTextChar_Table && ch <= kTextChar_TableEnd; };
+    // Most edits touch no table mark and insert none before one: no table to look at.
+    bool marks = std::any_of(inserted.begin(), inserted.end(), isMark) || (!inserted.empty() && buf.At(start) == kTextChar_TableEnd);
+    for (std::int32_t i = start; i < start + length && !marks; ++i) marks = isMark(buf.At(i));
+    if (!marks) return nullptr;
     for (const auto& a : story.Anchors()) {
         if (a.kind != kTableAnchor) continue;
         const std::int32_t first = a.index, last = buf.Find(kTextChar_TableEnd, first);  // its U+0018

@@ -33,30 +33,71 @@ std::int32_t movedStart(const Composition* c, const CellComp& old) {
     return -1;
 }
 
-void shiftLines(std::vector<WaxLine>& lines, std::int32_t delta) {
-    if (delta == 0) return;
+// Cell lines are kept relative to the cell's start, so a cell whose text
+// only moved keeps them as they are.
+void relative(std::vector<WaxLine>& lines, std::int32_t start) {
     for (auto& line : lines) {
-        line.textStart += delta;
-        for (auto& run : line.runs) run.textStart += delta;
+        line.textStart -= start;
+        for (auto& run : line.runs) run.textStart -= start;
     }
 }
+
+// Attributes read for every cell and row, resolved once for those without
+// their own.
+class Reader {
+public:
+    explicit Reader(const TableModelImpl& t) : fTable(t), fData(t.Data()) {
+        for (std::size_t k = 0; k < 4; ++k) fInsets[k] = num(t.GetCellAttribute({}, kInsets[k]));
+        fMin = num(t.GetRowAttribute(-1, kRowAttrMinHeight));
+        fGrows = num(t.GetRowAttribute(-1, kRowAttrAutoGrow)) != 0;
+    }
+    // Left, top, right, bottom.
+    PMReal Inset(const GridAddress& a, std::size_t k) const {
+        const CellSlot& s = slot(a);
+        return s.attrs.empty() ? fInsets[k] : num(fTable.GetCellAttribute(a, kInsets[k]));
+    }
+    PMReal MinHeight(std::int32_t r) const { return row(r).attrs.empty() ? fMin : num(fTable.GetRowAttribute(r, kRowAttrMinHeight)); }
+    bool Grows(std::int32_t r) const { return row(r).attrs.empty() ? fGrows : num(fTable.GetRowAttribute(r, kRowAttrAutoGrow)) != 0; }
+    GridSpan Span(const GridAddress& a) const {
+        GridSpan span;
+        const std::int32_t rows = static_cast<std::int32_t>(fData.rows.size()), cols = static_cast<std::int32_t>(fData.widths.size());
+        while (a.col + span.cols < cols && slot({a.row, a.col + span.cols}).left == span.cols) ++span.cols;
+        while (a.row + span.rows < rows && slot({a.row + span.rows, a.col}).up == span.rows) ++span.rows;
+        return span;
+    }
+
+private:
+    static constexpr std::uint32_t kInsets[4] = {kCellAttrInsetLeft, kCellAttrInsetTop, kCellAttrInsetRight, kCellAttrInsetBottom};
+    const RowData& row(std::int32_t r) const { return fData.rows[static_cast<std::size_t>(r)]; }
+    const CellSlot& slot(const GridAddress& a) const { return row(a.row).cells[static_cast<std::size_t>(a.col)]; }
+    const TableModelImpl& fTable;
+    const TableData& fData;
+    PMReal fInsets[4];
+    PMReal fMin;
+    bool fGrows;
+};
 
 // Composes the cells (reusing what `c`'s cache still holds when given) and
 // works out row heights and overset cells.
 void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, TableComp& tc) {
     const std::vector<CellText> texts = t.CellTexts();
+    const Reader read(t);
+    const auto& widths = t.Data().widths;
     std::vector<CellComp> old = std::move(tc.cells);
     tc.cells.clear();
     tc.cells.reserve(texts.size());
     tc.anchors.clear();
     tc.anchors.reserve(texts.size());
+    std::vector<GridSpan> spans;
+    std::vector<PMReal> need;  // the cell's depth and insets
+    spans.reserve(texts.size());
+    need.reserve(texts.size());
     std::size_t j = 0;
     for (const auto& text : texts) {
-        const GridSpan span = t.GetCellSpan(text.cell);
+        const GridSpan span = read.Span(text.cell);
         PMReal width = 0;
-        for (std::int32_t k = text.cell.col; k < text.cell.col + span.cols; ++k) width += t.Data().widths[static_cast<std::size_t>(k)];
-        width -= num(t.GetCellAttribute(text.cell, kCellAttrInsetLeft)) + num(t.GetCellAttribute(text.cell, kCellAttrInsetRight));
-        width = std::max<PMReal>(width, 0);
+        for (std::int32_t k = text.cell.col; k < text.cell.col + span.cols; ++k) width += widths[static_cast<std::size_t>(k)];
+        width = std::max<PMReal>(width - read.Inset(text.cell, 0) - read.Inset(text.cell, 2), 0);
         CellComp cell;
         cell.start = text.start;
         cell.length = text.length;
@@ -66,51 +107,49 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
             std::abs(old[j].width - width) < kEpsilon) {
             cell.depth = old[j].depth;
             cell.lines = std::move(old[j].lines);
-            shiftLines(cell.lines, text.start - old[j].start);
             ++j;
         } else {
             cell.lines = text::ComposeRange(s, text.start, text.start + text.length, width);
             cell.depth = cell.lines.back().top + cell.lines.back().height;
+            relative(cell.lines, text.start);
         }
+        need.push_back(cell.depth + read.Inset(text.cell, 1) + read.Inset(text.cell, 3));
+        spans.push_back(span);
         tc.anchors.push_back(text.cell);
         tc.cells.push_back(std::move(cell));
     }
     // Rows: fixed ones as set, auto-grow ones as their cells need.
     const std::int32_t rows = t.Rows();
-    tc.rowHeights.assign(static_cast<std::size_t>(rows), 0.0);
+    tc.rowHeights.resize(static_cast<std::size_t>(rows));
     std::vector<bool> grows(static_cast<std::size_t>(rows));
     for (std::int32_t r = 0; r < rows; ++r) {
-        tc.rowHeights[static_cast<std::size_t>(r)] = num(t.GetRowAttribute(r, kRowAttrMinHeight));
-        grows[static_cast<std::size_t>(r)] = num(t.GetRowAttribute(r, kRowAttrAutoGrow)) != 0;
+        tc.rowHeights[static_cast<std::size_t>(r)] = read.MinHeight(r);
+        grows[static_cast<std::size_t>(r)] = read.Grows(r);
     }
-    auto need = [&](std::size_t i) {
-        const GridAddress& a = tc.anchors[i];
-        return tc.cells[i].depth + num(t.GetCellAttribute(a, kCellAttrInsetTop)) + num(t.GetCellAttribute(a, kCellAttrInsetBottom));
-    };
     std::vector<std::size_t> merged;
     for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
         const GridAddress& a = tc.anchors[i];
-        if (t.GetCellSpan(a).rows > 1) {
+        if (spans[i].rows > 1) {
             merged.push_back(i);
             continue;
         }
         auto& h = tc.rowHeights[static_cast<std::size_t>(a.row)];
-        if (grows[static_cast<std::size_t>(a.row)]) h = std::max(h, need(i));
+        if (grows[static_cast<std::size_t>(a.row)]) h = std::max(h, need[i]);
     }
     // A cell over several rows grows the last of them.
     for (std::size_t i : merged) {
         const GridAddress& a = tc.anchors[i];
-        const std::int32_t last = a.row + t.GetCellSpan(a).rows - 1;
+        const std::int32_t last = a.row + spans[i].rows - 1;
         PMReal sum = 0;
         for (std::int32_t r = a.row; r <= last; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
-        if (sum < need(i) && grows[static_cast<std::size_t>(last)]) tc.rowHeights[static_cast<std::size_t>(last)] += need(i) - sum;
+        if (sum < need[i] && grows[static_cast<std::size_t>(last)]) tc.rowHeights[static_cast<std::size_t>(last)] += need[i] - sum;
     }
     tc.overset.assign(tc.anchors.size(), false);
     for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
         const GridAddress& a = tc.anchors[i];
         PMReal sum = 0;
-        for (std::int32_t r = a.row; r < a.row + t.GetCellSpan(a).rows; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
-        tc.overset[i] = need(i) > sum + 1e-6;
+        for (std::int32_t r = a.row; r < a.row + spans[i].rows; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
+        tc.overset[i] = need[i] > sum + 1e-6;
     }
 }
 
@@ -383,7 +422,7 @@ public:
         for (const auto& l : cc.lines)
             if (pt.y >= textTop + l.top) line = &l;
         PMReal x = area.left + num(t->GetCellAttribute(cell, kCellAttrInsetLeft)) + line->x;
-        std::int32_t index = line->textStart;
+        std::int32_t index = cc.start + line->textStart;
         for (const auto& run : line->runs)
             for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
                 if (pt.x < x + run.glyphWidths[g] / 2) return index;

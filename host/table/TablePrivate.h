@@ -115,7 +115,7 @@ UID TableAnchoredAt(const text::StoryImpl& story, std::int32_t index);
 struct CellComp {
     std::int32_t start = 0, length = 0;
     PMReal width = 0, depth = 0;
-    std::vector<WaxLine> lines;  // tops from the cell text's top
+    std::vector<WaxLine> lines;  // tops from the cell text's top, indices from its start
 };
 struct PartComp {
     RowRange body;
