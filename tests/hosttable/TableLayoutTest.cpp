@@ -4,6 +4,8 @@
 // answer rows, bounds, cells and text positions.
 #include "TableFixture.h"
 
+#include <functional>
+
 namespace hosttest {
 namespace {
 
@@ -137,6 +139,62 @@ TEST_F(TableLayoutTest, TextBeforeAndAfterTheTableFlowsAroundIt) {
     EXPECT_EQ(lines[2].table, table);
     EXPECT_EQ(lines[3].textStart, TableOf(table)->GetCellTextStart({0, 0}) - 1 + Get<ITableTextContainer>(table)->GetTextSpan());
     EXPECT_FALSE(text->IsOverset());
+}
+
+// What the composer keeps between layouts (each cell's lines) must give the
+// layout that a fresh composition of the same file gives.
+TEST_F(TableLayoutTest, RelayoutAfterEditsMatchesAFreshLayout) {
+    auto text = Model(frames[0]);
+    auto layoutOf = [&](IDataBase* db) {
+        std::vector<PMReal> heights;
+        InterfacePtr<ITableGeometry> geo(UIDRef(db, table), kTableGeometryIID);
+        for (std::int32_t r = 0; r < 40; ++r) heights.push_back(geo->GetRowHeight(r));
+        InterfacePtr<ITableLayout> layout(UIDRef(db, table), kTableLayoutIID);
+        for (int i = 0; i < layout->GetPartCount(); ++i) {
+            InterfacePtr<ITableFrame> f(UIDRef(db, layout->GetNthFrame(i)), kTableFrameIID);
+            heights.push_back(f->GetBodyRows().start);
+            heights.push_back(f->GetTextIndex());
+        }
+        return heights;
+    };
+    const std::function<void()> edits[] = {
+        [&] { SetCell(table, {2, 0}, Para(9)); },
+        [&] { ASSERT_EQ(TextCmds::InsertText(story, 0, u"Before the table\r"), kSuccess); },
+        [&] { SetCell(table, {5, 2}, Para(4)); },
+        // Same start and length, other lines: a size, then a break in place of a space.
+        [&] {
+            ASSERT_EQ(TextCmds::SetOverrides(story, TableOf(table)->GetCellTextStart({5, 2}), 9, StyleKind::kCharacter,
+                                             {{kTextAttrPointSize, AttrValue::Number(20)}}),
+                      kSuccess);
+        },
+        [&] {
+            const std::int32_t at = TableOf(table)->GetCellTextStart({5, 2}) + 4;
+            ASSERT_EQ(TextCmds::DeleteText(story, at, 1), kSuccess);
+            ASSERT_EQ(TextCmds::InsertBreak(story, at, BreakKind::kLine), kSuccess);
+        },
+        [&] { ASSERT_EQ(TextCmds::DeleteText(story, TableOf(table)->GetCellTextStart({2, 0}), 10), kSuccess); },
+        [&] { ASSERT_EQ(TextCmds::InsertBreak(story, TableOf(table)->GetCellTextStart({3, 1}), BreakKind::kParagraph), kSuccess); },
+        [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+        [&] { ASSERT_EQ(Cmds(table)->ResizeColumns({2, 1}, 40), kSuccess); },
+        [&] { ASSERT_EQ(Cmds(table)->InsertRows(3, 2, false, 0), kSuccess); },
+        [&] { SetCell(table, {4, 2}, Para(7)); },
+        [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+        [&] { ASSERT_EQ(TextCmds::DeleteText(story, 0, 7), kSuccess); },
+        [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+        [&] { ASSERT_TRUE(CmdUtils::Redo(fDB)); },
+    };
+    const std::string path = Path("relayout.qdoc");
+    int step = 0;
+    for (const auto& edit : edits) {
+        edit();
+        text->Recompose();
+        ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
+        UIDRef fresh;
+        ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
+        EXPECT_EQ(layoutOf(fDB), layoutOf(fresh.GetDataBase())) << "after edit " << step;
+        ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
+        ++step;
+    }
 }
 
 class TableFrameTest : public TableTest {
