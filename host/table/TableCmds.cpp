@@ -3,6 +3,7 @@
 // table model and the story text together); ITableCommands, ITableUtils and
 // the short forms fill and run them. Also how tables follow the text edits
 // of host/text (deleted, moved, copied with their text).
+#include "host/CommandTable.h"
 #include "host/Commands.h"
 #include "host/Documents.h"
 #include "host/FactoryList.h"
@@ -482,13 +483,7 @@ bool doCreateTableStyle(Ctx& c) {
     return true;
 }
 
-using Handler = bool (*)(Ctx&);
-struct CommandEntry {
-    ClassID cls;
-    const char* name;
-    Handler run;
-};
-const CommandEntry kCommands[] = {
+const CommandEntry<Ctx> kCommands[] = {
     {kInsertTableCmdBoss, "kInsertTableCmdBoss", &doInsertTable},
     {kDeleteTableCmdBoss, "kDeleteTableCmdBoss", &doDeleteTable},
     {kInsertRowsCmdBoss, "kInsertRowsCmdBoss", &doInsertRows},
@@ -519,14 +514,10 @@ public:
         IDataBase* db = t ? spec.table.GetDataBase() : spec.story.GetDataBase() ? spec.story.GetDataBase() : spec.db;
         StoryImpl* story = t ? StoryOf(db, t->Data().story) : StoryOf(spec.story);
         Ctx c{*this, spec, t, story, db};
-        const ClassID cls = GetClass(this);
-        for (const auto& e : kCommands)
-            if (e.cls == cls) {
-                if (!db) fail(kInvalidArgument, "no document");
-                else e.run(c);
-                return;
-            }
-        fail(kFailure, "unknown table command");
+        const auto* e = FindCommand(kCommands, GetClass(this));
+        if (!e) fail(kFailure, "unknown table command");
+        else if (!db) fail(kInvalidArgument, "no document");
+        else e->run(c);
     }
 };
 

@@ -2,6 +2,7 @@
 // class through a table of handlers; the short forms fill and run them.
 #include "host/text/TextCmds.h"
 
+#include "host/CommandTable.h"
 #include "host/Commands.h"
 #include "host/FactoryList.h"
 #include "host/LayoutModel.h"
@@ -373,13 +374,7 @@ bool doInlineGraphic(Ctx& c) {
     return true;
 }
 
-using Handler = bool (*)(Ctx&);
-struct CommandEntry {
-    ClassID cls;
-    const char* name;
-    Handler run;
-};
-const CommandEntry kCommands[] = {
+const CommandEntry<Ctx> kCommands[] = {
     {kInsertTextCmdBoss, "kInsertTextCmdBoss", &doInsert},
     {kDeleteTextCmdBoss, "kDeleteTextCmdBoss", &doDelete},
     {kPasteTextCmdBoss, "kPasteTextCmdBoss", &doPaste},
@@ -416,13 +411,10 @@ public:
         if (!db) db = fTarget;
         Ctx c{*this, spec, StoryOf(storyRef), db};
         const ClassID cls = GetClass(this);
-        for (const auto& e : kCommands)
-            if (e.cls == cls) {
-                if (!c.db && cls != kNewTextFrameCmdBoss) fail(kInvalidArgument, "no document");
-                else e.run(c);
-                return;
-            }
-        fail(kFailure, "unknown text command");
+        const auto* e = FindCommand(kCommands, cls);
+        if (!e) fail(kFailure, "unknown text command");
+        else if (!c.db && cls != kNewTextFrameCmdBoss) fail(kInvalidArgument, "no document");
+        else e->run(c);
     }
 };
 
