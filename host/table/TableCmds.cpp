@@ -708,7 +708,9 @@ void RepointTables(IDataBase* db, const std::vector<Anchor>& anchors, UID story)
             }
 }
 
-UID CopyTable(IDataBase* src, UID uid, IDataBase* dst, UID story) {
+UID CopyTable(IDataBase* src, UID uid, IDataBase* dst, UID story, std::int32_t start, std::int32_t length) {
+    auto* from = table::TableOf(src, uid);
+    if (!from || from->AnchorIndex() < start || from->AnchorIndex() + from->Span() > start + length) return kInvalidUID;
     const UID copy = dst->NewObject(kTableModelBoss);
     dst->Restore(copy, src->Snapshot(uid));
     if (auto* t = table::TableOf(dst, copy)) {

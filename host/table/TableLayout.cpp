@@ -435,7 +435,7 @@ public:
 
 private:
     IDataBase* db() const { return fBoss->fDataBase; }
-    static bool rtl(const TableModelImpl& t) { return num(t.GetTableAttribute(kTableAttrDirection)) == kTableRightToLeft; }
+    static bool rtl(const TableModelImpl& t) { return static_cast<std::int32_t>(num(t.GetTableAttribute(kTableAttrDirection))) == kTableRightToLeft; }
     const TableComp* composedTable() const {
         auto* s = StoryOf(db(), fStory);
         if (!s) return nullptr;

@@ -131,8 +131,9 @@ std::int32_t TableModelImpl::Span() const {
 }
 
 std::vector<CellText> TableModelImpl::CellTexts() const {
-    std::vector<CellText> out;
     auto* story = StoryOf(DB(), fData.story);
+    if (fTextsValid && story && story->Version() == fTextsVersion) return fTexts;
+    std::vector<CellText> out;
     const std::int32_t at = AnchorIndex();
     if (!story || at < 0) return out;
     const text::TextBuffer& buf = story->Buffer();
@@ -144,14 +145,16 @@ std::vector<CellText> TableModelImpl::CellTexts() const {
         out.push_back({cell, pos, stop - pos});
         pos = stop + 1;
     }
+    fTexts = out;
+    fTextsVersion = story->Version();
+    fTextsValid = true;
     return out;
 }
 
 namespace {
 const CellText* findText(const std::vector<CellText>& texts, const GridAddress& cell) {
-    for (const auto& t : texts)
-        if (t.cell == cell) return &t;
-    return nullptr;
+    auto it = std::lower_bound(texts.begin(), texts.end(), cell, [](const CellText& t, const GridAddress& a) { return t.cell < a; });
+    return it != texts.end() && it->cell == cell ? &*it : nullptr;
 }
 }  // namespace
 
@@ -168,9 +171,10 @@ std::int32_t TableModelImpl::GetCellTextLength(const GridAddress& anchor) const 
 }
 
 GridAddress TableModelImpl::GetCellAtIndex(std::int32_t index) const {
-    for (const auto& t : CellTexts())
-        if (index >= t.start && index <= t.start + t.length) return t.cell;
-    return {};
+    const auto texts = CellTexts();
+    auto it = std::upper_bound(texts.begin(), texts.end(), index, [](std::int32_t i, const CellText& t) { return i < t.start; });
+    if (it == texts.begin() || index > std::prev(it)->start + std::prev(it)->length) return {};
+    return std::prev(it)->cell;
 }
 
 AttrValue TableModelImpl::GetCellAttribute(const GridAddress& anchor, std::uint32_t attr) const {
@@ -194,6 +198,7 @@ void TableModelImpl::Change(const TableData& data) {
     if (data == fData) return;
     PreDirty();
     fData = data;
+    fTextsValid = false;
     Damage();
 }
 
@@ -222,7 +227,10 @@ void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
     XferAttrMap(s, fData.attrs);
     s.XferID(fData.style);
     s.XferID(fData.element);
-    if (s.IsReading()) Damage();
+    if (s.IsReading()) {
+        fTextsValid = false;
+        Damage();
+    }
 }
 
 TableModelImpl* TableOf(IDataBase* db, UID table) {

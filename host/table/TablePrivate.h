@@ -88,6 +88,10 @@ public:
 
 private:
     TableData fData;
+    // The cells' texts as last read, and the story version they were read at.
+    mutable std::vector<CellText> fTexts;
+    mutable std::uint64_t fTextsVersion = 0;
+    mutable bool fTextsValid = false;
 };
 
 // Table styles of a document (on its workspace): IStyleInfo objects of

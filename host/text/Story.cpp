@@ -396,7 +396,13 @@ void StoryImpl::Commit(Delta d) {
     Journal::NoteEdit(DB(), fBoss->fUID, std::make_shared<StoryEdit>(std::move(d)));
 }
 
+namespace {
+// Versions are unique across stories, so a story made again never repeats one.
+std::uint64_t sVersions = 0;
+}  // namespace
+
 void StoryImpl::Apply(const Delta& d, bool forward) {
+    fVersion = ++sVersions;
     const std::u16string& from = forward ? d.oldText : d.newText;
     const std::u16string& to = forward ? d.newText : d.oldText;
     const auto n = static_cast<std::int32_t>(from.size()), m = static_cast<std::int32_t>(to.size());
@@ -448,6 +454,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fProps.element);
     s.XferInt32(fProps.locks);
     if (s.IsReading()) {
+        fVersion = ++sVersions;
         fText = TextBuffer();
         fText.Replace(0, 0, text);
         fComp.reset();

@@ -489,7 +489,7 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
             Get<IInlineData>(db, copy)->SetStoryUID(dstUID);
             a.object = copy;
         } else if (a.kind == kTableAnchor) {
-            a.object = CopyTable(srcDb, a.object, db, dstUID);
+            a.object = CopyTable(srcDb, a.object, db, dstUID, start, length);
         } else if (!withElements || markers[a.object] != 2) {
             drop.push_back(a.index);
         } else {
@@ -506,6 +506,8 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
             a.object = elements[a.object];
         }
     }
+    // Part of a table is no table: its marks stay as plain characters.
+    std::erase_if(piece.anchors, [](const Anchor& a) { return a.kind == kTableAnchor && !a.object.IsValid(); });
     // The copies nest as their markers do, under the element around `at`.
     UID container;
     if (!elements.empty()) {

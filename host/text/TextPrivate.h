@@ -119,6 +119,10 @@ public:
     // Sets up a new story: its final carriage return in the default style.
     void Initialize(UID paraStyle, UID frameList);
 
+    // Counts the story's changes (never stored): what is derived from its
+    // text can tell whether it still holds.
+    std::uint64_t Version() const { return fVersion; }
+
     // Composition state, kept beside the story (never stored).
     Composition& Comp() const;
     void Damage(std::int32_t from) const;
@@ -147,6 +151,7 @@ private:
     std::vector<Anchor> fAnchors;  // by index
     StoryProps fProps;
     mutable std::unique_ptr<Composition> fComp;
+    std::uint64_t fVersion = 0;
 };
 
 // The story implementation of a story object; null for anything else.
@@ -193,8 +198,9 @@ void DeleteText(StoryImpl& story, std::int32_t start, std::int32_t length);
 void DeleteTableObject(IDataBase* db, UID table);
 // Tables whose anchors moved to another story follow them.
 void RepointTables(IDataBase* db, const std::vector<Anchor>& anchors, UID story);
-// A copy of a table for another (or the same) story.
-UID CopyTable(IDataBase* src, UID table, IDataBase* dst, UID story);
+// A copy of a table for another (or the same) story; kInvalidUID when its
+// text does not lie whole in [start, start + length) of its story.
+UID CopyTable(IDataBase* src, UID table, IDataBase* dst, UID story, std::int32_t start, std::int32_t length);
 // Why an edit may not happen: a deletion that cuts a table's structure, an
 // insertion of table marks inside a table or after its last cell; null when
 // it may.
