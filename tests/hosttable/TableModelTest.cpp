@@ -252,6 +252,32 @@ TEST_F(TableModelTest, EditsThatWouldBreakATableAreRefused) {
     EXPECT_EQ(Rows(t), (std::vector<std::u16string>{u"a|", u"c|d"}));
 }
 
+TEST_F(TableModelTest, TablesFollowTheirTextIntoOtherStoriesAndCopies) {
+    const UID t = Lettered(2, 2);
+    const UID other = Frame({20, 450, 420, 700});
+    ASSERT_TRUE(SetStoryText(Story(other), u"First"));
+    // The table's story joins the end of the other frame's story.
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, other), UIDRef(fDB, frames[0])), kSuccess);
+    const UIDRef joined = Story(other);
+    EXPECT_EQ(TableOf(t)->GetStoryRef(), joined);
+    EXPECT_EQ(Get<ITableTextContainer>(t)->GetTextIndex(), 5 + 7);
+    EXPECT_EQ(Rows(t), (std::vector<std::u16string>{u"a|b", u"c|d"}));
+    EXPECT_EQ(InterfacePtr<ITableLayout>(UIDRef(fDB, t))->GetPartCount(), 1);
+    // A copy of the whole table is a table of its own; a copy of part of it is text.
+    const UID copyFrame = Frame({450, 20, 600, 300});
+    const std::int32_t at = Get<ITableTextContainer>(t)->GetTextIndex(), span = Get<ITableTextContainer>(t)->GetTextSpan();
+    ASSERT_EQ(TextCmds::PasteText(Story(copyFrame), 0, joined, at, span), kSuccess);
+    const auto tables = Get<ITableList>(Story(copyFrame).GetUID())->GetTables();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_NE(tables[0], t);
+    EXPECT_EQ(Rows(tables[0]), Rows(t));
+    ASSERT_EQ(TextCmds::PasteText(Story(copyFrame), 0, joined, at, 3), kSuccess);
+    EXPECT_EQ(Get<ITableList>(Story(copyFrame).GetUID())->GetTables().size(), 1u);
+    // Deleting the frames deletes the story and its table.
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {copyFrame})), kSuccess);
+    EXPECT_FALSE(fDB->Exists(tables[0]));
+}
+
 TEST_F(TableModelTest, SavedAndOpenedTablesKeepEverything) {
     const UID t = Lettered(2, 2);
     ASSERT_EQ(Cmds(t)->ApplyRowAttributes({1, 1}, {{kRowAttrKeepWithNext, AttrValue::Number(1)}}), kSuccess);
