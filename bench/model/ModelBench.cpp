@@ -7,7 +7,13 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "tests/support/model/FakeModel.h"
 
+#include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpPlatformServices.h"
+
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdlib.h>
 
 namespace {
 
@@ -80,11 +86,31 @@ const bool kRatios = addRatio("update pass / bare walk, 500 frames", "BM_UpdateP
                               "BM_UpdatePass/500") &&
                      addRatio("bare walk, 5,000 / 500 frames", "BM_BareWalk/5000", "BM_BareWalk/500");
 
+// The log as a running plug-in has it: started with its default rules in a
+// home folder of its own, so debug lines cost only their level test.
+class BenchPlatform : public dtpPlatformServices {
+public:
+    BenchPlatform() {
+        char pattern[] = "/tmp/quillon-model-bench-XXXXXX";
+        fHome = mkdtemp(pattern);
+        install(this);
+        dtpLog::getInstance().start();
+    }
+    ~BenchPlatform() override {
+        install(nullptr);
+        std::filesystem::remove_all(fHome);
+    }
+    std::string homeFolder() override { return fHome; }
+    std::string homeVariable() override { return fHome; }
+    std::string fHome;
+};
+
 // Tiling: copies of a template section all at one spot, reflowed across in
 // rows of 1,000 points; the peer moves the same items through their helpers
 // by precomputed offsets, without tiling.
 struct Copies {
     explicit Copies(int count) {
+        static BenchPlatform platform;
         kit.fModel.fLog.fRecording = false;
         dtpTOVAPageItemDataHolder& data = kit.fModel.add(fakes::Kind::kGraphic).fData;
         data.fMultipleAssetsAcross = true;

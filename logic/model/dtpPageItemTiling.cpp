@@ -9,7 +9,6 @@
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"
-#include "logic/model/dtpSectionScanners.h"
 #include "logic/place/dtpPagePlaceData.h"
 
 #include <algorithm>
@@ -61,26 +60,23 @@ double effectiveMaximum(const dtpTOVAPageItemDataHolder& data, double extentOffs
     return data.fMaxDistance != 0.0 ? data.fMaxDistance - extentOffset : 0.0;
 }
 
-double unionBottom(const std::vector<dtpPageItem*>& items) {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    PageItemLocationCalculator(nullptr).getListBounds(items, left, top, right, bottom);
-    return bottom;
-}
-
 // Calls the step for every item that can be measured, saying which is first;
-// answers whether the union bottom of the list moved.
+// the step leaves the item's new bounds in the box. Answers whether the
+// union bottom of the list moved.
 template <class Step>
 bool tileEach(const std::vector<dtpPageItem*>& items, Step step) {
-    const double before = unionBottom(items);
     bool first = true;
+    double before = 0.0, after = 0.0;
     for (dtpPageItem* item : items) {
         Box b;
         if (!item || !item->getPageItemHelper() || !measure(*item, b))
             continue;
+        before = first ? b.fBottom : std::max(before, b.fBottom);
         step(*item, b, first);
+        after = first ? b.fBottom : std::max(after, b.fBottom);
         first = false;
     }
-    return dtpPageItem::differsWithTolerance(unionBottom(items), before);
+    return dtpPageItem::differsWithTolerance(after, before);
 }
 
 }  // namespace
