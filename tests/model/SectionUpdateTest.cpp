@@ -69,6 +69,26 @@ TEST_F(SectionUpdate, NewObjectsRefillThePartAndAddTiledCopies) {
     EXPECT_EQ(sectionUpdates(), 3);
 }
 
+TEST_F(SectionUpdate, AForcedUpdateRetilesThePartsAndRefillsThemInOrder) {
+    const auto parts = groupParts({L"P-1", L"P-2"});
+    model.find(parts[1])->fBounds = dtpBounds(200, 0, 240, 30);
+    references.fReferences[L"P-PARENT"] = {L"P-3", L"P-4", L"P-5"};
+    dtpUpdateOptions forced = sectionOptions();
+    forced.fForced = true;
+    EXPECT_TRUE(base(parts[1])->update(forced));
+    EXPECT_EQ(liveObjects(), (std::vector<std::wstring>{L"P-3", L"P-3", L"P-4", L"P-4", L"P-5"}))
+        << "no part keeps its object: each is refilled in order";
+    EXPECT_EQ(model.find(parts[1])->fBounds, dtpBounds(46, 0, 86, 30)) << "the parts are tiled first";
+    EXPECT_EQ(model.fFrames[4].fBounds, dtpBounds(92, 0, 132, 30));
+    EXPECT_EQ(sectionUpdates(), 3);
+
+    // Surplus parts of a forced update count once each and go.
+    references.fReferences[L"P-PARENT"] = {L"P-9"};
+    EXPECT_TRUE(base(model.fFrames[4].fUID)->update(forced));
+    EXPECT_EQ(liveObjects(), (std::vector<std::wstring>{L"P-9", L"P-9"}));
+    EXPECT_EQ(sectionUpdates(), 3 + 3);
+}
+
 TEST_F(SectionUpdate, WithDontUpdateValueNothingIsRefilledOrAdded) {
     const auto parts = groupParts({L"P-OLD", L"P-OLDER"});
     references.fReferences[L"P-PARENT"] = {L"P-1", L"P-2", L"P-3"};

@@ -175,8 +175,16 @@ bool FakePageItemHelper::move(double dx, double dy) {
 
 void FakePageItemHelper::destroy() {
     FakeFrame* f = frame();
-    if (!call("destroy") && f)
-        f->fDeleted = true;
+    if (call("destroy") || !f)
+        return;
+    // A container goes with its members.
+    std::vector<std::uint32_t> gone{f->fUID};
+    for (std::size_t at = 0; at < gone.size(); ++at)
+        for (FakeFrame& other : fModel.fFrames)
+            if (other.fParent == gone[at] && !other.fDeleted)
+                gone.push_back(other.fUID);
+    for (std::uint32_t uid : gone)
+        fModel.find(uid)->fDeleted = true;
 }
 
 bool FakePageItemHelper::itemExists() const {
