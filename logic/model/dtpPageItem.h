@@ -239,8 +239,6 @@ public:
 protected:
     // The section's current objects; false when the server read failed.
     bool readSectionObjects(const dtpTOVAPageItemDataHolder& data, std::vector<dtpObjectDetail>& details);
-    // Drops the helper after the frame was deleted.
-    void dropPageItemHelper() { fPageItemHelper.reset(); }
 
     std::vector<dtpPageItem*> fMountedItems;
 

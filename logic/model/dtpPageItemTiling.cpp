@@ -41,10 +41,16 @@ bool pageBottom(dtpPageItem& item, std::int32_t pageIndex, std::unique_ptr<dtpDo
     return true;
 }
 
+// The tiling state after an item, as the debug log shows it.
+struct NextTile {
+    const char* fSide;  // "left" or "right"
+    double fNext, fTop, fRowEnd;
+};
+
 // Moves the item by its tile offset, never its top below the limit and not
 // at all for moves too small to make, and measures it again. The tiling
 // moves through the helper: a frame locked in position is still tiled.
-void placeTile(dtpPageItem& item, Box& b, double dx, double dy, double limit) {
+void placeTile(dtpPageItem& item, Box& b, double dx, double dy, double limit, const NextTile& next) {
     if (b.fTop + dy > limit) {
         logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem",
                              "constrained move as it exceeeds t %f, dy %f, limit %f\n", b.fTop, dy, limit);
@@ -53,6 +59,10 @@ void placeTile(dtpPageItem& item, Box& b, double dx, double dy, double limit) {
     if (std::fabs(dx) > 1e-4 || std::fabs(dy) > 1e-4)
         item.getPageItemHelper()->move(dx, dy);
     measure(item, b);
+    logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem",
+                         "Done tile - next %s %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
+                         "bottom %.1f\n",
+                         next.fSide, next.fNext, next.fTop, next.fRowEnd, b.fLeft, b.fTop, b.fBottom);
 }
 
 // MAX less what the parts of a split item before this one took; 0: no wrapping.
@@ -136,11 +146,7 @@ bool dtpPageItem::reflowItems(const std::vector<dtpPageItem*>& items, double lim
             nextTop = newBottom + gap;
             rowEnd = std::max(rowEnd, newRight + gap);
         }
-        placeTile(item, b, dx, dy, limit);
-        logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem",
-                             "Done tile - next left %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
-                             "bottom %.1f\n",
-                             nextLeft, nextTop, rowEnd, b.fLeft, b.fTop, b.fBottom);
+        placeTile(item, b, dx, dy, limit, {"left", nextLeft, nextTop, rowEnd});
     });
 }
 
@@ -171,11 +177,7 @@ bool dtpPageItem::reflowItemsRTL(const std::vector<dtpPageItem*>& items, const d
             nextRight = newLeft - gap;
             rowEnd = std::max(rowEnd, newBottom + gap);
         }
-        placeTile(item, b, dx, dy, limit);
-        logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem",
-                             "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
-                             "bottom %.1f\n",
-                             nextRight, nextTop, rowEnd, b.fLeft, b.fTop, b.fBottom);
+        placeTile(item, b, dx, dy, limit, {"right", nextRight, nextTop, rowEnd});
     });
 }
 
