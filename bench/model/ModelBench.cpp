@@ -7,7 +7,13 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "tests/support/model/FakeModel.h"
 
+#include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpPlatformServices.h"
+
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdlib.h>
 
 namespace {
 
@@ -79,5 +85,81 @@ const bool kRatios = addRatio("update pass / bare walk, 500 frames", "BM_UpdateP
                      addRatio("update pass, 5,000 / 500 frames (10 is linear)", "BM_UpdatePass/5000",
                               "BM_UpdatePass/500") &&
                      addRatio("bare walk, 5,000 / 500 frames", "BM_BareWalk/5000", "BM_BareWalk/500");
+
+// The log as a running plug-in has it: started with its default rules in a
+// home folder of its own, so debug lines cost only their level test.
+class BenchPlatform : public dtpPlatformServices {
+public:
+    BenchPlatform() {
+        char pattern[] = "/tmp/quillon-model-bench-XXXXXX";
+        fHome = mkdtemp(pattern);
+        install(this);
+        dtpLog::getInstance().start();
+    }
+    ~BenchPlatform() override {
+        install(nullptr);
+        std::filesystem::remove_all(fHome);
+    }
+    std::string homeFolder() override { return fHome; }
+    std::string homeVariable() override { return fHome; }
+    std::string fHome;
+};
+
+// Tiling: copies of a template section all at one spot, reflowed across in
+// rows of 1,000 points; the peer moves the same items through their helpers
+// by precomputed offsets, without tiling.
+struct Copies {
+    explicit Copies(int count) {
+        static BenchPlatform platform;
+        kit.fModel.fLog.fRecording = false;
+        dtpTOVAPageItemDataHolder& data = kit.fModel.add(fakes::Kind::kGraphic).fData;
+        data.fMultipleAssetsAcross = true;
+        data.fMaxDistance = 1000;
+        data.fGap = 6;
+        owner = std::make_unique<dtpPageItem>(std::make_unique<fakes::FakePageItemHelper>(kit.fModel, 1));
+        for (int i = 0; i < count; ++i) {
+            fakes::FakeFrame& frame = kit.fModel.add(fakes::Kind::kGraphic);
+            items.push_back(std::make_unique<dtpPageItem>(std::make_unique<fakes::FakePageItemHelper>(kit.fModel, frame.fUID)));
+            list.push_back(items.back().get());
+        }
+        scatter();
+    }
+    void scatter() {
+        for (std::size_t i = 1; i < kit.fModel.fFrames.size(); ++i)
+            kit.fModel.fFrames[i].fBounds = dtpBounds(0, 0, 40, 30);
+    }
+    fakes::FakeDocumentKit kit;
+    std::unique_ptr<dtpPageItem> owner;
+    std::vector<std::unique_ptr<dtpPageItem>> items;
+    std::vector<dtpPageItem*> list;
+};
+
+void BM_ReflowItems(benchmark::State& state) {
+    Copies copies(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        copies.scatter();
+        benchmark::DoNotOptimize(copies.owner->reflowItems(copies.list, 1e9));
+    }
+}
+BENCHMARK(BM_ReflowItems)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveItems(benchmark::State& state) {
+    Copies copies(static_cast<int>(state.range(0)));
+    // The offsets the tiling computes: 21 tiles of 46 to a row of 1,000.
+    std::vector<std::pair<double, double>> offsets;
+    for (std::size_t i = 0; i < copies.list.size(); ++i)
+        offsets.emplace_back(static_cast<double>(i % 21) * 46, static_cast<double>(i / 21) * 36);
+    for (auto _ : state) {
+        copies.scatter();
+        for (std::size_t i = 0; i < copies.list.size(); ++i)
+            benchmark::DoNotOptimize(copies.list[i]->getPageItemHelper()->move(offsets[i].first, offsets[i].second));
+    }
+}
+BENCHMARK(BM_MoveItems)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+const bool kTilingRatios =
+    addRatio("reflowItems / helper moves, 200 copies", "BM_ReflowItems/200", "BM_MoveItems/200") &&
+    addRatio("reflowItems / helper moves, 2,000 copies", "BM_ReflowItems/2000", "BM_MoveItems/2000") &&
+    addRatio("reflowItems, 2,000 / 200 copies (10 is linear)", "BM_ReflowItems/2000", "BM_ReflowItems/200");
 
 }  // namespace

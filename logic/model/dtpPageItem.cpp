@@ -10,6 +10,7 @@
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/model/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/model/dtpSectionScanners.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpVersionInterface.h"
 
@@ -134,9 +135,9 @@ bool dtpPageItem::getBounds(double& left, double& top, double& right, double& bo
         return false;
     if (checkExists && !fPageItemHelper->itemExists())
         return false;
-    // The union of a template section's parts comes with the section scanners;
-    // until then an item measures its own frame.
-    (void)wholeSection;
+    if (wholeSection && getTOVAPageItemData().fSectionInstanceID != 0)
+        return PageItemLocationCalculator(const_cast<dtpPageItem*>(this))
+            .getSectionBounds(left, top, right, bottom);
     return fPageItemHelper->getBounds(left, top, right, bottom);
 }
 
@@ -150,21 +151,7 @@ bool dtpPageItem::canSplit(bool strict, double* splitY, bool fromLast) {
         return allowed;
     const double old = *splitY;
     double p = old;
-    const auto visit = [&](dtpPageItem* part) {
-        dtpPageItem* measured = part;
-        if (fPageItemHelper && part->fPageItemHelper && part->fPageItemHelper->isSameFrame(fPageItemHelper.get()) &&
-            !isUnconditional())
-            measured = this;
-        double left = 0, top = 0, right = 0, bottom = 0;
-        if (!measured->getBounds(left, top, right, bottom, false, false))
-            return;
-        if (top < p && bottom > p + 1e-5)
-            p = fromLast ? top : bottom;
-    };
-    if (fromLast)
-        std::for_each(fMountedItems.rbegin(), fMountedItems.rend(), visit);
-    else
-        std::for_each(fMountedItems.begin(), fMountedItems.end(), visit);
+    PageItemLocationCalculator(this).adjustSplitPosition(strict, p, fromLast, false);
     logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem", "Adjusting split point from %f to %f\n", old, p);
     *splitY = p;
     return true;
@@ -179,17 +166,11 @@ void dtpPageItem::setPageItemIDData(const dtpPageItemIDData& item) {
 
 void dtpPageItem::addUpdateQueries(dtpQueryHolder&, const dtpUpdateOptions&, std::int32_t) {}
 
-bool dtpPageItem::update(const dtpUpdateOptions&) { return true; }
-
 bool dtpPageItem::applyPlaceData(dtpPlaceData&) { return true; }
 
 bool dtpPageItem::isUnconditional() const { return true; }
 
-void dtpPageItem::addVersionQueries(dtpQueryHolder&, const dtpLayerVersionMap::Entry&) {}
-
 void dtpPageItem::applyVersion(dtpQueryHolder&, const dtpLayerVersionMap::Entry&) {}
-
-bool dtpPageItem::layerAction(const dtpLayerVersionMap&, bool, bool, std::int32_t, bool) { return true; }
 
 std::int32_t dtpPageItem::layerActionOnObject(const dtpTOVAObjectRef&, const dtpLayerVersionMap& layers, bool first,
                                               std::int32_t mode, bool repeatArea) {
@@ -204,8 +185,6 @@ std::int32_t dtpPageItem::applyToTemplate(dtpPlaceData& placeData, bool, dtpTemp
     storePlaceInfo(placeData);
     return 1;
 }
-
-bool dtpPageItem::reflowMountedItems() { return false; }
 
 void dtpPageItem::copyInto(dtpPageItem&, double, double) {}
 
@@ -403,8 +382,6 @@ std::vector<dtpPageItemIDData> dtpPageItem::getPageItemDataList() {
     return {getPageItemIDData()};
 }
 
-void dtpPageItem::relinkDocument(const dtpRelinkMap&, const dtpRelinkDetails&, const dtpUpdateOptions&) {}
-
 dtpUsageDetails dtpPageItem::getUsageDetails() { return dtpUsageDetails(); }
 
 void dtpPageItem::updateTableCell(const dtpUsageDetails&, const dtpUpdateOptions&) {}
@@ -468,20 +445,7 @@ void dtpPageItem::dump(dtpDumpDocumentHandler&) {}
 
 void dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, std::int32_t&, std::int32_t&) {}
 
-std::int32_t dtpPageItem::processTemplateSection(dtpPlaceData&, dtpTemplateResult*, std::int64_t*, dtpTemplateItem*) {
-    return 1;
-}
-
-void dtpPageItem::handleTemplateSection(dtpTemplateResult*, dtpTemplateItem*) {}
-
-void dtpPageItem::adoptFirstMountedItem() {
-    fObjectDetails.clear();
-    fExtentOffset = 0.0;
-}
-
-bool dtpPageItem::updateTemplateSection(const dtpLayerVersionMap&, bool, bool, bool) { return true; }
-
-std::int32_t dtpPageItem::applyToTemplateSection(dtpTemplateItem&, dtpPlaceData&, dtpTemplateItem*) { return 1; }
+std::int32_t dtpPageItem::applyToTemplateSection(dtpTemplateItem&, dtpPlaceData&, dtpTemplateResult*) { return 1; }
 
 bool dtpPageItem::updateChildItems(const dtpUpdateOptions&) { return true; }
 

@@ -21,6 +21,7 @@
 
 class dtpAttributeUpdateData;
 class dtpDumpDocumentHandler;
+class dtpXMLElement;
 class dtpFrameUpdateData;
 class dtpFrameUpdateDataMap;
 class dtpFrameUpdateKey;
@@ -79,6 +80,50 @@ public:
     static bool eraseRefEntriesFromItemData(dtpTOVAPageItemDataHolder& data, const std::set<std::wstring>& entries);
     // Records in the page data what the place data placed.
     void storePlaceInfo(const dtpPlaceData& placeData);
+
+    // Template sections: the frames with the item's SID on its layer.
+    // Whether this is the section's last part, where section work runs once.
+    bool isLastSectionPart();
+    // The section's parts; without allParts only the copies that show a
+    // referenced object. New objects owned by the caller.
+    dtpPageItemList collectSectionParts(bool allParts);
+    // Copies a processed section's frame once per object it repeats.
+    void handleCopiedSection(dtpTemplateItem& item, const dtpTOVAObjectRef& object, dtpTemplateResult* result);
+
+    // Tiling of mounted items and section parts (MAA, RTL, MAX, GAP of this
+    // item's page data). Each answers whether the list's union bottom moved.
+    bool reflowChildItems(double limit);
+    bool reflowItems(const std::vector<dtpPageItem*>& items, double limit);
+    bool reflowItemsRTL(const std::vector<dtpPageItem*>& items, const dtpTOVAPageItemDataHolder& data,
+                        double limit);
+    // Each page's parts against that page's bottom.
+    bool reflowSectionParts(const std::vector<dtpPageItem*>& parts);
+    // Where the next copy goes after parts sorted by compareSectionParts.
+    static void nextTilePosition(const std::vector<dtpPageItem*>& parts, bool across, double& x, double& y,
+                                 double& used, double start);
+    // Page index, top, left, then layer name.
+    static bool compareSectionParts(const dtpPageItem* a, const dtpPageItem* b);
+    // One tiled copy of this item per object.
+    void updateAddItems(const std::vector<dtpObjectDetail>& details, bool useGivenPosition, double x, double y,
+                        double used);
+
+    // Section update: refills a frame with another object and applies the
+    // template anew.
+    void replaceContents(dtpPageItem& item, const dtpObjectDetail& detail);
+    void matchExistingParts(dtpPageItemList& parts, std::vector<dtpObjectDetail>& details,
+                            const dtpUpdateOptions& options);
+    void reuseParts(dtpPageItemList& parts, std::vector<dtpObjectDetail>& details);
+    void layerActionOnParts(dtpPageItemList& parts, std::vector<dtpObjectDetail>& details, bool byObject,
+                            const dtpLayerVersionMap& layers, bool first, std::int32_t mode, bool repeatArea);
+    // Writes a version into page data (MC, W, VERS, MO; C when asked).
+    static void applyMountVersion(dtpTOVAPageItemDataHolder& data, const dtpLayerVersionMap::Entry& version);
+    // The entry for the version, else the first naming the layer, else a
+    // single entry without layers; none otherwise.
+    static const dtpVersionDetail* findVersionMapping(const dtpRelinkDetails& versions, const std::wstring& versionID,
+                                                      const std::wstring& layerName);
+    // Records the version a tag (its element: VO, VC, C, W) shows on a
+    // layer; differing tags on one layer clear what they disagree on.
+    static void setLayerMap(const dtpXMLElement& tag, dtpLayerVersionMap& layers, const std::wstring& layerName);
 
     // How much of the tiling maximum the parts before this one have taken.
     double getExtentOffset() const { return fExtentOffset; }
@@ -183,14 +228,18 @@ public:
                                                 std::int64_t* count, dtpTemplateItem* parent);
     virtual void handleTemplateSection(dtpTemplateResult* result, dtpTemplateItem* parent);
     virtual void adoptFirstMountedItem();
-    virtual bool updateTemplateSection(const dtpLayerVersionMap& layers, bool a, bool b, bool c);
+    virtual bool updateTemplateSection(const dtpLayerVersionMap& layers, bool first, std::int32_t mode,
+                                       bool repeatArea);
     virtual std::int32_t applyToTemplateSection(dtpTemplateItem& item, dtpPlaceData& placeData,
-                                                dtpTemplateItem* parent);
+                                                dtpTemplateResult* result);
     virtual bool updateChildItems(const dtpUpdateOptions& options);
     // A copy of the frame at the same position, owned by the caller.
     virtual std::unique_ptr<dtpPageItem> duplicate();
 
 protected:
+    // The section's current objects; false when the server read failed.
+    bool readSectionObjects(const dtpTOVAPageItemDataHolder& data, std::vector<dtpObjectDetail>& details);
+
     std::vector<dtpPageItem*> fMountedItems;
 
 private:

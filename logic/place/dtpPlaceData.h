@@ -107,6 +107,7 @@ public:
     double fMultiPlaceGap = 0.0;
     double fPreMountGapAdjust = 0.0;
     bool fForceUpdate = false;
+    bool fReplace = false;  // the placement replaces what a frame shows
     bool fFixedLocation = false;
     // 0 not tested, 1 the template's layer versions match, 2 they do not.
     int32_t fLayerVersionState = 0;

@@ -578,8 +578,10 @@ void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailR
 bool dtpObjectRetrievalCache::fetchOne(const dtpObjectDetailRequest& request, dtpObjectDetail& answer)
 {
     std::vector<dtpObjectDetail> answers = fSource.getObjectDetail({request}, {});
-    if (answers.size() != 1 || !dtpDBInterface::isStatusOK(answers.front()))
+    if (answers.size() != 1 || !dtpDBInterface::isStatusOK(answers.front())) {
+        fLastReadFailed = true;
         return false;
+    }
     answer = std::move(answers.front());
     return true;
 }
@@ -625,6 +627,7 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
                                                                     const std::wstring& versionObjectID,
                                                                     const std::wstring& planID)
 {
+    fLastReadFailed = false;
     // The result of the previous call is emptied; a hit leaves nothing to
     // empty next time.
     if (fAttributeResultHeld) {
@@ -685,6 +688,7 @@ const dtpAttributeGroupValue& dtpObjectRetrievalCache::getAttributeGroupValue(co
                                                                               const dtpAttribID& group,
                                                                               const std::wstring& versionObjectID)
 {
+    fLastReadFailed = false;
     const dtpObjectCacheKey key(context, workspace, object, group, versionObjectID, std::wstring());
     if (const dtpAttributeGroupValue* hit = fAttrGroupCache.find(key.view()))
         return *hit;
@@ -708,6 +712,7 @@ const dtpTable& dtpObjectRetrievalCache::getTableValue(const dtpContextID& conte
                                                        const std::wstring& versionObjectID,
                                                        const std::wstring& planID)
 {
+    fLastReadFailed = false;
     const dtpObjectCacheKey key(context, workspace, object, tableType, versionObjectID, planID);
     if (const dtpTable* hit = fTableCache.find(key.view()))
         return *hit;
@@ -730,6 +735,7 @@ const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetai
     const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
     const dtpAttribID& referenceType, const dtpTOVAObjectRef& refObject, const std::wstring& refObjectVersion)
 {
+    fLastReadFailed = false;
     const dtpAttribID type = referenceType.withoutPriceNumber();
     const dtpObjectCacheKey key(context, workspace, object, type, std::wstring(), std::wstring());
     if (const AssetList* hit = fAssetCache.find(key.view()))
@@ -761,6 +767,7 @@ const dtpObjectRetrievalCache::RefObjectList& dtpObjectRetrievalCache::getRefObj
     const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
     const std::wstring& versionObjectID, const dtpAttribID::SourceRefID& source, const std::wstring& planID)
 {
+    fLastReadFailed = false;
     const dtpObjectCacheKey key(context, workspace, object, dtpAttribID(), versionObjectID, planID);
     if (const RefObjectMap* hit = fRefObjectCache.find(key.view())) {
         auto objects = hit->find(source);

@@ -90,6 +90,9 @@ public:
                                                  const dtpTOVAObjectRef& object, const std::wstring& versionObjectID,
                                                  const std::wstring& name, const std::wstring& planID);
 
+    // Whether the last of the five reads above failed at the server.
+    bool lastReadFailed() const { return fLastReadFailed; }
+
     void addUserTypeToCache(const dtpObjectDetail& detail);
     const std::wstring& getPrefetchedObjectUserType(const dtpTOVAObjectRef& object);
     bool hasPrefetchedObjectUserType(const dtpTOVAObjectRef& object) const;
@@ -166,4 +169,5 @@ private:
     AssetList fAssetResult;
     RefObjectList fRefObjectsResult;
     std::wstring fUserTypeResult;
+    bool fLastReadFailed = false;
 };

@@ -67,6 +67,10 @@ public:
                                                        const std::wstring& /*plannedPageID*/) {
         return {};
     }
+    // Whether the last read failed (no server, a failed call or a bad
+    // status), which an empty answer alone cannot tell. Without a status of
+    // its own a service's answers stand.
+    virtual bool lastReadFailed() const { return false; }
     virtual dtpAttributeGroupValue getAttributeGroupValue(const dtpContextID& /*context*/,
                                                           const dtpWorkspaceID& /*workspace*/,
                                                           const dtpTOVAObjectRef& /*object*/,
@@ -75,9 +79,12 @@ public:
         return dtpAttributeGroupValue();
     }
 
-    // The installed service, else the neutral default.
+    // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {
-        static dtpObjectRetrievalInterface neutral;
+        struct Neutral : dtpObjectRetrievalInterface {
+            bool lastReadFailed() const override { return true; }
+        };
+        static Neutral neutral;
         dtpObjectRetrievalInterface* service = installed();
         return service ? *service : neutral;
     }

@@ -100,6 +100,11 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalService::getRefObjects(const dtpC
     return fCache.getRefObjects(context, workspace, object, versionID, source, planID);
 }
 
+bool dtpObjectRetrievalService::lastReadFailed() const
+{
+    return fCache.lastReadFailed();
+}
+
 dtpAttributeGroupValue dtpObjectRetrievalService::getAttributeGroupValue(const dtpContextID& context,
                                                                          const dtpWorkspaceID& workspace,
                                                                          const dtpTOVAObjectRef& object,

@@ -34,6 +34,7 @@ public:
                                                const dtpTOVAObjectRef& object, const std::wstring& versionID,
                                                const dtpAttribID::SourceRefID& source,
                                                const std::wstring& planID) override;
+    bool lastReadFailed() const override;
     dtpAttributeGroupValue getAttributeGroupValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                   const dtpTOVAObjectRef& object, const dtpAttribID& groupID,
                                                   const std::wstring& versionID) override;

@@ -35,7 +35,7 @@ protected:
         LogTest::SetUp();
         std::string rules;
         for (const char* category : {"logic/model/dtpDocumentPasses.cpp", "logic/model/dtpPageItem.cpp",
-                                     "dtpPageItem", "layerAction", "relinkDocument"})
+                                     "dtpPageItem", "layerAction", "relinkDocument", "getMountedLayerVersionData"})
             rules += std::string("\t<dtpLogRule category=\"") + category + "\" level=\"debug\" target=\"main\" />\n";
         startWith("skipHeader=\"1\"", rules);
     }

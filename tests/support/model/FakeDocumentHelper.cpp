@@ -25,6 +25,9 @@ void FakeDocumentHelper::close(bool) { FAKE_DOC_VOID(close) }
 bool FakeDocumentHelper::getAllColumnData(dtpPagePlaceData& data, std::int32_t pageIndex) {
     FAKE_DOC(getAllColumnData, false)
     data.fPageIndex = pageIndex;
+    const auto bottom = fModel.fPageBottoms.find(pageIndex);
+    data.fPageTop = 0.0;
+    data.fPageBottom = bottom != fModel.fPageBottoms.end() ? bottom->second : 842.0;
     return pageIndex >= 0 && pageIndex < fModel.fPages;
 }
 bool FakeDocumentHelper::getColumnData(dtpPagePlaceData& data, std::int32_t pageIndex, bool, const dtpPageItemSet&) {

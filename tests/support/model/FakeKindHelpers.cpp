@@ -168,15 +168,20 @@ public:
     void setPageItemIDData(const dtpPageItemIDData&) override { FAKE_VOID("button", setPageItemIDData) }
     std::wstring getButtonURLText() override {
         FAKE("button", getButtonURLText, L"")
-        return fURL;
+        const FakeFrame* frame = fModel.find(fUID);
+        return frame ? frame->fButtonURL : std::wstring();
     }
     bool setButtonURLText(const std::wstring& url) override {
         FAKE("button", setButtonURLText, false)
-        fURL = url;
+        FakeFrame* frame = fModel.find(fUID);
+        if (!frame)
+            return false;
+        frame->fButtonURL = url;
         return true;
     }
-    bool setShowState(bool, dtpPageItem*) override {
+    bool setShowState(bool show, dtpPageItem*) override {
         FAKE("button", setShowState, false)
+        fModel.fShowStates.emplace_back(fUID, show);
         return true;
     }
     void markPlaced(const dtpPlacedPosition&) override { FAKE_VOID("button", markPlaced) }
@@ -187,7 +192,6 @@ public:
 
     FakeDocumentModel& fModel;
     std::uint32_t fUID;
-    std::wstring fURL;
 };
 
 class FakeMultiStateHelper : public dtpPageItemMultiStateHelper {

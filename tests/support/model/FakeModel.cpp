@@ -2,6 +2,8 @@
 
 #include "host/Object.h"
 #include "logic/data/update/dtpQueryHolder.h"
+#include "logic/model/dtpPageItemButton.h"
+#include "logic/model/dtpPageItemMultiState.h"
 
 #include <algorithm>
 
@@ -173,8 +175,16 @@ bool FakePageItemHelper::move(double dx, double dy) {
 
 void FakePageItemHelper::destroy() {
     FakeFrame* f = frame();
-    if (!call("destroy") && f)
-        f->fDeleted = true;
+    if (call("destroy") || !f)
+        return;
+    // A container goes with its members.
+    std::vector<std::uint32_t> gone{f->fUID};
+    for (std::size_t at = 0; at < gone.size(); ++at)
+        for (FakeFrame& other : fModel.fFrames)
+            if (other.fParent == gone[at] && !other.fDeleted)
+                gone.push_back(other.fUID);
+    for (std::uint32_t uid : gone)
+        fModel.find(uid)->fDeleted = true;
 }
 
 bool FakePageItemHelper::itemExists() const {
@@ -257,7 +267,7 @@ std::unique_ptr<dtpPageItem> FakePageItemHelper::duplicate() {
     added = copy;
     added.fUID = uid;
     added.fIdentity.reset();
-    return std::make_unique<FakePageItem>(fModel, uid);
+    return makePageItem(fModel, uid);
 }
 
 bool FakePageItemHelper::isRectangularBox() const { return !call("isRectangularBox"); }
@@ -288,6 +298,25 @@ dtpPageItemIDData FakePageItemHelper::getFrameUIDRef() const {
 }
 
 // Page item.
+
+std::unique_ptr<dtpPageItem> makePageItem(FakeDocumentModel& model, std::uint32_t uid) {
+    const FakeFrame* frame = model.find(uid);
+    if (!model.fModelKinds || !frame)
+        return std::make_unique<FakePageItem>(model, uid);
+    auto helper = std::make_unique<FakePageItemHelper>(model, uid);
+    switch (frame->fKind) {
+    case Kind::kGroup:
+        return std::make_unique<dtpPageItemGroup>(std::move(helper), makeGroupHelper(model, uid));
+    case Kind::kButton:
+        return std::make_unique<dtpPageItemButton>(std::move(helper), makeGroupHelper(model, uid),
+                                                   makeButtonHelper(model, uid));
+    case Kind::kMultiState:
+        return std::make_unique<dtpPageItemMultiState>(std::move(helper), makeGroupHelper(model, uid),
+                                                       makeMultiStateHelper(model, uid));
+    default:
+        return std::make_unique<FakePageItem>(model, uid);
+    }
+}
 
 FakePageItem::FakePageItem(FakeDocumentModel& model, std::uint32_t uid)
     : dtpPageItem(std::make_unique<FakePageItemHelper>(model, uid)), fModel(model), fUID(uid) {
@@ -499,7 +528,7 @@ bool FakeIterator::next() {
 std::unique_ptr<dtpPageItem> FakeIterator::getPageItem() {
     if (fNext == 0 || fNext > fOrder.size() || fModel.fLog.call("iterator.getPageItem"))
         return nullptr;
-    return std::make_unique<FakePageItem>(fModel, fOrder[fNext - 1]);
+    return makePageItem(fModel, fOrder[fNext - 1]);
 }
 
 std::int32_t FakeIterator::getPageIndex() const {
@@ -519,7 +548,7 @@ std::unique_ptr<dtpPageItem> FakeFactory::createPageItemFromIDData(const dtpPage
     const FakeFrame* frame = fModel.find(item);
     if (fModel.fLog.call("factory.createPageItemFromIDData") || !frame || frame->fDeleted || frame->fDeletedLater)
         return nullptr;
-    return std::make_unique<FakePageItem>(fModel, frame->fUID);
+    return makePageItem(fModel, frame->fUID);
 }
 
 std::unique_ptr<dtpPageItemIterator> FakeFactory::createDocumentItemIterator(const dtpPageItemIteratorOptions& options,

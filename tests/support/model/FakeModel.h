@@ -84,6 +84,7 @@ struct FakeFrame {
     bool fNoBounds = false;
     // An explicit identity instead of the document's database and the UID.
     std::optional<dtpPageItemIDData> fIdentity;
+    std::wstring fButtonURL;  // what a button's URL behaviour holds
     // The update records the frame's content places (with its queries).
     std::function<void(dtpFrameUpdateDataManipulator&, dtpQueryHolder&)> fPlace;
 };
@@ -129,6 +130,13 @@ public:
     dtpTOVADocDataHolder fDocData;
     std::int32_t fPages = 1;
     std::int32_t fSpreads = 1;
+    // The bottom of each page's column data; 842 where none is given.
+    std::map<std::int32_t, double> fPageBottoms;
+    // Groups, buttons and multi-state objects are made as the model's own
+    // kinds over the fake helpers instead of as FakePageItem.
+    bool fModelKinds = false;
+    // The show-state calls of buttons: (button UID, show).
+    std::vector<std::pair<std::uint32_t, bool>> fShowStates;
     std::int32_t fDocDataStores = 0;
     std::vector<std::wstring> fSavedPaths;
     std::vector<bool> fSavedRelative;  // the second argument of each save
@@ -296,6 +304,9 @@ std::unique_ptr<dtpPageItemMultiStateHelper> makeMultiStateHelper(FakeDocumentMo
 std::unique_ptr<dtpPageItemTextHelper> makeTextHelper(FakeDocumentModel& model, std::uint32_t uid);
 std::unique_ptr<dtpPageItemTableHelper> makeTableHelper(FakeDocumentModel& model, std::uint32_t uid);
 std::unique_ptr<dtpPageItemTextNewHelper> makeTextNewHelper(FakeDocumentModel& model);
+
+// The page item the factory, the iterators and duplicate make over a frame.
+std::unique_ptr<dtpPageItem> makePageItem(FakeDocumentModel& model, std::uint32_t uid);
 
 // The model page item the factory makes over a frame: the base item with a
 // fake page item helper and the kind's fake helper, recording what the
