@@ -17,7 +17,14 @@ struct IDataBase::Impl {
     UID root;
 };
 
-IDataBase::IDataBase(std::string name) : fImpl(new Impl), fName(std::move(name)) {}
+namespace {
+std::uint64_t nextDataBaseSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
+IDataBase::IDataBase(std::string name) : fImpl(new Impl), fName(std::move(name)), fSerial(nextDataBaseSerial()) {}
 
 IDataBase::~IDataBase() {
     Journal::Forget(this);

@@ -104,6 +104,16 @@ bool SetLocked(const IDFile& file, bool locked) {
     return ::chmod(file.GetPath().c_str(), mode) == 0;
 }
 
+bool CanDelete(const IDFile& file) {
+    IDFile parent = file.GetParent();
+    return ::access(parent.empty() ? "." : parent.GetPath().c_str(), W_OK | X_OK) == 0;
+}
+
+bool IsSymbolicLink(const IDFile& file) {
+    struct stat st{};
+    return ::lstat(file.GetPath().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool ReadFileBytes(const IDFile& file, std::vector<std::uint8_t>& bytes) {
     FILE* f = std::fopen(file.GetPath().c_str(), "rb");
     if (!f) return false;
