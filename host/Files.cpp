@@ -85,6 +85,14 @@ bool GetModificationTime(const IDFile& file, std::int64_t& seconds) {
     return true;
 }
 
+bool GetModificationTimeAndSize(const IDFile& file, std::int64_t& seconds, std::int64_t& size) {
+    struct stat st{};
+    if (::stat(file.GetPath().c_str(), &st) != 0) return false;
+    seconds = st.st_mtime;
+    size = st.st_size;
+    return true;
+}
+
 bool SetModificationTime(const IDFile& file, std::int64_t seconds) {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);

@@ -1,6 +1,6 @@
 // Whole files: the safe write (a sibling renamed over the file) against an
 // in-place fwrite, the unchanged-asset check against one stat, and the
-// chunked read against a plain fread loop.
+// whole-file read against one fread.
 #include <benchmark/benchmark.h>
 
 #include "bench/core/Ratios.h"
@@ -99,7 +99,7 @@ const bool sRatios = addRatio("write 1 KiB: sibling + rename / in-place fwrite",
                               "BM_PeerFwrite/1024") &&
                      addRatio("write 1 MiB: sibling + rename / in-place fwrite", "BM_WriteBytesToFile/1048576",
                               "BM_PeerFwrite/1048576") &&
-                     addRatio("read 1 MiB: 1 KiB chunks / one fread", "BM_ReadFileBytes/1048576",
+                     addRatio("read 1 MiB: readFileBytes / one fread", "BM_ReadFileBytes/1048576",
                               "BM_PeerFread/1048576") &&
                      addRatio("unchanged asset check / one stat", "BM_UnchangedAsset", "BM_PeerStat");
 

@@ -65,9 +65,9 @@ host::IDFile tmpFolder() { return host::IDFile(utf8(dtpDataFolders::getFolder(dt
 std::wstring writeAssetFileIfChanged(const host::IDFile& file, const dtpAssetDetail& asset) {
     const std::int64_t time = editTime(asset.fEditDate);
     std::int64_t fileTime = 0;
-    const bool same = host::FileUtils::DoesFileExist(file) && host::FileUtils::GetModificationTime(file, fileTime) &&
-                      fileTime == time &&
-                      host::FileUtils::GetFileSize(file) == static_cast<std::int64_t>(asset.fContent.size());
+    std::int64_t fileSize = 0;
+    const bool same = host::FileUtils::GetModificationTimeAndSize(file, fileTime, fileSize) && fileTime == time &&
+                      fileSize == static_cast<std::int64_t>(asset.fContent.size());
     if (!same) {
         if (replaceFileContent(file.GetPath(), asset.fContent, 0666, dtpFileAccess::kHost))
             host::FileUtils::SetModificationTime(file, time);

@@ -97,9 +97,20 @@ bool readFileBytes(const std::wstring& path, std::vector<std::uint8_t>& bytes, b
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (!f) return false;
         const std::size_t before = bytes.size();
-        std::uint8_t chunk[1024];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        // Read straight into the list, sized by the file first; a file that
+        // grows meanwhile is read on to its end.
+        struct stat st{};
+        std::size_t chunk = 64 * 1024;
+        if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            chunk = static_cast<std::size_t>(st.st_size) + 1;
+        while (true) {
+            const std::size_t at = bytes.size();
+            bytes.resize(at + chunk);
+            const std::size_t n = std::fread(bytes.data() + at, 1, chunk, f);
+            bytes.resize(at + n);
+            if (n < chunk) break;
+            chunk = 64 * 1024;
+        }
         const bool ok = !std::ferror(f);
         std::fclose(f);
         if (!ok) bytes.resize(before);
