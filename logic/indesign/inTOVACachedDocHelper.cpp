@@ -10,6 +10,7 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVADocumentOpen.h"
 #include "logic/indesign/inTOVAFileUtils.h"
 
 namespace {

@@ -1,23 +1,31 @@
-// The host document helper over one host document. Only the operations that
-// open, copy, close and name a document act here so far; the others answer
-// their neutral values (false, 0, empty, none) until the document helpers
-// are built.
+// The host document helper over a document's root reference. The page
+// factory, the message frame and the commands read pages and layers through
+// it; the operations of the document helpers still to come answer neutral
+// values.
 #pragma once
 
 #include "host/Object.h"
 #include "logic/model/dtpDocumentHelper.h"
 
-namespace host {
-class IDFile;
-}  // namespace host
-
 class inTOVADocumentHelper : public dtpDocumentHelper {
 public:
-    explicit inTOVADocumentHelper(const host::UIDRef& document = host::UIDRef::gNull);
-    ~inTOVADocumentHelper() override;
-    const host::UIDRef& getDocumentRef() const { return fDocument; }
+    explicit inTOVADocumentHelper(const host::UIDRef& document);
+
+    const host::UIDRef& getDocumentUIDRef() const { return fDocument; }
+    host::IDataBase* getDataBase() const { return fDocument.GetDataBase(); }
 
     std::unique_ptr<dtpDocumentHelper> clone() override;
+    std::int32_t getNumPages() override;
+    std::int32_t getNumSpreads() override;
+    // Number, location, margin area and columns, in pasteboard coordinates.
+    bool getPageInfo(dtpPageInfo& info, std::int32_t pageIndex) override;
+    // The content layers' names; with the flag, the visible ones only.
+    std::set<std::wstring> getLayers(bool visibleOnly) override;
+    bool isValid() override;
+    bool createLayer(const std::wstring& layerName) override;
+    bool createMessageFrame() override;
+    std::wstring getDocumentName() override;
+
     void close(bool deleteLocalCopy) override;
     bool getAllColumnData(dtpPagePlaceData& data, std::int32_t pageIndex) override;
     bool getColumnData(dtpPagePlaceData& data, std::int32_t pageIndex, bool withUsedSpace, const dtpPageItemSet& leaveOut) override;
@@ -33,12 +41,9 @@ public:
     void markPlacedItemsAt(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items, const dtpLayerMap& layers, double x, double y) override;
     const dtpTOVADocDataHolder& getTOVADocData() override;
     void setTOVADocData(const dtpTOVADocDataHolder& data) override;
-    std::wstring getDocumentName() override;
     void saveDocument() override;
     bool saveDocumentAs(const std::wstring& path, bool relativeToDocumentFolder) override;
     dtpByteVector getDocumentData() override;
-    std::int32_t getNumPages() override;
-    std::int32_t getNumSpreads() override;
     std::int32_t getRelativePageNumber(std::int32_t pageNumber) override;
     std::wstring getPageNumberPrefix(std::int32_t pageIndex) override;
     std::int32_t getPageNumber(std::int32_t pageIndex) override;
@@ -49,7 +54,6 @@ public:
     double resizeToAllowPageBelowMargin() override;
     void setPageHeight(double height) override;
     void setVisibleLayers(const std::set<std::wstring>& layerNames) override;
-    bool getPageInfo(dtpPageInfo& info, std::int32_t pageIndex) override;
     double convertMillimetresToPoints(double millimetres) override;
     void convertDTPToMillimetres(double& value) override;
     bool getPageNCoordinates(std::int32_t pageNumber, double& x, double& y) override;
@@ -59,7 +63,7 @@ public:
     void tidyTags() override;
     void applyMasterPage(const std::wstring& masterName, std::int32_t pageIndex) override;
     std::wstring getMasterPageName(std::int32_t pageIndex) override;
-    std::unique_ptr<dtpPageItemIterator> createPageItemIteratorForNthPage(const dtpPageItemIteratorOptions& options, std::int32_t pageIndex) override;
+    std::unique_ptr<dtpPageItemIterator> createPageItemIteratorForNthPage( const dtpPageItemIteratorOptions& options, std::int32_t pageIndex) override;
     std::int32_t getPageIndex(std::int32_t spreadNumber, bool flag, bool quiet) override;
     bool copyToDestination(std::int32_t destinationPageIndex, const dtpPageItemSet& sources, dtpDocumentHelper& destination, const dtpLayerMapping& layerMapping, dtpPageItemList& copies, double verticalOffset, double horizontalOffset) override;
     bool deletePages(std::int32_t firstPageIndex, std::int32_t endPageIndex, double* x, double* y, std::int32_t sectionStart) override;
@@ -74,14 +78,10 @@ public:
     bool canCreateOnLayer(const std::wstring& layerName, bool answerForMissingLayer) override;
     std::vector<dtpNoteChange> noteChanges(std::int32_t pageIndex) override;
     void noteDeletes(std::int32_t pageNumber, const std::wstring& layerName) override;
-    std::set<std::wstring> getLayers(bool visibleOnly) override;
     void notifyPlacement() override;
-    bool isValid() override;
     bool adoptOpenDocument(const std::wstring& path) override;
     void makeSinglePage(std::int32_t spreadNumber, bool keepKindZero, const dtpLayerMapping& layerMapping, bool defaultDeleteData) override;
     bool insertPages(std::int32_t count, std::int32_t afterPageIndex) override;
-    bool createLayer(const std::wstring& layerName) override;
-    bool createMessageFrame() override;
     void markPage(std::int32_t pageNumber, const dtpPlaceData& placeData) override;
     void addPageMarkings(dtpPagePlanCounts& counts) override;
     void updatePlanMarking(std::int32_t pageIndex, const std::wstring& planName) override;
@@ -93,8 +93,3 @@ public:
 private:
     host::UIDRef fDocument;
 };
-
-// Opens the file through the open-document command without a window; the
-// null reference unless exactly one document came of it. A copy is an
-// untitled document with the file's content.
-host::UIDRef openDocumentFile(const host::IDFile& file, bool asCopy);

@@ -171,7 +171,7 @@ TEST_F(CachedDoc, DocumentHelperOpenCopyOfANeverSavedDocument) {
     ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
     EXPECT_EQ(fPlatform.fAlerts[0].fText, L"Document has never been saved - can't open copy");
     EXPECT_TRUE(helper.isValid());
-    EXPECT_FALSE(inTOVADocumentHelper().isValid());
+    EXPECT_FALSE(inTOVADocumentHelper(host::UIDRef::gNull).isValid());
 }
 
 }  // namespace
