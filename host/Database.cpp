@@ -20,7 +20,14 @@ struct IDataBase::Impl {
     std::map<UID, Boss*>& mapOf(UID uid) { return uid.Get() >= IDataBase::kFirstDerivedUID ? derived : objects; }
 };
 
-IDataBase::IDataBase(std::string name) : fImpl(new Impl), fName(std::move(name)) {}
+namespace {
+std::uint64_t nextDataBaseSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
+IDataBase::IDataBase(std::string name) : fImpl(new Impl), fName(std::move(name)), fSerial(nextDataBaseSerial()) {}
 
 IDataBase::~IDataBase() {
     Journal::Forget(this);

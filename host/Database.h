@@ -19,6 +19,9 @@ public:
     IDataBase& operator=(const IDataBase&) = delete;
 
     const std::string& GetName() const { return fName; }
+    // Numbers the databases of the process: never handed out twice, so a
+    // holder of a pointer can tell a database that took a closed one's place.
+    std::uint64_t GetSerial() const { return fSerial; }
     void SetName(std::string name) { fName = std::move(name); }
     UID GetRootUID() const;
     // The class of an object; kInvalidClass (0) for one that does not exist.
@@ -64,6 +67,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> fImpl;
     std::string fName;
+    std::uint64_t fSerial;
     bool fModified = false;
     bool fBuilding = false;
 };

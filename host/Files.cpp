@@ -85,6 +85,14 @@ bool GetModificationTime(const IDFile& file, std::int64_t& seconds) {
     return true;
 }
 
+bool GetModificationTimeAndSize(const IDFile& file, std::int64_t& seconds, std::int64_t& size) {
+    struct stat st{};
+    if (::stat(file.GetPath().c_str(), &st) != 0) return false;
+    seconds = st.st_mtime;
+    size = st.st_size;
+    return true;
+}
+
 bool SetModificationTime(const IDFile& file, std::int64_t seconds) {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
@@ -102,6 +110,16 @@ bool SetLocked(const IDFile& file, bool locked) {
     if (::stat(file.GetPath().c_str(), &st) != 0) return false;
     mode_t mode = locked ? (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
     return ::chmod(file.GetPath().c_str(), mode) == 0;
+}
+
+bool CanDelete(const IDFile& file) {
+    IDFile parent = file.GetParent();
+    return ::access(parent.empty() ? "." : parent.GetPath().c_str(), W_OK | X_OK) == 0;
+}
+
+bool IsSymbolicLink(const IDFile& file) {
+    struct stat st{};
+    return ::lstat(file.GetPath().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool ReadFileBytes(const IDFile& file, std::vector<std::uint8_t>& bytes) {

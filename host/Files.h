@@ -40,7 +40,13 @@ std::int64_t GetFileSize(const IDFile& file);  // -1 when absent
 // Modification time in seconds since the epoch; false when absent.
 bool GetModificationTime(const IDFile& file, std::int64_t& seconds);
 bool SetModificationTime(const IDFile& file, std::int64_t seconds);
+// Both at once (one look at the file); false when absent.
+bool GetModificationTimeAndSize(const IDFile& file, std::int64_t& seconds, std::int64_t& size);
 bool IsLocked(const IDFile& file);  // not writable by us
+// Whether the file may be removed: its folder is writable by us.
+bool CanDelete(const IDFile& file);
+// The entry itself is a symbolic link (whatever it points to).
+bool IsSymbolicLink(const IDFile& file);
 bool SetLocked(const IDFile& file, bool locked);
 bool ReadFileBytes(const IDFile& file, std::vector<std::uint8_t>& bytes);
 bool WriteFileBytes(const IDFile& file, const std::vector<std::uint8_t>& bytes);

@@ -39,6 +39,7 @@ struct SessionOptions {
     std::string workspaceFile;  // empty: the workspace is not kept between runs
     std::string processFolder;  // empty: the current folder
     std::string homeFolder;     // empty: $HOME
+    std::string documentFolder; // empty: "Documents" in the home folder
     std::vector<std::string> arguments;
 };
 
@@ -75,6 +76,8 @@ public:
     const std::string& GetHomeFolder() const { return fOptions.homeFolder; }
     void SetProcessFolder(std::string folder) { fOptions.processFolder = std::move(folder); }
     void SetHomeFolder(std::string folder) { fOptions.homeFolder = std::move(folder); }
+    const std::string& GetDocumentFolder() const { return fOptions.documentFolder; }
+    void SetDocumentFolder(std::string folder) { fOptions.documentFolder = std::move(folder); }
 
     // An interface of the utils object (where plug-ins add their services).
     IPMUnknown* QueryUtils(PMIID iid);

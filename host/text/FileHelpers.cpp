@@ -45,13 +45,18 @@ PMString FileURLToPosixPath(const PMString& url) {
 
 bool GetAppDocumentFolder(IDFile& folder, const PMString& subFolder) {
     Session* session = Session::Get();
-    std::string home = session ? session->GetHomeFolder() : std::string();
-    if (home.empty()) {
-        const char* env = std::getenv("HOME");
-        home = env ? env : "";
+    IDFile f;
+    if (session && !session->GetDocumentFolder().empty()) {
+        f = IDFile(session->GetDocumentFolder());
+    } else {
+        std::string home = session ? session->GetHomeFolder() : std::string();
+        if (home.empty()) {
+            const char* env = std::getenv("HOME");
+            home = env ? env : "";
+        }
+        if (home.empty()) return false;
+        f = AppendPath(IDFile(home), "Documents");
     }
-    if (home.empty()) return false;
-    IDFile f = AppendPath(IDFile(home), "Documents");
     if (!subFolder.empty()) f = AppendPath(f, subFolder.GetUTF8String());
     if (!CreateFolderIfNeeded(f)) return false;
     folder = f;

@@ -17,8 +17,9 @@ PMString IDFileToPMString(const IDFile& file);
 PMString SysFileToFileURL(const IDFile& file);
 // The path of a "file://" URL, %XX decoded; empty for another scheme.
 PMString FileURLToPosixPath(const PMString& url);
-// The folder "Documents" in the session's home folder (a sub-folder of it
-// when named); made when missing. False when it cannot be made.
+// The session's document folder, by default "Documents" in its home folder
+// (a sub-folder of it when named); made when missing. False when it cannot
+// be made.
 bool GetAppDocumentFolder(IDFile& folder, const PMString& subFolder = PMString());
 // fopen on the file's path; null on failure.
 std::FILE* OpenFile(const IDFile& file, const char* mode);

@@ -23,7 +23,17 @@ public:
     // The document's name, object and version.
     virtual dtpAssetDetail getBasicData() = 0;
     virtual bool isOpen() = 0;
+    // A new helper on the same document that remembers no file.
+    virtual std::unique_ptr<dtpCachedDocHelper> clone() = 0;
     virtual std::wstring getFilePath(const std::wstring& folder, const std::wstring& fileName) = 0;
     // Saves the document under the path when the host's state asks for it.
     virtual void ensureSaved(const std::wstring& path) = 0;
+
+    // The host binding installs how helpers are made (null: none) and gets
+    // the creator before.
+    using Creator = std::unique_ptr<dtpCachedDocHelper> (*)();
+    static Creator install(Creator creator);
 };
+
+// A new helper on no document yet; none without an installed creator.
+std::unique_ptr<dtpCachedDocHelper> createCachedDocHelper();

@@ -29,3 +29,24 @@ dtpPageItemTextHelper::~dtpPageItemTextHelper() = default;
 dtpPageItemTableHelper::~dtpPageItemTableHelper() = default;
 dtpPageItemTextNewHelper::~dtpPageItemTextNewHelper() = default;
 dtpCachedDocHelper::~dtpCachedDocHelper() = default;
+
+namespace {
+dtpCachedDocHelper::Creator& cachedDocHelperCreator()
+{
+    static dtpCachedDocHelper::Creator creator = nullptr;
+    return creator;
+}
+}  // namespace
+
+dtpCachedDocHelper::Creator dtpCachedDocHelper::install(Creator creator)
+{
+    Creator previous = cachedDocHelperCreator();
+    cachedDocHelperCreator() = creator;
+    return previous;
+}
+
+std::unique_ptr<dtpCachedDocHelper> createCachedDocHelper()
+{
+    dtpCachedDocHelper::Creator creator = cachedDocHelperCreator();
+    return creator ? creator() : nullptr;
+}

@@ -1,5 +1,8 @@
 #include "HostFixture.h"
 #include "host/Files.h"
+#include "host/text/FileHelpers.h"
+
+#include <filesystem>
 
 namespace hosttest {
 namespace {
@@ -84,6 +87,43 @@ TEST_F(Files, StreamsOverFiles) {
     EXPECT_EQ(n, -42);
     EXPECT_FALSE(StreamUtil::CreateFileStreamRead(IDFile(Path("missing"))));
     EXPECT_FALSE(StreamUtil::CreateFileStreamWrite(IDFile(Path("no/folder/file"))));
+}
+
+TEST_F(Files, LinksDeletabilityAndOneLook) {
+    const IDFile folder(Path("f"));
+    ASSERT_TRUE(FileUtils::CreateFolderIfNeeded(folder));
+    const IDFile file = FileUtils::AppendPath(folder, "a.bin");
+    ASSERT_TRUE(FileUtils::WriteFileBytes(file, std::vector<std::uint8_t>(12, 1)));
+    ASSERT_TRUE(FileUtils::SetModificationTime(file, 1700000000));
+    std::int64_t seconds = 0, size = 0;
+    ASSERT_TRUE(FileUtils::GetModificationTimeAndSize(file, seconds, size));
+    EXPECT_EQ(seconds, 1700000000);
+    EXPECT_EQ(size, 12);
+    EXPECT_FALSE(FileUtils::GetModificationTimeAndSize(IDFile(Path("none")), seconds, size));
+    EXPECT_TRUE(FileUtils::CanDelete(file));
+
+    std::filesystem::create_directory_symlink(folder.GetPath(), Path("link"));
+    EXPECT_TRUE(FileUtils::IsSymbolicLink(IDFile(Path("link"))));
+    EXPECT_TRUE(FileUtils::IsDirectory(IDFile(Path("link"))));  // followed
+    EXPECT_FALSE(FileUtils::IsSymbolicLink(folder));
+    EXPECT_FALSE(FileUtils::IsSymbolicLink(IDFile(Path("none"))));
+}
+
+// The document folder is a session setting; databases are numbered once.
+TEST_F(Files, DocumentFolderSettingAndDatabaseSerials) {
+    Session::Get()->SetDocumentFolder(Path("my docs"));
+    IDFile folder;
+    ASSERT_TRUE(FileUtils::GetAppDocumentFolder(folder));
+    EXPECT_EQ(folder.GetPath(), Path("my docs"));
+    EXPECT_TRUE(FileUtils::IsDirectory(folder));
+    Session::Get()->SetDocumentFolder("");
+    ASSERT_TRUE(FileUtils::GetAppDocumentFolder(folder, PMString("sub")));
+    EXPECT_EQ(folder.GetFileName(), "sub");
+    EXPECT_EQ(folder.GetParent().GetFileName(), "Documents");
+
+    IDataBase* a = DocumentBuilder().Build();
+    IDataBase* b = DocumentBuilder().Build();
+    EXPECT_LT(a->GetSerial(), b->GetSerial());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "host/Builder.h"
 #include "host/LayoutCmds.h"
-#include "host/script/FolderTraverser.h"
+#include "host/FolderTraverser.h"
 #include "host/script/HostScriptTypes.h"
 
 #include <set>

@@ -1,5 +1,6 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/indesign/inTOVACachedDocHelper.h"
 
 namespace {
 
@@ -13,5 +14,7 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVALogicPlugIn plugIn;
+    static const bool cachedDocHelpers = (installInTOVACachedDocHelper(), true);
+    (void)cachedDocHelpers;
     return &plugIn;
 }

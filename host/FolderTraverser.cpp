@@ -1,4 +1,4 @@
-#include "host/script/FolderTraverser.h"
+#include "host/FolderTraverser.h"
 
 namespace host {
 
