@@ -1,5 +1,6 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/indesign/inTOVAPageFactory.h"
 
 namespace {
 
@@ -13,5 +14,8 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVALogicPlugIn plugIn;
+    // The model makes its page items, sequences and progress bars here.
+    static const bool factoryInstalled = (installHostPageFactory(), true);
+    (void)factoryInstalled;
     return &plugIn;
 }

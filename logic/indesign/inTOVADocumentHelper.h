@@ -1,0 +1,95 @@
+// The host document helper over a document's root reference. The page
+// factory, the message frame and the commands read pages and layers through
+// it; the operations of the document helpers still to come answer neutral
+// values.
+#pragma once
+
+#include "host/Object.h"
+#include "logic/model/dtpDocumentHelper.h"
+
+class inTOVADocumentHelper : public dtpDocumentHelper {
+public:
+    explicit inTOVADocumentHelper(const host::UIDRef& document);
+
+    const host::UIDRef& getDocumentUIDRef() const { return fDocument; }
+    host::IDataBase* getDataBase() const { return fDocument.GetDataBase(); }
+
+    std::unique_ptr<dtpDocumentHelper> clone() override;
+    std::int32_t getNumPages() override;
+    std::int32_t getNumSpreads() override;
+    // Number, location, margin area and columns, in pasteboard coordinates.
+    bool getPageInfo(dtpPageInfo& info, std::int32_t pageIndex) override;
+    // The content layers' names; with the flag, the visible ones only.
+    std::set<std::wstring> getLayers(bool visibleOnly) override;
+    bool isValid() override;
+    bool createLayer(const std::wstring& layerName) override;
+    bool createMessageFrame() override;
+    std::wstring getDocumentName() override;
+
+    void close(bool deleteLocalCopy) override;
+    bool getAllColumnData(dtpPagePlaceData& data, std::int32_t pageIndex) override;
+    bool getColumnData(dtpPagePlaceData& data, std::int32_t pageIndex, bool withUsedSpace, const dtpPageItemSet& leaveOut) override;
+    bool getColumnDataAt(dtpPagePlaceData& data, double x, double y, bool withUsedSpace) override;
+    bool getNextColumnData(dtpPagePlaceData& data, bool withUsedSpace, const dtpPageItemSet& leaveOut, bool& pageCreated) override;
+    bool setColumns(std::int32_t pageIndex, const dtpPagePlaceData& data) override;
+    bool getPageDimensions(double& top, double& left, double& right, double& bottom, std::int32_t pageIndex) override;
+    bool getPasteboardDimensions(double& top, double& left, double& right, double& bottom, std::int32_t spreadIndex) override;
+    bool unplaceLastPlacement(const std::vector<dtpTOVAObjectRef>& objects, bool skip, dtpPlaceData& placeData) override;
+    bool unplacePathPlacements(const ObjectPath& path) override;
+    bool takeOverPlacement(dtpPlaceData& placeData) override;
+    void markPlacedItemsDefault(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items, const dtpLayerMap& layers) override;
+    void markPlacedItemsAt(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items, const dtpLayerMap& layers, double x, double y) override;
+    const dtpTOVADocDataHolder& getTOVADocData() override;
+    void setTOVADocData(const dtpTOVADocDataHolder& data) override;
+    void saveDocument() override;
+    bool saveDocumentAs(const std::wstring& path, bool relativeToDocumentFolder) override;
+    dtpByteVector getDocumentData() override;
+    std::int32_t getRelativePageNumber(std::int32_t pageNumber) override;
+    std::wstring getPageNumberPrefix(std::int32_t pageIndex) override;
+    std::int32_t getPageNumber(std::int32_t pageIndex) override;
+    std::wstring getPageNumberStr(std::int32_t pageIndex) override;
+    void recomposeDocument() override;
+    dtpByteVector getPagePreview(std::int32_t pageIndex, bool itemsOnly, std::int32_t zoomPercent) override;
+    bool moveItems(std::int32_t targetPageIndex, const dtpPageItemSet& items, double verticalOffset, double horizontalOffset) override;
+    double resizeToAllowPageBelowMargin() override;
+    void setPageHeight(double height) override;
+    void setVisibleLayers(const std::set<std::wstring>& layerNames) override;
+    double convertMillimetresToPoints(double millimetres) override;
+    void convertDTPToMillimetres(double& value) override;
+    bool getPageNCoordinates(std::int32_t pageNumber, double& x, double& y) override;
+    std::int32_t getPageNumberAtLocation(double x, double y) override;
+    void openLayoutWindow() override;
+    std::vector<ObjectPath> getItemsMountedFromPlan(const std::wstring& planID, double horizontalOffset) override;
+    void tidyTags() override;
+    void applyMasterPage(const std::wstring& masterName, std::int32_t pageIndex) override;
+    std::wstring getMasterPageName(std::int32_t pageIndex) override;
+    std::unique_ptr<dtpPageItemIterator> createPageItemIteratorForNthPage( const dtpPageItemIteratorOptions& options, std::int32_t pageIndex) override;
+    std::int32_t getPageIndex(std::int32_t spreadNumber, bool flag, bool quiet) override;
+    bool copyToDestination(std::int32_t destinationPageIndex, const dtpPageItemSet& sources, dtpDocumentHelper& destination, const dtpLayerMapping& layerMapping, dtpPageItemList& copies, double verticalOffset, double horizontalOffset) override;
+    bool deletePages(std::int32_t firstPageIndex, std::int32_t endPageIndex, double* x, double* y, std::int32_t sectionStart) override;
+    dtpPageItemList collectMountedItems(const dtpTOVAObjectRef& object) override;
+    dtpPageItemList collectMountedItemsForRef(const dtpPlaceData& placeData) override;
+    dtpMountedItemMap collectMountedItemsPlaceData() override;
+    void relinkDocument(const dtpRelinkMap& planMap, const dtpRelinkMap& sectionMap) override;
+    bool open(const std::wstring& path, bool withoutWindow) override;
+    void setSectionStart(std::int32_t startPageNumber) override;
+    std::unique_ptr<dtpDocumentHelper> openCopy() override;
+    std::vector<dtpTOVAObjectRef> getPlacedItems(std::int32_t pageNumber) override;
+    bool canCreateOnLayer(const std::wstring& layerName, bool answerForMissingLayer) override;
+    std::vector<dtpNoteChange> noteChanges(std::int32_t pageIndex) override;
+    void noteDeletes(std::int32_t pageNumber, const std::wstring& layerName) override;
+    void notifyPlacement() override;
+    bool adoptOpenDocument(const std::wstring& path) override;
+    void makeSinglePage(std::int32_t spreadNumber, bool keepKindZero, const dtpLayerMapping& layerMapping, bool defaultDeleteData) override;
+    bool insertPages(std::int32_t count, std::int32_t afterPageIndex) override;
+    void markPage(std::int32_t pageNumber, const dtpPlaceData& placeData) override;
+    void addPageMarkings(dtpPagePlanCounts& counts) override;
+    void updatePlanMarking(std::int32_t pageIndex, const std::wstring& planName) override;
+    bool unplaceElement(const std::wstring& placeElement, std::set<std::wstring>& versionIDs) override;
+    void closeDocument(std::int32_t closeMode, bool deleteLocalCopy) override;
+    bool appendDocument(std::int32_t spreadValue, const dtpPageItemIDData& sourceDocument) override;
+    bool flattenDocument() override;
+
+private:
+    host::UIDRef fDocument;
+};
