@@ -153,6 +153,11 @@ bool wanted(const inTOVAPageItemHelper& item, const dtpPageItemIteratorOptions& 
     return options.fGroups && (item.isGroupItem(false) || item.isButton() || item.isMultiStateObject());
 }
 
+std::vector<host::UID> children(host::IDataBase* db, host::UID uid) {
+    host::InterfacePtr<host::IHierarchy> hierarchy(db, uid);
+    return hierarchy ? hierarchy->GetChildren() : std::vector<host::UID>();
+}
+
 void collect(host::IDataBase* db, host::UID uid, const dtpPageItemIteratorOptions& options,
              std::vector<host::UID>& out) {
     const inTOVAPageItemHelper item(host::UIDRef(db, uid));
@@ -160,8 +165,7 @@ void collect(host::IDataBase* db, host::UID uid, const dtpPageItemIteratorOption
         out.push_back(uid);
     if (!options.fDescend || !item.isGroupItem(true))
         return;
-    host::InterfacePtr<host::IHierarchy> hierarchy(db, uid);
-    for (host::UID child : hierarchy ? hierarchy->GetChildren() : std::vector<host::UID>())
+    for (host::UID child : children(db, uid))
         collect(db, child, options, out);
 }
 
@@ -177,8 +181,9 @@ std::unique_ptr<dtpPageItemIterator> documentIterator(const dtpPageItemIteratorO
         spreads.insert(spreads.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
     std::vector<host::UID> items;
     for (host::UID spread : spreads)
-        for (host::UID uid : host::LayoutUtils::ItemsOfSpread(host::UIDRef(db, spread)))
-            collect(db, uid, options, items);
+        for (host::UID layer : children(db, spread))
+            for (host::UID uid : children(db, layer))
+                collect(db, uid, options, items);
     return std::make_unique<ItemListIterator>(db, std::move(items));
 }
 
@@ -236,10 +241,8 @@ std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createChildItemIterator(
     if (!helper)
         return nullptr;
     host::IDataBase* db = helper->getUIDRef().GetDataBase();
-    if (helper->isGroupItem(false)) {
-        host::InterfacePtr<host::IHierarchy> hierarchy(helper->getUIDRef());
-        return std::make_unique<ItemListIterator>(db, hierarchy ? hierarchy->GetChildren() : std::vector<host::UID>());
-    }
+    if (helper->isGroupItem(false))
+        return std::make_unique<ItemListIterator>(db, children(db, helper->getUIDRef().GetUID()));
     if (item.getPageItemTextHelper() || helper->isTextItem())
         return std::make_unique<ItemListIterator>(db, std::vector<host::UID>());
     return nullptr;
