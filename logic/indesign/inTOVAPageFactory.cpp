@@ -19,7 +19,7 @@
 #include "logic/model/dtpPageItemTextHelpers.h"
 #include "logic/server/dtpExportProcess.h"
 
-#include <sstream>
+#include <cstdint>
 #include <vector>
 
 // ---- Shells ----
@@ -271,11 +271,15 @@ std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemFromIDString(dtpDo
     auto* helper = dynamic_cast<inTOVADocumentHelper*>(document.getDocumentHelper());
     if (!helper)
         return nullptr;
-    std::wistringstream stream(uid);
-    std::uint32_t number = 0;
-    if (!(stream >> number))
+    // Leading blanks, then the digits up to the first other character; a
+    // sign or a number past 32 bits reads as 0, not as a wrapped UID.
+    std::size_t at = uid.find_first_not_of(L" \t\n\r\f\v");
+    std::uint64_t number = 0;
+    for (; at < uid.size() && uid[at] >= L'0' && uid[at] <= L'9' && number <= UINT32_MAX; ++at)
+        number = number * 10 + static_cast<std::uint64_t>(uid[at] - L'0');
+    if (number > UINT32_MAX)
         number = 0;
-    return createPageItem(host::UIDRef(helper->getDataBase(), host::UID(number)));
+    return createPageItem(host::UIDRef(helper->getDataBase(), host::UID(static_cast<std::uint32_t>(number))));
 }
 
 std::unique_ptr<dtpDocument> inTOVAPageFactory::openDocument(const std::wstring& path, bool withoutWindow) {

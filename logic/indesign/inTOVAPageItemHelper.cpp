@@ -134,13 +134,17 @@ bool inTOVAPageItemHelper::canMove() const {
 }
 
 std::int32_t inTOVAPageItemHelper::getPageIndex() const {
-    const host::UID page = itemExists() ? host::LayoutUtils::GetPageOf(fItem) : host::kInvalidUID;
+    if (!itemExists())
+        return -1;
+    const host::UID page = host::LayoutUtils::GetPageOf(fItem);
     host::InterfacePtr<host::IPageList> pages(getDocumentUIDRef(fItem.GetDataBase()));
     return page.IsValid() && pages ? pages->GetPageIndex(page) : -1;
 }
 
 std::int32_t inTOVAPageItemHelper::getSpreadNumber() const {
-    const host::UID spread = itemExists() ? host::LayoutUtils::GetSpreadOf(fItem) : host::kInvalidUID;
+    if (!itemExists())
+        return -1;
+    const host::UID spread = host::LayoutUtils::GetSpreadOf(fItem);
     host::InterfacePtr<host::ISpreadList> spreads(getDocumentUIDRef(fItem.GetDataBase()));
     return spread.IsValid() && spreads ? spreads->GetIndex(spread) : -1;
 }

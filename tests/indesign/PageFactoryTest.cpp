@@ -119,6 +119,8 @@ TEST_F(PageFactory, AnIDStringNamesAnItemByItsLeadingDigits) {
         {L"", false},
         {L"abc", false},
         {L"4294967296", false},
+        {L"-" + number, false},
+        {L"+" + number, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
