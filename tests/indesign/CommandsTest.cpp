@@ -1,5 +1,6 @@
 #include "IndesignTestSupport.h"
 
+#include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
 #include "host/text/Text.h"
@@ -62,6 +63,17 @@ TEST_F(Commands, AFailedCommandReportsOnceAndClearsTheHostCode) {
     ASSERT_EQ(fPlatform.fAlerts.size(), 2u);
     EXPECT_EQ(fPlatform.fAlerts[1].fText.rfind(L"Step failed ", 0), 0u);
     EXPECT_FALSE(processCommand(nullptr));
+}
+
+TEST_F(Commands, TheDocumentOfADatabaseOrObjectIsItsRoot) {
+    EXPECT_EQ(getDocumentUIDRef(db), document);
+    host::InterfacePtr<host::ILayerList> layers(document);
+    EXPECT_EQ(getDocumentUIDRef(layers.get()), document);
+    EXPECT_TRUE(queryDocument(db));
+    EXPECT_TRUE(queryDocument(layers.get()));
+    EXPECT_EQ(getDocumentUIDRef(static_cast<host::IDataBase*>(nullptr)), UIDRef::gNull);
+    EXPECT_FALSE(queryDocument(static_cast<host::IDataBase*>(nullptr)));
+    EXPECT_EQ(occurrences(outLog(), "database"), 2) << outLog();
 }
 
 TEST_F(Commands, LayersAreFoundAndMadeOnlyWhenAsked) {
