@@ -3,6 +3,8 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemIterator.h"
+#include "logic/model/dtpTOVACommandSequence.h"
+#include "logic/model/dtpTOVAProgressBar.h"
 
 namespace {
 dtpPageItemFactory*& slot() {
@@ -18,6 +20,15 @@ dtpPageItemFactory* dtpPageItemFactory::install(dtpPageItemFactory* factory) {
 }
 
 dtpPageItemFactory* dtpPageItemFactory::installed() { return slot(); }
+
+std::unique_ptr<dtpPageItem> dtpPageItemFactory::createPageItemFromIDString(dtpDocument&, const std::wstring&) {
+    return nullptr;
+}
+std::unique_ptr<dtpDocument> dtpPageItemFactory::openDocument(const std::wstring&, bool) { return nullptr; }
+std::unique_ptr<dtpTOVACommandSequence> dtpPageItemFactory::createCommandSequence(const char*, bool) {
+    return nullptr;
+}
+std::unique_ptr<dtpTOVAProgressBar> dtpPageItemFactory::createProgressBar(const std::wstring&) { return nullptr; }
 
 dtpPageItemIteratorOptions getDefaultIteratorOptions() {
     return dtpPageItemIteratorOptions(true, true, true, false, false, false, false, false, false, false);
@@ -61,4 +72,36 @@ std::unique_ptr<dtpPageItem> createPageItemTextNew() {
 std::unique_ptr<dtpPageItem> createPageItemAssetNew() {
     dtpPageItemFactory* factory = slot();
     return factory ? factory->createPageItemAssetNew() : nullptr;
+}
+
+std::unique_ptr<dtpPageItem> createPageItemFromIDString(dtpDocument& document, const std::wstring& uid) {
+    dtpPageItemFactory* factory = slot();
+    return factory ? factory->createPageItemFromIDString(document, uid) : nullptr;
+}
+
+std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutWindow) {
+    dtpPageItemFactory* factory = slot();
+    return factory ? factory->openDocument(path, withoutWindow) : nullptr;
+}
+
+std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKey, bool abortable) {
+    dtpPageItemFactory* factory = slot();
+    return factory ? factory->createCommandSequence(nameKey, abortable) : nullptr;
+}
+
+std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title) {
+    dtpPageItemFactory* factory = slot();
+    return factory ? factory->createProgressBar(title) : nullptr;
+}
+
+std::unique_ptr<dtpPageItem> findPageItemAtLocation(dtpDocument& document, double x, double y,
+                                                    const dtpPageItemIteratorOptions& options,
+                                                    const std::wstring& layerName) {
+    std::unique_ptr<dtpPageItemIterator> items = createDocumentItemIterator(options, document);
+    while (items && items->next()) {
+        std::unique_ptr<dtpPageItem> item = items->getPageItem();
+        if (item && item->isInItemBox(x, y) && (layerName.empty() || item->getLayerName() == layerName))
+            return item;
+    }
+    return nullptr;
 }

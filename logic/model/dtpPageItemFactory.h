@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class dtpDocument;
 class dtpPageItem;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
+class dtpTOVACommandSequence;
+class dtpTOVAProgressBar;
 struct dtpPageItemIteratorOptions;
 
 class dtpPageItemFactory {
@@ -36,6 +39,13 @@ public:
     // creation helper.
     virtual std::unique_ptr<dtpPageItem> createPageItemTextNew() = 0;
     virtual std::unique_ptr<dtpPageItem> createPageItemAssetNew() = 0;
+    // The item whose UID the text holds in decimal (leading digits only), in
+    // the document's database; none by default.
+    virtual std::unique_ptr<dtpPageItem> createPageItemFromIDString(dtpDocument& document, const std::wstring& uid);
+    virtual std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutWindow);
+    // Opened at once, named by a message key; none by default.
+    virtual std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKey, bool abortable);
+    virtual std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title);
 
     // Installs a factory (null: none) and answers the one before.
     static dtpPageItemFactory* install(dtpPageItemFactory* factory);
@@ -54,3 +64,12 @@ std::unique_ptr<dtpPageItemIterator> createChildItemIterator(const dtpPageItemIt
 std::unique_ptr<dtpDocument> getDocument(dtpPageItem& item);
 std::unique_ptr<dtpPageItem> createPageItemTextNew();
 std::unique_ptr<dtpPageItem> createPageItemAssetNew();
+std::unique_ptr<dtpPageItem> createPageItemFromIDString(dtpDocument& document, const std::wstring& uid);
+std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutWindow);
+std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKey, bool abortable);
+std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title);
+// The first item, in the document iterator's order, whose box holds the
+// point and, unless the layer name is empty, that lies on exactly that layer.
+std::unique_ptr<dtpPageItem> findPageItemAtLocation(dtpDocument& document, double x, double y,
+                                                    const dtpPageItemIteratorOptions& options,
+                                                    const std::wstring& layerName);

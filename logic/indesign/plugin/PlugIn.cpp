@@ -1,6 +1,7 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
+#include "logic/indesign/inTOVAPageFactory.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVALogicPlugIn plugIn;
-    static const bool cachedDocHelpers = (installInTOVACachedDocHelper(), true);
-    (void)cachedDocHelpers;
+    // The model makes its page items, sequences, progress bars and cached
+    // documents here.
+    static const bool installed = (installHostPageFactory(), installInTOVACachedDocHelper(), true);
+    (void)installed;
     return &plugIn;
 }

@@ -1,0 +1,343 @@
+#include "logic/indesign/inTOVAPageFactory.h"
+
+#include "host/Alerts.h"
+#include "host/Commands.h"
+#include "host/Database.h"
+#include "host/Documents.h"
+#include "host/Files.h"
+#include "host/Layout.h"
+#include "host/LayoutCmds.h"
+#include "host/text/Utilities.h"
+#include "logic/core/dtpLog.h"
+#include "logic/indesign/inTOVABaseCommandSequence.h"
+#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemIterator.h"
+#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/server/dtpExportProcess.h"
+
+#include <cstdint>
+#include <vector>
+
+// ---- Shells ----
+
+inTOVAShellPageItem::inTOVAShellPageItem(inTOVAPageItemKind kind, std::unique_ptr<dtpPageItemHelper> helper,
+                                         std::unique_ptr<dtpPageItemTextHelper> textHelper)
+    : dtpPageItem(std::move(helper)), fKind(kind), fTextHelper(std::move(textHelper)) {}
+
+inTOVAShellPageItem::~inTOVAShellPageItem() = default;
+
+std::string inTOVAShellPageItem::getTypeName() const {
+    switch (fKind) {
+    case inTOVAPageItemKind::kText: return "TEXT";
+    case inTOVAPageItemKind::kAsset: return "ASSET";
+    case inTOVAPageItemKind::kTable: return "TABLE";
+    default: return "GROUP";
+    }
+}
+
+dtpPageItemTextHelper* inTOVAShellPageItem::getPageItemTextHelper() { return fTextHelper.get(); }
+
+void inTOVAShellPageItem::setTextHelper(std::unique_ptr<dtpPageItemTextHelper> textHelper) {
+    fTextHelper = std::move(textHelper);
+}
+
+inTOVAShellTextNew::inTOVAShellTextNew()
+    : inTOVAShellPageItem(inTOVAPageItemKind::kText, std::make_unique<inTOVAPageItemHelper>(host::UIDRef::gNull)),
+      fNewHelper(std::make_unique<inTOVAPageItemTextNewHelper>()) {}
+
+inTOVAShellTextNew::~inTOVAShellTextNew() = default;
+
+void inTOVAShellTextNew::setDocument(dtpDocument& document) { fNewHelper->setDocument(document); }
+
+void inTOVAShellTextNew::setLayer(const std::wstring& layerName, bool create) { fNewHelper->setLayer(layerName, create); }
+
+void inTOVAShellTextNew::setLocation(double left, double top, double right, double bottom) {
+    fNewHelper->setBounds(host::PMRect{left, top, right, bottom});
+}
+
+void inTOVAShellTextNew::setFromPageItem(dtpPageItem& item) { fNewHelper->setFromPageItem(item); }
+
+bool inTOVAShellTextNew::create() {
+    if (getPageItemTextHelper())
+        return true;
+    if (!fNewHelper->create())
+        return false;
+    getPageItemHelper()->setPageItemIDData(dtpPageItemIDData(fNewHelper->getFrameRef()));
+    setTextHelper(fNewHelper->getNewTextHelper());
+    return true;
+}
+
+// ---- Kinds ----
+
+namespace {
+
+using Helper = std::unique_ptr<inTOVAPageItemHelper>;
+
+// One function per kind; a model class that lands replaces its shell here.
+std::unique_ptr<dtpPageItem> makeText(Helper helper) {
+    auto text = std::make_unique<inTOVAPageItemTextHelper>(helper->getUIDRef());
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kText, std::move(helper), std::move(text));
+}
+std::unique_ptr<dtpPageItem> makeMultiState(Helper helper) {
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kMultiState, std::move(helper));
+}
+std::unique_ptr<dtpPageItem> makeButton(Helper helper) {
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kButton, std::move(helper));
+}
+std::unique_ptr<dtpPageItem> makeAsset(Helper helper) {
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kAsset, std::move(helper));
+}
+std::unique_ptr<dtpPageItem> makeTable(Helper helper) {
+    // The table item's own page item helper takes the general one's place.
+    auto own = std::make_unique<inTOVAPageItemHelper>(helper->getUIDRef());
+    helper.reset();
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kTable, std::move(own));
+}
+std::unique_ptr<dtpPageItem> makeGroup(Helper helper) {
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kGroup, std::move(helper));
+}
+
+struct KindEntry {
+    bool (*holds)(const inTOVAPageItemHelper&);
+    std::unique_ptr<dtpPageItem> (*make)(Helper);
+};
+
+// In the order the tests decide: the first that holds wins. A group test
+// comes last, so buttons and multi-state objects are never plain groups.
+const KindEntry kKinds[] = {
+    {[](const inTOVAPageItemHelper& h) { return h.isTextItem(); }, makeText},
+    {[](const inTOVAPageItemHelper& h) { return h.isMultiStateObject(); }, makeMultiState},
+    {[](const inTOVAPageItemHelper& h) { return h.isButton(); }, makeButton},
+    {[](const inTOVAPageItemHelper& h) { return h.isAssetItem(); }, makeAsset},
+    {[](const inTOVAPageItemHelper& h) { return !h.isGroupItem(false) && h.isTableItem(); }, makeTable},
+    {[](const inTOVAPageItemHelper& h) { return h.isGroupItem(false); }, makeGroup},
+};
+
+// Page items of a document, a group or a text frame, as a list made at the
+// start: the document's top-level items spread by spread (masters when
+// asked, members of groups when descending), a group's members, and a text
+// frame's tables (none until the host has tables).
+class ItemListIterator : public dtpPageItemIterator {
+public:
+    ItemListIterator(host::IDataBase* db, std::vector<host::UID> items) : fDataBase(db), fItems(std::move(items)) {}
+
+    bool next() override { return ++fCurrent < static_cast<std::ptrdiff_t>(fItems.size()); }
+    std::unique_ptr<dtpPageItem> getPageItem() override {
+        return valid() ? createPageItem(current()) : nullptr;
+    }
+    std::int32_t getPageIndex() const override {
+        return valid() ? inTOVAPageItemHelper(current()).getPageIndex() : -1;
+    }
+    std::int32_t getTextIndex() const override { return -1; }
+
+private:
+    bool valid() const { return fCurrent >= 0 && fCurrent < static_cast<std::ptrdiff_t>(fItems.size()); }
+    host::UIDRef current() const { return host::UIDRef(fDataBase, fItems[static_cast<std::size_t>(fCurrent)]); }
+
+    host::IDataBase* fDataBase;
+    std::vector<host::UID> fItems;
+    std::ptrdiff_t fCurrent = -1;
+};
+
+bool wanted(const inTOVAPageItemHelper& item, const dtpPageItemIteratorOptions& options) {
+    if (item.isTextItem())
+        return options.fTextFrames;
+    if (item.isAssetItem())
+        return options.fGraphicFrames;
+    if (item.isTableItem())
+        return options.fTables;
+    return options.fGroups && (item.isGroupItem(false) || item.isButton() || item.isMultiStateObject());
+}
+
+std::vector<host::UID> children(host::IDataBase* db, host::UID uid) {
+    host::InterfacePtr<host::IHierarchy> hierarchy(db, uid);
+    return hierarchy ? hierarchy->GetChildren() : std::vector<host::UID>();
+}
+
+void collect(host::IDataBase* db, host::UID uid, const dtpPageItemIteratorOptions& options,
+             std::vector<host::UID>& out) {
+    const inTOVAPageItemHelper item(host::UIDRef(db, uid));
+    if (wanted(item, options))
+        out.push_back(uid);
+    if (!options.fDescend || !item.isGroupItem(true))
+        return;
+    for (host::UID child : children(db, uid))
+        collect(db, child, options, out);
+}
+
+std::unique_ptr<dtpPageItemIterator> documentIterator(const dtpPageItemIteratorOptions& options,
+                                                      const host::UIDRef& document) {
+    host::IDataBase* db = document.GetDataBase();
+    if (!db)
+        return nullptr;
+    std::vector<host::UID> spreads;
+    if (host::InterfacePtr<host::ISpreadList> list(document); list)
+        spreads = list->GetUIDs();
+    if (host::InterfacePtr<host::IMasterSpreadList> masters(document); masters && options.fMasterSpreads)
+        spreads.insert(spreads.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
+    std::vector<host::UID> items;
+    for (host::UID spread : spreads)
+        for (host::UID layer : children(db, spread))
+            for (host::UID uid : children(db, layer))
+                collect(db, uid, options, items);
+    return std::make_unique<ItemListIterator>(db, std::move(items));
+}
+
+const inTOVAPageItemHelper* hostHelper(const dtpPageItem& item) {
+    return dynamic_cast<const inTOVAPageItemHelper*>(item.getPageItemHelper());
+}
+
+}  // namespace
+
+std::unique_ptr<dtpPageItem> createPageItem(const host::UIDRef& item) {
+    if (item == host::UIDRef::gNull)
+        return nullptr;
+    auto helper = std::make_unique<inTOVAPageItemHelper>(item);
+    for (const KindEntry& kind : kKinds)
+        if (kind.holds(*helper))
+            return kind.make(std::move(helper));
+    logMessageInCategory(DTP_POS, kLogError, logCategoryFromPath(__FILE__).c_str(),
+                         "Don't know how to handle that item\n");
+    return nullptr;
+}
+
+// ---- Progress ----
+
+inTOVAProgressBar::inTOVAProgressBar(const std::wstring& title)
+    : fBar(std::make_unique<host::RangeProgressBar>(host::PMString(host::WideString(title)), 0, 100, true, true)) {}
+
+inTOVAProgressBar::~inTOVAProgressBar() = default;
+
+void inTOVAProgressBar::setProgress(std::int32_t position) { fBar->SetPosition(position); }
+
+bool inTOVAProgressBar::wasCancelled() { return fBar->WasCancelled(); }
+
+// ---- Factory ----
+
+std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemFromIDData(const dtpPageItemIDData& item,
+                                                                         std::int32_t) {
+    return item.isSet() ? createPageItem(item.toUIDRef()) : nullptr;
+}
+
+std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createDocumentItemIterator(
+    const dtpPageItemIteratorOptions& options, dtpDocument& document) {
+    auto* helper = dynamic_cast<inTOVADocumentHelper*>(document.getDocumentHelper());
+    return helper ? documentIterator(options, helper->getDocumentUIDRef()) : nullptr;
+}
+
+std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createDocumentRefItemIterator(
+    const dtpPageItemIteratorOptions& options, dtpPageItem& item) {
+    const inTOVAPageItemHelper* helper = hostHelper(item);
+    return helper ? documentIterator(options, getDocumentUIDRef(helper->getUIDRef().GetDataBase())) : nullptr;
+}
+
+std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createChildItemIterator(const dtpPageItemIteratorOptions&,
+                                                                               dtpPageItem& item) {
+    const inTOVAPageItemHelper* helper = hostHelper(item);
+    if (!helper)
+        return nullptr;
+    host::IDataBase* db = helper->getUIDRef().GetDataBase();
+    if (helper->isGroupItem(false))
+        return std::make_unique<ItemListIterator>(db, children(db, helper->getUIDRef().GetUID()));
+    if (item.getPageItemTextHelper() || helper->isTextItem())
+        return std::make_unique<ItemListIterator>(db, std::vector<host::UID>());
+    return nullptr;
+}
+
+std::unique_ptr<dtpDocument> inTOVAPageFactory::getDocument(dtpPageItem& item) {
+    const inTOVAPageItemHelper* helper = hostHelper(item);
+    if (!helper)
+        return nullptr;
+    const host::UIDRef document = getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+    return document.GetDataBase() ? std::make_unique<dtpDocument>(std::make_unique<inTOVADocumentHelper>(document))
+                                  : nullptr;
+}
+
+std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemTextNew() {
+    return std::make_unique<inTOVAShellTextNew>();
+}
+
+std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemAssetNew() {
+    // The graphic frame's creation helper comes with the asset helpers.
+    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kAsset, nullptr);
+}
+
+std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemFromIDString(dtpDocument& document,
+                                                                           const std::wstring& uid) {
+    auto* helper = dynamic_cast<inTOVADocumentHelper*>(document.getDocumentHelper());
+    if (!helper)
+        return nullptr;
+    // Leading blanks, then the digits up to the first other character; a
+    // sign or a number past 32 bits reads as 0, not as a wrapped UID.
+    std::size_t at = uid.find_first_not_of(L" \t\n\r\f\v");
+    std::uint64_t number = 0;
+    for (; at < uid.size() && uid[at] >= L'0' && uid[at] <= L'9' && number <= UINT32_MAX; ++at)
+        number = number * 10 + static_cast<std::uint64_t>(uid[at] - L'0');
+    if (number > UINT32_MAX)
+        number = 0;
+    return createPageItem(host::UIDRef(helper->getDataBase(), host::UID(static_cast<std::uint32_t>(number))));
+}
+
+std::unique_ptr<dtpDocument> inTOVAPageFactory::openDocument(const std::wstring& path, bool withoutWindow) {
+    const host::IDFile file = host::FileUtils::PMStringToSysFile(host::PMString(host::WideString(path)));
+    host::InterfacePtr<host::ICommand> command(host::CmdUtils::CreateCommand(host::kOpenDocCmdBoss));
+    if (!command) {
+        logSoftwareAssert(DTP_POS, "openDocCmd");
+        return nullptr;
+    }
+    host::InterfacePtr<host::IOpenFileCmdData> data(command.get());
+    if (!data) {
+        logSoftwareAssert(DTP_POS, "openFileCmdData");
+        return nullptr;
+    }
+    host::OpenFileSpec spec;
+    spec.file = file;
+    spec.uiFlags = withoutWindow ? host::kSuppressUI : host::kFullUI;
+    data->Set(spec);
+    if (!processCommand(command.get()))
+        return nullptr;
+    const host::UIDList& items = command->GetItemList();
+    if (items.Length() != 1)
+        return nullptr;
+    const host::UIDRef document(items.GetDataBase(), items[0]);
+    if (!withoutWindow)
+        host::SDKLayoutHelper().OpenLayoutWindow(document);
+    return std::make_unique<dtpDocument>(std::make_unique<inTOVADocumentHelper>(document));
+}
+
+std::unique_ptr<dtpTOVACommandSequence> inTOVAPageFactory::createCommandSequence(const char* nameKey,
+                                                                                bool abortable) {
+    return std::make_unique<inTOVACommandSequence>(host::PMString(nameKey ? nameKey : ""), abortable);
+}
+
+std::unique_ptr<dtpTOVAProgressBar> inTOVAPageFactory::createProgressBar(const std::wstring& title) {
+    return std::make_unique<inTOVAProgressBar>(title);
+}
+
+namespace {
+
+// The export wait's view of a host progress bar.
+class ExportProgress : public dtpExportProcess::Progress {
+public:
+    explicit ExportProgress(std::unique_ptr<dtpTOVAProgressBar> bar) : fBar(std::move(bar)) {}
+    void setValue(int percent) override { fBar->setProgress(percent); }
+    bool isCancelled() override { return fBar->wasCancelled(); }
+
+private:
+    std::unique_ptr<dtpTOVAProgressBar> fBar;
+};
+
+}  // namespace
+
+void installHostPageFactory() {
+    static inTOVAPageFactory factory;
+    dtpPageItemFactory::install(&factory);
+    dtpExportProcess::polling().openProgress = [](const std::wstring& title) -> std::unique_ptr<dtpExportProcess::Progress> {
+        std::unique_ptr<dtpTOVAProgressBar> bar = createProgressBar(title);
+        return bar ? std::make_unique<ExportProgress>(std::move(bar)) : nullptr;
+    };
+}

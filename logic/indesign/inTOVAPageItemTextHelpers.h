@@ -1,0 +1,83 @@
+// The host text helpers: the text of a text frame's story, and a text frame
+// still to be made (its document, layer and place, then its creation). The
+// tagged-text and table operations of the text helper answer neutral values
+// until their own helpers land.
+#pragma once
+
+#include "host/Object.h"
+#include "host/Types.h"
+#include "logic/model/dtpPageItemTextHelpers.h"
+
+class inTOVAPageItemTextHelper : public dtpPageItemTextHelper {
+public:
+    explicit inTOVAPageItemTextHelper(const host::UIDRef& frame);
+
+    // The frame's story; the null reference when it has none.
+    host::UIDRef getStoryRef() const;
+    // Inserts the text as it stands, never read as tags.
+    bool importText(const std::wstring& text, std::int32_t index);
+
+    std::unique_ptr<dtpPageItemTextHelper> clone() override;
+    void setPageItemIDData(const dtpPageItemIDData& item) override;
+    std::wstring getCharacters(std::int32_t start, std::int32_t end) override;
+    // The whole story as the frame's range (threads come with the frame helpers).
+    dtpTextRange getTextRange() override;
+    bool canModify() override;
+    dtpPageItemIDData getTextModel() override;
+    dtpPageItemIDData getFrameUIDRef() override;
+
+    void resetPageItemTableModelIDData(const dtpPageItemIDData& item) override;
+    bool insertTaggedText(const std::wstring& text, std::int32_t index, bool flag) override;
+    bool replaceTaggedText(const std::wstring& text, std::int32_t start, std::int32_t end) override;
+    void deleteText(std::int32_t start, std::int32_t end) override;
+    std::int32_t getInsertPos(double x, double y) override;
+    void copyInto(dtpPageItemTextHelper& other, std::int32_t a, std::int32_t b) override;
+    void copyRangeInto(dtpPageItemTextHelper& target, std::int32_t from, std::int32_t to, std::int32_t index) override;
+    void adjust(double limit) override;
+    std::int32_t isOverset() override;
+    std::int32_t getOversetState() override;
+    std::unique_ptr<dtpPageItem> createSplitPart(double splitPosition, double bottom, dtpPageItem** part, bool testOnly, bool& ok) override;
+    std::unique_ptr<class dtpPageItemIterator> createItemIterator() override;
+    std::wstring getText(std::int32_t start, std::int32_t end, bool tagged, dtpRef* tag) override;
+    void updateTagging(dtpRef& tag, std::int32_t index) override;
+    void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    double getUsedWidth() override;
+    std::vector<dtpBounds> getSpaceUsage(std::int32_t start, std::int32_t end) override;
+    std::vector<dtpPageItemIDData> getParts() override;
+    bool isSetHeightToContent() override;
+    std::wstring convertPlacedValue(const std::wstring& placed, const std::wstring& server) override;
+    void removeControlCharacters(std::wstring& text) override;
+    std::vector<dtpTextRun> getTextRuns(std::int32_t start, std::int32_t end) override;
+    std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
+    void setILFlag(bool flag) override;
+    bool getILFlag() override;
+    std::unique_ptr<dtpPageItem> duplicate() override;
+
+private:
+    host::UIDRef fFrame;
+};
+
+class inTOVAPageItemTextNewHelper : public dtpPageItemTextNewHelper {
+public:
+    inTOVAPageItemTextNewHelper() = default;
+
+    // The frame's rectangle in pasteboard coordinates.
+    void setBounds(const host::PMRect& bounds) { fBounds = bounds; }
+    void setLocation(double x, double y, double size) override;
+    void setFromPageItem(dtpPageItem& item) override;
+    void setLayer(const std::wstring& layerName, bool mayCreate) override;
+    void setDocument(dtpDocument& document) override;
+    // Once: on the spread that holds the top-left corner, on the layer set.
+    bool create() override;
+    std::unique_ptr<dtpPageItemHelper> getNewPageItemHelper() override;
+    std::unique_ptr<dtpPageItemTextHelper> getNewTextHelper() override;
+
+    const host::UIDRef& getFrameRef() const { return fFrame; }
+
+private:
+    host::UIDRef fDocument;
+    host::UID fLayer;
+    host::PMRect fBounds;
+    host::UIDRef fFrame;
+};
