@@ -200,24 +200,39 @@ private:
         if (IsHostMarker(c)) return;
         fSkipLineEnd = false;
         std::u16string& text = fOut.text;
-        ReadRun attrs = fChar;
+        auto& runs = fOut.charRuns;
         const bool paragraphEnd = c == kTextChar_CR;
         // A paragraph end takes the formatting of the character before it
         // (outside a hyperlink that ends there).
         if (paragraphEnd && static_cast<std::int32_t>(text.size()) > fParaStart && fLinkLeft == 0) {
-            attrs = fOut.charRuns.back();
-            attrs.link = -1;
+            if (runs.back().link < 0) {
+                ++runs.back().length;
+            } else {
+                ReadRun plain = runs.back();
+                plain.link = -1;
+                plain.length = 1;
+                runs.push_back(std::move(plain));
+                fRunMatches = false;
+            }
+        } else if (fRunMatches) {
+            ++runs.back().length;
+        } else if (!runs.empty() && runs.back().SameAttrs(fChar)) {
+            ++runs.back().length;
+            fRunMatches = true;
+        } else {
+            runs.push_back(fChar);
+            runs.back().length = 1;
+            fRunMatches = true;
         }
         text.push_back(c);
-        auto& runs = fOut.charRuns;
-        if (!runs.empty() && runs.back().SameAttrs(attrs)) {
-            ++runs.back().length;
-        } else {
-            attrs.length = 1;
-            runs.push_back(std::move(attrs));
-        }
-        if (fLinkLeft > 0 && !(c >= 0xD800 && c <= 0xDBFF) && --fLinkLeft == 0) fChar.link = -1;
+        if (fLinkLeft > 0 && !(c >= 0xD800 && c <= 0xDBFF) && --fLinkLeft == 0) CharChanged().link = -1;
         if (paragraphEnd) EndParagraph(static_cast<std::int32_t>(text.size()));
+    }
+
+    // The character formatting, about to change.
+    ReadRun& CharChanged() {
+        fRunMatches = false;
+        return fChar;
     }
 
     void EndParagraph(std::int32_t end) {
@@ -273,14 +288,14 @@ private:
                 fPara.style = value.empty() ? -1 : StyleIndex(fOut.paraStyles, fParaIndex, decode(value, true));
                 return true;
             case TagKind::kCharStyle:
-                fChar.style = value.empty() ? -1 : StyleIndex(fOut.charStyles, fCharIndex, decode(value, true));
+                CharChanged().style = value.empty() ? -1 : StyleIndex(fOut.charStyles, fCharIndex, decode(value, true));
                 return true;
             case TagKind::kDefineParaStyle:
             case TagKind::kDefineCharStyle:
                 return Define(spec.kind == TagKind::kDefineParaStyle ? StyleKind::kParagraph : StyleKind::kCharacter, value);
             case TagKind::kParaAttr:
             case TagKind::kCharAttr:
-                return SetAttr(spec, value, spec.kind == TagKind::kParaAttr ? fPara.overrides : fChar.overrides);
+                return SetAttr(spec, value, spec.kind == TagKind::kParaAttr ? fPara.overrides : CharChanged().overrides);
             case TagKind::kHyperlink:
                 return Hyperlink(value);
             case TagKind::kHyperlinkDestDefn:
@@ -340,7 +355,7 @@ private:
         });
         if (!ok || length <= 0) return false;
         fOut.links.push_back(std::move(link));
-        fChar.link = static_cast<std::int32_t>(fOut.links.size() - 1);
+        CharChanged().link = static_cast<std::int32_t>(fOut.links.size() - 1);
         fLinkLeft = length;
         return true;
     }
@@ -365,6 +380,7 @@ private:
     std::map<std::u16string, std::int32_t> fParaIndex, fCharIndex;
     std::int32_t fParaStart = 0;
     std::int32_t fLinkLeft = 0;
+    bool fRunMatches = false;  // the last character run has fChar's formatting
     bool fSkipLineEnd = false;  // after a header or a definition
 };
 
