@@ -105,13 +105,6 @@ const BossRegistration sHyperlinkClasses[] = {
      {{kHyperlinkDestinationIID, ImplementationID(kHyperlinkDestinationImpl)}}},
 };
 const AddInRegistration sHyperlinkTable(kDocBoss, kHyperlinkTableIID, ImplementationID(kHyperlinkTableImpl));
-struct Names {
-    Names() {
-        BossTable::instance().nameInterface(kHyperlinkTableIID, "IHyperlinkTable");
-        BossTable::instance().nameInterface(kHyperlinkIID, "IHyperlink");
-        BossTable::instance().nameInterface(kHyperlinkDestinationIID, "IHyperlinkDestination");
-    }
-} sNames;
 }  // namespace
 
 }  // namespace text

@@ -282,6 +282,9 @@ struct Names {
         BossTable::instance().nameInterface(kImportProviderIID, "IImportProvider");
         BossTable::instance().nameInterface(kExportProviderIID, "IExportProvider");
         BossTable::instance().nameInterface(kTaggedTextExportPrefsIID, "ITaggedTextExportPrefs");
+        BossTable::instance().nameInterface(kHyperlinkTableIID, "IHyperlinkTable");
+        BossTable::instance().nameInterface(kHyperlinkIID, "IHyperlink");
+        BossTable::instance().nameInterface(kHyperlinkDestinationIID, "IHyperlinkDestination");
     }
 } sNames;
 }  // namespace
