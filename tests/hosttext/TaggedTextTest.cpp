@@ -214,6 +214,19 @@ TEST_F(TaggedTextTest, ExportThenImportReproducesTheText) {
     EXPECT_EQ(Dump(third), Dump(first));
 }
 
+TEST_F(TaggedTextTest, StoriesStylesAndHyperlinksSurviveSaveAndOpen) {
+    const UIDRef story = Import(kHandWritten);
+    InterfacePtr<ITextModel> m(story, kTextModelIID);
+    const std::string bytes = TaggedText::Export(story, 0, m->TotalLength() - 1);
+    const std::string path = Path("tagged.qdoc");
+    ASSERT_EQ(DocUtils::SaveDocumentAs(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
+    UIDRef opened;
+    ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &opened), kSuccess);
+    IDataBase* db = opened.GetDataBase();
+    EXPECT_EQ(TaggedText::Export(UIDRef(db, story.GetUID()), 0, m->TotalLength() - 1), bytes);
+    EXPECT_EQ(TaggedText::QueryHyperlinkTable(db)->GetKeyBase(), 5);
+}
+
 TEST_F(TaggedTextTest, HyperlinkKeysAndEdges) {
     const UIDRef first = Import(kHandWritten);
     // The same key for another URL: the new destination gets a key of its own.
@@ -251,20 +264,30 @@ TEST_F(TaggedTextTest, ProvidersWorkThroughStreamsAndTheWorkspaceSettings) {
     // The import is one undo step; into a database that is no document, it fails and makes nothing.
     InterfacePtr<IImportProvider> importer(static_cast<IImportProvider*>(CreateObject(kTaggedTextImportProviderBoss, kImportProviderIID)));
     UIDRef made;
-    auto stream = UnitStream(u"<pstyle:New>x");
+    const auto before = Bytes();
+    auto stream = UnitStream(std::u16string(kHandWritten) + u"<pstyle:New>x");
     ASSERT_EQ(importer->ImportThis(fDB, stream.get(), kSuppressUI, &made), kSuccess);
     EXPECT_TRUE(TextUtils::FindStyle(fDB, StyleKind::kParagraph, PMString("New", PMString::kDontTranslateDuringCall)).IsValid());
+    EXPECT_EQ(TaggedText::QueryHyperlinkTable(fDB)->GetHyperlinks().size(), 2u);
     ASSERT_TRUE(CmdUtils::Undo(fDB));
     EXPECT_FALSE(made.ExistsInDB());
     EXPECT_FALSE(TextUtils::FindStyle(fDB, StyleKind::kParagraph, PMString("New", PMString::kDontTranslateDuringCall)).IsValid());
+    EXPECT_EQ(Bytes(), before) << "undo takes the styles, hyperlinks and destinations made";
+    {
+        ScopedFault fault("kTaggedTextImportCmdBoss:Do");
+        stream = UnitStream(u"<pstyle:Other>x");
+        EXPECT_NE(importer->ImportThis(fDB, stream.get(), kSuppressUI, &made), kSuccess);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        EXPECT_EQ(Bytes(), before);
+    }
     IDataBase* workspace = Session::Get()->GetWorkspaceDataBase();
-    const auto before = workspace->AllUIDs().size();
+    const auto objects = workspace->AllUIDs().size();
     UIDRef none;
     stream = UnitStream(u"x");
     EXPECT_EQ(importer->ImportThis(workspace, stream.get(), kSuppressUI, &none), kInvalidArgument);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     EXPECT_TRUE(none.IsNull());
-    EXPECT_EQ(workspace->AllUIDs().size(), before);
+    EXPECT_EQ(workspace->AllUIDs().size(), objects);
 
     // Export through a sink, in the form the workspace's settings ask for.
     struct Sink : IXferBytes {
