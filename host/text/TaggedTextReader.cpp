@@ -3,6 +3,7 @@
 // hyperlinks, touching no database.
 #include "host/text/TaggedTextPrivate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -167,6 +168,7 @@ public:
     explicit Reader(ReadText& out) : fOut(out) {}
 
     void Run(std::u16string_view in) {
+        MatchTags(in);
         std::size_t i = 0;
         if (!in.empty() && in[0] == kTextChar_ZeroSpaceNoBreak) ++i;  // a byte order mark
         for (std::u16string_view header : {std::u16string_view(kHeaderASCII), std::u16string_view(kHeaderUnicode)})
@@ -196,6 +198,27 @@ public:
     }
 
 private:
+    // Where each "<" of the text closes, found in one pass: a scan from each
+    // "<" would cost the square of the length in a text of unclosed ones.
+    void MatchTags(std::u16string_view in) {
+        std::vector<std::size_t> open;
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            if (in[k] == u'\\') {
+                ++k;
+            } else if (in[k] == u'<') {
+                open.push_back(fEnds.size());
+                fEnds.push_back({k, std::u16string_view::npos});
+            } else if (in[k] == u'>' && !open.empty()) {
+                fEnds[open.back()].second = k;
+                open.pop_back();
+            }
+        }
+    }
+    std::size_t EndOf(std::u16string_view in, std::size_t i) const {
+        auto it = std::lower_bound(fEnds.begin(), fEnds.end(), i, [](const auto& e, std::size_t at) { return e.first < at; });
+        return it != fEnds.end() && it->first == i ? it->second : tagEnd(in, i);
+    }
+
     void Append(char16_t c) {
         if (IsHostMarker(c)) return;
         fSkipLineEnd = false;
@@ -269,7 +292,7 @@ private:
             Append(code);
             return i + length;
         }
-        const std::size_t end = tagEnd(in, i);
+        const std::size_t end = EndOf(in, i);
         if (end == std::u16string_view::npos) {  // no tag: the "<" is text
             Append(u'<');
             return i + 1;
@@ -376,6 +399,7 @@ private:
     }
 
     ReadText& fOut;
+    std::vector<std::pair<std::size_t, std::size_t>> fEnds;  // "<" and its ">" (npos: none), by position
     ReadRun fPara, fChar;
     std::map<std::u16string, std::int32_t> fParaIndex, fCharIndex;
     std::int32_t fParaStart = 0;

@@ -158,6 +158,9 @@ TEST_F(TaggedTextTest, ReadingRules) {
         ASSERT_EQ(provider->ImportThis(fDB, stream.get(), kSuppressUI, &story), kSuccess) << WideString(c.in).ToUTF8();
         EXPECT_EQ(Text(story), c.text + u"\r") << WideString(c.in).ToUTF8();
     }
+    // Many unclosed "<" stay text (read in one pass over the text).
+    const std::u16string opens(50000, u'<');
+    EXPECT_EQ(Text(Import(opens + u"<cs:9>x<cs:>")), opens + u"x\r");
     // A stream that ends inside a unit cannot be read.
     const char odd[3] = {'a', 0, 'b'};
     EXPECT_EQ(provider->CanImportThisStream(StreamUtil::CreateMemoryStreamRead(odd, 3).get()), IImportProvider::kCannotImport);
