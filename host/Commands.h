@@ -28,6 +28,11 @@ public:
     // The database the command changes (the item list's by default).
     virtual IDataBase* GetTarget() const = 0;
     virtual void SetTarget(IDataBase* db) = 0;
+    // Whether the command may join the one before it in one undo step, and
+    // whether it may run when memory runs low. Kept for the commands that
+    // answer them; this host has no low-memory state and joins nothing.
+    virtual bool CanJoin() const = 0;
+    virtual bool LowMemIsOK() const = 0;
 
     // Called by the host while processing, in this order.
     virtual void SetUpTarget() = 0;
@@ -49,6 +54,8 @@ public:
     void SetUndoability(Undoability u) override { fUndoability = u; }
     IDataBase* GetTarget() const override { return fTarget; }
     void SetTarget(IDataBase* db) override { fTarget = db; }
+    bool CanJoin() const override { return false; }
+    bool LowMemIsOK() const override { return true; }
     void SetUpTarget() override {
         if (!fTarget) fTarget = fItemList.GetDataBase();
     }

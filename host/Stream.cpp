@@ -99,6 +99,13 @@ void MemoryStream::XferBytes(void* bytes, std::size_t count) {
     }
 }
 
+bool MemoryStream::Seek(std::int64_t position) {
+    if (!fReading || position < 0 || static_cast<std::size_t>(position) > fBytes.size()) return false;
+    fPos = static_cast<std::size_t>(position);
+    fGood = true;
+    return true;
+}
+
 namespace {
 // Collects the bytes and writes the file in one go on Close.
 class FileWriteStream : public MemoryStream {

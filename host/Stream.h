@@ -25,6 +25,11 @@ public:
     // Moves `count` raw bytes.
     virtual void XferBytes(void* bytes, std::size_t count) = 0;
     virtual void Close() {}
+    // Where a stream that can go back stands, its length and going there;
+    // -1 and false for one that cannot.
+    virtual std::int64_t GetPosition() const { return -1; }
+    virtual std::int64_t GetLength() const { return -1; }
+    virtual bool Seek(std::int64_t /*position*/) { return false; }
 
     void XferBool(bool& v);
     void XferByte(std::uint8_t& v) { XferBytes(&v, 1); }
@@ -58,6 +63,10 @@ public:
     std::vector<std::uint8_t> TakeBytes() { return std::move(fBytes); }
     std::size_t Position() const { return fPos; }
     bool AtEnd() const { return fPos >= fBytes.size(); }
+    std::int64_t GetPosition() const override { return static_cast<std::int64_t>(fReading ? fPos : fBytes.size()); }
+    std::int64_t GetLength() const override { return static_cast<std::int64_t>(fBytes.size()); }
+    // A reading stream only; a good one again.
+    bool Seek(std::int64_t position) override;
 
 private:
     std::vector<std::uint8_t> fBytes;

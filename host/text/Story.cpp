@@ -5,6 +5,7 @@
 #include "host/FactoryList.h"
 #include "host/Stream.h"
 #include "host/text/Composer.h"
+#include "host/text/TaggedTextIDs.h"
 #include "host/text/TextStream.h"
 
 #include <algorithm>
@@ -122,6 +123,21 @@ void tidy(std::vector<Run>& runs) {
 void widen(const std::vector<Run>& runs, std::size_t& i0, std::size_t& i1, std::int32_t& start) {
     if (i0 > 0) start -= runs[--i0].length;
     if (i1 + 1 < runs.size()) ++i1;
+}
+
+// Whether text inserted at `at` may take run `j` (the run before it when
+// `before`, else the one after) as it is: always, unless the run is a
+// hyperlink's and the text does not land between two characters of it.
+bool JoinsHyperlink(const std::vector<Run>& runs, std::size_t j, std::int32_t at, bool before) {
+    auto link = runs[j].overrides.find(kTextAttrHyperlink);
+    if (link == runs[j].overrides.end()) return true;
+    if (!before) return false;
+    std::int32_t total = 0;
+    for (const auto& r : runs) total += r.length;
+    if (at >= total) return false;
+    const auto& after = runs[RunAt(runs, at, nullptr)].overrides;
+    auto other = after.find(kTextAttrHyperlink);
+    return other != after.end() && other->second == link->second;
 }
 
 std::vector<Run> slice(const std::vector<Run>& runs, std::size_t i0, std::size_t i1) {
@@ -301,7 +317,16 @@ void StoryImpl::Replace(std::int32_t start, std::int32_t length, const Piece& pi
             local.insert(local.begin() + static_cast<std::ptrdiff_t>(at), piece.charRuns.begin(), piece.charRuns.end());
         } else if (m > 0) {
             const bool joinBefore = start > 0 && fText.At(start - 1) != kTextChar_CR;
-            local[RunAt(local, joinBefore ? start - ws - 1 : start - ws, nullptr)].length += m;
+            const std::size_t j = RunAt(local, joinBefore ? start - ws - 1 : start - ws, nullptr);
+            if (!JoinsHyperlink(local, j, start - ws, joinBefore)) {
+                // Text at a hyperlink's edge stays out of it.
+                Run plain = local[j];
+                plain.overrides.erase(kTextAttrHyperlink);
+                plain.length = m;
+                local.insert(local.begin() + static_cast<std::ptrdiff_t>(splitAt(local, start - ws)), std::move(plain));
+            } else {
+                local[j].length += m;
+            }
         }
         tidy(local);
         d.charIndex = static_cast<std::int32_t>(i0);

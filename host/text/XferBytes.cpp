@@ -1,0 +1,45 @@
+// The write stream over an IXferBytes sink.
+#include "host/text/XferBytes.h"
+
+#include "host/Stream.h"
+
+namespace host {
+namespace {
+
+// Hands each transfer to the sink at once, so a sink's failure shows on the
+// transfer that met it.
+class XferWriteStream : public IPMStream {
+public:
+    explicit XferWriteStream(IXferBytes* sink) : fSink(sink) {}
+    ~XferWriteStream() override { XferWriteStream::Close(); }
+    bool IsReading() const override { return false; }
+    bool IsGood() const override { return fGood; }
+    void XferBytes(void* bytes, std::size_t count) override {
+        auto* p = static_cast<std::uint8_t*>(bytes);
+        while (fGood && count > 0) {
+            const auto chunk = static_cast<std::uint32_t>(count > 0x40000000 ? 0x40000000 : count);
+            if (!fSink || fSink->Write(p, chunk) != chunk) fGood = false;
+            p += chunk;
+            count -= chunk;
+        }
+    }
+    void Close() override {
+        if (fSink && fGood) fSink->Flush();
+        fSink = nullptr;
+    }
+
+private:
+    IXferBytes* fSink;
+    bool fGood = true;
+};
+
+}  // namespace
+
+namespace StreamUtil {
+std::unique_ptr<IPMStream> CreateXferStreamWrite(IXferBytes* sink) {
+    if (!sink) return nullptr;
+    return std::make_unique<XferWriteStream>(sink);
+}
+}  // namespace StreamUtil
+
+}  // namespace host
