@@ -1,5 +1,6 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/indesign/inTOVAPlatformServices.h"
 
 namespace {
 
@@ -13,5 +14,8 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVALogicPlugIn plugIn;
+    // From here on the host-independent code reaches this host.
+    static const bool installed = (inTOVAPlatformServices::install(), true);
+    (void)installed;
     return &plugIn;
 }
