@@ -9,10 +9,23 @@
 
 host::WideString WStringToWideString(const std::wstring& text)
 {
-    host::WideString wide;
-    for (wchar_t c : text)
-        wide.AppendUTF32TextChar(static_cast<char32_t>(c));
-    return wide;
+    // As the host appends UTF-32 characters: a value that is no scalar value
+    // becomes U+FFFD, one above U+FFFF a surrogate pair.
+    std::u16string units;
+    units.reserve(text.size());
+    for (wchar_t c : text) {
+        char32_t code = static_cast<char32_t>(c);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            code = 0xFFFD;
+        if (code < 0x10000) {
+            units.push_back(static_cast<char16_t>(code));
+        } else {
+            code -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        }
+    }
+    return host::WideString(std::move(units));
 }
 
 std::wstring WideStringToWString(const host::WideString& text)
