@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpLineStyleMap.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"

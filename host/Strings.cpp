@@ -2,6 +2,7 @@
 
 #include "host/Stream.h"
 
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -136,12 +137,19 @@ void WideString::ReadWrite(IPMStream& stream) {
     if (stream.IsReading()) {
         if (!stream.IsGood() || count > (1u << 29)) return;
         std::u16string units(count, u'\0');
-        for (auto& u : units) {
-            std::int16_t v = 0;
-            stream.XferInt16(v);
-            u = static_cast<char16_t>(v);
+        if constexpr (std::endian::native == std::endian::little) {
+            // The stream's little-endian units are the string's own bytes.
+            stream.XferBytes(units.data(), units.size() * sizeof(char16_t));
+        } else {
+            for (auto& u : units) {
+                std::int16_t v = 0;
+                stream.XferInt16(v);
+                u = static_cast<char16_t>(v);
+            }
         }
         if (stream.IsGood()) fUnits = std::move(units);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        stream.XferBytes(fUnits.data(), fUnits.size() * sizeof(char16_t));
     } else {
         for (char16_t u : fUnits) {
             auto v = static_cast<std::int16_t>(u);

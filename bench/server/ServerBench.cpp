@@ -24,6 +24,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/data/dtpAppDataStore.h"
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpDBInterface.h"
@@ -36,9 +37,9 @@
 
 namespace {
 
-class BenchPlatform : public dtpPlatformServices {
+class BenchPlatform : public dtpPlatformServices, public dtpAppDataStore {
 public:
-    dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
+    const dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
     std::string homeFolder() override { return fHome; }
     std::string homeVariable() override { return fHome; }
     dtpTOVAAppDataHolder fWorkspace;
@@ -54,6 +55,7 @@ struct Environment {
         std::string process = platform.fHome + "/tova-dtp/indesign/";
         std::filesystem::create_directories(process);
         scope = std::make_unique<dtpScopedPlatformServices>(platform);
+        storeScope = std::make_unique<dtpScopedAppDataStore>(platform);
         std::ofstream(process + "inTOVALogOptions.xml")
             << "<dtpLogOptions>\n\t<dtpLogFile targetName=\"main\" file=\"" << root
             << "/bench.log\" maxsize=\"10000000\" />\n\t<dtpDynamicConfig name=\"extraCAFile\" value=\""
@@ -64,6 +66,7 @@ struct Environment {
     }
     ~Environment()
     {
+        storeScope.reset();
         scope.reset();
         std::filesystem::remove_all(root);
     }
@@ -80,6 +83,7 @@ struct Environment {
     std::string root;
     BenchPlatform platform;
     std::unique_ptr<dtpScopedPlatformServices> scope;
+    std::unique_ptr<dtpScopedAppDataStore> storeScope;
     testsupport::TestCertificates certificates;
     testsupport::TovaTestServer http;
     testsupport::TovaTestServer https;

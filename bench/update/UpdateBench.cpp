@@ -5,7 +5,7 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/data/update/dtpQueryHolder.h"
+#include "logic/model/update/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"

@@ -13,7 +13,7 @@
 
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpLogLevelCache.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
+#include "logic/core/dtpLogSinks.h"
 
 namespace {
 

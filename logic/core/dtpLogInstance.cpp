@@ -7,7 +7,7 @@
 #include "logic/core/dtpLogLevelCache.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 
 namespace {
 

@@ -11,9 +11,8 @@
 #include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/data/dtpDataFolders.h"
-#include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
+#include "logic/core/dtpDataFolders.h"
+#include "logic/core/dtpLogSinks.h"
 
 namespace {
 
@@ -333,11 +332,8 @@ void dtpLog::applyStartSettings()
     auto relink = fDynamicConfig.find("relinkAssetsWhenOpeningDocument");
     if (relink == fDynamicConfig.end() || relink->second.empty())
         return;
-    dtpTOVAAppDataHolder holder = getTOVAAppDataHolder();
-    if (holder.fRelinkAssetsOnOpen)
-        return;
-    holder.fRelinkAssetsOnOpen = true;
-    setTOVAAppDataHolder(holder);
+    if (dtpAppSettingsLink* settings = dtpAppSettingsLink::installed())
+        settings->setRelinkAssetsOnOpen();
 }
 
 std::wstring dtpLog::getCollectedMessagesXML(bool clear)

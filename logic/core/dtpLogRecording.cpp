@@ -13,7 +13,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpLogTrace.h"
 #include "logic/core/dtpLogWriter.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpPlatformServices.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
+#include "logic/core/dtpLogSinks.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int32_t reportPageItemMessage(const dtpLogPosition& position, const char* messag
     std::wstring translated = getTranslatedString(messageKey);
     logAt(position, kLogInfo, translated, true);
     int32_t answer = defaultAnswer;
-    if (dtpPlatformServices::current().askAboutPageItem(translated, answerKey1, answerKey2, answerKey3, item,
+    if (dtpPlatformServices::current().askAboutPageItem(messageKey, answerKey1, answerKey2, answerKey3, item,
                                                         defaultAnswer, answer))
         return answer;
     logTranslatedMessage(position, messageKey, collect, kLogError);

@@ -8,8 +8,6 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
-#include "logic/data/dtpTOVAAppDataHolder.h"
 
 namespace {
 
@@ -48,33 +46,10 @@ bool dtpPlatformServices::selectPageItem(const dtpPageItemIDData&)
     return false;
 }
 
-bool dtpPlatformServices::askAboutPageItem(const std::wstring&, const char*, const char*, const char*,
+bool dtpPlatformServices::askAboutPageItem(const char*, const char*, const char*, const char*,
                                            const dtpPageItemIDData&, int32_t, int32_t&)
 {
     return false;
-}
-
-// Without a host the workspace is a holder in memory.
-static dtpTOVAAppDataHolder& memoryWorkspace()
-{
-    static dtpTOVAAppDataHolder* holder = new dtpTOVAAppDataHolder();
-    return *holder;
-}
-
-dtpTOVAAppDataHolder* dtpPlatformServices::workspaceAppData()
-{
-    return &memoryWorkspace();
-}
-
-bool dtpPlatformServices::storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder)
-{
-    dtpTOVAAppDataHolder& stored = memoryWorkspace();
-    if (stored == holder)
-        return true;
-    dtpTOVAAppDataHolder previous = stored;
-    stored = holder;
-    notifyIfProcessFolderChanged(previous, holder);
-    return true;
 }
 
 std::string dtpPlatformServices::homeFolder()

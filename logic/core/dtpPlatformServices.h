@@ -1,6 +1,6 @@
 // What the host-independent code needs of the host: translation, alerts,
-// questions, the server-session flag, the workspace's application data, the
-// user's home folder and the clocks. The host binding installs its own
+// questions, the server-session flag, the user's home folder and the clocks
+// (the workspace's application data: dtpAppDataStore, one area up). The host binding installs its own
 // implementation; the neutral default shows nothing and answers questions
 // with their default button. Tests install a fake with dtpScopedPlatformServices.
 #pragma once
@@ -10,7 +10,6 @@
 #include <string>
 
 class dtpPageItemIDData;
-class dtpTOVAAppDataHolder;
 
 class dtpPlatformServices {
 public:
@@ -26,16 +25,11 @@ public:
     virtual bool showOkCancel(const std::wstring& text);
     // The UI plug-in's services: select the page item; false when they are absent.
     virtual bool selectPageItem(const dtpPageItemIDData& item);
-    // The UI plug-in's three-answer question about a page item; false when it
-    // cannot be asked (no UI services, or the host's state does not allow it).
-    virtual bool askAboutPageItem(const std::wstring& message, const char* answerKey1, const char* answerKey2,
-                                  const char* answerKey3, const dtpPageItemIDData& item, int32_t defaultAnswer,
-                                  int32_t& answer);
-
-    // The application data kept on the workspace; null when there is none.
-    virtual dtpTOVAAppDataHolder* workspaceAppData();
-    // Stores a copy on the workspace through the undoable set-app-data command.
-    virtual bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder);
+    // The UI plug-in's alert dialog about a page item, given the untranslated
+    // message key and three texts; false when it cannot be shown (no UI
+    // services, or a script request in progress rules it out).
+    virtual bool askAboutPageItem(const char* messageKey, const char* text1, const char* text2, const char* text3,
+                                  const dtpPageItemIDData& item, int32_t defaultAnswer, int32_t& answer);
 
     // The home folder of the process's user from the password database (UTF-8);
     // empty, after an error report, when it cannot be had.

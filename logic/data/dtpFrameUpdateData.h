@@ -8,7 +8,7 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAttribID.h"
 #include "logic/data/dtpPageItemIDData.h"
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 
 #include <cstdint>
 #include <map>

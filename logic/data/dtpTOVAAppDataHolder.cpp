@@ -2,10 +2,11 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpLogSinks.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
+#include "logic/data/dtpAppDataStore.h"
 
 namespace {
 
@@ -257,32 +258,73 @@ int32_t dtpTOVAAppDataHolder::getConnectTimeout() const
     return fConnectTimeout > 0 ? fConnectTimeout : kDefaultTimeout;
 }
 
-std::wstring& appendPathComponent(std::wstring& path, const std::wstring& component)
-{
-    if (path.empty() || (path.back() != L'/' && path.back() != L'\\'))
-        path += L'/';
-    path += component;
-    return path;
-}
-
-std::wstring getUserFolder()
-{
-    return dtpTOVAStringUtils::fromUTF8(dtpPlatformServices::current().homeFolder());
-}
-
 std::wstring getProcessFolder(const dtpTOVAAppDataHolder& holder)
 {
-    if (!holder.fProcessFolder.empty())
-        return holder.fProcessFolder;
-    std::wstring name = L"indesign";
-    int32_t port = dtpPlatformServices::current().serverPort();
-    if (port > 0)
-        name += L"-" + std::to_wstring(port);
-    std::wstring folder = getUserFolder();
-    appendPathComponent(folder, L"tova-dtp");
-    appendPathComponent(folder, name);
-    appendPathComponent(folder, L"");
-    return folder;
+    return holder.fProcessFolder.empty() ? getDefaultProcessFolder() : holder.fProcessFolder;
+}
+
+void notifyIfProcessFolderChanged(const dtpTOVAAppDataHolder& previous, const dtpTOVAAppDataHolder& current)
+{
+    if (getProcessFolder(previous) != getProcessFolder(current))
+        dtpProcessFolderChange::instance().notify();
+}
+
+namespace {
+
+// Lets the folders and the log below read the process folder in force.
+class AppDataSettingsLink : public dtpAppSettingsLink {
+public:
+    std::wstring processFolder() override { return getProcessFolder(getTOVAAppDataHolder()); }
+    void setRelinkAssetsOnOpen() override
+    {
+        dtpTOVAAppDataHolder holder = getTOVAAppDataHolder();
+        if (holder.fRelinkAssetsOnOpen)
+            return;
+        holder.fRelinkAssetsOnOpen = true;
+        setTOVAAppDataHolder(holder);
+    }
+};
+
+// Installed with this unit: whoever can set application data links them.
+const bool gSettingsLinked = [] {
+    static AppDataSettingsLink link;
+    if (!dtpAppSettingsLink::installed())
+        dtpAppSettingsLink::install(&link);
+    return true;
+}();
+
+// Without a host the workspace is a record in memory.
+dtpTOVAAppDataHolder& memoryWorkspace()
+{
+    static dtpTOVAAppDataHolder* holder = new dtpTOVAAppDataHolder();
+    return *holder;
+}
+
+}  // namespace
+
+dtpAppDataStore::~dtpAppDataStore() = default;
+
+const dtpTOVAAppDataHolder* dtpAppDataStore::workspaceAppData()
+{
+    return &memoryWorkspace();
+}
+
+bool dtpAppDataStore::storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder)
+{
+    dtpTOVAAppDataHolder& stored = memoryWorkspace();
+    if (stored == holder)
+        return true;
+    dtpTOVAAppDataHolder previous = stored;
+    stored = holder;
+    notifyIfProcessFolderChanged(previous, holder);
+    return true;
+}
+
+dtpAppDataStore& dtpAppDataStore::current()
+{
+    static dtpAppDataStore memory;
+    dtpAppDataStore* store = installed();
+    return store ? *store : memory;
 }
 
 // The application data as the rest of the system reads it.
@@ -299,7 +341,7 @@ const dtpTOVAAppDataHolder& getTOVAAppDataHolder()
         }
         return *recorded;
     }
-    const dtpTOVAAppDataHolder* holder = dtpPlatformServices::current().workspaceAppData();
+    const dtpTOVAAppDataHolder* holder = dtpAppDataStore::current().workspaceAppData();
     if (!holder) {
         logSoftwareAssert(DTP_POS, "workspace");
         static dtpTOVAAppDataHolder* fallback = new dtpTOVAAppDataHolder();
@@ -315,6 +357,6 @@ const dtpTOVAAppDataHolder& getTOVAAppDataHolder()
 
 void setTOVAAppDataHolder(const dtpTOVAAppDataHolder& holder)
 {
-    if (!dtpPlatformServices::current().storeWorkspaceAppData(holder))
+    if (!dtpAppDataStore::current().storeWorkspaceAppData(holder))
         logSoftwareAssert(DTP_POS, "workspace");
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "logic/core/dtpDataFolders.h"
+
 class dtpXMLElement;
 
 class dtpTOVAAppDataHolder {
@@ -76,6 +78,14 @@ public:
 
 // The process folder: PF, or <home>/tova-dtp/indesign[-port]/.
 std::wstring getProcessFolder(const dtpTOVAAppDataHolder& holder);
-// The home folder of the process's user; empty on failure.
-std::wstring getUserFolder();
-std::wstring& appendPathComponent(std::wstring& path, const std::wstring& component);
+
+// The current application data: the workspace's, a process-wide default when
+// there is no workspace, or the recorded preferences during playback.
+const dtpTOVAAppDataHolder& getTOVAAppDataHolder();
+// Stores a copy on the workspace (undoable); a changed process folder
+// notifies the observers of dtpProcessFolderChange.
+void setTOVAAppDataHolder(const dtpTOVAAppDataHolder& holder);
+
+// Tells the observers of dtpProcessFolderChange when the two holders' process
+// folders differ (the set-app-data command's notification).
+void notifyIfProcessFolderChanged(const dtpTOVAAppDataHolder& previous, const dtpTOVAAppDataHolder& current);

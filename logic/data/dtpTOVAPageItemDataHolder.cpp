@@ -2,7 +2,7 @@
 
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/dtpMainWorkspace.h"
+#include "logic/data/dtpMainWorkspace.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAttribID.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 
 #include <cstdint>
 #include <set>

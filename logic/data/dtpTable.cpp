@@ -1,7 +1,7 @@
 #include "logic/data/dtpTable.h"
 
 #include "logic/core/dtpXMLElement.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 
 #include <algorithm>
 

@@ -38,7 +38,7 @@ public:
         Cell& operator=(Cell&& other) noexcept;
         ~Cell();
 
-        std::vector<dtpMountedItemRecord> fEntries; // logic/model/dtpMountedItemRecord.h
+        std::vector<dtpMountedItemRecord> fEntries; // logic/data/dtpMountedItemRecord.h
         std::wstring fContent;
         int32_t fRowSpan = 0;
         int32_t fColSpan = 0;

@@ -7,7 +7,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAssetDetail.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/indesign/inTOVAFileUtils.h"
 #include "logic/indesign/inTOVAPlatformAdapter.h"

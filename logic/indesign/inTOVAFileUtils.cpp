@@ -5,7 +5,7 @@
 #include "host/text/FileHelpers.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,8 +4,4 @@
 
 const host::ImplementationID inTOVALogicPlaceDataHolder::kImplementationID{0xA7A1E};
 
-void inTOVALogicPlaceDataHolder::setPlaceData(const dtpPlacedPosition& record) {
-    if (record != fRecord) fRecord = record;
-}
-
 CREATE_PMINTERFACE(inTOVALogicPlaceDataHolder, 0xA7A1E);

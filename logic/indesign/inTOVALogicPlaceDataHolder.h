@@ -2,18 +2,16 @@
 // placed position record and is never stored with a document.
 #pragma once
 
-#include "logic/data/dtpPlacedPosition.h"
 #include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/inTOVAStoredRecord.h"
+#include "logic/place/dtpPlacedPosition.h"
 
-class inTOVALogicPlaceDataHolder : public host::CPMUnknown<IinTOVALogicPlaceDataHolder> {
+class inTOVALogicPlaceDataHolder
+    : public inTOVAStoredRecord<IinTOVALogicPlaceDataHolder, dtpPlacedPosition, false> {
 public:
     static const host::ImplementationID kImplementationID;
+    using inTOVAStoredRecord::inTOVAStoredRecord;
 
-    explicit inTOVALogicPlaceDataHolder(host::Boss* boss) : CPMUnknown(boss) {}
-
-    const dtpPlacedPosition& getPlaceData() const override { return fRecord; }
-    void setPlaceData(const dtpPlacedPosition& record) override;
-
-private:
-    dtpPlacedPosition fRecord;
+    const dtpPlacedPosition& getPlaceData() const override { return record(); }
+    void setPlaceData(const dtpPlacedPosition& position) override { store(position); }
 };

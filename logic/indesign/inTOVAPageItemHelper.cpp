@@ -5,7 +5,7 @@
 #include "host/LayoutCmds.h"
 #include "host/text/Text.h"
 #include "logic/core/dtpLog.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/model/dtpPageItem.h"

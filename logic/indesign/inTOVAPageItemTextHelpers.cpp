@@ -10,7 +10,7 @@
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemIterator.h"
 

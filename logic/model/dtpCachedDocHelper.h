@@ -1,7 +1,7 @@
 // The host document held by one entry of the document cache.
 #pragma once
 
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 // cleared at the end.
 #pragma once
 
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 #include "logic/model/dtpModelTypes.h"
 
 #include <cstdint>

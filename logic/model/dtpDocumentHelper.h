@@ -8,7 +8,7 @@
 // this list holds, and a host binding keeps any more to itself.
 #pragma once
 
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 #include "logic/model/dtpModelTypes.h"
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 #include "logic/model/dtpModelTypes.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPageInfo.h"
 

@@ -4,11 +4,11 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpFrameUpdateData.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/data/update/dtpQueryHolder.h"
+#include "logic/model/update/dtpQueryHolder.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 

@@ -1,10 +1,10 @@
 #include "logic/model/dtpPageItemGroup.h"
 
 #include "logic/data/dtpFrameUpdateData.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/data/update/dtpQueryHolder.h"
+#include "logic/model/update/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/model/dtpPageItemIterator.h"

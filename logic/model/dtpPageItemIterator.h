@@ -2,7 +2,7 @@
 // the ten flags that choose what they yield.
 #pragma once
 
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 
 #include <cstdint>
 #include <memory>

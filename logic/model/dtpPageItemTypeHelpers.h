@@ -5,7 +5,7 @@
 #pragma once
 
 #include "logic/data/dtpPageItemIDData.h"
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 #include "logic/place/dtpAssetDetailOrder.h"
 #include "logic/place/dtpBounds.h"
 

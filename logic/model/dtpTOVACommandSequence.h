@@ -3,7 +3,7 @@
 // everything done inside it when it is deleted.
 #pragma once
 
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // A progress bar for long work, 0 to 100, that the user may cancel.
 #pragma once
 
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 
 #include <cstdint>
 

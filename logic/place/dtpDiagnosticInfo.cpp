@@ -1,6 +1,6 @@
 #include "logic/place/dtpDiagnosticInfo.h"
 
-#include "logic/indesign/dtpUIServiceAdapter.h"
+#include "logic/place/dtpUIServiceAdapter.h"
 #include "logic/server/dtpPerformance.h"
 
 #include <cstdarg>

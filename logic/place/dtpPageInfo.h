@@ -3,7 +3,7 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpAttribID.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/place/dtpAssetDetailOrder.h"
 #include "logic/place/dtpBounds.h"
 

@@ -1,15 +1,12 @@
 #include "logic/place/dtpPagePlaceData.h"
 
 #include "logic/core/dtpLog.h"
-#include "logic/model/dtpPageItem.h"
 
 #include <cmath>
 
 namespace {
 
-struct Box {
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-};
+using Box = dtpPagePlaceData::ItemBox;
 
 // Touching edges overlap; any NaN fails.
 bool overlaps(const dtpPagePlaceData::ColumnData& column, const Box& b) {
@@ -18,7 +15,7 @@ bool overlaps(const dtpPagePlaceData::ColumnData& column, const Box& b) {
 }
 
 bool boundsOf(const dtpPageItem* item, bool sectionOption, bool existenceCheck, Box& box) {
-    return item && item->getBounds(box.left, box.top, box.right, box.bottom, sectionOption, existenceCheck);
+    return dtpPagePlaceData::itemBounds(item, sectionOption, existenceCheck, box);
 }
 
 }  // namespace
@@ -80,7 +77,7 @@ std::vector<dtpPagePlaceData::Span> dtpPagePlaceData::collectColumnSpans(
     std::vector<Span> spans(fColumns.size(), Span(0.0, 0.0));
     for (const dtpPageItem* item : items) {
         Box box;
-        if (!boundsOf(item, item && item->hasChildItems(), false, box))
+        if (!boundsOf(item, itemHasChildren(item), false, box))
             continue;
         for (size_t i = 0; i < fColumns.size(); ++i) {
             if (!overlaps(fColumns[i], box))

@@ -51,4 +51,13 @@ public:
     std::vector<Span> collectColumnSpans(const std::vector<const dtpPageItem*>& items) const;
 
     static void addSpan(ColumnData& column, double start, double end);
+
+    // What the fill state reads of a page item: its bounds and whether it has
+    // child items. The page item model sits above this area, so these two are
+    // defined with it (logic/model/dtpPagePlaceDataItems.cpp).
+    struct ItemBox {
+        double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    };
+    static bool itemBounds(const dtpPageItem* item, bool sectionOption, bool existenceCheck, ItemBox& box);
+    static bool itemHasChildren(const dtpPageItem* item);
 };

@@ -6,7 +6,6 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpRestAPI.h"
 #include "logic/server/dtpSoapTransport.h"

@@ -9,7 +9,6 @@
 #include "logic/core/dtpLogTrace.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpInterfaceUtils.h"
 

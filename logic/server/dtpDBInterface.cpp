@@ -11,7 +11,7 @@
 #include "logic/core/dtpServiceResult.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 #include "logic/server/dtpAuthenticateInterface.h"
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpConvInterface.h"

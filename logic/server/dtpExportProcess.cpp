@@ -6,7 +6,7 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"

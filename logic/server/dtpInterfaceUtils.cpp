@@ -14,7 +14,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 #include "logic/server/dtpBase64.h"
 
 namespace {

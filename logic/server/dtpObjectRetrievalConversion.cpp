@@ -4,7 +4,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTable.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpExportProcess.h"

@@ -8,7 +8,7 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpAttribID.h"
-#include "logic/data/dtpInstallable.h"
+#include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 

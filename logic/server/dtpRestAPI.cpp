@@ -1,7 +1,6 @@
 #include "logic/server/dtpRestAPI.h"
 
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
 

@@ -12,7 +12,6 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpPerformance.h"

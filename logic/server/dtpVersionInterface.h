@@ -5,7 +5,7 @@
 #pragma once
 
 #include "logic/core/dtpVersionDetail.h"
-#include "logic/data/dtpInstallable.h"
+#include "logic/core/dtpInstallable.h"
 
 #include <string>
 #include <vector>

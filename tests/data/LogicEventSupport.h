@@ -3,8 +3,8 @@
 #pragma once
 
 #include "logic/core/dtpPlatformServices.h"
-#include "logic/data/events/dtpTOVALogicEvent.h"
-#include "logic/indesign/dtpLogicEventPlatform.h"
+#include "logic/model/events/dtpTOVALogicEvent.h"
+#include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 

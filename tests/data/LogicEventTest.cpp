@@ -1,7 +1,7 @@
-#include "logic/data/events/dtpTOVALogicEvent.h"
+#include "logic/model/events/dtpTOVALogicEvent.h"
 
 #include "logic/data/dtpTable.h"
-#include "logic/indesign/dtpLogicEventPlatform.h"
+#include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpMountedTable.h"
 #include "logic/place/dtpPlaceData.h"

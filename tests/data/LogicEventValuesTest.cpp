@@ -1,4 +1,4 @@
-#include "logic/data/events/dtpTOVALogicEvent.h"
+#include "logic/model/events/dtpTOVALogicEvent.h"
 
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpTemplateItem.h"

@@ -1,6 +1,6 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 
-#include "logic/indesign/dtpMainWorkspace.h"
+#include "logic/data/dtpMainWorkspace.h"
 
 #include <gtest/gtest.h>
 

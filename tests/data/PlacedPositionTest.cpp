@@ -1,4 +1,4 @@
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 
 #include "logic/core/dtpXMLElement.h"
 #include "logic/place/dtpPlaceData.h"

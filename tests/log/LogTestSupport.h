@@ -16,7 +16,8 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpPlatformServices.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/data/dtpAppDataStore.h"
+#include "logic/core/dtpDataFolders.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 
 struct dtpLogAccess {
@@ -52,7 +53,7 @@ struct dtpLogAccess {
     static void setOptionsTime(std::time_t time) { dtpLog::getInstance().fOptionsTime = time; }
 };
 
-class FakePlatform : public dtpPlatformServices {
+class FakePlatform : public dtpPlatformServices, public dtpAppDataStore {
 public:
     struct Alert {
         AlertKind fKind;
@@ -72,16 +73,16 @@ public:
         return fAnswer;
     }
     bool selectPageItem(const dtpPageItemIDData&) override { return ++fSelections, fUserInterface; }
-    bool askAboutPageItem(const std::wstring& message, const char*, const char*, const char*,
+    bool askAboutPageItem(const char* messageKey, const char*, const char*, const char*,
                           const dtpPageItemIDData&, int32_t, int32_t& answer) override
     {
         if (!fUserInterface)
             return false;
-        fQuestions.push_back(message);
+        fQuestions.push_back(getTranslatedString(messageKey));
         answer = fItemAnswer;
         return true;
     }
-    dtpTOVAAppDataHolder* workspaceAppData() override { return fHasWorkspace ? &fWorkspace : nullptr; }
+    const dtpTOVAAppDataHolder* workspaceAppData() override { return fHasWorkspace ? &fWorkspace : nullptr; }
     bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override
     {
         if (!fHasWorkspace)
@@ -131,11 +132,13 @@ protected:
         fPlatform.fHome = fHome;
         fPlatform.fHomeVariable = fHome;
         fScope = std::make_unique<dtpScopedPlatformServices>(fPlatform);
+        fStoreScope = std::make_unique<dtpScopedAppDataStore>(fPlatform);
         dtpLogAccess::reset();
     }
     void TearDown() override
     {
         dtpLogAccess::reset();
+        fStoreScope.reset();
         fScope.reset();
         std::filesystem::remove_all(fRoot);
     }
@@ -180,4 +183,5 @@ protected:
     std::string fHome;
     FakePlatform fPlatform;
     std::unique_ptr<dtpScopedPlatformServices> fScope;
+    std::unique_ptr<dtpScopedAppDataStore> fStoreScope;
 };

@@ -1,7 +1,7 @@
 #include "logic/place/dtpDiagnosticInfo.h"
 
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/dtpUIServiceAdapter.h"
+#include "logic/place/dtpUIServiceAdapter.h"
 #include "logic/server/dtpPerformance.h"
 
 #include <gtest/gtest.h>

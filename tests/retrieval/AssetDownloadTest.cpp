@@ -1,5 +1,5 @@
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 #include "logic/server/dtpExportProcess.h"
 #include "logic/server/dtpObjectRetrievalConversion.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"

@@ -2,7 +2,7 @@
 #include "logic/place/dtpTableMount.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectDetailSelector.h"
-#include "logic/server/dtpObjectRetrievalMount.h"
+#include "logic/place/dtpObjectRetrievalMount.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
 #include "logic/soap/ObjectRetrievalWSMount.h"
 #include "logic/soap/ObjectRetrievalWSTableMount.h"

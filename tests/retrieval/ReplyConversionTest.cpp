@@ -1,5 +1,5 @@
 #include "logic/data/dtpTable.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "logic/server/dtpObjectRetrievalConversion.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSPagePlans.h"

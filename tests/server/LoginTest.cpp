@@ -2,7 +2,7 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpAuthenticateInterface.h"
-#include "logic/data/dtpInstallable.h"
+#include "logic/core/dtpInstallable.h"
 #include "logic/server/dtpConvInterface.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpRestAPI.h"

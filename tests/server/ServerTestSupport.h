@@ -16,6 +16,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/data/dtpAppDataStore.h"
 #include "logic/server/dtpAuthenticateInterface.h"
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"
@@ -26,7 +27,7 @@
 
 namespace servertest {
 
-class FakePlatform : public dtpPlatformServices {
+class FakePlatform : public dtpPlatformServices, public dtpAppDataStore {
 public:
     struct Alert {
         AlertKind fKind;
@@ -36,7 +37,7 @@ public:
     bool isServerSession() override { return fServerSession; }
     void showAlert(AlertKind kind, const std::wstring& text) override { fAlerts.push_back({kind, text}); }
     bool showOkCancel(const std::wstring&) override { return true; }
-    dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
+    const dtpTOVAAppDataHolder* workspaceAppData() override { return &fWorkspace; }
     bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override
     {
         fWorkspace = holder;
@@ -72,11 +73,13 @@ protected:
         fPlatform.fHome = fRoot + "/home";
         std::filesystem::create_directories(fPlatform.fHome);
         fScope = std::make_unique<dtpScopedPlatformServices>(fPlatform);
+        fStoreScope = std::make_unique<dtpScopedAppDataStore>(fPlatform);
         dtpLogAccess::reset();
     }
     void TearDown() override
     {
         dtpLogAccess::reset();
+        fStoreScope.reset();
         fScope.reset();
         std::filesystem::remove_all(fRoot);
     }
@@ -124,6 +127,7 @@ protected:
     std::string fRoot;
     FakePlatform fPlatform;
     std::unique_ptr<dtpScopedPlatformServices> fScope;
+    std::unique_ptr<dtpScopedAppDataStore> fStoreScope;
 };
 
 // Tests against the TOVA test server, over HTTP and HTTPS (both started once

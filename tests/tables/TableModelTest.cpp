@@ -1,6 +1,6 @@
 #include "TableTestSupport.h"
 
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "logic/core/dtpVersionDetail.h"
-#include "logic/data/update/dtpXMLLayerVersionController.h"
+#include "logic/model/update/dtpXMLLayerVersionController.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "tests/update/UpdateFakes.h"

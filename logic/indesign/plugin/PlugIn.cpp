@@ -2,6 +2,7 @@
 #include "host/PlugIn.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAPlatformServices.h"
 
 namespace {
 
@@ -15,9 +16,10 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVALogicPlugIn plugIn;
-    // The model makes its page items, sequences, progress bars and cached
-    // documents here.
-    static const bool installed = (installHostPageFactory(), installInTOVACachedDocHelper(), true);
+    // From here on the host-independent code reaches this host; the model
+    // makes its page items, sequences, progress bars and cached documents here.
+    static const bool installed =
+        (inTOVAPlatformServices::install(), installHostPageFactory(), installInTOVACachedDocHelper(), true);
     (void)installed;
     return &plugIn;
 }

@@ -5,7 +5,7 @@
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpAssetDetail.h"
-#include "logic/model/dtpMountedItemRecord.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "tests/support/model/FakeModel.h"
 
 namespace fakes {

@@ -9,7 +9,7 @@
 #include "host/Database.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"

@@ -1,12 +1,12 @@
 // The named values that observers and event handler scripts read and change
 // while the logic event hub announces an event.
-#include "logic/data/events/dtpTOVALogicEvent.h"
+#include "logic/model/events/dtpTOVALogicEvent.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpRestPath.h"
-#include "logic/indesign/dtpLogicEventPlatform.h"
+#include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpMountedTable.h"

@@ -1,4 +1,4 @@
-#include "logic/indesign/dtpUIServiceAdapter.h"
+#include "logic/place/dtpUIServiceAdapter.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/place/dtpDiagnosticInfo.h"

@@ -5,7 +5,7 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
-#include "logic/data/dtpPlacedPosition.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/model/dtpAssetSelection.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "logic/core/Observer.h"
-
-class dtpTOVAAppDataHolder;
+#include "logic/core/dtpInstallable.h"
 
 class dtpDataFolders {
 public:
@@ -25,6 +24,24 @@ public:
     static std::wstring getFilePath(int32_t kind, const std::wstring& name);
 };
 
+// What the folders and the log need of the application data, which the data
+// area above keeps: the process folder in force and the one setting the log's
+// options switch on. The data area installs its link; without it nothing can
+// have chosen a process folder, so the default one serves.
+class dtpAppSettingsLink : public dtpInstallable<dtpAppSettingsLink> {
+public:
+    virtual ~dtpAppSettingsLink() = default;
+    virtual std::wstring processFolder() = 0;
+    // The log's dynamic configuration asks to relink assets when documents open.
+    virtual void setRelinkAssetsOnOpen() = 0;
+};
+
+// <home>/tova-dtp/indesign[-port]/, the process folder when none is set.
+std::wstring getDefaultProcessFolder();
+// The home folder of the process's user; empty on failure.
+std::wstring getUserFolder();
+std::wstring& appendPathComponent(std::wstring& path, const std::wstring& component);
+
 // Announces that the process folder changed or the log configuration was set.
 class dtpProcessFolderChange : public Subject {
 public:
@@ -35,7 +52,3 @@ bool fileExists(const std::wstring& path);
 void createFolderPath(const std::wstring& path);
 // Each of \/:*?"<>|.;,^ becomes an underscore.
 std::wstring makeValidFileName(const std::wstring& name);
-
-// Tells the observers of dtpProcessFolderChange when the two holders' process
-// folders differ (the set-app-data command's notification).
-void notifyIfProcessFolderChanged(const dtpTOVAAppDataHolder& previous, const dtpTOVAAppDataHolder& current);

@@ -1,3 +1,3 @@
-#include "logic/model/dtpBaseClass.h"
+#include "logic/core/dtpBaseClass.h"
 
 dtpBaseClass::~dtpBaseClass() = default;

@@ -5,7 +5,7 @@
 // dtpScopedLogicEventPlatform.
 #pragma once
 
-#include "logic/data/dtpInstallable.h"
+#include "logic/core/dtpInstallable.h"
 
 #include <string>
 

@@ -1,11 +1,10 @@
-#include "logic/data/dtpDataFolders.h"
+#include "logic/core/dtpDataFolders.h"
 
 #include <map>
 #include <sys/stat.h>
 
+#include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ dtpProcessFolderChange& dtpProcessFolderChange::instance()
 std::wstring dtpDataFolders::getFolder(int32_t kind)
 {
     FolderCache& cache = folderCache();
-    std::wstring processFolder = getProcessFolder(getTOVAAppDataHolder());
+    dtpAppSettingsLink* settings = dtpAppSettingsLink::installed();
+    std::wstring processFolder = settings ? settings->processFolder() : getDefaultProcessFolder();
     appendPathComponent(processFolder, L"");
     auto root = cache.fPaths.find(kProcessFolder);
     if (root == cache.fPaths.end() || root->second != processFolder) {
@@ -92,8 +92,28 @@ std::wstring makeValidFileName(const std::wstring& name)
     return valid;
 }
 
-void notifyIfProcessFolderChanged(const dtpTOVAAppDataHolder& previous, const dtpTOVAAppDataHolder& current)
+std::wstring getDefaultProcessFolder()
 {
-    if (getProcessFolder(previous) != getProcessFolder(current))
-        dtpProcessFolderChange::instance().notify();
+    std::wstring name = L"indesign";
+    int32_t port = dtpPlatformServices::current().serverPort();
+    if (port > 0)
+        name += L"-" + std::to_wstring(port);
+    std::wstring folder = getUserFolder();
+    appendPathComponent(folder, L"tova-dtp");
+    appendPathComponent(folder, name);
+    appendPathComponent(folder, L"");
+    return folder;
+}
+
+std::wstring getUserFolder()
+{
+    return dtpTOVAStringUtils::fromUTF8(dtpPlatformServices::current().homeFolder());
+}
+
+std::wstring& appendPathComponent(std::wstring& path, const std::wstring& component)
+{
+    if (path.empty() || (path.back() != L'/' && path.back() != L'\\'))
+        path += L'/';
+    path += component;
+    return path;
 }

@@ -1,7 +1,7 @@
-#include "logic/data/events/dtpTOVALogicEvent.h"
+#include "logic/model/events/dtpTOVALogicEvent.h"
 
 #include "logic/core/dtpLog.h"
-#include "logic/indesign/dtpLogicEventPlatform.h"
+#include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/place/dtpMountedTable.h"
 
 #include <exception>

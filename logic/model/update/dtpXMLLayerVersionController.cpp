@@ -1,9 +1,9 @@
-#include "logic/data/update/dtpXMLLayerVersionController.h"
+#include "logic/model/update/dtpXMLLayerVersionController.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/dtpMainWorkspace.h"
+#include "logic/data/dtpMainWorkspace.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"

@@ -1,4 +1,4 @@
-#include "logic/server/dtpObjectRetrievalMount.h"
+#include "logic/place/dtpObjectRetrievalMount.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"

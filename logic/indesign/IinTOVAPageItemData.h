@@ -1,0 +1,21 @@
+// The plug-in's data on every page item, and the command data of the
+// set-page-item-data command.
+#pragma once
+
+#include "host/Object.h"
+
+class dtpTOVAPageItemDataHolder;
+
+class IinTOVAPageItemData : public host::IPMUnknown {
+public:
+    static constexpr host::PMIID kDefaultIID{0xa7a01};
+
+    // The record's "FH" value.
+    virtual bool getFlag() const = 0;
+    // Answers the previous value.
+    virtual bool setFlag(bool flag) = 0;
+    // Valid while the interface is held.
+    virtual const dtpTOVAPageItemDataHolder& getHolder() const = 0;
+    // Stores a copy unless the record equals the held one.
+    virtual void setHolder(const dtpTOVAPageItemDataHolder& holder) = 0;
+};

@@ -1,0 +1,54 @@
+// What every data interface of the plug-in does with its one record: store a
+// new one only when it differs (telling the host first when the record is
+// stored with its object), and stream it as its keyword text.
+#pragma once
+
+#include "host/Object.h"
+
+#include <string>
+
+namespace host {
+class IPMStream;
+}
+
+// The record's text form; the placed position reads its text through its
+// constructor, the other records through fromString.
+template <class Record>
+struct inTOVARecordText {
+    static std::wstring write(const Record& record) { return record.toString(); }
+    static void read(Record& record, const std::wstring& text) {
+        Record fresh;
+        fresh.fromString(text);
+        record = fresh;
+    }
+};
+
+void inTOVAStreamText(host::IPMStream& stream, std::wstring& text);
+
+template <class Interface, class Record, bool Stored>
+class inTOVAStoredRecord : public host::CPMUnknown<Interface> {
+public:
+    explicit inTOVAStoredRecord(host::Boss* boss) : host::CPMUnknown<Interface>(boss) {}
+
+protected:
+    const Record& record() const { return fRecord; }
+    void store(const Record& record) {
+        if (record == fRecord)
+            return;
+        if (Stored)
+            this->PreDirty();
+        fRecord = record;
+    }
+    // In both directions the held record is then the one its text yields; a
+    // stored text that this build writes differently marks the object
+    // changed, so that the next save writes this build's form.
+    void streamRecord(host::IPMStream& stream, bool reading) {
+        std::wstring text = inTOVARecordText<Record>::write(fRecord);
+        inTOVAStreamText(stream, text);
+        inTOVARecordText<Record>::read(fRecord, text);
+        if (reading && Stored && inTOVARecordText<Record>::write(fRecord) != text)
+            this->PreDirty();
+    }
+
+    Record fRecord;
+};

@@ -1,0 +1,107 @@
+#include "logic/indesign/inTOVAStringUtils.h"
+
+#include "host/Files.h"
+#include "host/Object.h"
+#include "host/Stream.h"
+#include "host/Strings.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/data/dtpPageItemIDData.h"
+
+host::WideString WStringToWideString(const std::wstring& text)
+{
+    // As the host appends UTF-32 characters: a value that is no scalar value
+    // becomes U+FFFD, one above U+FFFF a surrogate pair.
+    std::u16string units;
+    units.reserve(text.size());
+    for (wchar_t c : text) {
+        char32_t code = static_cast<char32_t>(c);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            code = 0xFFFD;
+        if (code < 0x10000) {
+            units.push_back(static_cast<char16_t>(code));
+        } else {
+            code -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        }
+    }
+    return host::WideString(std::move(units));
+}
+
+std::wstring WideStringToWString(const host::WideString& text)
+{
+    // Pairs are joined so that a stored record reads back with the code
+    // points it was written with.
+    const std::u16string& units = text.Units();
+    std::wstring wide;
+    wide.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        wide.push_back(static_cast<wchar_t>(unit));
+    }
+    return wide;
+}
+
+host::PMString WStringToPMString(const std::wstring& text)
+{
+    if (text.empty())
+        return host::PMString();
+    host::PMString result(WStringToWideString(text));
+    result.SetTranslatable(false);
+    return result;
+}
+
+std::wstring PMStringToWString(const host::PMString& text, bool translate)
+{
+    if (translate) {
+        host::PMString copy = text;
+        copy.Translate();
+        return PMStringToWString(copy, false);
+    }
+    if (text.empty())
+        return std::wstring();
+    const std::u16string& units = text.GetWideString().Units();
+    return dtpTOVAStringUtils::fromUTF16(units.substr(0, units.find(u'\0')));
+}
+
+host::PMString StringToPMString(const std::string& text)
+{
+    host::PMString result;
+    if (text.empty())
+        return result;
+    result.Append(text, 0x7fffffff, -1);
+    result.SetTranslatable(false);
+    return result;
+}
+
+std::string PMStringToString(const host::PMString& text)
+{
+    return dtpTOVAStringUtils::toUTF8(PMStringToWString(text, false));
+}
+
+std::wstring fileToWString(const host::IDFile& file)
+{
+    return dtpTOVAStringUtils::fromUTF8(file.GetPath());
+}
+
+void readWriteWString(host::IPMStream& stream, std::wstring& text)
+{
+    host::WideString wide = WStringToWideString(text);
+    wide.ReadWrite(stream);
+    text = WideStringToWString(wide);
+}
+
+host::UIDRef toUIDRef(const dtpPageItemIDData& item)
+{
+    return item.toUIDRef();
+}
+
+bool pageItemExists(const dtpPageItemIDData& item)
+{
+    return item.exists();
+}

@@ -1,0 +1,305 @@
+// Data holder access, the stored data interfaces, the set-data commands and
+// the small host utilities.
+#include "AdapterFixture.h"
+
+#include "host/Builder.h"
+#include "host/Database.h"
+#include "host/Documents.h"
+#include "host/FactoryList.h"
+#include "host/Layout.h"
+#include "host/Stream.h"
+#include "host/Subject.h"
+#include "host/text/TextCmds.h"
+#include "logic/core/Observer.h"
+#include "logic/core/dtpDataFolders.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVALogicAppPersistData.h"
+#include "logic/indesign/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVACompatUtils.h"
+#include "logic/indesign/inTOVASetDataCmds.h"
+#include "logic/indesign/inTOVAStringUtils.h"
+#include "logic/indesign/indtpTOVAUtils.h"
+#include "logic/place/dtpPlacedPosition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kUtilsCategory = "logic/indesign/indtpTOVAUtils.cpp";
+
+struct FolderWatch : Observer {
+    FolderWatch() { observe(&dtpProcessFolderChange::instance()); }
+    void update(Subject*) override { ++fCount; }
+    int fCount = 0;
+};
+
+// Processes a set-data command of the class over the items with the record
+// put into its data interface by `fill`.
+template <class Interface, class Fill>
+host::ErrorCode processSetData(host::ClassID cls, const host::UIDList& items, Fill fill)
+{
+    host::InterfacePtr<host::ICommand> command(host::CmdUtils::CreateCommand(cls));
+    EXPECT_TRUE(command);
+    if (!command)
+        return host::kFailure;
+    host::InterfacePtr<Interface> data(command);
+    EXPECT_TRUE(data);
+    fill(*data);
+    command->SetItemList(items);
+    host::ErrorCode code = host::CmdUtils::ProcessCommand(command.get());
+    host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
+    return code;
+}
+
+dtpTOVAPageItemDataHolder itemRecord(const wchar_t* id)
+{
+    dtpTOVAPageItemDataHolder record;
+    record.fObject = dtpTOVAObjectRef(id, L"Product");
+    return record;
+}
+
+}  // namespace
+
+using AdapterData = AdapterTest;
+
+TEST_F(AdapterData, WithoutAWorkspaceOneFallbackRecordServes)
+{
+    logCategories({});
+    host::Session::Stop();
+    const dtpTOVAAppDataHolder& first = getTOVAAppDataHolder();
+    EXPECT_EQ(&first, &getTOVAAppDataHolder());
+    EXPECT_EQ(first, dtpTOVAAppDataHolder());
+    EXPECT_NE(outLog().find("workspace"), std::string::npos);
+}
+
+TEST_F(AdapterData, ApplicationDataAreStoredOnTheWorkspaceUndoably)
+{
+    host::IDataBase* workspace = host::Session::Get()->GetWorkspaceDataBase();
+    EXPECT_EQ(getTOVAAppDataHolder(), dtpTOVAAppDataHolder());
+    FolderWatch watch;
+
+    dtpTOVAAppDataHolder changed = getTOVAAppDataHolder();
+    changed.fCacheSize = 77;
+    setTOVAAppDataHolder(changed);
+    EXPECT_EQ(getTOVAAppDataHolder().fCacheSize, 77);
+    EXPECT_EQ(watch.fCount, 0);
+
+    changed.fProcessFolder = dtpTOVAStringUtils::fromUTF8(fRoot + "/elsewhere/");
+    setTOVAAppDataHolder(changed);
+    EXPECT_EQ(watch.fCount, 1);
+    EXPECT_EQ(host::CmdUtils::UndoName(workspace).GetUTF8String(), "0xa7a00kTOVALogicAppDataCmdKey");
+
+    ASSERT_TRUE(host::CmdUtils::Undo(workspace));
+    EXPECT_EQ(getTOVAAppDataHolder().fProcessFolder, L"");
+    EXPECT_EQ(getTOVAAppDataHolder().fCacheSize, 77);
+    ASSERT_TRUE(host::CmdUtils::Undo(workspace));
+    EXPECT_EQ(getTOVAAppDataHolder(), dtpTOVAAppDataHolder());
+
+    host::CmdUtils::Redo(workspace);
+    setTOVAAppDataHolder(getTOVAAppDataHolder());  // equal: the process folder stays
+    EXPECT_EQ(watch.fCount, 1);
+}
+
+TEST_F(AdapterData, AFailedStoreIsLoggedAndDoesNotFailTheCaller)
+{
+    logCategories({});
+    dtpTOVAAppDataHolder changed;
+    changed.fCacheSize = 12;
+    {
+        host::ScopedFault fault("kinTOVASetAppDataCmdBoss:Do");
+        setTOVAAppDataHolder(changed);
+    }
+    EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kSuccess);
+    EXPECT_EQ(getTOVAAppDataHolder(), dtpTOVAAppDataHolder());
+    EXPECT_NE(outLog().find("Storing the application data failed (1"), std::string::npos);
+    EXPECT_TRUE(host::AlertLog::Records().empty());
+}
+
+TEST_F(AdapterData, SetAppDataCommandChecksItsItems)
+{
+    logCategories({});
+    EXPECT_NE(processSetData<IinTOVALogicAppPersistData>(inTOVASetDataCmds::kSetAppDataCmdBoss, host::UIDList(),
+                                                         [](IinTOVALogicAppPersistData&) {}),
+              host::kSuccess);
+    ASSERT_EQ(host::AlertLog::Records().size(), 1u);
+    EXPECT_EQ(host::AlertLog::Records()[0].text, "empty item list");
+}
+
+TEST_F(AdapterData, StoredRecordsChangeOnlyWhenTheyDiffer)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    host::InterfacePtr<IinTOVAPageItemData> data(db, frame);
+    ASSERT_TRUE(data);
+
+    db->SetModified(false);
+    data->setHolder(dtpTOVAPageItemDataHolder());
+    EXPECT_FALSE(db->IsModified());
+    EXPECT_FALSE(data->setFlag(false));
+    EXPECT_FALSE(db->IsModified());
+    EXPECT_FALSE(data->setFlag(true));
+    EXPECT_TRUE(db->IsModified());
+    EXPECT_TRUE(data->setFlag(true));
+    EXPECT_NE(data->getHolder().toString().find(L"FH=\"1\""), std::wstring::npos);
+}
+
+TEST_F(AdapterData, ReadingAnOlderTextMarksTheObjectChanged)
+{
+    host::IDataBase* workspace = host::Session::Get()->GetWorkspaceDataBase();
+    host::InterfacePtr<IinTOVALogicAppPersistData> data(host::Session::Get()->GetActiveWorkspace());
+    ASSERT_TRUE(data);
+    auto streamIn = [&](std::wstring text) {
+        host::MemoryStream out;
+        readWriteWString(out, text);
+        host::MemoryStream in(out.TakeBytes());
+        workspace->SetModified(false);
+        data->ReadWrite(in, host::ImplementationID(0xa7a10));
+        return workspace->IsModified();
+    };
+    const std::wstring current = dtpTOVAAppDataHolder().toString();
+    EXPECT_FALSE(streamIn(current));
+    EXPECT_TRUE(streamIn(L"<TOVAAPPDATA CS=\"3\" />"));
+    EXPECT_EQ(data->getHolder().fCacheSize, 3);
+}
+
+TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID a = host::AddFrame(db, 0, {10, 10, 110, 60});
+    host::UID b = host::AddFrame(db, 0, {10, 70, 110, 120});
+    host::UID page = host::PageRef(db, 0).GetUID();
+    logCategories({});
+
+    auto setItems = [&](const host::UIDList& items, const wchar_t* id) {
+        return processSetData<IinTOVAPageItemData>(inTOVASetDataCmds::kSetPageItemDataCmdBoss, items,
+                                                   [&](IinTOVAPageItemData& d) { d.setHolder(itemRecord(id)); });
+    };
+    EXPECT_NE(setItems(host::UIDList(db, {a, page, b}), L"P1"), host::kSuccess);
+    EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, a)->getHolder(), dtpTOVAPageItemDataHolder());
+    EXPECT_NE(outLog().find("inTOVAPageItemData"), std::string::npos);
+
+    EXPECT_EQ(setItems(host::UIDList(db, {a, b}), L"P2"), host::kSuccess);
+    EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, b)->getHolder(), itemRecord(L"P2"));
+    ASSERT_TRUE(host::CmdUtils::Undo(db));
+    EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, b)->getHolder(), dtpTOVAPageItemDataHolder());
+
+    dtpPlacedPosition position;
+    position.fObject = dtpTOVAObjectRef(L"P3", L"Product");
+    EXPECT_EQ(processSetData<IinTOVALogicPlaceDataHolder>(
+                  inTOVASetDataCmds::kSetPlaceDataHolderCmdBoss, host::UIDList(db, {page, a}),
+                  [&](IinTOVALogicPlaceDataHolder& d) { d.setPlaceData(position); }),
+              host::kSuccess);
+    EXPECT_EQ(host::InterfacePtr<IinTOVALogicPlaceDataHolder>(db, page)->getPlaceData(), position);
+    EXPECT_EQ(host::InterfacePtr<IinTOVALogicPlaceDataHolder>(db, a)->getPlaceData(), position);
+}
+
+TEST_F(AdapterData, DocumentDataSkipItemsWithoutThem)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    host::UIDRef document = host::LayoutUtils::GetDocument(db);
+    dtpTOVADocDataHolder record;
+    record.fromString(L"<TOVADOCDATA C=\"7\" />");
+    auto setDoc = [&](const host::UIDList& items) {
+        return processSetData<IinTOVALogicDocPersistData>(inTOVASetDataCmds::kSetDocDataCmdBoss, items,
+                                                          [&](IinTOVALogicDocPersistData& d) { d.setHolder(record); });
+    };
+    EXPECT_EQ(setDoc(host::UIDList(db, {frame})), host::kSuccess);
+    EXPECT_EQ(setDoc(host::UIDList(document)), host::kSuccess);
+    EXPECT_EQ(host::InterfacePtr<IinTOVALogicDocPersistData>(document)->getHolder(), record);
+}
+
+TEST_F(AdapterData, NarrowingChecksItsRange)
+{
+    logCategories({});
+    const uint64_t two31 = uint64_t(1) << 31;
+    const uint64_t two63 = uint64_t(1) << 63;
+    EXPECT_EQ(asInt32(two31 - 1), 2147483647);
+    EXPECT_EQ(asInt(two31 - 1), 2147483647);
+    EXPECT_EQ(asLong(two63 - 1), INT64_MAX);
+    EXPECT_EQ(outLog(), "");
+    EXPECT_EQ(asInt32(two31), 0);
+    EXPECT_EQ(asInt(two31), 0);
+    EXPECT_EQ(asLong(two63), 0);
+    EXPECT_EQ(outLog(), "size_t too large for int32 2147483648\nsize_t too large for int 2147483648\n"
+                        "size_t too large for long 9223372036854775808\n");
+}
+
+TEST_F(AdapterData, FlushingScheduledCommandsReportsFailuresButCodeTwo)
+{
+    logCategories({});
+    auto scheduleFailing = [](host::ErrorCode code) {
+        host::InterfacePtr<host::ICommand> command(
+            host::CmdUtils::CreateCommand(inTOVASetDataCmds::kSetAppDataCmdBoss));
+        command->SetItemList(host::UIDList(host::Session::Get()->GetActiveWorkspace()));
+        host::CmdUtils::ScheduleCommand(command.get());
+        return std::make_unique<host::ScopedFault>("kinTOVASetAppDataCmdBoss:Do", code);
+    };
+    {
+        auto fault = scheduleFailing(2);
+        flushScheduledCommands();
+    }
+    EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), 2);
+    EXPECT_TRUE(host::AlertLog::Records().empty());
+    host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
+    {
+        auto fault = scheduleFailing(host::kFailure);
+        flushScheduledCommands();
+    }
+    EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kSuccess);
+    ASSERT_EQ(host::AlertLog::Records().size(), 1u);
+    EXPECT_EQ(host::AlertLog::Records()[0].text.rfind("Process Scheduled Commands failed (1 : ", 0), 0u);
+}
+
+TEST_F(AdapterData, ParagraphStylesAreFoundByNameAndGroupPath)
+{
+    logCategories({"inTOVACompatUtils"});
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID body = host::kInvalidUID, other = host::kInvalidUID;
+    ASSERT_EQ(host::TextCmds::CreateStyle(db, host::StyleKind::kParagraph, host::PMString("Text\xEE\x80\x8B" "Body"),
+                                          {}, &body),
+              host::kSuccess);
+    ASSERT_EQ(host::TextCmds::CreateStyle(db, host::StyleKind::kParagraph, host::PMString("Notes\xEE\x80\x8B" "Body"),
+                                          {}, &other),
+              host::kSuccess);
+    host::InterfacePtr<host::IDocument> document(host::LayoutUtils::GetDocument(db));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(document.get(), host::PMString("Body")), body);
+    EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(document.get(), host::PMString("Text:Body")), body);
+    EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(document.get(), host::PMString("Notes:Body")), other);
+    EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(document.get(), host::PMString("Missing")), host::kInvalidUID);
+    EXPECT_NE(outLog().find("Match found for style after replacing InDesign Style Group path separator: Text:Body"),
+              std::string::npos);
+    EXPECT_NE(inTOVACompatUtils::getDefaultParaStyleUID(document.get()), host::kInvalidUID);
+    EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(nullptr, host::PMString("Body")), host::kInvalidUID);
+}
+
+TEST_F(AdapterData, DocumentDataOfAPageItem)
+{
+    EXPECT_EQ(getTOVADocDataHolder(nullptr), dtpTOVADocDataHolder());
+    EXPECT_EQ(&getTOVADocDataHolder(nullptr), &getTOVADocDataHolder(nullptr));
+}
+
+TEST(AdapterRegistry, EveryImplementationIsKnownByItsID)
+{
+    inTOVAPlatformServices::install();
+    const std::pair<uint32_t, const char*> expected[] = {
+        {0xa7a02, "inTOVAPageItemData"},          {0xa7a03, "inTOVASetPageItemDataCmd"},
+        {0xa7a04, "inTOVAPageItemDataPersist"},   {0xa7a05, "inTOVAPlaceData"},
+        {0xa7a0d, "inTOVALogicDocPersistData"},   {0xa7a0f, "inTOVASetDocDataCmd"},
+        {0xa7a10, "inTOVALogicAppPersistData"},   {0xa7a11, "inTOVASetAppDataCmd"},
+        {0xa7a1d, "inTOVALogicPlaceDataHolderPersist"}, {0xa7a1e, "inTOVALogicPlaceDataHolder"},
+        {0xa7a1f, "inTOVALogicSetPlaceDataHolderCmd"},
+    };
+    for (const auto& [id, name] : expected) {
+        const host::ImplementationEntry* entry = host::FactoryList::instance().find(host::ImplementationID(id));
+        ASSERT_NE(entry, nullptr) << std::hex << id;
+        EXPECT_EQ(entry->name, name);
+    }
+    dtpPlatformServices::install(nullptr);
+    dtpAppDataStore::install(nullptr);
+}

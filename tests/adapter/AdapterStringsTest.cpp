@@ -1,0 +1,106 @@
+// Host strings and the stream form of persistent records.
+#include "AdapterFixture.h"
+
+#include "host/Builder.h"
+#include "host/Database.h"
+#include "host/Documents.h"
+#include "host/Layout.h"
+#include "host/Stream.h"
+#include "host/Strings.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVASetDataCmds.h"
+#include "logic/indesign/inTOVAStringUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::wstring kGrin = L"a\U0001F600b";
+
+std::wstring streamedBack(const std::wstring& text)
+{
+    host::MemoryStream out;
+    std::wstring written = text;
+    readWriteWString(out, written);
+    host::MemoryStream in(out.TakeBytes());
+    std::wstring read;
+    readWriteWString(in, read);
+    EXPECT_TRUE(in.AtEnd());  // one host string, nothing around it
+    EXPECT_EQ(written, read);
+    return read;
+}
+
+}  // namespace
+
+TEST(AdapterStrings, CharactersAboveTheBasicPlaneStayOneCharacter)
+{
+    host::WideString wide = WStringToWideString(kGrin);
+    EXPECT_EQ(wide.NumUTF16TextChars(), 4);  // the pair
+    EXPECT_EQ(WideStringToWString(wide), kGrin);
+    EXPECT_EQ(PMStringToWString(host::PMString(wide)), kGrin);
+    EXPECT_EQ(PMStringToWString(WStringToPMString(kGrin)), kGrin);
+    EXPECT_EQ(streamedBack(kGrin), kGrin);
+    EXPECT_EQ(streamedBack(L"TOVAPAGEDATA O=\"1\" RV=\"x&amp;y\""), L"TOVAPAGEDATA O=\"1\" RV=\"x&amp;y\"");
+    EXPECT_EQ(streamedBack(L""), L"");
+}
+
+TEST(AdapterStrings, LoneSurrogateUnitsAndZeroUnits)
+{
+    host::WideString lone(std::u16string(u"x\xD83Dy"));
+    EXPECT_EQ(WideStringToWString(lone), std::wstring(L"x") + wchar_t(0xD83D) + L"y");
+
+    host::PMString cut(host::WideString(std::u16string(u"ab\0cd", 5)));
+    EXPECT_EQ(PMStringToWString(cut), L"ab");
+    EXPECT_EQ(WideStringToWString(cut.GetWideString()).size(), 5u);
+}
+
+TEST(AdapterStrings, EmptyTextsAndNarrowText)
+{
+    EXPECT_TRUE(WStringToPMString(L"").empty());
+    EXPECT_EQ(PMStringToWString(host::PMString()), L"");
+    host::PMString narrow = StringToPMString("gr\xC3\xBC\xC3\x9F 100%");
+    EXPECT_FALSE(narrow.IsTranslatable());
+    EXPECT_EQ(PMStringToWString(narrow), L"gr\u00FC\u00DF 100%");
+    EXPECT_EQ(PMStringToString(narrow), "gr\xC3\xBC\xC3\x9F 100%");
+    EXPECT_FALSE(WStringToPMString(L"k").IsTranslatable());
+}
+
+TEST(AdapterStrings, TranslationGoesThroughTheStringTables)
+{
+    host::StringTables::Add("0xa7a00kTOVATableStructErrKey", "Table structure is wrong");
+    EXPECT_EQ(PMStringToWString(host::PMString("0xa7a00kTOVATableStructErrKey"), true), L"Table structure is wrong");
+    EXPECT_EQ(PMStringToWString(host::PMString("0xa7a00kTOVATableStructErrKey"), false),
+              L"0xa7a00kTOVATableStructErrKey");
+    host::StringTables::Clear();
+}
+
+using AdapterStoredText = AdapterTest;
+
+TEST_F(AdapterStoredText, PageItemDataKeepsItsCharactersAcrossSaveAndReopen)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    dtpTOVAPageItemDataHolder record;
+    record.fObject = dtpTOVAObjectRef(L"P1", L"Product");
+    record.fRefValue = kGrin;
+
+    host::InterfacePtr<host::ICommand> command(
+        host::CmdUtils::CreateCommand(inTOVASetDataCmds::kSetPageItemDataCmdBoss));
+    ASSERT_TRUE(command);
+    host::InterfacePtr<IinTOVAPageItemData>(command)->setHolder(record);
+    command->SetItemList(host::UIDList(db, {frame}));
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(command.get()), host::kSuccess);
+
+    const std::string path = fRoot + "/grin.qdoc";
+    ASSERT_EQ(host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db), host::IDFile(path)), host::kSuccess);
+    ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(db)), host::kSuccess);
+
+    host::UIDRef reopened;
+    ASSERT_EQ(host::DocUtils::OpenDocument(host::OpenFileSpec{host::IDFile(path)}, &reopened), host::kSuccess);
+    host::InterfacePtr<IinTOVAPageItemData> stored(reopened.GetDataBase(), frame);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->getHolder().fRefValue, kGrin);
+    EXPECT_EQ(stored->getHolder(), record);
+    EXPECT_FALSE(reopened.GetDataBase()->IsModified());  // read back in this build's form
+}
