@@ -5,6 +5,7 @@
 #include "host/Session.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/data/dtpAppDataStore.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 
 namespace filestest {
 
-class TestPlatform : public dtpPlatformServices {
+class TestPlatform : public dtpPlatformServices, public dtpAppDataStore {
 public:
     bool isServerSession() override { return fServer; }
     void showAlert(AlertKind kind, const std::wstring& text) override { fAlerts.push_back({kind, text}); }
@@ -73,6 +74,7 @@ protected:
 
     TestPlatform fPlatform;
     dtpScopedPlatformServices fInstalled{fPlatform};
+    dtpScopedAppDataStore fStoreInstalled{fPlatform};
     std::string fRoot;
 };
 
