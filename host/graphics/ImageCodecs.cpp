@@ -247,7 +247,7 @@ void destTerm(j_compress_ptr c) {
 }
 
 bool jpegWrite(IPMStream& out, std::int32_t width, std::int32_t height, const std::uint32_t* pixels, std::size_t stride,
-               int quality, bool progressive, std::string& error) {
+               int quality, bool progressive, std::string& error, std::uint16_t dpi) {
     jpeg_compress_struct cinfo;
     JpegError err;
     StreamDest* dest = static_cast<StreamDest*>(std::calloc(1, sizeof(StreamDest)));
@@ -278,6 +278,8 @@ bool jpegWrite(IPMStream& out, std::int32_t width, std::int32_t height, const st
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = dpi;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -354,9 +356,9 @@ int JPEGQualityPercent(std::int32_t quality) {
 }
 
 bool WriteJPEG(IPMStream& out, std::int32_t width, std::int32_t height, const std::uint32_t* rows, std::size_t stride,
-               std::int32_t quality, bool progressive, std::string& error) {
+               std::int32_t quality, bool progressive, std::string& error, std::uint16_t dpi) {
     if (!withinCaps(width, height, error)) return false;
-    return jpegWrite(out, width, height, rows, stride, JPEGQualityPercent(quality), progressive, error);
+    return jpegWrite(out, width, height, rows, stride, JPEGQualityPercent(quality), progressive, error, dpi);
 }
 
 }  // namespace host::codecs

@@ -41,9 +41,9 @@ bool ReadHeader(const std::uint8_t* data, std::size_t size, ImageHeader& header,
 bool Decode(const std::uint8_t* data, std::size_t size, ImagePixels& pixels, std::string& error, int shrink = 1);
 
 // Quality 0 to 3 (low, medium, high = 75, maximum); `progressive` writes
-// the scans that way. Rows are 0x00RRGGBB words.
+// the scans that way; the file records `dpi`. Rows are 0x00RRGGBB words.
 bool WriteJPEG(IPMStream& out, std::int32_t width, std::int32_t height, const std::uint32_t* rows, std::size_t stride,
-               std::int32_t quality, bool progressive, std::string& error);
+               std::int32_t quality, bool progressive, std::string& error, std::uint16_t dpi = 72);
 int JPEGQualityPercent(std::int32_t quality);
 
 }  // namespace codecs
