@@ -30,8 +30,6 @@ const CommandEntry kCommands[] = {
     {kAddAdornmentCmdBoss, "kAddAdornmentCmdBoss", &DoAddAdornment},
     {kRemoveAdornmentCmdBoss, "kRemoveAdornmentCmdBoss", &DoRemoveAdornment},
     {kAddPDFPresetCmdBoss, "kAddPDFPresetCmdBoss", &DoAddPDFPreset},
-    {kPDFExportCmdBoss, "kPDFExportCmdBoss", &DoPDFExport},
-    {kImportXMLCmdBoss, "kImportXMLCmdBoss", &DoImportXML},
 };
 
 class GraphicsCmd : public Command {
@@ -64,8 +62,8 @@ CREATE_PMINTERFACE(ImportCmdData, kImportCmdDataImpl);
 CREATE_PMINTERFACE(PlacePICmdData, kPlacePICmdDataImpl);
 
 namespace {
-// Every graphics command class: the one implementation and the same data;
-// the PDF export and XML import commands add theirs (PDFExport.cpp, XMLImport.cpp).
+// Every graphics command class: the one implementation and the same data
+// (the PDF export and XML import commands are classes of their own).
 struct Registrations {
     Registrations() {
         for (const auto& e : kCommands)

@@ -40,6 +40,8 @@ inline constexpr PMIID kGraphicsCmdDataIID{0x5807};
 inline constexpr PMIID kXMLImportCmdDataIID{0x5808};
 inline constexpr PMIID kXMLImportOptionsIID{0x5809};  // on the document
 inline constexpr PMIID kStrokeDataIID{0x580A};
+inline constexpr PMIID kFontInstanceIID{0x580B};
+inline constexpr PMIID kPMFontIID{0x580C};
 
 // Classes the plug-ins name.
 inline constexpr ClassID kPDFExportCmdBoss{0x2505};
@@ -53,6 +55,8 @@ inline constexpr ClassID kImageItemBoss{0x5801};   // an image (page item with g
 inline constexpr ClassID kLinkBoss{0x5802};
 inline constexpr ClassID kLinkResourceBoss{0x5803};
 inline constexpr ClassID kPDFPresetBoss{0x5804};
+inline constexpr ClassID kPMFontBoss{0x5805};
+inline constexpr ClassID kFontInstanceBoss{0x5806};
 inline constexpr ClassID kRelinkCmdBoss{0x5810};
 inline constexpr ClassID kUpdateLinkCmdBoss{0x5811};
 inline constexpr ClassID kAddAdornmentCmdBoss{0x5812};
@@ -100,6 +104,9 @@ enum : std::uint32_t {
     kXMLImportCmdDataImpl,
     kXMLImportOptionsImpl,
     kPDFExportCmdImpl,
+    kPMFontImpl,
+    kFontInstanceImpl,
+    kImportXMLCmdImpl,
 };
 }  // namespace graphicsimpl
 

@@ -25,8 +25,6 @@ bool DoUpdateLink(GCtx& c);
 bool DoAddAdornment(GCtx& c);
 bool DoRemoveAdornment(GCtx& c);
 bool DoAddPDFPreset(GCtx& c);
-bool DoPDFExport(GCtx& c);
-bool DoImportXML(GCtx& c);
 
 // Links: a new link (and its resource) from an item to a file URI, made
 // inside the running command; the file's image data read anew into an image.
