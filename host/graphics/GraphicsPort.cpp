@@ -194,6 +194,7 @@ bool GraphicsImage::WritePNG(const std::string& path, std::string& error) {
 }
 
 struct GraphicsPDF::Impl {
+    bool tagged = false;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::unique_ptr<CairoPort> port;
@@ -214,6 +215,12 @@ GraphicsPDF::~GraphicsPDF() {
 
 IGraphicsPort& GraphicsPDF::BeginPage(PMReal width, PMReal height) {
     cairo_pdf_surface_set_size(fImpl->surface, width, height);
+    // One structure element around everything: without it this cairo
+    // leaves the structure tree's object out of a file with link
+    // annotations and its cross-reference table is broken. It opens after
+    // the first page's size, which would otherwise break the table too.
+    if (!fImpl->tagged) cairo_tag_begin(fImpl->cr, "Document", nullptr);
+    fImpl->tagged = true;
     cairo_save(fImpl->cr);
     cairo_set_source_rgb(fImpl->cr, 0, 0, 0);
     return *fImpl->port;
@@ -225,6 +232,7 @@ void GraphicsPDF::EndPage() {
 }
 
 bool GraphicsPDF::Finish(std::string& error) {
+    if (fImpl->tagged) cairo_tag_end(fImpl->cr, "Document");
     cairo_surface_finish(fImpl->surface);
     const cairo_status_t status = cairo_surface_status(fImpl->surface);
     if (status == CAIRO_STATUS_SUCCESS) return true;
