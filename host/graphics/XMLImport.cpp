@@ -125,7 +125,7 @@ public:
 private:
     bool Text(const xmlChar* content, std::int32_t& pos) {
         std::u16string text = wide(content).Units();
-        if (!fOptions.keepWhiteSpaceOnly && text.find_first_not_of(u" \t\r\n") == std::u16string::npos) return true;
+        if (fOptions.dropWhiteSpaceOnly && text.find_first_not_of(u" \t\r\n") == std::u16string::npos) return true;
         for (char16_t& ch : text)
             if (ch == u'\n') ch = kTextChar_CR;  // a line feed ends a paragraph
         if (text.empty()) return true;
@@ -145,7 +145,7 @@ public:
     void Set(const XMLImportOptions& options) override { change(this, fOptions, options); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferBool(fOptions.importAttributes);
-        s.XferBool(fOptions.keepWhiteSpaceOnly);
+        s.XferBool(fOptions.dropWhiteSpaceOnly);
     }
 
 private:

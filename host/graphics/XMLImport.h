@@ -14,7 +14,7 @@ namespace host {
 
 struct XMLImportOptions {
     bool importAttributes = true;   // the elements' attributes come along
-    bool keepWhiteSpaceOnly = false;  // text of white space alone between elements
+    bool dropWhiteSpaceOnly = false;  // drop text of white space alone between elements
     friend bool operator==(const XMLImportOptions&, const XMLImportOptions&) = default;
 };
 // The document's options (on its root object).
