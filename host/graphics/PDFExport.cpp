@@ -161,6 +161,10 @@ public:
         // failed export leaves no partial file.
         const IDFile file = target->GetSysFile();
         const IDFile partial(file.GetPath() + ".partial");
+        if (!FileUtils::WriteFileBytes(partial, {})) {
+            Fail(kFileError, "cannot create the PDF file");
+            return;
+        }
         std::string error;
         bool ok;
         {
