@@ -12,6 +12,7 @@ namespace host {
 
 // Interfaces the plug-ins name.
 inline constexpr PMIID kPathGeometryIID{5839};
+inline constexpr PMIID kTransformAliasIID{11271};  // ITransform under the asset helpers' number
 inline constexpr PMIID kImportCmdDataIID{29447};
 inline constexpr PMIID kPlacePICmdDataIID{11266};
 inline constexpr PMIID kTransformFacadeIID{11353};
@@ -107,6 +108,7 @@ enum : std::uint32_t {
     kPMFontImpl,
     kFontInstanceImpl,
     kImportXMLCmdImpl,
+    kTransformAliasImpl,
 };
 }  // namespace graphicsimpl
 

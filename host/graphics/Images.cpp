@@ -134,6 +134,20 @@ public:
     }
 };
 
+// The item's transform under the number the asset helpers query (11271),
+// forwarding to the one transform it has.
+class TransformAliasImpl : public CPMUnknown<ITransform> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMMatrix GetInnerToParentMatrix() const override {
+        InterfacePtr<ITransform> t(this, kTransformIID);
+        return t ? t->GetInnerToParentMatrix() : PMMatrix();
+    }
+    void SetInnerToParentMatrix(const PMMatrix& m) override {
+        if (InterfacePtr<ITransform> t(this, kTransformIID); t) t->SetInnerToParentMatrix(m);
+    }
+};
+
 UID parentOf(IDataBase* db, UID item) {
     auto h = Get<IHierarchy>(db, item);
     return h ? h->GetParentUID() : kInvalidUID;
@@ -313,6 +327,7 @@ CREATE_PMINTERFACE(PathGeometryImpl, kPathGeometryImpl);
 CREATE_PMINTERFACE(URIUtilsImpl, kURIUtilsImpl);
 CREATE_PMINTERFACE(TransformFacadeImpl, kTransformFacadeImpl);
 CREATE_PMINTERFACE(TextWrapUtilsImpl, kTextWrapUtilsImpl);
+CREATE_PMINTERFACE(TransformAliasImpl, kTransformAliasImpl);
 
 const BossRegistration sImage{kImageItemBoss,
                               "kImageItemBoss",
@@ -321,6 +336,7 @@ const BossRegistration sImage{kImageItemBoss,
 const AddInRegistration sAddIns[] = {
     {kPageItemBoss, kPathGeometryIID, ImplementationID(kPathGeometryImpl)},
     {kPageItemBoss, kStrokeDataIID, ImplementationID(kStrokeDataImpl)},
+    {kPageItemBoss, kTransformAliasIID, ImplementationID(kTransformAliasImpl)},
     {kUtilsBoss, kURIUtilsIID, ImplementationID(kURIUtilsImpl)},
     {kUtilsBoss, kTransformFacadeIID, ImplementationID(kTransformFacadeImpl)},
     {kUtilsBoss, kTextWrapUtilsIID, ImplementationID(kTextWrapUtilsImpl)},

@@ -8,6 +8,7 @@
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "host/text/TextCmds.h"
+#include "host/graphics/GraphicsIDs.h"
 #include "host/text/TextPrivate.h"
 
 namespace host {
@@ -67,6 +68,9 @@ public:
     }
     bool IsInline(const UIDRef& item) const override {
         return item.GetDataBase() && inlineAbove(item.GetDataBase(), item.GetUID()).IsValid();
+    }
+    bool IsGraphic(const UIDRef& item) const override {
+        return InterfacePtr<IPMUnknown>(item, kGraphicContentIID).get() != nullptr;
     }
 };
 

@@ -18,6 +18,8 @@ public:
     virtual bool IsGraphicFrame(const UIDRef& item) const = 0;  // a frame with graphic content
     virtual bool IsGroup(const UIDRef& item) const = 0;
     virtual bool IsInline(const UIDRef& item) const = 0;        // anchored in text
+    // An image: an item with graphic content (35906).
+    virtual bool IsGraphic(const UIDRef& item) const = 0;
 };
 
 // Bounds of an item in a coordinate space (0 pasteboard, 1 parent, 2

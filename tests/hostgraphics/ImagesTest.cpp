@@ -39,6 +39,7 @@ TEST_F(ImagesTest, ImportSizesItemsFromTheFileAtItsResolution) {
         ASSERT_EQ(GraphicsCmds::ImportFile(fDB, IDFile(c.path), &item), kSuccess);
         InterfacePtr<IImageData> image(UIDRef(fDB, item), kGraphicContentIID);
         EXPECT_EQ(bool(image), c.graphic);
+        EXPECT_EQ(types->IsGraphic(UIDRef(fDB, item)), c.graphic);  // the import's graphic tests
         EXPECT_FALSE(types->IsGraphicFrame(UIDRef(fDB, item)));
         ExpectRect(Bounds(item, 0), {0, 0, c.width, c.height}, 0.01);  // pHYs keeps whole pixels per metre
         EXPECT_TRUE(LinkUtils::LinkOf(UIDRef(fDB, item)).IsValid());
@@ -91,6 +92,9 @@ TEST_F(ImagesTest, PlacedImageScaledAboutItsCentreKeepsItsBoundsInEverySpace) {
     ExpectRect(Bounds(image, 2), {-32, -24, 32, 24});
     ExpectRect(Bounds(image, 1), {-84, -88, -52, -64});
     ExpectRect(Bounds(image, 0), {frameBox.left + 16, frameBox.top + 12, frameBox.left + 48, frameBox.top + 36});
+    InterfacePtr<ITransform> alias(UIDRef(fDB, image), kTransformAliasIID);
+    ASSERT_TRUE(alias);
+    EXPECT_EQ(alias->GetInnerToParentMatrix(), Geometry::InnerToParentMatrix(UIDRef(fDB, image)));
     InterfacePtr<ITransformFacade> scales(QueryUtils<ITransformFacade>());
     const auto s = scales->GetItemScales(UIDList(fDB, {image}), 1);
     ASSERT_EQ(s.size(), 1u);
