@@ -23,7 +23,8 @@ public:
 };
 
 // Bounds of an item in a coordinate space (0 pasteboard, 1 parent, 2
-// inner). An item anchored in overset text has bounds 0 in every space.
+// inner): kind 0 its path, kind 1 with half its stroke around it. An item
+// anchored in overset text has bounds 0 in every space.
 class IGeometryFacade : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = kGeometryFacadeIID;
@@ -56,6 +57,9 @@ public:
     virtual UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& rect, std::int32_t frameKind,
                                          std::int32_t value, std::int32_t space, IDataBase* db = nullptr) = 0;
     virtual bool IsRectangle(const UIDRef& item) const = 0;
+    // The kind of an item's path: 0 none (not a frame), 2 a rectangle with
+    // its sides along the axes, 3 a rectangle turned or slanted otherwise.
+    virtual std::int32_t GetPathKind(const UIDRef& item) const = 0;
 };
 
 class ISwatchUtils : public IPMUnknown {

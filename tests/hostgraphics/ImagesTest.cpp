@@ -136,6 +136,25 @@ TEST_F(ImagesTest, SendToBackRemoveFromHierarchyAndRefusedPlacements) {
     EXPECT_EQ(wrap->CopyTextWrap(UIDRef(fDB, a), UIDRef(fDB, b)), kSuccess);
 }
 
+TEST_F(ImagesTest, StrokesWidenKindOneBoundsAndFramePathsClassify) {
+    const UID frame = AddFrame(fDB, 0, {100, 100, 300, 200});
+    ASSERT_EQ(GraphicsCmds::SetStroke(UIDList(fDB, {frame}), {4, kInvalidUID}), kSuccess);
+    InterfacePtr<IGeometryFacade> facade(QueryUtils<IGeometryFacade>());
+    const UIDRef ref(fDB, frame);
+    ExpectRect(facade->GetItemBounds(ref, 2, 0), {-100, -50, 100, 50});
+    ExpectRect(facade->GetItemBounds(ref, 2, 1), {-102, -52, 102, 52});
+    const PMRect path = facade->GetItemBounds(ref, 0, 0), stroke = facade->GetItemBounds(ref, 0, 1);
+    ExpectRect(stroke, {path.left - 2, path.top - 2, path.right + 2, path.bottom + 2});
+    EXPECT_EQ(GraphicsCmds::SetStroke(UIDList(fDB, {frame}), {-1, kInvalidUID}), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+
+    InterfacePtr<IPathUtils> paths(QueryUtils<IPathUtils>());
+    EXPECT_EQ(paths->GetPathKind(ref), 2);
+    ASSERT_EQ(LayoutCmds::Transform(UIDList(fDB, {frame}), {PMMatrix::Rotation(30), CoordinateSpace::kInner}), kSuccess);
+    EXPECT_EQ(paths->GetPathKind(ref), 3);
+    EXPECT_EQ(paths->GetPathKind(PageRef(fDB, 0)), 0);
+}
+
 TEST_F(ImagesTest, FileURIsRoundTripAndForeignOnesAreRefused) {
     InterfacePtr<IURIUtils> uris(QueryUtils<IURIUtils>());
     const IDFile file("/tmp/a b/\xC3\xA4%.png");
