@@ -90,6 +90,33 @@ public:
         cairo_show_text(fCr, text.c_str());
         cairo_new_path(fCr);
     }
+    void showglyphs(std::string_view utf8, const PMReal* xs, std::size_t count, PMReal y) override {
+        cairo_glyph_t* glyphs = nullptr;
+        cairo_text_cluster_t* clusters = nullptr;
+        int glyphCount = 0, clusterCount = 0;
+        cairo_text_cluster_flags_t flags;
+        const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+            cairo_get_scaled_font(fCr), 0, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &glyphCount,
+            &clusters, &clusterCount, &flags);
+        // One glyph per character: each goes to its composed position, and
+        // the clusters keep the text extractable.
+        if (status == CAIRO_STATUS_SUCCESS && std::size_t(glyphCount) == count && std::size_t(clusterCount) == count) {
+            for (std::size_t i = 0; i < count; ++i) glyphs[i].x = xs[i];
+            cairo_show_text_glyphs(fCr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
+                                   clusterCount, flags);
+        } else {
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < count && at < utf8.size(); ++i) {
+                std::size_t len = 1;
+                while (at + len < utf8.size() && (static_cast<unsigned char>(utf8[at + len]) & 0xC0) == 0x80) ++len;
+                showtext(xs[i], y, utf8.substr(at, len));
+                at += len;
+            }
+        }
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+        cairo_new_path(fCr);
+    }
     PMReal textwidth(std::string_view utf8) override {
         std::string text(utf8);
         cairo_text_extents_t ext;

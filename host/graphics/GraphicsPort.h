@@ -47,6 +47,9 @@ public:
     // The monospace face scaled so that every glyph advances `advance`.
     virtual void selectmonofont(PMReal size, PMReal advance) = 0;
     virtual void showtext(PMReal x, PMReal y, std::string_view utf8) = 0;
+    // Characters of the text (UTF-8) each at its own x on the baseline y;
+    // `xs` holds one position per character.
+    virtual void showglyphs(std::string_view utf8, const PMReal* xs, std::size_t count, PMReal y) = 0;
     // The advance of the text in the current font.
     virtual PMReal textwidth(std::string_view utf8) = 0;
     // Premultiplied ARGB pixels (rows of `width` words) stretched over `r`.

@@ -221,6 +221,9 @@ private:
         fPort.setrgbcolor(c.r, c.g, c.b);
         fPort.selectmonofont(size, 0.5 * size);
         const std::u16string text = story.GetText(run.textStart, run.span);
+        // The run's visible characters with their composed positions, drawn in one call.
+        std::string chars;
+        std::vector<PMReal> xs;
         PMReal x = run.x;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char16_t ch = text[i];
@@ -228,10 +231,12 @@ private:
                 char32_t cp = ch;
                 if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
                     cp = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-                fPort.showtext(x, 0, utf8(cp));
+                chars += utf8(cp);
+                xs.push_back(x);
             }
             if (i < run.glyphWidths.size()) x += run.glyphWidths[i];
         }
+        if (!xs.empty()) fPort.showglyphs(chars, xs.data(), xs.size(), 0);
     }
 
     void Adornments(IDataBase* db, UID item) {
