@@ -780,6 +780,16 @@ public:
     }
 };
 
+// A point of an item's space (inner, parent, pasteboard) in another of them.
+PMPoint toSpace(const UIDRef& item, PMPoint p, CoordinateSpace from, CoordinateSpace to) {
+    auto toPasteboard = [&](CoordinateSpace s) {
+        return s == CoordinateSpace::kInner    ? Geometry::InnerToPasteboardMatrix(item)
+               : s == CoordinateSpace::kParent ? Geometry::ParentToPasteboardMatrix(item)
+                                               : PMMatrix();
+    };
+    return toPasteboard(to).Inverse().Transform(toPasteboard(from).Transform(p));
+}
+
 class TransformCmd : public HostCommand {
 public:
     using HostCommand::HostCommand;
@@ -794,15 +804,20 @@ public:
             UIDRef ref(db, item);
             auto t = Get<ITransform>(db, item);
             const PMMatrix inner = t->GetInnerToParentMatrix();
+            PMMatrix m = spec.matrix;
+            if (spec.useReference) {
+                const PMPoint r = toSpace(ref, spec.referencePoint, spec.referenceSpace, spec.space);
+                m = PMMatrix::Translation(-r.x, -r.y).Then(m).Then(PMMatrix::Translation(r.x, r.y));
+            }
             switch (spec.space) {
                 case CoordinateSpace::kInner:
-                    t->SetInnerToParentMatrix(spec.matrix.Then(inner));
+                    t->SetInnerToParentMatrix(m.Then(inner));
                     break;
                 case CoordinateSpace::kParent:
-                    t->SetInnerToParentMatrix(inner.Then(spec.matrix));
+                    t->SetInnerToParentMatrix(inner.Then(m));
                     break;
                 case CoordinateSpace::kPasteboard:
-                    model::KeepOnPasteboard(db, item, Geometry::InnerToPasteboardMatrix(ref).Then(spec.matrix));
+                    model::KeepOnPasteboard(db, item, Geometry::InnerToPasteboardMatrix(ref).Then(m));
                     break;
             }
         }

@@ -75,8 +75,17 @@ using IPositionCmdData = IValueData<int, 1303>;    // a new index (move page, mo
 // The numbers callers pass: 0 pasteboard, 1 parent, 2 inner.
 enum class CoordinateSpace : std::int32_t { kPasteboard = 0, kParent = 1, kInner = 2 };
 struct TransformSpec {
+    TransformSpec() = default;
+    TransformSpec(const PMMatrix& m, CoordinateSpace s) : matrix(m), space(s) {}
     PMMatrix matrix;  // applied in the space below, about its origin
     CoordinateSpace space = CoordinateSpace::kPasteboard;
+    // With a reference point the matrix applies about that point (given in
+    // its own space) instead. Mode 2 moves the item with its content, the
+    // only mode this host has; others act the same.
+    bool useReference = false;
+    PMPoint referencePoint;
+    CoordinateSpace referenceSpace = CoordinateSpace::kPasteboard;
+    std::int32_t mode = 2;
 };
 using ITransformCmdData = IValueData<TransformSpec, 11304>;
 struct BoundingBoxSpec {

@@ -212,10 +212,12 @@ void Session::RunShutdownServices() {
     fStartupServices.clear();
 }
 
-void Session::Signal(std::uint32_t serviceID, const UIDRef& document) {
-    for (ClassID cls : BossTable::instance().services(serviceID)) {
+void Session::Signal(std::uint32_t serviceID, const UIDRef& document) { Signal(SignalData{serviceID, document}); }
+
+void Session::Signal(const SignalData& signal) {
+    for (ClassID cls : BossTable::instance().services(signal.serviceID)) {
         InterfacePtr<IResponder> responder(static_cast<IResponder*>(CreateObject(cls, IResponder::kDefaultIID)));
-        if (responder) responder->Respond({serviceID, document});
+        if (responder) responder->Respond(signal);
     }
 }
 

@@ -24,9 +24,11 @@ public:
 };
 
 // What a responder is told.
+class ICommand;
 struct SignalData {
     std::uint32_t serviceID = 0;
     UIDRef document;
+    ICommand* command = nullptr;  // the command signalled about (link updates)
 };
 class IResponder : public IPMUnknown {
 public:
@@ -87,6 +89,7 @@ public:
     void RunStartupServices();
     void RunShutdownServices();
     void Signal(std::uint32_t serviceID, const UIDRef& document);
+    void Signal(const SignalData& signal);
 
     // Used by the document functions.
     void AddDocument(std::unique_ptr<IDataBase> db);

@@ -1,9 +1,11 @@
 #include "host/graphics/GraphicsPort.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace host {
@@ -28,7 +30,20 @@ public:
     void grestore() override { cairo_restore(fCr); }
     void translate(PMReal dx, PMReal dy) override { cairo_translate(fCr, dx, dy); }
     void scale(PMReal sx, PMReal sy) override { cairo_scale(fCr, sx, sy); }
-    void setrgbcolor(PMReal r, PMReal g, PMReal b) override { cairo_set_source_rgb(fCr, r, g, b); }
+    void concat(const PMMatrix& m) override {
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+        cairo_transform(fCr, &cm);
+    }
+    // The colour and opacity live in the source; gsave and grestore keep
+    // them with it, so they are read back from there.
+    void setrgbcolor(PMReal r, PMReal g, PMReal b) override { cairo_set_source_rgba(fCr, r, g, b, alpha()); }
+    void setgray(PMReal gray) override { setrgbcolor(gray, gray, gray); }
+    void setopacity(PMReal opacity, bool) override {
+        double r = 0, g = 0, b = 0, a = 1;
+        cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);
+        cairo_set_source_rgba(fCr, r, g, b, std::clamp(opacity, 0.0, 1.0));
+    }
     void setlinewidth(PMReal width) override { cairo_set_line_width(fCr, width); }
     void newpath() override { cairo_new_path(fCr); }
     void moveto(PMReal x, PMReal y) override { cairo_move_to(fCr, x, y); }
@@ -59,10 +74,47 @@ public:
         cairo_select_font_face(fCr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(fCr, size);
     }
+    void selectmonofont(PMReal size, PMReal advance) override {
+        noteFontUse();
+        cairo_select_font_face(fCr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(fCr, size);
+        cairo_text_extents_t ext;
+        cairo_text_extents(fCr, "M", &ext);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, ext.x_advance > 0 ? size * advance / ext.x_advance : size, size);
+        cairo_set_font_matrix(fCr, &m);
+    }
     void showtext(PMReal x, PMReal y, std::string_view utf8) override {
         std::string text(utf8);
         cairo_move_to(fCr, x, y);
         cairo_show_text(fCr, text.c_str());
+        cairo_new_path(fCr);
+    }
+    void showglyphs(std::string_view utf8, const PMReal* xs, std::size_t count, PMReal y) override {
+        cairo_glyph_t* glyphs = nullptr;
+        cairo_text_cluster_t* clusters = nullptr;
+        int glyphCount = 0, clusterCount = 0;
+        cairo_text_cluster_flags_t flags;
+        const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+            cairo_get_scaled_font(fCr), 0, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &glyphCount,
+            &clusters, &clusterCount, &flags);
+        // One glyph per character: each goes to its composed position, and
+        // the clusters keep the text extractable.
+        if (status == CAIRO_STATUS_SUCCESS && std::size_t(glyphCount) == count && std::size_t(clusterCount) == count) {
+            for (std::size_t i = 0; i < count; ++i) glyphs[i].x = xs[i];
+            cairo_show_text_glyphs(fCr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
+                                   clusterCount, flags);
+        } else {
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < count && at < utf8.size(); ++i) {
+                std::size_t len = 1;
+                while (at + len < utf8.size() && (static_cast<unsigned char>(utf8[at + len]) & 0xC0) == 0x80) ++len;
+                showtext(xs[i], y, utf8.substr(at, len));
+                at += len;
+            }
+        }
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
         cairo_new_path(fCr);
     }
     PMReal textwidth(std::string_view utf8) override {
@@ -72,7 +124,47 @@ public:
         return ext.x_advance;
     }
 
+    void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r) override {
+        if (width <= 0 || height <= 0 || !(r.Width() > 0) || !(r.Height() > 0)) return;
+        cairo_surface_t* image = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)), CAIRO_FORMAT_ARGB32, width, height,
+            width * 4);
+        cairo_save(fCr);
+        cairo_translate(fCr, r.left, r.top);
+        cairo_scale(fCr, r.Width() / width, r.Height() / height);
+        cairo_set_source_surface(fCr, image, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(fCr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(fCr, 0, 0, width, height);
+        cairo_fill(fCr);
+        cairo_restore(fCr);
+        // A PDF surface keeps what it needs before the caller's pixels go.
+        cairo_surface_finish(image);
+        cairo_surface_destroy(image);
+    }
+    void linkannotation(const PMRect& r, std::string_view uri) override {
+        if (cairo_surface_get_type(cairo_get_target(fCr)) != CAIRO_SURFACE_TYPE_PDF) return;
+        double x[4] = {r.left, r.right, r.right, r.left}, y[4] = {r.top, r.top, r.bottom, r.bottom};
+        for (int i = 0; i < 4; ++i) cairo_user_to_device(fCr, &x[i], &y[i]);
+        const double left = *std::min_element(x, x + 4), top = *std::min_element(y, y + 4);
+        const double right = *std::max_element(x, x + 4), bottom = *std::max_element(y, y + 4);
+        std::string escaped;
+        for (char ch : uri) {
+            if (ch == '\\' || ch == '\'') escaped += '\\';
+            escaped += ch;
+        }
+        char rect[128];
+        std::snprintf(rect, sizeof rect, " rect=[%.3f %.3f %.3f %.3f]", left, top, right - left, bottom - top);
+        const std::string attributes = "uri='" + escaped + "'" + rect;
+        cairo_tag_begin(fCr, CAIRO_TAG_LINK, attributes.c_str());
+        cairo_tag_end(fCr, CAIRO_TAG_LINK);
+    }
+
 private:
+    double alpha() const {
+        double r, g, b, a = 1;
+        cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);
+        return a;
+    }
     cairo_t* fCr;
 };
 
@@ -114,9 +206,62 @@ std::uint32_t GraphicsImage::PixelAt(int x, int y) {
     return px & 0xffffffu;  // RGB24 keeps the top byte unused
 }
 
+const std::uint32_t* GraphicsImage::Rows(std::size_t& stride) {
+    cairo_surface_flush(fImpl->surface);
+    stride = static_cast<std::size_t>(cairo_image_surface_get_stride(fImpl->surface)) / 4;
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(fImpl->surface));
+}
+
 bool GraphicsImage::WritePNG(const std::string& path, std::string& error) {
     cairo_surface_flush(fImpl->surface);
     const cairo_status_t status = cairo_surface_write_to_png(fImpl->surface, path.c_str());
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    error = cairo_status_to_string(status);
+    return false;
+}
+
+struct GraphicsPDF::Impl {
+    bool tagged = false;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::unique_ptr<CairoPort> port;
+};
+
+GraphicsPDF::GraphicsPDF(const std::string& path, int version) : fImpl(std::make_unique<Impl>()) {
+    fImpl->surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+    cairo_pdf_surface_restrict_to_version(fImpl->surface, version >= 15 ? CAIRO_PDF_VERSION_1_5 : CAIRO_PDF_VERSION_1_4);
+    fImpl->cr = cairo_create(fImpl->surface);
+    fImpl->port = std::make_unique<CairoPort>(fImpl->cr);
+}
+
+GraphicsPDF::~GraphicsPDF() {
+    fImpl->port.reset();
+    cairo_destroy(fImpl->cr);
+    cairo_surface_destroy(fImpl->surface);
+}
+
+IGraphicsPort& GraphicsPDF::BeginPage(PMReal width, PMReal height) {
+    cairo_pdf_surface_set_size(fImpl->surface, width, height);
+    // One structure element around everything: without it this cairo
+    // leaves the structure tree's object out of a file with link
+    // annotations and its cross-reference table is broken. It opens after
+    // the first page's size, which would otherwise break the table too.
+    if (!fImpl->tagged) cairo_tag_begin(fImpl->cr, "Document", nullptr);
+    fImpl->tagged = true;
+    cairo_save(fImpl->cr);
+    cairo_set_source_rgb(fImpl->cr, 0, 0, 0);
+    return *fImpl->port;
+}
+
+void GraphicsPDF::EndPage() {
+    cairo_restore(fImpl->cr);
+    cairo_show_page(fImpl->cr);
+}
+
+bool GraphicsPDF::Finish(std::string& error) {
+    if (fImpl->tagged) cairo_tag_end(fImpl->cr, "Document");
+    cairo_surface_finish(fImpl->surface);
+    const cairo_status_t status = cairo_surface_status(fImpl->surface);
     if (status == CAIRO_STATUS_SUCCESS) return true;
     error = cairo_status_to_string(status);
     return false;

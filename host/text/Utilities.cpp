@@ -8,6 +8,8 @@
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "host/text/TextCmds.h"
+#include "host/graphics/GraphicsIDs.h"
+#include "host/graphics/Images.h"
 #include "host/text/TextPrivate.h"
 
 namespace host {
@@ -68,21 +70,30 @@ public:
     bool IsInline(const UIDRef& item) const override {
         return item.GetDataBase() && inlineAbove(item.GetDataBase(), item.GetUID()).IsValid();
     }
+    bool IsGraphic(const UIDRef& item) const override {
+        return InterfacePtr<IPMUnknown>(item, kGraphicContentIID).get() != nullptr;
+    }
 };
 
 class GeometryFacadeImpl : public CPMUnknown<IGeometryFacade> {
 public:
     using CPMUnknown::CPMUnknown;
-    PMRect GetItemBounds(const UIDRef& item, std::int32_t space, std::int32_t) const override {
+    PMRect GetItemBounds(const UIDRef& item, std::int32_t space, std::int32_t boundsKind) const override {
         InterfacePtr<IGeometry> g(item, kGeometryIID);
         if (!g || overset(item.GetDataBase(), item.GetUID())) return {};
+        PMRect inner = g->GetBoundingBox();
+        if (boundsKind == 1)
+            if (InterfacePtr<IStrokeData> stroke(item, kStrokeDataIID); stroke && stroke->Get().weight > 0) {
+                const PMReal half = stroke->Get().weight / 2;
+                inner = {inner.left - half, inner.top - half, inner.right + half, inner.bottom + half};
+            }
         switch (space) {
             case 1:
-                return Geometry::GetBoundsInParent(item);
+                return Geometry::InnerToParentMatrix(item).Transform(inner);
             case 2:
-                return g->GetBoundingBox();
+                return inner;
             default:
-                return Geometry::GetBoundsInPasteboard(item);
+                return Geometry::InnerToPasteboardMatrix(item).Transform(inner);
         }
     }
 };
@@ -145,6 +156,11 @@ public:
             return false;
         const PMMatrix m = Geometry::InnerToPasteboardMatrix(item);
         return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+    }
+    std::int32_t GetPathKind(const UIDRef& item) const override {
+        if (!item.GetDataBase() || !BossTable::instance().isA(item.GetDataBase()->GetClass(item.GetUID()), kSplineItemBoss))
+            return 0;
+        return IsRectangle(item) ? 2 : 3;
     }
 };
 

@@ -18,10 +18,13 @@ public:
     virtual bool IsGraphicFrame(const UIDRef& item) const = 0;  // a frame with graphic content
     virtual bool IsGroup(const UIDRef& item) const = 0;
     virtual bool IsInline(const UIDRef& item) const = 0;        // anchored in text
+    // An image: an item with graphic content (35906).
+    virtual bool IsGraphic(const UIDRef& item) const = 0;
 };
 
 // Bounds of an item in a coordinate space (0 pasteboard, 1 parent, 2
-// inner). An item anchored in overset text has bounds 0 in every space.
+// inner): kind 0 its path, kind 1 with half its stroke around it. An item
+// anchored in overset text has bounds 0 in every space.
 class IGeometryFacade : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = kGeometryFacadeIID;
@@ -54,6 +57,9 @@ public:
     virtual UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& rect, std::int32_t frameKind,
                                          std::int32_t value, std::int32_t space, IDataBase* db = nullptr) = 0;
     virtual bool IsRectangle(const UIDRef& item) const = 0;
+    // The kind of an item's path: 0 none (not a frame), 2 a rectangle with
+    // its sides along the axes, 3 a rectangle turned or slanted otherwise.
+    virtual std::int32_t GetPathKind(const UIDRef& item) const = 0;
 };
 
 class ISwatchUtils : public IPMUnknown {

@@ -1,0 +1,385 @@
+// Rendering: snapshots exported as JPEG (sizes, content, the pixel cap),
+// PDF export checked with poppler's and qpdf's tools, adornments, frame
+// types and the default font.
+#include "GraphicsFixture.h"
+
+#include "host/graphics/GraphicsPort.h"
+#include "host/graphics/PDFExport.h"
+#include "host/graphics/Render.h"
+#include "host/graphics/Snapshot.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace hosttest {
+namespace {
+
+// A byte sink over a vector that grows to exactly what each write needs.
+class VectorSink : public GraphicsXferBytes {
+public:
+    explicit VectorSink(std::vector<std::uint8_t>& bytes) : fBytes(bytes) {}
+    std::uint32_t Read(void*, std::uint32_t) override { return 0; }
+    std::uint32_t Write(const void* buffer, std::uint32_t count) override {
+        if (count == 0) return 0;
+        if (fBytes.capacity() < fBytes.size() + count) fBytes.reserve(fBytes.size() + count);
+        const auto* b = static_cast<const std::uint8_t*>(buffer);
+        fBytes.insert(fBytes.end(), b, b + count);
+        return count;
+    }
+    std::uint32_t Seek(std::int32_t, std::int32_t) override { return 0; }
+    void Flush() override {}
+    std::int32_t GetStreamState() override { return 0; }
+    void SetEndOfStream() override {}
+
+private:
+    std::vector<std::uint8_t>& fBytes;
+};
+
+class RenderTest : public GraphicsTest {
+protected:
+    // The JPEG of a snapshot, through a stream over a vector sink.
+    std::vector<std::uint8_t> Export(SnapshotUtilsEx& snapshot, ErrorCode* drawCode = nullptr, ErrorCode* exportCode = nullptr) {
+        std::vector<std::uint8_t> bytes;
+        VectorSink sink(bytes);
+        const ErrorCode d = snapshot.Draw(0x1200, true, 3.0, 1, 0, nullptr, nullptr, 0);
+        auto stream = GraphicsStreamUtil::CreateMemoryStreamWrite(&sink, 0, 1);
+        const ErrorCode e = snapshot.ExportImageToJPEG(stream.get(), 0, 2, false);
+        if (drawCode) *drawCode = d;
+        if (exportCode) *exportCode = e;
+        return bytes;
+    }
+    codecs::ImagePixels Decode(const std::vector<std::uint8_t>& jpeg) {
+        codecs::ImagePixels pixels;
+        std::string error;
+        EXPECT_TRUE(codecs::Decode(jpeg.data(), jpeg.size(), pixels, error)) << error;
+        return pixels;
+    }
+    // Roughly one colour: each channel within 40 of the expected one.
+    static bool Near(std::uint32_t px, std::uint32_t rgb) {
+        for (int s = 0; s <= 16; s += 8)
+            if (std::abs(int((px >> s) & 0xff) - int((rgb >> s) & 0xff)) > 40) return false;
+        return true;
+    }
+    static std::uint32_t At(const codecs::ImagePixels& p, int x, int y) { return p.argb[std::size_t(y) * p.width + x]; }
+};
+
+TEST_F(RenderTest, PageSnapshotsHaveTheAreaTimesScaleTimesResolutionInPixels) {
+    struct Case {
+        PMReal scale, dpi;
+        int width, height;
+    } cases[] = {{0.5, 72, 306, 396}, {1.0, 72, 612, 792}, {1.0, 36, 306, 396}, {0.25, 144, 306, 396}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.dpi);
+        SnapshotUtilsEx snapshot(PageRef(fDB, 0), c.scale, c.scale, c.dpi, 72.0, 0.0, 1, 0, 0);
+        EXPECT_EQ(snapshot.GetPixelWidth(), c.width);
+        const auto jpeg = Export(snapshot);
+        ASSERT_FALSE(jpeg.empty());
+        codecs::ImageHeader h;
+        std::string error;
+        ASSERT_TRUE(codecs::ReadHeader(jpeg.data(), jpeg.size(), h, error)) << error;
+        EXPECT_EQ(h.width, c.width);
+        EXPECT_EQ(h.height, c.height);
+    }
+    // An independent reader agrees.
+    SnapshotUtilsEx snapshot(PageRef(fDB, 0), 0.5, 0.5, 72, 72.0, 0.0, 1, 0, 0);
+    const auto jpeg = Export(snapshot);
+    FileUtils::WriteFileBytes(IDFile(Path("page.jpg")), jpeg);
+    std::string out;
+    ASSERT_EQ(RunTool("djpeg -pnm '" + Path("page.jpg") + "' | head -c 20", &out), 0);
+    EXPECT_EQ(out.substr(0, 11), "P6\n306 396\n");
+}
+
+TEST_F(RenderTest, ItemsOnlySnapshotCoversTheItemsUnionAndDrawsWhatTheyShow) {
+    const UID left = AddFrame(fDB, 0, {100, 100, 300, 200});
+    const UID low = AddFrame(fDB, 0, {50, 400, 150, 500});
+    Place(WritePNG("red.png", 400, 400, 0, 0xff0000), left);  // larger than its frame: clipped
+    Place(WriteJPEG("blue.jpg", 100, 100, 72, 0x0000ff), low);
+    PMRect area = Bounds(left, 0);
+    const PMRect b = Bounds(low, 0);
+    area = {std::min(area.left, b.left), std::min(area.top, b.top), std::max(area.right, b.right), std::max(area.bottom, b.bottom)};
+    const UIDRef spread = SpreadRef(fDB, 0);
+    Geometry::TransformPasteboardRectToInner(spread, area);
+    SnapshotUtilsEx snapshot(area, PMMatrix(), spread, 1.0, 1.0, 72, 72, 1.0, 1, 0, 0);
+    EXPECT_EQ(snapshot.GetPixelWidth(), 250);
+    EXPECT_EQ(snapshot.GetPixelHeight(), 400);
+    const auto pixels = Decode(Export(snapshot));
+    ASSERT_EQ(pixels.width, 250);
+    EXPECT_TRUE(Near(At(pixels, 150, 50), 0xff0000));   // inside the first frame
+    EXPECT_TRUE(Near(At(pixels, 150, 150), 0xffffff));  // below it: the image is clipped
+    EXPECT_TRUE(Near(At(pixels, 50, 350), 0x0000ff));   // the second image
+    EXPECT_TRUE(Near(At(pixels, 200, 350), 0xffffff));
+}
+
+TEST_F(RenderTest, HiddenLayersAreLeftOutAndMasterItemsLieUnderThePage) {
+    const UID frame = AddFrame(fDB, 0, {0, 0, 100, 100});
+    Place(WritePNG("green.png", 100, 100, 0, 0x00ff00), frame);
+    auto snapshot = [&] {
+        SnapshotUtilsEx s(PageRef(fDB, 0), 1, 1, 72, 72.0, 0.0, 1, 0, 0);
+        return Decode(Export(s));
+    };
+    EXPECT_TRUE(Near(At(snapshot(), 50, 50), 0x00ff00));
+    ASSERT_EQ(LayoutCmds::ShowLayer(UIDRef(fDB, LayerUID(fDB, "Layer 1")), false), kSuccess);
+    EXPECT_TRUE(Near(At(snapshot(), 50, 50), 0xffffff));
+    ASSERT_EQ(LayoutCmds::ShowLayer(UIDRef(fDB, LayerUID(fDB, "Layer 1")), true), kSuccess);
+
+    // A master with a filled frame, applied to the page.
+    UID master;
+    NewSpreadSpec spec;
+    spec.master = true;
+    spec.prefix = PMString("B", PMString::kDontTranslateDuringCall);
+    spec.baseName = PMString("Master", PMString::kDontTranslateDuringCall);
+    ASSERT_EQ(LayoutCmds::NewSpread(fDB, spec, &master), kSuccess);
+    InterfacePtr<ISpread> ms(UIDRef(fDB, master), kSpreadIID);
+    PMRect onMaster{200, 200, 300, 300};
+    const PMRect masterPage = Geometry::GetBoundsInPasteboard(UIDRef(fDB, ms->GetNthPageUID(0)));
+    onMaster = {masterPage.left + 200, masterPage.top + 200, masterPage.left + 300, masterPage.top + 300};
+    UID masterFrame;
+    ASSERT_EQ(LayoutCmds::NewPageItem({UIDRef(fDB, ms->GetSpreadLayerUID(LayerUID(fDB, "Layer 1"))), kSplineItemBoss,
+                                       onMaster, IGraphicFrameData::kUnassigned},
+                                      &masterFrame),
+              kSuccess);
+    ASSERT_EQ(TextCmds::ApplySwatch(UIDList(fDB, {masterFrame}), TextUtils::FindSwatch(fDB, PMString("Black", PMString::kDontTranslateDuringCall))),
+              kSuccess);
+    ASSERT_EQ(LayoutCmds::ApplyMaster(UIDList(fDB, {PageRef(fDB, 0).GetUID()}), master), kSuccess);
+    const auto pixels = snapshot();
+    EXPECT_TRUE(Near(At(pixels, 250, 250), 0x000000));
+    EXPECT_TRUE(Near(At(pixels, 50, 50), 0x00ff00));
+}
+
+TEST_F(RenderTest, SnapshotsOverThePixelCapFailWithTheirCode) {
+    SnapshotUtilsEx snapshot(PageRef(fDB, 0), 1, 1, 20000, 72.0, 0.0, 1, 0, 0);  // a resolution from configuration
+    EXPECT_EQ(snapshot.GetPixelWidth(), 0);
+    ErrorCode draw = kSuccess, exported = kSuccess;
+    const auto bytes = Export(snapshot, &draw, &exported);
+    EXPECT_EQ(draw, kImageTooLargeError);
+    EXPECT_EQ(exported, kImageTooLargeError);
+    EXPECT_TRUE(bytes.empty());
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+// A field of pdfinfo's report, its value trimmed.
+std::string Field(const std::string& info, const std::string& name) {
+    const auto at = info.find("\n" + name + ":");
+    if (at == std::string::npos) return {};
+    auto begin = info.find_first_not_of(' ', at + name.size() + 2);
+    return info.substr(begin, info.find('\n', begin) - begin);
+}
+
+// A 3-page document, one story per page, and a hidden layer.
+class PDFTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        fDB = DocumentBuilder().FacingPages(false).PageSize(612, 792).Spreads({1, 1, 1}).Layer("Notes").Build();
+        ASSERT_NE(fDB, nullptr);
+        const char* texts[] = {"Alpha story on one", "Bravo story on two", "Charlie story on three"};
+        for (int page = 0; page < 3; ++page) {
+            const UID frame = AddTextFrame(fDB, page, {72, 72, 540, 300});
+            ASSERT_TRUE(SetStoryText(StoryOf(fDB, frame), U(texts[page])));
+        }
+        const UID note = AddTextFrame(fDB, 0, {72, 400, 540, 500}, 1, 12, "Notes");
+        ASSERT_TRUE(SetStoryText(StoryOf(fDB, note), u"Hidden remark"));
+        ASSERT_EQ(LayoutCmds::ShowLayer(UIDRef(fDB, LayerUID(fDB, "Notes")), false), kSuccess);
+    }
+    ErrorCode ExportPDF(const std::string& path, const std::vector<int>& pages, const char* preset = nullptr) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPDFExportCmdBoss));
+        InterfacePtr<IPDFExportPrefs> prefs(cmd.get(), kPDFExportPrefsIID);
+        InterfacePtr<IPDFPresetList> presets(Session::Get()->GetActiveWorkspace(), kPDFPresetListIID);
+        if (preset) {
+            const std::int32_t index = presets->FindByName(PMString(preset, PMString::kDontTranslateDuringCall));
+            if (index < 0) return kInvalidArgument;
+            prefs->CopyPrefs(InterfacePtr<IPDFExportPrefs>(presets->GetNthStyleRef(index), kPDFExportPrefsIID).get());
+        } else {
+            InterfacePtr<IPDFExportPrefs> session(static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
+            prefs->CopyPrefs(session.get());
+        }
+        InterfacePtr<ISysFileData>(cmd.get(), kSysFileDataIID)->Set(IDFile(path));
+        InterfacePtr<IPDFSecurityPrefs> security(static_cast<IPDFSecurityPrefs*>(QuerySessionPreferences(kPDFSecurityPrefsIID)));
+        InterfacePtr<IPDFSecurityPrefs>(cmd.get(), kPDFSecurityPrefsIID)->CopyPrefs(security.get());
+        InterfacePtr<IUIFlagData>(cmd.get(), kUIFlagDataIID)->Set(0);
+        cmd->SetItemList(UIDList(LayoutUtils::GetDocument(fDB)));
+        InterfacePtr<IOutputPages> out(cmd.get(), kOutputPagesIID);
+        out->Clear(fDB);
+        for (int page : pages) out->AppendOutputPageUIDRef(PageRef(fDB, page));
+        out->SetName(PMString("doc", PMString::kDontTranslateDuringCall));
+        return CmdUtils::ProcessCommand(cmd.get());
+    }
+};
+
+TEST_F(PDFTest, ChosenPagesExportAtPageSizeWithTheirStoriesInOrder) {
+    const std::string pdf = Path("out.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {0, 2}), kSuccess);
+    EXPECT_FALSE(FileUtils::DoesFileExist(IDFile(pdf + ".partial")));
+    std::string info, text;
+    ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
+    EXPECT_EQ(Field(info, "Pages"), "2");
+    EXPECT_EQ(Field(info, "Page size"), "612 x 792 pts (letter)");
+    ASSERT_EQ(RunTool("pdftotext -layout '" + pdf + "' -", &text), 0);
+    const auto alpha = text.find("Alpha story on one"), charlie = text.find("Charlie story on three");
+    EXPECT_NE(alpha, std::string::npos) << text;
+    EXPECT_NE(charlie, std::string::npos) << text;
+    EXPECT_LT(alpha, charlie);
+    EXPECT_EQ(text.find("Bravo"), std::string::npos);
+    EXPECT_EQ(text.find("Hidden"), std::string::npos);
+    EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
+}
+
+TEST_F(PDFTest, PresetsChooseTheSettingsAndButtonURLsBecomeLinks) {
+    PDFExportSettings settings;
+    settings.compatibility = 15;
+    settings.includeHyperlinks = 1;
+    ASSERT_EQ(PDFCmds::AddPreset(PMString("Proof", PMString::kDontTranslateDuringCall), settings), kSuccess);
+    EXPECT_EQ(PDFCmds::AddPreset(PMString("Proof", PMString::kDontTranslateDuringCall), settings), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    const UID frame = AddFrame(fDB, 1, {100, 500, 200, 550});
+    UID button;
+    ASSERT_EQ(LayoutCmds::NewButton(UIDRef(fDB, frame), &button), kSuccess);
+    Behavior b;
+    b.url = PMString("https://example.org/a?b=1", PMString::kDontTranslateDuringCall);
+    ASSERT_EQ(LayoutCmds::SetBehavior(UIDRef(fDB, button), b), kSuccess);
+
+    const std::string pdf = Path("proof.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {1}, "Proof"), kSuccess);
+    std::string info, urls;
+    ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
+    EXPECT_EQ(Field(info, "PDF version"), "1.5");
+    ASSERT_EQ(RunTool("pdfinfo -url '" + pdf + "'", &urls), 0);
+    EXPECT_NE(urls.find("https://example.org/a?b=1"), std::string::npos) << urls;
+    EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
+
+    // Without the preset's setting no link is made.
+    ASSERT_EQ(ExportPDF(pdf, {1}), kSuccess);
+    ASSERT_EQ(RunTool("pdfinfo -url '" + pdf + "'", &urls), 0);
+    EXPECT_EQ(urls.find("example.org"), std::string::npos) << urls;
+}
+
+TEST_F(PDFTest, ExportsWithoutPagesOrIntoAMissingFolderFailAndLeaveNoFile) {
+    EXPECT_EQ(ExportPDF(Path("none.pdf"), {}), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_FALSE(FileUtils::DoesFileExist(IDFile(Path("none.pdf"))));
+    EXPECT_EQ(ExportPDF(Path("missing/folder.pdf"), {0}), kFileError);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+// A plug-in's adornment: a grey overlay over its item while the item's
+// document has a window, as the logic plug-in's does.
+int gAdornmentDraws = 0;
+class TestAdornment : public CPMUnknown<IAdornmentShape> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::int32_t GetDrawOrderBits() override { return 0x100; }
+    void DrawAdornment(const UIDRef& item, std::int32_t, GraphicsData* gd, std::int32_t flags) override {
+        if (flags & kNoAdornments) return;
+        if (!Session::Get()->HasWindow(item.GetDataBase()) || !gd || !gd->port) return;
+        InterfacePtr<IPathGeometry> path(item, kPathGeometryIID);
+        if (!path) return;
+        ++gAdornmentDraws;
+        IGraphicsPort& port = *gd->port;
+        port.gsave();
+        port.newpath();
+        const auto points = path->GetPathPoints();
+        port.moveto(points[0].x, points[0].y);
+        for (std::size_t i = 1; i < points.size(); ++i) port.lineto(points[i].x, points[i].y);
+        port.closepath();
+        port.setgray(0.7);
+        port.setopacity(0.7, false);
+        port.fill();
+        port.grestore();
+    }
+    PMRect GetPaintedAdornmentBounds(const UIDRef&, std::int32_t, const PMRect& r, const PMMatrix&) override { return r; }
+    PMRect GetPrintedAdornmentBounds(const UIDRef&, std::int32_t, const PMRect& r, const PMMatrix&) override { return r; }
+    void Inval(const UIDRef&, std::int32_t) override {}
+    std::int32_t GetPriority() override { return 0; }
+    void AddToContentInkBounds(const UIDRef&, PMRect*) override {}
+    bool WillPrint() override { return false; }
+    bool WillDraw() override { return false; }
+    bool HitTest(const UIDRef&, const PMPoint&) override { return false; }
+};
+CREATE_PMINTERFACE(TestAdornment, 0xa7c41);
+const BossRegistration sAdornment{ClassID(0xa7c41), "kTestAdornmentBoss", ClassID(),
+                                  {{kAdornmentShapeIID, ImplementationID(0xa7c41)}}};
+
+TEST_F(RenderTest, APlugInsAdornmentDrawsOnlyWhileTheDocumentHasAWindow) {
+    const UID frame = AddFrame(fDB, 0, {100, 100, 200, 200});
+    ASSERT_EQ(AdornmentCmds::Add(UIDList(fDB, {frame}), ClassID(0xa7c41)), kSuccess);
+    InterfacePtr<IAdornmentList> list(UIDRef(fDB, frame), kAdornmentListIID);
+    ASSERT_TRUE(list->Has(ClassID(0xa7c41)));
+    auto draw = [&](std::int32_t flags) {
+        GraphicsImage image(612, 792);
+        RenderOptions options;
+        options.flags = flags;
+        Renderer::DrawPage(image.Port(), PageRef(fDB, 0), options);
+        return image.PixelAt(150, 150);
+    };
+    gAdornmentDraws = 0;
+    EXPECT_EQ(draw(0), 0xffffffu);  // no window
+    SDKLayoutHelper().OpenLayoutWindow(LayoutUtils::GetDocument(fDB));
+    const std::uint32_t grey = draw(0);
+    EXPECT_NE(grey, 0xffffffu);
+    EXPECT_NEAR(int(grey & 0xff), int(255 * 0.3 + 0.7 * 0.7 * 255), 3);  // 0.7 grey at 0.7 over white
+    EXPECT_EQ(draw(kNoAdornments), 0xffffffu);
+    EXPECT_EQ(gAdornmentDraws, 1);
+
+    ASSERT_EQ(AdornmentCmds::Remove(UIDList(fDB, {frame}), ClassID(0xa7c41)), kSuccess);
+    EXPECT_EQ(draw(0), 0xffffffu);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_TRUE(list->Has(ClassID(0xa7c41)));
+    EXPECT_EQ(AdornmentCmds::Add(UIDList(fDB, {frame}), ClassID(0x7777777)), kInvalidArgument);  // no such class
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+TEST_F(RenderTest, FrameTypesAndTheDefaultFontsMetrics) {
+    const UID empty = AddFrame(fDB, 0, {0, 0, 50, 50});
+    const UID graphic = AddFrame(fDB, 0, {60, 0, 110, 50});
+    const UID image = Place(WritePNG("a.png", 10, 10), graphic);
+    const UID text = AddTextFrame(fDB, 0, {120, 0, 170, 50});
+    const UID a = AddFrame(fDB, 0, {0, 100, 50, 150}), b = AddFrame(fDB, 0, {60, 100, 110, 150});
+    UID group;
+    ASSERT_EQ(LayoutCmds::Group(UIDList(fDB, {a, b}), &group), kSuccess);
+    const UID c = AddFrame(fDB, 0, {0, 200, 50, 250});
+    UID states;
+    ASSERT_EQ(LayoutCmds::NewMultiState(UIDList(fDB, {c}), PMString("one", PMString::kDontTranslateDuringCall), &states), kSuccess);
+    const std::pair<UID, int> cases[] = {{empty, 1}, {graphic, 2}, {image, 2}, {text, 3}, {group, 4}, {states, 5}};
+    for (const auto& [item, type] : cases) {
+        InterfacePtr<IFrameType> t(UIDRef(fDB, item), kFrameTypeIID);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->GetFrameType(), type) << item.Get();
+    }
+
+    InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), kFontMgrIID);
+    ASSERT_TRUE(fonts);
+    InterfacePtr<IPMFont> font(fonts->QueryDefaultFont());
+    ASSERT_TRUE(font);
+    EXPECT_DOUBLE_EQ(font->GetHeight(12), 14.4);
+    InterfacePtr<IFontInstance> instance(font->QueryFontInstance(PMMatrix::Scale(12, 12)));
+    PMReal w = 0, h = 0;
+    instance->MeasureWText(WideString(std::u16string(u"TOVA.id")), w, h);
+    EXPECT_DOUBLE_EQ(w, 42);
+    EXPECT_DOUBLE_EQ(h, 14.4);
+    instance->MeasureWText(WideString(), w, h);
+    EXPECT_DOUBLE_EQ(w, 0);
+    EXPECT_DOUBLE_EQ(h, 0);
+}
+
+TEST_F(RenderTest, TextIsDrawnGlyphByGlyphAtComposedPositions) {
+    const UID frame = AddTextFrame(fDB, 0, {100, 100, 400, 200});
+    ASSERT_TRUE(SetStoryText(StoryOf(fDB, frame), u"MMMM MMMM"));
+    GraphicsImage image(612, 792);
+    Renderer::DrawPage(image.Port(), PageRef(fDB, 0), {});
+    // 12 pt: advance 6, baseline at 0.8 x 14.4 below the column's top.
+    auto ink = [&](int x0, int x1) {
+        int dark = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 100; y < 116; ++y)
+                if ((image.PixelAt(x, y) & 0xff) < 128) ++dark;
+        return dark;
+    };
+    EXPECT_GT(ink(100, 124), 40);  // the first word
+    EXPECT_EQ(ink(125, 129), 0);   // the space
+    EXPECT_GT(ink(130, 154), 40);  // the second word
+    EXPECT_EQ(ink(160, 300), 0);
+}
+
+}  // namespace
+}  // namespace hosttest
