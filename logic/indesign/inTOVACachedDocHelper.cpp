@@ -9,6 +9,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVADocumentOpen.h"
 #include "logic/indesign/inTOVAFileUtils.h"
@@ -35,9 +36,12 @@ host::InterfacePtr<host::IDocument> hostDocument(const host::UIDRef& ref) {
 // The document's own data (object and version). No document answers it
 // until the plug-in's document data interface is bound here.
 bool readDocData(const host::UIDRef& document, dtpTOVADocDataHolder& data) {
-    (void)document;
-    (void)data;
-    return false;
+    host::IDataBase* db = document.GetDataBase();
+    if (!db) return false;
+    host::InterfacePtr<IinTOVALogicDocPersistData> persist(db, db->GetRootUID());
+    if (!persist) return false;
+    data = persist->getHolder();
+    return true;
 }
 
 }  // namespace

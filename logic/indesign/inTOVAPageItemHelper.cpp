@@ -7,6 +7,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVAPageItemData.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/model/dtpPageItem.h"
 
@@ -19,11 +20,14 @@ host::ClassID classOf(const host::UIDRef& item) {
     return item.GetDataBase() ? item.GetDataBase()->GetClass(item.GetUID()) : host::ClassID();
 }
 
-// The page item data (0xa7a01) is read here only; until its persistent
-// interface lands every frame answers the empty record.
-const dtpTOVAPageItemDataHolder& storedPageItemData(const host::UIDRef&) {
+// A frame without the plug-in's data answers the empty record.
+const dtpTOVAPageItemDataHolder& storedPageItemData(const host::UIDRef& item) {
     static const dtpTOVAPageItemDataHolder kEmpty;
-    return kEmpty;
+    host::IDataBase* db = item.GetDataBase();
+    if (!db) return kEmpty;
+    host::InterfacePtr<IinTOVAPageItemData> data(db, item.GetUID());
+    // Lives with the page item, beyond the interface pointer.
+    return data ? data->getHolder() : kEmpty;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
@@ -17,7 +19,6 @@ using host::UIDRef;
 
 // The table frames of the host's tables, for the kind test until the host
 // makes its own.
-constexpr host::ClassID kTableFrameBoss{46673};
 // An item of no kind the factory knows.
 constexpr host::ClassID kOddItemBoss{0xa7cf0};
 
@@ -56,9 +57,16 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
     ASSERT_EQ(host::LayoutCmds::NewMultiState(UIDList(db, {inState}), host::PMString("One"), &states), host::kSuccess);
     const UID beside = host::AddFrame(db, 1, {100, 100, 150, 150});
     ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {states, beside}), &outer), host::kSuccess);
-    if (!host::BossTable::instance().isDefined(kTableFrameBoss))
-        host::BossTable::instance().define(kTableFrameBoss, "kTableFrameBoss", host::kSplineItemBoss, {});
-    const UID table = newItem(kTableFrameBoss);
+    // A table's part in a text frame.
+    const UID tableText = host::AddTextFrame(db, 0, {300, 10, 500, 300});
+    host::NewTableSpec spec;
+    spec.rows = 2;
+    spec.cols = 2;
+    UID tableModel;
+    ASSERT_EQ(host::TableCmds::InsertTable(host::TextUtils::GetStoryOf(UIDRef(db, tableText)), 0, spec, &tableModel), host::kSuccess);
+    host::InterfacePtr<host::ITableLayout> layout(UIDRef(db, tableModel));
+    ASSERT_TRUE(layout && layout->GetPartCount() == 1);
+    const UID table = layout->GetNthFrame(0);
     ASSERT_TRUE(table.IsValid());
 
     struct Case {

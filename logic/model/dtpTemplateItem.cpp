@@ -1,4 +1,6 @@
 #include "logic/place/dtpTemplateItem.h"
+// Defined in the model: the tree reaches its page items through the model's
+// page item base and factory, which the place records sit below.
 
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
