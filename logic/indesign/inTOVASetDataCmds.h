@@ -25,6 +25,8 @@ public:
     explicit inTOVASetAppDataCmd(host::Boss* boss);
     void Do() override;
     void DoNotify() override;
+    // Never while memory is low: a half-stored record is worse than none.
+    bool LowMemIsOK() const override { return false; }
 
 private:
     bool fProcessFolderChanged = false;
@@ -36,6 +38,8 @@ public:
     explicit inTOVASetDocDataCmd(host::Boss* boss);
     void Do() override;
     void DoNotify() override;
+    // Never while memory is low: a half-stored record is worse than none.
+    bool LowMemIsOK() const override { return false; }
 };
 
 // The page item and placed-position commands: every item must carry the
@@ -45,6 +49,7 @@ public:
     inTOVASetItemRecordCmd(host::Boss* boss, const char* nameKey, host::ClassID change, host::PMIID protocol);
     void Do() override;
     void DoNotify() override;
+    bool LowMemIsOK() const override { return false; }
 
 protected:
     // Stores the command's record on every item; false when it failed.

@@ -284,6 +284,17 @@ TEST_F(AdapterData, DocumentDataOfAPageItem)
     EXPECT_EQ(&getTOVADocDataHolder(nullptr), &getTOVADocDataHolder(nullptr));
 }
 
+TEST_F(AdapterData, NoSetDataCommandRunsWhenMemoryIsLow)
+{
+    for (host::ClassID cls : {inTOVASetDataCmds::kSetAppDataCmdBoss, inTOVASetDataCmds::kSetDocDataCmdBoss,
+                              inTOVASetDataCmds::kSetPageItemDataCmdBoss,
+                              inTOVASetDataCmds::kSetPlaceDataHolderCmdBoss}) {
+        host::InterfacePtr<host::ICommand> command(host::CmdUtils::CreateCommand(cls));
+        ASSERT_TRUE(command) << std::hex << cls.value;
+        EXPECT_FALSE(command->LowMemIsOK()) << std::hex << cls.value;
+    }
+}
+
 TEST(AdapterRegistry, EveryImplementationIsKnownByItsID)
 {
     inTOVAPlatformServices::install();
