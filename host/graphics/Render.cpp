@@ -12,6 +12,7 @@
 #include "host/graphics/GraphicsPort.h"
 #include "host/graphics/GraphicsPrivate.h"
 #include "host/graphics/Links.h"
+#include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextIDs.h"
 
@@ -93,7 +94,8 @@ public:
         }
         Adornments(db, item);
         if (fOptions.linkAnnotations)
-            if (auto behavior = Get<IBehaviorData>(db, item)) LinkAnnotation(db, item, behavior->Get().url);
+            if (auto behavior = Get<IBehaviorData>(db, item))
+                LinkAnnotation(Get<IGeometry>(db, item)->GetBoundingBox(), behavior->Get().url);
         fPort.grestore();
     }
 
@@ -252,12 +254,13 @@ private:
         }
     }
 
-    void LinkAnnotation(IDataBase* db, UID item, const PMString& url) {
+    void LinkAnnotation(const PMRect& area, const PMString& url) {
         const std::string uri = url.GetUTF8String();
         // Only web and mail addresses become live links in the file.
         if (!(uri.starts_with("http://") || uri.starts_with("https://") || uri.starts_with("mailto:"))) return;
-        fPort.linkannotation(Get<IGeometry>(db, item)->GetBoundingBox(), uri);
+        fPort.linkannotation(area, uri);
     }
+
 
     IGraphicsPort& fPort;
     const RenderOptions& fOptions;
@@ -281,6 +284,46 @@ void drawLayers(Painter& painter, IDataBase* db, UID spread, const PMRect& area)
     }
 }
 
+
+// One part of a table in the part's own coordinates: cell fills first, then
+// each cell's strokes, so a neighbour's fill never covers a stroke.
+void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table, const ITableFrame& part) {
+    std::vector<std::pair<GridAddress, PMRect>> cells;
+    for (std::int32_t row : part.GetRows()) {
+        for (GridAddress at = table.NextCell({row, -1}); at.IsValid() && at.row == row; at = table.NextCell(at)) {
+            PMRect area;
+            if (part.GetCellArea(at, &area)) cells.emplace_back(at, area);
+        }
+    }
+    RGB c;
+    for (const auto& [at, area] : cells) {
+        const UID fill(static_cast<std::uint32_t>(table.GetCellAttribute(at, kCellAttrFillSwatch).number));
+        if (fill.IsValid() && swatchColour(db, fill, table.GetCellAttribute(at, kCellAttrFillTint).number, c)) {
+            port.setrgbcolor(c.r, c.g, c.b);
+            port.fillrect(area);
+        }
+    }
+    for (const auto& [at, area] : cells) {
+        for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
+            const PMReal weight = table.GetCellAttribute(at, StrokeAttr(side, kStrokeWeight)).number;
+            if (!(weight > 0)) continue;
+            const UID colour(static_cast<std::uint32_t>(table.GetCellAttribute(at, StrokeAttr(side, kStrokeColor)).number));
+            c = {};  // no swatch: black
+            if (colour.IsValid() &&
+                !swatchColour(db, colour, table.GetCellAttribute(at, StrokeAttr(side, kStrokeTint)).number, c))
+                continue;  // "None"
+            const bool vertical = side == kLeftSide || side == kRightSide;
+            const PMReal x = side == kRightSide ? area.right : area.left;
+            const PMReal y = side == kBottomSide ? area.bottom : area.top;
+            port.setrgbcolor(c.r, c.g, c.b);
+            port.setlinewidth(weight);
+            port.newpath();
+            port.moveto(x, y);
+            port.lineto(vertical ? x : area.right, vertical ? area.bottom : y);
+            port.stroke();
+        }
+    }
+}
 }  // namespace
 }  // namespace graphics
 
@@ -322,7 +365,28 @@ void Renderer::DrawPage(IGraphicsPort& port, const UIDRef& page, const RenderOpt
     port.grestore();
 }
 
-void Renderer::DrawTableFrames(IGraphicsPort&, const UIDRef&) {}
+void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame) {
+    IDataBase* db = frame.GetDataBase();
+    auto columns = model::Get<IMultiColumnTextFrame>(db, TextUtils::GetMultiColumnOf(frame));
+    InterfacePtr<ITableList> tables(TextUtils::GetStoryOf(frame));
+    if (!columns || !tables) return;
+    const std::vector<UID> mine = columns->GetColumns();
+    const PMMatrix toInner = Geometry::InnerToPasteboardMatrix(frame).Inverse();
+    for (UID table : tables->GetTables()) {
+        InterfacePtr<ITableModel> model(UIDRef(db, table));
+        InterfacePtr<ITableLayout> layout(UIDRef(db, table));
+        if (!model || !layout) continue;
+        for (int i = 0; i < layout->GetPartCount(); ++i) {
+            InterfacePtr<ITableFrame> part(UIDRef(db, layout->GetNthFrame(i)));
+            if (!part || !part->IsValid() || std::find(mine.begin(), mine.end(), part->GetTextFrameUID()) == mine.end())
+                continue;
+            port.gsave();
+            port.concat(part->GetInnerToPasteboard().Then(toInner));
+            graphics::DrawTablePart(port, db, *model, *part);
+            port.grestore();
+        }
+    }
+}
 
 namespace graphics {
 namespace {

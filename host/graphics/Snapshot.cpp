@@ -14,28 +14,6 @@ namespace host {
 
 namespace {
 
-class SinkStream : public IPMStream {
-public:
-    explicit SinkStream(GraphicsXferBytes* sink) : fSink(sink) {}
-    bool IsReading() const override { return false; }
-    bool IsGood() const override { return fGood; }
-    void XferBytes(void* bytes, std::size_t count) override {
-        while (fGood && count > 0) {
-            const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(count, 1u << 30));
-            fGood = fSink && fSink->Write(bytes, chunk) == chunk;
-            bytes = static_cast<std::uint8_t*>(bytes) + chunk;
-            count -= chunk;
-        }
-    }
-    void Close() override {
-        if (fSink) fSink->Flush();
-    }
-
-private:
-    GraphicsXferBytes* fSink;
-    bool fGood = true;
-};
-
 ErrorCode fail(ErrorCode code, const char* why) {
     PMString text(why, PMString::kDontTranslateDuringCall);
     ErrorUtils::PMSetGlobalErrorCode(code, &text);
@@ -43,10 +21,6 @@ ErrorCode fail(ErrorCode code, const char* why) {
 }
 
 }  // namespace
-
-std::unique_ptr<IPMStream> GraphicsStreamUtil::CreateMemoryStreamWrite(GraphicsXferBytes* sink, std::int32_t, std::int32_t) {
-    return sink ? std::make_unique<SinkStream>(sink) : nullptr;
-}
 
 SnapshotUtilsEx::SnapshotUtilsEx(const PMRect& bounds, const PMMatrix& m, const UIDRef& spread, PMReal xScale,
                                  PMReal yScale, PMReal xDPI, PMReal yDPI, PMReal, std::int32_t, std::int32_t, std::int32_t)

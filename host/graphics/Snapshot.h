@@ -1,6 +1,6 @@
 // Snapshots: a spread rectangle or a page drawn into pixels at a scale and
-// resolution, exported as JPEG into a stream, and a memory stream that
-// writes through a byte sink (`GraphicsXferBytes`).
+// resolution, exported as JPEG into a stream (such as one over a byte sink,
+// `StreamUtil::CreateXferStreamWrite`).
 #pragma once
 
 #include "host/Object.h"
@@ -12,26 +12,6 @@ namespace host {
 
 class IPMStream;
 class GraphicsImage;
-
-// A byte sink that a stream writes through: read, write, then position,
-// flush, state and end of stream, which a memory sink answers with 0 or
-// ignores.
-class GraphicsXferBytes {
-public:
-    virtual ~GraphicsXferBytes() = default;
-    virtual std::uint32_t Read(void* buffer, std::uint32_t count) = 0;
-    virtual std::uint32_t Write(const void* buffer, std::uint32_t count) = 0;
-    virtual std::uint32_t Seek(std::int32_t offset, std::int32_t mode) = 0;
-    virtual void Flush() = 0;
-    virtual std::int32_t GetStreamState() = 0;
-    virtual void SetEndOfStream() = 0;
-};
-
-namespace GraphicsStreamUtil {
-// A writing stream whose bytes go to `sink` as they come (the values are
-// the host's and unused); a short write makes the stream bad.
-std::unique_ptr<IPMStream> CreateMemoryStreamWrite(GraphicsXferBytes* sink, std::int32_t = 0, std::int32_t = 1);
-}  // namespace GraphicsStreamUtil
 
 class SnapshotUtilsEx {
 public:

@@ -7,6 +7,8 @@
 #include "host/graphics/PDFExport.h"
 #include "host/graphics/Render.h"
 #include "host/graphics/Snapshot.h"
+#include "host/table/Table.h"
+#include "host/text/XferBytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,20 +17,20 @@ namespace hosttest {
 namespace {
 
 // A byte sink over a vector that grows to exactly what each write needs.
-class VectorSink : public GraphicsXferBytes {
+class VectorSink : public IXferBytes {
 public:
     explicit VectorSink(std::vector<std::uint8_t>& bytes) : fBytes(bytes) {}
     std::uint32_t Read(void*, std::uint32_t) override { return 0; }
-    std::uint32_t Write(const void* buffer, std::uint32_t count) override {
+    std::uint32_t Write(void* buffer, std::uint32_t count) override {
         if (count == 0) return 0;
         if (fBytes.capacity() < fBytes.size() + count) fBytes.reserve(fBytes.size() + count);
         const auto* b = static_cast<const std::uint8_t*>(buffer);
         fBytes.insert(fBytes.end(), b, b + count);
         return count;
     }
-    std::uint32_t Seek(std::int32_t, std::int32_t) override { return 0; }
+    std::uint32_t Seek(std::int32_t, SeekFrom) override { return 0; }
     void Flush() override {}
-    std::int32_t GetStreamState() override { return 0; }
+    StreamState GetStreamState() override { return kStreamStateGood; }
     void SetEndOfStream() override {}
 
 private:
@@ -42,7 +44,7 @@ protected:
         std::vector<std::uint8_t> bytes;
         VectorSink sink(bytes);
         const ErrorCode d = snapshot.Draw(0x1200, true, 3.0, 1, 0, nullptr, nullptr, 0);
-        auto stream = GraphicsStreamUtil::CreateMemoryStreamWrite(&sink, 0, 1);
+        auto stream = StreamUtil::CreateXferStreamWrite(&sink);
         const ErrorCode e = snapshot.ExportImageToJPEG(stream.get(), 0, 2, false);
         if (drawCode) *drawCode = d;
         if (exportCode) *exportCode = e;
@@ -360,6 +362,53 @@ TEST_F(RenderTest, FrameTypesAndTheDefaultFontsMetrics) {
     instance->MeasureWText(WideString(), w, h);
     EXPECT_DOUBLE_EQ(w, 0);
     EXPECT_DOUBLE_EQ(h, 0);
+}
+
+TEST_F(RenderTest, TablePartsDrawTheirCellFillsThenTheirStrokes) {
+    const UID frame = AddTextFrame(fDB, 0, {100, 100, 400, 400});
+    NewTableSpec spec;
+    spec.rows = 2;
+    spec.cols = 2;
+    spec.rowHeight = 40;
+    UID table;
+    ASSERT_EQ(TableCmds::InsertTable(TextUtils::GetStoryOf(UIDRef(fDB, frame)), 0, spec, &table), kSuccess);
+    auto cmds = TableCmds::Commands(UIDRef(fDB, table));
+    const UID black = TextUtils::FindSwatch(fDB, PMString("Black", PMString::kDontTranslateDuringCall));
+    ASSERT_EQ(cmds->ApplyCellAttributes({0, 0, 1, 1}, {{kCellAttrFillSwatch, AttrValue::Number(black.Get())}}),
+              kSuccess);
+    CellStrokeSpec stroke;
+    stroke.attributes = 1;  // weight only
+    stroke.weight = 6;
+    ASSERT_EQ(cmds->ApplyCellStroke({1, 0, 2, 2}, stroke), kSuccess);
+
+    // The cells' areas in the spread's coordinates.
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    ASSERT_EQ(layout->GetPartCount(), 1);
+    InterfacePtr<ITableFrame> part(UIDRef(fDB, layout->GetNthFrame(0)));
+    const UIDRef spread = SpreadRef(fDB, 0);
+    auto cell = [&](GridAddress at) {
+        PMRect r;
+        EXPECT_TRUE(part->GetCellArea(at, &r));
+        r = part->GetInnerToPasteboard().Transform(r);
+        Geometry::TransformPasteboardRectToInner(spread, r);
+        return r;
+    };
+    const PMRect filled = cell({0, 0}), plain = cell({0, 1}), stroked = cell({1, 1});
+    PMRect area = filled;
+    area.right = stroked.right + 10;
+    area.bottom = stroked.bottom + 10;
+    SnapshotUtilsEx snapshot(area, PMMatrix(), spread, 1.0, 1.0, 72, 72, 1.0, 1, 0, 0);
+    const auto pixels = Decode(Export(snapshot));
+    auto at = [&](PMReal x, PMReal y) { return At(pixels, int(x - area.left), int(y - area.top)); };
+    auto mid = [](PMReal a, PMReal b) { return (a + b) / 2; };
+    EXPECT_TRUE(Near(at(mid(filled.left, filled.right), mid(filled.top, filled.bottom)), 0x000000));
+    EXPECT_TRUE(Near(at(mid(plain.left, plain.right), mid(plain.top, plain.bottom)), 0xffffff));
+    EXPECT_TRUE(Near(at(mid(stroked.left, stroked.right), mid(stroked.top, stroked.bottom)), 0xffffff));
+    // A 6 point stroke on the second row's top edge, over the first row's fill.
+    EXPECT_TRUE(Near(at(mid(stroked.left, stroked.right), stroked.top + 2), 0x000000));
+    EXPECT_TRUE(Near(at(mid(stroked.left, stroked.right), stroked.bottom - 2), 0x000000));
+    // The default one point stroke leaves the plain cell's inside alone.
+    EXPECT_TRUE(Near(at(mid(plain.left, plain.right), plain.top + 8), 0xffffff));
 }
 
 TEST_F(RenderTest, TextIsDrawnGlyphByGlyphAtComposedPositions) {
