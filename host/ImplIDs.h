@@ -28,6 +28,7 @@ enum : std::uint32_t {
     kSectionListImpl,
     kAppearanceListImpl,
     kBehaviorDataImpl,
+    kSysFileDataImpl,
 };
 
 inline constexpr std::uint32_t kDocumentImpl = 0x10300;

@@ -23,7 +23,6 @@ inline constexpr PMIID kLinkFileUtilsIID{35917};
 inline constexpr PMIID kLinkUtilsIID{35927};
 inline constexpr PMIID kURIUtilsIID{90628};
 inline constexpr PMIID kDocumentNameIID{0xE02};
-inline constexpr PMIID kSysFileDataIID{0xE03};
 inline constexpr PMIID kUIFlagDataIID{0xE20};
 inline constexpr PMIID kPDFExportPrefsIID{0x2507};
 inline constexpr PMIID kPDFSecurityPrefsIID{0x2510};
@@ -95,7 +94,7 @@ enum : std::uint32_t {
     kFrameTypeImpl,
     kFontMgrImpl,
     kStrokeDataImpl,
-    kSysFileDataImpl,
+    kUnusedImpl0,  // free: later numbers stay as they were
     kUIFlagDataImpl,
     kPDFExportPrefsImpl,
     kPDFSecurityPrefsImpl,

@@ -2,6 +2,7 @@
 #include "host/graphics/PDFExport.h"
 
 #include "host/BossImpl.h"
+#include "host/ImplIDs.h"
 #include "host/Commands.h"
 #include "host/Documents.h"
 #include "host/FactoryList.h"
@@ -42,16 +43,6 @@ public:
 
 private:
     PDFSecuritySettings fSettings;
-};
-
-class SysFileDataImpl : public CPMUnknown<ISysFileData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    const IDFile& GetSysFile() const override { return fFile; }
-    void Set(const IDFile& file) override { fFile = file; }
-
-private:
-    IDFile fFile;
 };
 
 class UIFlagDataImpl : public CPMUnknown<IUIFlagData> {
@@ -217,7 +208,6 @@ CREATE_PERSIST_PMINTERFACE(PDFExportPrefsImpl, kPDFExportPrefsImpl);
 CREATE_PERSIST_PMINTERFACE(PDFSecurityPrefsImpl, kPDFSecurityPrefsImpl);
 CREATE_PERSIST_PMINTERFACE(PDFPresetListImpl, kPDFPresetListImpl);
 CREATE_PERSIST_PMINTERFACE(PresetNameImpl, kDocumentNameImpl);
-CREATE_PMINTERFACE(SysFileDataImpl, kSysFileDataImpl);
 CREATE_PMINTERFACE(UIFlagDataImpl, kUIFlagDataImpl);
 CREATE_PMINTERFACE(OutputPagesImpl, kOutputPagesImpl);
 CREATE_PMINTERFACE(PDFExportCmd, kPDFExportCmdImpl);
@@ -229,7 +219,7 @@ const BossRegistration sClasses[] = {
      {{kCommandIID, ImplementationID(kPDFExportCmdImpl)},
       {kPDFExportPrefsIID, ImplementationID(kPDFExportPrefsImpl)},
       {kPDFSecurityPrefsIID, ImplementationID(kPDFSecurityPrefsImpl)},
-      {kSysFileDataIID, ImplementationID(kSysFileDataImpl)},
+      {kSysFileDataIID, ImplementationID(host::impl::kSysFileDataImpl)},
       {kUIFlagDataIID, ImplementationID(kUIFlagDataImpl)},
       {kOutputPagesIID, ImplementationID(kOutputPagesImpl)}}},
     {kPDFPresetBoss,

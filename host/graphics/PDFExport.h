@@ -8,6 +8,7 @@
 #include "host/Files.h"
 #include "host/Object.h"
 #include "host/Strings.h"
+#include "host/SysFileData.h"
 #include "host/graphics/GraphicsIDs.h"
 
 namespace host {
@@ -51,13 +52,6 @@ public:
     void CopyPrefs(const IPDFSecurityPrefs* other) {
         if (other) Set(other->Get());
     }
-};
-
-class ISysFileData : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = kSysFileDataIID;
-    virtual const IDFile& GetSysFile() const = 0;
-    virtual void Set(const IDFile& file) = 0;
 };
 
 // 0: no dialog (the only way this host exports).

@@ -36,7 +36,6 @@ inline constexpr PMIID kUIColorSpecIID{0x66E};
 inline constexpr PMIID kTreeNodeDataIID{0x671};
 inline constexpr PMIID kTreeViewHierarchyAdapterIID{0x673};
 inline constexpr PMIID kPanelUtilsIID{0x682};
-inline constexpr PMIID kSysFileDataIID{0xE03};
 inline constexpr PMIID kDialogBoolDataIID{0x1003};
 inline constexpr PMIID kWidgetStringDataIID{0x1007};
 inline constexpr PMIID kStringListDataIID{0x102B};

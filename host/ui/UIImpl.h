@@ -23,7 +23,7 @@ enum : std::uint32_t {
     kDropDownListControllerImpl,
     kColorSpecImpl,
     kFontSpecImpl,
-    kSysFileDataImpl,
+    kUnusedImpl0,  // free: later numbers stay as they were
     kSplitterControlDataImpl,
     kSplitterControllerImpl,
     kWindowImpl,

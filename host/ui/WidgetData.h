@@ -7,6 +7,7 @@
 #include "host/Files.h"
 #include "host/Object.h"
 #include "host/Strings.h"
+#include "host/SysFileData.h"
 #include "host/ui/UIIDs.h"
 
 #include <cstdint>
@@ -115,14 +116,6 @@ public:
     static constexpr PMIID kDefaultIID = kUIFontSpecIID;
     virtual std::int32_t GetFont(int state = 0) const = 0;
     virtual void SetFont(std::int32_t fontNumber, int state = 0) = 0;
-};
-
-// The file a view shows (previews).
-class ISysFileData : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = kSysFileDataIID;
-    virtual const IDFile& GetSysFile() const = 0;
-    virtual void Set(const IDFile& file) = 0;
 };
 
 // A splitter: its position (the first pane's extent) and a controller that

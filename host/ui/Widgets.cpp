@@ -1,6 +1,7 @@
 #include "host/ui/Widgets.h"
 
 #include "host/BossImpl.h"
+#include "host/ImplIDs.h"
 #include "host/FactoryList.h"
 #include "host/LayoutCmds.h"
 #include "host/LayoutModel.h"
@@ -333,16 +334,6 @@ private:
     std::int32_t fFont[2] = {0x107, 0x107};
 };
 
-class SysFileDataImpl : public CPMUnknown<ISysFileData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    const IDFile& GetSysFile() const override { return fFile; }
-    void Set(const IDFile& file) override { fFile = file; }
-
-private:
-    IDFile fFile;
-};
-
 class SplitterControlDataImpl : public CPMUnknown<ISplitterControlData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -406,7 +397,6 @@ CREATE_PMINTERFACE(StringListControlDataImpl, kStringListControlDataImpl);
 CREATE_PMINTERFACE(DropDownListControllerImpl, kDropDownListControllerImpl);
 CREATE_PMINTERFACE(ColorSpecImpl, kColorSpecImpl);
 CREATE_PMINTERFACE(FontSpecImpl, kFontSpecImpl);
-CREATE_PMINTERFACE(SysFileDataImpl, kSysFileDataImpl);
 CREATE_PMINTERFACE(SplitterControlDataImpl, kSplitterControlDataImpl);
 CREATE_PMINTERFACE(SplitterControllerImpl, kSplitterControllerImpl);
 CREATE_PMINTERFACE(WindowImpl, kWindowImpl);
@@ -454,7 +444,7 @@ const BossRegistration sWidgetClasses[] = {
     {kTreeExpanderWidgetBoss, "kTreeExpanderWidgetBoss", kWidgetBoss,
      {use(kTriStateControlDataIID, kTriStateControlDataImpl), handler(kExpanderEventHandlerImpl)}},
     {kCustomViewWidgetBoss, "kCustomViewWidgetBoss", kWidgetBoss,
-     {use(kWidgetStringDataIID, kStringDataImpl), use(kSysFileDataIID, kSysFileDataImpl),
+     {use(kWidgetStringDataIID, kStringDataImpl), use(kSysFileDataIID, ImplementationID(host::impl::kSysFileDataImpl)),
       use(kStringListDataIID, kStringListDataImpl)}},
     {kDialogBoss, "kDialogBoss", kGenericPanelWidgetBoss,
      {use(kDialogIID, kDialogImpl), use(kWindowIID, kWindowImpl), use(kDialogBoolDataIID, kDialogBoolDataImpl)}},
