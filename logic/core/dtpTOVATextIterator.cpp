@@ -169,7 +169,7 @@ void dtpTOVATextIterator::resume(int64_t)
 {
 }
 
-void dtpTOVATextIterator::advanceBy(int64_t count, int64_t index)
+void dtpTOVATextIterator::shiftPositions(int64_t count, int64_t index)
 {
     fStart += count;
     fPosition += count;
@@ -187,7 +187,7 @@ void dtpTOVATextIterator::advance(int64_t count)
     fPosition += count;
 }
 
-int32_t dtpTOVATextIterator::getState() const
+int32_t dtpTOVATextIterator::getMatchState() const
 {
     return fState;
 }

@@ -43,10 +43,10 @@ public:
     virtual void resume(int64_t index);
     // After the caller replaced the matched tag by a text count characters
     // longer: keeps getOffset on the tag's start.
-    virtual void advanceBy(int64_t count, int64_t index);
+    virtual void shiftPositions(int64_t count, int64_t index);
     virtual bool currentInFrame() const;
     virtual void advance(int64_t count);
-    virtual int32_t getState() const;
+    virtual int32_t getMatchState() const;
 
     int64_t fStart = 0;  // after a match, the length of the tag text
     std::wstring fText;

@@ -26,7 +26,7 @@ std::vector<Found> walk(dtpTOVATextIterator& it)
             f.content = it.fText.substr(it.getOffset() + it.fContentStart, it.fContentEnd - it.fContentStart);
         found.push_back(f);
     }
-    EXPECT_EQ(it.getState(), dtpTOVATextIterator::kNothing);
+    EXPECT_EQ(it.getMatchState(), dtpTOVATextIterator::kNothing);
     return found;
 }
 
@@ -114,7 +114,7 @@ TEST(TextIterator, AdvanceKeepsTheOffsetOnTheTag)
     it.advance(4);
     EXPECT_EQ(it.getOffset(), 2);
     EXPECT_EQ(it.getPosition(), position + 4);
-    it.advanceBy(-4, 0);
+    it.shiftPositions(-4, 0);
     EXPECT_EQ(it.getOffset(), 2);
     EXPECT_EQ(it.getPosition(), position);
     ASSERT_EQ(it.next(), dtpTOVATextIterator::kTag);
