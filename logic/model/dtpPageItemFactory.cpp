@@ -1,5 +1,6 @@
 #include "logic/model/dtpPageItemFactory.h"
 
+#include "logic/core/dtpTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemIterator.h"
@@ -29,6 +30,7 @@ std::unique_ptr<dtpTOVACommandSequence> dtpPageItemFactory::createCommandSequenc
     return nullptr;
 }
 std::unique_ptr<dtpTOVAProgressBar> dtpPageItemFactory::createProgressBar(const std::wstring&) { return nullptr; }
+std::unique_ptr<dtpTOVATextIterator> dtpPageItemFactory::createTextIterator(dtpPageItemTextHelper&) { return nullptr; }
 
 dtpPageItemIteratorOptions getDefaultIteratorOptions() {
     return dtpPageItemIteratorOptions(true, true, true, false, false, false, false, false, false, false);
@@ -92,6 +94,11 @@ std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKe
 std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title) {
     dtpPageItemFactory* factory = slot();
     return factory ? factory->createProgressBar(title) : nullptr;
+}
+
+std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper) {
+    dtpPageItemFactory* factory = slot();
+    return factory ? factory->createTextIterator(helper) : nullptr;
 }
 
 std::unique_ptr<dtpPageItem> findPageItemAtLocation(dtpDocument& document, double x, double y,

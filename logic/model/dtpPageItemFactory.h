@@ -13,7 +13,9 @@ class dtpDocument;
 class dtpPageItem;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
+class dtpPageItemTextHelper;
 class dtpTOVACommandSequence;
+class dtpTOVATextIterator;
 class dtpTOVAProgressBar;
 struct dtpPageItemIteratorOptions;
 
@@ -46,6 +48,8 @@ public:
     // Opened at once, named by a message key; none by default.
     virtual std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKey, bool abortable);
     virtual std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title);
+    // The tag iterator over the helper's story; none by default.
+    virtual std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper);
 
     // Installs a factory (null: none) and answers the one before.
     static dtpPageItemFactory* install(dtpPageItemFactory* factory);
@@ -68,6 +72,7 @@ std::unique_ptr<dtpPageItem> createPageItemFromIDString(dtpDocument& document, c
 std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutWindow);
 std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKey, bool abortable);
 std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title);
+std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper);
 // The first item, in the document iterator's order, whose box holds the
 // point and, unless the layer name is empty, that lies on exactly that layer.
 std::unique_ptr<dtpPageItem> findPageItemAtLocation(dtpDocument& document, double x, double y,
