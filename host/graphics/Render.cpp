@@ -13,6 +13,8 @@
 #include "host/graphics/GraphicsPrivate.h"
 #include "host/graphics/Links.h"
 #include "host/table/Table.h"
+#include "host/text/TaggedText.h"
+#include "host/text/TaggedTextIDs.h"
 #include "host/text/Text.h"
 #include "host/text/TextIDs.h"
 
@@ -203,7 +205,10 @@ private:
             if (std::find(columns.begin(), columns.end(), line.column) == columns.end()) continue;
             fPort.gsave();
             fPort.concat(story->GetWaxLineMatrix(i).Then(toInner));
-            for (const WaxRun& run : line.runs) Run(db, *story, run);
+            for (const WaxRun& run : line.runs) {
+                Run(db, *story, run);
+                if (fOptions.linkAnnotations) RunLinks(db, *story, line, run);
+            }
             fPort.grestore();
         }
         for (UID owned : story->GetOwnedItems(mc->GetTextStart(), mc->GetTextSpan())) {
@@ -239,6 +244,34 @@ private:
             if (i < run.glyphWidths.size()) x += run.glyphWidths[i];
         }
         if (!xs.empty()) fPort.showglyphs(chars, xs.data(), xs.size(), 0);
+    }
+
+    // Each stretch of the run that belongs to one hyperlink, as a link area
+    // the height of the line, in the line's space (origin on the baseline).
+    void RunLinks(IDataBase* db, const ITextModel& story, const WaxLine& line, const WaxRun& run) {
+        const PMReal top = line.top - line.baseline, bottom = top + line.height;
+        PMReal x = run.x, from = x;
+        std::uint32_t current = 0;
+        auto flush = [&](PMReal to) {
+            if (current != 0 && to > from) LinkAnnotation(PMRect{from, top, to, bottom}, HyperlinkURL(db, UID(current)));
+        };
+        for (std::int32_t i = 0; i < run.span; ++i) {
+            const auto link = static_cast<std::uint32_t>(story.GetAttribute(run.textStart + i, kTextAttrHyperlink).number);
+            if (link != current) {
+                flush(x);
+                current = link;
+                from = x;
+            }
+            if (static_cast<std::size_t>(i) < run.glyphWidths.size()) x += run.glyphWidths[static_cast<std::size_t>(i)];
+        }
+        flush(x);
+    }
+
+    static PMString HyperlinkURL(IDataBase* db, UID hyperlink) {
+        auto link = Get<IHyperlink>(db, hyperlink);
+        if (!link) return {};
+        auto destination = Get<IHyperlinkDestination>(db, link->GetDestinationUID());
+        return destination ? PMString(destination->GetURL()) : PMString();
     }
 
     void Adornments(IDataBase* db, UID item) {

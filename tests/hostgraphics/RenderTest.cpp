@@ -8,6 +8,8 @@
 #include "host/graphics/Render.h"
 #include "host/graphics/Snapshot.h"
 #include "host/table/Table.h"
+#include "host/text/TaggedText.h"
+#include "host/text/TextCmds.h"
 #include "host/text/XferBytes.h"
 
 #include <filesystem>
@@ -176,8 +178,8 @@ protected:
         ASSERT_NE(fDB, nullptr);
         const char* texts[] = {"Alpha story on one", "Bravo story on two", "Charlie story on three"};
         for (int page = 0; page < 3; ++page) {
-            const UID frame = AddTextFrame(fDB, page, {72, 72, 540, 300});
-            ASSERT_TRUE(SetStoryText(StoryOf(fDB, frame), U(texts[page])));
+            fFrames[page] = AddTextFrame(fDB, page, {72, 72, 540, 300});
+            ASSERT_TRUE(SetStoryText(StoryOf(fDB, fFrames[page]), U(texts[page])));
         }
         const UID note = AddTextFrame(fDB, 0, {72, 400, 540, 500}, 1, 12, "Notes");
         ASSERT_TRUE(SetStoryText(StoryOf(fDB, note), u"Hidden remark"));
@@ -206,6 +208,7 @@ protected:
         out->SetName(PMString("doc", PMString::kDontTranslateDuringCall));
         return CmdUtils::ProcessCommand(cmd.get());
     }
+    UID fFrames[3];
 };
 
 TEST_F(PDFTest, ChosenPagesExportAtPageSizeWithTheirStoriesInOrder) {
@@ -247,6 +250,28 @@ TEST_F(PDFTest, PresetsChooseTheSettingsAndButtonURLsBecomeLinks) {
     EXPECT_EQ(Field(info, "PDF version"), "1.5");
     ASSERT_EQ(RunTool("pdfinfo -url '" + pdf + "'", &urls), 0);
     EXPECT_NE(urls.find("https://example.org/a?b=1"), std::string::npos) << urls;
+    EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
+
+    // A hyperlink in text becomes a link over its glyphs; other schemes none.
+    UIDRef linked;
+    ASSERT_EQ(TaggedText::Import(fDB,
+                                 u"<ANSI-WIN>\r\n"
+                                 u"<HyperlinkDestDefn:=<HyperlinkDestName:w-7><HyperlinkDestKey:7>"
+                                 u"<HyperlinkDestUrl:https\\:\\/\\/example.org\\/text>>\r\n"
+                                 u"<HyperlinkDestDefn:=<HyperlinkDestName:f-8><HyperlinkDestKey:8>"
+                                 u"<HyperlinkDestUrl:file\\:\\/\\/\\/etc>>\r\n"
+                                 u"<Hyperlink:=<HyperlinkName:Go-7><HyperlinkDest:w-7><HyperlinkDestKey:7>"
+                                 u"<HyperlinkLength:2>>Go "
+                                 u"<Hyperlink:=<HyperlinkName:F-8><HyperlinkDest:f-8><HyperlinkDestKey:8>"
+                                 u"<HyperlinkLength:1>>F ",
+                                 &linked),
+              kSuccess);
+    const auto bravo = StoryOf(fDB, fFrames[1]);
+    ASSERT_EQ(TextCmds::PasteText(bravo, 0, linked, 0, 5), kSuccess);
+    ASSERT_EQ(ExportPDF(pdf, {1}, "Proof"), kSuccess);
+    ASSERT_EQ(RunTool("pdfinfo -url '" + pdf + "'", &urls), 0);
+    EXPECT_NE(urls.find("https://example.org/text"), std::string::npos) << urls;
+    EXPECT_EQ(urls.find("file:"), std::string::npos) << urls;
     EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
 
     // Without the preset's setting no link is made.
