@@ -74,11 +74,20 @@ inline void appendShort(std::wstring& out, std::wstring_view text)
         out += c;
 }
 
+// The characters that values write as entities.
+constexpr bool isEscaped(wchar_t c)
+{
+    return c < 0x100 ? (c == L'"' || c == L'&' || c == L'\'' || c == L'<' || c == L'>' || c == 0xAB || c == 0xBB)
+                     : (c == 0x201C || c == 0x201D);
+}
+
 // Copies the runs between special characters whole.
 void appendEscaped(std::wstring& out, std::wstring_view value)
 {
     size_t done = 0;
     for (size_t i = 0; i < value.size(); ++i) {
+        if (!isEscaped(value[i]))
+            continue;
         std::wstring_view entity;
         switch (value[i]) {
         case L'"': entity = L"&quot;"; break;
@@ -89,8 +98,7 @@ void appendEscaped(std::wstring& out, std::wstring_view value)
         case L'<': entity = L"&lt;"; break;
         case L'>': entity = L"&gt;"; break;
         case L'\u00AB': entity = L"&#171;"; break;
-        case L'\u00BB': entity = L"&#187;"; break;
-        default: continue;
+        default: entity = L"&#187;"; break;
         }
         appendShort(out, value.substr(done, i - done));
         out.append(entity);
@@ -738,28 +746,12 @@ void dtpXMLElement::write(std::wstring& out, int mode) const
 
 namespace {
 
-// What escaping adds to a value.
-size_t escapeGrowth(std::wstring_view value)
-{
-    size_t growth = 0;
-    for (wchar_t c : value) {
-        switch (c) {
-        case L'"': case L'\'': growth += 5; break;
-        case L'&': growth += 4; break;
-        case L'<': case L'>': growth += 3; break;
-        case L'\u201C': case L'\u201D': growth += 6; break;
-        case L'\u00AB': case L'\u00BB': growth += 5; break;
-        default: break;
-        }
-    }
-    return growth;
-}
-
 size_t tagLength(const dtpXMLElement& e)
 {
     size_t length = 2 * e.fName.size() + 8;
     for (const auto& [key, value] : e.fAttributes)
-        length += key.size() + value.size() + escapeGrowth(value) + 4;
+        // Entities are rare: a sixteenth spare instead of a scan of every value.
+        length += key.size() + value.size() + value.size() / 16 + 4;
     return length;
 }
 
