@@ -1,0 +1,68 @@
+// Template item trees on the fakes kit: frames at hand-picked bounds, their
+// scripted page items and the log of the tree's categories.
+#pragma once
+
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/place/dtpTemplateItem.h"
+#include "tests/log/LogTestSupport.h"
+#include "tests/support/model/FakeTemplateKit.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TemplateTest : public LogTest {
+protected:
+    void SetUp() override {
+        LogTest::SetUp();
+        std::string rules;
+        for (const char* category : {"dtpTemplateItem", "logic/model/dtpTemplateItemAnchors.cpp",
+                                     "logic/model/dtpTemplateItem.cpp", "dtpUIServiceAdapter", "dtpPageItem"})
+            rules += std::string("\t<dtpLogRule category=\"") + category + "\" level=\"debug\" target=\"main\" />\n";
+        startWith("skipHeader=\"1\"", rules);
+    }
+    int logged(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : lines(outLog()))
+            count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    // A frame at the bounds, on a layer, inside a container or text (0: on the page).
+    fakes::FakeFrame& frame(const dtpBounds& bounds, fakes::Kind kind = fakes::Kind::kGraphic,
+                            std::uint32_t parent = 0, const std::wstring& layer = L"Layer 1") {
+        fakes::FakeFrame& added = model.add(kind, 0, layer);
+        added.fBounds = bounds;
+        added.fParent = parent;
+        return added;
+    }
+    std::unique_ptr<dtpPageItem> pageItem(std::uint32_t uid) { return factory.make(uid); }
+    // The template item of a frame, with its subtree.
+    std::unique_ptr<dtpTemplateItem> item(std::uint32_t uid, bool children = true) {
+        return std::make_unique<dtpTemplateItem>(pageItem(uid), nullptr, children);
+    }
+    static std::vector<dtpTemplateItem*> view(const std::vector<std::unique_ptr<dtpTemplateItem>>& items) {
+        std::vector<dtpTemplateItem*> result;
+        for (const auto& item : items)
+            result.push_back(item.get());
+        return result;
+    }
+    // The frame UIDs of the items, 0 for an empty item.
+    static std::vector<std::uint32_t> uids(const std::vector<dtpTemplateItem*>& items) {
+        std::vector<std::uint32_t> result;
+        for (const dtpTemplateItem* item : items) {
+            const auto* fake = item ? dynamic_cast<const fakes::FakePageItem*>(item->fPageItem.get()) : nullptr;
+            result.push_back(fake ? fake->uid() : 0);
+        }
+        return result;
+    }
+    static std::vector<std::uint32_t> uids(const std::vector<std::unique_ptr<dtpTemplateItem>>& items) {
+        return uids(view(items));
+    }
+
+    fakes::FakeDocumentKit kit;
+    fakes::FakeDocumentModel& model = kit.fModel;
+    fakes::TemplateScript script;
+    fakes::TemplateFactory factory{model, script};
+};
