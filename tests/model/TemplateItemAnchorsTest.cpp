@@ -10,18 +10,6 @@ using fakes::Kind;
 
 class TemplateAnchors : public TemplateTest {
 protected:
-    // Root items over frames at the bounds, in the given order.
-    std::vector<std::unique_ptr<dtpTemplateItem>> items(const std::vector<dtpBounds>& boxes) {
-        std::vector<std::unique_ptr<dtpTemplateItem>> result;
-        for (const dtpBounds& box : boxes)
-            result.push_back(item(frame(box).fUID));
-        return result;
-    }
-    std::set<std::uint32_t> anchorUIDs(const dtpTemplateItem& target) {
-        const std::vector<std::uint32_t> found =
-            uids(std::vector<dtpTemplateItem*>(target.fAnchors.begin(), target.fAnchors.end()));
-        return std::set<std::uint32_t>(found.begin(), found.end());
-    }
     const dtpBounds& bounds(const dtpTemplateItem& target) {
         return model.find(target.fPageItem->getPageItemIDData())->fBounds;
     }

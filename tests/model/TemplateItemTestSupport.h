@@ -42,6 +42,13 @@ protected:
     std::unique_ptr<dtpTemplateItem> item(std::uint32_t uid, bool children = true) {
         return std::make_unique<dtpTemplateItem>(pageItem(uid), nullptr, children);
     }
+    // Root items over frames at the bounds, in the given order.
+    std::vector<std::unique_ptr<dtpTemplateItem>> items(const std::vector<dtpBounds>& boxes) {
+        std::vector<std::unique_ptr<dtpTemplateItem>> result;
+        for (const dtpBounds& box : boxes)
+            result.push_back(item(frame(box).fUID));
+        return result;
+    }
     static std::vector<dtpTemplateItem*> view(const std::vector<std::unique_ptr<dtpTemplateItem>>& items) {
         std::vector<dtpTemplateItem*> result;
         for (const auto& item : items)
