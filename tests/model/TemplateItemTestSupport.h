@@ -5,28 +5,18 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpTemplateItem.h"
-#include "tests/log/LogTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
 #include "tests/support/model/FakeTemplateKit.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class TemplateTest : public LogTest {
+class TemplateTest : public ModelTest {
 protected:
-    void SetUp() override {
-        LogTest::SetUp();
-        std::string rules;
-        for (const char* category : {"dtpTemplateItem", "logic/model/dtpTemplateItemAnchors.cpp",
-                                     "logic/model/dtpTemplateItem.cpp", "dtpUIServiceAdapter", "dtpPageItem"})
-            rules += std::string("\t<dtpLogRule category=\"") + category + "\" level=\"debug\" target=\"main\" />\n";
-        startWith("skipHeader=\"1\"", rules);
-    }
-    int logged(const std::string& text) const {
-        int count = 0;
-        for (const std::string& line : lines(outLog()))
-            count += line.find(text) != std::string::npos;
-        return count;
+    std::vector<const char*> moreCategories() const override {
+        return {"dtpTemplateItem", "logic/model/dtpTemplateItemAnchors.cpp", "logic/model/dtpTemplateItem.cpp",
+                "dtpUIServiceAdapter"};
     }
 
     // A frame at the bounds, on a layer, inside a container or text (0: on the page).
@@ -68,8 +58,6 @@ protected:
         return uids(view(items));
     }
 
-    fakes::FakeDocumentKit kit;
-    fakes::FakeDocumentModel& model = kit.fModel;
     fakes::TemplateScript script;
     fakes::TemplateFactory factory{model, script};
 };
