@@ -168,6 +168,13 @@ TEST_F(TemplateApply, ASplitThatIsDeclinedChangesNothing) {
     bool done = false;
     EXPECT_EQ(dtpTemplateItem().split(done, 10), nullptr);
     EXPECT_FALSE(dtpTemplateItem().canSplit(false, nullptr, false));
+    // The page item answers whether it can split.
+    fakes::FakeFrame& splittable = frame({0, 0, 100, 200});
+    splittable.fData.fAttribID.fSourceRef.fID = L"SR";
+    splittable.fData.setCSBO(1);
+    EXPECT_TRUE(item(splittable.fUID)->canSplit(false, nullptr, false));
+    splittable.fData.setCSBO(0);
+    EXPECT_FALSE(item(splittable.fUID)->canSplit(false, nullptr, false));
 }
 
 }  // namespace

@@ -115,6 +115,15 @@ TEST_F(TemplateTree, SaveAndRebuildKeepDistancesKindsChildrenAnchorsAndMountedLi
     dtpTemplateItem empty(dtpTemplateItemState(), table, nullptr);
     EXPECT_FALSE(empty.fPageItem);
     EXPECT_EQ(table.size(), 5u);
+
+    // A record whose frame is gone rebuilds an empty item that still holds
+    // its children; its mounted list has no page item to go to.
+    model.find(group)->fDeleted = true;
+    TemplateItemTable again;
+    dtpTemplateItem orphan(states[2], again, nullptr);
+    EXPECT_FALSE(orphan.fPageItem);
+    EXPECT_EQ(uids(orphan.fChildren), (std::vector<std::uint32_t>{c, d}));
+    EXPECT_FALSE(orphan.fMountsChildItems);
 }
 
 // Stored bounds and layers of two items for the order's cases.
