@@ -1,10 +1,12 @@
 // The document's update pass over fake frames, a third of them in stories of
 // three frames, against a bare walk of the same iterator: the pass should
-// make one prefetch and grow linearly, as the walk does.
+// make one prefetch and grow linearly, as the walk does. Below: tiling and
+// template item trees.
 
 #include "bench/core/Ratios.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
+#include "logic/place/dtpTemplateItem.h"
 #include "tests/support/model/FakeModel.h"
 
 #include "logic/core/dtpLogInstance.h"
@@ -161,5 +163,60 @@ const bool kTilingRatios =
     addRatio("reflowItems / helper moves, 200 copies", "BM_ReflowItems/200", "BM_MoveItems/200") &&
     addRatio("reflowItems / helper moves, 2,000 copies", "BM_ReflowItems/2000", "BM_MoveItems/2000") &&
     addRatio("reflowItems, 2,000 / 200 copies (10 is linear)", "BM_ReflowItems/2000", "BM_ReflowItems/200");
+
+// Template item trees: a column of frames 5 points apart, each anchored to
+// every frame above it (the anchor set keeps every candidate of the nearest
+// kind), located and then adjusted once after the top frame moved. The peer
+// builds the same items without relations. Locating scans the frames above
+// each item, so the cost grows with the square of the column's length.
+struct Column {
+    explicit Column(int count) {
+        static BenchPlatform platform;
+        kit.fModel.fLog.fRecording = false;
+        for (int i = 0; i < count; ++i)
+            kit.fModel.add(fakes::Kind::kGraphic).fBounds = dtpBounds(0, 15.0 * i, 100, 15.0 * i + 10);
+    }
+    std::vector<std::unique_ptr<dtpTemplateItem>> build() {
+        std::vector<std::unique_ptr<dtpTemplateItem>> items;
+        for (const fakes::FakeFrame& frame : kit.fModel.fFrames)
+            items.push_back(std::make_unique<dtpTemplateItem>(fakes::makePageItem(kit.fModel, frame.fUID), nullptr));
+        return items;
+    }
+    fakes::FakeDocumentKit kit;
+};
+
+void BM_TemplateAnchorsAndAdjust(benchmark::State& state) {
+    Column column(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<dtpTemplateItem>> items = column.build();
+        std::vector<dtpTemplateItem*> list;
+        for (const auto& item : items)
+            list.push_back(item.get());
+        for (dtpTemplateItem* item : list)
+            item->locateAnchors(list);
+        list.front()->fPageItem->move(0, 1);
+        bool moved = false;
+        for (dtpTemplateItem* item : list)
+            moved = item->adjust(1e9) || moved;
+        benchmark::DoNotOptimize(moved);
+        state.PauseTiming();
+        for (std::size_t i = 0; i < column.kit.fModel.fFrames.size(); ++i)
+            column.kit.fModel.fFrames[i].fBounds = dtpBounds(0, 15.0 * i, 100, 15.0 * i + 10);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TemplateAnchorsAndAdjust)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_TemplateBuild(benchmark::State& state) {
+    Column column(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(column.build());
+}
+BENCHMARK(BM_TemplateBuild)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+const bool kTemplateRatios =
+    addRatio("template anchors and adjust / build, 20 frames", "BM_TemplateAnchorsAndAdjust/20",
+             "BM_TemplateBuild/20") &&
+    addRatio("template anchors and adjust, 200 / 20 frames (100 is quadratic)", "BM_TemplateAnchorsAndAdjust/200",
+             "BM_TemplateAnchorsAndAdjust/20");
 
 }  // namespace

@@ -452,3 +452,9 @@ bool dtpPageItem::updateChildItems(const dtpUpdateOptions&) { return true; }
 std::unique_ptr<dtpPageItem> dtpPageItem::duplicate() {
     return fPageItemHelper ? fPageItemHelper->duplicate() : nullptr;
 }
+
+std::unique_ptr<dtpPageItem> dtpPageItem::getReplacementItem(dtpPageItem*) { return nullptr; }
+
+bool dtpPageItem::allowsSameItemChildAdjust() const { return true; }
+
+void dtpPageItem::updateAfterMove() {}

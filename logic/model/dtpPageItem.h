@@ -235,6 +235,12 @@ public:
     virtual bool updateChildItems(const dtpUpdateOptions& options);
     // A copy of the frame at the same position, owned by the caller.
     virtual std::unique_ptr<dtpPageItem> duplicate();
+    // Template item tree: a page item that replaces this one after template
+    // work (owned by the caller), none by default; whether a child standing
+    // for the same frame may be adjusted; a move to another column or page.
+    virtual std::unique_ptr<dtpPageItem> getReplacementItem(dtpPageItem* firstChild);
+    virtual bool allowsSameItemChildAdjust() const;
+    virtual void updateAfterMove();
 
 protected:
     // The section's current objects; false when the server read failed.

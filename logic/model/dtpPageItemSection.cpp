@@ -227,7 +227,7 @@ void dtpPageItem::handleTemplateSection(dtpTemplateResult* result, dtpTemplateIt
 
 void dtpPageItem::handleCopiedSection(dtpTemplateItem& item, const dtpTOVAObjectRef& object,
                                       dtpTemplateResult* result) {
-    dtpPageItem* copy = item.fPageItem;
+    dtpPageItem* copy = item.fPageItem.get();
     if (!copy)
         return;
     logMessageInCategory(DTP_POS, kLogDebug, "dtpPageItem", "handleCopiedSection - page item %ls, for object %ls\n",

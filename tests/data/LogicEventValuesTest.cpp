@@ -206,12 +206,11 @@ TEST_F(LogicEventValues, PageIDComesFromThePageIndexThePageItemOrTheMountItems) 
     // The first template item whose page item lies on a page answers.
     auto offPage = pageItemOnPage(-1);
     auto onPage2 = pageItemOnPage(2);
-    dtpPageItem noHost;
     dtpTemplateItem empty, off, host, on2, on5;
-    off.fPageItem = offPage.get();
-    host.fPageItem = &noHost;
-    on2.fPageItem = onPage2.get();
-    on5.fPageItem = onPage5.get();
+    off.fPageItem = std::move(offPage);
+    host.fPageItem = std::make_unique<dtpPageItem>();
+    on2.fPageItem = std::move(onPage2);
+    on5.fPageItem = std::move(onPage5);
     Hub::MountItems items{nullptr, &empty, &off, &host, &on2, &on5};
     whileAnnouncing(fPlatform, [&] { hub().fireBeforeMountAdjust(&items); },
                     [](Hub& h) { EXPECT_EQ(h.getValue(L"pageID"), L"2"); });

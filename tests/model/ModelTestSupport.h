@@ -34,11 +34,16 @@ protected:
     void SetUp() override {
         LogTest::SetUp();
         std::string rules;
+        std::vector<const char*> categories = moreCategories();
         for (const char* category : {"logic/model/dtpDocumentPasses.cpp", "logic/model/dtpPageItem.cpp",
                                      "dtpPageItem", "layerAction", "relinkDocument", "getMountedLayerVersionData"})
+            categories.push_back(category);
+        for (const char* category : categories)
             rules += std::string("\t<dtpLogRule category=\"") + category + "\" level=\"debug\" target=\"main\" />\n";
         startWith("skipHeader=\"1\"", rules);
     }
+    // Further categories a fixture logs at debug level.
+    virtual std::vector<const char*> moreCategories() const { return {}; }
     // How many log lines hold the text.
     int logged(const std::string& text) const {
         int count = 0;

@@ -108,7 +108,7 @@ TEST_F(Sections, ThreeReferencesMakeThreeTiledCopiesAndTheFrameAdoptsTheFirst) {
     const std::vector<dtpBounds> tiled{dtpBounds(0, 0, 40, 30), dtpBounds(46, 0, 86, 30), dtpBounds(92, 0, 132, 30)};
     for (std::size_t i = 0; i < 3; ++i) {
         const dtpPageItem* copy = item->getMountedItems()[i];
-        EXPECT_EQ(copy, parent.fChildren[i]->fPageItem);
+        EXPECT_EQ(copy, parent.fChildren[i]->fPageItem.get());
         const fakes::FakeFrame* copied = model.find(copy->getPageItemIDData());
         EXPECT_EQ(copied->fData.fObject.fObjectID, shown[i]);
         EXPECT_EQ(copied->fData.fSectionInstanceID, 5);

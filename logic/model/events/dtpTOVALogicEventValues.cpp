@@ -89,7 +89,7 @@ std::wstring dtpTOVALogicEvent::pageIDValue() const {
     if (index < 0 && fMountItems) {
         for (const dtpTemplateItem* item : *fMountItems) {
             if (!item || !item->fPageItem) continue;
-            index = pageIndexOf(item->fPageItem);
+            index = pageIndexOf(item->fPageItem.get());
             if (index >= 0) break;
         }
     }
