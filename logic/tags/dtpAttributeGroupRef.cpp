@@ -58,16 +58,10 @@ dtpAttribID dtpAttributeGroupRef::getAttribID() const { return getAttribIDAttrib
 
 bool dtpAttributeGroupRef::setObjectRef(const dtpTOVAObjectRef& object)
 {
-    if (object.isEmpty() || object == getObjectRef())
-        return false;
-    setObjectRefAttributes(kObjectID, kObjectType, object);
-    return true;
+    return storeObjectKeys(object, false);
 }
 
-dtpTOVAObjectRef dtpAttributeGroupRef::getObjectRef() const
-{
-    return getObjectRefFromAttributes(kObjectID, kObjectType);
-}
+dtpTOVAObjectRef dtpAttributeGroupRef::getObjectRef() const { return objectKeys(); }
 
 bool dtpAttributeGroupRef::hasCompleteVersion() const { return !getAttribID().isEmpty(); }
 
@@ -249,16 +243,10 @@ bool dtpAttributeGroupAttributeRef::setObjectRef(const dtpTOVAObjectRef& object)
 {
     if (getAttributeRef(kObjectType) == attributeObjectType())
         return false;
-    if (object.isEmpty() || object == getObjectRef())
-        return false;
-    setObjectRefAttributes(kObjectID, kObjectType, object);
-    return true;
+    return storeObjectKeys(object, false);
 }
 
-dtpTOVAObjectRef dtpAttributeGroupAttributeRef::getObjectRef() const
-{
-    return getObjectRefFromAttributes(kObjectID, kObjectType);
-}
+dtpTOVAObjectRef dtpAttributeGroupAttributeRef::getObjectRef() const { return objectKeys(); }
 
 bool dtpAttributeGroupAttributeRef::setAttribID(const dtpAttribID& attribute)
 {

@@ -329,5 +329,15 @@ dtpTOVAObjectRef dtpRef::getObjectRefFromAttributes(const std::wstring& idKey, c
     return objectRefFromAttributes(idKey, typeKey);
 }
 
+dtpTOVAObjectRef dtpRef::objectKeys() const { return getObjectRefFromAttributes(kObjectID, kObjectType); }
+
+bool dtpRef::storeObjectKeys(const dtpTOVAObjectRef& object, bool allowEmpty)
+{
+    if ((object.isEmpty() && !allowEmpty) || object == objectKeys())
+        return false;
+    setObjectRefAttributes(kObjectID, kObjectType, object);
+    return true;
+}
+
 const std::wstring& dtpRef::getDefaultText() const { return getAttributeRef(kDefaultText); }
 const std::wstring& dtpRef::getDeletedText() const { return getAttributeRef(kDeletedText); }

@@ -96,6 +96,11 @@ public:
     // Escapes what tagged text reads specially: "<", ">" and "\".
     static std::wstring escapeAngleBrackets(const std::wstring& text);
     dtpTOVAObjectRef getObjectRefFromAttributes(const std::wstring& idKey, const std::wstring& typeKey) const;
+    // "O" and "OT", the object of the tags that have one.
+    dtpTOVAObjectRef objectKeys() const;
+    // Stores "O" and "OT"; false for an equal reference, and for an empty
+    // one unless allowed.
+    bool storeObjectKeys(const dtpTOVAObjectRef& object, bool allowEmpty);
     const std::wstring& getDefaultText() const;
     const std::wstring& getDeletedText() const;
 

@@ -67,13 +67,10 @@ std::wstring dtpRepeatRef::getTagText() const { return toString(kStartTag); }
 
 bool dtpRepeatRef::setObjectRef(const dtpTOVAObjectRef& object)
 {
-    if (object.isEmpty() || object == getObjectRef())
-        return false;
-    setObjectRefAttributes(kObjectID, kObjectType, object);
-    return true;
+    return storeObjectKeys(object, false);
 }
 
-dtpTOVAObjectRef dtpRepeatRef::getObjectRef() const { return getObjectRefFromAttributes(kObjectID, kObjectType); }
+dtpTOVAObjectRef dtpRepeatRef::getObjectRef() const { return objectKeys(); }
 
 const std::wstring& dtpRepeatRef::getStyleForItem(std::size_t index, std::size_t last) const
 {
@@ -250,16 +247,10 @@ std::wstring dtpRepeatObjectRef::getTagText() const { return copyTagText(*this);
 
 bool dtpRepeatObjectRef::setObjectRef(const dtpTOVAObjectRef& object)
 {
-    if (object.isEmpty() || object == getObjectRef())
-        return false;
-    setObjectRefAttributes(kObjectID, kObjectType, object);
-    return true;
+    return storeObjectKeys(object, false);
 }
 
-dtpTOVAObjectRef dtpRepeatObjectRef::getObjectRef() const
-{
-    return getObjectRefFromAttributes(kObjectID, kObjectType);
-}
+dtpTOVAObjectRef dtpRepeatObjectRef::getObjectRef() const { return objectKeys(); }
 
 bool dtpRepeatObjectRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
 {

@@ -125,13 +125,10 @@ dtpAttribID dtpTextRef::getAttribID() const { return dtpAttribID(static_cast<con
 
 bool dtpTextRef::setObjectRef(const dtpTOVAObjectRef& object)
 {
-    if (object == getObjectRef())
-        return false;
-    setObjectRefAttributes(kObjectID, kObjectType, object);
-    return true;
+    return storeObjectKeys(object, true);
 }
 
-dtpTOVAObjectRef dtpTextRef::getObjectRef() const { return getObjectRefFromAttributes(kObjectID, kObjectType); }
+dtpTOVAObjectRef dtpTextRef::getObjectRef() const { return objectKeys(); }
 
 std::wstring dtpTextRef::getPlacedValue() const { return getAttributeRef(kPlacedValue); }
 

@@ -62,6 +62,13 @@ TEST_F(Group, MergesCopiesWithTheAttributes)
     update({L"B", L"D", L"E"});
     EXPECT_EQ(fStory.structure(), copies({L"E", L"B", L"D"}));
     EXPECT_EQ(counter(dtpUpdateCounts::kAttributeGroup), 2);
+
+    // The first copy goes with the whole separator after it.
+    dtpUpdateCounts::instance().reset();
+    update({L"B", L"D"});
+    EXPECT_EQ(fStory.structure(), copies({L"B", L"D"}));
+    EXPECT_EQ(fStory.shown(), L"value of B\rvalue of D");
+    EXPECT_EQ(counter(dtpUpdateCounts::kAttributeGroup), 1);
 }
 
 TEST_F(Group, BlockWithoutValuesKeepsItsTemplate)
