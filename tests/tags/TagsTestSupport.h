@@ -83,6 +83,12 @@ public:
         auto found = fGroups.find(object.fObjectID);
         return found == fGroups.end() ? dtpAttributeGroupValue() : found->second;
     }
+    dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& request, std::int32_t) override
+    {
+        fDetailRequests.push_back(request.fObject);
+        auto found = fDetails.find(request.fObject.fObjectID);
+        return found == fDetails.end() ? dtpObjectDetail() : found->second;
+    }
     std::wstring exportAsset(const dtpTOVAObjectRef& object, const dtpContextID&, const dtpWorkspaceID&) override
     {
         auto found = fExports.find(object.fObjectID);
@@ -93,6 +99,8 @@ public:
     std::map<std::wstring, std::vector<dtpObjectDetail>> fChildren;
     std::map<std::wstring, dtpAttributeGroupValue> fGroups;
     std::map<std::wstring, std::wstring> fExports;
+    std::map<std::wstring, dtpObjectDetail> fDetails;
+    std::vector<dtpTOVAObjectRef> fDetailRequests;
     std::vector<std::wstring> fSources;
     int fReads = 0;
 

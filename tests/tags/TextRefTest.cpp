@@ -167,6 +167,27 @@ TEST_F(TextRef, QueriesAndUpdateRecords)
     EXPECT_EQ(fPlatform.alertsWith(L"frame has > 1 version."), 1);
 }
 
+TEST_F(TextRef, VariantInfoOfThePlannedPage)
+{
+    dtpObjectDetail page;
+    page.fStatus = L"OK";
+    dtpPlanVariant plan;
+    for (const wchar_t* name : {L"var-1", L"var-2"}) {
+        dtpPlanVariant price;
+        price.fName = name;
+        price.fInfo = std::wstring(L"info of ") + name;
+        plan.fPriceVariants.push_back(price);
+    }
+    page.fPagePlan.fPlanVariants.push_back(plan);
+    fRetrieval.fDetails[L"PL-1"] = page;
+    frame().fPosition.fPlannedPageID = L"PL-1";
+    setStory(L"<TOVAREF A=\"orvik.pseudoVariantInfo\" C=\"CTX\" O=\"P-1\" OT=\"Product\" VO=\"var-2\" />");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(fStory.shown(), L"info of var-2");
+    ASSERT_FALSE(fRetrieval.fDetailRequests.empty());
+    EXPECT_EQ(fRetrieval.fDetailRequests.front(), createPlannedPageObjectRef(L"PL-1"));
+}
+
 TEST_F(TextRef, QuestionsOfEnclosingTags)
 {
     const auto tag = [](const wchar_t* text) {
