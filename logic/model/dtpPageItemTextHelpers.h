@@ -20,6 +20,7 @@ class dtpPageItemHelper;
 class dtpRef;
 class dtpTable;
 class dtpTOVATextIterator;
+class dtpTOVAPageItemDataHolder;
 class dtpVersionedRef;
 class dtpXMLElement;
 
@@ -82,6 +83,32 @@ public:
     // The story's host text model as an identity; unset when missing.
     virtual dtpPageItemIDData getTextModel() = 0;
     virtual dtpPageItemIDData getFrameUIDRef() = 0;
+
+    // What the text tags edit a story with. Marked ranges carry a tag's name
+    // and keys; "tagged" texts are the host's tagged text. Without a host
+    // implementation reads answer empty and edits answer false.
+    // Plain inserts the text as it is; otherwise it is read as tagged text.
+    virtual bool insertText(const std::wstring& text, std::int32_t index, bool plain);
+    // Inserts the text and marks it as the tag.
+    virtual bool insertMarkedText(const std::wstring& text, const dtpXMLElement& tag, std::int32_t index);
+    // Imports the tagged text at start, then deletes the old range after it.
+    virtual bool replaceWithTaggedText(const std::wstring& text, std::int32_t start, std::int32_t end);
+    // Replaces the content of the tag's marked range [start, end).
+    virtual bool modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, std::int32_t start,
+                                      std::int32_t end);
+    virtual bool replaceResolvedAttrib(const std::wstring& text, std::int32_t start, std::int32_t end);
+    virtual void adjustRangeForDelete(std::int32_t start, std::int32_t end);
+    virtual void applyStyle(const std::wstring& paragraphStyle, std::int32_t start, std::int32_t end);
+    // Appends the formatting in force at the index, the text and the closing formatting.
+    virtual void appendFormattedText(std::wstring& out, const std::wstring& text, std::int32_t index);
+    virtual void removeLeadingStyleTag(std::wstring& text, bool remove);
+    virtual bool markRange(const dtpXMLElement& tag, std::int32_t start, std::int32_t end);
+    // Copies [start, end), marks included, to the destination.
+    virtual bool duplicateText(std::int32_t start, std::int32_t end, std::int32_t destination);
+    virtual bool insertIndexExport(const std::wstring& text, const dtpXMLElement& tag, std::int32_t start,
+                                   std::int32_t end);
+    virtual bool getFramePageItemData(dtpTOVAPageItemDataHolder& data);
+    virtual bool isTableCellText();
 };
 
 class dtpPageItemTableHelper : public dtpBaseClass {

@@ -78,6 +78,11 @@ public:
                                                           const std::wstring& /*versionID*/) {
         return dtpAttributeGroupValue();
     }
+    // The object's export by the server, cached per object; empty when it fails.
+    virtual std::wstring exportAsset(const dtpTOVAObjectRef& /*object*/, const dtpContextID& /*context*/,
+                                     const dtpWorkspaceID& /*workspace*/) {
+        return std::wstring();
+    }
 
     // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {

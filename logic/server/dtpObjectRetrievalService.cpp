@@ -114,6 +114,12 @@ dtpAttributeGroupValue dtpObjectRetrievalService::getAttributeGroupValue(const d
     return fCache.getAttributeGroupValue(context, workspace, object, groupID, versionID);
 }
 
+std::wstring dtpObjectRetrievalService::exportAsset(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                                                const dtpWorkspaceID& workspace)
+{
+    return fCache.exportAsset(object, context, workspace);
+}
+
 std::vector<char> dtpObjectRetrievalService::downloadFile(const std::string& processID)
 {
     return dtpExportProcess::downloadFile(processID);

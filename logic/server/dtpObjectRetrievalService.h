@@ -38,6 +38,8 @@ public:
     dtpAttributeGroupValue getAttributeGroupValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                   const dtpTOVAObjectRef& object, const dtpAttribID& groupID,
                                                   const std::wstring& versionID) override;
+    std::wstring exportAsset(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                             const dtpWorkspaceID& workspace) override;
 
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);

@@ -385,6 +385,8 @@ public:
     std::unique_ptr<dtpDocument> getDocument(dtpPageItem& item) override;
     std::unique_ptr<dtpPageItem> createPageItemTextNew() override;
     std::unique_ptr<dtpPageItem> createPageItemAssetNew() override;
+    // Over a fake story's text helper (FakeStory.h); none for other helpers.
+    std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper) override;
 
     FakeDocumentModel& fModel;
 

@@ -1,0 +1,27 @@
+// Neutral answers of the tag edits for text helpers that do not offer them.
+#include "logic/model/dtpPageItemTextHelpers.h"
+
+bool dtpPageItemTextHelper::insertText(const std::wstring&, std::int32_t, bool) { return false; }
+bool dtpPageItemTextHelper::insertMarkedText(const std::wstring&, const dtpXMLElement&, std::int32_t) { return false; }
+bool dtpPageItemTextHelper::replaceWithTaggedText(const std::wstring&, std::int32_t, std::int32_t) { return false; }
+bool dtpPageItemTextHelper::modifyResolvedAttrib(const std::wstring&, const dtpXMLElement&, std::int32_t,
+                                                 std::int32_t)
+{
+    return false;
+}
+bool dtpPageItemTextHelper::replaceResolvedAttrib(const std::wstring&, std::int32_t, std::int32_t) { return false; }
+void dtpPageItemTextHelper::adjustRangeForDelete(std::int32_t, std::int32_t) {}
+void dtpPageItemTextHelper::applyStyle(const std::wstring&, std::int32_t, std::int32_t) {}
+void dtpPageItemTextHelper::appendFormattedText(std::wstring& out, const std::wstring& text, std::int32_t)
+{
+    out += text;
+}
+void dtpPageItemTextHelper::removeLeadingStyleTag(std::wstring&, bool) {}
+bool dtpPageItemTextHelper::markRange(const dtpXMLElement&, std::int32_t, std::int32_t) { return false; }
+bool dtpPageItemTextHelper::duplicateText(std::int32_t, std::int32_t, std::int32_t) { return false; }
+bool dtpPageItemTextHelper::insertIndexExport(const std::wstring&, const dtpXMLElement&, std::int32_t, std::int32_t)
+{
+    return false;
+}
+bool dtpPageItemTextHelper::getFramePageItemData(dtpTOVAPageItemDataHolder&) { return false; }
+bool dtpPageItemTextHelper::isTableCellText() { return false; }

@@ -1,0 +1,259 @@
+#include "logic/tags/dtpCondRef.h"
+
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/tags/dtpRefFactory.h"
+#include "logic/tags/dtpRefKeys.h"
+#include "logic/tags/dtpRefSupport.h"
+#include "logic/tags/dtpTextRef.h"
+
+using namespace dtpRefKeys;
+using dtpRefSupport::narrow;
+using dtpRefSupport::textHelper;
+
+namespace {
+
+// "DELT" comes back as tagged text, which reads a backslash as an escape;
+// doubled, each arrives as it was. Angle brackets stay: the kept tags are
+// walked in their literal form.
+std::wstring keepBackslashes(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c == L'\\')
+            out += c;
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+dtpCondRef::dtpCondRef(const dtpXMLElement& element, dtpRef* refContext) : dtpRef(element, refContext) {}
+
+dtpCondRef::dtpCondRef(const dtpPlaceData& placeData) : dtpRef(placeData, nullptr)
+{
+    setName(kCondRef);
+    setBoolAttribute(kAllRequired, placeData.fConditionFlag);
+}
+
+dtpCondRef::~dtpCondRef()
+{
+    while (!fChildren.empty())
+        fChildren.pop_back();
+}
+
+bool dtpCondRef::processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+                              bool excludedHasValue)
+{
+    bool allRequired = false;
+    getBoolAttribute(kAllRequired, allRequired);
+    if (!allRequired) {
+        if (!dtpRef::processChild(child, iterator, item, excludedHasValue))
+            return false;
+    } else {
+        bool value = excludedHasValue;
+        if (child) {
+            if (!child->process(iterator, item, 0))
+                return false;
+            value = child->fHasValue;
+        }
+        if (!value)
+            fHasValue = false;
+    }
+    if (!allRequired || fHasValue) {
+        if (child)
+            fChildren.push_back(std::move(child));
+    } else {
+        fChildren.clear();
+    }
+    return true;
+}
+
+std::wstring dtpCondRef::getOpeningText() const { return fLiteralForm ? std::wstring() : getTagText(); }
+std::wstring dtpCondRef::getClosingText() const { return fLiteralForm ? std::wstring() : getEndTagText(); }
+
+dtpPlaceData dtpCondRef::getPlaceData() const
+{
+    dtpPlaceData data = dtpRef::getPlaceData();
+    getBoolAttribute(kAllRequired, data.fConditionFlag);
+    data.fWholeObjectTagKind = 1;
+    return data;
+}
+
+std::wstring dtpCondRef::getTagText() const { return toString(kStartTag); }
+
+bool dtpCondRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+{
+    dtpPageItemTextHelper* helper = textHelper(item);
+    if (!item || !iterator || !helper || item->isEmptyValue())
+        return false;
+    fLiteralForm = iterator->getMatchState() == dtpTOVATextIterator::kTag;
+    const std::int64_t tagStart = iterator->getOffset();
+    const std::int64_t tagEnd = iterator->getPosition();
+    const std::int64_t contentStart = tagStart + fContentStart;
+    const std::int64_t contentEnd = tagStart + fContentEnd;
+    if (!fLiteralForm && restoreDeletedText(tagStart, iterator, item, true))
+        return true;
+
+    iterator->suspend();
+    fHasValue = true;
+    const bool ok = processRange(contentStart, contentEnd, item);
+    iterator->resume(-1);
+    if (!ok)
+        return false;
+    std::int64_t end = iterator->getPosition();
+    const auto endTagLength = static_cast<std::int64_t>(getEndTagText().size());
+
+    if (fHasValue) {
+        if (fLiteralForm) {
+            dtpRefSupport::Pause pause(*iterator);
+            const std::int64_t endTag = end - (tagEnd - contentEnd);
+            helper->deleteText(narrow(endTag), narrow(endTag + endTagLength));
+            helper->markRange(*this, narrow(contentStart), narrow(endTag));
+            helper->deleteText(narrow(tagStart), narrow(contentStart));
+        }
+        return true;
+    }
+
+    {
+        // What tags inside removed is back before the content is kept.
+        dtpRefSupport::Pause pause(*iterator);
+        std::unique_ptr<dtpTOVATextIterator> walk = dtpRefSupport::rangeIterator(*item, contentStart, end);
+        if (walk)
+            dtpRefSupport::forEachTag(*walk, item, this, [&](std::unique_ptr<dtpRef>& child, bool) {
+                if (child)
+                    child->restoreDeletedText(walk->getOffset(), walk.get(), item, false);
+            });
+    }
+    end = iterator->getPosition();
+    setTextDeleted(L"");
+    const std::int64_t contentLast = fLiteralForm ? end - endTagLength : end - 1;
+    const std::wstring content = keepBackslashes(
+        getTagText() + helper->getText(narrow(contentStart), narrow(contentLast), false, this) + getEndTagText());
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    if (!computeDeleteRange(iterator, first, last)) {
+        setTextDeleted(content);
+        dtpRefSupport::Pause pause(*iterator);
+        if (!fLiteralForm) {
+            helper->modifyResolvedAttrib(getDefaultText(), *this, narrow(tagStart), narrow(end));
+        } else {
+            helper->deleteText(narrow(tagStart), narrow(end));
+            helper->insertMarkedText(getDefaultText(), *this, narrow(tagStart));
+        }
+        return true;
+    }
+    std::wstring kept =
+        first < tagStart ? keepBackslashes(helper->getText(narrow(first), narrow(tagStart), false, this)) : L"";
+    kept += content;
+    const std::int64_t current = iterator->getPosition();
+    if (current < last) {
+        kept += keepBackslashes(helper->getText(narrow(current), narrow(last), false, this));
+        iterator->advance(last - current);
+    }
+    setTextDeleted(kept);
+    dtpRefSupport::Pause pause(*iterator);
+    helper->deleteText(narrow(first), narrow(last));
+    helper->insertMarkedText(L"", *this, narrow(first));
+    return true;
+}
+
+void dtpCondRef::forEachKeptTag(dtpPageItemText* item,
+                                const std::function<void(dtpRef&, dtpTOVATextIterator&)>& visit)
+{
+    const std::wstring kept = getDeletedText();
+    dtpTOVATextIterator outer(kept);
+    while (outer.next() != 0) {
+        dtpTOVATextIterator inner(kept);
+        inner.moveTo(outer.getOffset() + outer.fContentStart);
+        inner.setLimit(outer.getOffset() + outer.fContentEnd);
+        dtpRefSupport::forEachTag(inner, item, this, [&](std::unique_ptr<dtpRef>& tag, bool) {
+            if (tag)
+                visit(*tag, inner);
+        });
+    }
+}
+
+void dtpCondRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                               dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                               bool fromText)
+{
+    if (getDeletedText().empty()) {
+        if (item)
+            dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
+        return;
+    }
+    // The content is in "DELT": its tags are read too, so that a later
+    // comparison sees when they get values.
+    bool first = true;
+    dtpContextID context;
+    dtpWorkspaceID workspace;
+    dtpTOVAObjectRef object;
+    forEachKeptTag(item, [&](dtpRef& tag, dtpTOVATextIterator& inner) {
+        tag.addDBQueryTo(queries, &inner, item, false);
+        if (first) {
+            context = tag.getEffectiveContextID();
+            workspace = tag.getWorkspaceID();
+            object = tag.getObjectRef();
+            first = false;
+            return;
+        }
+        if (context != tag.getEffectiveContextID())
+            context = dtpContextID();
+        if (workspace != tag.getWorkspaceID())
+            workspace = dtpWorkspaceID();
+        if (object != tag.getObjectRef())
+            object = dtpTOVAObjectRef();
+    });
+    if (!first && iterator)
+        manipulator.addCondRefUpdate(context, workspace, object, iterator->getOffset(), iterator->getPosition());
+}
+
+bool dtpCondRef::compareWithDB(dtpTOVATextIterator*, dtpPageItemText* item, dtpAttributeUpdateData& record)
+{
+    bool allEmpty = true;
+    bool firstSeen = false;
+    const std::wstring kept = getDeletedText();
+    dtpTOVATextIterator outer(kept);
+    if (outer.next() == 0)
+        return true;
+    dtpTOVATextIterator inner(kept);
+    inner.moveTo(outer.getOffset() + outer.fContentStart);
+    inner.setLimit(outer.getOffset() + outer.fContentEnd);
+    dtpRefSupport::forEachTag(inner, item, this, [&](std::unique_ptr<dtpRef>& tag, bool) {
+        if (!tag)
+            return;
+        firstSeen = true;
+        const std::wstring value = dtpTextRef::getComparableAttributeValue(
+            tag->getEffectiveContextID(), tag->getWorkspaceID(), tag->getObjectRef(), tag->getAttribID(),
+            tag->getVersionObject(), dtpRefSupport::plannedPage(item), L"", L"");
+        record.placedAttribs.insert(tag->getAttribID());
+        if (!value.empty())
+            allEmpty = false;
+    });
+    return allEmpty || !firstSeen;
+}
+
+bool dtpCondRef::isPlaceComplete() const
+{
+    for (const std::unique_ptr<dtpRef>& child : fChildren)
+        if (!child->isPlaceComplete())
+            return false;
+    return true;
+}
+
+void dtpCondRef::updateAfterMove()
+{
+    for (const std::unique_ptr<dtpRef>& child : fChildren)
+        child->updateAfterMove();
+}
+
+bool dtpCondRef::continuePlace(dtpPageItemText* item)
+{
+    for (const std::unique_ptr<dtpRef>& child : fChildren)
+        if (!child->isPlaceComplete() && !child->continuePlace(item))
+            return false;
+    return true;
+}

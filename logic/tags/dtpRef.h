@@ -1,0 +1,115 @@
+// The tags in stories (TOVAREF, TOVACOND, TOVAREPEAT, TOVAOBJ, TOVATABLE,
+// TOVAGROUP, TOVAAGOBJ). A tag object is a copy of one tag met in a story
+// plus the state of one operation on it; it lives for that operation and
+// leaves behind only what it wrote into the story. The text item drives the
+// tags through the tag iterator positioned on each one; an enclosing tag
+// walks the tags of its content the same way.
+#pragma once
+
+#include "logic/core/dtpDB_ID.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/core/dtpXMLElement.h"
+#include "logic/data/dtpAttribID.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class dtpAttributeUpdateData;
+class dtpFrameUpdateDataManipulator;
+class dtpPageItemText;
+class dtpPageItemTextHelper;
+class dtpPlaceData;
+class dtpQueryHolder;
+class dtpTOVATextIterator;
+
+using dtpObjectRefSet = std::set<dtpTOVAObjectRef>;
+
+class dtpRef : public dtpXMLElement {
+public:
+    explicit dtpRef(dtpRef* refContext);
+    dtpRef(const dtpXMLElement& element, dtpRef* refContext);
+    // "TF", "DB" and "DA" from the placement.
+    dtpRef(const dtpPlaceData& placeData, dtpRef* refContext);
+    ~dtpRef() override;
+    dtpRef(const dtpRef&) = delete;
+    dtpRef& operator=(const dtpRef&) = delete;
+
+    // Processes the child (when one was made) and takes over its value flag;
+    // without a child the factory's flag for an excluded tag counts.
+    virtual bool processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+                              bool excludedHasValue);
+    // Backslash escapes: n and r a paragraph return, t a tab, two backslashes one.
+    virtual std::wstring resolveSeparator(const std::wstring& text) const;
+    // What surrounds deleted text kept in "DELT".
+    virtual std::wstring getOpeningText() const = 0;
+    virtual std::wstring getClosingText() const = 0;
+    virtual void handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child,
+                                 std::int64_t start, std::int64_t end);
+    virtual dtpPlaceData getPlaceData() const;
+    virtual std::wstring getTagText() const;
+    virtual dtpAttribID getAttribID() const;
+    virtual dtpContextID getEffectiveContextID() const;
+    virtual dtpContextID getVersionContextID() const;
+    // Setters answer whether the tag changed.
+    virtual bool setContextID(const dtpContextID& context);
+    virtual bool setVersionContextID(const dtpContextID& context);
+    virtual dtpWorkspaceID getWorkspaceID() const;
+    virtual bool setWorkspaceID(const dtpWorkspaceID& workspace);
+    virtual bool setObjectRef(const dtpTOVAObjectRef& object);
+    virtual dtpTOVAObjectRef getObjectRef() const;
+    virtual std::wstring getVersionObject() const;
+    virtual bool setVersionObject(const std::wstring& versionObject);
+    virtual bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode);
+    // The parent decides, else the text item.
+    virtual bool performAction(dtpPageItemText* item, dtpRef* target, bool flag);
+    // Walks the tags of the content with the visit payload.
+    virtual void processNested(dtpTOVATextIterator* iterator, dtpPageItemText* item);
+    virtual void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+                              bool insideRepeat);
+    virtual void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpPageItemText* item);
+    virtual void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                               dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                               bool fromText);
+    virtual bool isPlainAttributeRef() const;
+    virtual std::vector<std::wstring> splitValue(const std::wstring& text) const;
+    virtual bool hasValue(dtpPageItemText* item);
+    virtual bool isPlaceComplete() const;
+    virtual void updateAfterMove();
+    virtual bool continuePlace(dtpPageItemText* item);
+    virtual bool hasCompleteVersion() const = 0;
+    virtual std::wstring getPlacedValue() const;
+    // True when what the tag stored still matches the server.
+    virtual bool compareWithDB(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpAttributeUpdateData& record);
+
+    // Processes every tag in [start, end) of the item's story.
+    bool processRange(std::int64_t start, std::int64_t end, dtpPageItemText* item);
+    void setTextDeleted(const std::wstring& text);
+    // Puts "DELT" back in place of the empty tag at the position.
+    bool restoreDeletedText(std::int64_t position, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+                            bool processInserted);
+    // The range "DB" and "DA" ask to delete around the tag.
+    bool computeDeleteRange(dtpTOVATextIterator* iterator, std::int64_t& start, std::int64_t& end);
+    bool deleteSurroundingText(std::int64_t tagStart, dtpTOVATextIterator* iterator, dtpPageItemTextHelper* helper);
+    // Escapes what tagged text reads specially: "<", ">" and "\".
+    static std::wstring escapeAngleBrackets(const std::wstring& text);
+    dtpTOVAObjectRef getObjectRefFromAttributes(const std::wstring& idKey, const std::wstring& typeKey) const;
+    // "O" and "OT", the object of the tags that have one.
+    dtpTOVAObjectRef objectKeys() const;
+    // Stores "O" and "OT"; false for an equal reference, and for an empty
+    // one unless allowed.
+    bool storeObjectKeys(const dtpTOVAObjectRef& object, bool allowEmpty);
+    const std::wstring& getDefaultText() const;
+    const std::wstring& getDeletedText() const;
+
+    std::unique_ptr<dtpRef> fPendingRef;
+    bool fHasValue = false;
+    dtpRef* fParentRef = nullptr;
+    // The visit payload, set only while a visit runs.
+    dtpObjectRefSet* fObjectRefSet = nullptr;
+    dtpQueryHolder* fVisitData = nullptr;
+    dtpFrameUpdateDataManipulator* fUpdateManipulator = nullptr;
+    bool fUpdateFromText = false;
+};

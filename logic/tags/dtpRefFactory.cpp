@@ -1,0 +1,91 @@
+#include "logic/tags/dtpRefFactory.h"
+
+#include "logic/core/dtpTOVATextIterator.h"
+#include "logic/data/dtpUpdateOptions.h"
+#include "logic/model/dtpPageItemText.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpRefKeys.h"
+#include "logic/tags/dtpAttributeGroupRef.h"
+#include "logic/tags/dtpCondRef.h"
+#include "logic/tags/dtpRepeatRef.h"
+#include "logic/tags/dtpTextRef.h"
+
+#include <array>
+
+namespace {
+
+// Which tags an update restricted by options keeps.
+enum class Keep { kAlways, kObject, kAttributeAndObject, kGroupAndObject };
+
+template <class Tag>
+std::unique_ptr<dtpRef> make(const dtpXMLElement& element, dtpRef* parent)
+{
+    return std::make_unique<Tag>(element, parent);
+}
+
+struct TagClass {
+    const std::wstring& fName;
+    std::unique_ptr<dtpRef> (*fMake)(const dtpXMLElement&, dtpRef*);  // null: not built here
+    Keep fKeep;
+};
+
+// In the order the names are tried.
+const std::array<TagClass, 7>& tagClasses()
+{
+    using namespace dtpRefKeys;
+    static const std::array<TagClass, 7> classes{{
+        {kTextRef, &make<dtpTextRef>, Keep::kAttributeAndObject},
+        {kCondRef, &make<dtpCondRef>, Keep::kAlways},
+        {kRepeatRef, &make<dtpRepeatRef>, Keep::kObject},
+        {kRepeatObjectRef, &make<dtpRepeatObjectRef>, Keep::kAlways},
+        // The table tag's class comes with the table work; until then a
+        // TOVATABLE yields nothing.
+        {kTableRef, nullptr, Keep::kObject},
+        {kGroupRef, &make<dtpAttributeGroupRef>, Keep::kGroupAndObject},
+        {kGroupAttributeRef, &make<dtpAttributeGroupAttributeRef>, Keep::kAlways},
+    }};
+    return classes;
+}
+
+bool kept(const dtpRef& tag, Keep keep, const dtpPageItemText& item)
+{
+    const dtpUpdateOptions* options = item.getUpdateOptions();
+    if (!options || keep == Keep::kAlways)
+        return true;
+    const bool object = options->isObjectIncluded(item.getPlaceData().fMountObject);
+    switch (keep) {
+    case Keep::kObject:
+        return object;
+    case Keep::kAttributeAndObject:
+        return object && options->isAttrIncluded(tag.getAttribID());
+    case Keep::kGroupAndObject:
+        return object && options->fAttrGroup;
+    case Keep::kAlways:
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void createRefHandler(std::unique_ptr<dtpRef>& result, dtpPageItemText* item, dtpTOVATextIterator* iterator,
+                      bool& hasValue, dtpRef* parent)
+{
+    result.reset();
+    if (!iterator || !item)
+        return;
+    for (const TagClass& tagClass : tagClasses()) {
+        if (iterator->fName != tagClass.fName)
+            continue;
+        if (!tagClass.fMake)
+            return;
+        std::unique_ptr<dtpRef> tag = tagClass.fMake(*iterator, parent);
+        if (kept(*tag, tagClass.fKeep, *item)) {
+            result = std::move(tag);
+        } else if (iterator->getMatchState() == dtpTOVATextIterator::kHostElement) {
+            // A resolved tag left alone still shows its value.
+            hasValue = true;
+        }
+        return;
+    }
+}

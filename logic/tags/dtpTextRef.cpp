@@ -1,0 +1,371 @@
+#include "logic/tags/dtpTextRef.h"
+
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/data/dtpAssetDetail.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/model/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemIterator.h"
+#include "logic/place/dtpDiagnosticInfo.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpAttributeGroupInterface.h"
+#include "logic/server/dtpConvInterface.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
+#include "logic/tags/dtpRefKeys.h"
+#include "logic/tags/dtpRefSupport.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdio>
+
+using namespace dtpRefKeys;
+using dtpRefSupport::narrow;
+using dtpRefSupport::textHelper;
+
+namespace {
+
+const std::wstring kAttributeObjectType = L"Attribute";
+
+struct PricePseudo {
+    const wchar_t* fID;
+    int fTermItem;
+};
+constexpr std::array<PricePseudo, 4> kPricePseudos{{{dtpAttribID::kPseudoPriceValue, 1},
+                                                    {dtpAttribID::kPseudoPriceMinQuantity, 2},
+                                                    {dtpAttribID::kPseudoPriceMaxQuantity, 3},
+                                                    {dtpAttribID::kPseudoPriceCurrency, 4}}};
+
+bool isExportData(const dtpAttribID& attribute)
+{
+    return attribute.fID == dtpAttribID::pseudoExportDataAttribID().fID;
+}
+
+void countTextUpdate()
+{
+    dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kText);
+}
+
+// The values joined, else the default text.
+std::wstring valueText(const dtpAttributeValue& record, const std::wstring& separator, const std::wstring& fallback)
+{
+    std::wstring text = record.valuesToString(separator);
+    return text.empty() ? fallback : text;
+}
+
+}  // namespace
+
+std::wstring exportDataDigest(const std::wstring& text)
+{
+    const std::string bytes = dtpTOVAStringUtils::toUTF8(text);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    std::wstring hex;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) == 1) {
+        for (unsigned int i = 0; i < length; ++i) {
+            wchar_t pair[3];
+            std::swprintf(pair, 3, L"%02x", digest[i]);
+            hex += pair;
+        }
+    }
+    return hex + text;
+}
+
+dtpTextRef::dtpTextRef(dtpRef* refContext) : dtpVersionedRef(refContext)
+{
+    setName(kTextRef);
+}
+
+dtpTextRef::dtpTextRef(const dtpXMLElement& element, dtpRef* refContext) : dtpVersionedRef(element, refContext)
+{
+    dtpAttribID attribute(*this);
+    for (const PricePseudo& price : kPricePseudos)
+        if (attribute.fID == price.fID) {
+            attribute.fID = L"Price";
+            attribute.fTermItem = price.fTermItem;
+            attribute.toXML(*this);
+            break;
+        }
+}
+
+dtpTextRef::dtpTextRef(const dtpPlaceData& placeData, dtpRef* refContext) : dtpVersionedRef(placeData, refContext)
+{
+    setName(kTextRef);
+    const dtpPlaceData::PlaceItem& place = placeData.getCurrentPlaceItem();
+    setObjectRefAttributes(kObjectID, kObjectType, place.fObject);
+    place.fAttribID.toXML(*this);
+    setAttribute(kSeparator, placeData.fRepeatSeparator);
+}
+
+dtpTextRef::~dtpTextRef() = default;
+
+std::wstring dtpTextRef::resolveSeparator(const std::wstring& key) const
+{
+    std::wstring separator = dtpRef::resolveSeparator(getAttributeRef(key));
+    if (separator.empty()) {
+        // A missing entry must not hand out the entry selected before.
+        const dtpConvDetail& detail = dtpConvInterface::instance().getConvDetail(L"multisep");
+        if (detail.name == L"multisep")
+            separator = detail.convStart;
+    }
+    return separator;
+}
+
+dtpPlaceData dtpTextRef::getPlaceData() const
+{
+    dtpPlaceData data = dtpVersionedRef::getPlaceData();
+    data.addAttribPlace(getObjectRef(), getAttribID(), 1);
+    data.fRepeatSeparator = getAttributeRef(kSeparator);
+    return data;
+}
+
+dtpAttribID dtpTextRef::getAttribID() const { return dtpAttribID(static_cast<const dtpXMLElement&>(*this)); }
+
+bool dtpTextRef::setObjectRef(const dtpTOVAObjectRef& object)
+{
+    return storeObjectKeys(object, true);
+}
+
+dtpTOVAObjectRef dtpTextRef::getObjectRef() const { return objectKeys(); }
+
+std::wstring dtpTextRef::getPlacedValue() const { return getAttributeRef(kPlacedValue); }
+
+dtpAttribID dtpTextRef::getValidatedAttribID() const
+{
+    dtpAttribID attribute = getAttribID();
+    if (!attribute.fTransformationID.isEmpty() &&
+        !dtpAttributeGroupInterface::instance().isTransformValid(getEffectiveContextID(), getWorkspaceID(),
+                                                                 attribute)) {
+        logMessage(DTP_POS, kLogWarning, "Invalid transformation - removed %ls", attribute.toDebugString().c_str());
+        attribute.fTransformationID.clear();
+    }
+    return attribute;
+}
+
+void dtpTextRef::setAttribID(const dtpAttribID& attribute) { attribute.toXML(*this); }
+void dtpTextRef::setCATAttribute(const std::wstring& text) { setAttribute(L"CAT", text); }
+void dtpTextRef::setCAOAttribute(const std::wstring& text) { setAttribute(L"CAO", text); }
+
+void dtpTextRef::setPlacedValue(const std::wstring& text)
+{
+    setAttribute(kPlacedValue, isExportData(getAttribID()) ? exportDataDigest(text) : text);
+}
+
+dtpAttributeValue dtpTextRef::fetchAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                  const dtpTOVAObjectRef& object, const dtpAttribID& attribute,
+                                                  const std::wstring& versionObject, const std::wstring& plannedPage)
+{
+    if (object.isEmpty() || attribute.isEmpty())
+        return dtpAttributeValue();
+    dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::instance();
+    if (isExportData(attribute))
+        return dtpAttributeValue(attribute, service.exportAsset(object, context, workspace));
+    return service.getAttributeValue(context, workspace, object, attribute, versionObject, plannedPage);
+}
+
+dtpAttributeValue dtpTextRef::getValueRecord(dtpPageItemText* item) const
+{
+    if (item && item->isEmptyValue())
+        return dtpAttributeValue();
+    const dtpAttribID attribute = getValidatedAttribID();
+    const dtpTOVAObjectRef object = getObjectRef();
+    const dtpContextID context = getEffectiveContextID();
+    const std::wstring versionObject = getVersionObject();
+
+    if (attribute.fID == dtpAttribID::pseudoKeyletterAttribID().fID) {
+        dtpAttributeValue record;
+        if (object.isEmpty() || context.isEmpty() || !item)
+            return record;
+        // The text of a key letter frame of the same document, preferably on
+        // the item's own page.
+        const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+        std::unique_ptr<dtpPageItemIterator> items = createDocumentRefItemIterator(options, *item);
+        const std::int32_t page = item->getPageItemHelper() ? item->getPageItemHelper()->getPageIndex() : -1;
+        while (items && items->next()) {
+            std::unique_ptr<dtpPageItem> frame = items->getPageItem();
+            if (!frame)
+                continue;
+            const dtpTOVAPageItemDataHolder& data = frame->getTOVAPageItemData();
+            const bool sameVersion = versionObject.empty() ? data.getContextID() == context
+                                                           : data.fVersions.count(versionObject) > 0;
+            dtpPageItemTextHelper* helper = frame->getPageItemTextHelper();
+            if (data.fFrameType != 3 || data.fObject != object || !sameVersion || !helper)
+                continue;
+            const dtpTextRange range = helper->getTextRange();
+            record = dtpAttributeValue(attribute, helper->getText(range.fFrameStart, range.fFrameEnd, false, nullptr));
+            if (frame->getPageItemHelper() && frame->getPageItemHelper()->getPageIndex() == page)
+                break;
+        }
+        return record;
+    }
+
+    const std::wstring plannedPage = dtpRefSupport::plannedPage(item);
+    if (attribute.fID == dtpAttribID::pseudoVariantInfoAttribID().fID) {
+        dtpObjectDetailRequest request(dtpDBInterface::getDefaultWorkspaceID(), context,
+                                       createPlannedPageObjectRef(plannedPage), context, L"", L"");
+        const dtpObjectDetail page = dtpObjectRetrievalInterface::instance().getSingleObjectDetail(request, 0);
+        if (dtpDBInterface::isStatusOK(page))
+            for (const dtpPlanVariant& plan : page.fPagePlan.fPlanVariants)
+                for (const dtpPlanVariant& price : plan.fPriceVariants)
+                    if (price.fName == versionObject)
+                        return dtpAttributeValue(attribute, price.fInfo);
+        return dtpAttributeValue();
+    }
+    return fetchAttributeValue(context, getWorkspaceID(), object, attribute, versionObject, plannedPage);
+}
+
+bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+{
+    dtpPageItemTextHelper* helper = textHelper(item);
+    if (!item || !iterator || !helper)
+        return false;
+    const std::int32_t state = iterator->getMatchState();
+    const bool actionChanged = performAction(item, this, getObjectRef().fObjectType == kAttributeObjectType);
+    const std::int64_t start = iterator->getOffset();
+    std::int64_t end = iterator->getPosition();
+    dtpDiagnosticInfo diagnostic(L"Process TOVAREF");
+    adoptFrameAttributeRef(item);
+    const std::wstring separator = resolveSeparator(kSeparator);
+
+    if (state == dtpTOVATextIterator::kHostElement && !getDeletedText().empty()) {
+        const std::wstring text = valueText(getValueRecord(item), separator, getDefaultText());
+        if (text.empty()) {
+            if (actionChanged) {
+                // The kept tag text takes the tag's new keys.
+                std::wstring deleted = getDeletedText();
+                const std::size_t from = deleted.find(L"\\<" + kTextRef);
+                const std::size_t to = from == std::wstring::npos ? from : deleted.find(L"/\\>", from);
+                if (to == std::wstring::npos) {
+                    logMessage(DTP_POS, kLogError, "Failed to find tag in deleted text!!! %ls\n", deleted.c_str());
+                } else {
+                    dtpTextRef current(static_cast<const dtpXMLElement&>(*this), nullptr);
+                    current.removeAttribute(kDeletedText);
+                    deleted.replace(from, to + 3 - from, escapeAngleBrackets(current.getTagText()));
+                    setTextDeleted(deleted);
+                }
+                dtpRefSupport::Pause pause(*iterator);
+                helper->updateTagging(*this, narrow(start));
+            }
+            return true;
+        }
+    }
+    if (state == dtpTOVATextIterator::kHostElement) {
+        if (restoreDeletedText(start, iterator, item, true))
+            return true;
+        if (fContentEnd > fContentStart) {
+            iterator->suspend();
+            const bool ok = processRange(start + fContentStart, start + fContentEnd, item);
+            iterator->resume(-1);
+            if (!ok)
+                return false;
+            end = iterator->getPosition();
+        }
+    }
+
+    const bool exportData = isExportData(getAttribID());
+    dtpAttributeValue record;
+    std::wstring text;
+    bool valueChanged = false;
+    if (!item->isDontUpdateValue()) {
+        record = getValueRecord(item);
+        text = item->isEmptyValue() ? std::wstring() : valueText(record, separator, getDefaultText());
+        fHasValue = !text.empty();
+        valueChanged = getPlacedValue() != (exportData ? exportDataDigest(text) : text);
+        setPlacedValue(text);
+    } else {
+        fHasValue = state == dtpTOVATextIterator::kHostElement;
+    }
+    const bool forced = item->isForcedUpdate();
+    logMessageInCategory(DTP_POS, kLogDebug, "dtpTextRef::process", "  TextIndex %d, Attr value %ls\n",
+                         static_cast<int>(end), text.c_str());
+    const bool needsUpdate = actionChanged || forced || valueChanged;
+
+    if (!fHasValue && !item->isDontUpdateValue()) {
+        // The tag's own text goes in as tagged text: escaped, so that it
+        // arrives as it is ("\n" in "RS" included).
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+        if (state != dtpTOVATextIterator::kHostElement && iterator->getMatchState() == dtpTOVATextIterator::kNothing) {
+            dtpRefSupport::Pause pause(*iterator);
+            helper->insertText(escapeAngleBrackets(getTagText()), narrow(end), false);
+            countTextUpdate();
+        } else if (!item->isEmptyValue() && computeDeleteRange(iterator, first, last)) {
+            std::wstring deleted = helper->getText(narrow(first), narrow(start), true, this);
+            helper->appendFormattedText(deleted, escapeAngleBrackets(getTagText()), narrow(start));
+            std::wstring after = helper->getText(narrow(end), narrow(last), true, this);
+            helper->removeLeadingStyleTag(after, true);
+            setTextDeleted(deleted + after);
+            iterator->suspend();
+            diagnostic.addMessage(L"handle no value %d-%d, %ls", static_cast<int>(first), static_cast<int>(last),
+                                  getTagText().c_str());
+            helper->adjustRangeForDelete(narrow(first), narrow(last));
+            diagnostic.addMessage(L"adjusted for delete");
+            helper->deleteText(narrow(first), narrow(last));
+            diagnostic.addMessage(L"deleted");
+            helper->insertMarkedText(L"", *this, narrow(first));
+            diagnostic.addMessage(L"added empty reference tag");
+            if (last > end)
+                iterator->shiftPositions(last - end, -1);
+            else
+                iterator->resume(-1);
+            countTextUpdate();
+        } else if (state == dtpTOVATextIterator::kHostElement && needsUpdate) {
+            dtpRefSupport::Pause pause(*iterator);
+            helper->replaceResolvedAttrib(escapeAngleBrackets(getTagText()), narrow(start), narrow(end));
+            countTextUpdate();
+        } else if (state != dtpTOVATextIterator::kHostElement && needsUpdate) {
+            dtpRefSupport::Pause pause(*iterator);
+            helper->replaceWithTaggedText(escapeAngleBrackets(getTagText()), narrow(start), narrow(end));
+            countTextUpdate();
+        }
+        return true;
+    }
+
+    const bool hasAssets = !record.fAssets.empty();
+    if (hasAssets)
+        text.clear();
+    iterator->suspend();
+    if (state == dtpTOVATextIterator::kHostElement) {
+        if (needsUpdate) {
+            if (valueChanged || !(item->isChangedValuesOnly() || item->isDontUpdateValue())) {
+                if (exportData) {
+                    helper->insertIndexExport(text, *this, narrow(start), narrow(end));
+                } else if (!hasAssets) {
+                    if (!record.fParaStyleName.empty())
+                        helper->applyStyle(record.fParaStyleName, narrow(start), narrow(end));
+                    helper->modifyResolvedAttrib(text, *this, narrow(start), narrow(end));
+                } else {
+                    helper->deleteText(narrow(start), narrow(end));
+                    helper->insertMarkedText(text, *this, narrow(start));
+                }
+            } else {
+                helper->updateTagging(*this, narrow(start));
+            }
+            countTextUpdate();
+        }
+    } else {
+        if (!record.fParaStyleName.empty())
+            helper->applyStyle(record.fParaStyleName, narrow(end), narrow(end) + 1);
+        if (exportData) {
+            helper->insertIndexExport(text, *this, narrow(start), narrow(end));
+        } else if (text.rfind(L"<p", 0) == 0 || text.rfind(L"<P", 0) == 0) {
+            diagnostic.addMessage(L"ref resolves, delete then insert %d-%d, %ls", static_cast<int>(start),
+                                  static_cast<int>(end), text.c_str());
+            helper->deleteText(narrow(start), narrow(end));
+            helper->insertMarkedText(text, *this, narrow(start));
+        } else {
+            diagnostic.addMessage(L"ref resolves, insert then delete %ls, %d-%d", text.c_str(),
+                                  static_cast<int>(start), static_cast<int>(end));
+            helper->insertMarkedText(text, *this, narrow(end));
+            helper->deleteText(narrow(start), narrow(end));
+        }
+        countTextUpdate();
+    }
+    if (hasAssets && (needsUpdate || state != dtpTOVATextIterator::kHostElement))
+        logMessage(DTP_POS, kLogWarning, "Inline assets of %ls are not placed: no inline graphic frames here\n",
+                   getAttribID().fID.c_str());
+    iterator->resume(-1);
+    return true;
+}

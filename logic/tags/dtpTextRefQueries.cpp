@@ -1,0 +1,153 @@
+// What a TOVAREF adds to the passes around placing and updating: its query,
+// its object, its update record, and the questions enclosing tags ask.
+#include "logic/core/dtpLog.h"
+#include "logic/data/dtpAssetDetail.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpRefKeys.h"
+#include "logic/tags/dtpRefSupport.h"
+#include "logic/tags/dtpTextRef.h"
+
+using namespace dtpRefKeys;
+using dtpRefSupport::textHelper;
+
+namespace {
+
+bool isAttributeObject(const dtpTOVAObjectRef& object)
+{
+    return object.fObjectType == createAttributeObjectRef(dtpAttribID()).fObjectType;
+}
+
+}  // namespace
+
+bool dtpTextRef::adoptFrameAttributeRef(dtpPageItemText* item)
+{
+    dtpPageItemTextHelper* helper = textHelper(item);
+    if (!helper)
+        return false;
+    dtpTOVAPageItemDataHolder data;
+    if (!helper->getFramePageItemData(data))
+        return false;
+    const dtpAttribID::AttributeRefID& reference = data.fAttribID.fAttributeRef;
+    if (reference.compareAttributeRef(dtpAttribID::pseudoChildrenAttribID(L"").fAttributeRef) != 0) {
+        setAttribute(L"AR", reference.fID);
+        setObjectRefAttributes(L"TO", L"TOT", reference.fTarget);
+        setObjectRefAttributes(kObjectID, kObjectType, data.fObject);
+    }
+    return true;
+}
+
+void dtpTextRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator*, dtpPageItemText* item, bool)
+{
+    // The object before the item's actions: a tag inside a repeat area comes
+    // without one, so its query lands under the children's selector.
+    const dtpTOVAObjectRef object = getObjectRef();
+    performAction(item, this, false);
+    const bool adopted = adoptFrameAttributeRef(item);
+    dtpAttribID attribute = getValidatedAttribID();
+    if (adopted)
+        attribute.setAttributeRef(L"");
+    if (!item)
+        return;
+    const bool withoutObject = item->getUpdateState() != 0 && !isAttributeObject(object);
+    queries.addAttrib(attribute, getEffectiveContextID(), getWorkspaceID(), withoutObject ? dtpTOVAObjectRef() : object,
+                      getVersionObject(), dtpRefSupport::plannedPage(item));
+}
+
+void dtpTextRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpPageItemText*)
+{
+    const dtpTOVAObjectRef object = getObjectRef();
+    if (!object.isEmpty())
+        objects.insert(object);
+}
+
+void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                               dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                               bool fromText)
+{
+    dtpPageItemTextHelper* helper = textHelper(item);
+    if (fromText && !(isPlainAttributeRef() && helper && iterator &&
+                      iterator->getMatchState() == dtpTOVATextIterator::kHostElement))
+        return;
+    const dtpAttribID attribute = getValidatedAttribID();
+    std::wstring current = getPlacedValue();
+    if (fromText) {
+        std::int64_t contentStart = fContentStart;
+        std::int64_t contentEnd = fContentEnd;
+        if (!helper->isTableCellText()) {
+            contentStart += iterator->getOffset();
+            contentEnd += iterator->getOffset();
+        }
+        current = helper->getText(dtpRefSupport::narrow(contentStart), dtpRefSupport::narrow(contentEnd), true, this);
+    }
+    std::wstring keyLetter;
+    if (attribute.fID == dtpAttribID::pseudoKeyletterAttribID().fID)
+        keyLetter = getValueRecord(item).valuesToString(L", ");
+    const dtpContextID context = getEffectiveContextID();
+    const dtpWorkspaceID workspace = getWorkspaceID();
+    const std::wstring versionObject = getVersionObject();
+    manipulator.addTextAttributeUpdate(context, workspace, getObjectRef(), attribute, textIndex,
+                                       iterator ? iterator->getPosition() : textIndex, current,
+                                       resolveSeparator(kSeparator), getDefaultText(), keyLetter);
+    queries.addAttrib(attribute, context, workspace, getObjectRef(), versionObject, dtpRefSupport::plannedPage(item));
+    if (!versionObject.empty()) {
+        std::wstring& frameVersion = manipulator.getData().version;
+        if (frameVersion.empty())
+            frameVersion = versionObject;
+        else if (frameVersion != versionObject)
+            alertError(DTP_POS, "frame has > 1 version.");
+    }
+    dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
+}
+
+bool dtpTextRef::hasValue(dtpPageItemText* item)
+{
+    if (getObjectRef().isEmpty())
+        performAction(item, this, isAttributeObject(getObjectRefFromAttributes(kObjectID, kObjectType)));
+    if (!getDefaultText().empty())
+        return true;
+    const dtpAttributeValue record = getValueRecord(item);
+    return !record.fValues.empty() || !record.fAssets.empty();
+}
+
+bool dtpTextRef::isPlainAttributeRef() const
+{
+    const dtpAttribID attribute = getAttribID();
+    return attribute.fTransformationID.isEmpty() && attribute.fPriceNumber == 0 &&
+           attribute.fID != dtpAttribID::pseudoKeyletterAttribID().fID && getDeletedText().empty() &&
+           attribute.fID != dtpAttribID::pseudoObjectIDAttribID().fID;
+}
+
+bool dtpTextRef::hasCompleteVersion() const { return !getValidatedAttribID().isEmpty(); }
+
+std::vector<std::wstring> dtpTextRef::splitValue(const std::wstring& text) const
+{
+    if (text.empty())
+        return {};
+    const std::wstring separator = resolveSeparator(kSeparator);
+    if (separator.empty())
+        return {text};
+    std::vector<std::wstring> pieces;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(separator); at != std::wstring::npos; at = text.find(separator, from)) {
+        pieces.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+    if (from < text.size())
+        pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+std::wstring dtpTextRef::getComparableAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                     const dtpTOVAObjectRef& object, const dtpAttribID& attribute,
+                                                     const std::wstring& versionObject,
+                                                     const std::wstring& plannedPage, const std::wstring& separator,
+                                                     const std::wstring& defaultText)
+{
+    std::wstring text =
+        fetchAttributeValue(context, workspace, object, attribute, versionObject, plannedPage).valuesToString(separator);
+    if (text.empty())
+        text = defaultText;
+    return attribute.fID == dtpAttribID::pseudoExportDataAttribID().fID ? exportDataDigest(text) : text;
+}
