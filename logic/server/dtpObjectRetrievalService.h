@@ -38,6 +38,12 @@ public:
     dtpAttributeGroupValue getAttributeGroupValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                   const dtpTOVAObjectRef& object, const dtpAttribID& groupID,
                                                   const std::wstring& versionID) override;
+    std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests) override;
+    std::int32_t getAssetPathMode() override;
+    void addTemporaryAttrGroupValues(TemporaryAssets& record, const dtpContextID& context,
+                                     const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+                                     const std::vector<dtpAssetDetail>& assets) override;
+    void removeTemporaryAttrGroupValues(TemporaryAssets& record) override;
 
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);
