@@ -41,6 +41,12 @@ public:
         return fAnswer;
     }
     bool lastReadFailed() const override { return fFails; }
+    std::vector<dtpObjectDetail> getRefObjects(const dtpContextID&, const dtpWorkspaceID&, const dtpTOVAObjectRef&,
+                                               const std::wstring&, const dtpAttribID::SourceRefID&,
+                                               const std::wstring&) override {
+        ++fRefReads;
+        return {};
+    }
     std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests) override {
         fDetailCalls.push_back(requests);
         return fDetails;
@@ -70,6 +76,7 @@ public:
     std::vector<std::vector<dtpObjectDetailRequest>> fDetailCalls;
     TemporaryAssets fTemporary;
     int fTemporaryAdds = 0;
+    int fRefReads = 0;
 
 private:
     dtpObjectRetrievalInterface* fPrevious;
