@@ -138,6 +138,11 @@ std::int32_t dtpPageItemAsset::importAssetData(bool forced, bool versionChanged,
         reference = data.fRefObject;
     }
 
+    // The reference narrows the server's answer to that one asset object: a
+    // product as the reference would match none of its assets.
+    if (dtpDBInterface::getObjectTypeCode(reference) != 2)
+        reference = dtpTOVAObjectRef();
+
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
     const std::vector<dtpAssetDetail> found = retrieval.getAssetDetail(
         data.getContextID(), data.getWorkspaceID(), data.fObject, request, reference, data.getVersionID());

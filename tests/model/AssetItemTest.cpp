@@ -16,7 +16,9 @@ namespace {
 
 const dtpTOVAObjectRef kProduct(L"P1", L"Product");
 const dtpTOVAObjectRef kParent(L"P0", L"Product");
-const dtpTOVAObjectRef kReference(L"R1", L"Product");
+const dtpTOVAObjectRef kReference(L"R1", L"Asset");
+const dtpTOVAObjectRef kAssetObject(L"AS-1", L"Asset");
+const dtpTOVAObjectRef kNone;
 const char* const kInvalid = "This is an invalid setting. Resetting the Asset Content.";
 
 class AssetItem : public AssetTest {};
@@ -30,7 +32,8 @@ TEST_F(AssetItem, AFrameAsksForItsAttributeOnTheRightObject) {
         dtpTOVAObjectRef parent;
         dtpTOVAObjectRef reference;
         // Expected: the request attribute and its source, the reference
-        // object, and whether the invalid setting was reported.
+        // object (only an asset object narrows the read), and whether the
+        // invalid setting was reported.
         std::wstring requested;
         std::wstring requestedSource;
         dtpTOVAObjectRef asked;
@@ -38,13 +41,14 @@ TEST_F(AssetItem, AFrameAsksForItsAttributeOnTheRightObject) {
     };
     const std::wstring content = L"orvik.asset.content";
     const std::vector<Case> cases = {
-        {"attribute", L"RT-MAIN", L"", kProduct, {}, {}, L"RT-MAIN", L"", kProduct, false},
-        {"attribute with source", L"RT-MAIN", L"RT-ACC", kProduct, kParent, {}, L"RT-MAIN", L"RT-ACC", kProduct, false},
-        {"attribute equal to its source", L"RT-ACC", L"RT-ACC", kProduct, kParent, {}, content, L"", kProduct, true},
-        {"content under a parent", content, L"RT-ACC", kProduct, kParent, {}, content, L"", kProduct, false},
-        {"content without parent", content, L"RT-ACC", kProduct, {}, {}, content, L"RT-ACC", kProduct, false},
+        {"attribute", L"RT-MAIN", L"", kProduct, {}, {}, L"RT-MAIN", L"", kNone, false},
+        {"attribute of an asset object", L"RT-MAIN", L"", kAssetObject, {}, {}, L"RT-MAIN", L"", kAssetObject, false},
+        {"attribute with source", L"RT-MAIN", L"RT-ACC", kProduct, kParent, {}, L"RT-MAIN", L"RT-ACC", kNone, false},
+        {"attribute equal to its source", L"RT-ACC", L"RT-ACC", kProduct, kParent, {}, content, L"", kNone, true},
+        {"content under a parent", content, L"RT-ACC", kProduct, kParent, {}, content, L"", kNone, false},
+        {"content without parent", content, L"RT-ACC", kProduct, {}, {}, content, L"RT-ACC", kNone, false},
         {"pseudo children source", L"RT-MAIN", dtpAttribID::kPseudoChildrenSource, kProduct, {}, {}, L"RT-MAIN", L"",
-         kProduct, false},
+         kNone, false},
         {"empty attribute with reference object", L"", L"", kProduct, {}, kReference, content, L"", kReference, true},
     };
     for (const Case& c : cases) {
