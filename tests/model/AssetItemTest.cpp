@@ -3,7 +3,6 @@
 // read, relinking, the dump and the small overrides.
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
-#include "logic/model/dtpRelinkAssetProblems.h"
 #include "logic/model/update/dtpQueryHolder.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectDetailSelector.h"
@@ -259,15 +258,8 @@ TEST_F(AssetItem, UpdateImportsOnlyIncludedAssetsOfTheChosenObject) {
     EXPECT_TRUE(retrieval.fReads.empty()) << "a frame that is gone is not read for";
 }
 
-class RecordingProblems : public dtpRelinkAssetProblems {
-public:
-    void addProblemObject(const dtpTOVAObjectRef& object) override { fProblems.push_back(object.fObjectID); }
-    void markDone(const dtpTOVAObjectRef&) override {}
-    std::vector<std::wstring> fProblems;
-};
-
 TEST_F(AssetItem, RelinkReadsAllAssetsInOneCallAndRecordsTheProblems) {
-    RecordingProblems problems;
+    fakes::RelinkProblems problems;
     dtpScopedInstall<dtpRelinkAssetProblems> installed(problems);
     const std::uint32_t uid = frame(L"RT-MAIN", kProduct).fUID;
     dtpAssetDetail present = asset(L"A1", L"RT-MAIN");

@@ -5,7 +5,6 @@
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpPageItemAsset.h"
-#include "logic/model/dtpRelinkAssetProblems.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/model/FakeAssetHelpers.h"
@@ -15,13 +14,6 @@
 namespace {
 
 const dtpTOVAObjectRef kDrill(L"P-DRILL", L"Product");
-
-class RecordingProblems : public dtpRelinkAssetProblems {
-public:
-    void addProblemObject(const dtpTOVAObjectRef& object) override { fProblems.push_back(object.fObjectID); }
-    void markDone(const dtpTOVAObjectRef&) override {}
-    std::vector<std::wstring> fProblems;
-};
 
 class LiveAssets : public servertest::LiveServerTest {
 protected:
@@ -108,7 +100,7 @@ TEST_F(LiveAssets, AnUnreadableObjectLeavesTheFrameAsItIs) {
 }
 
 TEST_F(LiveAssets, RelinkingAsksTheServerOnlyForMissingFiles) {
-    RecordingProblems problems;
+    fakes::RelinkProblems problems;
     dtpScopedInstall<dtpRelinkAssetProblems> installed(problems);
     const std::uint32_t uid = frame(L"RT-MAINIMAGE", kDrill);
     dtpAssetDetail drill;

@@ -7,6 +7,7 @@
 #include "logic/data/dtpMountedItemRecord.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
+#include "logic/model/dtpRelinkAssetProblems.h"
 #include "tests/support/model/FakeModel.h"
 
 #include <cstdint>
@@ -65,5 +66,14 @@ struct AssetCreation {
     std::uint32_t fCreated = 0;
 };
 std::unique_ptr<dtpPageItemAssetNewHelper> makeRecordingAssetNewHelper(AssetFrames& frames, AssetCreation& creation);
+
+// The relink state, recording the problem objects in order.
+class RelinkProblems : public dtpRelinkAssetProblems {
+public:
+    void addProblemObject(const dtpTOVAObjectRef& object) override { fProblems.push_back(object.fObjectID); }
+    void markDone(const dtpTOVAObjectRef& object) override { fDone.push_back(object.fObjectID); }
+    std::vector<std::wstring> fProblems;
+    std::vector<std::wstring> fDone;
+};
 
 }  // namespace fakes
