@@ -243,6 +243,8 @@ public:
     virtual void updateAfterMove();
 
 protected:
+    // Replaces (null: drops) the frame helper, as when a frame is created or deleted.
+    void setPageItemHelper(std::unique_ptr<dtpPageItemHelper> helper) { fPageItemHelper = std::move(helper); }
     // The section's current objects; false when the server read failed.
     bool readSectionObjects(const dtpTOVAPageItemDataHolder& data, std::vector<dtpObjectDetail>& details);
 

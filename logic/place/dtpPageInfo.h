@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One page's geometry and, for the page details sent to the server, what its
@@ -18,6 +19,10 @@ class dtpPageInfo {
 public:
     // A use of space inside a frame: which object and attribute show where.
     struct UsageRecord {
+        UsageRecord() = default;
+        UsageRecord(int32_t kind, std::vector<dtpBounds> rects, std::wstring text)
+            : fKind(kind), fRects(std::move(rects)), fText(std::move(text)) {}
+
         int32_t fKind = 0;
         dtpTOVAObjectRef fObject;
         dtpAttribID fAttribID;

@@ -758,8 +758,11 @@ const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetai
     else
         selector.fAssets.insert(dtpAssetSelector(type, refObject, refObjectVersion));
     dtpObjectDetail answer = fSource.getSingleObjectDetail(request, true);
+    // An empty answer must not read as "no assets" when the call failed.
     if (dtpDBInterface::isStatusOK(answer))
         fAssetResult = std::move(answer.fAssets);
+    else
+        fLastReadFailed = true;
     return fAssetResult;
 }
 

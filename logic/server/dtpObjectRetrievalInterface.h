@@ -10,10 +10,12 @@
 #include "logic/data/dtpAttribID.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpObjectDetail.h"
+#include "logic/server/dtpObjectCacheKey.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,23 @@ public:
                                      const dtpWorkspaceID& /*workspace*/) {
         return std::wstring();
     }
+
+    // One server call for all requests; the answers in the server's order.
+    virtual std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& /*requests*/) {
+        return {};
+    }
+    // The asset form to ask for: 4 when an asset base path is set, else 3.
+    virtual std::int32_t getAssetPathMode() { return 3; }
+    // Asset details put into the caches for the length of one operation; the
+    // record names what was added, so that removing takes back only that.
+    using TemporaryAssets = std::map<dtpObjectCacheKey, std::vector<dtpAssetDetail>>;
+    virtual void addTemporaryAttrGroupValues(TemporaryAssets& record, const dtpContextID& /*context*/,
+                                             const dtpWorkspaceID& /*workspace*/,
+                                             const dtpTOVAObjectRef& /*object*/,
+                                             const std::vector<dtpAssetDetail>& /*assets*/) {
+        record.clear();
+    }
+    virtual void removeTemporaryAttrGroupValues(TemporaryAssets& record) { record.clear(); }
 
     // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {

@@ -124,3 +124,27 @@ std::vector<char> dtpObjectRetrievalService::downloadFile(const std::string& pro
 {
     return dtpExportProcess::downloadFile(processID);
 }
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalService::getObjectDetails(
+    const std::vector<dtpObjectDetailRequest>& requests)
+{
+    return fOperations.getObjectDetails(requests);
+}
+
+std::int32_t dtpObjectRetrievalService::getAssetPathMode()
+{
+    return fOperations.getAssetPathMode();
+}
+
+void dtpObjectRetrievalService::addTemporaryAttrGroupValues(TemporaryAssets& record, const dtpContextID& context,
+                                                            const dtpWorkspaceID& workspace,
+                                                            const dtpTOVAObjectRef& object,
+                                                            const std::vector<dtpAssetDetail>& assets)
+{
+    fCache.addTemporaryAttrGroupValues(record, context, workspace, object, assets);
+}
+
+void dtpObjectRetrievalService::removeTemporaryAttrGroupValues(TemporaryAssets& record)
+{
+    fCache.removeTemporaryAttrGroupValues(record);
+}

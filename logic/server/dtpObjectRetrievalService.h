@@ -40,6 +40,12 @@ public:
                                                   const std::wstring& versionID) override;
     std::wstring exportAsset(const dtpTOVAObjectRef& object, const dtpContextID& context,
                              const dtpWorkspaceID& workspace) override;
+    std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests) override;
+    std::int32_t getAssetPathMode() override;
+    void addTemporaryAttrGroupValues(TemporaryAssets& record, const dtpContextID& context,
+                                     const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+                                     const std::vector<dtpAssetDetail>& assets) override;
+    void removeTemporaryAttrGroupValues(TemporaryAssets& record) override;
 
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);

@@ -2,7 +2,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/update/dtpQueryHolder.h"
-#include "logic/model/dtpAssetSelection.h"
+#include "logic/model/dtpPageItemAsset.h"
 #include "tests/update/UpdateFakes.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST(AssetSelection, PicksByReferenceTypeAndPricePosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::wstring> picked;
-        for (const dtpAssetDetail& detail : selectAssetDetails(result, c.attribute, c.takeAll))
+        for (const dtpAssetDetail& detail : dtpPageItemAsset::selectAssetDetails(result, c.attribute, c.takeAll))
             picked.push_back(detail.fRefObject.fObjectID);
         EXPECT_EQ(picked, c.expected);
     }

@@ -6,7 +6,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/model/dtpAssetSelection.h"
+#include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectDetailRequest.h"
@@ -51,7 +51,7 @@ bool assetsUnchanged(dtpAttributeUpdateData& record, const dtpFrameUpdateKey& ke
         key.context, key.workspace, key.object, record.attribID, hint, hintVersion);
     const bool takeAll =
         record.attribID.compareAttribID(dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID())) == 0;
-    const std::vector<dtpAssetDetail> picked = selectAssetDetails(result, record.attribID, takeAll);
+    const std::vector<dtpAssetDetail> picked = dtpPageItemAsset::selectAssetDetails(result, record.attribID, takeAll);
     if (picked.size() != record.assetRefs.size())
         return false;
     return std::all_of(picked.begin(), picked.end(), [&](const dtpAssetDetail& asset) {
