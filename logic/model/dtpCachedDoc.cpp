@@ -400,10 +400,11 @@ dtpCachedDoc::~dtpCachedDoc() {
 
 std::unique_ptr<dtpCachedDoc> dtpCachedDoc::open(const dtpContextID& context, const dtpTOVAObjectRef& object,
                                                  std::int32_t mode) {
+    // Under the lock: the timing records are one process-wide tree.
+    Lock lock(cache().fMutex);
     dtpPerformance::Item timing(1, "open", object.fObjectID + L", " + object.fObjectType);
     dtpPerformance::addInfo(mode);
     dtpObjectDetailRequest request(dtpDBInterface::getDefaultWorkspaceID(), context, object, context, L"", L"");
-    Lock lock(cache().fMutex);
     dtpCachedDocHelper* helper = getCachedDocHelper(request, mode);
     if (!helper)
         helper = fetchDocument(request, mode);
