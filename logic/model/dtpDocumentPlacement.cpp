@@ -137,17 +137,21 @@ void dtpDocument::copyToDestination(dtpDocument& destination, std::int32_t pageI
     dtpPageItemList copies;
     fDocumentHelper->copyToDestination(pageIndex, sources, *destination.fDocumentHelper, layerMapping, copies,
                                        verticalOffset, horizontalOffset);
+    // Each copy's mounted versions as copied, before any copy is re-mounted.
+    std::vector<dtpLayerVersionMap> mounted(copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        if (copies[i])
+            copies[i]->getMountedLayerVersionData(mounted[i]);
     std::map<std::wstring, bool> decisions;  // per mounted version, for this call
-    for (std::unique_ptr<dtpPageItem>& copy : copies) {
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        std::unique_ptr<dtpPageItem>& copy = copies[i];
         if (!copy)
             continue;
-        dtpLayerVersionMap mounted;
-        copy->getMountedLayerVersionData(mounted);
-        if (mounted.empty()) {
+        if (mounted[i].empty()) {
             output.push_back(std::move(copy));
             continue;
         }
-        const auto& [layerName, version] = *mounted.begin();
+        const auto& [layerName, version] = *mounted[i].begin();
         const dtpVersionDetail found = findVersionDetailWithMapping(versions, layerName);
         auto decision = decisions.find(version.fVersionID);
         if (decision == decisions.end())
@@ -158,12 +162,12 @@ void dtpDocument::copyToDestination(dtpDocument& destination, std::int32_t pageI
             copy->destroy();
             continue;
         }
-        dtpLayerVersionMap::Entry& entry = mounted[copy->getLayerName()];
+        dtpLayerVersionMap::Entry& entry = mounted[i][copy->getLayerName()];
         entry = dtpLayerVersionMap::Entry();
         entry.fVersionID = found.fVersionID;
         entry.fContextID = found.fContextID;
         entry.fWorkspaceID = found.fWorkspaceID;
-        copy->layerAction(mounted, false, false, 1, false);
+        copy->layerAction(mounted[i], false, false, 1, false);
         output.push_back(std::move(copy));
     }
 }
