@@ -290,15 +290,19 @@ bool dtpDocument::ensureUniqueFrameIDs() {
         return false;
     }
     const std::int32_t pages = fDocumentHelper->getNumPages();
+    auto walk = [this](std::int32_t page) {
+        std::unique_ptr<dtpPageItemIterator> iterator =
+            fDocumentHelper->createPageItemIteratorForNthPage(kFrameIDOptions, page);
+        if (!iterator)
+            alertError(DTP_POS, "iterator problem for ensureUniqueFrameIDs");
+        return iterator;
+    };
     bool replaced = false;
     for (std::int32_t page = 0; page < pages; ++page) {
         std::map<std::wstring, std::wstring> owners;  // FID to the UID text of its owner
-        std::unique_ptr<dtpPageItemIterator> first =
-            fDocumentHelper->createPageItemIteratorForNthPage(kFrameIDOptions, page);
-        if (!first) {
-            alertError(DTP_POS, "iterator problem for ensureUniqueFrameIDs");
+        std::unique_ptr<dtpPageItemIterator> first = walk(page);
+        if (!first)
             return false;
-        }
         while (first->next()) {
             std::unique_ptr<dtpPageItem> item = first->getPageItem();
             if (!item)
@@ -307,12 +311,9 @@ bool dtpDocument::ensureUniqueFrameIDs() {
             if (!frameID.empty())
                 owners.emplace(frameID, item->getPageItemIDData().toString());
         }
-        std::unique_ptr<dtpPageItemIterator> second =
-            fDocumentHelper->createPageItemIteratorForNthPage(kFrameIDOptions, page);
-        if (!second) {
-            alertError(DTP_POS, "iterator problem for ensureUniqueFrameIDs");
+        std::unique_ptr<dtpPageItemIterator> second = walk(page);
+        if (!second)
             return false;
-        }
         while (second->next()) {
             std::unique_ptr<dtpPageItem> item = second->getPageItem();
             if (!item || !item->getPageItemHelper())
