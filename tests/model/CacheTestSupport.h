@@ -80,6 +80,14 @@ public:
     std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest&) override {
         return fPaths;
     }
+    std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests) override {
+        std::vector<dtpObjectDetail> details;
+        for (const dtpObjectDetailRequest& request : requests) {
+            details.emplace_back().fObjectRef = request.fObject;
+            details.back().fPagePlan.fActualPage = fActualPage;
+        }
+        return details;
+    }
     bool getMountSettings(const dtpMount::Request&, const std::vector<dtpAssetDetail>& held, bool,
                           dtpMount::Response& response) override {
         ++fMountCalls;
@@ -104,6 +112,7 @@ public:
     std::size_t fAssetsPerAnswer = 1;
     std::vector<std::vector<dtpObjectDetail>> fPaths;
     std::vector<dtpTOVAObjectRef> fMountDocuments;
+    dtpTOVAObjectRef fActualPage;
     int fMountCalls = 0;
 
 private:

@@ -334,6 +334,30 @@ TEST_F(CacheTest, MountSettingsWithDocumentsGiveEachInfoItsTemplate) {
         EXPECT_EQ(entry.fRefCount, 0);
 }
 
+TEST_F(CacheTest, PublicationTemplatesComeFromTheVersionsPublication) {
+    const dtpTOVAObjectRef publication(L"PUB", L"Publication");
+    const dtpTOVAObjectRef versionRef(L"VER", L"Version");
+    dtpObjectDetail parent, leaf;
+    parent.fObjectRef = publication;
+    leaf.fObjectRef = versionRef;
+    EXPECT_EQ(dtpCachedDoc::openPublicationTemplateFromVersion(dtpContextID(L"ctx"), versionRef), nullptr);
+    server.fPaths = {{parent, leaf}};
+    serve(L"PUB", L"v1", L"Master.indd");
+    auto master = dtpCachedDoc::openPublicationTemplateFromVersion(dtpContextID(L"ctx"), versionRef);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->getTOVADocData().fObject, publication);
+    ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
+    EXPECT_NE(fPlatform.fAlerts[0].fText.find(L"from Version failed - bad document? VER/Version"), std::wstring::npos);
+
+    // By ID: the actual page of the object's plan.
+    EXPECT_EQ(dtpCachedDoc::openByID(dtpContextID(L"ctx"), dtpWorkspaceID(L"WS"), {L"PP", L"Planned Page"}), nullptr);
+    serve(L"D1", L"v1");
+    server.fActualPage = document(L"D1");
+    auto page = dtpCachedDoc::openByID(dtpContextID(L"ctx"), dtpWorkspaceID(L"WS"), {L"PP", L"Planned Page"});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getTOVADocData().fObject, document(L"D1"));
+}
+
 TEST_F(CacheTest, ACopyOfACachedDocumentTakesNoReference) {
     serve(L"D1", L"v1");
     auto cached = open(L"D1");
