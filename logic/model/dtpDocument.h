@@ -11,11 +11,22 @@
 #include "logic/model/dtpModelTypes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class dtpAttributeUpdateData;
+class dtpCachedDoc;
+class dtpContextID;
+class dtpObjectDetail;
+class dtpPagePlanState;
+class dtpPlaceData;
+class dtpTOVAObjectRef;
+class dtpTOVAPageItemDataHolder;
+struct dtpMountedPlanCell;
+struct dtpVersionUsage;
 class dtpDocumentHelper;
 class dtpFrameUpdateDataMap;
 class dtpLayerVersionMap;
@@ -34,6 +45,9 @@ public:
     // Clones the other's helper; the own one is deleted.
     dtpDocument& operator=(const dtpDocument& other);
     dtpDocument(const dtpDocument&) = delete;
+    // A document on an opened copy of the cached one; it holds no reference
+    // in the cache.
+    explicit dtpDocument(const dtpCachedDoc& source);
 
     dtpDocumentHelper* getDocumentHelper() const { return fDocumentHelper.get(); }
 
@@ -79,9 +93,67 @@ public:
                         bool allValues, bool updateValues, std::int32_t tryTableContent);
     void tidyTags();
 
+    // Placement. replace and unplace answer whether place items remain;
+    // place and replace answer false whenever nothing was placed.
+    bool replace(const std::vector<dtpTOVAObjectRef>& objects, const std::wstring& mountSource, bool placeInGalley,
+                 bool useFreeSpace);
+    bool place(const dtpTOVAObjectRef& object, bool placeInGalley, bool replace, const std::wstring& versionID,
+               const std::wstring& mountSource, std::int32_t mountType);
+    bool unplace(const std::vector<dtpTOVAObjectRef>& objects, bool placeInGalley);
+    void markPlacedItems(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items,
+                         const std::vector<dtpVersionDetail>& versions);
+    void markPlacedItemsAt(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items,
+                           const std::vector<dtpVersionDetail>& versions, double x, double y);
+    // On the source (template) document: copies the items and asks once per
+    // mounted version whether a copy on another layer version is kept.
+    void copyToDestination(dtpDocument& destination, std::int32_t pageIndex, const dtpPageItemSet& sources,
+                           const std::vector<dtpVersionDetail>& versions, const dtpLayerMapping& layerMapping,
+                           double verticalOffset, double horizontalOffset, dtpPageItemList& output);
+    // On the destination: copies and marks the items of the plan's cells.
+    void copyMountedPagesFrom(dtpDocument& source, const std::wstring& planID,
+                              const std::vector<std::wstring>& versionIDs, const dtpObjectDetail& plan,
+                              std::int32_t destinationPageIndex);
+    bool applyCellToPage(std::int32_t pageNumber, const std::wstring& cellID, const dtpTOVAObjectRef& object,
+                         const std::wstring& argument);
+    bool canSetFrameID(dtpPageItem* item, const std::wstring& frameID);
+    // True when a clashing frame ID was replaced.
+    bool ensureUniqueFrameIDs();
+
+    // Plans, layer usage and server documents.
+    using PageVersionUsage = std::map<std::wstring, dtpVersionUsage>;
+    using LayerVersionUsage = std::map<std::wstring, std::set<std::wstring>>;
+    using ItemDataByID = std::map<dtpPageItemIDData, dtpTOVAPageItemDataHolder>;
+    using PagePlanMap = std::map<std::int32_t, std::wstring>;
+    using MountedPlans = std::map<std::wstring, std::vector<dtpMountedPlanCell>>;
+    PageVersionUsage getPageNotes(std::int32_t pageIndex);
+    // -1: every page.
+    LayerVersionUsage getNotes(std::int32_t firstPageIndex);
+    ItemDataByID getItemDataByID();
+    dtpPagePlanCounts collectPlacedObjectsByPage();
+    PagePlanMap getPlacedObjectsByPage();
+    PagePlanMap countPlacedObjectsOnPage(double x, double y);
+    std::vector<dtpPagePlanState> getPagePlanStates(const dtpTOVAObjectRef& section);
+    // An empty name: every plan.
+    MountedPlans getMountedPlans(const std::wstring& planName);
+    std::vector<std::wstring> checkPlansForPublication(const dtpTOVAObjectRef& publication,
+                                                       const std::set<std::wstring>& planNames);
+    void getTemplateSizes(dtpTOVADocDataHolder& record);
+    // False when no document was opened or brought up.
+    bool openDBDocument(const std::wstring& objectID, const dtpContextID& context);
+    bool openDBDocumentWithNotes(const dtpTOVAObjectRef& object, const dtpContextID& context);
+    void importNotes();
+
+protected:
+    void dropDocumentHelper();
+
 private:
     std::unique_ptr<dtpDocumentHelper> fDocumentHelper;
 };
+
+// The version detail of the first layer mapping of that template layer, or
+// the only detail when it maps nothing; else an empty detail.
+dtpVersionDetail findVersionDetailWithMapping(const std::vector<dtpVersionDetail>& versions,
+                                              const std::wstring& layerName);
 
 // The save-to-server action, installed by the actions that own it.
 class dtpDocumentSaveAction {

@@ -5,7 +5,10 @@
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpAssetDetail.h"
 
+class dtpDocument;
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,9 @@ public:
     double fBalanceGap = 0.0;
     double fMinFirstSplitSize = 0.0;
     double fMinLastSplitSize = 0.0;
+    // The opened template document (a cached document) when the cache filled
+    // the info; its reference goes back when the last copy of the info goes.
+    std::shared_ptr<dtpDocument> fDocument;
 };
 
 class Response : public dtpServiceResult {

@@ -12,12 +12,18 @@
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/server/dtpObjectCacheKey.h"
 #include "logic/server/dtpObjectDetailRequest.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace dtpMount {
+class Request;
+class Response;
+}  // namespace dtpMount
 
 class dtpObjectRetrievalInterface : public dtpInstallable<dtpObjectRetrievalInterface> {
 public:
@@ -102,6 +108,32 @@ public:
         record.clear();
     }
     virtual void removeTemporaryAttrGroupValues(TemporaryAssets& record) { record.clear(); }
+
+    // The reads of the document cache and of the document's plan questions.
+    // The held asset details tell the server which documents the client
+    // already has: an asset detail without content means the held one is current.
+    virtual dtpObjectDetail getSingleObjectDetailWithAssets(const dtpObjectDetailRequest& request,
+                                                            const std::vector<dtpAssetDetail>& /*held*/,
+                                                            bool /*defaultTemplate*/) {
+        dtpObjectDetail failed;
+        failed.fStatus = L"No server";
+        failed.fObjectRef = request.fObject;
+        return failed;
+    }
+    // False, and the response untouched, without a server.
+    virtual bool getMountSettings(const dtpMount::Request& /*request*/, const std::vector<dtpAssetDetail>& /*held*/,
+                                  bool /*skipDownload*/, dtpMount::Response& /*response*/) {
+        return false;
+    }
+    virtual std::vector<dtpPagePlanState> getPagePlanState(const dtpTOVAObjectRef& /*section*/,
+                                                           const std::wstring& /*documentID*/,
+                                                           const std::vector<dtpPagePlanState>& /*states*/) {
+        return {};
+    }
+    virtual std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& /*publication*/,
+                                                                   const std::vector<std::wstring>& /*planIDs*/) {
+        return {};
+    }
 
     // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {

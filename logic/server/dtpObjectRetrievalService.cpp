@@ -125,6 +125,13 @@ std::vector<char> dtpObjectRetrievalService::downloadFile(const std::string& pro
     return dtpExportProcess::downloadFile(processID);
 }
 
+dtpObjectDetail dtpObjectRetrievalService::getSingleObjectDetailWithAssets(const dtpObjectDetailRequest& request,
+                                                                           const std::vector<dtpAssetDetail>& held,
+                                                                           bool defaultTemplate)
+{
+    return fOperations.getSingleObjectDetailWithAssets(request, held, defaultTemplate);
+}
+
 std::vector<dtpObjectDetail> dtpObjectRetrievalService::getObjectDetails(
     const std::vector<dtpObjectDetailRequest>& requests)
 {
@@ -147,4 +154,17 @@ void dtpObjectRetrievalService::addTemporaryAttrGroupValues(TemporaryAssets& rec
 void dtpObjectRetrievalService::removeTemporaryAttrGroupValues(TemporaryAssets& record)
 {
     fCache.removeTemporaryAttrGroupValues(record);
+}
+
+std::vector<dtpPagePlanState> dtpObjectRetrievalService::getPagePlanState(const dtpTOVAObjectRef& section,
+                                                                          const std::wstring& documentID,
+                                                                          const std::vector<dtpPagePlanState>& states)
+{
+    return fOperations.getPagePlanState(section, documentID, states);
+}
+
+std::vector<dtpPagePlanState> dtpObjectRetrievalService::checkPlansForPublication(
+    const dtpTOVAObjectRef& publication, const std::vector<std::wstring>& planIDs)
+{
+    return fOperations.checkPlansForPublication(publication, planIDs);
 }

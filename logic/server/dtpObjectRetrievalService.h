@@ -47,6 +47,14 @@ public:
                                      const std::vector<dtpAssetDetail>& assets) override;
     void removeTemporaryAttrGroupValues(TemporaryAssets& record) override;
 
+    dtpObjectDetail getSingleObjectDetailWithAssets(const dtpObjectDetailRequest& request,
+                                                    const std::vector<dtpAssetDetail>& held,
+                                                    bool defaultTemplate) override;
+    std::vector<dtpPagePlanState> getPagePlanState(const dtpTOVAObjectRef& section, const std::wstring& documentID,
+                                                   const std::vector<dtpPagePlanState>& states) override;
+    std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& publication,
+                                                           const std::vector<std::wstring>& planIDs) override;
+
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);
 

@@ -3,6 +3,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/model/PlacementTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -158,22 +159,6 @@ TEST_F(PageItemBase, RemoveSourceReferenceAnswersWhatItCleared) {
     }
 }
 
-class FakeVersions : public dtpVersionInterface {
-public:
-    FakeVersions() : fPrevious(install(this)) {}
-    ~FakeVersions() override { install(fPrevious); }
-    std::vector<dtpVersionDetail> getMapping(const std::vector<std::wstring>& ids) override {
-        std::vector<dtpVersionDetail> details;
-        for (const std::wstring& id : ids)
-            if (fVersions.count(id)) details.push_back(fVersions[id]);
-        return details;
-    }
-    std::map<std::wstring, dtpVersionDetail> fVersions;
-
-private:
-    dtpVersionInterface* fPrevious;
-};
-
 TEST_F(PageItemBase, StorePlaceInfoTakesTheLayersVersionOrThePlacementsOwn) {
     dtpPlaceData place;
     place.fContextID = dtpContextID(L"ctx");
@@ -309,7 +294,7 @@ TEST_F(PageItemBase, VersionedPageItemDataTakesTheVersionsIDsWhenTheServerKnowsI
     v1.fVersionID = L"V1";
     v1.fContextID = dtpContextID(L"vc");
     v1.fWorkspaceID = dtpWorkspaceID(L"vw");
-    versions.fVersions[L"V1"] = v1;
+    versions.fDetails[L"V1"] = v1;
     fakes::FakeFrame& known = frame(0, 10);
     known.fData.fMountVersion = L"V1";
     fakes::FakeFrame& unknown = frame(0, 10);

@@ -1,6 +1,7 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
+#include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 
@@ -19,7 +20,8 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     // From here on the host-independent code reaches this host; the model
     // makes its page items, sequences, progress bars and cached documents here.
     static const bool installed =
-        (inTOVAPlatformServices::install(), installHostPageFactory(), installInTOVACachedDocHelper(), true);
+        (inTOVAPlatformServices::install(), installHostPageFactory(), installInTOVACachedDocHelper(),
+         inTOVADocumentFiles::install(), true);
     (void)installed;
     return &plugIn;
 }
