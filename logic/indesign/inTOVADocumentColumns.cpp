@@ -213,9 +213,11 @@ bool inTOVADocumentHelper::getColumnDataAt(dtpPagePlaceData& data, double x, dou
         // The right edge belongs to the next page, the bottom edge to this one.
         if (box.left - kPointTolerance <= x && x < box.right - kPointTolerance && box.top - kPointTolerance <= y &&
             y <= box.bottom + kPointTolerance) {
-            if (fillPage(page, box, data, i, withUsedSpace, none))
-                return true;
-            continue;
+            // A page whose columns cannot be read is neither taken nor nearest.
+            if (!fillColumns(page, box, data, i))
+                continue;
+            data.fPageIndex = i;
+            return !withUsedSpace || getUsedSpace(page, data, none);
         }
         // The smallest one-sided distance over the sides the point lies beyond.
         for (double distance : {box.left - x, x - box.right, box.top - y, y - box.bottom}) {
@@ -262,9 +264,10 @@ bool inTOVADocumentHelper::createPage() {
     host::InterfacePtr<host::ISpreadList> spreads = queryReported<host::ISpreadList>(fDocument, "spreadList");
     if (!spreads)
         return false;
-    const host::UIDRef spreadRef(fDocument.GetDataBase(), spreads->GetNthUID(spreads->GetCount() - 1));
-    host::InterfacePtr<host::ISpread> spread = queryReported<host::ISpread>(
-        spreads->GetCount() > 0 ? spreadRef : host::UIDRef::gNull, "spread");
+    const host::UIDRef spreadRef(fDocument.GetDataBase(), spreads->GetCount() > 0
+                                                              ? spreads->GetNthUID(spreads->GetCount() - 1)
+                                                              : host::kInvalidUID);
+    host::InterfacePtr<host::ISpread> spread = queryReported<host::ISpread>(spreadRef, "spread");
     if (!spread)
         return false;
     host::InterfacePtr<host::IPageList> pages = queryReported<host::IPageList>(fDocument, "pageList");
@@ -314,15 +317,18 @@ bool inTOVADocumentHelper::setColumns(std::int32_t pageIndex, const dtpPagePlace
     const host::UIDRef page = pageAt(*pages, fDocument.GetDataBase(), pageIndex);
     if (page.IsNull() || !queryReported<host::IGeometry>(page, "pageGeometry"))
         return false;
-    // The host's columns are of equal width: the first column's width and
-    // the gap to the second give them. Stacked columns (three or more that
-    // share a left edge) run top to bottom.
+    // The host's columns run left to right at equal widths: the gap between
+    // the first two gives the gutter. Stacked columns (three or more that
+    // share a left edge) it cannot lay out.
     const auto& first = data.fColumns.front();
-    const bool stacked = data.fColumns.size() >= 3 && data.fColumns[1].fLeft == first.fLeft;
+    if (data.fColumns.size() >= 3 && data.fColumns[1].fLeft == first.fLeft) {
+        logMessage(DTP_POS, kLogError, "Stacked columns are not supported by the host, page %d\n", pageIndex);
+        return false;
+    }
     host::ColumnsSpec spec;
     spec.count = static_cast<int>(data.fColumns.size());
     if (data.fColumns.size() > 1)
-        spec.gutter = stacked ? data.fColumns[1].fTop - first.fBottom : data.fColumns[1].fLeft - first.fRight;
+        spec.gutter = data.fColumns[1].fLeft - first.fRight;
     host::InterfacePtr<host::ICommand> command;
     host::InterfacePtr<host::IPageColumnsCmdData> columns =
         createCommandData<host::IPageColumnsCmdData>(host::kSetPageColumnsCmdBoss, "setPageColumnsCmd", "pageColumnsCmdData", command);

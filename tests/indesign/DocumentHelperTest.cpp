@@ -255,6 +255,12 @@ TEST_F(DocumentHelper, SetColumnsGivesThePageTheRecordsColumns) {
     host::InterfacePtr<host::IColumns> columns(host::PageRef(db, 0));
     EXPECT_EQ(columns->GetCount(), 3);
     EXPECT_DOUBLE_EQ(columns->GetGutter(), 20);
+    // Three columns that share a left edge are stacked, which the host cannot lay out.
+    dtpPagePlaceData stacked = data;
+    for (auto& column : stacked.fColumns)
+        column.fLeft = stacked.fColumns[0].fLeft;
+    EXPECT_FALSE(helper->setColumns(0, stacked));
+    EXPECT_EQ(columns->GetCount(), 3);
     dtpPagePlaceData empty;
     EXPECT_FALSE(helper->setColumns(0, empty));
     EXPECT_FALSE(helper->setColumns(5, data));

@@ -5,6 +5,7 @@
 #include "host/Subject.h"
 #include "host/table/Table.h"
 #include "host/text/Text.h"
+#include "host/text/Utilities.h"
 #include "host/text/XML.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
@@ -264,6 +265,22 @@ TEST_F(PageItemHelper, PlaceAndIdentity) {
     doomed.destroy();
     EXPECT_EQ(doomed.getUIDRef(), UIDRef::gNull);
     EXPECT_FALSE(helperOf(offPage).itemExists());
+}
+
+TEST_F(PageItemHelper, FillSwatchAndTint) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    host::InterfacePtr<host::ISwatchUtils> swatches(host::QueryUtils<host::ISwatchUtils>());
+    const UID black = swatches->FindSwatch(db, host::PMString("Black"));
+    ASSERT_TRUE(black.IsValid());
+    helperOf(item).setFillSwatch(L"Black", 100.0);
+    host::InterfacePtr<host::IFillData> fill(UIDRef(db, item));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->GetSwatchUID(), black);
+    EXPECT_EQ(fill->GetTint(), 100);
+    // An unknown swatch: only the tint changes.
+    helperOf(item).setFillSwatch(L"No such swatch", 50.0);
+    EXPECT_EQ(fill->GetSwatchUID(), black);
+    EXPECT_EQ(fill->GetTint(), 50);
 }
 
 TEST_F(PageItemHelper, TheFactoryMakesGroupsButtonsAndMultiStateObjectsWithAGroupHelper) {
