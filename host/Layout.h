@@ -180,6 +180,8 @@ public:
     static constexpr PMIID kDefaultIID = kPagePrefsIID;
     virtual const PageSetup& Get() const = 0;
     virtual void Set(const PageSetup& setup) = 0;
+    // The page rectangle of the settings: (0, 0, width, height).
+    PMRect GetPageSizePref() const { return PMRect{0, 0, Get().width, Get().height}; }
 };
 
 // Pages of the whole document in order (derived from the spreads).

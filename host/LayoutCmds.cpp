@@ -5,6 +5,7 @@
 #include "host/FactoryList.h"
 #include "host/ImplIDs.h"
 #include "host/LayoutModel.h"
+#include "host/Units.h"
 
 #include <algorithm>
 #include <map>
@@ -278,6 +279,8 @@ public:
         IDataBase* db = spec.spread.GetDataBase();
         auto spread = Get<ISpread>(db, spec.spread.GetUID());
         if (!spread || spec.count < 1) return Fail(kInvalidArgument, "no spread or no pages");
+        if (auto pages = Get<IPageList>(db, db->GetRootUID()); pages && pages->GetPageCount() > MaxPageCount() - spec.count)
+            return Fail(kInvalidArgument, "too many pages");
         int position = spec.position < 0 || spec.position > spread->GetNumPages() ? spread->GetNumPages() : spec.position;
         PMReal width = spec.width, height = spec.height;
         if ((width <= 0 || height <= 0) && spread->GetNumPages() > 0) {
@@ -617,7 +620,9 @@ public:
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto size = Data<ISetPageSizeCmdData>();
-        if (!size || size->Get().width <= 0 || size->Get().height <= 0) return Fail(kInvalidArgument, "bad page size");
+        if (!size || !(size->Get().width > 0 && size->Get().width <= kMaxPageSide) ||
+            !(size->Get().height > 0 && size->Get().height <= kMaxPageSide))
+            return Fail(kInvalidArgument, "bad page size");
         Get<IGeometry>(db, page)->SetBoundingBox({0, 0, size->Get().width, size->Get().height});
         return true;
     }

@@ -1,6 +1,7 @@
 #include "host/Subject.h"
 
 #include "host/FactoryList.h"
+#include "host/Database.h"
 #include "host/HostIDs.h"
 
 #include <algorithm>
@@ -43,6 +44,20 @@ private:
 constexpr std::uint32_t kSubjectImpl = 0x10500;
 CREATE_PMINTERFACE(SubjectImpl, kSubjectImpl);
 
+class DataBaseChangeUtilsImpl : public CPMUnknown<IDataBaseChangeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void BroadcastChange(IDataBase* db, ClassID theChange, PMIID protocol, void* changedBy) override {
+        if (!db) return;
+        InterfacePtr<ISubject> subject(UIDRef(db, db->GetRootUID()));
+        if (subject) subject->ModelChange(theChange, protocol, changedBy);
+    }
+};
+constexpr std::uint32_t kDataBaseChangeUtilsImpl = 0x10501;
+CREATE_PMINTERFACE(DataBaseChangeUtilsImpl, kDataBaseChangeUtilsImpl);
+const AddInRegistration sDataBaseChange{kUtilsBoss, kDataBaseChangeUtilsIID,
+                                        ImplementationID(kDataBaseChangeUtilsImpl)};
+
 const AddInRegistration sSubjects[] = {
     {kDocBoss, ISubject::kDefaultIID, ImplementationID(kSubjectImpl)},
     {kDocWorkspaceBoss, ISubject::kDefaultIID, ImplementationID(kSubjectImpl)},
@@ -54,6 +69,7 @@ struct SubjectNames {
     SubjectNames() {
         BossTable::instance().nameInterface(ISubject::kDefaultIID, "ISubject");
         BossTable::instance().nameInterface(IObserver::kDefaultIID, "IObserver");
+        BossTable::instance().nameInterface(kDataBaseChangeUtilsIID, "IDataBaseChangeUtils");
     }
 } sSubjectNames;
 

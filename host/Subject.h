@@ -33,4 +33,17 @@ public:
     virtual void ModelChange(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
 };
 
+// The database-wide change notification (utils object, interface 0x2C2F):
+// observers of a whole database attach to its root object's subject (a
+// document or the application workspace) and hear every change broadcast for
+// that database, whichever object changed.
+inline constexpr PMIID kDataBaseChangeUtilsIID{0x2C2F};
+inline constexpr ClassID kDataBaseChange{0x2CCF};
+inline constexpr PMIID kDataBaseChangeProtocol{0x2C1F};
+class IDataBaseChangeUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = kDataBaseChangeUtilsIID;
+    virtual void BroadcastChange(IDataBase* db, ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
+};
+
 }  // namespace host

@@ -2,6 +2,8 @@
 // SDK layout helper and the spread walk.
 #include "host/text/Utilities.h"
 
+#include "host/table/Table.h"
+
 #include "host/Commands.h"
 #include "host/Documents.h"
 #include "host/FactoryList.h"
@@ -78,9 +80,16 @@ public:
 class GeometryFacadeImpl : public CPMUnknown<IGeometryFacade> {
 public:
     using CPMUnknown::CPMUnknown;
+    // A table's part has no geometry of its own: its frame gives its place.
+    static PMRect TableFrameBounds(const UIDRef& item, std::int32_t space) {
+        InterfacePtr<ITableFrame> part(item, kTableFrameIID);
+        if (!part || !part->IsValid()) return {};
+        return space == 2 ? part->GetBounds() : part->GetInnerToPasteboard().Transform(part->GetBounds());
+    }
     PMRect GetItemBounds(const UIDRef& item, std::int32_t space, std::int32_t boundsKind) const override {
         InterfacePtr<IGeometry> g(item, kGeometryIID);
-        if (!g || overset(item.GetDataBase(), item.GetUID())) return {};
+        if (!g) return TableFrameBounds(item, space);
+        if (overset(item.GetDataBase(), item.GetUID())) return {};
         PMRect inner = g->GetBoundingBox();
         if (boundsKind == 1)
             if (InterfacePtr<IStrokeData> stroke(item, kStrokeDataIID); stroke && stroke->Get().weight > 0) {

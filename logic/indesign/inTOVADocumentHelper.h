@@ -1,11 +1,18 @@
-// The host document helper over a document's root reference. The page
-// factory, the message frame and the commands read pages and layers through
-// it; the operations of the document helpers still to come answer neutral
-// values.
+// The host document helper over a document's root reference: pages,
+// spreads, columns and the space used in them, page numbers, masters, page
+// geometry, saving and the document's stored data. A missing host interface
+// is reported under its name and answers the operation's neutral value;
+// every change is a host command inside the caller's sequence. Operations of
+// the document helpers still to come answer neutral values.
 #pragma once
 
 #include "host/Object.h"
+#include "host/Types.h"
 #include "logic/model/dtpDocumentHelper.h"
+
+namespace host {
+class ISpread;
+}
 
 class inTOVADocumentHelper : public dtpDocumentHelper {
 public:
@@ -90,6 +97,30 @@ public:
     bool appendDocument(std::int32_t spreadValue, const dtpPageItemIDData& sourceDocument) override;
     bool flattenDocument() override;
 
+    // Index of the page's spread in the spread list; 0 on any failure.
+    std::int32_t getSpreadIndex(std::int32_t pageIndex);
+    // Appends to each column of the record the vertical spans that the
+    // page items of the page's spread take in it (overlapping items merge);
+    // items of the exclusion list and items without page data take none.
+    bool getUsedSpace(const host::UIDRef& page, dtpPagePlaceData& data, const dtpPageItemSet& leaveOut);
+    // One page after the last page of the last spread, with its master;
+    // refused beyond the host's page limit.
+    bool createPage();
+    // The spread that holds a page; the index becomes the page's index
+    // within that spread. None beyond the last spread.
+    host::InterfacePtr<host::ISpread> queryISpreadForPageIndex(std::int32_t& pageIndex);
+
 private:
+    // A page by index with its bounds in pasteboard coordinates: false for an
+    // index outside the page list, and (reported) without the page list or
+    // the geometry, which is reported under the caller's name for it.
+    bool pageWithBox(std::int32_t pageIndex, host::UIDRef& page, host::PMRect& box, const char* geometryName);
+    // Page box, page side and columns of one page into the record.
+    bool fillColumns(const host::UIDRef& page, const host::PMRect& box, dtpPagePlaceData& data,
+                     std::int32_t pageIndex);
+    // Column fill of a page with used space when asked.
+    bool fillPage(const host::UIDRef& page, const host::PMRect& box, dtpPagePlaceData& data,
+                  std::int32_t pageIndex, bool withUsedSpace, const dtpPageItemSet& leaveOut);
+
     host::UIDRef fDocument;
 };

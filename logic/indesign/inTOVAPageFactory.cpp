@@ -12,9 +12,12 @@
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/inTOVAPageItemGroupHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemButton.h"
+#include "logic/model/dtpPageItemMultiState.h"
 #include "logic/model/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemTextHelpers.h"
 #include "logic/server/dtpExportProcess.h"
@@ -82,11 +85,18 @@ std::unique_ptr<dtpPageItem> makeText(Helper helper) {
     auto text = std::make_unique<inTOVAPageItemTextHelper>(helper->getUIDRef());
     return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kText, std::move(helper), std::move(text));
 }
+// Groups, buttons and multi-state objects: the model's classes with a group
+// helper on the same item (the button and multi-state helpers come later).
+std::unique_ptr<inTOVAPageItemGroupHelper> groupHelperOf(const Helper& helper) {
+    return std::make_unique<inTOVAPageItemGroupHelper>(helper->getUIDRef());
+}
 std::unique_ptr<dtpPageItem> makeMultiState(Helper helper) {
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kMultiState, std::move(helper));
+    auto group = groupHelperOf(helper);
+    return std::make_unique<dtpPageItemMultiState>(std::move(helper), std::move(group), nullptr);
 }
 std::unique_ptr<dtpPageItem> makeButton(Helper helper) {
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kButton, std::move(helper));
+    auto group = groupHelperOf(helper);
+    return std::make_unique<dtpPageItemButton>(std::move(helper), std::move(group), nullptr);
 }
 std::unique_ptr<dtpPageItem> makeAsset(Helper helper) {
     return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kAsset, std::move(helper));
@@ -98,7 +108,8 @@ std::unique_ptr<dtpPageItem> makeTable(Helper helper) {
     return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kTable, std::move(own));
 }
 std::unique_ptr<dtpPageItem> makeGroup(Helper helper) {
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kGroup, std::move(helper));
+    auto group = groupHelperOf(helper);
+    return std::make_unique<dtpPageItemGroup>(std::move(helper), std::move(group));
 }
 
 struct KindEntry {

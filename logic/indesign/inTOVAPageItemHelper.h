@@ -1,12 +1,20 @@
 // The host page item helper: one frame, group, button or multi-state object
 // by its database and UID, read through the host's layout interfaces and
 // changed through its commands. The kind tests decide what the page factory
-// builds. Operations that belong to the frame helpers still to come answer
-// neutral values.
+// builds. A missing host interface is reported under its name and answers
+// the operation's neutral value.
 #pragma once
 
 #include "host/Object.h"
+#include "host/Types.h"
 #include "logic/model/dtpPageItemHelper.h"
+
+#include <set>
+
+namespace host {
+class ISpreadLayer;
+struct XMLReference;
+}
 
 class inTOVAPageItemHelper : public dtpPageItemHelper {
 public:
@@ -16,6 +24,23 @@ public:
     bool isTextItem() const;
     bool isAssetItem() const;
     bool isTableItem() const;
+
+    // The spread layer of an item, also of one anchored in text; none when
+    // there is none (reported).
+    static host::InterfacePtr<host::ISpreadLayer> querySpreadLayer(const host::UIDRef& item);
+    static std::wstring getLayerName(const host::UIDRef& item);
+    // The item's bounds in pasteboard coordinates; empty for the null reference.
+    static host::PMRect getPasteboardBounds(const host::UIDRef& item);
+    // Pasteboard (or, with the flag, parent) coordinates.
+    static bool move(const host::UIDRef& item, bool parentCoordinates, double dx, double dy);
+    bool setLocation(const host::PMRect& bounds);
+    // The first valid XML reference of the item or its descendants.
+    static host::XMLReference queryXMLReferenceData(const host::UIDRef& item, std::set<host::UID>& visited);
+    // The place element above the item's element nearest the root; invalid when none.
+    static host::XMLReference findXMLElement(const host::UIDRef& item);
+    // Moves a copy back onto its source when their top left corners differ
+    // by more than 1e-4; true when it moved.
+    static bool moveCopyOnto(const dtpPageItemHelper& source, dtpPageItem& copy);
 
     bool isSameFrame(const dtpPageItemHelper* other) const override;
     bool isInItemBox(double x, double y) override;

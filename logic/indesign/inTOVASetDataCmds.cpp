@@ -4,6 +4,7 @@
 #include "host/Files.h"
 #include "host/Layout.h"
 #include "host/Documents.h"
+#include "host/Session.h"
 #include "host/Subject.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
@@ -73,6 +74,11 @@ void notifyDocument(const host::UIDList& items, host::ClassID change, host::PMII
     host::InterfacePtr<host::ISubject> subject(document->GetDocWorkSpace());
     if (subject)
         subject->ModelChange(change, protocol, command);
+    // Observers of the whole database (views, the link responder) hear of
+    // every item change through the host's own notification.
+    host::InterfacePtr<host::IDataBaseChangeUtils> utils(host::QueryUtils<host::IDataBaseChangeUtils>());
+    if (utils)
+        utils->BroadcastChange(items.GetDataBase(), host::kDataBaseChange, host::kDataBaseChangeProtocol, command);
 }
 
 }  // namespace

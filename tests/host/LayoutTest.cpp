@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include "host/Units.h"
+
 #include <cmath>
 
 namespace hosttest {
@@ -468,6 +470,55 @@ TEST_F(Layout, DuplicatingAPageCopiesWhatLiesOnIt) {
     EXPECT_EQ(pages->GetPageIndex(other), 1);
     EXPECT_EQ(LayoutCmds::DuplicatePage(SpreadRef(db, 0), UIDRef::gNull, -1), kInvalidArgument);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+// A document stops at the page limit and pages at the largest side.
+TEST_F(Layout, PagesStopAtTheHostsLimits) {
+    IDataBase* db = DocumentBuilder().Spreads({2}).Build();
+    SetMaxPageCount(3);
+    PageCmdSpec spec;
+    spec.spread = SpreadRef(db, 0);
+    spec.count = 2;
+    EXPECT_EQ(LayoutCmds::NewPages(spec), kInvalidArgument);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(Pages(db)->GetPageCount(), 2);
+    spec.count = 1;
+    EXPECT_EQ(LayoutCmds::NewPages(spec), kSuccess);
+    EXPECT_EQ(Pages(db)->GetPageCount(), 3);
+    SetMaxPageCount(9999);
+    for (PMReal side : {PMReal(0), kMaxPageSide + 1}) {
+        EXPECT_EQ(LayoutCmds::SetPageSize(UIDList(PageRef(db, 0)), 600, side), kInvalidArgument) << side;
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+    EXPECT_EQ(LayoutCmds::SetPageSize(UIDList(PageRef(db, 0)), 600, kMaxPageSide), kSuccess);
+}
+
+TEST_F(Layout, MillimetresAndTheDataBaseWideNotification) {
+    InterfacePtr<IMeasurementSystem> system(GetExecutionContextSession(), kMeasurementSystemIID);
+    ASSERT_TRUE(system);
+    InterfacePtr<IUnitOfMeasure> mm(system->QueryUnit(kMillimetresBoss));
+    ASSERT_TRUE(mm);
+    EXPECT_NEAR(mm->UnitsToPoints(25.4), 72, 1e-9);
+    EXPECT_NEAR(mm->PointsToUnits(72), 25.4, 1e-9);
+    EXPECT_FALSE(system->QueryUnit(ClassID(0x7777)));
+
+    struct Heard : CPMUnknown<IObserver> {
+        Heard() : CPMUnknown(nullptr) {}
+        void AddRef() const override {}
+        void Release() const override {}
+        void Update(ClassID change, ISubject*, PMIID protocol, void*) override { heard.emplace_back(change, protocol); }
+        std::vector<std::pair<ClassID, PMIID>> heard;
+    } observer;
+    IDataBase* db = DocumentBuilder().Build();
+    InterfacePtr<ISubject> subject(LayoutUtils::GetDocument(db), ISubject::kDefaultIID);
+    subject->AttachObserver(&observer, kDataBaseChangeProtocol);
+    InterfacePtr<IDataBaseChangeUtils> utils(QueryUtils<IDataBaseChangeUtils>());
+    ASSERT_TRUE(utils);
+    utils->BroadcastChange(db, kDataBaseChange, kDataBaseChangeProtocol);
+    utils->BroadcastChange(db, kDataBaseChange, PMIID(0x1234));
+    utils->BroadcastChange(nullptr, kDataBaseChange, kDataBaseChangeProtocol);
+    EXPECT_EQ(observer.heard, (std::vector<std::pair<ClassID, PMIID>>{{kDataBaseChange, kDataBaseChangeProtocol}}));
+    subject->DetachObserver(&observer, kDataBaseChangeProtocol);
 }
 
 }  // namespace

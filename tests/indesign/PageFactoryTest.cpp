@@ -7,6 +7,7 @@
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemGroup.h"
 #include "logic/model/dtpPageItemIterator.h"
 #include "logic/model/dtpTOVAProgressBar.h"
 
@@ -87,6 +88,14 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, c.item));
+        // Groups, buttons and multi-state objects are the model's own classes.
+        if (c.kind == inTOVAPageItemKind::kGroup || c.kind == inTOVAPageItemKind::kButton ||
+            c.kind == inTOVAPageItemKind::kMultiState) {
+            ASSERT_NE(dynamic_cast<dtpPageItemGroup*>(item.get()), nullptr);
+            EXPECT_EQ(item->getTypeName(), c.typeName);
+            EXPECT_EQ(dynamic_cast<inTOVAPageItemHelper*>(item->getPageItemHelper())->getUIDRef(), UIDRef(db, c.item));
+            continue;
+        }
         auto* shell = dynamic_cast<inTOVAShellPageItem*>(item.get());
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->getKind(), c.kind);

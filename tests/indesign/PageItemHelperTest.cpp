@@ -1,0 +1,308 @@
+#include "IndesignTestSupport.h"
+
+#include "host/Layout.h"
+#include "host/LayoutCmds.h"
+#include "host/Subject.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
+#include "host/text/Utilities.h"
+#include "host/text/XML.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/inTOVAPageItemGroupHelper.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemButton.h"
+#include "logic/model/dtpPageItemIterator.h"
+#include "logic/model/dtpPageItemMultiState.h"
+#include "logic/place/dtpPlacedPosition.h"
+
+namespace indesigntest {
+namespace {
+
+using host::UID;
+using host::UIDList;
+using host::UIDRef;
+
+// Hears the database-wide change notification of one document.
+class DataBaseObserver : public host::CPMUnknown<host::IObserver> {
+public:
+    DataBaseObserver() : CPMUnknown(nullptr) {}
+    void AddRef() const override {}
+    void Release() const override {}
+    void Update(host::ClassID change, host::ISubject*, host::PMIID protocol, void* changedBy) override {
+        fHeard.emplace_back(change.value, protocol.value);
+        fChangedBy = changedBy;
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> fHeard;
+    void* fChangedBy = nullptr;
+};
+
+class PageItemHelper : public HostBindingTest {
+protected:
+    void SetUp() override {
+        HostBindingTest::SetUp();
+        inTOVALogicRegistry::ensureRegistered();
+        db = host::DocumentBuilder().Spreads({1, 2}).Build();
+        ASSERT_NE(db, nullptr);
+    }
+    UID frame(int page, double left, double top, double right, double bottom) {
+        return host::AddFrame(db, page, {left, top, right, bottom});
+    }
+    inTOVAPageItemHelper helperOf(UID uid) { return inTOVAPageItemHelper(UIDRef(db, uid)); }
+    // A text frame on the first page holding a 2 x 2 table; its one part
+    // through `part` (invalid on failure).
+    UID textWithTable(UID& part) {
+        const UID text = host::AddTextFrame(db, 0, {100, 100, 400, 400});
+        host::NewTableSpec spec;
+        spec.rows = 2;
+        spec.cols = 2;
+        UID table;
+        host::TableCmds::InsertTable(host::TextUtils::GetStoryOf(UIDRef(db, text)), 0, spec, &table);
+        host::InterfacePtr<host::ITableLayout> layout(UIDRef(db, table));
+        part = layout && layout->GetPartCount() == 1 ? layout->GetNthFrame(0) : host::kInvalidUID;
+        return text;
+    }
+    bool asserted(const std::string& name) { return outLog().find(", " + name) != std::string::npos; }
+
+    host::IDataBase* db = nullptr;
+};
+
+TEST_F(PageItemHelper, AnEqualPageDataRecordRunsNoCommand) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    inTOVAPageItemHelper helper = helperOf(item);
+    DataBaseObserver observer;
+    host::InterfacePtr<host::ISubject> subject(UIDRef(db, db->GetRootUID()));
+    ASSERT_TRUE(subject);
+    subject->AttachObserver(&observer, host::kDataBaseChangeProtocol);
+
+    dtpTOVAPageItemDataHolder same = helper.getTOVAPageItemData();
+    host::CmdUtils::ClearUndoHistory(db);
+    {
+        host::ScopedSequence sequence(host::PMString("same"));
+        helper.setTOVAPageItemData(same);
+        sequence.End();
+    }
+    EXPECT_FALSE(host::CmdUtils::CanUndo(db));
+    EXPECT_TRUE(observer.fHeard.empty());
+
+    dtpTOVAPageItemDataHolder changed = same;
+    changed.fFitHeight = !same.fFitHeight;
+    {
+        host::ScopedSequence sequence(host::PMString("changed"));
+        helper.setTOVAPageItemData(changed);
+        sequence.End();
+    }
+    EXPECT_TRUE(helper.getTOVAPageItemData() == changed);
+    EXPECT_TRUE(host::CmdUtils::CanUndo(db));
+    // The whole database hears of it, from the command.
+    EXPECT_EQ(observer.fHeard, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x2CCF, 0x2C1F}}));
+    EXPECT_NE(observer.fChangedBy, nullptr);
+    ASSERT_TRUE(host::CmdUtils::Undo(db));
+    EXPECT_TRUE(helper.getTOVAPageItemData() == same);
+    subject->DetachObserver(&observer, host::kDataBaseChangeProtocol);
+}
+
+TEST_F(PageItemHelper, AnItemWithoutPageDataAnswersOneEmptyRecord) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    host::ScopedFault noData("IinTOVAPageItemData");
+    const dtpTOVAPageItemDataHolder& a = helperOf(item).getTOVAPageItemData();
+    const dtpTOVAPageItemDataHolder& b = helperOf(item).getTOVAPageItemData();
+    EXPECT_EQ(&a, &b);
+    EXPECT_TRUE(a == dtpTOVAPageItemDataHolder());
+    EXPECT_TRUE(asserted("itemData")) << outLog();
+}
+
+TEST_F(PageItemHelper, SetBottomAndTopChangeOnlyWhatDiffers) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    inTOVAPageItemHelper helper = helperOf(item);
+    const host::PMRect before = host::Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+    {
+        host::ScopedFault noCommand("kSetBoundingBoxCmdBoss");
+        EXPECT_EQ(helper.setBottom(before.bottom), before.bottom);
+    }
+    EXPECT_FALSE(asserted("setBBCmd"));
+    EXPECT_EQ(helper.setBottom(before.bottom + 40), before.bottom);
+    host::PMRect after = host::Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+    EXPECT_DOUBLE_EQ(after.bottom, before.bottom + 40);
+    EXPECT_DOUBLE_EQ(after.top, before.top);
+    EXPECT_EQ(helper.setTop(before.top - 5), before.top);
+    after = host::Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+    EXPECT_DOUBLE_EQ(after.top, before.top - 5);
+    EXPECT_DOUBLE_EQ(after.bottom, before.bottom + 40);
+    {
+        host::ScopedFault noCommand("kSetBoundingBoxCmdBoss");
+        EXPECT_EQ(helper.setBottom(0), 0);
+    }
+    EXPECT_TRUE(asserted("setBBCmd"));
+}
+
+TEST_F(PageItemHelper, APointOverATableBelongsToTheTable) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    const host::PMRect box = host::Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+    inTOVAPageItemHelper helper = helperOf(item);
+    EXPECT_TRUE(helper.isInItemBox(box.right + 1e-9, box.top - 1e-9));
+    EXPECT_TRUE(helper.isInItemBox(box.left, box.bottom));
+    EXPECT_FALSE(helper.isInItemBox(box.right + 1e-6, box.top));
+    EXPECT_FALSE(inTOVAPageItemHelper(UIDRef::gNull).isInItemBox(0, 0));
+
+    UID table;
+    const UID text = textWithTable(table);
+    ASSERT_TRUE(table.IsValid());
+    const host::PMRect part = inTOVAPageItemHelper::getPasteboardBounds(UIDRef(db, table));
+    ASSERT_GT(part.Width(), 0);
+    const host::PMRect frameBox = host::Geometry::GetBoundsInPasteboard(UIDRef(db, text));
+    inTOVAPageItemHelper textHelper = helperOf(text);
+    EXPECT_FALSE(textHelper.isInItemBox((part.left + part.right) / 2, (part.top + part.bottom) / 2));
+    EXPECT_TRUE(textHelper.isInItemBox(frameBox.right - 1, frameBox.bottom - 1));
+}
+
+TEST_F(PageItemHelper, GroupTests) {
+    const UID a = frame(0, 10, 10, 50, 50), b = frame(0, 60, 10, 100, 50), c = frame(0, 10, 60, 50, 100);
+    UID inner, outer;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {a, b}), &inner), host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {inner, c}), &outer), host::kSuccess);
+    UID table;
+    const UID text = textWithTable(table);
+    struct Case {
+        const char* what;
+        UIDRef item;
+        bool directOnly;
+        bool group;
+    } cases[] = {
+        {"group", UIDRef(db, outer), true, true},
+        {"group, not only direct", UIDRef(db, inner), false, true},
+        {"empty graphic frame", UIDRef(db, frame(1, 10, 10, 50, 50)), false, false},
+        {"member of a group", UIDRef(db, a), false, false},
+        {"table", UIDRef(db, table), false, false},
+        {"text frame", UIDRef(db, text), false, false},
+        {"null", UIDRef::gNull, false, false},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(inTOVAPageItemHelper(t.item).isGroupItem(t.directOnly), t.group) << t.what;
+}
+
+TEST_F(PageItemHelper, CanMoveLooksAtTheItemAndItsGroups) {
+    const UID a = frame(0, 10, 10, 50, 50), b = frame(0, 60, 10, 100, 50), free = frame(0, 200, 10, 250, 50);
+    UID group;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {a, b}), &group), host::kSuccess);
+    EXPECT_TRUE(helperOf(a).canMove());
+    ASSERT_EQ(host::LayoutCmds::LockPosition(UIDList(db, {group}), true), host::kSuccess);
+    EXPECT_FALSE(helperOf(a).canMove());
+    EXPECT_TRUE(helperOf(free).canMove());
+    ASSERT_EQ(host::LayoutCmds::LockPosition(UIDList(db, {free}), true), host::kSuccess);
+    EXPECT_FALSE(helperOf(free).canMove());
+    EXPECT_TRUE(helperOf(free).canModify());
+    EXPECT_EQ(helperOf(free).getLayerName(), L"Layer 1");
+}
+
+TEST_F(PageItemHelper, ACopyThatLandsOffItsSourceIsMovedBack) {
+    const UID source = frame(0, 10, 10, 110, 60);
+    const UID off = frame(0, 20, 10, 120, 60);
+    const UID close = frame(0, 10.00005, 10, 110.00005, 60);
+    inTOVAPageItemHelper sourceHelper = helperOf(source);
+    std::unique_ptr<dtpPageItem> moved = createPageItem(UIDRef(db, off));
+    EXPECT_TRUE(inTOVAPageItemHelper::moveCopyOnto(sourceHelper, *moved));
+    EXPECT_EQ(host::Geometry::GetBoundsInPasteboard(UIDRef(db, off)),
+              host::Geometry::GetBoundsInPasteboard(UIDRef(db, source)));
+    std::unique_ptr<dtpPageItem> kept = createPageItem(UIDRef(db, close));
+    const host::PMRect closeBefore = host::Geometry::GetBoundsInPasteboard(UIDRef(db, close));
+    EXPECT_FALSE(inTOVAPageItemHelper::moveCopyOnto(sourceHelper, *kept));
+    EXPECT_EQ(host::Geometry::GetBoundsInPasteboard(UIDRef(db, close)), closeBefore);
+
+    // A real copy lands on its source, as a new item.
+    std::unique_ptr<dtpPageItem> copy = sourceHelper.duplicate();
+    ASSERT_NE(copy, nullptr);
+    const UIDRef copyRef = dynamic_cast<inTOVAPageItemHelper*>(copy->getPageItemHelper())->getUIDRef();
+    EXPECT_NE(copyRef, UIDRef(db, source));
+    EXPECT_EQ(host::Geometry::GetBoundsInPasteboard(copyRef), host::Geometry::GetBoundsInPasteboard(UIDRef(db, source)));
+    {
+        host::ScopedFault noCopy("kCopyPageItemsCmdBoss");
+        EXPECT_EQ(sourceHelper.duplicate(), nullptr);
+    }
+    EXPECT_TRUE(asserted("copyCmd"));
+}
+
+TEST_F(PageItemHelper, ThePlaceElementNearestTheRootHoldsTheRecord) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+    UID placeTag;
+    ASSERT_EQ(elements->CreateTag(xml->GetTagList(db), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &placeTag),
+              host::kSuccess);
+    host::XMLReference outer, inner;
+    ASSERT_EQ(elements->CreateElement(placeTag, UIDRef::gNull, xml->GetRootElement(db), -1, &outer), host::kSuccess);
+    ASSERT_EQ(elements->CreateElement(placeTag, UIDRef(db, item), outer, -1, &inner), host::kSuccess);
+
+    EXPECT_EQ(inTOVAPageItemHelper::findXMLElement(UIDRef(db, item)), outer);
+    inTOVAPageItemHelper helper = helperOf(item);
+    dtpPlacedPosition record;
+    record.fX = 7.5;
+    ASSERT_TRUE(helper.setPlaceDataHolder(record));
+    EXPECT_DOUBLE_EQ(helper.getPlaceDataHolder().fX, 7.5);
+    host::InterfacePtr<host::IIDXMLElement> innerElement(inner.Instantiate());
+    EXPECT_EQ(innerElement->GetAttributeCount(), 0);
+
+    // A frame without an element has neither.
+    const UID bare = frame(0, 200, 10, 250, 60);
+    EXPECT_FALSE(helperOf(bare).setPlaceDataHolder(record));
+    EXPECT_DOUBLE_EQ(helperOf(bare).getPlaceDataHolder().fX, 0.0);
+}
+
+TEST_F(PageItemHelper, PlaceAndIdentity) {
+    const UID onPage = frame(1, 10, 10, 110, 60);
+    const UID offPage = frame(0, -300, 10, -200, 60);
+    EXPECT_EQ(helperOf(onPage).getPageIndex(), 1);
+    EXPECT_EQ(helperOf(onPage).getSpreadNumber(), 1);
+    EXPECT_EQ(helperOf(offPage).getPageIndex(), -1);
+    EXPECT_EQ(helperOf(offPage).getSpreadNumber(), 0);
+    EXPECT_TRUE(helperOf(onPage).isSameFrame(std::make_unique<inTOVAPageItemHelper>(UIDRef(db, onPage)).get()));
+    EXPECT_FALSE(helperOf(onPage).isSameFrame(nullptr));
+    EXPECT_TRUE(helperOf(onPage).isRectangularBox());
+    EXPECT_FALSE(inTOVAPageItemHelper(UIDRef::gNull).itemExists());
+
+    inTOVAPageItemHelper doomed = helperOf(offPage);
+    doomed.destroy();
+    EXPECT_EQ(doomed.getUIDRef(), UIDRef::gNull);
+    EXPECT_FALSE(helperOf(offPage).itemExists());
+}
+
+TEST_F(PageItemHelper, FillSwatchAndTint) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    host::InterfacePtr<host::ISwatchUtils> swatches(host::QueryUtils<host::ISwatchUtils>());
+    const UID black = swatches->FindSwatch(db, host::PMString("Black"));
+    ASSERT_TRUE(black.IsValid());
+    helperOf(item).setFillSwatch(L"Black", 100.0);
+    host::InterfacePtr<host::IFillData> fill(UIDRef(db, item));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->GetSwatchUID(), black);
+    EXPECT_EQ(fill->GetTint(), 100);
+    // An unknown swatch: only the tint changes.
+    helperOf(item).setFillSwatch(L"No such swatch", 50.0);
+    EXPECT_EQ(fill->GetSwatchUID(), black);
+    EXPECT_EQ(fill->GetTint(), 50);
+}
+
+TEST_F(PageItemHelper, TheFactoryMakesGroupsButtonsAndMultiStateObjectsWithAGroupHelper) {
+    const UID a = frame(0, 10, 10, 50, 50), b = frame(0, 60, 10, 100, 50);
+    UID group, button, states;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {a, b}), &group), host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::NewButton(UIDRef(db, frame(1, 10, 10, 50, 50)), &button), host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::NewMultiState(UIDList(db, {frame(1, 100, 10, 150, 50)}), host::PMString("One"), &states),
+              host::kSuccess);
+    for (UID uid : {group, button, states}) {
+        std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, uid));
+        auto* model = dynamic_cast<dtpPageItemGroup*>(item.get());
+        ASSERT_NE(model, nullptr);
+        auto* groupHelper = dynamic_cast<inTOVAPageItemGroupHelper*>(model->getPageItemGroupHelper());
+        ASSERT_NE(groupHelper, nullptr);
+        EXPECT_EQ(groupHelper->getUIDRef(), UIDRef(db, uid));
+        EXPECT_EQ(groupHelper->createItemIterator(), nullptr);
+        EXPECT_FALSE(groupHelper->getILFlag());
+    }
+    EXPECT_NE(dynamic_cast<dtpPageItemButton*>(createPageItem(UIDRef(db, button)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<dtpPageItemMultiState*>(createPageItem(UIDRef(db, states)).get()), nullptr);
+}
+
+}  // namespace
+}  // namespace indesigntest
