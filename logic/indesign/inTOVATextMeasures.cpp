@@ -131,6 +131,7 @@ std::vector<dtpBounds> Helper::getSpaceUsage(std::int32_t start, std::int32_t en
         logSoftwareAssert(DTP_POS, "textModel");
         return rects;
     }
+    // [start, last): the range as given, cut at the end of the shown text.
     const std::int32_t last = std::min(end, getTextRange().fShownEnd);
     const std::vector<host::WaxLine>& lines = model->GetWaxLines();
     const int first = model->FindWaxLine(start);
@@ -138,13 +139,13 @@ std::vector<dtpBounds> Helper::getSpaceUsage(std::int32_t start, std::int32_t en
         const host::WaxLine& line = lines[k];
         if (line.textStart + line.span <= start)
             continue;
-        if (line.textStart > last)
+        if (line.textStart >= last)
             break;
         const host::PMPoint origin = model->GetWaxLineMatrix(static_cast<int>(k)).Transform(host::PMPoint{0, 0});
         for (const host::WaxRun& run : line.runs) {
             if (run.textStart + run.span <= start)
                 continue;
-            if (run.textStart > last)
+            if (run.textStart >= last)
                 break;
             if (run.glyphWidths.empty())
                 continue;
@@ -153,7 +154,7 @@ std::vector<dtpBounds> Helper::getSpaceUsage(std::int32_t start, std::int32_t en
                 const std::int32_t index = run.textStart + static_cast<std::int32_t>(g);
                 if (index < start)
                     before += run.glyphWidths[g];
-                else if (index <= last)
+                else if (index < last)
                     inside += run.glyphWidths[g];
             }
             const double left = origin.x + run.x + before, bottom = origin.y, top = bottom - line.height;
