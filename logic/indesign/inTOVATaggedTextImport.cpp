@@ -176,8 +176,9 @@ bool Helper::textImportSequence(std::int64_t position, const std::wstring& text,
                 return false;
             }
             data->set(merge.getMergeInto(header), story);
-            // Without the placeholder's formatting the body would be lost.
-            if (merge.markerMissing)
+            // Without the placeholder in the header the body, or its last
+            // character, would be lost.
+            if (merge.markerMissing || header.empty())
                 return false;
             ok = processCommand(importCmd.get());
             const host::UIDRef imported = data->getTarget();

@@ -28,6 +28,12 @@ public:
         std::wstring text;
         bool tagged = false;
     };
+    // A table measure: kind 3 points, 0 no unit, 1 centimetres, 2 millimetres,
+    // 4 inches.
+    struct TableMeasure {
+        std::int32_t kind = 0;
+        double value = 0;
+    };
 
     // ---- tagged-text strings ----
     // The first c at or after `from` that no backslash escapes; npos when none.
@@ -92,6 +98,8 @@ public:
     double getParaIndents(const host::UIDRef& textModel, std::int64_t start, std::int64_t end);
     std::vector<dtpBounds> getSpaceUsage(std::int32_t start, std::int32_t end) override;
     double getFrameWidth();
+    // In points (kind 3) when the host knows the measure's unit.
+    static void convertTableUnit(TableMeasure& measure);
     std::int64_t getLastShownTextIndex();
     bool canModify() override;
 

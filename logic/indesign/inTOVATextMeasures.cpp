@@ -3,6 +3,8 @@
 // column width, where the shown text ends, whether the story may change.
 #include "host/Layout.h"
 #include "host/text/Text.h"
+#include "host/text/Units.h"
+#include "logic/indesign/inTOVACompatUtils.h"
 #include "logic/core/dtpLog.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/indesign/inTOVATaggedTextStrings.h"
@@ -196,6 +198,24 @@ double Helper::getFrameWidth()
         return 0.0;
     }
     return geometry->GetBoundingBox().Width();
+}
+
+void Helper::convertTableUnit(TableMeasure& measure)
+{
+    static const host::ClassID kUnits[] = {host::ClassID(), host::kCentimetersBoss, host::kMillimetersBoss,
+                                           host::ClassID(), host::kInchesBoss};
+    if (measure.value == 0 || measure.kind <= 0 || measure.kind == 3 || measure.kind > 4)
+        return;
+    host::InterfacePtr<host::IUnitOfMeasureList> units(inTOVACompatUtils::getExecutionContextSession());
+    if (!units) {
+        logSoftwareAssert(DTP_POS, "ms");
+        return;
+    }
+    const int index = units->FindUnit(kUnits[measure.kind]);
+    if (index < 0)
+        return;
+    measure.value = units->UnitsToPoints(index, measure.value);
+    measure.kind = 3;
 }
 
 std::int64_t Helper::getLastShownTextIndex()

@@ -123,6 +123,17 @@ TEST_F(TaggedImportTest, AMissingRestoreCommandFailsTheImport)
     EXPECT_EQ(dump(), before);
 }
 
+TEST_F(TaggedImportTest, WithoutThePlaceholderInTheHeaderNothingIsImported)
+{
+    setText(u"Hello world");
+    const std::string before = dump();
+    host::ScopedFault noExport("IExportProvider");
+    EXPECT_FALSE(base().insertText(L"a<cs:9>b<cs:>", 6, false));  // the marker is missing
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(base().insertText(L"<pstyle:Head>Title", 6, false));
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_F(TaggedImportTest, LeaveTaggedTextSetKeepsTheExportSettings)
 {
     dtpLogAccess::reset();

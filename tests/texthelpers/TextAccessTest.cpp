@@ -41,6 +41,14 @@ TEST_F(TextAccessTest, TaggedReadOfAnImportedRange)
         EXPECT_EQ(inTOVAPageItemBaseTextHelper::getFormattedText(fStory, 3, 3), L"<UNICODE-MAC>\r\n");
         EXPECT_TRUE(prefs.restore());
     }
+    {
+        // Without style information (the export cannot name the style
+        // either) the text is answered as it is, and the settings are still
+        // put back.
+        host::ScopedFault noInfo("IStyleInfo");
+        EXPECT_EQ(base().getText(6, 12, true), L"<pstyle:>Te\\<xt\r\n");
+        EXPECT_EQ(exportPrefs(), std::make_pair(0, 0));
+    }
     // A character beyond U+FFFF comes back whole from its two codes.
     setText(u"a\U0001F600");
     EXPECT_EQ(base().getText(0, 3, true), L"<pstyle:[Basic Paragraph]>a\U0001F600");

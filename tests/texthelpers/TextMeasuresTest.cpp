@@ -107,6 +107,24 @@ TEST_F(TextMeasuresTest, SpaceUsageOfARange)
     EXPECT_EQ(storyOnly.getLastShownTextIndex(), 40);
 }
 
+TEST_F(TextMeasuresTest, TableMeasuresInPoints)
+{
+    using Measure = inTOVAPageItemBaseTextHelper::TableMeasure;
+    struct Case {
+        Measure in, out;
+    };
+    const Case cases[] = {
+        {{2, 25.4}, {3, 72}},  {{1, 2.54}, {3, 72}}, {{4, 0.5}, {3, 36}},
+        {{3, 7}, {3, 7}},      {{0, 7}, {0, 7}},     {{2, 0}, {2, 0}}, {{5, 7}, {5, 7}},
+    };
+    for (const Case& c : cases) {
+        Measure m = c.in;
+        inTOVAPageItemBaseTextHelper::convertTableUnit(m);
+        EXPECT_EQ(m.kind, c.out.kind) << c.in.kind << " " << c.in.value;
+        EXPECT_NEAR(m.value, c.out.value, 1e-9) << c.in.kind << " " << c.in.value;
+    }
+}
+
 TEST_F(TextMeasuresTest, CanModifyFollowsTheStoryLock)
 {
     EXPECT_TRUE(base().inTOVAPageItemBaseTextHelper::canModify());
