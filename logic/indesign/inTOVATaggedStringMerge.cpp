@@ -14,17 +14,6 @@ namespace {
 const char* const kCategory = "TOVAPageItemTextHelper";
 const std::wstring kParaStyleHeads[] = {L"<pstyle:", L"<ParaStyle:"};
 
-int hexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // A style name from a tag value: character codes decoded, escapes dropped.
 std::wstring styleName(const std::wstring& v, bool applied)
 {
@@ -32,22 +21,14 @@ std::wstring styleName(const std::wstring& v, bool applied)
     for (std::size_t i = 0; i < v.size(); ++i) {
         const wchar_t c = v[i];
         if (c == L'<') {
-            if (v.size() - i >= 8 && v[i + 1] == L'0' && v[i + 2] == L'x' && v[i + 7] == L'>') {
-                int code = 0;
-                bool hex = true;
-                for (std::size_t k = 3; k < 7 && hex; ++k) {
-                    const int d = hexValue(v[i + k]);
-                    hex = d >= 0;
-                    code = code * 16 + d;
-                }
-                if (hex) {
-                    if (applied && code == host::kStyleGroupSeparator)
-                        out += L"\\:";
-                    else
-                        out += static_cast<wchar_t>(code);
-                    i += 7;
-                    continue;
-                }
+            const int code = inTOVAPageItemBaseTextHelper::fourDigitCharCode(v, i);
+            if (code >= 0) {
+                if (applied && code == host::kStyleGroupSeparator)
+                    out += L"\\:";
+                else
+                    out += static_cast<wchar_t>(code);
+                i += 7;
+                continue;
             }
             out += c;
         } else if (c == L'\\') {

@@ -19,32 +19,6 @@ namespace {
 const char* const kCategory = "inTOVAPageItemBaseTextHelper";
 const wchar_t* const kMarker = L"TOVATEMP";
 
-int hexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-// The code of "<0xHHHH>" at i, or -1.
-int charCodeAt(const std::wstring& r, std::size_t i)
-{
-    if (r.size() - i < 8 || r[i + 1] != L'0' || r[i + 2] != L'x' || r[i + 7] != L'>')
-        return -1;
-    int code = 0;
-    for (std::size_t k = 3; k < 7; ++k) {
-        const int d = hexDigit(r[i + k]);
-        if (d < 0)
-            return -1;
-        code = code * 16 + d;
-    }
-    return code;
-}
-
 }  // namespace
 
 std::uint32_t FormattedTextXfer::Write(void* buffer, std::uint32_t count)
@@ -191,7 +165,7 @@ std::wstring Helper::getFormattedText(const host::UIDRef& textModel, std::int64_
             if (i + 1 >= r.size() || r[i + 1] != L'\n')
                 result += L'\n';
         } else if (c == L'<') {
-            int code = charCodeAt(r, i);
+            int code = Helper::fourDigitCharCode(r, i);
             if (code < 0) {
                 result += c;
                 continue;
@@ -200,7 +174,7 @@ std::wstring Helper::getFormattedText(const host::UIDRef& textModel, std::int64_
                                  r.substr(i, 8).c_str(), code);
             i += 7;
             // A character beyond the 16-bit range comes as its two surrogate codes.
-            const int low = i + 1 < r.size() ? charCodeAt(r, i + 1) : -1;
+            const int low = Helper::fourDigitCharCode(r, i + 1);
             if (code >= 0xD800 && code <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 i += 8;

@@ -78,18 +78,38 @@ bool Helper::parseHexCharTag(const std::wstring& text, std::int32_t& code)
         }
         if (i == 7)
             return false;  // a fifth digit
-        int digit;
-        if (c >= L'0' && c <= L'9')
-            digit = c - L'0';
-        else if (c >= L'a' && c <= L'f')
-            digit = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F')
-            digit = c - L'A' + 10;
-        else
+        const int digit = hexDigit(c);
+        if (digit < 0)
             return false;
         value = value * 16 + digit;
     }
     return false;
+}
+
+int Helper::hexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+int Helper::fourDigitCharCode(const std::wstring& text, std::size_t i)
+{
+    if (i >= text.size() || text.size() - i < 8 || text[i] != L'<' || text[i + 1] != L'0' || text[i + 2] != L'x' ||
+        text[i + 7] != L'>')
+        return -1;
+    int code = 0;
+    for (std::size_t k = 3; k < 7; ++k) {
+        const int digit = hexDigit(text[i + k]);
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
 }
 
 namespace {

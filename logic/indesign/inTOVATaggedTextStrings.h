@@ -45,6 +45,11 @@ public:
     static bool stripUnmapped(std::size_t index, std::wstring& text);
     // "<0x" with one to four hexadecimal digits and ">" at the start.
     static bool parseHexCharTag(const std::wstring& text, std::int32_t& code);
+    // The code of the exact form "<0x" with four digits and ">" at index; -1
+    // when none stands there.
+    static int fourDigitCharCode(const std::wstring& text, std::size_t index);
+    // A hexadecimal digit's value (either case); -1 for any other character.
+    static int hexDigit(wchar_t c);
     // Decides whether the text is tagged and makes it ready either way.
     static void prepareTaggedTextForImport(PreparedImportText& record);
     // The "<" at `position`; moves `position` to the last character handled.

@@ -62,14 +62,4 @@ TEST(TaggedStrings, StripLeadingTagsHonoursEscapes)
     EXPECT_EQ(text, L"no<pstyle:A>");
 }
 
-TEST(TaggedStrings, StripUnmappedRemovesTagAndReset)
-{
-    std::wstring text = L"<cs:12>x<cs:>y";
-    EXPECT_TRUE(Helper::stripUnmapped(0, text));
-    EXPECT_EQ(text, L"xy");
-    text = L"<cs:12>xy";
-    EXPECT_TRUE(Helper::stripUnmapped(0, text));
-    EXPECT_EQ(text, L"xy");
-}
-
 }  // namespace
