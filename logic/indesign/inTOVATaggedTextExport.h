@@ -33,6 +33,7 @@ public:
     void SetUpTarget() override;
     void Do() override;
     void DoNotify() override {}
+    bool LowMemIsOK() const override { return false; }
     // Sets the two settings, keeping what they were.
     bool doImpl(std::int32_t first, std::int32_t second);
 

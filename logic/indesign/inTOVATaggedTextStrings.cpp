@@ -194,8 +194,11 @@ void Helper::escapeTagAt(PreparedImportText& record, std::size_t& i, std::vector
                     --depth;
                     continue;
                 }
-                if (colon || t.compare(i, j - i + 1, L"</ORVIKHyperlink>") == 0)
-                    i = j;  // a tag of the format: it stays
+                // Tags of the format stay, and so does the server's hyperlink
+                // markup, also when its target holds no ":".
+                if (colon || t.compare(i, j - i + 1, L"</ORVIKHyperlink>") == 0 ||
+                    t.compare(i, 16, L"<ORVIKHyperlink ") == 0)
+                    i = j;
                 else
                     escapeAt(record, i, i, escapes);  // literal text
                 turnTagged(record, i, escapes);

@@ -145,6 +145,11 @@ TEST_F(TaggedMergeTest, AnImportedLinkBecomesAHyperlink)
     host::InterfacePtr<host::IHyperlinkDestination> dest(fDB, table->FindDestination(1));
     ASSERT_TRUE(dest);
     EXPECT_EQ(dest->GetURL().ToUTF8(), "https://example.org/p");
+
+    // A target without ":" is a link too, not text.
+    ASSERT_TRUE(base().insertText(L"<ORVIKHyperlink target=\"ab\" style=\"\">Go</ORVIKHyperlink>", 0, false));
+    EXPECT_EQ(text(), u"GoSee docs.\r");
+    EXPECT_EQ(table->GetHyperlinks().size(), 2u);
 }
 
 }  // namespace

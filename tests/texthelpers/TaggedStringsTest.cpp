@@ -32,6 +32,7 @@ TEST(PrepareTaggedText, DecidesTaggedAndEscapes)
         {L"a <word> b", L"a \\<word\\> b", true},          // a tag without ":" is literal
         {L"a <word b", L"a <word b", true},                 // unclosed: tagged, "<" left alone
         {L"<cs:<0x41>>x</ORVIKHyperlink>", L"<cs:<0x41>>x</ORVIKHyperlink>", true},  // nested tags stay whole
+        {L"<ORVIKHyperlink target=\"ab\">x</ORVIKHyperlink>", L"<ORVIKHyperlink target=\"ab\">x</ORVIKHyperlink>", true},
         {L"trailing\\", L"trailing\\", false},
         {L"", L"", false},
     };
