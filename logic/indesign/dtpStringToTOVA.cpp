@@ -155,7 +155,7 @@ void dtpStringToTOVA::loadConversions()
         fTagStrings.insert(L"<" + detail.name + L">");
         fTagStrings.insert(L"</" + detail.name + L">");
         int32_t code = 0;
-        if (parseHexCharTag(detail.convStart, code))
+        if (inTOVAPageItemBaseTextHelper::parseHexCharTag(detail.convStart, code))
             fControlCharTags[code] = detail.convStart;
         Conversion conversion;
         conversion.fSingleMark = detail.convStop.empty();

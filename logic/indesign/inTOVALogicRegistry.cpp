@@ -6,6 +6,8 @@
 #include "logic/indesign/inTOVALogicPlaceDataHolder.h"
 #include "logic/indesign/inTOVAPlaceData.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
+#include "logic/indesign/inTOVATaggedTextExport.h"
+#include "logic/indesign/inTOVATextImportCmd.h"
 
 using namespace inTOVASetDataCmds;
 
@@ -56,6 +58,7 @@ void inTOVALogicRegistry::ensureRegistered()
     static const host::ImplementationID ids[] = {
         inTOVALogicAppPersistData::kImplementationID, inTOVASetAppDataCmd::kImplementationID,
         inTOVALogicPlaceDataHolder::kImplementationID, inTOVAPlaceData::kImplementationID,
+        inTOVATextImportCmd::kImplementationID, inTOVASetTTExportPrefsCmd::kImplementationID,
     };
     (void)ids;
 }

@@ -65,28 +65,18 @@ dtpPageItemIDData inTOVAPageItemTextHelper::getFrameUIDRef() { return dtpPageIte
 
 // Served by the tagged-text and table helpers still to come.
 void inTOVAPageItemTextHelper::resetPageItemTableModelIDData(const dtpPageItemIDData&) {}
-bool inTOVAPageItemTextHelper::insertTaggedText(const std::wstring&, std::int32_t, bool) { return false; }
-bool inTOVAPageItemTextHelper::replaceTaggedText(const std::wstring&, std::int32_t, std::int32_t) { return false; }
-void inTOVAPageItemTextHelper::deleteText(std::int32_t, std::int32_t) {}
 std::int32_t inTOVAPageItemTextHelper::getInsertPos(double, double) { return 0; }
 void inTOVAPageItemTextHelper::copyInto(dtpPageItemTextHelper&, std::int32_t, std::int32_t) {}
-void inTOVAPageItemTextHelper::copyRangeInto(dtpPageItemTextHelper&, std::int32_t, std::int32_t, std::int32_t) {}
 void inTOVAPageItemTextHelper::adjust(double) {}
 std::int32_t inTOVAPageItemTextHelper::isOverset() { return 0; }
 std::int32_t inTOVAPageItemTextHelper::getOversetState() { return 0; }
 std::unique_ptr<dtpPageItem> inTOVAPageItemTextHelper::createSplitPart(double, double, dtpPageItem**, bool, bool&) { return nullptr; }
 std::unique_ptr<class dtpPageItemIterator> inTOVAPageItemTextHelper::createItemIterator() { return nullptr; }
-std::wstring inTOVAPageItemTextHelper::getText(std::int32_t, std::int32_t, bool, dtpRef*) { return {}; }
 void inTOVAPageItemTextHelper::updateTagging(dtpRef&, std::int32_t) {}
 void inTOVAPageItemTextHelper::setTableCellData(const dtpTable&, std::int32_t, std::int32_t) {}
 void inTOVAPageItemTextHelper::updateTableCell(const dtpTable&, std::int32_t, std::int32_t) {}
-double inTOVAPageItemTextHelper::getUsedWidth() { return 0; }
-std::vector<dtpBounds> inTOVAPageItemTextHelper::getSpaceUsage(std::int32_t, std::int32_t) { return {}; }
 std::vector<dtpPageItemIDData> inTOVAPageItemTextHelper::getParts() { return {}; }
 bool inTOVAPageItemTextHelper::isSetHeightToContent() { return false; }
-std::wstring inTOVAPageItemTextHelper::convertPlacedValue(const std::wstring&, const std::wstring&) { return {}; }
-void inTOVAPageItemTextHelper::removeControlCharacters(std::wstring&) {}
-std::vector<dtpTextRun> inTOVAPageItemTextHelper::getTextRuns(std::int32_t, std::int32_t) { return {}; }
 std::vector<dtpMountedItemRecord> inTOVAPageItemTextHelper::getMountedItemRecords() { return {}; }
 void inTOVAPageItemTextHelper::setILFlag(bool) {}
 bool inTOVAPageItemTextHelper::getILFlag() { return false; }

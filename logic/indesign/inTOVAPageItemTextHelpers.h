@@ -6,9 +6,9 @@
 
 #include "host/Object.h"
 #include "host/Types.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/indesign/inTOVATaggedTextStrings.h"
 
-class inTOVAPageItemTextHelper : public dtpPageItemTextHelper {
+class inTOVAPageItemTextHelper : public inTOVAPageItemBaseTextHelper {
 public:
     explicit inTOVAPageItemTextHelper(const host::UIDRef& frame);
 
@@ -27,28 +27,18 @@ public:
     dtpPageItemIDData getFrameUIDRef() override;
 
     void resetPageItemTableModelIDData(const dtpPageItemIDData& item) override;
-    bool insertTaggedText(const std::wstring& text, std::int32_t index, bool flag) override;
-    bool replaceTaggedText(const std::wstring& text, std::int32_t start, std::int32_t end) override;
-    void deleteText(std::int32_t start, std::int32_t end) override;
     std::int32_t getInsertPos(double x, double y) override;
     void copyInto(dtpPageItemTextHelper& other, std::int32_t a, std::int32_t b) override;
-    void copyRangeInto(dtpPageItemTextHelper& target, std::int32_t from, std::int32_t to, std::int32_t index) override;
     void adjust(double limit) override;
     std::int32_t isOverset() override;
     std::int32_t getOversetState() override;
     std::unique_ptr<dtpPageItem> createSplitPart(double splitPosition, double bottom, dtpPageItem** part, bool testOnly, bool& ok) override;
     std::unique_ptr<class dtpPageItemIterator> createItemIterator() override;
-    std::wstring getText(std::int32_t start, std::int32_t end, bool tagged, dtpRef* tag) override;
     void updateTagging(dtpRef& tag, std::int32_t index) override;
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
     void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
-    double getUsedWidth() override;
-    std::vector<dtpBounds> getSpaceUsage(std::int32_t start, std::int32_t end) override;
     std::vector<dtpPageItemIDData> getParts() override;
     bool isSetHeightToContent() override;
-    std::wstring convertPlacedValue(const std::wstring& placed, const std::wstring& server) override;
-    void removeControlCharacters(std::wstring& text) override;
-    std::vector<dtpTextRun> getTextRuns(std::int32_t start, std::int32_t end) override;
     std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
     void setILFlag(bool flag) override;
     bool getILFlag() override;

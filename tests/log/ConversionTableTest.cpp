@@ -252,7 +252,7 @@ TEST(TaggedTextStrings, HexCharacterTags)
                  {L"<x12>", false, -1},       {L"", false, -1}};
     for (const auto& c : cases) {
         int32_t code = -1;
-        EXPECT_EQ(parseHexCharTag(c.text, code), c.ok) << static_cast<int>(c.text[0]);
+        EXPECT_EQ(inTOVAPageItemBaseTextHelper::parseHexCharTag(c.text, code), c.ok) << static_cast<int>(c.text[0]);
         EXPECT_EQ(code, c.code);
     }
 }
