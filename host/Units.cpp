@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint32_t kMillimetresImpl = 0x10520;
 constexpr std::uint32_t kPointsImpl = 0x10521;
 constexpr std::uint32_t kMeasurementSystemImpl = 0x10522;
+constexpr std::uint32_t kInchesImpl = 0x10523;
+constexpr std::uint32_t kCentimetresImpl = 0x10524;
 
 template <int Num, int Den>
 class UnitImpl : public CPMUnknown<IUnitOfMeasure> {
@@ -21,6 +23,8 @@ public:
 // 72 points an inch, 25.4 millimetres an inch.
 using MillimetresImpl = UnitImpl<720, 254>;
 using PointsImpl = UnitImpl<1, 1>;
+using InchesImpl = UnitImpl<72, 1>;
+using CentimetresImpl = UnitImpl<7200, 254>;
 
 class MeasurementSystemImpl : public CPMUnknown<IMeasurementSystem> {
 public:
@@ -33,11 +37,15 @@ public:
 
 CREATE_PMINTERFACE(MillimetresImpl, kMillimetresImpl);
 CREATE_PMINTERFACE(PointsImpl, kPointsImpl);
+CREATE_PMINTERFACE(InchesImpl, kInchesImpl);
+CREATE_PMINTERFACE(CentimetresImpl, kCentimetresImpl);
 CREATE_PMINTERFACE(MeasurementSystemImpl, kMeasurementSystemImpl);
 
 const BossRegistration sUnits[] = {
     {kMillimetresBoss, "kMillimetresBoss", ClassID(), {{kUnitOfMeasureIID, ImplementationID(kMillimetresImpl)}}},
     {kPointsBoss, "kPointsBoss", ClassID(), {{kUnitOfMeasureIID, ImplementationID(kPointsImpl)}}},
+    {kInchesBoss, "kInchesBoss", ClassID(), {{kUnitOfMeasureIID, ImplementationID(kInchesImpl)}}},
+    {kCentimetresBoss, "kCentimetresBoss", ClassID(), {{kUnitOfMeasureIID, ImplementationID(kCentimetresImpl)}}},
 };
 const AddInRegistration sSystem{kSessionBoss, kMeasurementSystemIID, ImplementationID(kMeasurementSystemImpl)};
 

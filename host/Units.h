@@ -9,7 +9,10 @@ namespace host {
 
 inline constexpr PMIID kMeasurementSystemIID{4611};
 inline constexpr PMIID kUnitOfMeasureIID{4612};
-inline constexpr ClassID kMillimetresBoss{4613};
+// The unit classes: inches, centimetres, millimetres, points.
+inline constexpr ClassID kInchesBoss{0x1202};
+inline constexpr ClassID kCentimetresBoss{0x1204};
+inline constexpr ClassID kMillimetresBoss{4613};  // 0x1205
 inline constexpr ClassID kPointsBoss{4614};
 
 class IUnitOfMeasure : public IPMUnknown {

@@ -3,7 +3,7 @@
 // column width, where the shown text ends, whether the story may change.
 #include "host/Layout.h"
 #include "host/text/Text.h"
-#include "host/text/Units.h"
+#include "host/Units.h"
 #include "logic/indesign/inTOVACompatUtils.h"
 #include "logic/core/dtpLog.h"
 #include "logic/indesign/inTOVAStringUtils.h"
@@ -202,19 +202,19 @@ double Helper::getFrameWidth()
 
 void Helper::convertTableUnit(TableMeasure& measure)
 {
-    static const host::ClassID kUnits[] = {host::ClassID(), host::kCentimetersBoss, host::kMillimetersBoss,
+    static const host::ClassID kUnits[] = {host::ClassID(), host::kCentimetresBoss, host::kMillimetresBoss,
                                            host::ClassID(), host::kInchesBoss};
     if (measure.value == 0 || measure.kind <= 0 || measure.kind == 3 || measure.kind > 4)
         return;
-    host::InterfacePtr<host::IUnitOfMeasureList> units(inTOVACompatUtils::getExecutionContextSession());
+    host::InterfacePtr<host::IMeasurementSystem> units(inTOVACompatUtils::getExecutionContextSession());
     if (!units) {
         logSoftwareAssert(DTP_POS, "ms");
         return;
     }
-    const int index = units->FindUnit(kUnits[measure.kind]);
-    if (index < 0)
+    host::InterfacePtr<host::IUnitOfMeasure> unit(units->QueryUnit(kUnits[measure.kind]));
+    if (!unit)
         return;
-    measure.value = units->UnitsToPoints(index, measure.value);
+    measure.value = unit->UnitsToPoints(measure.value);
     measure.kind = 3;
 }
 

@@ -123,7 +123,7 @@ TEST_F(TextMeasuresTest, TableMeasuresInPoints)
         EXPECT_EQ(m.kind, c.out.kind) << c.in.kind << " " << c.in.value;
         EXPECT_NEAR(m.value, c.out.value, 1e-9) << c.in.kind << " " << c.in.value;
     }
-    host::ScopedFault noUnits("IUnitOfMeasureList");
+    host::ScopedFault noUnits("IMeasurementSystem");
     Measure m{2, 25.4};
     inTOVAPageItemBaseTextHelper::convertTableUnit(m);
     EXPECT_EQ(m.kind, 2);  // left as it was
