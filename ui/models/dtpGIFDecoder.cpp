@@ -5,6 +5,7 @@
 
 #include "logic/core/dtpLog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -83,6 +84,11 @@ public:
     {
         fClearCode = 1 << setCodeSize;
         fEndCode = fClearCode + 1;
+        // Roots stand for themselves; every other entry starts cleared and
+        // is cleared again on a clear code up to the highest one written.
+        for (int i = 0; i < fClearCode; ++i)
+            fSuffix[i] = i;
+        fWritten = fClearCode;
         resetTables();
     }
 
@@ -133,6 +139,7 @@ public:
                 fPrefix[fMaxCode] = fOldCode;
                 fSuffix[fMaxCode] = fFirstCode;
                 ++fMaxCode;
+                fWritten = std::max(fWritten, fMaxCode);
                 if (fMaxCode >= fMaxCodeSize && fMaxCodeSize < kTableSize) {
                     fMaxCodeSize *= 2;
                     ++fCodeSize;
@@ -150,10 +157,9 @@ private:
         fCodeSize = fSetCodeSize + 1;
         fMaxCodeSize = 2 * fClearCode;
         fMaxCode = fClearCode + 2;
-        for (int i = 0; i < kTableSize; ++i) {
-            fPrefix[i] = 0;
-            fSuffix[i] = i < fClearCode ? i : 0;
-        }
+        std::fill(fPrefix.begin() + fClearCode, fPrefix.begin() + fWritten, 0);
+        std::fill(fSuffix.begin() + fClearCode, fSuffix.begin() + fWritten, 0);
+        fWritten = fClearCode;
         fTop = 0;
     }
 
@@ -205,9 +211,11 @@ private:
             fCurrentBit = fCurrentBit - fLastBit + 16;
             fLastBit = fLastByte * 8;
         }
-        int code = 0;
-        for (int i = fCurrentBit, j = 0; j < fCodeSize; ++i, ++j)
-            code |= ((fBuffer[i / 8] >> (i % 8)) & 1) << j;
+        // Least significant bit first; a code of at most 12 bits spans at
+        // most three bytes, all inside the buffer.
+        const int at = fCurrentBit / 8;
+        const uint32_t window = fBuffer[at] | fBuffer[at + 1] << 8 | fBuffer[at + 2] << 16;
+        int code = static_cast<int>((window >> (fCurrentBit % 8)) & ((1u << fCodeSize) - 1));
         fCurrentBit += fCodeSize;
         return code;
     }
@@ -224,8 +232,9 @@ private:
     bool fFresh = true;
     std::array<int, kTableSize> fPrefix{};
     std::array<int, kTableSize> fSuffix{};
-    std::array<int, kStackSize> fStack{};
+    std::array<int, kStackSize> fStack;  // read only below fTop
     int fTop = 0;
+    int fWritten = 0;  // entries from the clear code up to here may be set
     // Two bytes carried over, one sub-block, and room for the bits a short
     // block leaves a code short of.
     std::array<uint8_t, 280> fBuffer{};
