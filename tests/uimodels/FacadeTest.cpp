@@ -183,7 +183,7 @@ TEST_F(Facade, SearchesUseTheCurrentContextAndTheChosenWorkspace)
     parameters.fWorkspaceID = dtpWorkspaceID(L"Elsewhere");
     facade().search(parameters, true);
     facade().search(parameters, false);
-    EXPECT_EQ(logic().count("search"), 2);
+    EXPECT_EQ(logic().fSearchScopes, (std::vector<std::wstring>{L"Main|Context7", L"WS1|Context7"}));
     EXPECT_EQ(parameters.fWorkspaceID.fID, L"Elsewhere");  // the caller's record is left alone
 }
 

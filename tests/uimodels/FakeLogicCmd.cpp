@@ -84,9 +84,10 @@ public:
         }
         return details;
     }
-    std::vector<dtpObjectDetail> search(const dtpSearchParameters&) override
+    std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters) override
     {
         note("search");
+        gLogic.fSearchScopes.push_back(parameters.fWorkspaceID.fID + L"|" + parameters.fContextID.fID);
         return {};
     }
     std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override

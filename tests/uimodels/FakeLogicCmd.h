@@ -28,6 +28,7 @@ struct FakeLogic {
     std::map<std::wstring, std::vector<dtpObjectTypeDetail>> fObjectTypes;
     std::vector<dtpObjectDetailRequest> fPathRequests;
     std::vector<dtpObjectDetailRequest> fObjectRequests;
+    std::vector<std::wstring> fSearchScopes;  // "workspace|context" of each search
     std::wstring fMainWorkspace = L"Main";
 
     int count(const std::string& call) const;
