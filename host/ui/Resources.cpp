@@ -50,7 +50,7 @@ bool applyPersistent(IControlView* view, const WidgetSpec& spec) {
     Boss* boss = view->GetBoss();
     for (const auto& [impl, bytes] : spec.persistent) {
         auto slot = std::find_if(boss->fSlots.begin(), boss->fSlots.end(),
-                                 [&](const Boss::Slot& s) { return s.impl == impl; });
+                                 [id = impl](const Boss::Slot& s) { return s.impl == id; });
         if (slot == boss->fSlots.end()) continue;  // its plug-in is not loaded
         MemoryStream in(bytes);
         slot->object->ReadWrite(in, impl);

@@ -97,6 +97,9 @@ public:
     void recordPreferences(const std::wstring& preferences, const std::wstring& folder);
     // The login data of a connection, without the password.
     bool recordConnect(const std::wstring& server, const std::wstring& user);
+    // The UI plug-in's record of its login, written before it logs in. The
+    // password is not written; playback logs in without one.
+    void writeConnectRecord(const std::wstring& server, const std::wstring& user, const std::string& password);
 
     // Playback.
     void startPlayback(const std::string& folder);

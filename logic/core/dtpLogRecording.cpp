@@ -128,13 +128,24 @@ void dtpLog::recordPreferences(const std::wstring& preferences, const std::wstri
     writePrivateFile(path, text.data(), text.size());
 }
 
+// The password stays out: playback logs in without one.
+static bool writeConnectFile(uint64_t number, const std::wstring& server, const std::wstring& user)
+{
+    std::string text = dtpTOVAStringUtils::toUTF8(server) + "\n" + dtpTOVAStringUtils::toUTF8(user) + "\n";
+    return writePrivateFile(commsFolder() + fileNumber(number) + "_Connect.txt", text.data(), text.size());
+}
+
 bool dtpLog::recordConnect(const std::wstring& server, const std::wstring& user)
 {
     if (!isStarted() || fResponseCounter > kLastFileNumber)
         return false;
-    // The password stays out: playback logs in without one.
-    std::string text = dtpTOVAStringUtils::toUTF8(server) + "\n" + dtpTOVAStringUtils::toUTF8(user) + "\n";
-    return writePrivateFile(commsFolder() + fileNumber(fResponseCounter) + "_Connect.txt", text.data(), text.size());
+    return writeConnectFile(fResponseCounter, server, user);
+}
+
+void dtpLog::writeConnectRecord(const std::wstring& server, const std::wstring& user, const std::string&)
+{
+    if (isStarted())
+        writeConnectFile(fResponseCounter, server, user);
 }
 
 void dtpLog::startPlayback(const std::string& folder)

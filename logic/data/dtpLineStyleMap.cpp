@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpLog.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -137,4 +138,59 @@ void dtpLineStyleMap::fromString(const std::wstring& text) {
         style.setULongAttribute(L"LT", kLegacyLineType);
         fStyles.push_back(std::move(style));
     }
+}
+
+bool dtpLineStyleMap::LineStyle::operator<(const LineStyle& other) const {
+    return getAttributeRef(L"NA") < other.getAttributeRef(L"NA");
+}
+
+static dtpLineStyleMap::LineStyle* findStyle(dtpLineStyleMap::Styles& styles, const std::wstring& name) {
+    for (dtpLineStyleMap::LineStyle& style : styles)
+        if (style.getAttributeRef(L"NA") == name) return &style;
+    return nullptr;
+}
+
+void dtpLineStyleMap::addLineStyle(const std::wstring& name) {
+    fVersion = 1;
+    fStyles.emplace_back();
+    fStyles.back().setAttribute(L"NA", name);
+    std::stable_sort(fStyles.begin(), fStyles.end());
+}
+
+void dtpLineStyleMap::mergeStyles(const Styles& styles) {
+    bool appended = false;
+    for (const LineStyle& style : styles) {
+        fVersion = 1;
+        if (LineStyle* existing = findStyle(fStyles, style.getAttributeRef(L"NA"))) {
+            *existing = style;
+        } else {
+            fStyles.push_back(style);
+            appended = true;
+        }
+    }
+    if (appended) std::stable_sort(fStyles.begin(), fStyles.end());
+}
+
+void dtpLineStyleMap::set(const std::wstring& name, int index, const std::wstring& text) {
+    LineStyle* style = findStyle(fStyles, name);
+    if (!style) return;
+    fVersion = 1;
+    if (index == 1 || index == 2)
+        style->setAttribute(kStringKeys[index], text);
+    else
+        logMessage(DTP_POS, kLogError, "unhandled string property %d, %ls\n", index, text.c_str());
+}
+
+void dtpLineStyleMap::setNumber(const std::wstring& name, int index, double value) {
+    LineStyle* style = findStyle(fStyles, name);
+    if (!style) return;
+    fVersion = 1;
+    if (index >= 0 && index <= 6) style->setDoubleAttribute(kNumberKeys[index], value);
+}
+
+void dtpLineStyleMap::setLineType(const std::wstring& name, bool keep, unsigned long value) {
+    LineStyle* style = findStyle(fStyles, name);
+    if (!style) return;
+    fVersion = 1;
+    if (!keep) style->setULongAttribute(L"LT", value);
 }

@@ -25,6 +25,8 @@ public:
         unsigned long getLineType(int index) const;
 
         bool operator==(const LineStyle& other) const;
+        // By name, character code by character code; a prefix sorts first.
+        bool operator<(const LineStyle& other) const;
     };
 
     using Styles = std::vector<LineStyle>;
@@ -41,6 +43,18 @@ public:
 
     std::wstring toString() const;
     void fromString(const std::wstring& text);
+
+    // The line style dialogs' edits; each marks the map as of the current
+    // form. Styles are found by name; an unknown name changes nothing.
+    void addLineStyle(const std::wstring& name);
+    // Replaces the styles of the same name, appends the others.
+    void mergeStyles(const Styles& styles);
+    // 1 COL, 2 Gc; an empty text removes the property.
+    void set(const std::wstring& name, int index, const std::wstring& text);
+    // The number properties of getNumberValue; 0.0 removes the property.
+    void setNumber(const std::wstring& name, int index, double value);
+    // LT unless keep is set; 0 removes it.
+    void setLineType(const std::wstring& name, bool keep, unsigned long value);
 
     Styles fStyles;
     int fVersion = 1;  // 1 current form, 0 read from the old form

@@ -68,6 +68,19 @@ public:
     void addObjectPlace(const dtpTOVAObjectRef& object);
     void addAttribPlace(const dtpTOVAObjectRef& object, const dtpAttribID& attribute, int32_t textType);
     void clearPlaceItems();
+    // Filling a drag's data: an attribute to place, a dropped object, and
+    // the current item's nth, transformation and source reference (nothing
+    // when there is no current item).
+    void addAttributeItem(const dtpTOVAObjectRef& object, const dtpAttribID& attribute, int32_t textType,
+                          const dtpAttribID& attributeRef);
+    void addObjectItem(const std::wstring& objectID, const std::wstring& objectType, const dtpContextID& context);
+    void setItemNumber(int32_t nth);
+    void setTransformationID(const dtpTransformation::ID& transformation);
+    void setReferenceSource(const std::wstring& source);
+    // Whether two records would place alike: the instructions are compared,
+    // not forceupdate, the layer, the mount type, the continuation notes,
+    // the version detail (only the version IDs) or the dropped objects.
+    static bool equals(const dtpPlaceData& a, const dtpPlaceData& b);
 
     // The current item may lie past the end (everything placed); these then
     // answer shared empty values that callers must not change.

@@ -2,7 +2,6 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpTransformation.h"
-#include "logic/server/dtpDBInterface.h"
 #include "logic/soap/AttributeGroupWS.h"
 
 #include <cwchar>
@@ -63,5 +62,5 @@ dtpTransformation convertTransformation(const attrib__Transformation* reply)
     if (!reply)
         return dtpTransformation();
     return dtpTransformation(dtpTransformation::ID(dtpTOVAStringUtils::fromUTF8(reply->id)),
-                             dtpTOVAStringUtils::fromUTF8(reply->name), dtpDBInterface::getStatusOK());
+                             dtpTOVAStringUtils::fromUTF8(reply->name), L"OK");
 }

@@ -86,8 +86,6 @@ public:
 
 } // namespace
 
-dtpTaskInfo::dtpTaskInfo(const std::wstring& status) : dtpServiceResult(status), fStartDate{}, fDeadline{} {}
-
 dtpTaskInterface& dtpTaskInterface::instance()
 {
     static dtpTaskInterface service;

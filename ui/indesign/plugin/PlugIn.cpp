@@ -1,5 +1,6 @@
 // Entry object of quillon-ui.
 #include "host/PlugIn.h"
+#include "ui/indesign/inTOVAUIHostHooks.h"
 
 namespace {
 
@@ -13,5 +14,9 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVAUIPlugIn plugIn;
+    // The models reach the host through these until the panels install theirs.
+    static inTOVAUIHostHooks hooks;
+    if (!dtpUIHooks::installed())
+        dtpUIHooks::install(&hooks);
     return &plugIn;
 }

@@ -1,0 +1,228 @@
+#include "tests/uimodels/FakeLogicCmd.h"
+
+#include "host/FactoryList.h"
+#include "host/HostIDs.h"
+#include "host/Session.h"
+#include "logic/core/dtpTransformation.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
+#include "logic/server/dtpObjectWriteDetail.h"
+#include "logic/server/dtpTableTypeInterface.h"
+#include "ui/models/indtpUIDBInterface.h"
+
+#include <algorithm>
+
+namespace {
+
+FakeLogic gLogic;
+
+class FakeLogicCmd : public host::CPMUnknown<IinTOVALogicCmd> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    bool isConnected() override { return note("isConnected"), gLogic.fConnected; }
+    bool authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
+                      const std::wstring& proxyHost, int32_t proxyPort, const std::wstring& proxyUser,
+                      const std::string& proxyPassword) override
+    {
+        note("authenticate");
+        gLogic.fLogins.push_back(server + L"|" + user + L"|" + std::wstring(password.begin(), password.end()) + L"|" +
+                                 proxyHost + L"|" + std::to_wstring(proxyPort) + L"|" + proxyUser + L"|" +
+                                 std::wstring(proxyPassword.begin(), proxyPassword.end()));
+        gLogic.fConnected = password == gLogic.fGoodPassword;
+        return gLogic.fConnected;
+    }
+    void reload() override { note("reload"); }
+    const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail() override
+    {
+        static std::vector<dtpWorkspaceDetail> workspaces;
+        return note("getWorkspaceDetail"), workspaces;
+    }
+    const std::vector<dtpContextDetail>& getContextDetail() override
+    {
+        return note("getContextDetail"), gLogic.fContexts;
+    }
+    std::wstring getContextName(const dtpContextID& context) override { return note("getContextName"), context.fID; }
+    std::wstring getWorkspaceName(const dtpWorkspaceID& workspace) override
+    {
+        return note("getWorkspaceName"), workspace.fID;
+    }
+    std::vector<dtpObjectTypeDetail> getObjectTypeDetail(const std::vector<std::wstring>& ids, bool) override
+    {
+        note("getObjectTypeDetail");
+        auto found = ids.empty() ? gLogic.fObjectTypes.end() : gLogic.fObjectTypes.find(ids.front());
+        return found == gLogic.fObjectTypes.end() ? std::vector<dtpObjectTypeDetail>() : found->second;
+    }
+    dtpUserTypeDetail getUserTypeDetail(const dtpContextID&, const dtpWorkspaceID&,
+                                        const dtpUserTypeDetail::ID&) override
+    {
+        return note("getUserTypeDetail"), dtpUserTypeDetail();
+    }
+    const std::vector<dtpAttributeDetail>& getAssetReferenceList(const dtpContextID&) override { return none(); }
+    const std::vector<dtpAttributeDetail>& getProductReferenceList(const dtpContextID&) override { return none(); }
+    const std::vector<dtpAttributeDetail>& getClassificationReferenceList(const dtpContextID&) override
+    {
+        return none();
+    }
+    const std::vector<dtpAttributeDetail>& getEntityReferenceList(const dtpContextID&) override { return none(); }
+    std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID&, const dtpWorkspaceID&,
+                                                     const dtpDB_ID&) override
+    {
+        return {};
+    }
+    std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) override
+    {
+        note("getObjectList");
+        std::vector<dtpObjectDetail> details;
+        for (const dtpObjectDetailRequest& request : requests) {
+            gLogic.fObjectRequests.push_back(request);
+            auto found = gLogic.fObjects.find(request.fObject.fObjectID);
+            if (found != gLogic.fObjects.end())
+                details.push_back(found->second);
+        }
+        return details;
+    }
+    std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters) override
+    {
+        note("search");
+        gLogic.fSearchScopes.push_back(parameters.fWorkspaceID.fID + L"|" + parameters.fContextID.fID);
+        return {};
+    }
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override
+    {
+        note("getPathsToObject");
+        gLogic.fPathRequests.push_back(request);
+        auto found = gLogic.fPaths.find(request.fObject.fObjectID);
+        return found == gLogic.fPaths.end() ? std::vector<std::vector<dtpObjectDetail>>() : found->second;
+    }
+    dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID&, const dtpContextID&, const dtpWorkspaceID&,
+                                                    bool) override
+    {
+        return {};
+    }
+    dtpAttributeGroupDetail getPathForTemplate(const std::wstring&, bool, const dtpContextID&,
+                                               const dtpWorkspaceID&) override
+    {
+        return {};
+    }
+    std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams&) override { return {}; }
+    void cacheAttributeNames(const dtpContextID&, const dtpWorkspaceID&, const std::set<dtpAttribID>&) override {}
+    const std::wstring& getAttributeName(const dtpContextID&, const dtpWorkspaceID&, const dtpAttribID&) override
+    {
+        static const std::wstring name = L"name";
+        return name;
+    }
+    std::vector<dtpTransformation> getTransformations(const dtpContextID&, const dtpWorkspaceID&,
+                                                      const std::wstring&, bool) override
+    {
+        return {};
+    }
+    std::vector<dtpTaskInfo> getTaskList(const std::wstring&) override { return {}; }
+    dtpTaskInfo lockTask(const dtpTaskInfo::ID&) override { return dtpTaskInfo(); }
+    dtpTaskInfo releaseTask(const dtpTaskInfo::ID&, bool, const std::vector<dtpTaskInfo::Variable>&,
+                            const std::wstring&) override
+    {
+        return dtpTaskInfo();
+    }
+    dtpVersionDetail getVersionDetail(const std::wstring& versionID) override
+    {
+        note("getVersionDetail");
+        auto found = gLogic.fVersions.find(versionID);
+        return found == gLogic.fVersions.end() ? dtpVersionDetail() : found->second;
+    }
+    bool createTag(const host::UIDRef&, int32_t, int32_t, int32_t, const dtpRef&) override { return false; }
+    bool sendObjectLinkToClient(const dtpTOVAPageItemDataHolder&) override { return false; }
+    dtpTOVAPageItemDataHolder getTextRangeTagData(const host::UIDRef&, int32_t, int32_t) override { return {}; }
+    std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID&, const dtpWorkspaceID&,
+                                                       const std::wstring&) override
+    {
+        return {};
+    }
+    void flushDocumentCache() override {}
+    int32_t getObjectTypeKind(const std::wstring& type) override { return type == L"Product" ? 1 : -1; }
+    const std::wstring& getPrefetchedObjectUserType(const std::wstring&) override
+    {
+        static const std::wstring type;
+        return type;
+    }
+    host::UIDRef createDocFromPlan(const dtpObjectDetail&, const dtpContextID&, const dtpWorkspaceID&) override
+    {
+        return {};
+    }
+    host::UIDRef createDocFromVariantPlan(const dtpObjectDetail&, const std::wstring&) override { return {}; }
+    dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail) override
+    {
+        dtpObjectWriteDetail written = detail;
+        written.fStatus = L"OK";
+        return written;
+    }
+    dtpWorkspaceID getMainWorkspaceID() override { return dtpWorkspaceID(gLogic.fMainWorkspace); }
+    void adornPageItems(const host::UIDList&, bool) override {}
+    int32_t checkPageItemData(const host::UIDRef&) override { return 0; }
+    host::UIDRef openDBDocumentWithNotes(const dtpObjectDetail&) override { return {}; }
+    host::UIDRef openDBDocument(const dtpTOVAObjectRef&, const dtpWorkspaceID&) override { return {}; }
+    dtpFrameUpdateDataMap getFrameUpdateData(const host::UIDRef&, int32_t, int32_t) override { return {}; }
+    void autoPlaceBelow(const dtpTOVAObjectRef&, const dtpVersionDetail&) override {}
+    std::string getBuildInfo() override
+    {
+        note("getBuildInfo");
+        return gLogic.fBuild.empty() ? indtpUIDBInterface::getUIBuildInfo() : gLogic.fBuild;
+    }
+    std::wstring getAssetBasePath() override { return {}; }
+    void runRecordedMessages(const std::string&) override {}
+    std::wstring getConfigValue(const std::wstring&) override { return {}; }
+    std::vector<std::wstring> getNodeFilters() override { return {}; }
+    bool isTaggableTextRange(const host::UIDRef&, int32_t, int32_t) override { return false; }
+
+private:
+    static void note(const char* call) { gLogic.fCalls.push_back(call); }
+    static const std::vector<dtpAttributeDetail>& none()
+    {
+        static std::vector<dtpAttributeDetail> empty;
+        return empty;
+    }
+};
+CREATE_PMINTERFACE(FakeLogicCmd, 0xa7bf1);
+
+}  // namespace
+
+int FakeLogic::count(const std::string& call) const
+{
+    return static_cast<int>(std::count(fCalls.begin(), fCalls.end(), call));
+}
+
+FakeLogic& fakeLogic()
+{
+    return gLogic;
+}
+
+void installFakeLogic()
+{
+    gLogic = FakeLogic();
+    host::BossTable::instance().addIn(host::kUtilsBoss, IinTOVALogicCmd::kDefaultIID, host::ImplementationID(0xa7bf1));
+    if (host::Session::Get())
+        host::Session::Get()->ResetUtils();
+}
+
+void removeFakeLogic()
+{
+    host::BossTable::instance().removeAddIn(host::kUtilsBoss, IinTOVALogicCmd::kDefaultIID);
+    if (host::Session::Get())
+        host::Session::Get()->ResetUtils();
+}
+
+std::vector<dtpObjectDetail> makePath(const std::vector<std::wstring>& entries)
+{
+    std::vector<dtpObjectDetail> path;
+    for (const std::wstring& entry : entries) {
+        size_t first = entry.find(L':');
+        size_t second = entry.find(L':', first + 1);
+        dtpObjectDetail detail;
+        detail.fObjectRef = dtpTOVAObjectRef(entry.substr(0, first), entry.substr(first + 1, second - first - 1));
+        detail.fName = entry.substr(second + 1);
+        path.push_back(detail);
+    }
+    return path;
+}

@@ -1,0 +1,44 @@
+// A stand-in for the logic plug-in's command interface on the stand-in host's
+// utils object: answers from a script of canned values and records each call.
+#pragma once
+
+#include "logic/core/dtpVersionDetail.h"
+#include "logic/data/dtpObjectDetail.h"
+#include "logic/server/dtpAttributeGroupDetail.h"
+#include "logic/server/dtpContextDetail.h"
+#include "logic/server/dtpObjectDetailRequest.h"
+#include "logic/server/dtpObjectTypeInterface.h"
+#include "logic/server/dtpWorkspaceDetail.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct FakeLogic {
+    bool fConnected = false;
+    std::string fBuild;             // empty: the UI's own build text
+    std::string fGoodPassword = "demo";
+    std::vector<std::string> fCalls;  // operation names in call order
+    std::vector<std::wstring> fLogins;  // "server|user|password|proxy...|port" of each login
+    std::vector<dtpContextDetail> fContexts;
+    // Paths by the requested object's ID; versions by ID; object details by ID.
+    std::map<std::wstring, std::vector<std::vector<dtpObjectDetail>>> fPaths;
+    std::map<std::wstring, dtpVersionDetail> fVersions;
+    std::map<std::wstring, dtpObjectDetail> fObjects;
+    std::map<std::wstring, std::vector<dtpObjectTypeDetail>> fObjectTypes;
+    std::vector<dtpObjectDetailRequest> fPathRequests;
+    std::vector<dtpObjectDetailRequest> fObjectRequests;
+    std::vector<std::wstring> fSearchScopes;  // "workspace|context" of each search
+    std::wstring fMainWorkspace = L"Main";
+
+    int count(const std::string& call) const;
+};
+
+// The fake's state; reset by installFakeLogic.
+FakeLogic& fakeLogic();
+// Adds the fake to the utils object of the running session (or removes it).
+void installFakeLogic();
+void removeFakeLogic();
+
+// A path of objects from the top down, each "ID:type:name".
+std::vector<dtpObjectDetail> makePath(const std::vector<std::wstring>& entries);
