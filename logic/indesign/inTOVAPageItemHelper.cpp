@@ -13,8 +13,9 @@
 
 namespace {
 
-// A table frame of the host's tables.
+// A table frame of the host's tables, and the table itself.
 constexpr host::ClassID kTableFrameBoss{46673};
+constexpr host::ClassID kTableModelBoss{46600};
 
 host::ClassID classOf(const host::UIDRef& item) {
     return item.GetDataBase() ? item.GetDataBase()->GetClass(item.GetUID()) : host::ClassID();
@@ -42,7 +43,9 @@ bool inTOVAPageItemHelper::isAssetItem() const {
     return classOf(fItem) == host::kSplineItemBoss && !isTextItem();
 }
 
-bool inTOVAPageItemHelper::isTableItem() const { return classOf(fItem) == kTableFrameBoss; }
+bool inTOVAPageItemHelper::isTableItem() const {
+    return classOf(fItem) == kTableFrameBoss || classOf(fItem) == kTableModelBoss;
+}
 
 bool inTOVAPageItemHelper::isGroupItem(bool strict) const {
     if (classOf(fItem) == host::kGroupItemBoss)
