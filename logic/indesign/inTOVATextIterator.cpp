@@ -61,7 +61,8 @@ void inTOVATextIterator::createIterator(int64_t index) {
         logSoftwareAssert(DTP_POS, "textModel");
         return;
     }
-    fIterator = std::make_unique<host::TextIterator>(model.get(), static_cast<int32_t>(std::min(index, fLastIndex)));
+    const int64_t at = std::clamp<int64_t>(index, 0, std::max<int64_t>(fLastIndex, 0));
+    fIterator = std::make_unique<host::TextIterator>(model.get(), static_cast<int32_t>(at));
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, " is now [%p]\n", static_cast<const void*>(fIterator.get()));
 }
 
@@ -74,6 +75,7 @@ void inTOVATextIterator::deleteIterator() {
 int32_t inTOVATextIterator::next() {
     fState = kNothing;
     fBuffer.clear();
+    fBufferIndices.clear();
     fTextSinceMark = fFirstMark = -1;
     setName(std::wstring(), true);
     if (!fIterator || !fTextHelper)
@@ -120,6 +122,7 @@ int32_t inTOVATextIterator::next() {
             fStart = 0;
         }
         fBuffer += static_cast<wchar_t>(c);
+        fBufferIndices.push_back(position);
         fTextSinceMark = fTextSinceMark == -1 ? 1 : fTextSinceMark + 1;
         if (isTableMark(c)) {
             fTextSinceMark = 0;
@@ -130,6 +133,9 @@ int32_t inTOVATextIterator::next() {
             ++*fIterator;
             fState = kTag;
             fTextSinceMark -= fStart;
+            // The tag's extent in the story, from where its '<' was read.
+            fStart = fIterator->Position() - fBufferIndices[fBuffer.size()];
+            fBufferIndices.resize(fBuffer.size());
             return fState;
         }
         ++*fIterator;

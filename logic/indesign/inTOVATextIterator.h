@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class dtpPageItemTextHelper;
 namespace host {
@@ -60,4 +61,8 @@ private:
     int64_t fFirstMark = -1;
     std::unique_ptr<host::TextIterator> fIterator;
     bool fElementSwitch = true;  // element markers are looked at
+    // The story index of each character of the match buffer: a character
+    // beyond U+FFFF takes two indices, so a tag's length in the story is
+    // not its length in the buffer.
+    std::vector<int32_t> fBufferIndices;
 };

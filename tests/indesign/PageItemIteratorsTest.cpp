@@ -139,7 +139,11 @@ TEST_F(PageItemIterators, GroupMembersComeByUIDWithAStorysFramesTogether) {
     const UID secondFrame = host::AddTextFrame(db, 0, {60, 100, 160, 130});
     // Threaded the other way round: the story begins in the later frame.
     ASSERT_EQ(host::TextCmds::LinkFrames(UIDRef(db, secondFrame), UIDRef(db, firstFrame)), host::kSuccess);
+    // The stacking order differs from the UID order.
+    ASSERT_EQ(host::LayoutCmds::Arrange(UIDList(db, {a}), host::Arrangement::kBringToFront), host::kSuccess);
     const UID group = groupOf({middle, firstFrame, a, secondFrame});
+    host::InterfacePtr<host::IHierarchy> hierarchy(UIDRef(db, group));
+    ASSERT_EQ(hierarchy->GetChildren().back(), a);
 
     const O members(1, 1, 1, 0, 1, 0, 0, 0, 0, 0);
     inTOVAPageItemGroupIterator items(members);

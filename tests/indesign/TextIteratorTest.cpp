@@ -88,6 +88,17 @@ TEST_F(TextIterator, LiteralTagsAndTableMarks) {
     EXPECT_EQ(it.next(), It::kNothing);
     EXPECT_EQ(it.fBuffer, L"y");
 
+    // A character beyond U+FFFF takes two story indices, in the tag and before it.
+    const std::u16string wide = u"\U0001F600";
+    const std::u16string wideTag = u"<TOVAREF O=\"" + wide + u"\" />";
+    text(wide + wideTag + u"z");
+    inTOVATextIterator pairs(helper.get());
+    ASSERT_EQ(pairs.next(), It::kTag);
+    EXPECT_EQ(pairs.getOffset(), 2);
+    EXPECT_EQ(pairs.getPosition(), static_cast<std::int64_t>(2 + wideTag.size()));
+    EXPECT_EQ(pairs.getAttributeRef(L"O"), L"\U0001F600");
+    EXPECT_EQ(pairs.fBuffer, L"\U0001F600");
+
     // A letter, a table (its marks), two letters and a literal tag.
     text(u"abc" + kTag);
     insertTable(story, 1, 1);
