@@ -55,22 +55,27 @@ void BM_DocumentIterator(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentIterator)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Calls the function with each spread's index and each of its items.
+template <class Function>
+void forEachSpreadItem(host::IDataBase* db, const Function& function) {
+    host::InterfacePtr<host::ISpreadList> spreads(host::LayoutUtils::GetDocument(db));
+    for (int s = 0; s < spreads->GetCount(); ++s)
+        for (host::UID item : host::LayoutUtils::ItemsOfSpread(host::UIDRef(db, spreads->GetNthUID(s))))
+            function(*spreads, s, item);
+}
+
 // The host's walk of every spread's items with the page index re-read from
 // the earlier spreads for each item: the cost the running count saves.
 void BM_PageIndexReread(benchmark::State& state) {
     Pages pages(static_cast<int>(state.range(0)));
-    host::InterfacePtr<host::ISpreadList> spreads(host::LayoutUtils::GetDocument(pages.db));
     for (auto _ : state) {
         std::int64_t sum = 0;
-        for (int s = 0; s < spreads->GetCount(); ++s) {
-            const host::UIDRef spread(pages.db, spreads->GetNthUID(s));
-            for (host::UID item : host::LayoutUtils::ItemsOfSpread(spread)) {
-                int before = 0;
-                for (int earlier = 0; earlier < s; ++earlier)
-                    before += host::InterfacePtr<host::ISpread>(pages.db, spreads->GetNthUID(earlier))->GetNumPages();
-                sum += before + static_cast<std::int64_t>(item.Get() & 1);
-            }
-        }
+        forEachSpreadItem(pages.db, [&](const host::ISpreadList& spreads, int s, host::UID item) {
+            int before = 0;
+            for (int earlier = 0; earlier < s; ++earlier)
+                before += host::InterfacePtr<host::ISpread>(pages.db, spreads.GetNthUID(earlier))->GetNumPages();
+            sum += before + static_cast<std::int64_t>(item.Get() & 1);
+        });
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * kItemsPerPage);
@@ -80,13 +85,12 @@ BENCHMARK(BM_PageIndexReread)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 // The host's own walk: each item's class and pasteboard bounds.
 void BM_HostSpreadWalk(benchmark::State& state) {
     Pages pages(static_cast<int>(state.range(0)));
-    host::InterfacePtr<host::ISpreadList> spreads(host::LayoutUtils::GetDocument(pages.db));
     for (auto _ : state) {
         double sum = 0;
-        for (int s = 0; s < spreads->GetCount(); ++s)
-            for (host::UID item : host::LayoutUtils::ItemsOfSpread(host::UIDRef(pages.db, spreads->GetNthUID(s))))
-                if (pages.db->GetClass(item).isValid())
-                    sum += host::Geometry::GetBoundsInPasteboard(host::UIDRef(pages.db, item)).left;
+        forEachSpreadItem(pages.db, [&](const host::ISpreadList&, int, host::UID item) {
+            if (pages.db->GetClass(item).isValid())
+                sum += host::Geometry::GetBoundsInPasteboard(host::UIDRef(pages.db, item)).left;
+        });
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * kItemsPerPage);

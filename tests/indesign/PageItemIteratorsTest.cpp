@@ -36,7 +36,23 @@ std::vector<std::uint32_t> uids(dtpPageItemIterator& items) {
     return out;
 }
 
-class PageItemIterators : public IteratorTest {};
+// The document's items in the iterator's order, one row of options each.
+struct OrderCase {
+    const char* name;
+    O options;
+    std::vector<std::uint32_t> expected;
+};
+
+class PageItemIterators : public IteratorTest {
+protected:
+    void expectOrders(const std::vector<OrderCase>& cases) {
+        for (const OrderCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            inTOVAPageItemIterator items(documentHelper().get(), c.options);
+            EXPECT_EQ(uids(items), c.expected);
+        }
+    }
+};
 
 TEST_F(PageItemIterators, PagesTakeTheItemsByTheirLeftEdgeAndMastersComeLast) {
     db = host::DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
@@ -96,12 +112,7 @@ TEST_F(PageItemIterators, OptionFlagsChooseTheItemsAndWhereToDescend) {
             out.push_back(uid.Get());
         return out;
     };
-    struct Case {
-        const char* name;
-        O options;
-        std::vector<std::uint32_t> expected;
-    };
-    const Case cases[] = {
+    expectOrders({
         {"top level only", O(1, 1, 1, 0, 0, 0, 0, 0, 0, 0),
          ids({text, graphic, group, states, outer, hidden, hiddenGroup})},
         {"text frames only", O(1, 0, 0, 0, 0, 0, 0, 0, 0, 0), ids({text})},
@@ -112,12 +123,7 @@ TEST_F(PageItemIterators, OptionFlagsChooseTheItemsAndWhereToDescend) {
         // Items on the hidden layer fail the layer test, the members of a group there do not.
         {"layer test", O(1, 1, 1, 0, 1, 1, 0, 0, 0, 0),
          ids({text, graphic, group, g1, t1, states, outer, innerStates, s2, q1, r1, r2})},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        inTOVAPageItemIterator items(documentHelper().get(), c.options);
-        EXPECT_EQ(uids(items), c.expected);
-    }
+    });
 
     // The list form walks exactly its items, as one page.
     const O all(1, 1, 1, 0, 1, 0, 0, 0, 0, 0);
@@ -175,15 +181,10 @@ TEST_F(PageItemIterators, TextFramesAreFollowedByTheirTablesAndInlineItems) {
     const UID member = host::AddTextFrame(db, 0, {10, 500, 300, 600});
     const UID memberTable = insertTable(host::StoryOf(db, member), 0, 1);
     const UID other = host::AddFrame(db, 0, {310, 500, 350, 540});
-    const UID group = groupOf({member, other});
+    groupOf({member, other});
 
     const UID part = firstPart(table), memberPart = firstPart(memberTable);
-    struct Case {
-        const char* name;
-        O options;
-        std::vector<std::uint32_t> expected;
-    };
-    const Case cases[] = {
+    expectOrders({
         {"tables then inline items", O(1, 1, 0, 1, 0, 0, 0, 0, 0, 0),
          {frame.Get(), part.Get(), inlineFrame.Get(), after.Get()}},
         // A text frame that did not count is not searched.
@@ -192,16 +193,7 @@ TEST_F(PageItemIterators, TextFramesAreFollowedByTheirTablesAndInlineItems) {
         {"in a group", O(1, 1, 0, 1, 1, 0, 0, 0, 0, 0),
          {frame.Get(), part.Get(), inlineFrame.Get(), after.Get(), member.Get(), memberPart.Get(), memberTable.Get(),
           other.Get()}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        inTOVAPageItemIterator items(documentHelper().get(), c.options);
-        std::vector<std::uint32_t> order;
-        while (items.next())
-            order.push_back(items.getCurrentItem().GetUID().Get());
-        EXPECT_EQ(order, c.expected);
-    }
-    (void)group;
+    });
 }
 
 TEST_F(PageItemIterators, MissingHostPartsAreReportedAndSkipped) {
