@@ -81,6 +81,35 @@ bool isWantedItem(const host::UIDRef& item, const dtpPageItemIteratorOptions& op
     return false;
 }
 
+host::UIDList getItemsOnPage(const host::UIDRef& spreadRef, int pageIndex) {
+    host::UIDList items(spreadRef.GetDataBase());
+    host::InterfacePtr<host::ISpread> spread(spreadRef);
+    if (!spread || pageIndex < 0 || pageIndex >= spread->GetNumPages())
+        return items;
+    const int pageCount = spread->GetNumPages();
+    double left = 0, right = 0;
+    const double* leftLimit = nullptr;
+    const double* rightLimit = nullptr;
+    if (pageCount >= 2) {
+        host::InterfacePtr<host::IGeometry> page(spreadRef.GetDataBase(), spread->GetNthPageUID(pageIndex));
+        if (!page) {
+            logSoftwareAssert(DTP_POS, "pageGeom");
+            return items;
+        }
+        host::PMRect box = page->GetBoundingBox();
+        inTOVACompatUtils::TransformInnerRectToPasteboard(page.get(), box);
+        left = box.left;
+        right = box.right;
+        if (pageIndex > 0)
+            leftLimit = &left;
+        if (pageIndex < pageCount - 1)
+            rightLimit = &right;
+    }
+    ItemsOnPageCollector collector(items, leftLimit, rightLimit);
+    host::SpreadWalk::ForEachPageItem(spreadRef, collector, false);
+    return items;
+}
+
 // ---- Group iterator ----
 
 inTOVAPageItemGroupIterator::inTOVAPageItemGroupIterator(const Options& options) : fOptions(&options) {}
@@ -274,30 +303,9 @@ void inTOVAPageItemIterator::setSpreadData() {
 void inTOVAPageItemIterator::setPageData() {
     if (!fSpread || fPageIndex >= fPageCount)
         return;
-    const host::UIDRef spread = host::GetUIDRef(fSpread.get());
-    fPageItems = host::UIDList(spread.GetDataBase());
-    fItemIndex = fItemCount = 0;
     fCurrent = host::UIDRef::gNull;
-    double left = 0, right = 0;
-    const double* leftLimit = nullptr;
-    const double* rightLimit = nullptr;
-    if (fPageCount >= 2) {
-        host::InterfacePtr<host::IGeometry> page(spread.GetDataBase(), fSpread->GetNthPageUID(fPageIndex));
-        if (!page) {
-            logSoftwareAssert(DTP_POS, "pageGeom");
-            return;
-        }
-        host::PMRect box = page->GetBoundingBox();
-        inTOVACompatUtils::TransformInnerRectToPasteboard(page.get(), box);
-        left = box.left;
-        right = box.right;
-        if (fPageIndex > 0)
-            leftLimit = &left;
-        if (fPageIndex < fPageCount - 1)
-            rightLimit = &right;
-    }
-    ItemsOnPageCollector collector(fPageItems, leftLimit, rightLimit);
-    host::SpreadWalk::ForEachPageItem(spread, collector, false);
+    fPageItems = getItemsOnPage(host::GetUIDRef(fSpread.get()), fPageIndex);
+    fItemIndex = 0;
     fItemCount = fPageItems.Length();
 }
 

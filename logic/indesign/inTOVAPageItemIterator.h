@@ -26,6 +26,11 @@ class IMasterSpreadList;
 // items lying directly on a page.
 bool isWantedItem(const host::UIDRef& item, const dtpPageItemIteratorOptions& options, bool member);
 
+// The items of a spread that belong to one of its pages: those whose left
+// edge lies on it, the first page also taking what lies left of it and the
+// last what lies right of it. Only items that carry the plug-in's data.
+host::UIDList getItemsOnPage(const host::UIDRef& spread, int pageIndex);
+
 class inTOVAPageItemGroupIterator : public dtpPageItemIterator {
 public:
     struct Level {

@@ -77,6 +77,10 @@ TEST_F(PageItemIterators, PagesTakeTheItemsByTheirLeftEdgeAndMastersComeLast) {
     EXPECT_FALSE(items.next());  // stays at its end
     EXPECT_EQ(items.getCurrentItem(), UIDRef::gNull);
 
+    // What the list form of one page is made from.
+    EXPECT_EQ(getItemsOnPage(host::SpreadRef(db, 1), 1).UIDs(), (std::vector<UID>{third, onEdge}));
+    EXPECT_EQ(getItemsOnPage(host::SpreadRef(db, 1), 2).Length(), 0);
+
     // Without master spreads, from the host document as well.
     const O noMasters(1, 1, 1, 0, 0, 0, 0, 0, 0, 0);
     host::InterfacePtr<host::IDocument> document(host::LayoutUtils::GetDocument(db));
