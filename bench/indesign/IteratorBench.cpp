@@ -1,3 +1,6 @@
+// The tag iterator over a story of many marked elements, against the
+// generic iterator over the same tags written in a plain text.
+//
 // The document iterator over documents of 20 items a page: its cost must
 // grow with the pages, not with their square, so the page index of each item
 // comes from a count kept as the walk passes the spreads. Peers: the host's
@@ -12,6 +15,10 @@
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPageItemIterator.h"
+#include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/inTOVATextIterator.h"
+#include "host/text/XML.h"
+#include "host/text/Text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,5 +109,74 @@ const bool kRatios =
     addRatio("page index re-read 500 / 50 pages (quadratic: about 100)", "BM_PageIndexReread/500",
              "BM_PageIndexReread/50") &&
     addRatio("document iterator / host walk, 500 pages", "BM_DocumentIterator/500", "BM_HostSpreadWalk/500");
+
+}  // namespace
+
+namespace {
+
+// A story of `tags` paragraphs, each holding one TOVA element marked in the
+// text, walked tag by tag. Peer: the generic iterator over the same text
+// with each tag written literally.
+struct TaggedStory {
+    explicit TaggedStory(int tags) {
+        inTOVALogicRegistry::ensureRegistered();
+        host::Session::Start();
+        db = host::DocumentBuilder().Build();
+        frame = host::AddTextFrame(db, 0, {10, 10, 400, 600});
+        story = host::StoryOf(db, frame);
+        std::u16string text;
+        for (int i = 0; i < tags; ++i)
+            text += u"abc value\r";
+        host::SetStoryText(story, text);
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        for (int i = 0; i < tags; ++i) {
+            // Each element adds two markers: paragraph i starts at 12 i.
+            host::XMLReference element;
+            elements->CreateElement(host::WideString(std::wstring(L"TOVAREF")), story, 12 * i + 4, 12 * i + 9,
+                                    host::XMLReference(), true, &element);
+            attributes->CreateAttribute(element, host::WideString(std::wstring(L"O")), host::WideString(std::to_wstring(i)));
+            plain += L"abc <TOVAREF O=\"" + std::to_wstring(i) + L"\" >value</TOVAREF>\r";
+        }
+    }
+    ~TaggedStory() { host::Session::Stop(); }
+    host::IDataBase* db = nullptr;
+    host::UID frame;
+    host::UIDRef story;
+    std::wstring plain;
+};
+
+void BM_StoryTagWalk(benchmark::State& state) {
+    TaggedStory story(static_cast<int>(state.range(0)));
+    inTOVAPageItemTextHelper helper(host::UIDRef(story.db, story.frame));
+    for (auto _ : state) {
+        inTOVATextIterator tags(&helper);
+        int found = 0;
+        while (tags.next() != dtpTOVATextIterator::kNothing)
+            ++found;
+        if (found != state.range(0))
+            state.SkipWithError("tags missed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StoryTagWalk)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTagWalk(benchmark::State& state) {
+    TaggedStory story(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dtpTOVATextIterator tags(story.plain);
+        int found = 0;
+        while (tags.next() != dtpTOVATextIterator::kNothing)
+            ++found;
+        if (found != state.range(0))
+            state.SkipWithError("tags missed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainTagWalk)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+const bool kTagRatios =
+    addRatio("story tag walk 1000 / 100 tags (linear: about 10)", "BM_StoryTagWalk/1000", "BM_StoryTagWalk/100") &&
+    addRatio("story tag walk / plain text walk, 1000 tags", "BM_StoryTagWalk/1000", "BM_PlainTagWalk/1000");
 
 }  // namespace

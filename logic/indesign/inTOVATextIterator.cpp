@@ -176,26 +176,9 @@ host::XMLReference inTOVATextIterator::queryElemAtLocation(const host::ITextMode
         logSoftwareAssert(DTP_POS, "xmlElement");
         return host::kInvalidXMLReference;
     }
-    return iterateToLocation(data->GetReference(), position);
-}
-
-host::XMLReference inTOVATextIterator::iterateToLocation(const host::XMLReference& element, int32_t position) const {
-    host::InterfacePtr<host::IIDXMLElement> parent(element.Instantiate());
-    if (!parent)
-        return host::kInvalidXMLReference;
-    for (int i = 0; i < parent->GetChildCount(); ++i) {
-        const host::XMLReference child = parent->GetNthChild(i);
-        if (!host::InterfacePtr<host::IIDXMLElement>(child.Instantiate())) {
-            logSoftwareAssert(DTP_POS, "xmlElement");
-            continue;
-        }
-        int32_t first = 0, last = 0;
-        if (!elementIndices(child, first, last) || position < first || position > last)
-            continue;
-        const host::XMLReference deeper = iterateToLocation(child, position);
-        return deeper.IsValid() ? deeper : child;
-    }
-    return host::kInvalidXMLReference;
+    // The innermost element below the story's whose markers hold the position.
+    const host::XMLReference element = xml->GetElementAt(host::GetUIDRef(model), position);
+    return element == data->GetReference() ? host::kInvalidXMLReference : element;
 }
 
 int64_t inTOVATextIterator::getOffset() const { return fIterator ? fIterator->Position() - fStart : 0; }

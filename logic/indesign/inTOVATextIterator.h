@@ -47,7 +47,6 @@ public:
 private:
     bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
     host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
-    host::XMLReference iterateToLocation(const host::XMLReference& element, int32_t position) const;
     int32_t hostPosition() const;
 
     dtpPageItemTextHelper* fTextHelper;
