@@ -146,32 +146,30 @@ struct TaggedStory {
     std::wstring plain;
 };
 
-void BM_StoryTagWalk(benchmark::State& state) {
-    TaggedStory story(static_cast<int>(state.range(0)));
-    inTOVAPageItemTextHelper helper(host::UIDRef(story.db, story.frame));
+// Walks every tag of the story through the iterator that `make` builds.
+template <class Make>
+void walkTags(benchmark::State& state, const Make& make) {
     for (auto _ : state) {
-        inTOVATextIterator tags(&helper);
+        std::unique_ptr<dtpTOVATextIterator> tags = make();
         int found = 0;
-        while (tags.next() != dtpTOVATextIterator::kNothing)
+        while (tags->next() != dtpTOVATextIterator::kNothing)
             ++found;
         if (found != state.range(0))
             state.SkipWithError("tags missed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_StoryTagWalk(benchmark::State& state) {
+    TaggedStory story(static_cast<int>(state.range(0)));
+    inTOVAPageItemTextHelper helper(host::UIDRef(story.db, story.frame));
+    walkTags(state, [&] { return std::make_unique<inTOVATextIterator>(&helper); });
+}
 BENCHMARK(BM_StoryTagWalk)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTagWalk(benchmark::State& state) {
     TaggedStory story(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        dtpTOVATextIterator tags(story.plain);
-        int found = 0;
-        while (tags.next() != dtpTOVATextIterator::kNothing)
-            ++found;
-        if (found != state.range(0))
-            state.SkipWithError("tags missed");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    walkTags(state, [&] { return std::make_unique<dtpTOVATextIterator>(story.plain); });
 }
 BENCHMARK(BM_PlainTagWalk)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
