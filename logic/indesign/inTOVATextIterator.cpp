@@ -4,6 +4,7 @@
 #include "host/text/Text.h"
 #include "host/text/XML.h"
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/inTOVAHostTextAccess.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/model/dtpPageItemTextHelpers.h"
@@ -160,8 +161,10 @@ bool inTOVATextIterator::getXMLAtLocation(const host::ITextModel* model, int32_t
     fStart = last - first + 1;
     fContentStart = 1;
     fContentEnd = fStart - 1;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
-                         toString(0).c_str(), static_cast<int>(fStart), position);
+    // The element's text is only made when the line is written.
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
+                             toString(0).c_str(), static_cast<int>(fStart), position);
     return true;
 }
 
