@@ -7,6 +7,7 @@
 #include "host/Layout.h"
 #include "host/Session.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemIterator.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct Document {
     explicit Document(int frames) {
+        inTOVALogicRegistry::ensureRegistered();  // the iterators walk items with the plug-in's data
         host::Session::Start();
         fPrevious = dtpPageItemFactory::install(&fFactory);
         db = host::DocumentBuilder().Build();

@@ -229,11 +229,22 @@ std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t lengt
 }
 
 std::int32_t StoryImpl::GetAnchorIndex(UID object, bool endMarker) const {
-    for (const auto& a : fAnchors) {
-        if (a.object != object) continue;
-        if (a.kind == kInlineAnchor || a.kind == kTableAnchor || (a.kind == kElementEnd) == endMarker) return a.index;
+    if (fAnchorsByObjectVersion != fVersion) {
+        fAnchorsByObject.clear();
+        for (const auto& a : fAnchors) {
+            auto& [first, end] = fAnchorsByObject.try_emplace(a.object.Get(), -1, -1).first->second;
+            if (a.kind == kElementEnd) {
+                if (end < 0) end = a.index;
+            } else if (first < 0) {
+                first = a.index;
+                if (a.kind != kElementStart) end = a.index;  // inline items and tables have one anchor
+            }
+        }
+        fAnchorsByObjectVersion = fVersion;
     }
-    return -1;
+    const auto found = fAnchorsByObject.find(object.Get());
+    if (found == fAnchorsByObject.end()) return -1;
+    return endMarker ? found->second.second : found->second.first;
 }
 
 std::vector<UID> StoryImpl::GetElementsIn(std::int32_t start, std::int32_t end) const {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace host::text {
 
@@ -149,6 +151,11 @@ private:
     TextBuffer fText;
     std::vector<Run> fParaRuns, fCharRuns;
     std::vector<Anchor> fAnchors;  // by index
+    // Each object's first anchor and an element's end marker, by UID, kept
+    // for one version of the story: a walk over a story's elements asks for
+    // every element's markers.
+    mutable std::unordered_map<std::uint32_t, std::pair<std::int32_t, std::int32_t>> fAnchorsByObject;
+    mutable std::uint64_t fAnchorsByObjectVersion = ~std::uint64_t(0);
     StoryProps fProps;
     mutable std::unique_ptr<Composition> fComp;
     std::uint64_t fVersion = 0;

@@ -128,6 +128,15 @@ public:
         IDataBase* db = ::host::GetDataBase(object);
         return db ? walkUp(db, ::host::GetUID(object), kSpreadLayerBoss) : kInvalidUID;
     }
+    bool AcceptsItems(const UIDList& items) const override {
+        IDataBase* db = items.GetDataBase();
+        if (!db) return true;
+        for (UID uid : items.UIDs()) {
+            auto layer = Get<IDocumentLayer>(db, LayoutUtils::GetDocLayerOf(UIDRef(db, uid)));
+            if (layer && !layer->IsVisible()) return false;
+        }
+        return true;
+    }
 };
 
 class PageTypeUtilsImpl : public CPMUnknown<IPageTypeUtils> {

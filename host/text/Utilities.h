@@ -37,6 +37,9 @@ class ILayerUtils : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = kLayerUtilsIID;
     virtual UID GetSpreadLayerUID(const IHierarchy* object) const = 0;
+    // Whether the items may be worked on as a list: every one lies on a
+    // visible layer (an item on no layer passes).
+    virtual bool AcceptsItems(const UIDList& items) const = 0;
 };
 
 // The page that holds an object, and the kind of a page (0 left, 1

@@ -483,6 +483,12 @@ public:
     XMLReference GetElementAt(const UIDRef& storyRef, std::int32_t index) const override {
         auto* story = StoryOf(storyRef);
         if (!story) return {};
+        // On an element's start marker, that element is the innermost.
+        const auto& anchors = story->Anchors();
+        const auto at = std::lower_bound(anchors.begin(), anchors.end(), index,
+                                         [](const Anchor& a, std::int32_t i) { return a.index < i; });
+        if (at != anchors.end() && at->index == index && at->kind == kElementStart)
+            return {storyRef.GetDataBase(), at->object};
         std::vector<UID> open;
         for (const auto& a : story->Anchors()) {
             if (a.index > index) break;

@@ -14,7 +14,9 @@
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageItemGroupHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/inTOVAPageItemIterator.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/inTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/model/dtpPageItemMultiState.h"
@@ -128,76 +130,6 @@ const KindEntry kKinds[] = {
     {[](const inTOVAPageItemHelper& h) { return h.isGroupItem(false); }, makeGroup},
 };
 
-// Page items of a document, a group or a text frame, as a list made at the
-// start: the document's top-level items spread by spread (masters when
-// asked, members of groups when descending), a group's members, and a text
-// frame's tables (none until the host has tables).
-class ItemListIterator : public dtpPageItemIterator {
-public:
-    ItemListIterator(host::IDataBase* db, std::vector<host::UID> items) : fDataBase(db), fItems(std::move(items)) {}
-
-    bool next() override { return ++fCurrent < static_cast<std::ptrdiff_t>(fItems.size()); }
-    std::unique_ptr<dtpPageItem> getPageItem() override {
-        return valid() ? createPageItem(current()) : nullptr;
-    }
-    std::int32_t getPageIndex() const override {
-        return valid() ? inTOVAPageItemHelper(current()).getPageIndex() : -1;
-    }
-    std::int32_t getTextIndex() const override { return -1; }
-
-private:
-    bool valid() const { return fCurrent >= 0 && fCurrent < static_cast<std::ptrdiff_t>(fItems.size()); }
-    host::UIDRef current() const { return host::UIDRef(fDataBase, fItems[static_cast<std::size_t>(fCurrent)]); }
-
-    host::IDataBase* fDataBase;
-    std::vector<host::UID> fItems;
-    std::ptrdiff_t fCurrent = -1;
-};
-
-bool wanted(const inTOVAPageItemHelper& item, const dtpPageItemIteratorOptions& options) {
-    if (item.isTextItem())
-        return options.fTextFrames;
-    if (item.isAssetItem())
-        return options.fGraphicFrames;
-    if (item.isTableItem())
-        return options.fTables;
-    return options.fGroups && (item.isGroupItem(false) || item.isButton() || item.isMultiStateObject());
-}
-
-std::vector<host::UID> children(host::IDataBase* db, host::UID uid) {
-    host::InterfacePtr<host::IHierarchy> hierarchy(db, uid);
-    return hierarchy ? hierarchy->GetChildren() : std::vector<host::UID>();
-}
-
-void collect(host::IDataBase* db, host::UID uid, const dtpPageItemIteratorOptions& options,
-             std::vector<host::UID>& out) {
-    const inTOVAPageItemHelper item(host::UIDRef(db, uid));
-    if (wanted(item, options))
-        out.push_back(uid);
-    if (!options.fDescend || !item.isGroupItem(true))
-        return;
-    for (host::UID child : children(db, uid))
-        collect(db, child, options, out);
-}
-
-std::unique_ptr<dtpPageItemIterator> documentIterator(const dtpPageItemIteratorOptions& options,
-                                                      const host::UIDRef& document) {
-    host::IDataBase* db = document.GetDataBase();
-    if (!db)
-        return nullptr;
-    std::vector<host::UID> spreads;
-    if (host::InterfacePtr<host::ISpreadList> list(document); list)
-        spreads = list->GetUIDs();
-    if (host::InterfacePtr<host::IMasterSpreadList> masters(document); masters && options.fMasterSpreads)
-        spreads.insert(spreads.end(), masters->GetUIDs().begin(), masters->GetUIDs().end());
-    std::vector<host::UID> items;
-    for (host::UID spread : spreads)
-        for (host::UID layer : children(db, spread))
-            for (host::UID uid : children(db, layer))
-                collect(db, uid, options, items);
-    return std::make_unique<ItemListIterator>(db, std::move(items));
-}
-
 const inTOVAPageItemHelper* hostHelper(const dtpPageItem& item) {
     return dynamic_cast<const inTOVAPageItemHelper*>(item.getPageItemHelper());
 }
@@ -237,26 +169,37 @@ std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemFromIDData(const d
 std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createDocumentItemIterator(
     const dtpPageItemIteratorOptions& options, dtpDocument& document) {
     auto* helper = dynamic_cast<inTOVADocumentHelper*>(document.getDocumentHelper());
-    return helper ? documentIterator(options, helper->getDocumentUIDRef()) : nullptr;
+    return helper ? std::make_unique<inTOVAPageItemIterator>(helper, options) : nullptr;
 }
 
 std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createDocumentRefItemIterator(
     const dtpPageItemIteratorOptions& options, dtpPageItem& item) {
     const inTOVAPageItemHelper* helper = hostHelper(item);
-    return helper ? documentIterator(options, getDocumentUIDRef(helper->getUIDRef().GetDataBase())) : nullptr;
+    if (!helper)
+        return nullptr;
+    host::InterfacePtr<host::IDocument> document(getDocumentUIDRef(helper->getUIDRef().GetDataBase()));
+    return document ? std::make_unique<inTOVAPageItemIterator>(document.get(), options) : nullptr;
 }
 
-std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createChildItemIterator(const dtpPageItemIteratorOptions&,
-                                                                               dtpPageItem& item) {
+std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createChildItemIterator(
+    const dtpPageItemIteratorOptions& options, dtpPageItem& item) {
     const inTOVAPageItemHelper* helper = hostHelper(item);
     if (!helper)
         return nullptr;
-    host::IDataBase* db = helper->getUIDRef().GetDataBase();
-    if (helper->isGroupItem(false))
-        return std::make_unique<ItemListIterator>(db, children(db, helper->getUIDRef().GetUID()));
-    if (item.getPageItemTextHelper() || helper->isTextItem())
-        return std::make_unique<ItemListIterator>(db, std::vector<host::UID>());
-    return nullptr;
+    if (helper->isGroupItem(false)) {
+        auto members = std::make_unique<inTOVAPageItemGroupIterator>(options);
+        members->restart(helper->getUIDRef());
+        return members;
+    }
+    if (!item.getPageItemTextHelper() && !helper->isTextItem())
+        return nullptr;
+    auto tables = std::make_unique<inTOVAPageItemTableIterator>(options);
+    tables->setTextHelper(item.getPageItemTextHelper());
+    return tables;
+}
+
+std::unique_ptr<dtpTOVATextIterator> inTOVAPageFactory::createTextIterator(dtpPageItemTextHelper& helper) {
+    return std::make_unique<inTOVATextIterator>(&helper);
 }
 
 std::unique_ptr<dtpDocument> inTOVAPageFactory::getDocument(dtpPageItem& item) {

@@ -92,6 +92,7 @@ public:
     std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutWindow) override;
     std::unique_ptr<dtpTOVACommandSequence> createCommandSequence(const char* nameKey, bool abortable) override;
     std::unique_ptr<dtpTOVAProgressBar> createProgressBar(const std::wstring& title) override;
+    std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper) override;
 };
 
 // Installs the process's host factory and lets the server's export wait show

@@ -48,10 +48,23 @@ std::wstring inTOVAPageItemTextHelper::getCharacters(std::int32_t start, std::in
 dtpTextRange inTOVAPageItemTextHelper::getTextRange() {
     dtpTextRange range;
     host::InterfacePtr<host::ITextModel> model(getStoryRef());
-    if (model) {
-        range.fFrameEnd = range.fShownEnd = range.fStoryLast = model->TotalLength() - 1;
+    if (!model)
+        return range;
+    range.fFrameEnd = range.fShownEnd = range.fStoryLast = model->TotalLength() - 1;
+    if (host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame()) {
+        range.fFrameStart = std::min(frame->GetTextStart(), range.fStoryLast);
+        range.fShownEnd = std::clamp(frame->GetTextStart() + frame->GetTextSpan(), range.fFrameStart, range.fStoryLast);
+        if (!frame->IsLastFrame())
+            range.fFrameEnd = range.fShownEnd;
     }
     return range;
+}
+
+host::InterfacePtr<host::IMultiColumnTextFrame> inTOVAPageItemTextHelper::getTextFrame() const {
+    const host::UID multiColumn = fFrame.GetDataBase() ? host::TextUtils::GetMultiColumnOf(fFrame) : host::kInvalidUID;
+    if (!multiColumn.IsValid())
+        return {};
+    return host::InterfacePtr<host::IMultiColumnTextFrame>(fFrame.GetDataBase(), multiColumn);
 }
 
 bool inTOVAPageItemTextHelper::canModify() { return inTOVAPageItemHelper(fFrame).canModify(); }

@@ -8,6 +8,10 @@
 #include "host/Types.h"
 #include "logic/indesign/inTOVATaggedTextStrings.h"
 
+namespace host {
+class IMultiColumnTextFrame;
+}
+
 class inTOVAPageItemTextHelper : public inTOVAPageItemBaseTextHelper {
 public:
     explicit inTOVAPageItemTextHelper(const host::UIDRef& frame);
@@ -20,7 +24,8 @@ public:
     std::unique_ptr<dtpPageItemTextHelper> clone() override;
     void setPageItemIDData(const dtpPageItemIDData& item) override;
     std::wstring getCharacters(std::int32_t start, std::int32_t end) override;
-    // The whole story as the frame's range (threads come with the frame helpers).
+    // The frame's part of the story; the last frame of a thread also takes
+    // the overset text. Without a frame, the whole story.
     dtpTextRange getTextRange() override;
     bool canModify() override;
     dtpPageItemIDData getTextModel() override;
@@ -43,6 +48,10 @@ public:
     void setILFlag(bool flag) override;
     bool getILFlag() override;
     std::unique_ptr<dtpPageItem> duplicate() override;
+
+    // The text frame (multi-column item) of the page item, with the story's
+    // frame list; null when the item holds no text.
+    host::InterfacePtr<host::IMultiColumnTextFrame> getTextFrame() const;
 
 private:
     host::UIDRef fFrame;

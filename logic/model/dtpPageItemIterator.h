@@ -9,6 +9,7 @@
 
 class dtpPageItem;
 
+// A new record asks for the first seven flags.
 struct dtpPageItemIteratorOptions {
     dtpPageItemIteratorOptions() = default;
     dtpPageItemIteratorOptions(bool textFrames, bool graphicFrames, bool groups, bool tables, bool descend,
@@ -19,16 +20,16 @@ struct dtpPageItemIteratorOptions {
           fMasterSpreads(masterSpreads), fAllInline(allInline), fKeepGroups(keepGroups) {}
     bool operator==(const dtpPageItemIteratorOptions&) const = default;
 
-    bool fTextFrames = false;
-    bool fGraphicFrames = false;
-    bool fGroups = false;              // groups, buttons and multi-state objects
-    bool fTables = false;              // table items, with the tables and inline items of text frames
-    bool fDescend = false;             // into groups
-    bool fHostFilter = false;          // top-level items must pass the host's test
-    bool fAnchoredTablesOnly = false;  // a text frame's tables only when anchored in its own text
+    bool fTextFrames = true;  // with fGraphicFrames: a text's inline items too
+    bool fGraphicFrames = true;
+    bool fGroups = true;              // containers: groups, buttons and multi-state objects
+    bool fTables = true;              // table items, with the tables and inline items of text frames
+    bool fDescend = true;             // into containers, handing out their members
+    bool fHostFilter = true;          // items directly on a page must pass the host's layer test
+    bool fAnchoredTablesOnly = true;  // one entry per table, not one per table frame
     bool fMasterSpreads = false;
-    bool fAllInline = false;  // the inline items of the whole story, not only the frame's range
-    bool fKeepGroups = false;
+    bool fAllInline = false;   // inline items inside tag elements and in cell text too
+    bool fKeepGroups = false;  // a multi-state object's members are its children, as a group's
 };
 
 // Text frames, graphic frames and groups.
@@ -44,6 +45,8 @@ public:
     virtual bool next() = 0;
     // The current item, or none.
     virtual std::unique_ptr<dtpPageItem> getPageItem() = 0;
+    // The current spread: past the last spread while master spreads are walked.
+    virtual std::int32_t getSpreadIndex() const { return 0; }
     virtual std::int32_t getPageIndex() const = 0;
     virtual std::int32_t getTextIndex() const = 0;
 };

@@ -1,0 +1,49 @@
+// The tables and inline items of one text: collected when started on a
+// text helper, over the helper's range only, then handed out one by one.
+// Tables come first (one entry per table frame, or per table), then the
+// inline items' frames; entries whose item was deleted since are skipped.
+#pragma once
+
+#include "host/Object.h"
+#include "logic/model/dtpPageItemIterator.h"
+
+#include <cstdint>
+#include <vector>
+
+class dtpPageItemTextHelper;
+
+class inTOVAPageItemTableIterator : public dtpPageItemIterator {
+public:
+    struct Entry {
+        host::UIDRef fItem;
+        std::int32_t fTextIndex = 0;  // of the character that anchors it
+    };
+
+    // The options are read at each start and must outlive the iterator.
+    explicit inTOVAPageItemTableIterator(const Options& options);
+    ~inTOVAPageItemTableIterator() override;
+
+    // Restarts on the text of a text frame; the null reference leaves it empty.
+    void setTextFrame(const host::UIDRef& frame);
+    void setTextHelper(dtpPageItemTextHelper* helper);
+
+    bool next() override;
+    std::int32_t getSpreadIndex() const override { return 0; }
+    std::int32_t getPageIndex() const override { return 0; }
+    std::int32_t getTextIndex() const override;
+    std::unique_ptr<dtpPageItem> getPageItem() override;
+
+    // The current entry's item; the null reference when there is none.
+    host::UIDRef getCurrentItem() const;
+    // Whether every entry has been handed out.
+    bool isExhausted() const { return fIndex >= fEntries.size(); }
+
+private:
+    void addTablesToUIDList(dtpPageItemTextHelper& helper);
+    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper);
+
+    const Options* fOptions;
+    std::vector<Entry> fEntries;
+    bool fFresh = false;
+    std::uint64_t fIndex = 0;
+};

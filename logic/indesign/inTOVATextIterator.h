@@ -1,0 +1,67 @@
+// The tag iterator over a story of a host document: walks the characters of
+// a text helper's range with the host's text iterator and stops at each tag,
+// either an element marked in the text whose name begins with "TOVA" or a
+// literal tag typed into the text. While the caller edits the story it
+// releases the host iterator (suspend) and makes a new one after (resume).
+#pragma once
+
+#include "host/Object.h"
+#include "logic/core/dtpTOVATextIterator.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class dtpPageItemTextHelper;
+namespace host {
+class ITextModel;
+class TextIterator;
+struct XMLReference;
+}  // namespace host
+
+class inTOVATextIterator : public dtpTOVATextIterator {
+public:
+    // The helper is not owned and must outlive the iterator; none finds nothing.
+    explicit inTOVATextIterator(dtpPageItemTextHelper* helper);
+    ~inTOVATextIterator() override;
+
+    int32_t next() override;
+    int64_t getOffset() const override;
+    int64_t getPosition() const override;
+    void setStart(int64_t start) override;
+    int64_t getRangeStart() const override;
+    int64_t getRangeEnd() const override;
+    void moveTo(int64_t index) override;
+    void setLimit(int64_t index) override;
+    void restart(int64_t index) override;
+    void suspend() override;
+    // -1: where suspend left off, moved by the change of the story's length.
+    void resume(int64_t index) override;
+    void shiftPositions(int64_t count, int64_t index) override;
+    bool currentInFrame() const override;
+    void advance(int64_t count) override;
+
+    void createIterator(int64_t index);
+    void deleteIterator();
+
+private:
+    bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
+    host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
+    int32_t hostPosition() const;
+
+    dtpPageItemTextHelper* fTextHelper;
+    int64_t fRangeEnd = 0;
+    int64_t fLastIndex = 0;
+    int32_t fLimitOffset = 0;
+    int32_t fSavedPosition = 0;
+    bool fPendingCellElement = false;
+    bool fLimitSet = false;
+    int64_t fTextSinceMark = -1;
+    int64_t fFirstMark = -1;
+    std::unique_ptr<host::TextIterator> fIterator;
+    bool fElementSwitch = true;  // element markers are looked at
+    // The story index of each character of the match buffer: a character
+    // beyond U+FFFF takes two indices, so a tag's length in the story is
+    // not its length in the buffer.
+    std::vector<int32_t> fBufferIndices;
+};
