@@ -31,6 +31,17 @@ dtpConversionResult convertUTF8ToUTF32(const char** sourceStart, const char* sou
 class dtpTOVAStringUtils {
 public:
     static std::wstring fromUTF8(const std::string& text);
+    // The value of a hexadecimal digit; -1 for any other character.
+    static int hexDigit(wchar_t c)
+    {
+        if (c >= L'0' && c <= L'9')
+            return c - L'0';
+        if (c >= L'a' && c <= L'f')
+            return c - L'a' + 10;
+        if (c >= L'A' && c <= L'F')
+            return c - L'A' + 10;
+        return -1;
+    }
     static std::wstring utf8ToWide(const std::string& text) { return fromUTF8(text); }
     static std::wstring fromUTF8OrEmpty(const std::string* text);
     static std::string toUTF8(const std::wstring& text);

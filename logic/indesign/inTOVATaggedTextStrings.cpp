@@ -1,6 +1,7 @@
 #include "logic/indesign/inTOVATaggedTextStrings.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 
 #include <cwctype>
 
@@ -88,13 +89,7 @@ bool Helper::parseHexCharTag(const std::wstring& text, std::int32_t& code)
 
 int Helper::hexDigit(wchar_t c)
 {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
+    return dtpTOVAStringUtils::hexDigit(c);
 }
 
 int Helper::fourDigitCharCode(const std::wstring& text, std::size_t i)

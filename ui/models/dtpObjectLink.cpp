@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/models/dtpUIDBFacade.h"
@@ -18,24 +19,13 @@ const wchar_t* const kTemplateKinds[] = {L"PublicationTemplate", L"PageTemplateD
                                          L"PriceTemplate"};
 const wchar_t* const kTemplateDocumentPrefix = L"InDesign";
 
-int hexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // The escape "%XX" at position i; -1 when there is none.
 int escapeAt(const std::wstring& text, size_t i)
 {
     if (text[i] != L'%' || i + 2 >= text.size())
         return -1;
-    int high = hexDigit(text[i + 1]);
-    int low = hexDigit(text[i + 2]);
+    int high = dtpTOVAStringUtils::hexDigit(text[i + 1]);
+    int low = dtpTOVAStringUtils::hexDigit(text[i + 2]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
