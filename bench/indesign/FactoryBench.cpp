@@ -10,7 +10,7 @@
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "tests/support/model/FakeModel.h"
 

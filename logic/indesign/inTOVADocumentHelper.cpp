@@ -7,7 +7,7 @@
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPagePlaceData.h"
 

@@ -18,7 +18,7 @@
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/place/dtpPageInfo.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "host/text/Text.h"
 #include "logic/indesign/dtpPageItemIDData.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 
 namespace inTOVAHostText {
 

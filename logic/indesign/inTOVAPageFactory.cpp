@@ -20,8 +20,8 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/model/dtpPageItemMultiState.h"
-#include "logic/model/dtpPageItemIterator.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/server/dtpExportProcess.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "logic/indesign/inTOVAPageItemGroupHelper.h"
 
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 inTOVAPageItemGroupHelper::inTOVAPageItemGroupHelper(const host::UIDRef& group) : fGroup(group) {}
 

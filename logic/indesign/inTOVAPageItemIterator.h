@@ -8,7 +8,7 @@
 
 #include "host/Object.h"
 #include "logic/indesign/inTOVAPageItemTableIterator.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 #include <cstdint>
 #include <deque>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "host/Object.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 #include <cstdint>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/data/dtpMountedItemRecord.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 inTOVAPageItemTextHelper::inTOVAPageItemTextHelper(const host::UIDRef& frame) : fFrame(frame) {}
 

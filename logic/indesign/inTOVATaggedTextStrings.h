@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/Types.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

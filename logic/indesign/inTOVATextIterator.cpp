@@ -7,7 +7,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/inTOVAHostTextAccess.h"
 #include "logic/indesign/inTOVALogicUtils.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 
 #include <algorithm>
 

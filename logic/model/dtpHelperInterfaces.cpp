@@ -5,7 +5,7 @@
 #include "logic/model/dtpCachedDocHelper.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItemHelper.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 
 namespace {

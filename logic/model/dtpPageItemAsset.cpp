@@ -15,7 +15,7 @@
 #include "logic/model/dtpPageItemAssetSupport.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/model/dtpRelinkAssetProblems.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectDetailSelector.h"

@@ -13,7 +13,7 @@
 #include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItemAssetSupport.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/place/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 

@@ -8,7 +8,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 

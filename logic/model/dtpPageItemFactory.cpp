@@ -1,9 +1,9 @@
-#include "logic/model/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemFactory.h"
 
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpTOVACommandSequence.h"
 #include "logic/model/dtpTOVAProgressBar.h"
 

@@ -4,10 +4,10 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
-#include "logic/model/dtpPageItemFactory.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/place/dtpTemplateItem.h"
 

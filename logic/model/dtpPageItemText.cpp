@@ -2,7 +2,12 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/model/dtpPageItemHelper.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
 
 dtpPageItemText::dtpPageItemText() = default;
@@ -97,4 +102,42 @@ void dtpPageItemText::setPendingRef(std::unique_ptr<dtpRef> tag)
 std::unique_ptr<dtpRef> dtpPageItemText::takePendingRef()
 {
     return std::move(fPendingRef);
+}
+
+dtpPlacedPosition dtpPageItemText::getPlaceData() const
+{
+    return dtpPageItem::getPlaceData();
+}
+
+std::unique_ptr<dtpTagTextItem> dtpPageItemText::createWorkingCopy()
+{
+    dtpPageItemHelper* helper = getPageItemHelper();
+    auto copy = std::make_unique<dtpPageItemText>(helper ? helper->clone() : nullptr, createTextHelper(), nullptr);
+    copy->copySettingsFrom(this);
+    return copy;
+}
+
+std::wstring dtpPageItemText::getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                                               const std::wstring& versionObject)
+{
+    std::wstring text;
+    const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+    std::unique_ptr<dtpPageItemIterator> items = createDocumentRefItemIterator(options, *this);
+    const std::int32_t page = getPageItemHelper() ? getPageItemHelper()->getPageIndex() : -1;
+    while (items && items->next()) {
+        std::unique_ptr<dtpPageItem> frame = items->getPageItem();
+        if (!frame)
+            continue;
+        const dtpTOVAPageItemDataHolder& data = frame->getTOVAPageItemData();
+        const bool sameVersion = versionObject.empty() ? data.getContextID() == context
+                                                       : data.fVersions.count(versionObject) > 0;
+        dtpPageItemTextHelper* helper = frame->getPageItemTextHelper();
+        if (data.fFrameType != 3 || data.fObject != object || !sameVersion || !helper)
+            continue;
+        const dtpTextRange range = helper->getTextRange();
+        text = helper->getText(range.fFrameStart, range.fFrameEnd, false, nullptr);
+        if (frame->getPageItemHelper() && frame->getPageItemHelper()->getPageIndex() == page)
+            break;
+    }
+    return text;
 }

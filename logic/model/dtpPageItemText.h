@@ -7,6 +7,7 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/tags/dtpTagTextItem.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,7 @@ class dtpPageItemTextHelper;
 class dtpRef;
 class dtpUpdateOptions;
 
-class dtpPageItemText : public dtpPageItem {
+class dtpPageItemText : public dtpPageItem, public dtpTagTextItem {
 public:
     // The action mask of a tag pass.
     enum ActionFlags : std::uint32_t {
@@ -44,19 +45,19 @@ public:
 
     std::uint32_t getActionFlags() const { return fActionFlags; }
     void setActionFlags(std::uint32_t flags) { fActionFlags = flags; }
-    bool hasUpdateOptions() const { return fUpdateOptions != nullptr; }
-    const dtpUpdateOptions* getUpdateOptions() const { return fUpdateOptions; }
-    void setUpdateOptions(const dtpUpdateOptions* options) { fUpdateOptions = options; }
-    bool isForcedUpdate() const;
-    bool isRepeatAreaUpdate() const;
-    bool isAttributeGroupUpdate() const;
-    bool isChangedValuesOnly() const { return (fActionFlags & kChangedValuesOnly) != 0; }
+    bool hasUpdateOptions() const override { return fUpdateOptions != nullptr; }
+    const dtpUpdateOptions* getUpdateOptions() const override { return fUpdateOptions; }
+    void setUpdateOptions(const dtpUpdateOptions* options) override { fUpdateOptions = options; }
+    bool isForcedUpdate() const override;
+    bool isRepeatAreaUpdate() const override;
+    bool isAttributeGroupUpdate() const override;
+    bool isChangedValuesOnly() const override { return (fActionFlags & kChangedValuesOnly) != 0; }
     bool isLayerVersionPass() const { return (fActionFlags & kLayerVersion) != 0; }
-    bool isEmptyValue() const { return (fActionFlags & kEmptyValue) != 0; }
-    bool isDontUpdateValue() const { return (fActionFlags & kDontUpdateValue) != 0; }
+    bool isEmptyValue() const override { return (fActionFlags & kEmptyValue) != 0; }
+    bool isDontUpdateValue() const override { return (fActionFlags & kDontUpdateValue) != 0; }
     void setDontUpdateValue() { fActionFlags |= kDontUpdateValue; }
     bool isTableUpdate() const { return (fActionFlags & kTableUpdate) != 0; }
-    std::uint8_t getUpdateState() const { return fUpdateState; }
+    std::uint8_t getUpdateState() const override { return fUpdateState; }
     void setUpdateState(std::uint8_t state) { fUpdateState = state; }
 
     // The values a pass writes into the tags.
@@ -69,12 +70,16 @@ public:
 
     dtpPageItemTextHelper* getPageItemTextHelper() override { return fTextHelper.get(); }
     std::unique_ptr<dtpPageItemTextHelper> createTextHelper() override;
+    dtpPlacedPosition getPlaceData() const override;
+    std::unique_ptr<dtpTagTextItem> createWorkingCopy() override;
+    std::wstring getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                                  const std::wstring& versionObject) override;
 
     // Mask, pass values and options of the other item (nothing for null).
     void copySettingsFrom(const dtpPageItemText* other);
     // Applies the mask to the tag; true when the tag changed. With
     // suppressObject the tag's object reference is left alone.
-    bool performAction(dtpRef* tag, bool suppressObject);
+    bool performAction(dtpRef* tag, bool suppressObject) override;
 
     // A tag whose placement continues in the next frame.
     dtpRef* getPendingRef() const { return fPendingRef.get(); }

@@ -1,5 +1,5 @@
 // Neutral answers of the tag edits for text helpers that do not offer them.
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 
 bool dtpPageItemTextHelper::insertText(const std::wstring&, std::int32_t, bool) { return false; }
 bool dtpPageItemTextHelper::insertMarkedText(const std::wstring&, const dtpXMLElement&, std::int32_t) { return false; }

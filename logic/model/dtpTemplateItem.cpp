@@ -7,8 +7,8 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemFactory.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>
 #include <cmath>

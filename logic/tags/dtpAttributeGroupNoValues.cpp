@@ -13,7 +13,7 @@ namespace {
 
 // The first copy's content as template text: each TOVAREF in its literal
 // form, the text between with its formatting.
-void appendTemplate(std::wstring& kept, dtpPageItemText& item, dtpPageItemTextHelper& helper,
+void appendTemplate(std::wstring& kept, dtpTagTextItem& item, dtpPageItemTextHelper& helper,
                     std::int64_t contentStart, std::int64_t contentEnd)
 {
     std::unique_ptr<dtpTOVATextIterator> walk = dtpRefSupport::rangeIterator(item, contentStart, contentEnd);
@@ -45,7 +45,7 @@ void appendTemplate(std::wstring& kept, dtpPageItemText& item, dtpPageItemTextHe
 
 }  // namespace
 
-void dtpAttributeGroupRef::handleNoValues(dtpTOVATextIterator& iterator, dtpPageItemText& item,
+void dtpAttributeGroupRef::handleNoValues(dtpTOVATextIterator& iterator, dtpTagTextItem& item,
                                           std::int64_t tagStart, std::int64_t tagEnd, bool changed, int counterType)
 {
     dtpPageItemTextHelper* helper = item.getPageItemTextHelper();

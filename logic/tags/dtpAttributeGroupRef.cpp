@@ -5,7 +5,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/tags/dtpRefKeys.h"
@@ -75,24 +75,24 @@ dtpAttributeGroupValue dtpAttributeGroupRef::fetchGroupValues() const
                                                                           object, group, getVersionObject());
 }
 
-std::unique_ptr<dtpPageItemText> dtpAttributeGroupRef::fullOptionsCopy(dtpPageItemText& item)
+std::unique_ptr<dtpTagTextItem> dtpAttributeGroupRef::fullOptionsCopy(dtpTagTextItem& item)
 {
-    std::unique_ptr<dtpPageItemText> work = dtpRefSupport::workingCopy(item);
+    std::unique_ptr<dtpTagTextItem> work = dtpRefSupport::workingCopy(item);
     fFullOptions = std::make_unique<dtpUpdateOptions>(item.isForcedUpdate());
     work->setUpdateOptions(fFullOptions.get());
     return work;
 }
 
-void dtpAttributeGroupRef::collectContentAttributes(dtpTOVATextIterator* iterator, dtpPageItemText* item)
+void dtpAttributeGroupRef::collectContentAttributes(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
 {
     fContentAttribIDs.clear();
     if (!item)
         return;
-    std::unique_ptr<dtpPageItemText> work = fullOptionsCopy(*item);
+    std::unique_ptr<dtpTagTextItem> work = fullOptionsCopy(*item);
     processNested(iterator, work.get());
 }
 
-void dtpAttributeGroupRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child,
+void dtpAttributeGroupRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child,
                                            std::int64_t start, std::int64_t)
 {
     const dtpAttribID id = child.getAttribID();
@@ -106,13 +106,13 @@ void dtpAttributeGroupRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpPag
 }
 
 void dtpAttributeGroupRef::retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end,
-                                        dtpPageItemText& item, const std::wstring& attribute)
+                                        dtpTagTextItem& item, const std::wstring& attribute)
 {
     dtpRefSupport::retargetRange(*this, iterator, start, end, item,
                                  [&](dtpRef& tag) { tag.setAttribute(kAttribute, attribute); });
 }
 
-bool dtpAttributeGroupRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+bool dtpAttributeGroupRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!item || !iterator || !helper)
@@ -165,10 +165,10 @@ bool dtpAttributeGroupRef::process(dtpTOVATextIterator* iterator, dtpPageItemTex
     return merge(contentStart, contentEnd, *item, values);
 }
 
-bool dtpAttributeGroupRef::merge(std::int64_t contentStart, std::int64_t contentEnd, dtpPageItemText& item,
+bool dtpAttributeGroupRef::merge(std::int64_t contentStart, std::int64_t contentEnd, dtpTagTextItem& item,
                                  const dtpAttributeGroupValue& values)
 {
-    std::unique_ptr<dtpPageItemText> work = fullOptionsCopy(item);
+    std::unique_ptr<dtpTagTextItem> work = fullOptionsCopy(item);
     std::vector<std::wstring> entries;
     for (const dtpAttributeValue& value : values.fValues)
         entries.push_back(value.fAttribID.fID);
@@ -186,7 +186,7 @@ bool dtpAttributeGroupRef::merge(std::int64_t contentStart, std::int64_t content
 }
 
 void dtpAttributeGroupRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator,
-                                        dtpPageItemText* item, bool)
+                                        dtpTagTextItem* item, bool)
 {
     performAction(item, this, false);
     collectContentAttributes(iterator, item);
@@ -194,7 +194,7 @@ void dtpAttributeGroupRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIter
                            getVersionObject(), dtpRefSupport::plannedPage(item), fContentAttribIDs);
 }
 
-void dtpAttributeGroupRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpPageItemText*)
+void dtpAttributeGroupRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpTagTextItem*)
 {
     const dtpTOVAObjectRef object = getObjectRef();
     if (!object.isEmpty())
@@ -202,7 +202,7 @@ void dtpAttributeGroupRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATe
 }
 
 void dtpAttributeGroupRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                                         dtpTOVATextIterator* iterator, dtpPageItemText* item,
+                                         dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                                          std::int64_t textIndex, bool fromText)
 {
     const std::int64_t start = iterator ? iterator->getOffset() : textIndex;
@@ -256,7 +256,7 @@ bool dtpAttributeGroupAttributeRef::setAttribID(const dtpAttribID& attribute)
     return true;
 }
 
-bool dtpAttributeGroupAttributeRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+bool dtpAttributeGroupAttributeRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
 {
     performAction(item, this, false);
     fLiteralForm = iterator && iterator->getMatchState() == dtpTOVATextIterator::kTag;
@@ -264,7 +264,7 @@ bool dtpAttributeGroupAttributeRef::process(dtpTOVATextIterator* iterator, dtpPa
                                       "dtpAttributeGroupAttributeRef should be in ref form\n");
 }
 
-bool dtpAttributeGroupAttributeRef::performAction(dtpPageItemText* item, dtpRef* target, bool flag)
+bool dtpAttributeGroupAttributeRef::performAction(dtpTagTextItem* item, dtpRef* target, bool flag)
 {
     bool changed = dtpRef::performAction(item, target, flag || !item || !item->hasUpdateOptions());
     if (!target)

@@ -18,7 +18,7 @@ public:
     dtpAttributeGroupRef(const dtpPlaceData& placeData, dtpRef* refContext);
     ~dtpAttributeGroupRef() override;
 
-    void handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child, std::int64_t start,
+    void handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child, std::int64_t start,
                          std::int64_t end) override;
     dtpPlaceData getPlaceData() const override;
     // The start tag directly followed by the end tag.
@@ -27,31 +27,31 @@ public:
     dtpAttribID getAttribID() const override;
     bool setObjectRef(const dtpTOVAObjectRef& object) override;
     dtpTOVAObjectRef getObjectRef() const override;
-    bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode) override;
-    void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
+    void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                       bool insideRepeat) override;
-    void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpPageItemText* item) override;
+    void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpTagTextItem* item) override;
     void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                       dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                        bool fromText) override;
     bool hasCompleteVersion() const override;
 
-    void collectContentAttributes(dtpTOVATextIterator* iterator, dtpPageItemText* item);
+    void collectContentAttributes(dtpTOVATextIterator* iterator, dtpTagTextItem* item);
     dtpAttributeGroupValue fetchGroupValues() const;
-    void retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end, dtpPageItemText& item,
+    void retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end, dtpTagTextItem& item,
                       const std::wstring& attribute);
     // The block without values: back to literal template text, or kept in "DELT".
-    void handleNoValues(dtpTOVATextIterator& iterator, dtpPageItemText& item, std::int64_t tagStart,
+    void handleNoValues(dtpTOVATextIterator& iterator, dtpTagTextItem& item, std::int64_t tagStart,
                         std::int64_t tagEnd, bool changed, int counterType);
 
     std::set<dtpAttribID> fValueAttribIDs;
     std::set<dtpAttribID> fContentAttribIDs;
 
 private:
-    bool merge(std::int64_t contentStart, std::int64_t contentEnd, dtpPageItemText& item,
+    bool merge(std::int64_t contentStart, std::int64_t contentEnd, dtpTagTextItem& item,
                const dtpAttributeGroupValue& values);
     // The item's copy with full update options, forced as the item is.
-    std::unique_ptr<dtpPageItemText> fullOptionsCopy(dtpPageItemText& item);
+    std::unique_ptr<dtpTagTextItem> fullOptionsCopy(dtpTagTextItem& item);
     std::unique_ptr<dtpUpdateOptions> fFullOptions;
 };
 
@@ -70,12 +70,12 @@ public:
     // Refused while the copy's own object is an attribute object.
     bool setObjectRef(const dtpTOVAObjectRef& object) override;
     dtpTOVAObjectRef getObjectRef() const override;
-    bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode) override;
+    bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
     // Tags about the attribute itself take the attribute as their object;
     // value tags take its ID and the group's object.
-    bool performAction(dtpPageItemText* item, dtpRef* target, bool flag) override;
-    void addDBQueryTo(dtpQueryHolder&, dtpTOVATextIterator*, dtpPageItemText*, bool) override {}
-    void getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, dtpTOVATextIterator*, dtpPageItemText*,
+    bool performAction(dtpTagTextItem* item, dtpRef* target, bool flag) override;
+    void addDBQueryTo(dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*, bool) override {}
+    void getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*,
                        std::int64_t, bool) override {}
     bool hasCompleteVersion() const override { return true; }
     bool setAttribID(const dtpAttribID& attribute);

@@ -44,7 +44,7 @@ dtpCondRef::~dtpCondRef()
         fChildren.pop_back();
 }
 
-bool dtpCondRef::processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+bool dtpCondRef::processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                               bool excludedHasValue)
 {
     bool allRequired = false;
@@ -84,7 +84,7 @@ dtpPlaceData dtpCondRef::getPlaceData() const
 
 std::wstring dtpCondRef::getTagText() const { return toString(kStartTag); }
 
-bool dtpCondRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+bool dtpCondRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!item || !iterator || !helper || item->isEmptyValue())
@@ -160,7 +160,7 @@ bool dtpCondRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, s
     return true;
 }
 
-void dtpCondRef::forEachKeptTag(dtpPageItemText* item,
+void dtpCondRef::forEachKeptTag(dtpTagTextItem* item,
                                 const std::function<void(dtpRef&, dtpTOVATextIterator&)>& visit)
 {
     const std::wstring kept = getDeletedText();
@@ -177,7 +177,7 @@ void dtpCondRef::forEachKeptTag(dtpPageItemText* item,
 }
 
 void dtpCondRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                               dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                               dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                                bool fromText)
 {
     if (getDeletedText().empty()) {
@@ -211,7 +211,7 @@ void dtpCondRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
         manipulator.addCondRefUpdate(context, workspace, object, iterator->getOffset(), iterator->getPosition());
 }
 
-bool dtpCondRef::compareWithDB(dtpTOVATextIterator*, dtpPageItemText* item, dtpAttributeUpdateData& record)
+bool dtpCondRef::compareWithDB(dtpTOVATextIterator*, dtpTagTextItem* item, dtpAttributeUpdateData& record)
 {
     bool allEmpty = true;
     bool firstSeen = false;
@@ -250,7 +250,7 @@ void dtpCondRef::updateAfterMove()
         child->updateAfterMove();
 }
 
-bool dtpCondRef::continuePlace(dtpPageItemText* item)
+bool dtpCondRef::continuePlace(dtpTagTextItem* item)
 {
     for (const std::unique_ptr<dtpRef>& child : fChildren)
         if (!child->isPlaceComplete() && !child->continuePlace(item))

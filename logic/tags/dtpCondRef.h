@@ -16,21 +16,21 @@ public:
     explicit dtpCondRef(const dtpPlaceData& placeData);
     ~dtpCondRef() override;
 
-    bool processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    bool processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                       bool excludedHasValue) override;
     std::wstring getOpeningText() const override;
     std::wstring getClosingText() const override;
     dtpPlaceData getPlaceData() const override;
     std::wstring getTagText() const override;
-    bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode) override;
+    bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
     void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                       dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                        bool fromText) override;
     bool isPlaceComplete() const override;
     void updateAfterMove() override;
-    bool continuePlace(dtpPageItemText* item) override;
+    bool continuePlace(dtpTagTextItem* item) override;
     bool hasCompleteVersion() const override { return true; }
-    bool compareWithDB(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpAttributeUpdateData& record) override;
+    bool compareWithDB(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpAttributeUpdateData& record) override;
 
     std::wstring getEndTagText() const { return toString(kEndTag); }
 
@@ -39,5 +39,5 @@ public:
 
 private:
     // The tags directly inside the first tag kept in "DELT".
-    void forEachKeptTag(dtpPageItemText* item, const std::function<void(dtpRef&, dtpTOVATextIterator&)>& visit);
+    void forEachKeptTag(dtpTagTextItem* item, const std::function<void(dtpRef&, dtpTOVATextIterator&)>& visit);
 };

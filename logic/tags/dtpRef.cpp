@@ -40,7 +40,7 @@ dtpRef::dtpRef(const dtpPlaceData& placeData, dtpRef* refContext) : fParentRef(r
 
 dtpRef::~dtpRef() = default;
 
-bool dtpRef::processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+bool dtpRef::processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                           bool excludedHasValue)
 {
     if (!child) {
@@ -72,7 +72,7 @@ std::wstring dtpRef::resolveSeparator(const std::wstring& text) const
     return out;
 }
 
-void dtpRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child,
+void dtpRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child,
                              std::int64_t start, std::int64_t end)
 {
     if (fParentRef) {
@@ -109,16 +109,16 @@ bool dtpRef::setObjectRef(const dtpTOVAObjectRef&) { return false; }
 dtpTOVAObjectRef dtpRef::getObjectRef() const { return dtpTOVAObjectRef(); }
 std::wstring dtpRef::getVersionObject() const { return std::wstring(); }
 bool dtpRef::setVersionObject(const std::wstring&) { return false; }
-bool dtpRef::process(dtpTOVATextIterator*, dtpPageItemText*, std::int32_t) { return true; }
+bool dtpRef::process(dtpTOVATextIterator*, dtpTagTextItem*, std::int32_t) { return true; }
 
-bool dtpRef::performAction(dtpPageItemText* item, dtpRef* target, bool flag)
+bool dtpRef::performAction(dtpTagTextItem* item, dtpRef* target, bool flag)
 {
     if (fParentRef)
         return fParentRef->performAction(item, target, flag);
     return item ? item->performAction(target, flag) : false;
 }
 
-void dtpRef::processNested(dtpTOVATextIterator* iterator, dtpPageItemText* item)
+void dtpRef::processNested(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
 {
     if (!iterator || !item)
         return;
@@ -143,14 +143,14 @@ void dtpRef::processNested(dtpTOVATextIterator* iterator, dtpPageItemText* item)
     });
 }
 
-void dtpRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item, bool)
+void dtpRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item, bool)
 {
     fVisitData = &queries;
     processNested(iterator, item);
     fVisitData = nullptr;
 }
 
-void dtpRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpPageItemText* item)
+void dtpRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpTagTextItem* item)
 {
     fObjectRefSet = &objects;
     processNested(iterator, item);
@@ -158,7 +158,7 @@ void dtpRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* it
 }
 
 void dtpRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                           dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t, bool fromText)
+                           dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t, bool fromText)
 {
     fUpdateManipulator = &manipulator;
     fVisitData = &queries;
@@ -170,19 +170,19 @@ void dtpRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryH
 
 bool dtpRef::isPlainAttributeRef() const { return false; }
 std::vector<std::wstring> dtpRef::splitValue(const std::wstring& text) const { return {text}; }
-bool dtpRef::hasValue(dtpPageItemText*) { return false; }
+bool dtpRef::hasValue(dtpTagTextItem*) { return false; }
 bool dtpRef::isPlaceComplete() const { return fPendingRef ? fPendingRef->isPlaceComplete() : true; }
 void dtpRef::updateAfterMove() {}
 
-bool dtpRef::continuePlace(dtpPageItemText* item)
+bool dtpRef::continuePlace(dtpTagTextItem* item)
 {
     return fPendingRef ? fPendingRef->continuePlace(item) : isPlaceComplete();
 }
 
 std::wstring dtpRef::getPlacedValue() const { return std::wstring(); }
-bool dtpRef::compareWithDB(dtpTOVATextIterator*, dtpPageItemText*, dtpAttributeUpdateData&) { return false; }
+bool dtpRef::compareWithDB(dtpTOVATextIterator*, dtpTagTextItem*, dtpAttributeUpdateData&) { return false; }
 
-bool dtpRef::processRange(std::int64_t start, std::int64_t end, dtpPageItemText* item)
+bool dtpRef::processRange(std::int64_t start, std::int64_t end, dtpTagTextItem* item)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!item || !helper) {
@@ -221,7 +221,7 @@ void dtpRef::setTextDeleted(const std::wstring& text)
     setAttribute(kDeletedText, text);
 }
 
-bool dtpRef::restoreDeletedText(std::int64_t position, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+bool dtpRef::restoreDeletedText(std::int64_t position, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                                 bool processInserted)
 {
     const std::wstring saved = getDeletedText();

@@ -19,7 +19,7 @@
 
 class dtpAttributeUpdateData;
 class dtpFrameUpdateDataManipulator;
-class dtpPageItemText;
+class dtpTagTextItem;
 class dtpPageItemTextHelper;
 class dtpPlaceData;
 class dtpQueryHolder;
@@ -39,14 +39,14 @@ public:
 
     // Processes the child (when one was made) and takes over its value flag;
     // without a child the factory's flag for an excluded tag counts.
-    virtual bool processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    virtual bool processChild(std::unique_ptr<dtpRef>& child, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                               bool excludedHasValue);
     // Backslash escapes: n and r a paragraph return, t a tab, two backslashes one.
     virtual std::wstring resolveSeparator(const std::wstring& text) const;
     // What surrounds deleted text kept in "DELT".
     virtual std::wstring getOpeningText() const = 0;
     virtual std::wstring getClosingText() const = 0;
-    virtual void handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child,
+    virtual void handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child,
                                  std::int64_t start, std::int64_t end);
     virtual dtpPlaceData getPlaceData() const;
     virtual std::wstring getTagText() const;
@@ -62,33 +62,33 @@ public:
     virtual dtpTOVAObjectRef getObjectRef() const;
     virtual std::wstring getVersionObject() const;
     virtual bool setVersionObject(const std::wstring& versionObject);
-    virtual bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode);
+    virtual bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode);
     // The parent decides, else the text item.
-    virtual bool performAction(dtpPageItemText* item, dtpRef* target, bool flag);
+    virtual bool performAction(dtpTagTextItem* item, dtpRef* target, bool flag);
     // Walks the tags of the content with the visit payload.
-    virtual void processNested(dtpTOVATextIterator* iterator, dtpPageItemText* item);
-    virtual void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    virtual void processNested(dtpTOVATextIterator* iterator, dtpTagTextItem* item);
+    virtual void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                               bool insideRepeat);
-    virtual void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpPageItemText* item);
+    virtual void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpTagTextItem* item);
     virtual void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                               dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                               dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                                bool fromText);
     virtual bool isPlainAttributeRef() const;
     virtual std::vector<std::wstring> splitValue(const std::wstring& text) const;
-    virtual bool hasValue(dtpPageItemText* item);
+    virtual bool hasValue(dtpTagTextItem* item);
     virtual bool isPlaceComplete() const;
     virtual void updateAfterMove();
-    virtual bool continuePlace(dtpPageItemText* item);
+    virtual bool continuePlace(dtpTagTextItem* item);
     virtual bool hasCompleteVersion() const = 0;
     virtual std::wstring getPlacedValue() const;
     // True when what the tag stored still matches the server.
-    virtual bool compareWithDB(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpAttributeUpdateData& record);
+    virtual bool compareWithDB(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpAttributeUpdateData& record);
 
     // Processes every tag in [start, end) of the item's story.
-    bool processRange(std::int64_t start, std::int64_t end, dtpPageItemText* item);
+    bool processRange(std::int64_t start, std::int64_t end, dtpTagTextItem* item);
     void setTextDeleted(const std::wstring& text);
     // Puts "DELT" back in place of the empty tag at the position.
-    bool restoreDeletedText(std::int64_t position, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    bool restoreDeletedText(std::int64_t position, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                             bool processInserted);
     // The range "DB" and "DA" ask to delete around the tag.
     bool computeDeleteRange(dtpTOVATextIterator* iterator, std::int64_t& start, std::int64_t& end);

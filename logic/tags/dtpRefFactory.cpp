@@ -2,7 +2,7 @@
 
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/dtpPageItemText.h"
+#include "logic/tags/dtpTagTextItem.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpRefKeys.h"
 #include "logic/tags/dtpAttributeGroupRef.h"
@@ -47,7 +47,7 @@ const std::array<TagClass, 7>& tagClasses()
     return classes;
 }
 
-bool kept(const dtpRef& tag, Keep keep, const dtpPageItemText& item)
+bool kept(const dtpRef& tag, Keep keep, const dtpTagTextItem& item)
 {
     const dtpUpdateOptions* options = item.getUpdateOptions();
     if (!options || keep == Keep::kAlways)
@@ -68,7 +68,7 @@ bool kept(const dtpRef& tag, Keep keep, const dtpPageItemText& item)
 
 }  // namespace
 
-void createRefHandler(std::unique_ptr<dtpRef>& result, dtpPageItemText* item, dtpTOVATextIterator* iterator,
+void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtpTOVATextIterator* iterator,
                       bool& hasValue, dtpRef* parent)
 {
     result.reset();

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class dtpPageItemText;
+class dtpTagTextItem;
 class dtpRef;
 class dtpTOVATextIterator;
 
 // hasValue is set when a resolved tag is left alone by the update options.
-void createRefHandler(std::unique_ptr<dtpRef>& result, dtpPageItemText* item, dtpTOVATextIterator* iterator,
+void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtpTOVATextIterator* iterator,
                       bool& hasValue, dtpRef* parent);

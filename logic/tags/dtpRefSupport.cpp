@@ -3,7 +3,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemFactory.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpRefFactory.h"
 
@@ -59,12 +59,12 @@ std::int64_t storyEnd(dtpPageItemTextHelper& helper)
     return helper.getTextRange().fStoryLast;
 }
 
-std::wstring plannedPage(dtpPageItemText* item)
+std::wstring plannedPage(dtpTagTextItem* item)
 {
     return item ? item->getPlaceData().fPlannedPageID : std::wstring();
 }
 
-std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpPageItemText& item, std::int64_t start, std::int64_t end)
+std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpTagTextItem& item, std::int64_t start, std::int64_t end)
 {
     dtpPageItemTextHelper* helper = item.getPageItemTextHelper();
     if (!helper)
@@ -77,7 +77,7 @@ std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpPageItemText& item, std::i
     return iterator;
 }
 
-void forEachTag(dtpTOVATextIterator& iterator, dtpPageItemText* item, dtpRef* parent,
+void forEachTag(dtpTOVATextIterator& iterator, dtpTagTextItem* item, dtpRef* parent,
                 const std::function<void(std::unique_ptr<dtpRef>&, bool)>& visit)
 {
     while (iterator.next() != 0) {
@@ -88,20 +88,16 @@ void forEachTag(dtpTOVATextIterator& iterator, dtpPageItemText* item, dtpRef* pa
     }
 }
 
-std::unique_ptr<dtpPageItemText> workingCopy(dtpPageItemText& item)
+std::unique_ptr<dtpTagTextItem> workingCopy(dtpTagTextItem& item)
 {
-    dtpPageItemHelper* helper = item.getPageItemHelper();
-    auto copy = std::make_unique<dtpPageItemText>(helper ? helper->clone() : nullptr, item.createTextHelper(),
-                                                  nullptr);
-    copy->copySettingsFrom(&item);
-    return copy;
+    return item.createWorkingCopy();
 }
 
 }  // namespace dtpRefSupport
 
 namespace dtpRefSupport {
 
-bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpPageItemText* item, const std::wstring& endTag,
+bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpTagTextItem* item, const std::wstring& endTag,
                  const char* literalAlert)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
@@ -124,7 +120,7 @@ bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpPageItemText* i
     return copy.processRange(contentStart, contentStart + contentLength, item);
 }
 
-bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpPageItemText& item, const AreaTemplate& at,
+bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpTagTextItem& item, const AreaTemplate& at,
                 const std::wstring& separator, std::size_t count,
                 const std::function<std::unique_ptr<dtpRef>(std::size_t)>& makeCopy,
                 const std::function<void(std::size_t, std::int64_t, std::int64_t, dtpRef&)>& decorate)
@@ -155,7 +151,7 @@ bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpPageItemText& it
 }
 
 void retargetRange(dtpRef& area, dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end,
-                   dtpPageItemText& item, const std::function<void(dtpRef&)>& set)
+                   dtpTagTextItem& item, const std::function<void(dtpRef&)>& set)
 {
     iterator.restart(start);
     iterator.setLimit(end);
@@ -170,7 +166,7 @@ void retargetRange(dtpRef& area, dtpTOVATextIterator& iterator, std::int64_t sta
     });
 }
 
-void mergeCopies(dtpRef& area, dtpPageItemText& item, dtpPageItemText& work, std::int64_t contentStart,
+void mergeCopies(dtpRef& area, dtpTagTextItem& item, dtpTagTextItem& work, std::int64_t contentStart,
                  std::int64_t contentEnd, const std::vector<std::wstring>& entries,
                  const std::function<std::wstring(dtpRef&)>& keyOf,
                  const std::function<void(dtpTOVATextIterator&, std::int64_t, std::int64_t, std::size_t)>& retarget,

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/model/dtpPageItemText.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpTagTextItem.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class dtpUpdateOptions;
 
 namespace dtpRefSupport {
 
-inline dtpPageItemTextHelper* textHelper(dtpPageItemText* item)
+inline dtpPageItemTextHelper* textHelper(dtpTagTextItem* item)
 {
     return item ? item->getPageItemTextHelper() : nullptr;
 }
@@ -27,14 +27,14 @@ inline std::int32_t narrow(std::int64_t index) { return static_cast<std::int32_t
 // The story's end index, which grows by exactly what an edit inserts.
 std::int64_t storyEnd(dtpPageItemTextHelper& helper);
 // "PL" of the item's placed position.
-std::wstring plannedPage(dtpPageItemText* item);
+std::wstring plannedPage(dtpTagTextItem* item);
 
 // A tag iterator over the item's story, restarted at start and limited at end.
-std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpPageItemText& item, std::int64_t start, std::int64_t end);
+std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpTagTextItem& item, std::int64_t start, std::int64_t end);
 
 // For each tag the iterator finds: the factory's object (or null, with the
 // factory's value flag for a tag it left alone).
-void forEachTag(dtpTOVATextIterator& iterator, dtpPageItemText* item, dtpRef* parent,
+void forEachTag(dtpTOVATextIterator& iterator, dtpTagTextItem* item, dtpRef* parent,
                 const std::function<void(std::unique_ptr<dtpRef>&, bool excludedHasValue)>& visit);
 
 // Suspends the iterator for an edit and resumes it after the remembered position.
@@ -50,12 +50,12 @@ private:
 };
 
 // The working item of a merge: clones of the item's helpers and its settings.
-std::unique_ptr<dtpPageItemText> workingCopy(dtpPageItemText& item);
+std::unique_ptr<dtpTagTextItem> workingCopy(dtpTagTextItem& item);
 
 // A copy of a repeated area (TOVAOBJ, TOVAAGOBJ): a literal one is turned
 // into a mark first (with the alert); then its mark takes the tag's keys and
 // its content is processed.
-bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpPageItemText* item, const std::wstring& endTag,
+bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpTagTextItem* item, const std::wstring& endTag,
                  const char* literalAlert);
 
 // Writes one marked copy of the template [contentStart, contentEnd) per
@@ -70,7 +70,7 @@ struct AreaTemplate {
     std::int64_t fTagEnd = 0;
     std::int64_t fStoryEndBefore = 0;
 };
-bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpPageItemText& item, const AreaTemplate& at,
+bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpTagTextItem& item, const AreaTemplate& at,
                 const std::wstring& separator, std::size_t count,
                 const std::function<std::unique_ptr<dtpRef>(std::size_t)>& makeCopy,
                 const std::function<void(std::size_t, std::int64_t, std::int64_t, dtpRef&)>& decorate);
@@ -78,7 +78,7 @@ bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpPageItemText& it
 // Re-targets the copies in [start, end): each tag found is set by the
 // setter and processed without counting updates.
 void retargetRange(dtpRef& area, dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end,
-                   dtpPageItemText& item, const std::function<void(dtpRef&)>& set);
+                   dtpTagTextItem& item, const std::function<void(dtpRef&)>& set);
 
 // How the copies of a repeated area follow its current entries.
 struct MergeRules {
@@ -94,7 +94,7 @@ struct MergeRules {
 // values); the others are re-targeted to new entries or deleted, and the
 // entries left over are appended as copies of the first copy, each after the
 // separator. Each change counts in the rules' counter.
-void mergeCopies(dtpRef& area, dtpPageItemText& item, dtpPageItemText& work, std::int64_t contentStart,
+void mergeCopies(dtpRef& area, dtpTagTextItem& item, dtpTagTextItem& work, std::int64_t contentStart,
                  std::int64_t contentEnd, const std::vector<std::wstring>& entries,
                  const std::function<std::wstring(dtpRef&)>& keyOf,
                  const std::function<void(dtpTOVATextIterator&, std::int64_t, std::int64_t, std::size_t)>& retarget,

@@ -3,7 +3,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/place/dtpDiagnosticInfo.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
@@ -102,13 +102,13 @@ void dtpRepeatRef::fetchObjects(const std::wstring& plannedPage)
 }
 
 void dtpRepeatRef::retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end,
-                                dtpPageItemText& item, const dtpTOVAObjectRef& object)
+                                dtpTagTextItem& item, const dtpTOVAObjectRef& object)
 {
     dtpRefSupport::retargetRange(*this, iterator, start, end, item,
                                  [&](dtpRef& tag) { tag.setObjectRef(object); });
 }
 
-bool dtpRepeatRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+bool dtpRepeatRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!item || !iterator || !helper || item->isEmptyValue())
@@ -155,9 +155,9 @@ bool dtpRepeatRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item,
     return merge(contentStart, contentEnd, *item);
 }
 
-bool dtpRepeatRef::merge(std::int64_t contentStart, std::int64_t contentEnd, dtpPageItemText& item)
+bool dtpRepeatRef::merge(std::int64_t contentStart, std::int64_t contentEnd, dtpTagTextItem& item)
 {
-    std::unique_ptr<dtpPageItemText> work = dtpRefSupport::workingCopy(item);
+    std::unique_ptr<dtpTagTextItem> work = dtpRefSupport::workingCopy(item);
     fetchObjects(dtpRefSupport::plannedPage(&item));
     const auto key = [](const dtpTOVAObjectRef& object) { return object.fObjectID + L'\n' + object.fObjectType; };
     std::vector<std::wstring> entries;
@@ -177,7 +177,7 @@ bool dtpRepeatRef::merge(std::int64_t contentStart, std::int64_t contentEnd, dtp
     return true;
 }
 
-void dtpRepeatRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+void dtpRepeatRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                                 bool insideRepeat)
 {
     performAction(item, this, false);
@@ -191,7 +191,7 @@ void dtpRepeatRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* it
     queries.leaveRepeat();
 }
 
-void dtpRepeatRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child,
+void dtpRepeatRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child,
                                    std::int64_t start, std::int64_t)
 {
     if (fObjectRefSet && !child.getObjectRef().isEmpty())
@@ -209,7 +209,7 @@ void dtpRepeatRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemTex
 }
 
 void dtpRepeatRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                                 dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                                 dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                                  bool fromText)
 {
     dtpObjectRefSet used;
@@ -252,14 +252,14 @@ bool dtpRepeatObjectRef::setObjectRef(const dtpTOVAObjectRef& object)
 
 dtpTOVAObjectRef dtpRepeatObjectRef::getObjectRef() const { return objectKeys(); }
 
-bool dtpRepeatObjectRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+bool dtpRepeatObjectRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
 {
     fLiteralForm = iterator && iterator->getMatchState() == dtpTOVATextIterator::kTag;
     return dtpRefSupport::processCopy(*this, iterator, item, L"</" + kRepeatObjectRef + L">",
                                       "dtpRepeatObjectRef should be in ref form\n");
 }
 
-bool dtpRepeatObjectRef::performAction(dtpPageItemText* item, dtpRef* target, bool flag)
+bool dtpRepeatObjectRef::performAction(dtpTagTextItem* item, dtpRef* target, bool flag)
 {
     bool changed = dtpRef::performAction(item, target, true);
     if (!flag && target)

@@ -15,17 +15,17 @@ public:
     dtpRepeatRef(const dtpPlaceData& placeData, dtpRef* refContext);
     ~dtpRepeatRef() override;
 
-    void handleNestedRef(dtpTOVATextIterator* iterator, dtpPageItemText* item, dtpRef& child, std::int64_t start,
+    void handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child, std::int64_t start,
                          std::int64_t end) override;
     dtpPlaceData getPlaceData() const override;
     std::wstring getTagText() const override;
     bool setObjectRef(const dtpTOVAObjectRef& object) override;
     dtpTOVAObjectRef getObjectRef() const override;
-    bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode) override;
-    void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
+    void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                       bool insideRepeat) override;
     void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                       dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                        bool fromText) override;
     bool hasCompleteVersion() const override { return true; }
 
@@ -33,13 +33,13 @@ public:
     // The style key's text for the copy at index of copies 0..last.
     const std::wstring& getStyleForItem(std::size_t index, std::size_t last) const;
     void fetchObjects(const std::wstring& plannedPage);
-    void retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end, dtpPageItemText& item,
+    void retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end, dtpTagTextItem& item,
                       const dtpTOVAObjectRef& object);
 
     std::vector<dtpObjectDetail> fObjects;
 
 private:
-    bool merge(std::int64_t contentStart, std::int64_t contentEnd, dtpPageItemText& item);
+    bool merge(std::int64_t contentStart, std::int64_t contentEnd, dtpTagTextItem& item);
 };
 
 // One copy of a repeat area: the child object it stands for.
@@ -54,11 +54,11 @@ public:
     std::wstring getTagText() const override;
     bool setObjectRef(const dtpTOVAObjectRef& object) override;
     dtpTOVAObjectRef getObjectRef() const override;
-    bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode) override;
+    bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
     // The tags inside take this copy's object unless the flag is set.
-    bool performAction(dtpPageItemText* item, dtpRef* target, bool flag) override;
-    void addDBQueryTo(dtpQueryHolder&, dtpTOVATextIterator*, dtpPageItemText*, bool) override {}
-    void getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, dtpTOVATextIterator*, dtpPageItemText*,
+    bool performAction(dtpTagTextItem* item, dtpRef* target, bool flag) override;
+    void addDBQueryTo(dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*, bool) override {}
+    void getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*,
                        std::int64_t, bool) override {}
     bool hasCompleteVersion() const override { return true; }
 

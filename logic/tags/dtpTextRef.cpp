@@ -5,8 +5,6 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
-#include "logic/model/dtpPageItemFactory.h"
-#include "logic/model/dtpPageItemIterator.h"
 #include "logic/place/dtpDiagnosticInfo.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpAttributeGroupInterface.h"
@@ -165,7 +163,7 @@ dtpAttributeValue dtpTextRef::fetchAttributeValue(const dtpContextID& context, c
     return service.getAttributeValue(context, workspace, object, attribute, versionObject, plannedPage);
 }
 
-dtpAttributeValue dtpTextRef::getValueRecord(dtpPageItemText* item) const
+dtpAttributeValue dtpTextRef::getValueRecord(dtpTagTextItem* item) const
 {
     if (item && item->isEmptyValue())
         return dtpAttributeValue();
@@ -178,26 +176,9 @@ dtpAttributeValue dtpTextRef::getValueRecord(dtpPageItemText* item) const
         dtpAttributeValue record;
         if (object.isEmpty() || context.isEmpty() || !item)
             return record;
-        // The text of a key letter frame of the same document, preferably on
-        // the item's own page.
-        const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
-        std::unique_ptr<dtpPageItemIterator> items = createDocumentRefItemIterator(options, *item);
-        const std::int32_t page = item->getPageItemHelper() ? item->getPageItemHelper()->getPageIndex() : -1;
-        while (items && items->next()) {
-            std::unique_ptr<dtpPageItem> frame = items->getPageItem();
-            if (!frame)
-                continue;
-            const dtpTOVAPageItemDataHolder& data = frame->getTOVAPageItemData();
-            const bool sameVersion = versionObject.empty() ? data.getContextID() == context
-                                                           : data.fVersions.count(versionObject) > 0;
-            dtpPageItemTextHelper* helper = frame->getPageItemTextHelper();
-            if (data.fFrameType != 3 || data.fObject != object || !sameVersion || !helper)
-                continue;
-            const dtpTextRange range = helper->getTextRange();
-            record = dtpAttributeValue(attribute, helper->getText(range.fFrameStart, range.fFrameEnd, false, nullptr));
-            if (frame->getPageItemHelper() && frame->getPageItemHelper()->getPageIndex() == page)
-                break;
-        }
+        const std::wstring text = item->getKeyLetterText(object, context, versionObject);
+        if (!text.empty())
+            record = dtpAttributeValue(attribute, text);
         return record;
     }
 
@@ -216,7 +197,7 @@ dtpAttributeValue dtpTextRef::getValueRecord(dtpPageItemText* item) const
     return fetchAttributeValue(context, getWorkspaceID(), object, attribute, versionObject, plannedPage);
 }
 
-bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t)
+bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!item || !iterator || !helper)

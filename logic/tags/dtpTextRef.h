@@ -22,16 +22,16 @@ public:
     dtpAttribID getAttribID() const override;
     bool setObjectRef(const dtpTOVAObjectRef& object) override;
     dtpTOVAObjectRef getObjectRef() const override;
-    bool process(dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int32_t mode) override;
-    void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpPageItemText* item,
+    bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
+    void addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
                       bool insideRepeat) override;
-    void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpPageItemText* item) override;
+    void collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator* iterator, dtpTagTextItem* item) override;
     void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                       dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                        bool fromText) override;
     bool isPlainAttributeRef() const override;
     std::vector<std::wstring> splitValue(const std::wstring& text) const override;
-    bool hasValue(dtpPageItemText* item) override;
+    bool hasValue(dtpTagTextItem* item) override;
     // True when the attribute ID is known.
     bool hasCompleteVersion() const override;
     std::wstring getPlacedValue() const override;
@@ -45,10 +45,10 @@ public:
     // "PV"; for export data its digest form.
     void setPlacedValue(const std::wstring& text);
     // The value the tag stands for now.
-    dtpAttributeValue getValueRecord(dtpPageItemText* item) const;
+    dtpAttributeValue getValueRecord(dtpTagTextItem* item) const;
     // Takes the frame's attribute reference when the frame stands for one;
     // true when the frame has page item data.
-    bool adoptFrameAttributeRef(dtpPageItemText* item);
+    bool adoptFrameAttributeRef(dtpTagTextItem* item);
 
     // The value as process stores it in "PV", read from the server.
     static std::wstring getComparableAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,

@@ -4,7 +4,7 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpRefKeys.h"
 #include "logic/tags/dtpRefSupport.h"
 #include "logic/tags/dtpTextRef.h"
@@ -21,7 +21,7 @@ bool isAttributeObject(const dtpTOVAObjectRef& object)
 
 }  // namespace
 
-bool dtpTextRef::adoptFrameAttributeRef(dtpPageItemText* item)
+bool dtpTextRef::adoptFrameAttributeRef(dtpTagTextItem* item)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!helper)
@@ -38,7 +38,7 @@ bool dtpTextRef::adoptFrameAttributeRef(dtpPageItemText* item)
     return true;
 }
 
-void dtpTextRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator*, dtpPageItemText* item, bool)
+void dtpTextRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator*, dtpTagTextItem* item, bool)
 {
     // The object before the item's actions: a tag inside a repeat area comes
     // without one, so its query lands under the children's selector.
@@ -55,7 +55,7 @@ void dtpTextRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator*, dtp
                       getVersionObject(), dtpRefSupport::plannedPage(item));
 }
 
-void dtpTextRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpPageItemText*)
+void dtpTextRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpTagTextItem*)
 {
     const dtpTOVAObjectRef object = getObjectRef();
     if (!object.isEmpty())
@@ -63,7 +63,7 @@ void dtpTextRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator
 }
 
 void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
-                               dtpTOVATextIterator* iterator, dtpPageItemText* item, std::int64_t textIndex,
+                               dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                                bool fromText)
 {
     dtpPageItemTextHelper* helper = textHelper(item);
@@ -101,7 +101,7 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
 }
 
-bool dtpTextRef::hasValue(dtpPageItemText* item)
+bool dtpTextRef::hasValue(dtpTagTextItem* item)
 {
     if (getObjectRef().isEmpty())
         performAction(item, this, isAttributeObject(getObjectRefFromAttributes(kObjectID, kObjectType)));

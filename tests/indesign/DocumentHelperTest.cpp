@@ -8,7 +8,7 @@
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPagePlaceData.h"

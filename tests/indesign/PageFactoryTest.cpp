@@ -8,7 +8,7 @@
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemGroup.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpTOVAProgressBar.h"
 
 namespace indesigntest {

@@ -13,7 +13,7 @@
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemButton.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemMultiState.h"
 #include "logic/place/dtpPlacedPosition.h"
 

@@ -3,7 +3,7 @@
 #include "IteratorTestSupport.h"
 
 #include "logic/indesign/inTOVATextIterator.h"
-#include "logic/model/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemFactory.h"
 
 namespace indesigntest {
 namespace {

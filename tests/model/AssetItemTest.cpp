@@ -3,7 +3,7 @@
 // read, relinking, the dump and the small overrides.
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "tests/model/AssetTestSupport.h"

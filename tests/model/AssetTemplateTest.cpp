@@ -4,7 +4,7 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/place/dtpPlaceData.h"
 #include "tests/model/AssetTestSupport.h"
 

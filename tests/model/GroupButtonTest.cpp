@@ -1,5 +1,5 @@
 #include "logic/data/dtpFrameUpdateData.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/model/dtpPageItemMultiState.h"
 #include "tests/model/SectionTestSupport.h"

@@ -1,5 +1,5 @@
 #include "logic/core/dtpXMLElement.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "tests/model/SectionTestSupport.h"
 
 #include <gtest/gtest.h>

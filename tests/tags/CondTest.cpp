@@ -1,7 +1,7 @@
 // Condition tags: the content goes into "DELT" when a tag inside has no
 // value, and comes back when it has one again.
 #include "logic/data/dtpFrameUpdateData.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpCondRef.h"
 #include "tests/tags/TagsTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Repeat areas: one TOVAOBJ copy per child object, styled by position, and
 // the merge of the copies with the children of a later pass.
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/tags/dtpRepeatRef.h"
 #include "tests/tags/TagsTestSupport.h"

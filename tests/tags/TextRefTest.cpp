@@ -1,7 +1,7 @@
 // TOVAREF: values written in place of the tag, the placed value, the
 // empty-value rules, and the tag's queries and update records.
 #include "logic/data/dtpFrameUpdateData.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/tags/dtpTextRef.h"
 #include "tests/tags/TagsTestSupport.h"

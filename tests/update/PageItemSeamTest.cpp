@@ -1,7 +1,7 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "tests/update/UpdateFakes.h"
 

@@ -1,4 +1,4 @@
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/place/dtpPlaceData.h"

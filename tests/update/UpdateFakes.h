@@ -8,10 +8,10 @@
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/model/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "tests/support/model/FakeModel.h"
 

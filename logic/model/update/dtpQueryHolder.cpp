@@ -1,4 +1,4 @@
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpAttribID.h"

@@ -1,7 +1,7 @@
 #include "tests/support/model/FakeModel.h"
 
 #include "host/Object.h"
-#include "logic/model/update/dtpQueryHolder.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/model/dtpPageItemMultiState.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/model/FakeStory.h"
 
 #include "logic/data/dtpMountedItemRecord.h"
-#include "logic/model/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemText.h"
 #include "logic/tags/dtpRef.h"
 #include "tests/support/model/FakeModel.h"

@@ -8,7 +8,7 @@
 
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/model/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 
 #include <cstdint>
 #include <map>

@@ -1,0 +1,47 @@
+// What the tags read and ask of the text item whose story holds them: the
+// pass's action flags and options, the item's helpers and records, the
+// working copy an area is rebuilt in, and the key-letter text of its
+// document. The model's text page item implements it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class dtpContextID;
+class dtpPageItemTextHelper;
+class dtpPlacedPosition;
+class dtpRef;
+class dtpTOVAObjectRef;
+class dtpUpdateOptions;
+
+class dtpTagTextItem {
+public:
+    virtual ~dtpTagTextItem() = default;
+
+    virtual bool isEmptyValue() const = 0;
+    virtual bool isDontUpdateValue() const = 0;
+    virtual bool isForcedUpdate() const = 0;
+    virtual bool isRepeatAreaUpdate() const = 0;
+    virtual bool isAttributeGroupUpdate() const = 0;
+    virtual bool isChangedValuesOnly() const = 0;
+    virtual bool hasUpdateOptions() const = 0;
+    virtual const dtpUpdateOptions* getUpdateOptions() const = 0;
+    virtual void setUpdateOptions(const dtpUpdateOptions* options) = 0;
+    virtual std::uint8_t getUpdateState() const = 0;
+
+    virtual dtpPageItemTextHelper* getPageItemTextHelper() = 0;
+    virtual std::unique_ptr<dtpPageItemTextHelper> createTextHelper() = 0;
+    virtual dtpPlacedPosition getPlaceData() const = 0;
+    // Applies the pass's mask to the tag; true when the tag changed.
+    virtual bool performAction(dtpRef* tag, bool suppressObject) = 0;
+
+    // A copy over the same frame with its own text helper and this item's
+    // settings, in which an area's copies are built.
+    virtual std::unique_ptr<dtpTagTextItem> createWorkingCopy() = 0;
+    // The text of a key letter frame (frame type 3) of the object in the
+    // item's document, in the context or version; one on the item's own page
+    // first. Empty when there is none.
+    virtual std::wstring getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
+                                          const std::wstring& versionObject) = 0;
+};
