@@ -35,6 +35,47 @@ std::string defaultPlugInFolder(const char* argv0) {
     return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
 }
 
+// The options, one row each: the usage text is written from this table.
+struct Option {
+    const char* name;
+    const char* value;  // the value's placeholder, or null for a switch
+    const char* help;
+};
+
+constexpr Option kOptions[] = {
+    {"--plugins", "FOLDER", "load libquillon-logic.so and libquillon-ui.so from FOLDER (default: beside quillon-host)"},
+    {"--workspace", "FILE", "the session's workspace file (application preferences kept between runs)"},
+    {"--scripts", "FOLDER", "the host's scripts folder, as the plug-ins ask the host for it"},
+    {"--arg", "NAME=VALUE", "a script argument, read by the script with app.scriptArgs.getValue(NAME); repeatable"},
+    {"--desktop", nullptr, "run as the desktop application instead of the server"},
+    {"--help", nullptr, "print this text and exit"},
+};
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: quillon-host [OPTION ...] [PLUGIN.so ...] [SCRIPT.jsx|.js|.jsxbin]\n"
+                 "Starts the stand-in host, loads the plug-ins (both quillon plug-ins when none is named),\n"
+                 "runs their start-up services and the script, if any, then shuts down.\n"
+                 "Exit status: 0 done, 1 a plug-in or the script failed, 2 a usage error.\n\noptions:\n");
+    for (const Option& option : kOptions) {
+        std::string left = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        if (option.name == std::string("--help")) left = "-h, --help";
+        std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
+    }
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "quillon-host: %s\n", message.c_str());
+    printUsage(stderr);
+    return 2;
+}
+
+const Option* findOption(const std::string& name) {
+    for (const Option& option : kOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,41 +85,39 @@ int main(int argc, char** argv) {
     host::SessionOptions options;
     options.serverMode = true;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        options.arguments.push_back(arg);
-        if (arg == "--plugins" && i + 1 < argc) {
-            folder = argv[++i];
-            options.arguments.push_back(folder);
-        } else if (arg == "--workspace" && i + 1 < argc) {
-            options.workspaceFile = argv[++i];
-            options.arguments.push_back(options.workspaceFile);
-        } else if (arg == "--scripts" && i + 1 < argc) {
-            options.arguments.push_back(argv[++i]);
-        } else if (arg == "--arg" && i + 1 < argc) {
-            const std::string pair = argv[++i];
-            options.arguments.push_back(pair);
-            const auto eq = pair.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                std::fprintf(stderr, "quillon-host: --arg wants NAME=VALUE, not \"%s\"\n", pair.c_str());
-                return 2;
-            }
-            host::ScriptUtils::SetScriptArg(pair.substr(0, eq), pair.substr(eq + 1));
-        } else if (arg == "--desktop") {
-            options.serverMode = false;
-        } else if (arg == "--help") {
-            std::printf(
-                "usage: quillon-host [--plugins FOLDER] [--workspace FILE] [--desktop] [--scripts FOLDER]\n"
-                "                    [PLUGIN.so ...] [SCRIPT.jsx [--arg NAME=VALUE ...]]\n");
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            printUsage(stdout);
             return 0;
-        } else if (arg.rfind("--", 0) == 0) {
-            // Other options are the plug-ins' own; they read them from the session.
-        } else if (isScript(arg)) {
-            if (!script.empty()) {
-                std::fprintf(stderr, "quillon-host: one script at a time (%s and %s)\n", script.c_str(), arg.c_str());
-                return 2;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            const Option* option = findOption(arg);
+            if (!option) return usageError("unknown option " + arg);
+            options.arguments.push_back(arg);
+            if (!option->value) {
+                if (arg == "--desktop") options.serverMode = false;
+                continue;
             }
+            if (i + 1 >= argc) return usageError(arg + " wants a value (" + option->value + ")");
+            const std::string value = argv[++i];
+            options.arguments.push_back(value);
+            if (arg == "--plugins") {
+                folder = value;
+            } else if (arg == "--workspace") {
+                options.workspaceFile = value;
+            } else if (arg == "--arg") {
+                const auto eq = value.find('=');
+                if (eq == std::string::npos || eq == 0)
+                    return usageError("--arg wants NAME=VALUE, not \"" + value + "\"");
+                host::ScriptUtils::SetScriptArg(value.substr(0, eq), value.substr(eq + 1));
+            }
+            // --scripts is read from the session's arguments by the script model.
+        } else if (isScript(arg)) {
+            if (!script.empty()) return usageError("one script at a time (" + script + " and " + arg + ")");
+            options.arguments.push_back(arg);
             script = arg;
         } else {
+            options.arguments.push_back(arg);
             plugIns.push_back(arg);
         }
     }
