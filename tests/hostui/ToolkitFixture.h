@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/Builder.h"
+#include "host/Database.h"
 #include "host/Session.h"
 #include "host/ui/Actions.h"
 #include "host/ui/Drawing.h"
