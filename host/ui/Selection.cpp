@@ -68,7 +68,8 @@ public:
             InterfacePtr<ITableTextContainer> container(table->GetModel());
             if (container) story = container->GetTextModelRef();
         }
-        InterfacePtr<IFrameList> frames(story);
+        InterfacePtr<ITextModel> model(story);
+        InterfacePtr<IFrameList> frames(UIDRef(story.GetDataBase(), model ? model->GetFrameListUID() : kInvalidUID));
         if (!frames) return false;
         IDataBase* db = story.GetDataBase();
         for (UID column : frames->GetFrames()) {
