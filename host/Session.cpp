@@ -173,10 +173,11 @@ void Session::SetFrontDocument(IDataBase* db) {
 bool Session::HasWindow(IDataBase* db) const { return std::find(fWindows.begin(), fWindows.end(), db) != fWindows.end(); }
 
 void Session::OpenWindow(IDataBase* db) {
-    if (!db || HasWindow(db)) return;
-    fWindows.push_back(db);
+    if (!db) return;
+    const bool opened = !HasWindow(db);
+    if (opened) fWindows.push_back(db);
     fFront = db;
-    Signal(kLayoutWindowOpenedSignalResponderService, UIDRef(db, db->GetRootUID()));
+    if (opened) Signal(kLayoutWindowOpenedSignalResponderService, UIDRef(db, db->GetRootUID()));
 }
 
 void Session::CloseWindow(IDataBase* db) { std::erase(fWindows, db); }
