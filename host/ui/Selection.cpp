@@ -362,12 +362,15 @@ ActiveSelectionObserver::~ActiveSelectionObserver() { AutoDetach(); }
 void ActiveSelectionObserver::attachSelection() {
     IActiveContext* ac = contextOf();
     fCurrentSelection = ac ? ac->GetContextSelection() : nullptr;
-    if (fCurrentSelection && fCurrentSelection->GetSubject())
-        fCurrentSelection->GetSubject()->AttachObserver(this, kSelectionProtocol);
+    if (!fCurrentSelection) return;
+    // Kept while watched: its window may close before we hear of it.
+    fCurrentSelection->AddRef();
+    if (fCurrentSelection->GetSubject()) fCurrentSelection->GetSubject()->AttachObserver(this, kSelectionProtocol);
 }
 void ActiveSelectionObserver::detachSelection() {
-    if (fCurrentSelection && fCurrentSelection->GetSubject())
-        fCurrentSelection->GetSubject()->DetachObserver(this, kSelectionProtocol);
+    if (!fCurrentSelection) return;
+    if (fCurrentSelection->GetSubject()) fCurrentSelection->GetSubject()->DetachObserver(this, kSelectionProtocol);
+    fCurrentSelection->Release();
     fCurrentSelection = nullptr;
 }
 
@@ -376,6 +379,7 @@ void ActiveSelectionObserver::AutoAttach() {
     IActiveContext* ac = contextOf();
     if (!ac) return;
     fAttached = true;
+    ac->GetContextDocument();  // a change of the front document before now is no news
     if (ISubject* s = ac->GetContextSubject()) s->AttachObserver(this, kActiveContextIID);
     attachSelection();
 }

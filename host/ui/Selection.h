@@ -184,7 +184,7 @@ public:
     virtual void HandleSelectionChanged(ClassID, ISubject*, PMIID, void*) {}
 
 protected:
-    ISelectionManager* fCurrentSelection = nullptr;  // no reference taken
+    ISelectionManager* fCurrentSelection = nullptr;  // a reference kept while attached
 
 private:
     void attachSelection();

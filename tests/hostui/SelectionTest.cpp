@@ -3,7 +3,9 @@
 #include "ToolkitFixture.h"
 
 #include "host/FactoryList.h"
+#include "host/Documents.h"
 #include "host/Layout.h"
+#include "host/LayoutCmds.h"
 #include "host/table/Table.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Selection.h"
@@ -174,6 +176,42 @@ TEST_F(SelectionTest, LayoutSuiteAddsToTheSelectionAndTheContextFollowsTheFrontD
     fSelection->DeselectAll();  // the other document's selection: not watched now
     EXPECT_EQ(observer->fUpdates, 2);
     observer->AutoDetach();
+}
+
+TEST_F(SelectionTest, TextOnALockedLayerCannotBeEditedAndAClosedWindowLeavesTheObserverSafe) {
+    IDataBase* db = DocumentBuilder().Layer("Copy").Build();
+    LayoutViews::OpenWindow(db);
+    const UIDRef story = StoryOf(db, AddTextFrame(db, 0, {10, 10, 200, 100}, 1, 12, "Copy"));
+    SetStoryText(story, u"Locked text");
+    InterfacePtr<IObserver> observerObj(static_cast<IObserver*>(CreateObject(kTestObserverBoss, IObserver::kDefaultIID)));
+    auto* observer = static_cast<TestSelectionObserver*>(observerObj.get());
+    observer->AutoAttach();
+    InterfacePtr<ISelectionUtils> utils(QueryUtils<ISelectionUtils>());
+    ISelectionManager* selection = utils->GetActiveSelection();
+    InterfacePtr<ITextSelectionSuite>(selection, kTextSelectionSuiteIID)->SetTextSelection(story, 0, 6, ScrollChoice::kDontScroll);
+    auto canEdit = [selection] {
+        bool can = false;
+        for (IPMUnknown* c : selection->QueryConcreteSelections()) {
+            InterfacePtr<ITextEditingPermission> p(c, kTextEditingPermissionIID);
+            if (p) can = p->CanEdit();
+            c->Release();
+        }
+        return can;
+    };
+    EXPECT_TRUE(canEdit());
+    ASSERT_EQ(LayoutCmds::LockLayer(UIDRef(db, LayerUID(db, "Copy")), true), kSuccess);
+    EXPECT_FALSE(canEdit());
+
+    // The window goes; the observer still holds the selection it watched.
+    ASSERT_EQ(DocUtils::CloseDocument(LayoutUtils::GetDocument(db)), kSuccess);
+    InterfacePtr<IActiveContext> ac(GetExecutionContextSession(), kActiveContextIID);
+    EXPECT_NE(ac->GetContextSelection(), nullptr);
+    EXPECT_EQ(observer->fUpdates, 2);  // the selection, then the context
+    observer->AutoDetach();
+
+    MLocaleSetting::SetLocale(0x0201);
+    EXPECT_EQ(MLocaleSetting::GetLocale(), 0x0201);
+    MLocaleSetting::SetLocale(MLocaleSetting::kDefaultLocale);
 }
 
 }  // namespace
