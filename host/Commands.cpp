@@ -2,6 +2,9 @@
 
 #include "host/BossImpl.h"
 #include "host/Database.h"
+#include "host/FactoryList.h"
+#include "host/HostIDs.h"
+#include "host/Subject.h"
 
 #include <algorithm>
 #include <deque>
@@ -93,6 +96,7 @@ struct State {
     std::map<ErrorCode, PMString> errorStrings;
     std::deque<ScheduledCommand> scheduled;
     std::unordered_map<IDataBase*, History> histories;
+    std::vector<ICommandInterceptor*> interceptors;  // the last installed first
 };
 
 State& state() {
@@ -230,6 +234,7 @@ void endSequence(Sequence* seq) {
         merge(seq->fStart, s.segments.back().start);
     for (auto& mark : seq->fMarks) mark->valid = false;
     delete seq;
+    if (s.sequences.empty()) LazyUpdates::Deliver();
 }
 
 void abortSequence(Sequence* seq) {
@@ -241,7 +246,39 @@ void abortSequence(Sequence* seq) {
     }
     for (auto& mark : seq->fMarks) mark->valid = false;
     delete seq;
+    if (state().sequences.empty()) LazyUpdates::Deliver();
 }
+
+// The document a command changed hears of it (its observers see the
+// command's item list through changed-by).
+void tellDocument(ICommand* cmd) {
+    IDataBase* db = cmd->GetTarget() ? cmd->GetTarget() : cmd->GetItemList().GetDataBase();
+    if (!db || !db->Exists(db->GetRootUID()) || db->GetClass(db->GetRootUID()) != kDocBoss) return;
+    InterfacePtr<ISubject> subject(UIDRef(db, db->GetRootUID()));
+    if (subject) subject->ModelChange(kCommandProcessedMessage, kDocumentCommandProtocol, cmd);
+}
+
+class CommandProcessorImpl : public CPMUnknown<ICommandProcessor> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void InstallInterceptor(ICommandInterceptor* interceptor) override {
+        auto& list = state().interceptors;
+        if (interceptor && std::find(list.begin(), list.end(), interceptor) == list.end())
+            list.insert(list.begin(), interceptor);
+    }
+    void DeinstallInterceptor(ICommandInterceptor* interceptor) override { std::erase(state().interceptors, interceptor); }
+    int CountInterceptors() const override { return static_cast<int>(state().interceptors.size()); }
+};
+constexpr std::uint32_t kCommandProcessorImpl = 0x10502;
+CREATE_PMINTERFACE(CommandProcessorImpl, kCommandProcessorImpl);
+const AddInRegistration sCommandProcessor{kSessionBoss, ICommandProcessor::kDefaultIID,
+                                          ImplementationID(kCommandProcessorImpl)};
+struct CommandNames {
+    CommandNames() {
+        BossTable::instance().nameInterface(ICommandProcessor::kDefaultIID, "ICommandProcessor");
+        BossTable::instance().nameInterface(ICommandInterceptor::kDefaultIID, "ICommandInterceptor");
+    }
+} sCommandNames;
 
 }  // namespace
 
@@ -289,6 +326,7 @@ void Reset() {
     s.latest.clear();
     for (auto& scheduled : s.scheduled) scheduled.cmd->Release();
     s.scheduled.clear();
+    s.interceptors.clear();
     s.error = kSuccess;
     s.errorText = PMString();
 }
@@ -306,6 +344,10 @@ ErrorCode ProcessCommand(ICommand* cmd) {
         return kFailure;
     }
     State& s = state();
+    // A copy: an interceptor may deinstall itself.
+    const std::vector<ICommandInterceptor*> interceptors = s.interceptors;
+    for (ICommandInterceptor* interceptor : interceptors)
+        if (interceptor->InterceptProcessCommand(cmd) == ICommandInterceptor::kCmdHandled) return s.error;
     Sequence* implicit = nullptr;
     if (s.sequences.empty()) {
         implicit = beginSequence(true);
@@ -332,6 +374,7 @@ ErrorCode ProcessCommand(ICommand* cmd) {
     } else {
         merge(start, s.segments.back().start);
         cmd->DoNotify();
+        tellDocument(cmd);
     }
     if (implicit) {
         if (result == kSuccess)

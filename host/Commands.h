@@ -33,6 +33,9 @@ public:
     // answer them; this host has no low-memory state and joins nothing.
     virtual bool CanJoin() const = 0;
     virtual bool LowMemIsOK() const = 0;
+    // The plug-in (or host part) whose command this is; interceptors look
+    // for particular commands by it and their name.
+    virtual std::uint32_t GetCreatorID() const { return 0; }
 
     // Called by the host while processing, in this order.
     virtual void SetUpTarget() = 0;
@@ -142,6 +145,38 @@ public:
 
 private:
     IAbortableCmdSeq* fSeq;
+};
+
+// After each command that succeeded, the subject of the document it
+// changed tells kCommandProcessedMessage on kDocumentCommandProtocol, the
+// command as changed-by.
+inline constexpr ClassID kCommandProcessedMessage{0x1006};
+inline constexpr PMIID kDocumentCommandProtocol{0x1012};
+
+// Sees every command before the host processes it while installed on the
+// command processor. kCmdHandled keeps the host from doing it.
+class ICommandInterceptor : public IPMUnknown {
+public:
+    enum InterceptResult : std::int32_t { kCmdNotHandled = 0, kCmdHandled = 1 };
+    static constexpr PMIID kDefaultIID{0x100A};
+    virtual InterceptResult InterceptProcessCommand(ICommand* cmd) = 0;
+    // The processor's other moments; interceptors here act on none of them.
+    virtual InterceptResult InterceptScheduleCommand(ICommand*) { return kCmdNotHandled; }
+    virtual InterceptResult InterceptExecuteDynamic(ICommand*) { return kCmdNotHandled; }
+    virtual InterceptResult InterceptExecuteImmediate(ICommand*) { return kCmdNotHandled; }
+    virtual InterceptResult InterceptUndo(ICommand*) { return kCmdNotHandled; }
+    virtual InterceptResult InterceptRedo(ICommand*) { return kCmdNotHandled; }
+    virtual void InstallSetUpNotification() {}
+};
+
+// The command processor, on the session object.
+class ICommandProcessor : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0x13100};
+    // The interceptor is not owned; the last installed sees a command first.
+    virtual void InstallInterceptor(ICommandInterceptor* interceptor) = 0;
+    virtual void DeinstallInterceptor(ICommandInterceptor* interceptor) = 0;
+    virtual int CountInterceptors() const = 0;
 };
 
 }  // namespace host

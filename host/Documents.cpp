@@ -271,7 +271,9 @@ public:
         db->SetModified(false);
         Get<IDocument>(db.get(), db->GetRootUID())->SetName(name);
         fItemList = UIDList(db.get(), {db->GetRootUID()});
+        IDataBase* made = db.get();
         session->AddDocument(std::move(db));
+        session->Signal(kAfterNewDocSignalResponderService, UIDRef(made, made->GetRootUID()));
     }
 };
 
@@ -309,9 +311,10 @@ public:
         IDataBase* opened = db.get();
         fItemList = UIDList(opened, {opened->GetRootUID()});
         session->AddDocument(std::move(db));
-        if (spec.uiFlags == kFullUI) session->OpenWindow(opened);
         session->Signal(kDuringOpenDocSignalResponderService, UIDRef(opened, opened->GetRootUID()));
         session->Signal(kAfterOpenDocSignalResponderService, UIDRef(opened, opened->GetRootUID()));
+        // The layout window opens once the document is open.
+        if (spec.uiFlags == kFullUI) session->OpenWindow(opened);
     }
 };
 

@@ -121,6 +121,8 @@ inline constexpr ClassID kDeleteSectionCmdBoss{19462};
 inline constexpr std::uint32_t kStartupShutdownService = 0xE00;
 inline constexpr std::uint32_t kDuringOpenDocSignalResponderService = 0xE0E;
 inline constexpr std::uint32_t kAfterOpenDocSignalResponderService = 0xE0F;
-inline constexpr std::uint32_t kBeforeCloseDocSignalResponderService = 0xE10;
+inline constexpr std::uint32_t kAfterNewDocSignalResponderService = 0xE0C;
+inline constexpr std::uint32_t kBeforeCloseDocSignalResponderService = 0xE19;
+inline constexpr std::uint32_t kLayoutWindowOpenedSignalResponderService = 0x1D005;
 
 }  // namespace host

@@ -173,8 +173,11 @@ void Session::SetFrontDocument(IDataBase* db) {
 bool Session::HasWindow(IDataBase* db) const { return std::find(fWindows.begin(), fWindows.end(), db) != fWindows.end(); }
 
 void Session::OpenWindow(IDataBase* db) {
-    if (!HasWindow(db)) fWindows.push_back(db);
+    if (!db) return;
+    const bool opened = !HasWindow(db);
+    if (opened) fWindows.push_back(db);
     fFront = db;
+    if (opened) Signal(kLayoutWindowOpenedSignalResponderService, UIDRef(db, db->GetRootUID()));
 }
 
 void Session::CloseWindow(IDataBase* db) { std::erase(fWindows, db); }
@@ -210,6 +213,33 @@ void Session::RunShutdownServices() {
         static_cast<IStartupShutdownService*>(*it)->Shutdown();
     for (IPMUnknown* s : fStartupServices) s->Release();
     fStartupServices.clear();
+}
+
+namespace {
+class DocumentSignalDataImpl : public CPMUnknown<IDocumentSignalData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetDocument() const override { return fDocument; }
+    void SetDocument(const UIDRef& document) override { fDocument = document; }
+
+private:
+    UIDRef fDocument;
+};
+constexpr std::uint32_t kDocumentSignalDataImpl = 0x10430;
+constexpr ClassID kDocumentSignalDataBoss{0x10430};
+CREATE_PMINTERFACE(DocumentSignalDataImpl, kDocumentSignalDataImpl);
+const BossRegistration sDocSignalData(kDocumentSignalDataBoss, "kDocumentSignalDataBoss", ClassID(),
+                                      {{IDocumentSignalData::kDefaultIID, ImplementationID(kDocumentSignalDataImpl)}});
+struct SignalNames {
+    SignalNames() { BossTable::instance().nameInterface(IDocumentSignalData::kDefaultIID, "IDocumentSignalData"); }
+} sSignalNames;
+}  // namespace
+
+IDocumentSignalData* SignalData::QueryDocumentSignalData() const {
+    if (document.IsNull()) return nullptr;
+    auto* data = static_cast<IDocumentSignalData*>(CreateObject(kDocumentSignalDataBoss, IDocumentSignalData::kDefaultIID));
+    if (data) data->SetDocument(document);
+    return data;
 }
 
 void Session::Signal(std::uint32_t serviceID, const UIDRef& document) { Signal(SignalData{serviceID, document}); }

@@ -29,6 +29,15 @@ struct SignalData {
     std::uint32_t serviceID = 0;
     UIDRef document;
     ICommand* command = nullptr;  // the command signalled about (link updates)
+    // The document signal data (0xE1E) of a document signal, with a
+    // reference taken; null when the signal names no document.
+    class IDocumentSignalData* QueryDocumentSignalData() const;
+};
+class IDocumentSignalData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0xE1E};
+    virtual UIDRef GetDocument() const = 0;
+    virtual void SetDocument(const UIDRef& document) = 0;
 };
 class IResponder : public IPMUnknown {
 public:

@@ -1,5 +1,6 @@
 #include "host/Subject.h"
 
+#include "host/Commands.h"
 #include "host/FactoryList.h"
 #include "host/Database.h"
 #include "host/HostIDs.h"
@@ -11,9 +12,23 @@ namespace host {
 
 namespace {
 
+struct PendingLazy {
+    ISubject* subject;
+    IObserver* observer;
+    PMIID protocol;
+    LazyNotificationData data;
+};
+std::vector<PendingLazy>& pending() {
+    static auto* p = new std::vector<PendingLazy>;  // outlives plug-ins' static destructors
+    return *p;
+}
+
 class SubjectImpl : public CPMUnknown<ISubject> {
 public:
     using CPMUnknown::CPMUnknown;
+    ~SubjectImpl() override {
+        std::erase_if(pending(), [this](const PendingLazy& p) { return p.subject == this; });
+    }
     void AttachObserver(IObserver* observer, PMIID protocol) override {
         if (observer && !IsAttached(observer, protocol)) fObservers.push_back({observer, protocol});
     }
@@ -30,6 +45,28 @@ public:
         const std::vector<Entry> now = fObservers;
         for (const Entry& e : now)
             if (e.protocol == protocol && IsAttached(e.observer, protocol)) e.observer->Update(theChange, this, protocol, changedBy);
+        const std::vector<Entry> lazy = fLazy;
+        for (const Entry& e : lazy) {
+            if (e.protocol != protocol) continue;
+            auto& queue = pending();
+            auto it = std::find_if(queue.begin(), queue.end(), [&](const PendingLazy& p) {
+                return p.subject == this && p.observer == e.observer && p.protocol == protocol;
+            });
+            if (it == queue.end()) it = queue.insert(queue.end(), PendingLazy{this, e.observer, protocol, {}});
+            it->data.changes.push_back(theChange);
+        }
+        if (!lazy.empty() && CmdUtils::SequenceDepth() == 0) LazyUpdates::Deliver();
+    }
+    void AttachLazyObserver(IObserver* observer, PMIID protocol) override {
+        const bool known = std::any_of(fLazy.begin(), fLazy.end(),
+                                       [&](const Entry& e) { return e.observer == observer && e.protocol == protocol; });
+        if (observer && !known) fLazy.push_back({observer, protocol});
+    }
+    void DetachLazyObserver(IObserver* observer, PMIID protocol) override {
+        std::erase_if(fLazy, [&](const Entry& e) { return e.observer == observer && e.protocol == protocol; });
+        std::erase_if(pending(), [&](const PendingLazy& p) {
+            return p.subject == this && p.observer == observer && p.protocol == protocol;
+        });
     }
     void ModelChange(ClassID theChange, PMIID protocol, void* changedBy) override { Change(theChange, protocol, changedBy); }
 
@@ -39,6 +76,7 @@ private:
         PMIID protocol;
     };
     std::vector<Entry> fObservers;
+    std::vector<Entry> fLazy;
 };
 
 constexpr std::uint32_t kSubjectImpl = 0x10500;
@@ -74,4 +112,13 @@ struct SubjectNames {
 } sSubjectNames;
 
 }  // namespace
+
+namespace LazyUpdates {
+void Deliver() {
+    // An observer told may change things again: those go to the next round.
+    std::vector<PendingLazy> now = std::move(pending());
+    pending().clear();
+    for (PendingLazy& p : now) p.observer->LazyUpdate(p.subject, p.protocol, &p.data);
+}
+}  // namespace LazyUpdates
 }  // namespace host

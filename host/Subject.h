@@ -6,9 +6,17 @@
 
 #include "host/Object.h"
 
+#include <vector>
+
 namespace host {
 
 class ISubject;
+
+// What a lazy observer is told once the outermost command sequence ended:
+// the changes sent on its protocol meanwhile, in order.
+struct LazyNotificationData {
+    std::vector<ClassID> changes;
+};
 
 class IObserver : public IPMUnknown {
 public:
@@ -18,6 +26,9 @@ public:
     // panel, a tree row) starts and stops being shown.
     virtual void AutoAttach() {}
     virtual void AutoDetach() {}
+    // Lazy observers: one call after the outermost command sequence in
+    // which their subject changed on the protocol (at once outside one).
+    virtual void LazyUpdate(ISubject* /*subject*/, PMIID /*protocol*/, const LazyNotificationData* /*data*/) {}
 };
 
 class ISubject : public IPMUnknown {
@@ -31,7 +42,15 @@ public:
     virtual void Change(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
     // The same for changes of the document model (sent by commands).
     virtual void ModelChange(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
+    // Lazy attachment: the observer hears LazyUpdate instead of Update.
+    virtual void AttachLazyObserver(IObserver* observer, PMIID protocol) = 0;
+    virtual void DetachLazyObserver(IObserver* observer, PMIID protocol) = 0;
 };
+
+namespace LazyUpdates {
+// The command processor calls this when the outermost sequence has ended.
+void Deliver();
+}  // namespace LazyUpdates
 
 // The database-wide change notification (utils object, interface 0x2C2F):
 // observers of a whole database attach to its root object's subject (a

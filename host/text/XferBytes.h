@@ -12,7 +12,8 @@ class IPMStream;
 class IXferBytes {
 public:
     enum StreamState : std::int32_t { kStreamStateGood = 0, kStreamStateEOF = 1, kStreamStateFailure = 2 };
-    enum SeekFrom : std::int32_t { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
+    // The numbers the byte sources of the plug-ins switch on.
+    enum SeekFrom : std::int32_t { kSeekFromStart = 1, kSeekFromCurrent = 2, kSeekFromEnd = 4 };
     virtual ~IXferBytes() = default;
     // Each answers the number of bytes moved.
     virtual std::uint32_t Read(void* buffer, std::uint32_t count) = 0;
@@ -29,6 +30,10 @@ namespace StreamUtil {
 // destruction flush the sink. The stream turns bad when the sink takes fewer
 // bytes than it was given.
 std::unique_ptr<IPMStream> CreateXferStreamWrite(IXferBytes* sink);
+// A read stream that takes its bytes from `source` (not owned); it can tell
+// its position and length and go back (through the source's Seek). A read
+// past the end turns it bad.
+std::unique_ptr<IPMStream> CreateMemoryStreamRead(IXferBytes* source);
 }  // namespace StreamUtil
 
 }  // namespace host
