@@ -7,19 +7,9 @@
 #include "logic/data/dtpTable.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectDetailSelector.h"
-#include "ui/models/dtpObjectChildren.h"
+#include "ui/models/dtpTreeDetails.h"
 
 namespace {
-
-dtpObjectDetail object(const std::wstring& id, const std::wstring& type, const std::wstring& name,
-                       const std::wstring& userType = L"UT")
-{
-    dtpObjectDetail detail;
-    detail.fObjectRef = dtpTOVAObjectRef(id, type);
-    detail.fName = name;
-    detail.fUserTypeID = userType;
-    return detail;
-}
 
 void addChild(dtpObjectDetail& parent, const dtpObjectDetail& child)
 {

@@ -3,6 +3,7 @@
 // application data, the publication tree in a choose mode.
 #pragma once
 
+#include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "tests/support/HeadlessTreeView.h"
 #include "ui/models/dtpPublicationTreeController.h"
@@ -18,6 +19,17 @@ inline std::string narrow(const std::wstring& text)
     for (wchar_t c : text)
         out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
+}
+
+// A canned server object.
+inline dtpObjectDetail object(const std::wstring& id, const std::wstring& type, const std::wstring& name,
+                              const std::wstring& userType = L"UT")
+{
+    dtpObjectDetail detail;
+    detail.fObjectRef = dtpTOVAObjectRef(id, type);
+    detail.fName = name;
+    detail.fUserTypeID = userType;
+    return detail;
 }
 
 inline dtpIntPath toPath(const testsupport::HeadlessTreeView::NodeID& node)

@@ -6,7 +6,7 @@
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
-#include "ui/models/dtpObjectChildren.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpPublicationTreeModel.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
@@ -17,13 +17,6 @@
 namespace {
 
 const wchar_t* const kPlannedPageType = L"Planned Page";
-
-dtpObjectDetail failedDetail()
-{
-    dtpObjectDetail detail;
-    detail.fStatus.clear();
-    return detail;
-}
 
 bool isLeftOut(const dtpObjectDetail& child)
 {
@@ -94,12 +87,7 @@ bool samePlan(const dtpPagePlan& a, const dtpPagePlan& b)
 
 dtpPublicationTreeController& dtpPublicationTreeController::instance()
 {
-    // The process's own is made only when first asked for, so an installed
-    // one never leaves an observer behind.
-    if (dtpPublicationTreeController* installed = dtpInstallable<dtpPublicationTreeController>::installed())
-        return *installed;
-    static dtpPublicationTreeController controller;
-    return controller;
+    return installedOrOwn<dtpPublicationTreeController>();
 }
 
 dtpPublicationTreeController::dtpPublicationTreeController()
@@ -131,17 +119,10 @@ dtpPublicationTreeModel& dtpPublicationTreeController::ensureRoot()
     dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
     if (!indtpUIDBInterface::isConnected() || model.hasRoot())
         return model;
-    // A failed fetch creates no root, so the next request tries again.
-    dtpObjectDetail detail = getObjectDetail(model.getRootPath());
-    if (detail.fStatus.empty())
-        return model;
-    model.setRootNode(static_cast<int32_t>(getChildObjects(detail).size()));
-    model.getNodeValue(model.getRootPath()).fExpanded = true;
-    fillChildren(model.getRootPath(), detail);
-    // Filling replaces the root by the top group's node; it stays loaded,
-    // so the first count does not read the top again.
-    model.getNodeValue(model.getRootPath()).fExpanded = true;
-    return model;
+    return loadTreeRoot(model, getObjectDetail(model.getRootPath()),
+                        [this](const dtpIntPath& path, const dtpObjectDetail& detail) {
+                            return fillChildren(path, detail);
+                        });
 }
 
 dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& path)
@@ -155,11 +136,8 @@ dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& 
     request.getSelector().fVersionListRequest = dtpPublicationTreeDialogScope::getModelSwitch() != 0 ? 3 : 1;
 
     // Not OK, or no detail at all, is a failure that changes nothing.
-    std::vector<dtpObjectDetail> replies = facade.getObjectList({request});
-    if (replies.empty() || !indtpUIDBInterface::isOK(replies.front()))
-        return failedDetail();
-    const dtpObjectDetail& reply = replies.front();
-    if (!isRoot)
+    const dtpObjectDetail reply = fetchTreeDetail(request);
+    if (reply.fStatus.empty() || !isRoot)
         return reply;
     const std::vector<dtpObjectDetail>& tops = getChildObjects(reply);
     if (tops.size() != 1) {
@@ -167,7 +145,7 @@ dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& 
         return reply;
     }
     if (!indtpUIDBInterface::isOK(tops.front()))
-        return failedDetail();
+        return failedTreeDetail();
     return tops.front();
 }
 

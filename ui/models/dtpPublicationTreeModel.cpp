@@ -2,6 +2,7 @@
 
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectDetailSelector.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/indtpUIDBInterface.h"
 
@@ -28,10 +29,10 @@ ScopeFields& scope()
 // empty detail that would count as loaded.
 bool fetchInto(const dtpObjectDetailRequest& request, dtpObjectDetail& into)
 {
-    std::vector<dtpObjectDetail> replies = dtpUIDBFacade::instance().getObjectList({request});
-    if (replies.empty() || !indtpUIDBInterface::isOK(replies.front()))
+    dtpObjectDetail reply = fetchTreeDetail(request);
+    if (reply.fStatus.empty())
         return false;
-    into = replies.front();
+    into = reply;
     return true;
 }
 

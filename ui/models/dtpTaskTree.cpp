@@ -4,6 +4,7 @@
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "ui/models/dtpTOVATaskPanelUtils.h"
 #include "ui/models/dtpTaskFilterModel.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
 #include "ui/models/indtpUIDBInterface.h"
@@ -32,12 +33,7 @@ void splitPlanDescription(const dtpTaskInfo& task, std::wstring& description, st
 
 dtpTaskTreeModel& dtpTaskTreeModel::instance()
 {
-    // The process's own is made only when first asked for, so an installed
-    // one never leaves an observer behind.
-    if (dtpTaskTreeModel* installed = dtpInstallable<dtpTaskTreeModel>::installed())
-        return *installed;
-    static dtpTaskTreeModel model;
-    return model;
+    return installedOrOwn<dtpTaskTreeModel>();
 }
 
 void dtpTaskTreeModel::setRootNode()
@@ -79,12 +75,7 @@ dtpTaskNodeData* dtpTaskTreeModel::findNode(const dtpIntPath& path)
 
 dtpTaskTreeController& dtpTaskTreeController::instance()
 {
-    // The process's own is made only when first asked for, so an installed
-    // one never leaves an observer behind.
-    if (dtpTaskTreeController* installed = dtpInstallable<dtpTaskTreeController>::installed())
-        return *installed;
-    static dtpTaskTreeController controller;
-    return controller;
+    return installedOrOwn<dtpTaskTreeController>();
 }
 
 dtpTaskTreeController::dtpTaskTreeController()

@@ -10,7 +10,7 @@
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectTypeInterface.h"
-#include "ui/models/dtpObjectChildren.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpTreeModel.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
@@ -23,24 +23,6 @@
 namespace {
 
 const int32_t kProductKind = 1;
-
-// An empty status marks a failed fetch.
-dtpObjectDetail failedDetail()
-{
-    dtpObjectDetail detail;
-    detail.fStatus.clear();
-    return detail;
-}
-
-// The one reply of a request; a failed fetch when it is not OK or when no
-// detail came back at all.
-dtpObjectDetail fetchOne(const dtpObjectDetailRequest& request)
-{
-    std::vector<dtpObjectDetail> replies = dtpUIDBFacade::instance().getObjectList({request});
-    if (replies.empty() || !indtpUIDBInterface::isOK(replies.front()))
-        return failedDetail();
-    return replies.front();
-}
 
 // The reference type of each asset with its number among the assets of
 // that type; numbering restarts whenever the type changes.
@@ -67,12 +49,7 @@ const char* const kPriceKindKeys[] = {nullptr, "0xa7a00kTOVAPriceValuePseudoAttr
 
 dtpTreeController& dtpTreeController::instance()
 {
-    // The process's own is made only when first asked for, so an installed
-    // one never leaves an observer behind.
-    if (dtpTreeController* installed = dtpInstallable<dtpTreeController>::installed())
-        return *installed;
-    static dtpTreeController controller;
-    return controller;
+    return installedOrOwn<dtpTreeController>();
 }
 
 dtpTreeController::dtpTreeController()
@@ -100,15 +77,10 @@ dtpTreeModel& dtpTreeController::ensureRoot()
     dtpTreeModel& model = dtpTreeModel::instance();
     if (model.hasRoot())
         return model;
-    dtpObjectDetail detail = getObjectDetail(model.getRootPath());
-    if (detail.fStatus.empty())
-        return model;
-    model.setRootNode(static_cast<int32_t>(getChildObjects(detail).size()));
-    model.getNodeValue(model.getRootPath()).fExpanded = true;
-    fillChildren(model.getRootPath(), detail);
-    // A top reply with a name of its own replaces the root node; it stays loaded.
-    model.getNodeValue(model.getRootPath()).fExpanded = true;
-    return model;
+    return loadTreeRoot(model, getObjectDetail(model.getRootPath()),
+                        [this](const dtpIntPath& path, const dtpObjectDetail& detail) {
+                            return fillChildren(path, detail);
+                        });
 }
 
 bool dtpTreeController::expandNode(const dtpIntPath& path)
@@ -160,7 +132,7 @@ dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path)
     if (!request.fObject.isEmpty())
         request.getDefaultSelector();
 
-    dtpObjectDetail detail = fetchOne(request);
+    dtpObjectDetail detail = fetchTreeDetail(request);
     if (detail.fStatus.empty())
         return detail;
 

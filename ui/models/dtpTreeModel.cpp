@@ -1,6 +1,7 @@
 #include "ui/models/dtpTreeModel.h"
 
 #include "logic/server/dtpObjectDetailSelector.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
 
@@ -8,12 +9,7 @@
 
 dtpTreeModel& dtpTreeModel::instance()
 {
-    // The process's own is made only when first asked for, so an installed
-    // one never leaves an observer behind.
-    if (dtpTreeModel* installed = dtpInstallable<dtpTreeModel>::installed())
-        return *installed;
-    static dtpTreeModel model;
-    return model;
+    return installedOrOwn<dtpTreeModel>();
 }
 
 void dtpTreeModel::setRootNode(int32_t childCount)
