@@ -4,6 +4,7 @@
 #include "tests/uimodels/TreeViewAdaptors.h"
 
 #include "host/Session.h"
+#include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/server/dtpAttributeGroupInterface.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
@@ -16,7 +17,6 @@
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -73,6 +73,11 @@ public:
         return fConfirm;
     }
     std::wstring getTaskDetailComment() override { return L"Checked"; }
+    std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAssetDetail& asset,
+                              bool lowResolution) override
+    {
+        return inTOVAAssetUtils::getAssetDetailIncID(context, workspace, asset, lowResolution);
+    }
 
     bool fConfirm = true;
     std::vector<int32_t> fModes;

@@ -5,7 +5,6 @@
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTable.h"
-#include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectDetailSelector.h"
@@ -402,8 +401,8 @@ std::wstring dtpTreeController::getAssetFilePath(const dtpIntPath& path)
             auto sibling = model.nodes().find(dtpIntPath::child(parent, i));
             if (sibling == model.nodes().end() || sibling->second.fAttribID.compareAttribID(numbered[k]) != 0)
                 continue;
-            model.getNodeValue(sibling->first).fCachedText = inTOVAAssetUtils::getAssetDetailIncID(
-                reply.fContextID, reply.fWorkspaceID, reply.fAssets[k], true);
+            model.getNodeValue(sibling->first).fCachedText =
+                dtpUIHooks::current().getAssetFile(reply.fContextID, reply.fWorkspaceID, reply.fAssets[k], true);
             position = i;
             break;
         }

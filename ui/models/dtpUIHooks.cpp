@@ -65,6 +65,11 @@ std::wstring dtpUIHooks::getTaskDetailComment()
 
 void dtpUIHooks::updateTaskPanelTitle() {}
 
+std::wstring dtpUIHooks::getAssetFile(const dtpContextID&, const dtpWorkspaceID&, const dtpAssetDetail&, bool)
+{
+    return std::wstring();
+}
+
 dtpUIHooks& dtpUIHooks::current()
 {
     static dtpUIHooks neutral;

@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+class dtpAssetDetail;
+class dtpContextID;
 class dtpObjectDetail;
 class dtpTOVADocDataHolder;
+class dtpWorkspaceID;
 class dtpTOVAObjectRef;
 
 class dtpUIHooks : public dtpInstallable<dtpUIHooks> {
@@ -54,6 +57,11 @@ public:
     virtual bool showTaskDetailsDialog(int32_t mode, const dtpTaskInfo& task);
     virtual std::wstring getTaskDetailComment();
     virtual void updateTaskPanelTitle();
+    // The local file of an asset as the platform adapter names and writes
+    // it (getAssetDetailIncID); empty when it cannot. The UI plug-in does
+    // not link the adapter, whose server calls belong to the logic plug-in.
+    virtual std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                      const dtpAssetDetail& asset, bool lowResolution);
 
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
