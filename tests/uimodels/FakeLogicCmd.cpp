@@ -75,6 +75,10 @@ public:
     std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) override
     {
         note("getObjectList");
+        if (gLogic.fBackend) {
+            gLogic.fObjectRequests.insert(gLogic.fObjectRequests.end(), requests.begin(), requests.end());
+            return gLogic.fBackend->getObjectList(requests);
+        }
         std::vector<dtpObjectDetail> details;
         for (const dtpObjectDetailRequest& request : requests) {
             gLogic.fObjectRequests.push_back(request);
@@ -94,6 +98,8 @@ public:
     {
         note("getPathsToObject");
         gLogic.fPathRequests.push_back(request);
+        if (gLogic.fBackend)
+            return gLogic.fBackend->getPathsToObject(request);
         auto found = gLogic.fPaths.find(request.fObject.fObjectID);
         return found == gLogic.fPaths.end() ? std::vector<std::vector<dtpObjectDetail>>() : found->second;
     }
@@ -108,27 +114,62 @@ public:
         return {};
     }
     std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams&) override { return {}; }
-    void cacheAttributeNames(const dtpContextID&, const dtpWorkspaceID&, const std::set<dtpAttribID>&) override {}
-    const std::wstring& getAttributeName(const dtpContextID&, const dtpWorkspaceID&, const dtpAttribID&) override
+    void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                             const std::set<dtpAttribID>& attributes) override
     {
-        static const std::wstring name = L"name";
-        return name;
+        note("cacheAttributeNames");
+        if (gLogic.fBackend)
+            gLogic.fBackend->cacheAttributeNames(context, workspace, attributes);
+    }
+    const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                         const dtpAttribID& attribute) override
+    {
+        if (gLogic.fBackend)
+            return gLogic.fBackend->getAttributeName(context, workspace, attribute);
+        // The canned name is the ID itself, so orders and texts can be told apart.
+        static std::map<std::wstring, std::wstring> names;
+        return names.emplace(attribute.fID, attribute.fID).first->second;
     }
     std::vector<dtpTransformation> getTransformations(const dtpContextID&, const dtpWorkspaceID&,
                                                       const std::wstring&, bool) override
     {
         return {};
     }
-    std::vector<dtpTaskInfo> getTaskList(const std::wstring&) override { return {}; }
-    dtpTaskInfo lockTask(const dtpTaskInfo::ID&) override { return dtpTaskInfo(); }
-    dtpTaskInfo releaseTask(const dtpTaskInfo::ID&, bool, const std::vector<dtpTaskInfo::Variable>&,
-                            const std::wstring&) override
+    std::vector<dtpTaskInfo> getTaskList(const std::wstring& version) override
     {
-        return dtpTaskInfo();
+        note("getTaskList");
+        gLogic.fTaskListVersions.push_back(version);
+        return gLogic.fBackend ? gLogic.fBackend->getTaskList(version) : gLogic.fTasks;
+    }
+    dtpTaskInfo lockTask(const dtpTaskInfo::ID& task) override
+    {
+        note("lockTask");
+        if (gLogic.fBackend)
+            return gLogic.fBackend->lockTask(task);
+        for (const dtpTaskInfo& known : gLogic.fTasks) {
+            if (known.fTaskID.fID == task.fID) {
+                dtpTaskInfo locked = known;
+                locked.fStatus = L"OK";
+                return locked;
+            }
+        }
+        return dtpTaskInfo(L"Unknown task");
+    }
+    dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel, const std::vector<dtpTaskInfo::Variable>& variables,
+                            const std::wstring& note) override
+    {
+        FakeLogicCmd::note("releaseTask");
+        gLogic.fReleases.push_back(task.fID + L"|" + (cancel ? L"1" : L"0") + L"|" +
+                                   std::to_wstring(variables.size()) + L"|" + note);
+        if (gLogic.fBackend)
+            return gLogic.fBackend->releaseTask(task, cancel, variables, note);
+        return dtpTaskInfo(L"OK");
     }
     dtpVersionDetail getVersionDetail(const std::wstring& versionID) override
     {
         note("getVersionDetail");
+        if (gLogic.fBackend)
+            return gLogic.fBackend->getVersionDetail(versionID);
         auto found = gLogic.fVersions.find(versionID);
         return found == gLogic.fVersions.end() ? dtpVersionDetail() : found->second;
     }
@@ -141,7 +182,13 @@ public:
         return {};
     }
     void flushDocumentCache() override {}
-    int32_t getObjectTypeKind(const std::wstring& type) override { return type == L"Product" ? 1 : -1; }
+    int32_t getObjectTypeKind(const std::wstring& type) override
+    {
+        static const std::map<std::wstring, int32_t> kinds = {
+            {L"Product", 1}, {L"Asset", 2}, {L"Classification", 3}, {L"Version", 8}};
+        auto found = kinds.find(type);
+        return found == kinds.end() ? -1 : found->second;
+    }
     const std::wstring& getPrefetchedObjectUserType(const std::wstring&) override
     {
         static const std::wstring type;
@@ -172,7 +219,11 @@ public:
     }
     std::wstring getAssetBasePath() override { return {}; }
     void runRecordedMessages(const std::string&) override {}
-    std::wstring getConfigValue(const std::wstring&) override { return {}; }
+    std::wstring getConfigValue(const std::wstring& key) override
+    {
+        auto found = gLogic.fConfig.find(key);
+        return found == gLogic.fConfig.end() ? std::wstring() : found->second;
+    }
     std::vector<std::wstring> getNodeFilters() override { return {}; }
     bool isTaggableTextRange(const host::UIDRef&, int32_t, int32_t) override { return false; }
 

@@ -8,11 +8,31 @@
 #include "logic/server/dtpContextDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectTypeInterface.h"
+#include "logic/server/dtpTaskInterface.h"
 #include "logic/server/dtpWorkspaceDetail.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+// What a test puts behind the fake in place of its canned answers: the
+// server reads of the trees, answered by the logic's own services.
+class LogicBackend {
+public:
+    virtual ~LogicBackend() = default;
+    virtual std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) = 0;
+    virtual std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) = 0;
+    virtual void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                     const std::set<dtpAttribID>& attributes) = 0;
+    virtual const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                 const dtpAttribID& attribute) = 0;
+    virtual std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID) = 0;
+    virtual dtpTaskInfo lockTask(const dtpTaskInfo::ID& task) = 0;
+    virtual dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
+                                    const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) = 0;
+    virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
+};
 
 struct FakeLogic {
     bool fConnected = false;
@@ -30,6 +50,11 @@ struct FakeLogic {
     std::vector<dtpObjectDetailRequest> fObjectRequests;
     std::vector<std::wstring> fSearchScopes;  // "workspace|context" of each search
     std::wstring fMainWorkspace = L"Main";
+    std::map<std::wstring, std::wstring> fConfig;
+    std::vector<dtpTaskInfo> fTasks;
+    std::vector<std::wstring> fTaskListVersions;  // the version of each task list read
+    std::vector<std::wstring> fReleases;          // "task|cancel|n variables|note" of each release
+    LogicBackend* fBackend = nullptr;             // not owned
 
     int count(const std::string& call) const;
 };

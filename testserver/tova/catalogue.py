@@ -134,6 +134,9 @@ class Catalogue:
                 if parent not in self.objects:
                     raise CatalogueError("object %s names the unknown parent %s" % (oid, parent))
                 self.objects[parent]["children"].append(oid)
+        # A publication lists its versions before its other children.
+        for obj in self.objects.values():
+            obj["children"].sort(key=lambda child: self.objects[child]["type"] != "Version")
 
     def _check(self):
         for oid, obj in self.objects.items():

@@ -139,7 +139,9 @@ class Answers:
         return row
 
     def object_detail(self, oid, selector, context_id, workspace_id, version=None, depth=0, node_filter=None,
-                      ref_type=None):
+                      ref_type=None, object_type=None):
+        if oid == "" and depth == 0:
+            return self._top(selector, context_id, workspace_id, version, object_type)
         obj = self.cat.objects.get(oid)
         if obj is None and oid in self.cat.assets:
             # An asset object asked for by itself: no reference type led to it.
@@ -187,6 +189,9 @@ class Answers:
             detail["assets"] = assets
         # Tables
         wanted = set(selector.get("tableIDs", []))
+        if not wanted and selector.get("tableForm") == 1:
+            # Form 1 without table IDs: every table of the object.
+            wanted = {self.cat.tables[t]["tableType"] for t in obj["tables"]}
         if wanted:
             detail["tables"] = [self.table(t) for t in obj["tables"] if self.cat.tables[t]["tableType"] in wanted]
         if selector.get("getDefaultTemplate") and obj.get("defaultTemplate"):
@@ -220,6 +225,18 @@ class Answers:
                 detail["refObjects"] = refs
         return {k: v for k, v in detail.items() if v is not None or k == "defaultTemplate"}
 
+    def _top(self, selector, context_id, workspace_id, version, object_type):
+        """The top of the hierarchy, asked for with an empty object ID: the objects without a
+        parent (of the requested type, when one is given), each with what the selector asks."""
+        tops = [oid for oid in self.cat.order if not self.cat.objects[oid].get("parent")
+                and (not object_type or self.cat.objects[oid]["type"] == object_type)]
+        detail = {"status": "OK", "contextID": context_id, "name": "", "objectID": "", "workspaceID": workspace_id,
+                  "objectType": object_type or "", "defaultTemplate": None}
+        if tops:
+            detail["objectDetail"] = [self.object_detail(oid, selector, context_id, workspace_id, version, 1,
+                                                         node_filter="") for oid in tops]
+        return detail
+
     def _asset_object(self, asset_id, ref_type, selector, context_id, workspace_id, version=None):
         """An asset object, reached through a reference type or (ref_type None) asked for
         directly; its asset is its own content. Asked directly, the content comes under the
@@ -245,7 +262,7 @@ class Answers:
 
     def _reached(self, obj, node_filter):
         children = obj["children"]
-        if node_filter == "children":
+        if node_filter in ("", "children"):
             return children
         if node_filter == "products":
             return [c for c in children if self.cat.objects[c]["type"] == "Product"]
@@ -382,7 +399,7 @@ class Answers:
         if version and version not in self.cat.versions:
             return {"status": "Unknown version '%s'" % version, "objectID": oid, "defaultTemplate": None}
         detail = self.object_detail(oid, retriever.get("selector"), retriever["contextID"],
-                                    retriever["workspaceID"], version)
+                                    retriever["workspaceID"], version, object_type=retriever.get("objectTypeID"))
         expected = retriever.get("objectTypeID")
         if expected and detail.get("objectType") not in (None, expected):
             return {"status": "Object %s is a %s, not a %s" % (oid, detail["objectType"], expected),

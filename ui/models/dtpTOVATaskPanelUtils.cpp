@@ -5,6 +5,8 @@
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/models/dtpObjectLink.h"
+#include "ui/models/dtpTaskTree.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
 #include "ui/models/indtpUIDBInterface.h"
@@ -53,10 +55,7 @@ std::vector<dtpObjectDetail> classificationPath(const dtpObjectLink& link, const
     if (!indtpUIDBInterface::isOK(detail))
         return result;
     const dtpTOVAObjectRef document = createAssetObjectRef(page, 1);
-    auto children = detail.fRefObjects.find(dtpAttribID::SourceRefID(dtpAttribID::kPseudoChildrenSource, L""));
-    if (children == detail.fRefObjects.end())
-        return result;
-    for (const dtpObjectDetail& child : children->second) {
+    for (const dtpObjectDetail& child : getChildObjects(detail)) {
         if (child.fObjectRef == document) {
             if (!child.fObjectRef.isEmpty())
                 result.push_back(child);
@@ -197,6 +196,14 @@ int dtpTOVATaskPanelUtils::isOwnTask(const dtpTaskInfo& task)
     if (task.fLockedBy.empty())
         return kUnlocked;
     return lowered(task.fLockedBy) == lowered(getTOVAAppDataHolder().fUserName) ? kOwnLock : kOtherLock;
+}
+
+dtpTaskInfo dtpTOVATaskPanelUtils::getSelectedTask()
+{
+    const dtpIntPath path = inTOVATaskPanelUtils::getSelectedTaskPath();
+    if (path.empty())
+        return dtpTaskInfo();
+    return dtpTaskTreeModel::instance().getNodeValue(path).fTask;
 }
 
 void dtpTOVATaskPanelUtils::setDetailTask(const dtpTaskInfo& task)

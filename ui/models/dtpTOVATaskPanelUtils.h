@@ -25,6 +25,8 @@ public:
     static bool hasObjectLink(const dtpTaskInfo& task);
     static bool hasTaskAttributes(const dtpTaskInfo& task);
     static int isOwnTask(const dtpTaskInfo& task);
+    // A copy of the task selected in the task panel, or an empty task.
+    static dtpTaskInfo getSelectedTask();
 
     static void setDetailTask(const dtpTaskInfo& task);
     static dtpTaskInfo& getDetailTask();

@@ -4,13 +4,16 @@
 
 dtpTaskFilterModel& dtpTaskFilterModel::instance()
 {
+    // The process's own reads the stored names when first asked for, not
+    // while a test's model stands in.
+    if (dtpTaskFilterModel* installed = dtpInstallable<dtpTaskFilterModel>::installed())
+        return *installed;
     static dtpTaskFilterModel model = [] {
         dtpTaskFilterModel made;
         made.setHiddenNames(getTOVAAppDataHolder().fTaskFilter);
         return made;
     }();
-    dtpTaskFilterModel* installed = dtpInstallable<dtpTaskFilterModel>::installed();
-    return installed ? *installed : model;
+    return model;
 }
 
 void dtpTaskFilterModel::setHiddenNames(const std::wstring& text)

@@ -1,6 +1,7 @@
 #include "ui/models/dtpUIHooks.h"
 
 #include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
 
 dtpUIHooks::~dtpUIHooks() = default;
 
@@ -27,6 +28,48 @@ bool dtpUIHooks::getFrontDocumentData(dtpTOVADocDataHolder&)
     return false;
 }
 
+bool dtpUIHooks::setFrontDocumentData(const dtpTOVADocDataHolder&)
+{
+    return false;
+}
+
+void dtpUIHooks::emptyStructureTree() {}
+
+void dtpUIHooks::refreshStructureTree() {}
+
+void dtpUIHooks::createPublicationView() {}
+
+void dtpUIHooks::emptyPublicationTree() {}
+
+void dtpUIHooks::updateMountedDocuments(const std::set<std::wstring>&) {}
+
+std::wstring dtpUIHooks::getMountedDocumentName(const std::wstring& objectID)
+{
+    return objectID;
+}
+
+dtpIntPath dtpUIHooks::getSelectedTaskPath()
+{
+    return dtpIntPath();
+}
+
+bool dtpUIHooks::showTaskDetailsDialog(int32_t, const dtpTaskInfo&)
+{
+    return false;
+}
+
+std::wstring dtpUIHooks::getTaskDetailComment()
+{
+    return std::wstring();
+}
+
+void dtpUIHooks::updateTaskPanelTitle() {}
+
+std::wstring dtpUIHooks::getAssetFile(const dtpContextID&, const dtpWorkspaceID&, const dtpAssetDetail&, bool)
+{
+    return std::wstring();
+}
+
 dtpUIHooks& dtpUIHooks::current()
 {
     static dtpUIHooks neutral;
@@ -42,6 +85,30 @@ void indtpUIDTPAdaptor::chooseContextVersion()
 bool indtpUIDTPAdaptor::openDocument(const dtpObjectDetail& object)
 {
     return dtpUIHooks::current().openDocument(object);
+}
+
+void indtpUIDTPAdaptor::storeContextID(const std::wstring& contextID)
+{
+    dtpTOVAAppDataHolder data = getTOVAAppDataHolder();
+    data.fContextID = contextID;
+    setTOVAAppDataHolder(data);
+}
+
+void indtpUIDTPAdaptor::storeVersionID(const std::wstring& versionID)
+{
+    dtpTOVAAppDataHolder data = getTOVAAppDataHolder();
+    data.fVersionID = versionID;
+    setTOVAAppDataHolder(data);
+}
+
+void inTOVATreeViewUtils::emptyStructureTree()
+{
+    dtpUIHooks::current().emptyStructureTree();
+}
+
+void inTOVATreeViewUtils::getSelectedStructureNode()
+{
+    dtpUIHooks::current().refreshStructureTree();
 }
 
 void inTOVATreeViewUtils::gotoObject(const std::vector<dtpObjectDetail>& path)
@@ -64,7 +131,52 @@ dtpTOVAObjectRef inTOVAPublicationViewUtils::getSelectedObjectLink()
     return dtpUIHooks::current().getSelectedPublicationObject();
 }
 
+void inTOVAPublicationViewUtils::createView()
+{
+    dtpUIHooks::current().createPublicationView();
+}
+
+void inTOVAPublicationViewUtils::emptyTree()
+{
+    dtpUIHooks::current().emptyPublicationTree();
+}
+
+void inTOVAPublicationViewUtils::updateMountedDocuments(const std::set<std::wstring>& objectIDs)
+{
+    dtpUIHooks::current().updateMountedDocuments(objectIDs);
+}
+
+std::wstring inTOVAPublicationViewUtils::getMountedDocumentName(const std::wstring& objectID)
+{
+    return dtpUIHooks::current().getMountedDocumentName(objectID);
+}
+
+std::wstring inTOVATaskPanelUtils::getDetailComment()
+{
+    return dtpUIHooks::current().getTaskDetailComment();
+}
+
+dtpIntPath inTOVATaskPanelUtils::getSelectedTaskPath()
+{
+    return dtpUIHooks::current().getSelectedTaskPath();
+}
+
+bool inTOVATaskPanelUtils::showDetailsDialog(int32_t mode, const dtpTaskInfo& task)
+{
+    return dtpUIHooks::current().showTaskDetailsDialog(mode, task);
+}
+
+void inTOVATaskPanelUtils::updateTitle()
+{
+    dtpUIHooks::current().updateTaskPanelTitle();
+}
+
 bool getFrontDocDataHolder(dtpTOVADocDataHolder& data)
 {
     return dtpUIHooks::current().getFrontDocumentData(data);
+}
+
+bool setFrontDocDataHolder(const dtpTOVADocDataHolder& data)
+{
+    return dtpUIHooks::current().setFrontDocumentData(data);
 }

@@ -7,11 +7,19 @@
 
 #include "logic/core/dtpInstallable.h"
 
+#include "logic/server/dtpTaskInterface.h"
+#include "ui/models/dtpIntPath.h"
+
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+class dtpAssetDetail;
+class dtpContextID;
 class dtpObjectDetail;
 class dtpTOVADocDataHolder;
+class dtpWorkspaceID;
 class dtpTOVAObjectRef;
 
 class dtpUIHooks : public dtpInstallable<dtpUIHooks> {
@@ -29,6 +37,31 @@ public:
     virtual dtpTOVAObjectRef getSelectedPublicationObject();
     // The front document's data; false without a front document or data.
     virtual bool getFrontDocumentData(dtpTOVADocDataHolder& data);
+    virtual bool setFrontDocumentData(const dtpTOVADocDataHolder& data);
+
+    // The structure tree panel: empty its widget; refresh it (reveal the
+    // last selected node, title from the facade's names).
+    virtual void emptyStructureTree();
+    virtual void refreshStructureTree();
+    // The publication view: rebuild its tree (it asks for the root again);
+    // empty its widget; the names of the documents objects are mounted on.
+    virtual void createPublicationView();
+    virtual void emptyPublicationTree();
+    virtual void updateMountedDocuments(const std::set<std::wstring>& objectIDs);
+    // The document name, or the ID itself when none is known.
+    virtual std::wstring getMountedDocumentName(const std::wstring& objectID);
+    // The task panel: the selected task's path (empty when none); the modal
+    // detail dialog in mode 0 view, 1 accept, 2 return, 3 complete, true
+    // when confirmed; the comment entered there; the title from the counts.
+    virtual dtpIntPath getSelectedTaskPath();
+    virtual bool showTaskDetailsDialog(int32_t mode, const dtpTaskInfo& task);
+    virtual std::wstring getTaskDetailComment();
+    virtual void updateTaskPanelTitle();
+    // The local file of an asset as the platform adapter names and writes
+    // it (getAssetDetailIncID); empty when it cannot. The UI plug-in does
+    // not link the adapter, whose server calls belong to the logic plug-in.
+    virtual std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                      const dtpAssetDetail& asset, bool lowResolution);
 
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
@@ -39,9 +72,15 @@ using dtpScopedUIHooks = dtpScopedInstall<dtpUIHooks>;
 namespace indtpUIDTPAdaptor {
 void chooseContextVersion();
 bool openDocument(const dtpObjectDetail& object);
+// Store the ID in the application data ("DC", "V") and write it back.
+void storeContextID(const std::wstring& contextID);
+void storeVersionID(const std::wstring& versionID);
 }  // namespace indtpUIDTPAdaptor
 
 namespace inTOVATreeViewUtils {
+void emptyStructureTree();
+// Refreshes the structure tree panel; the trees ignore what it answers.
+void getSelectedStructureNode();
 // Opens the structure tree and reveals the object at the end of the path (top first).
 void gotoObject(const std::vector<dtpObjectDetail>& path);
 void getSelectedObject(dtpTOVAObjectRef& object, std::wstring& userType);
@@ -50,7 +89,19 @@ void getSelectedObject(dtpTOVAObjectRef& object, std::wstring& userType);
 namespace inTOVAPublicationViewUtils {
 void gotoObject(const std::vector<dtpObjectDetail>& path);
 dtpTOVAObjectRef getSelectedObjectLink();
+void createView();
+void emptyTree();
+void updateMountedDocuments(const std::set<std::wstring>& objectIDs);
+std::wstring getMountedDocumentName(const std::wstring& objectID);
 }  // namespace inTOVAPublicationViewUtils
+
+namespace inTOVATaskPanelUtils {
+std::wstring getDetailComment();
+dtpIntPath getSelectedTaskPath();
+bool showDetailsDialog(int32_t mode, const dtpTaskInfo& task);
+void updateTitle();
+}  // namespace inTOVATaskPanelUtils
 
 // The front document's data holder.
 bool getFrontDocDataHolder(dtpTOVADocDataHolder& data);
+bool setFrontDocDataHolder(const dtpTOVADocDataHolder& data);
