@@ -62,6 +62,10 @@ dtpTagPageItem currentItem(dtpPageItemIterator& iterator) { return dtpTagPageIte
 
 dtpTagPageItem getOwner(dtpPageItemTableHelper& helper) { return dtpTagPageItem(helper.getOwner().release()); }
 
+dtpTagPageItem firstItem(dtpPageItemTableHelper& helper) { return dtpTagPageItem(helper.firstItem().release()); }
+
+dtpTagPageItem nextItem(dtpPageItemTableHelper& helper) { return dtpTagPageItem(helper.nextItem().release()); }
+
 dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
                                    dtpTableRef& tag, std::int32_t index, std::int32_t endRow, bool flag,
                                    std::int32_t strokeOrder)

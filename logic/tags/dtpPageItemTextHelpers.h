@@ -118,7 +118,7 @@ public:
     // of 0 and units 0 and 3 stay.
     virtual void convertTableUnit(std::int32_t& /*unit*/, double& /*value*/) {}
     // A frame break at the index.
-    virtual void addBreakChar(std::int32_t /*index*/) {}
+    virtual void addBreakChar(std::int64_t /*index*/) {}
     // Inserts a table part showing rows [0, endRow) of the table at the
     // index; the new table page item, owned by the caller.
     virtual std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table,
@@ -126,9 +126,9 @@ public:
                                                              std::int32_t endRow, bool flag,
                                                              std::int32_t strokeOrder);
     // The text index where the deleted table stood; 0 when none.
-    virtual std::int32_t deleteTable() { return 0; }
+    virtual std::int64_t deleteTable() { return 0; }
     // Deletes the range the tables cover; the index where it began.
-    virtual std::int32_t deleteTables(const std::vector<dtpPageItem*>& /*tables*/) { return 0; }
+    virtual std::int64_t deleteTables(const std::vector<dtpPageItem*>& /*tables*/) { return 0; }
     // Puts the text in place of the table the story anchors.
     virtual void replaceTable(const std::wstring& /*text*/) {}
     // Bracket a table replacement; nothing in the host's helpers.

@@ -18,6 +18,8 @@ public:
     bool init(dtpPageItem* part, const std::int32_t* rowLimit, bool fitToRows);
     // Empty on every failure.
     dtpTable processMountedTable(dtpPageItem* part, bool fitToRows, const std::int32_t* rowLimit);
+    // Asks the plug-in with the request; the answer goes to the tag.
+    void exchange();
 
     dtpTableRef& fTag;
     dtpTagDocument fDocument;

@@ -271,7 +271,7 @@ std::int32_t dtpTableRef::deleteTableParts(dtpTagTextItem* item)
     std::vector<dtpPageItem*> tables;
     for (const dtpTagPageItem& part : parts)
         tables.push_back(part.get());
-    return helper->deleteTables(tables);
+    return narrow(helper->deleteTables(tables));
 }
 
 void dtpTableRef::updateTableTagging(const dtpTable& table, dtpTagTextItem* item, std::int64_t start)

@@ -180,7 +180,7 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
         position = deleteTableParts(item);
         resetMountResponse();
     } else {
-        position = helper->deleteTable();
+        position = static_cast<std::int32_t>(helper->deleteTable());
     }
     const auto rowCount = static_cast<std::uint32_t>(table.fRows.size());
     std::uint32_t endRow = rowCount;

@@ -47,6 +47,33 @@ std::wstring joinFixed(const std::vector<double>& values)
 
 }  // namespace
 
+namespace dtpTableRefSupport {
+
+void tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Request& mount,
+                  dtpTableMount::Response& response)
+{
+    dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::instance();
+    // The running service's exchange is defined with the place model's records.
+    if (auto* running = dynamic_cast<dtpObjectRetrievalService*>(&service))
+        response = running->operations().tableMounted(request, mount);
+    else
+        service.tableMounted(request, mount, response);
+}
+
+bool checkSuppliedTable(dtpTableMount::Response& response)
+{
+    const std::int32_t reply = response.fPaginationReply;
+    if (reply == Reply::Done || reply == Reply::Error)
+        return true;
+    if (!response.fTable.fColumns.empty() && !response.fTable.fRows.empty())
+        return true;
+    response.fPaginationReply = Reply::Error;
+    response.fState = L"Invalid table supplied from server";
+    return false;
+}
+
+}  // namespace dtpTableRefSupport
+
 bool dtpTableRef::callMountPlugin(dtpTagTextItem* item, std::int32_t mode, bool onlyIfFollowingFrame)
 {
     logMessageInCategory(DTP_POS, kLogFinest, "trace", "dtpTableRef::callMountPlugin");
@@ -332,22 +359,16 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
         dtpObjectDetailRequest objectRequest;
         if (!makeTableMountRequest(objectRequest)) {
             alertError(DTP_POS, "callMountPlugin - check should never be reached.");
-        } else if (auto* service = dynamic_cast<dtpObjectRetrievalService*>(&dtpObjectRetrievalInterface::instance())) {
-            // The running service's exchange is defined with the place model's records.
-            response = service->operations().tableMounted(objectRequest, request);
         } else {
-            dtpObjectRetrievalInterface::instance().tableMounted(objectRequest, request, response);
+            tableMounted(objectRequest, request, response);
         }
     }
 
     // A handler's answer is checked as the server's: an empty table or a
     // retry that can never fit would loop.
     const std::int32_t reply = response.fPaginationReply;
-    if (reply != Reply::Done && reply != Reply::Error) {
-        if (response.fTable.fColumns.empty() || response.fTable.fRows.empty()) {
-            response.fPaginationReply = Reply::Error;
-            response.fState = L"Invalid table supplied from server";
-        } else if (reply == Reply::TryInNewColumn && heightSum >= request.fPageColumnHeight) {
+    if (checkSuppliedTable(response)) {
+        if (reply == Reply::TryInNewColumn && heightSum >= request.fPageColumnHeight) {
             response.fPaginationReply = Reply::Error;
             response.fState = L"Server asked for next but table is full page height";
             alertErrorTranslated(DTP_POS, "0xa7a00kTOVATableRetryNextFullPage", false);

@@ -37,6 +37,13 @@ bool isSameTable(const dtpXMLElement& tag, const dtpXMLElement& element);
 // The page item's table helper; null when it is no table part.
 dtpPageItemTableHelper* tableHelperOf(dtpPageItem* item);
 
+// One exchange with the table pagination plug-in of the server.
+void tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Request& mount,
+                  dtpTableMount::Response& response);
+// A reply that asks to place a table without rows or columns becomes Error.
+// False when it did.
+bool checkSuppliedTable(dtpTableMount::Response& response);
+
 // Points to millimetres through the document helper.
 double toMillimetres(dtpDocument& document, double points);
 

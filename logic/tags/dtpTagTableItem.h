@@ -95,6 +95,9 @@ namespace dtpTagTableModel {
 dtpTagPageItem createPageItem(const dtpPageItemIDData& identity);
 dtpTagPageItem currentItem(dtpPageItemIterator& iterator);
 dtpTagPageItem getOwner(dtpPageItemTableHelper& helper);
+// The table's cells in order; none at the end.
+dtpTagPageItem firstItem(dtpPageItemTableHelper& helper);
+dtpTagPageItem nextItem(dtpPageItemTableHelper& helper);
 dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
                                    dtpTableRef& tag, std::int32_t index, std::int32_t endRow, bool flag,
                                    std::int32_t strokeOrder);
