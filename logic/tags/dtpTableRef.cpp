@@ -231,7 +231,8 @@ bool dtpTableRef::hasPlacedTable() const
         return false;
     dtpTable table;
     table.fromXML(placed);
-    return table.isValid();
+    // Table XML does not carry the valid flag; rows and columns show a table.
+    return table.isValid() || (!table.fRows.empty() && !table.fColumns.empty());
 }
 
 std::wstring dtpTableRef::getPlacedTable() const { return getAttributeRef(kPlacedValue); }
@@ -363,6 +364,8 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
             --start;
             if (hadPlaced)
                 deleteTableParts(item);
+            // The tag is text again: its tagging is not refreshed over it.
+            keepText = true;
         }
     }
     if (deleteSurroundingText(start, iterator, helper))

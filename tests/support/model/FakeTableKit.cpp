@@ -75,7 +75,11 @@ public:
             for (std::int32_t r = first; r < end; ++r)
                 p->fRows.push_back(fWorld.rowHeight(table, static_cast<std::size_t>(r)));
     }
-    std::int32_t getNumRows() override { return part() ? static_cast<std::int32_t>(part()->fRows.size()) : 0; }
+    std::int32_t getNumRows() override {
+        if (fWorld.fNumRows > 0)
+            return fWorld.fNumRows;
+        return part() ? static_cast<std::int32_t>(part()->fRows.size()) : 0;
+    }
     double getRowHeight(std::int32_t row) override { return getPartRowHeight(row); }
     void setHeader(std::int32_t, std::int32_t) override {}
     void setFooter(std::int32_t, std::int32_t) override {}
@@ -99,7 +103,7 @@ public:
         return p && column >= 0 && column < static_cast<std::int32_t>(p->fColumns.size()) ? p->fColumns[column] : 0.0;
     }
     bool isLastFrame() override { return part() && part()->fFrame + 1 == fWorld.fFrames.size(); }
-    std::int32_t getPartRowCount() override { return getNumRows(); }
+    std::int32_t getPartRowCount() override { return part() ? static_cast<std::int32_t>(part()->fRows.size()) : 0; }
     double getPartRowHeight(std::int32_t row) override {
         FakeTablePart* p = part();
         return p && row >= 0 && row < static_cast<std::int32_t>(p->fRows.size()) ? p->fRows[row] : 0.0;

@@ -22,6 +22,9 @@ class dtpTable;
 
 namespace fakes {
 
+struct FakeTablePart;
+using FakeTablePartView = const FakeTablePart*;
+
 struct FakeTablePart {
     std::uint32_t fUID = 0;
     std::size_t fFrame = 0;       // index of the story frame that holds it
@@ -76,6 +79,7 @@ public:
     double fFrameWidth = 283.4646;
     double fLargestHeight = 0.0; // the largest part a frame can hold; 0: the frame height
     bool fFilledToEnd = false;   // what parts answer isFilledToEndOfLastFrame
+    std::int32_t fNumRows = 0;   // the host table's rows across its parts; 0: the part's
     bool fAdjusting = false;     // what text items answer isAdjusting
     std::vector<std::int32_t> fBreaks;  // addBreakChar indices
     std::vector<std::string> fCalls;    // table edits by name
