@@ -39,14 +39,7 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
     dtpDocument& document = *fDocument;
     fRequest = dtpTableMount::Request();
     fRequest.fState = fTag.fTableMountResponse.fState;
-    const double columnHeight =
-        columns.fColumns.empty() ? 0.0 : columns.fColumns.front().fBottom - columns.fColumns.front().fTop;
-    fRequest.fMountedOnLeftPage = columns.fLeftPage;
-    const bool reachesLastColumn = !columns.fColumns.empty() && bounds.fRight >= columns.fColumns.back().fLeft;
-    fRequest.fNextMountIsLeftPage = reachesLastColumn ? !columns.fLeftPage : columns.fLeftPage;
-    fRequest.fFrameWidth = toMillimetres(document, bounds.fRight - bounds.fLeft);
-    fRequest.fFrameHeight = toMillimetres(document, frameHeight);
-    fRequest.fPageColumnHeight = toMillimetres(document, columnHeight);
+    setRequestFrame(fRequest, document, columns, bounds, frameHeight);
     for (std::int32_t r = 0; r < rows && (!rowLimit || r < *rowLimit); ++r)
         fRequest.fRowHeights.push_back(toMillimetres(document, helper->getPartRowHeight(r)));
     if (helper->isLastFrame()) {

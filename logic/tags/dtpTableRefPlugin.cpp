@@ -49,6 +49,19 @@ std::wstring joinFixed(const std::vector<double>& values)
 
 namespace dtpTableRefSupport {
 
+void setRequestFrame(dtpTableMount::Request& request, dtpDocument& document, const dtpPagePlaceData& columns,
+                     const Bounds& frame, double frameHeight)
+{
+    const double columnHeight =
+        columns.fColumns.empty() ? 0.0 : columns.fColumns.front().fBottom - columns.fColumns.front().fTop;
+    request.fFrameWidth = toMillimetres(document, frame.fRight - frame.fLeft);
+    request.fFrameHeight = toMillimetres(document, frameHeight);
+    request.fPageColumnHeight = toMillimetres(document, columnHeight);
+    request.fMountedOnLeftPage = columns.fLeftPage;
+    const bool reachesLastColumn = !columns.fColumns.empty() && frame.fRight >= columns.fColumns.back().fLeft;
+    request.fNextMountIsLeftPage = reachesLastColumn ? !columns.fLeftPage : columns.fLeftPage;
+}
+
 void tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Request& mount,
                   dtpTableMount::Response& response)
 {
@@ -311,15 +324,8 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
                                   *found);
 
     dtpTableMount::Request request;
-    request.fFrameWidth = toMillimetres(document, bounds.fRight - bounds.fLeft);
-    request.fFrameHeight = toMillimetres(document, frameHeight);
-    const double columnHeight =
-        columns.fColumns.empty() ? 0.0 : columns.fColumns.front().fBottom - columns.fColumns.front().fTop;
-    request.fPageColumnHeight = toMillimetres(document, columnHeight);
+    setRequestFrame(request, document, columns, bounds, frameHeight);
     request.fState = state;
-    request.fMountedOnLeftPage = columns.fLeftPage;
-    const bool reachesLastColumn = !columns.fColumns.empty() && bounds.fRight >= columns.fColumns.back().fLeft;
-    request.fNextMountIsLeftPage = reachesLastColumn ? !columns.fLeftPage : columns.fLeftPage;
 
     std::vector<double> saved;
     double heightSum = 0.0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class dtpPageItemTextHelper;
+class dtpPagePlaceData;
 
 namespace dtpTableRefSupport {
 
@@ -43,6 +44,11 @@ void tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Re
 // A reply that asks to place a table without rows or columns becomes Error.
 // False when it did.
 bool checkSuppliedTable(dtpTableMount::Response& response);
+
+// The frame's measures of a table-mount request, in millimetres, and the
+// sides of the page it and the next mount are on.
+void setRequestFrame(dtpTableMount::Request& request, dtpDocument& document, const dtpPagePlaceData& columns,
+                     const Bounds& frame, double frameHeight);
 
 // Points to millimetres through the document helper.
 double toMillimetres(dtpDocument& document, double points);
