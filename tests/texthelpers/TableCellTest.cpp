@@ -83,7 +83,11 @@ protected:
         fModel = host::UIDRef(fDB, table);
         // The document's line styles: "A" 2 pt, "B" 0.5 pt.
         dtpTOVADocDataHolder data;
-        data.fLineStyles.fStyles = {style(L"A", L"2"), style(L"B", L"0.5")};
+        data.fLineStyles.fStyles = {style(L"A", L"2"), style(L"B", L"0.5"), style(L"I", L"1"), style(L"G", L"1")};
+        // "I" sets insets beside its rule, "G" names a swatch the document lacks.
+        data.fLineStyles.set(L"G", 1, L"Ghost");
+        data.fLineStyles.setNumber(L"I", 2, 7);
+        data.fLineStyles.setNumber(L"I", 4, 5);
         host::InterfacePtr<IinTOVALogicDocPersistData>(host::LayoutUtils::GetDocument(fDB))->setHolder(data);
         fTableTag = dtpXMLElement(L"TOVATABLE");
         fTableTag.setAttribute(L"C", L"CTX-EN");
@@ -114,6 +118,11 @@ protected:
             c.fWidth.fSize = 150;
         }
         t.fRows.resize(4);
+        for (std::int32_t r = 0; r < 4; ++r) {
+            t.fRows[static_cast<std::size_t>(r)].fCells.resize(3);
+            for (std::int32_t c = 0; c < 3; ++c)
+                t.fRows[static_cast<std::size_t>(r)].fColumnCells.push_back({r, c});
+        }
         t.fValid = true;
         return t;
     }
@@ -128,9 +137,9 @@ protected:
     static dtpMountedItemRecord record(int start, int end) {
         return dtpMountedItemRecord(dtpTOVAObjectRef(L"P-1", L"Product"), dtpAttribID(L"A-PRICE"), start, end, 0, L"", L"");
     }
-    void write(int row, int column, const dtpTable::Cell& c) {
+    void write(int row, int column, const dtpTable::Cell& c, const dtpTable& server = serverTable()) {
         inTOVAPageItemTableHelper table(fDB, fModel.GetUID());
-        cell(row, column).setTableCellData(c, fTableTag, serverTable(), &table);
+        cell(row, column).setTableCellData(c, fTableTag, server, &table);
     }
     double weight(int row, int column, host::TableSide side) const {
         return host::InterfacePtr<host::ITableModel>(fModel)
@@ -208,6 +217,18 @@ TEST_F(CellTest, StrokesGroupBySideAndTheServerDecidesEmptySides) {
     EXPECT_EQ(weight(2, 1, host::kBottomSide), 0);
 }
 
+TEST_F(CellTest, InsetsFromTheRulesLineStyles) {
+    dtpTable server = serverTable();
+    dtpTable::Cell c = textCell(L"x");
+    c.fRuleLeft = c.fRuleAbove = L"I";
+    server.fRows[1].fCells[1] = c;
+    write(1, 1, c, server);
+    // Left from the style's right inset, top from its below inset; the rest as the table has them.
+    EXPECT_DOUBLE_EQ(cell(1, 1).getLeftRightInsets(), 7 + 4);
+    EXPECT_DOUBLE_EQ(cell(1, 1).getTopBottomInsets(), 5 + 4);
+    EXPECT_DOUBLE_EQ(cell(0, 0).getLeftRightInsets(), 8);
+}
+
 TEST_F(CellTest, MissingLineStylesAndColoursAlertOncePerName) {
     dtpTable::Cell c = textCell(L"x");
     c.fRuleAbove = L"Missing";
@@ -217,6 +238,13 @@ TEST_F(CellTest, MissingLineStylesAndColoursAlertOncePerName) {
     write(1, 0, c);
     EXPECT_EQ(alerts(L"Line style not found Missing"), 1);
     EXPECT_EQ(alerts(L"Color not found Nope"), 1);
+    // A line style's missing swatch: once per name, the default stroke colour instead.
+    dtpTable::Cell ghost = textCell(L"g");
+    ghost.fRuleBelow = L"G";
+    write(2, 0, ghost);
+    write(2, 1, ghost);
+    EXPECT_EQ(alerts(L"Swatch not found Ghost"), 1);
+    EXPECT_EQ(weight(2, 1, host::kBottomSide), 1);
     EXPECT_EQ(weight(0, 1, host::kTopSide), 0);  // the default stroke: weight 0
     // A colour the document has fills the cell.
     dtpTable::Cell filled = textCell(L"x");
