@@ -23,6 +23,9 @@ public:
     virtual void insertText() = 0;
 };
 
+// One interface for its one ID: the page item helper knows it as the
+// frame's split marker (IinTOVASplitMarker), the text helpers as the frame
+// extension; two declarations of one ID would call each other's operations.
 class IinTOVAFrameExtension : public host::IPMUnknown {
 public:
     static constexpr host::PMIID kDefaultIID{0xa7901};
@@ -30,6 +33,10 @@ public:
     virtual void setTop(double top) = 0;
     // The frame is about to be fitted to its text.
     virtual void beforeFit(std::int32_t flags) = 0;
+    // Whether the frame is split, and its fit-height flag.
+    virtual void setSplitState(bool split, bool fitHeight) = 0;
+    // The frame is about to be deleted.
+    virtual void itemDeleted() = 0;
 };
 
 // The calls as the helpers make them: nothing happens without the interface.

@@ -1,6 +1,7 @@
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 
 #include "host/Database.h"
+#include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
@@ -13,6 +14,15 @@
 #include "logic/data/dtpMountedItemRecord.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemIterator.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVACompatUtils.h"
+#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAQuery.h"
+#include "logic/indesign/inTOVAStringUtils.h"
+
+#include <algorithm>
+#include <cmath>
 
 inTOVAPageItemTextHelper::inTOVAPageItemTextHelper(const host::UIDRef& frame) : fFrame(frame) {}
 
@@ -76,73 +86,185 @@ dtpPageItemIDData inTOVAPageItemTextHelper::getTextModel() {
 
 dtpPageItemIDData inTOVAPageItemTextHelper::getFrameUIDRef() { return dtpPageItemIDData(fFrame); }
 
-// Served by the tagged-text and table helpers still to come.
-void inTOVAPageItemTextHelper::resetPageItemTableModelIDData(const dtpPageItemIDData&) {}
-std::int32_t inTOVAPageItemTextHelper::getInsertPos(double, double) { return 0; }
-void inTOVAPageItemTextHelper::copyInto(dtpPageItemTextHelper&, std::int32_t, std::int32_t) {}
-void inTOVAPageItemTextHelper::adjust(double) {}
-std::int32_t inTOVAPageItemTextHelper::isOverset() { return 0; }
-std::int32_t inTOVAPageItemTextHelper::getOversetState() { return 0; }
-std::unique_ptr<dtpPageItem> inTOVAPageItemTextHelper::createSplitPart(double, double, dtpPageItem**, bool, bool&) { return nullptr; }
-std::unique_ptr<class dtpPageItemIterator> inTOVAPageItemTextHelper::createItemIterator() { return nullptr; }
-void inTOVAPageItemTextHelper::updateTagging(dtpRef&, std::int32_t) {}
-void inTOVAPageItemTextHelper::setTableCellData(const dtpTable&, std::int32_t, std::int32_t) {}
-void inTOVAPageItemTextHelper::updateTableCell(const dtpTable&, std::int32_t, std::int32_t) {}
-std::vector<dtpPageItemIDData> inTOVAPageItemTextHelper::getParts() { return {}; }
-bool inTOVAPageItemTextHelper::isSetHeightToContent() { return false; }
-std::vector<dtpMountedItemRecord> inTOVAPageItemTextHelper::getMountedItemRecords() { return {}; }
-void inTOVAPageItemTextHelper::setILFlag(bool) {}
-bool inTOVAPageItemTextHelper::getILFlag() { return false; }
-std::unique_ptr<dtpPageItem> inTOVAPageItemTextHelper::duplicate() { return nullptr; }
-
-
-void inTOVAPageItemTextNewHelper::setLocation(double x, double y, double size) {
-    if (size <= 0)
-        size = 18;
-    fBounds = host::PMRect{x, y, x + size, y + size};
+std::int32_t inTOVAPageItemTextHelper::getInsertPos(double x, double y) {
+    host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    host::InterfacePtr<host::ITextModel> model(getStoryRef());
+    if (!frame || !model)
+        return 0;
+    const std::int32_t index = frame->HitTest(host::PMPoint{x, y});
+    if (index < 0)
+        return 0;
+    return std::min(index, model->TotalLength() - 1);
 }
 
-void inTOVAPageItemTextNewHelper::setFromPageItem(dtpPageItem& item) {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    if (item.getBounds(left, top, right, bottom, false, false))
-        fBounds = host::PMRect{left, top, right, bottom};
-    if (auto* helper = dynamic_cast<inTOVAPageItemHelper*>(item.getPageItemHelper()))
-        fDocument = getDocumentUIDRef(helper->getUIDRef().GetDataBase());
+void inTOVAPageItemTextHelper::copyInto(dtpPageItemTextHelper& other, std::int32_t a, std::int32_t b) {
+    const host::UIDRef story = getStoryRef();
+    host::InterfacePtr<host::ITextModel> model(story);
+    auto* target = dynamic_cast<inTOVAPageItemTextHelper*>(&other);
+    if (!model || !target || model->TotalLength() <= 1)
+        return;
+    const host::UIDRef targetStory = target->getStoryRef();
+    host::InterfacePtr<host::ITextModelCmds> cmds = queryReported<host::ITextModelCmds>(targetStory, "textModelCmds");
+    if (!cmds)
+        return;
+    const std::int32_t at = target->getInsertPos(a, b);
+    host::InterfacePtr<host::ICommand> paste(cmds->PasteCmd(at, story, 0, model->TotalLength() - 1));
+    if (!paste) {
+        logSoftwareAssert(DTP_POS, "pasteCmd");
+        return;
+    }
+    processCommand(paste.get());
 }
 
-void inTOVAPageItemTextNewHelper::setLayer(const std::wstring& layerName, bool mayCreate) {
-    fLayer = getLayerUID(fDocument.GetDataBase(), fDocument.GetUID(), layerName, mayCreate);
+void inTOVAPageItemTextHelper::applyStyle(const std::wstring& paragraphStyle, std::int32_t start, std::int32_t end) {
+    const host::UIDRef story = getStoryRef();
+    host::InterfacePtr<host::IDocument> document = queryDocument(story.GetDataBase());
+    host::InterfacePtr<host::ITextModelCmds> cmds = queryReported<host::ITextModelCmds>(story, "textModelCmds");
+    if (!document || !cmds || end <= start)
+        return;
+    const host::UIDRef workspace = document->GetDocWorkSpace();
+    host::UID style = getStyleUID(paragraphStyle, workspace);
+    if (!style.IsValid())
+        style = inTOVACompatUtils::getDefaultParaStyleUID(document.get());
+    host::InterfacePtr<host::ICommand> cmd(cmds->ApplyStyleCmd(start, end - start, host::StyleKind::kParagraph, style, false));
+    if (!cmd) {
+        logSoftwareAssert(DTP_POS, "applyStyleCmd");
+        return;
+    }
+    processCommand(cmd.get());
 }
 
-void inTOVAPageItemTextNewHelper::setDocument(dtpDocument& document) {
-    auto* helper = dynamic_cast<inTOVADocumentHelper*>(document.getDocumentHelper());
-    fDocument = helper ? helper->getDocumentUIDRef() : host::UIDRef::gNull;
-}
-
-bool inTOVAPageItemTextNewHelper::create() {
-    if (fFrame.GetDataBase())
+bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) const {
+    host::IDataBase* db = fFrame.GetDataBase();
+    if (!db)
+        return false;
+    const dtpTOVAPageItemDataHolder& own = inTOVAPageItemHelper(fFrame).getTOVAPageItemData();
+    if (own != dtpTOVAPageItemDataHolder()) {
+        out = own;
         return true;
-    host::InterfacePtr<host::IDocumentLayer> layer(fDocument.GetDataBase(), fLayer);
-    if (!layer) {
-        logSoftwareAssert(DTP_POS, "layer");
-        return false;
     }
-    host::UIDRef parent;
-    host::PMRect bounds = fBounds;
-    if (!getPageItemCreateData(parent, bounds, layer.get(), fDocument))
-        return false;
-    fFrame = host::SDKLayoutHelper().CreateTextFrame(parent, bounds);
-    if (!fFrame.GetDataBase()) {
-        alertError(DTP_POS, "CreateTextFrame failed\n");
-        return false;
+    host::InterfacePtr<host::IHierarchy> hierarchy(fFrame);
+    for (host::UID parent = hierarchy ? hierarchy->GetParentUID() : host::kInvalidUID; parent.IsValid();) {
+        const host::UIDRef ref(db, parent);
+        inTOVAPageItemHelper helper(ref);
+        if (helper.isGroupItem(true) && helper.getTOVAPageItemData() != dtpTOVAPageItemDataHolder()) {
+            out = helper.getTOVAPageItemData();
+            return true;
+        }
+        host::InterfacePtr<host::IHierarchy> up(ref);
+        parent = up ? up->GetParentUID() : host::kInvalidUID;
     }
-    return true;
+    return false;
 }
 
-std::unique_ptr<dtpPageItemHelper> inTOVAPageItemTextNewHelper::getNewPageItemHelper() {
-    return fFrame.GetDataBase() ? std::make_unique<inTOVAPageItemHelper>(fFrame) : nullptr;
+bool inTOVAPageItemTextHelper::getFramePageItemData(dtpTOVAPageItemDataHolder& data) { return getPageItemData(data); }
+
+std::vector<dtpPageItemIDData> inTOVAPageItemTextHelper::getParts() {
+    std::vector<dtpPageItemIDData> parts;
+    host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    if (!frame)
+        return parts;
+    host::IDataBase* db = fFrame.GetDataBase();
+    host::InterfacePtr<host::IFrameList> frames = queryReported<host::IFrameList>(host::UIDRef(db, frame->GetFrameListUID()), "frameList");
+    if (!frames)
+        return parts;
+    std::vector<host::UID> seen;
+    for (host::UID column : frames->GetFrames()) {
+        const host::UIDRef spline = getOwningSplineItem(host::UIDRef(db, column));
+        if (spline.IsNull() || std::find(seen.begin(), seen.end(), spline.GetUID()) != seen.end())
+            continue;
+        seen.push_back(spline.GetUID());
+        parts.emplace_back(spline);
+    }
+    return parts;
 }
 
-std::unique_ptr<dtpPageItemTextHelper> inTOVAPageItemTextNewHelper::getNewTextHelper() {
-    return fFrame.GetDataBase() ? std::make_unique<inTOVAPageItemTextHelper>(fFrame) : nullptr;
+bool inTOVAPageItemTextHelper::isSetHeightToContent() {
+    if (!inTOVAPageItemHelper(fFrame).isRectangularBox())
+        return false;
+    host::InterfacePtr<IinTOVAPageItemData> data = queryReported<IinTOVAPageItemData>(fFrame, "itemData");
+    if (!data || !data->getFlag())
+        return false;
+    host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    host::InterfacePtr<host::ITextModel> model(getStoryRef());
+    return frame && model && frame->IsLastFrame() && model->TotalLength() > 1;
+}
+
+void inTOVAPageItemTextHelper::setIgnoreTextWrap() {
+    host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    if (!frame) {
+        logSoftwareAssert(DTP_POS, "thisTextFrame");
+        return;
+    }
+    host::TextColumnSettings settings = frame->GetColumnSettings();
+    settings.ignoreWrap = true;
+    chkSuccess(host::TextCmds::SetTextColumns(fFrame, settings), "setIgnoreTextWrap %d\n");
+}
+
+double inTOVAPageItemTextHelper::getLeftRightInsets() const { return insets(true); }
+
+double inTOVAPageItemTextHelper::getTopBottomInsets() const { return insets(false); }
+
+double inTOVAPageItemTextHelper::insets(bool horizontal) const {
+    host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    if (!frame) {
+        logSoftwareAssert(DTP_POS, "textFrame");
+        return 0;
+    }
+    const host::PMRect& insets = frame->GetColumnSettings().insets;
+    return horizontal ? insets.left + insets.right : insets.top + insets.bottom;
+}
+
+bool inTOVAPageItemTextHelper::isRightToLeft() const {
+    host::InterfacePtr<IinTOVAPageItemData> data = queryReported<IinTOVAPageItemData>(fFrame, "itemData");
+    return data && data->getHolder().fRightToLeft;
+}
+
+std::unique_ptr<dtpPageItem> inTOVAPageItemTextHelper::duplicate() {
+    const std::vector<dtpPageItemIDData> parts = getParts();
+    logMessageInCategory(DTP_POS, kLogDebug, "TOVAPageItemTextHelper", "Frame has %d linked parts.",
+                         static_cast<int>(parts.size()));
+    inTOVAPageItemHelper self(fFrame);
+    if (parts.size() < 2)
+        return self.duplicate();
+    const host::UIDRef first = parts.front().toUIDRef();
+    const host::UIDRef second = parts[1].toUIDRef();
+    const host::UIDRef last = parts.back().toUIDRef();
+    if (first.IsNull() || second.IsNull() || last.IsNull() || !host::TextUtils::GetMultiColumnOf(first).IsValid() ||
+        !host::TextUtils::GetMultiColumnOf(second).IsValid()) {
+        logMessage(DTP_POS, kLogError, "Could not get UIDs of linked text frames.");
+        return self.duplicate();
+    }
+    // Copied alone, the first frame takes only the text it shows.
+    alterFrameLink(first.GetDataBase(), first.GetUID(), second.GetUID(), false);
+    std::unique_ptr<dtpPageItem> copy = inTOVAPageItemHelper(first).duplicate();
+    alterFrameLink(first.GetDataBase(), first.GetUID(), second.GetUID(), true);
+    if (!copy)
+        return nullptr;
+    const inTOVAPageItemHelper firstHelper(first), lastHelper(last);
+    const std::int32_t firstPage = firstHelper.getPageIndex();
+    const std::int32_t lastPage = lastHelper.getPageIndex();
+    if (firstPage != lastPage) {
+        const host::UIDRef document = getDocumentUIDRef(first.GetDataBase());
+        if (document.IsNull()) {
+            logMessage(DTP_POS, kLogError, "Item may not be on correct page. firstItemPageID=%d, lastItemPageID=%d",
+                       firstPage, lastPage);
+            return copy;
+        }
+        inTOVADocumentHelper(document).moveItems(lastPage, dtpPageItemSet{copy.get()}, 0, 0);
+        double height = 0;
+        for (const dtpPageItemIDData& part : parts) {
+            const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(part.toUIDRef());
+            height += bounds.bottom - bounds.top;
+        }
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (copy->getPageItemHelper()->getBounds(left, top, right, bottom))
+            copy->getPageItemHelper()->setBottom(top + height);
+        double lastLeft = 0, lastTop = 0;
+        if (lastHelper.getBounds(lastLeft, lastTop, right, bottom) &&
+            copy->getPageItemHelper()->getBounds(left, top, right, bottom) &&
+            (std::fabs(left - lastLeft) > 0.0001 || std::fabs(top - lastTop) > 0.0001))
+            copy->move(lastLeft - left, lastTop - top);
+    }
+    return copy;
 }

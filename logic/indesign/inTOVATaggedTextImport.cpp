@@ -5,6 +5,7 @@
 // it was.
 #include "host/Commands.h"
 #include "host/Documents.h"
+#include "host/Session.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "logic/core/dtpLog.h"
@@ -19,6 +20,13 @@
 #include "logic/indesign/inTOVATaggedTextStrings.h"
 #include "logic/indesign/inTOVATextImportCmd.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
+#include "host/table/Table.h"
+#include "logic/data/dtpTable.h"
+#include "logic/indesign/inTOVAExtensionInterfaces.h"
+#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
+#include "logic/model/dtpPageItem.h"
 
 using Helper = inTOVAPageItemBaseTextHelper;
 
@@ -253,4 +261,85 @@ bool Helper::replaceTextInsertFirst(const std::wstring& text, std::int64_t start
         return false;
     const std::int64_t growth = getTextRange().fStoryLast - before;
     return deleteText(start + growth, end + growth);
+}
+
+bool Helper::isRightToLeft() const { return false; }
+
+std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, const dtpTable& table,
+                                                         const dtpXMLElement& tableTag, std::int64_t index,
+                                                         std::int32_t endRow, bool flag, std::int32_t strokeOrder)
+{
+    (void)owner;
+    const auto rowCount = static_cast<std::int32_t>(table.fRows.size());
+    const std::int32_t rows = endRow < rowCount ? endRow + 1 : endRow;
+    const host::UIDRef story = storyRef();
+    if (!story.GetDataBase()) {
+        logSoftwareAssert(DTP_POS, "model");
+        return nullptr;
+    }
+    host::InterfacePtr<host::ITableUtils> utils(host::QueryUtils<host::ITableUtils>());
+    if (!utils) {
+        logSoftwareAssert(DTP_POS, "tableUtils");
+        return nullptr;
+    }
+    if (rows <= 0) {
+        logSoftwareAssert(DTP_POS, "endRow");
+        return nullptr;
+    }
+    // One sequence: a table left half made would stand in the story unseen by the model.
+    inTOVACommandSequence sequence(host::PMString(kSequenceName), true);
+    host::NewTableSpec spec;
+    spec.rows = rows;
+    spec.cols = static_cast<std::int32_t>(table.fColumns.size());
+    spec.rowHeight = 0;
+    spec.columnWidth = table.getColumnsWidth(0, 1);
+    spec.style = table.isValid() ? utils->GetDefaultTableStyle(story.GetDataBase()) : host::kInvalidUID;
+    spec.direction = isRightToLeft() ? host::kTableRightToLeft : host::kTableLeftToRight;
+    logMessageInCategory(DTP_POS, kLogDebug, "inTOVAPageItemBaseTextHelper", "Inserting table fragment with rows %d.\n",
+                         rows);
+    host::UID tableUID;
+    if (!chkSuccess(utils->InsertTable(story, narrow(index), spec, &tableUID), "Error inserting table %d\n"))
+        return nullptr;
+    const host::UIDRef model(story.GetDataBase(), utils->GetTableAt(story, narrow(index)));
+    if (!model.GetUID().IsValid())
+        return nullptr;
+    inTOVAExtensions::tableInserted(model);
+    host::InterfacePtr<host::ITableCommands> commands(model);
+    if (!commands) {
+        logSoftwareAssert(DTP_POS, "tableCommands");
+        return nullptr;
+    }
+    if (strokeOrder != 1) {
+        const std::int32_t order = strokeOrder == 0 || strokeOrder == 2 || strokeOrder == 3 ? strokeOrder : 1;
+        if (!chkSuccess(commands->ApplyTableAttributes({{host::kTableAttrStrokeOrder, host::AttrValue::Number(order)}}),
+                        "strokeOrder %d\n"))
+            return nullptr;
+    }
+    host::InterfacePtr<host::ITableModel> tableModel(model);
+    if (!tableModel) {
+        logSoftwareAssert(DTP_POS, "tableModel");
+        return nullptr;
+    }
+    host::CellStrokeSpec none;
+    none.sides = host::kAllSides;
+    none.attributes = 0x01;
+    none.weight = 0;
+    const host::RowRange allRows = tableModel->GetTotalRows();
+    const host::ColRange allColumns = tableModel->GetTotalCols();
+    chkSuccess(commands->ApplyCellStroke({allRows.start, allColumns.start, allRows.End(), allColumns.End()}, none),
+               "Error setting cell borders to none %d.\n");
+
+    inTOVAPageItemTableHelper tableHelper(model.GetDataBase(), model.GetUID());
+    // The table's element carries the tag; the first cell written would make it.
+    inTOVAPageItemTextTableCellHelper(model.GetDataBase(), model.GetUID(), 0, 0).tagTable(tableTag);
+    dtpXMLElement element = tableHelper.getXMLElement();
+    element.setBoolAttribute(L"ER", endRow < rowCount);
+    tableHelper.setXMLElement(element);
+    if (flag)
+        inTOVAExtensions::tableUpdated(model);
+    std::unique_ptr<dtpPageItem> item = createPageItem(model);
+    if (!item)
+        return nullptr;
+    sequence.end();
+    return item;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,13 @@ public:
     std::int64_t deleteTables(const std::vector<host::UIDRef>& tableModels);
     void replaceTable(const std::wstring& text);
     virtual host::UIDRef getTableModelUIDRef();
+    // A new host table at the index holding the first endRow rows of the
+    // server table (one row more while rows remain, flagged "ER" on the
+    // table's element); none, and the story as it was, on failure.
+    std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table,
+                                                     const dtpXMLElement& tableTag, std::int64_t index,
+                                                     std::int32_t endRow, bool flag, std::int32_t strokeOrder);
+    virtual bool isRightToLeft() const;
 
     // ---- measures ----
     double getUsedWidth() override;
@@ -119,6 +127,39 @@ public:
     std::wstring convertPlacedValue(const std::wstring& placed, const std::wstring& server) override;
     void removeControlCharacters(std::wstring& text) override;
     std::vector<dtpTextRun> getTextRuns(std::int32_t start, std::int32_t end) override;
+
+    // ---- frame operations: neutral for text that is no frame's ----
+    void resetPageItemTableModelIDData(const dtpPageItemIDData& item) override;
+    std::int32_t getInsertPos(double x, double y) override;
+    void copyInto(dtpPageItemTextHelper& other, std::int32_t a, std::int32_t b) override;
+    void adjust(double limit) override;
+    std::int32_t isOverset() override;
+    std::int32_t getOversetState() override;
+    std::unique_ptr<dtpPageItem> createSplitPart(double top, double bottom, dtpPageItem** part, bool testOnly,
+                                                 bool& hasContent) override;
+    std::unique_ptr<class dtpPageItemIterator> createItemIterator() override;
+    void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    std::vector<dtpPageItemIDData> getParts() override;
+    bool isSetHeightToContent() override;
+    std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
+    void setILFlag(bool flag) override;
+    bool getILFlag() override;
+    std::unique_ptr<dtpPageItem> duplicate() override;
+
+    // ---- the tags' edits: the operations above under the tags' names ----
+    bool insertText(const std::wstring& text, std::int32_t index, bool plain) override;
+    bool insertMarkedText(const std::wstring& text, const dtpXMLElement& tag, std::int32_t index) override;
+    bool replaceWithTaggedText(const std::wstring& text, std::int32_t start, std::int32_t end) override;
+    bool modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, std::int32_t start,
+                              std::int32_t end) override;
+    bool replaceResolvedAttrib(const std::wstring& text, std::int32_t start, std::int32_t end) override;
+    void adjustRangeForDelete(std::int32_t start, std::int32_t end) override;
+    void appendFormattedText(std::wstring& out, const std::wstring& text, std::int32_t index) override;
+    void removeLeadingStyleTag(std::wstring& text, bool remove) override;
+    bool markRange(const dtpXMLElement& tag, std::int32_t start, std::int32_t end) override;
+    bool duplicateText(std::int32_t start, std::int32_t end, std::int32_t destination) override;
+    void updateTagging(dtpRef& tag, std::int32_t index) override;
 
 protected:
     // The story of the helper (from getTextModel); the null reference when none.

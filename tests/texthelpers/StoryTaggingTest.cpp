@@ -148,6 +148,10 @@ public:
     using CPMUnknown::CPMUnknown;
     void setTop(double top) override { sCalls.push_back("top " + std::to_string(static_cast<int>(top))); }
     void beforeFit(std::int32_t flags) override { sCalls.push_back("fit " + std::to_string(flags)); }
+    void setSplitState(bool split, bool fitHeight) override {
+        sCalls.push_back(std::string("split ") + (split ? "1" : "0") + (fitHeight ? "1" : "0"));
+    }
+    void itemDeleted() override { sCalls.push_back("deleted"); }
 };
 CREATE_PMINTERFACE(TableExtension, 0xa79f0);
 CREATE_PMINTERFACE(FrameExtension, 0xa79f1);

@@ -1,0 +1,214 @@
+// A text frame's own operations: its part of a threaded story, hit tests,
+// copying a story, the frames a story runs through, duplicating a thread as
+// one frame, and text frames still to be made.
+#include "TextHelperTestSupport.h"
+
+#include "host/Layout.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItem.h"
+
+#include <gtest/gtest.h>
+
+namespace texthelpertest {
+namespace {
+
+class TextFrameHelperTest : public TextHelperTest {
+protected:
+    void SetUp() override {
+        TextHelperTest::SetUp();
+        fPages = host::DocumentBuilder().Spreads({1, 2}).Build();
+    }
+    // A thread of frames, one per (page, rectangle), text in the first.
+    std::vector<host::UID> thread(const std::vector<std::pair<int, host::PMRect>>& frames, const std::u16string& text,
+                                  int columns = 1) {
+        std::vector<host::UID> uids;
+        for (const auto& [page, rect] : frames)
+            uids.push_back(host::AddTextFrame(fPages, page, rect, columns));
+        EXPECT_TRUE(host::SetStoryText(host::StoryOf(fPages, uids.front()), text));
+        for (std::size_t i = 1; i < uids.size(); ++i)
+            EXPECT_EQ(host::TextCmds::LinkFrames(host::UIDRef(fPages, uids[i - 1]), host::UIDRef(fPages, uids[i])),
+                      host::kSuccess);
+        return uids;
+    }
+    inTOVAPageItemTextHelper helper(host::UID frame) const { return inTOVAPageItemTextHelper(host::UIDRef(fPages, frame)); }
+    host::PMRect bounds(host::UID frame) const {
+        return inTOVAPageItemHelper::getPasteboardBounds(host::UIDRef(fPages, frame));
+    }
+
+    host::IDataBase* fPages = nullptr;
+};
+
+// Ten lines of 12 pt text, 14.4 pt each: a frame 36 pt high shows two.
+std::u16string tenLines() {
+    std::u16string text;
+    for (int i = 0; i < 10; ++i)
+        text += u"line " + std::u16string(1, static_cast<char16_t>(u'0' + i)) + (i < 9 ? u"\r" : u"");
+    return text;
+}
+
+TEST_F(TextFrameHelperTest, RangesOfAThread) {
+    const auto uids = thread({{0, {36, 36, 236, 72}}, {1, {36, 36, 236, 72}}}, tenLines());
+    const dtpTextRange first = helper(uids[0]).getTextRange();
+    EXPECT_EQ(first.fFrameStart, 0);
+    EXPECT_EQ(first.fFrameEnd, 14);  // two lines of seven characters
+    EXPECT_EQ(first.fShownEnd, 14);
+    EXPECT_EQ(first.fStoryLast, 69);
+    // The last frame also answers for the overset text.
+    const dtpTextRange last = helper(uids[1]).getTextRange();
+    EXPECT_EQ(last.fFrameStart, 14);
+    EXPECT_EQ(last.fFrameEnd, 69);
+    EXPECT_EQ(last.fShownEnd, 28);
+
+    // A two-column frame holding the story's last column takes the story's end.
+    const auto columns = thread({{2, {36, 36, 236, 72}}}, tenLines(), 2);
+    const dtpTextRange both = helper(columns[0]).getTextRange();
+    EXPECT_EQ(both.fFrameStart, 0);
+    EXPECT_EQ(both.fFrameEnd, 69);
+    EXPECT_EQ(both.fShownEnd, 28);
+}
+
+TEST_F(TextFrameHelperTest, InsertPositionsAndCopying) {
+    const auto uids = thread({{0, {36, 36, 236, 136}}}, u"first\rsecond");
+    inTOVAPageItemTextHelper source = helper(uids[0]);
+    const host::PMRect box = bounds(uids[0]);
+    // Below the story's end: its last index; above its start: 0.
+    EXPECT_EQ(source.getInsertPos(box.left + 150, box.bottom + 50), 12);
+    EXPECT_EQ(source.getInsertPos(box.left - 50, box.top - 50), 0);
+    EXPECT_EQ(source.getInsertPos(box.left + 1, box.top + 20), 6);  // the second line's start
+
+    // All but the closing return, pasted where the point falls in the target.
+    const auto target = thread({{1, {36, 36, 236, 136}}}, u"AB");
+    inTOVAPageItemTextHelper into = helper(target[0]);
+    const host::PMRect tb = bounds(target[0]);
+    source.copyInto(into, static_cast<std::int32_t>(tb.left + 6), static_cast<std::int32_t>(tb.top + 5));
+    host::InterfacePtr<host::ITextModel> targetModel(host::StoryOf(fPages, target[0]));
+    EXPECT_EQ(targetModel->GetText(0, targetModel->TotalLength()), u"Afirst\rsecondB\r");
+
+    // A story of its closing return alone copies nothing.
+    const auto empty = thread({{2, {36, 36, 236, 136}}}, u"");
+    helper(empty[0]).copyInto(into, static_cast<std::int32_t>(tb.left), static_cast<std::int32_t>(tb.top));
+    EXPECT_EQ(targetModel->GetText(0, targetModel->TotalLength()), u"Afirst\rsecondB\r");
+}
+
+TEST_F(TextFrameHelperTest, PartsDuplicateAndHeightToContent) {
+    // Two columns of one frame and one more frame: two parts.
+    const auto twoColumns = thread({{0, {36, 36, 236, 72}}, {1, {36, 36, 236, 72}}}, tenLines(), 2);
+    std::vector<dtpPageItemIDData> parts = helper(twoColumns[0]).getParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].toUIDRef().GetUID(), twoColumns[0]);
+    EXPECT_EQ(parts[1].toUIDRef().GetUID(), twoColumns[1]);
+
+    // Three parts over three pages: one frame on the last part's page, as tall as all three.
+    const auto three = thread({{0, {36, 136, 236, 172}}, {1, {36, 136, 236, 196}}, {2, {36, 236, 236, 260}}}, tenLines());
+    std::unique_ptr<dtpPageItem> copy = helper(three[1]).duplicate();
+    ASSERT_TRUE(copy);
+    auto* copyHelper = dynamic_cast<inTOVAPageItemHelper*>(copy->getPageItemHelper());
+    ASSERT_TRUE(copyHelper);
+    EXPECT_EQ(copyHelper->getPageIndex(), 2);
+    const host::PMRect copied = inTOVAPageItemHelper::getPasteboardBounds(copyHelper->getUIDRef());
+    const host::PMRect last = bounds(three[2]);
+    EXPECT_NEAR(copied.top, last.top, 1e-4);
+    EXPECT_NEAR(copied.left, last.left, 1e-4);
+    EXPECT_NEAR(copied.bottom - copied.top, 36 + 60 + 24, 1e-4);
+    // The copy shows the whole story; the thread is linked as before.
+    host::InterfacePtr<host::ITextModel> copyStory(host::StoryOf(fPages, copyHelper->getUIDRef().GetUID()));
+    EXPECT_EQ(copyStory->TotalLength(), 70);
+    EXPECT_EQ(helper(three[0]).getParts().size(), 3u);
+
+    // Fitting to content: only the thread's last frame, with the flag set.
+    for (host::UID uid : three) {
+        host::InterfacePtr<IinTOVAPageItemData> data(fPages, uid);
+        ASSERT_TRUE(data);
+        data->setFlag(true);
+    }
+    EXPECT_FALSE(helper(three[1]).isSetHeightToContent());
+    EXPECT_TRUE(helper(three[2]).isSetHeightToContent());
+    host::InterfacePtr<IinTOVAPageItemData>(fPages, three[2])->setFlag(false);
+    EXPECT_FALSE(helper(three[2]).isSetHeightToContent());
+}
+
+TEST_F(TextFrameHelperTest, PageItemDataOfTheItemOrItsGroup) {
+    const auto uids = thread({{0, {36, 36, 236, 136}}}, u"x");
+    dtpTOVAPageItemDataHolder out;
+    EXPECT_FALSE(helper(uids[0]).getFramePageItemData(out));
+    dtpTOVAPageItemDataHolder data;
+    data.fFrameType = 6;
+    data.fRightToLeft = true;
+    inTOVAPageItemHelper(host::UIDRef(fPages, uids[0])).setTOVAPageItemData(data);
+    EXPECT_TRUE(helper(uids[0]).getFramePageItemData(out));
+    EXPECT_EQ(out.fFrameType, 6);
+    EXPECT_TRUE(helper(uids[0]).isRightToLeft());
+}
+
+class TextNewHelperTest : public TextFrameHelperTest {
+protected:
+    dtpDocument document() const {
+        return dtpDocument(std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fPages)));
+    }
+};
+
+TEST_F(TextNewHelperTest, ZeroSizeGrowsAndCreatesOnce) {
+    inTOVAPageItemTextNewHelper maker;
+    EXPECT_FALSE(maker.getNewTextHelper());
+    EXPECT_FALSE(maker.create());  // nothing set yet
+
+    const host::PMRect page = inTOVAPageItemHelper::getPasteboardBounds(host::PageRef(fPages, 0));
+    maker.setLocation(page.left + 10, page.top + 20, page.left + 10, page.top + 20);
+    EXPECT_EQ(errorAlerts(), 1);
+    EXPECT_DOUBLE_EQ(maker.getBounds().right, page.left + 28);
+    EXPECT_DOUBLE_EQ(maker.getBounds().bottom, page.top + 38);
+
+    dtpDocument doc = document();
+    maker.setDocument(doc);
+    EXPECT_FALSE(maker.create());  // no layer name yet
+    maker.setLayer(L"Text", true);
+    ASSERT_TRUE(maker.create());
+    const host::UIDRef frame = maker.getFrameRef();
+    ASSERT_TRUE(maker.create());
+    EXPECT_EQ(maker.getFrameRef(), frame);
+    EXPECT_EQ(host::LayoutUtils::ItemsOfSpread(host::SpreadRef(fPages, 0)).size(), 1u);
+    EXPECT_NEAR(inTOVAPageItemHelper::getPasteboardBounds(frame).right, page.left + 28, 1e-6);
+    ASSERT_TRUE(maker.getNewTextHelper());
+    ASSERT_TRUE(maker.getNewPageItemHelper());
+}
+
+TEST_F(TextNewHelperTest, LockedLayerRefuses) {
+    dtpDocument doc = document();
+    inTOVAPageItemTextNewHelper maker;
+    const host::PMRect page = inTOVAPageItemHelper::getPasteboardBounds(host::PageRef(fPages, 0));
+    maker.setLocation(page.left + 10, page.top + 10, page.left + 100, page.top + 50);
+    maker.setDocument(doc);
+    maker.setLayer(L"Layer 1", false);
+    host::InterfacePtr<host::IDocumentLayer>(fPages, host::LayerUID(fPages, "Layer 1"))->SetLocked(true);
+    EXPECT_FALSE(maker.create());
+    EXPECT_FALSE(maker.getNewTextHelper());
+    // A layer that may not be made is not there.
+    maker.setLayer(L"Missing", false);
+    EXPECT_FALSE(maker.create());
+}
+
+TEST_F(TextNewHelperTest, CreateFromAnItemTakesItsPlaceAndLayer) {
+    const host::UID source = host::AddFrame(fPages, 1, {50, 60, 150, 120});
+    dtpPageItem item(std::make_unique<inTOVAPageItemHelper>(host::UIDRef(fPages, source)));
+    inTOVAPageItemTextNewHelper maker;
+    EXPECT_FALSE(maker.createFrom(nullptr));
+    ASSERT_TRUE(maker.createFrom(&item));
+    EXPECT_TRUE(maker.createFrom(&item));  // once
+    const host::PMRect made = inTOVAPageItemHelper::getPasteboardBounds(maker.getFrameRef());
+    const host::PMRect from = bounds(source);
+    EXPECT_NEAR(made.left, from.left, 1e-6);
+    EXPECT_NEAR(made.bottom, from.bottom, 1e-6);
+    EXPECT_EQ(inTOVAPageItemHelper(maker.getFrameRef()).getLayerName(), L"Layer 1");
+    EXPECT_TRUE(host::TextUtils::GetMultiColumnOf(maker.getFrameRef()).IsValid());
+
+    host::InterfacePtr<host::IDocumentLayer>(fPages, host::LayerUID(fPages, "Layer 1"))->SetLocked(true);
+    inTOVAPageItemTextNewHelper refused;
+    EXPECT_FALSE(refused.createFrom(&item));
+}
+
+}  // namespace
+}  // namespace texthelpertest
