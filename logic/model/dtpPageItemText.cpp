@@ -378,8 +378,8 @@ void dtpPageItemText::rewriteTag(dtpTOVATextIterator& iterator, dtpRef& tag, boo
 
 // Linked frames.
 
-bool dtpPageItemText::isLastLinkedFrame() {
-    const std::vector<dtpPageItemIDData> frames = getPageItemDataList();
+bool dtpPageItemText::isLastLinkedFrame() const {
+    const std::vector<dtpPageItemIDData> frames = const_cast<dtpPageItemText*>(this)->getPageItemDataList();
     const dtpPageItemIDData self = getPageItemIDData();
     const auto found = std::find(frames.begin(), frames.end(), self);
     return found == frames.end() || found + 1 == frames.end();

@@ -73,6 +73,13 @@ public:
     void setDontUpdateValue() { fActionFlags |= kDontUpdateValue; }
     bool isTableUpdate() const { return (fActionFlags & kTableUpdate) != 0; }
     std::uint8_t getUpdateState() const override { return fUpdateState; }
+    // What the table tag reads: the layer version pass, an empty value, the
+    // kept value and the table update of the mask, and the adjust pass.
+    bool isFlagBit8() const override { return isLayerVersionPass(); }
+    bool isFlagBit10() const override { return isEmptyValue(); }
+    bool isFlagBit12() const override { return isDontUpdateValue(); }
+    bool isFlagBit13() const override { return isTableUpdate(); }
+    bool isAdjusting() const override { return fInAdjust != 0; }
     void setUpdateState(std::uint8_t state) { fUpdateState = state; }
 
     // The values a pass writes into the tags.
@@ -132,7 +139,7 @@ public:
     virtual std::unique_ptr<dtpRef> createPlaceItemRef(const dtpPlaceData& placeData);
 
     // Linked frames.
-    bool isLastLinkedFrame();
+    bool isLastLinkedFrame() const override;
     dtpPageItemIDData getNextLinkedFrameID();
 
     double getUsedWidth();
@@ -260,8 +267,9 @@ protected:
     std::unique_ptr<dtpRef> createTableTag(const dtpPlaceData& placeData);
     void bringTableFramesAlong(dtpRef& tag);
     bool testTableSplit(double* splitY, double oldBottom, bool ok);
-    // False when the table's continuation was refused.
-    bool continueTableInPart(dtpPageItemText& part);
+    // The pending table tag continues in the split part; false when the
+    // table's pagination refused that.
+    virtual bool continueTableInPart(dtpPageItemText& part);
     // Whether the server's table for the record has no rows or no columns.
     bool isServerTableEmpty(dtpFrameUpdateData& frame, dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key);
 

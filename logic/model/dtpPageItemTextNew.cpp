@@ -15,25 +15,23 @@ bool dtpPageItemTextNew::setLocation(double x, double y, double size) {
     return true;
 }
 
-bool dtpPageItemTextNew::setFromPageItem(dtpPageItem& item) {
-    if (!fCreationHelper)
-        return false;
-    fCreationHelper->setFromPageItem(item);
-    return true;
+void dtpPageItemTextNew::setFromPageItem(dtpPageItem& item) {
+    if (fCreationHelper)
+        fCreationHelper->setFromPageItem(item);
 }
 
-bool dtpPageItemTextNew::setLayer(const std::wstring& layerName, bool mayCreate) {
-    if (!fCreationHelper)
-        return false;
-    fCreationHelper->setLayer(layerName, mayCreate);
-    return true;
+void dtpPageItemTextNew::setLayer(const std::wstring& layerName, bool mayCreate) {
+    if (fCreationHelper)
+        fCreationHelper->setLayer(layerName, mayCreate);
 }
 
-bool dtpPageItemTextNew::setDocument(dtpDocument& document) {
-    if (!fCreationHelper)
-        return false;
-    fCreationHelper->setDocument(document);
-    return true;
+void dtpPageItemTextNew::setDocument(dtpDocument& document) {
+    if (fCreationHelper)
+        fCreationHelper->setDocument(document);
+}
+
+void dtpPageItemTextNew::setLocation(double left, double top, double right, double) {
+    setLocation(left, top, right - left);
 }
 
 bool dtpPageItemTextNew::create() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "logic/model/dtpPageItemText.h"
+#include "logic/tags/dtpTagTableItem.h"
 
 #include <memory>
 #include <string>
@@ -12,18 +13,23 @@
 class dtpDocument;
 class dtpPageItemTextNewHelper;
 
-class dtpPageItemTextNew : public dtpPageItemText {
+class dtpPageItemTextNew : public dtpPageItemText, public dtpTagNewFrame {
 public:
     explicit dtpPageItemTextNew(std::unique_ptr<dtpPageItemTextNewHelper> creationHelper);
     ~dtpPageItemTextNew() override;
 
-    // Each answers false without creation helper.
+    // Hand their arguments to the creation helper; nothing without one
+    // (setLocation then answers false).
     bool setLocation(double x, double y, double size);
-    bool setFromPageItem(dtpPageItem& item);
-    bool setLayer(const std::wstring& layerName, bool mayCreate);
-    bool setDocument(dtpDocument& document);
+    void setFromPageItem(dtpPageItem& item) override;
+    void setLayer(const std::wstring& layerName, bool mayCreate) override;
+    void setDocument(dtpDocument& document) override;
     // Makes the frame once; later calls answer true and make nothing.
-    bool create();
+    bool create() override;
+
+    // The table tag's view: a frame as wide as the rectangle.
+    void setLocation(double left, double top, double right, double bottom) override;
+    dtpPageItemTextHelper* getNewTextHelper() override { return getPageItemTextHelper(); }
     bool isCreated() const { return fCreated; }
 
 private:

@@ -24,6 +24,11 @@ namespace dtpMount {
 class Request;
 class Response;
 }  // namespace dtpMount
+namespace dtpTableMount {
+class Request;
+class Response;
+}  // namespace dtpTableMount
+class dtpTable;
 
 class dtpObjectRetrievalInterface : public dtpInstallable<dtpObjectRetrievalInterface> {
 public:
@@ -133,6 +138,20 @@ public:
     virtual std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& /*publication*/,
                                                                    const std::vector<std::wstring>& /*planIDs*/) {
         return {};
+    }
+    // The table value of the object's table attribute, from the cache or the
+    // server; false, and the table untouched, when it cannot be read.
+    virtual bool getTableValue(const dtpContextID& /*context*/, const dtpWorkspaceID& /*workspace*/,
+                               const dtpTOVAObjectRef& /*object*/, const dtpAttribID& /*tableType*/,
+                               const std::wstring& /*versionID*/, const std::wstring& /*planID*/,
+                               dtpTable& /*table*/) {
+        return false;
+    }
+    // The next step of a table being paginated by the server's plug-in;
+    // false, and the response untouched, when no service answers here.
+    virtual bool tableMounted(const dtpObjectDetailRequest& /*request*/, const dtpTableMount::Request& /*mount*/,
+                              dtpTableMount::Response& /*response*/) {
+        return false;
     }
 
     // The installed service, else the neutral default, whose reads all fail.

@@ -1,5 +1,6 @@
 #include "logic/server/dtpObjectRetrievalService.h"
 
+#include "logic/data/dtpTable.h"
 #include "logic/server/dtpExportProcess.h"
 #include "logic/server/dtpRestAPI.h"
 
@@ -167,4 +168,13 @@ std::vector<dtpPagePlanState> dtpObjectRetrievalService::checkPlansForPublicatio
     const dtpTOVAObjectRef& publication, const std::vector<std::wstring>& planIDs)
 {
     return fOperations.checkPlansForPublication(publication, planIDs);
+}
+
+bool dtpObjectRetrievalService::getTableValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                              const dtpTOVAObjectRef& object, const dtpAttribID& tableType,
+                                              const std::wstring& versionID, const std::wstring& planID,
+                                              dtpTable& table)
+{
+    table = fCache.getTableValue(context, workspace, object, tableType, versionID, planID);
+    return !fCache.lastReadFailed();
 }

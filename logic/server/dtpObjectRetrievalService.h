@@ -54,6 +54,9 @@ public:
                                                    const std::vector<dtpPagePlanState>& states) override;
     std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& publication,
                                                            const std::vector<std::wstring>& planIDs) override;
+    bool getTableValue(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpTOVAObjectRef& object,
+                       const dtpAttribID& tableType, const std::wstring& versionID, const std::wstring& planID,
+                       dtpTable& table) override;
 
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);

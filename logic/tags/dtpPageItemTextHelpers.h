@@ -19,6 +19,7 @@ class dtpPageItem;
 class dtpPageItemHelper;
 class dtpRef;
 class dtpTable;
+class dtpTableRef;
 class dtpTOVATextIterator;
 class dtpTOVAPageItemDataHolder;
 class dtpVersionedRef;
@@ -109,6 +110,30 @@ public:
                                    std::int32_t end);
     virtual bool getFramePageItemData(dtpTOVAPageItemDataHolder& data);
     virtual bool isTableCellText();
+
+    // What the table tag asks of a story; neutral answers without a host.
+    // The width a table may take in the frame (its column's width).
+    virtual double getFrameWidth() { return 0.0; }
+    // A measure in a server unit (1, 2 or 4) becomes points (unit 3); a value
+    // of 0 and units 0 and 3 stay.
+    virtual void convertTableUnit(std::int32_t& /*unit*/, double& /*value*/) {}
+    // A frame break at the index.
+    virtual void addBreakChar(std::int64_t /*index*/) {}
+    // Inserts a table part showing rows [0, endRow) of the table at the
+    // index; the new table page item, owned by the caller.
+    virtual std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table,
+                                                             dtpTableRef& tag, std::int32_t index,
+                                                             std::int32_t endRow, bool flag,
+                                                             std::int32_t strokeOrder);
+    // The text index where the deleted table stood; 0 when none.
+    virtual std::int64_t deleteTable() { return 0; }
+    // Deletes the range the tables cover; the index where it began.
+    virtual std::int64_t deleteTables(const std::vector<dtpPageItem*>& /*tables*/) { return 0; }
+    // Puts the text in place of the table the story anchors.
+    virtual void replaceTable(const std::wstring& /*text*/) {}
+    // Bracket a table replacement; nothing in the host's helpers.
+    virtual void emptyOperationA() {}
+    virtual void emptyOperationB() {}
 };
 
 class dtpPageItemTableHelper : public dtpBaseClass {
@@ -148,6 +173,35 @@ public:
                             bool& answer) = 0;
     virtual void setILFlag(bool flag) = 0;
     virtual bool getILFlag() = 0;
+
+    // What the table tag asks of a table part; neutral answers without a host.
+    virtual std::int32_t getNumCols() { return 0; }
+    // 0 when out of range.
+    virtual double getColWidth(std::int32_t /*column*/) { return 0.0; }
+    virtual bool isLastFrame() { return false; }
+    // The rows of this part, and the height of one of them.
+    virtual std::int32_t getPartRowCount() { return 0; }
+    virtual double getPartRowHeight(std::int32_t /*row*/) { return 0.0; }
+    // Deletes this part's rows and all rows after it.
+    virtual void deleteToTableEnd() {}
+    // end exclusive.
+    virtual void deleteRows(std::int32_t /*first*/, std::int32_t /*end*/) {}
+    // The table's text range in its story.
+    virtual bool getPositionRange(std::int32_t& /*start*/, std::int32_t& /*end*/) { return false; }
+    // -1 when not on a page.
+    virtual std::int32_t getPartPageIndex() { return -1; }
+    // Space left below the part down to the limit; negative when the part
+    // reaches below it.
+    virtual double getRemainingSpace(double /*limit*/, std::int32_t /*row*/, bool /*ignoreExtraRow*/) { return -1.0; }
+    // The lowest y a part may reach in the frame and the largest height a
+    // part can have; both 0 when it fails.
+    virtual bool getLimits(dtpPageItem* /*frame*/, double& bottom, double& height)
+    {
+        bottom = height = 0.0;
+        return false;
+    }
+    // The text frame that holds the part.
+    virtual std::unique_ptr<dtpPageItem> getOwner();
 };
 
 class dtpPageItemTextNewHelper : public dtpBaseClass {

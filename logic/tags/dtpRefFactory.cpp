@@ -8,6 +8,7 @@
 #include "logic/tags/dtpAttributeGroupRef.h"
 #include "logic/tags/dtpCondRef.h"
 #include "logic/tags/dtpRepeatRef.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <array>
@@ -38,9 +39,7 @@ const std::array<TagClass, 7>& tagClasses()
         {kCondRef, &make<dtpCondRef>, Keep::kAlways},
         {kRepeatRef, &make<dtpRepeatRef>, Keep::kObject},
         {kRepeatObjectRef, &make<dtpRepeatObjectRef>, Keep::kAlways},
-        // The table tag's class comes with the table work; until then a
-        // TOVATABLE yields nothing.
-        {kTableRef, nullptr, Keep::kObject},
+        {kTableRef, &make<dtpTableRef>, Keep::kObject},
         {kGroupRef, &make<dtpAttributeGroupRef>, Keep::kGroupAndObject},
         {kGroupAttributeRef, &make<dtpAttributeGroupAttributeRef>, Keep::kAlways},
     }};

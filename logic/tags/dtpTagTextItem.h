@@ -51,4 +51,15 @@ public:
     virtual bool placeInlineAsset(std::int32_t index, const dtpContextID& context, const dtpWorkspaceID& workspace,
                                   const std::wstring& versionID, double sizeValue, const dtpAssetDetail& asset,
                                   std::int32_t sizeOption) = 0;
+
+    // What the table tag reads of the item; all clear by default.
+    virtual bool isFlagBit8() const { return false; }
+    // Tags skip processing.
+    virtual bool isFlagBit10() const { return false; }
+    // Set by the table page item update.
+    virtual bool isFlagBit12() const { return false; }
+    virtual bool isFlagBit13() const { return false; }
+    virtual bool isLastLinkedFrame() const { return false; }
+    // While the item processes its tags in its adjust pass.
+    virtual bool isAdjusting() const { return false; }
 };

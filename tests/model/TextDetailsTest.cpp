@@ -245,7 +245,7 @@ TEST(TextSplitValueTest, PiecesAroundEachOccurrence) {
 
 TEST_F(TextItemTest, NewFrameIsCreatedOnce) {
     dtpPageItemTextNew item(fakes::makeTextNewHelper(text.fModel));
-    EXPECT_TRUE(item.setLocation(10, 20, 0));
+    EXPECT_TRUE(item.setLocation(10, 20, 0.0));
     EXPECT_EQ(item.getPageItemHelper(), nullptr);
     EXPECT_TRUE(item.create());
     EXPECT_TRUE(item.create());
@@ -255,7 +255,7 @@ TEST_F(TextItemTest, NewFrameIsCreatedOnce) {
     EXPECT_EQ(item.getTypeName(), "TEXT");
 
     dtpPageItemTextNew without(nullptr);
-    EXPECT_FALSE(without.setLocation(0, 0, 0));
+    EXPECT_FALSE(without.setLocation(0, 0, 0.0));
     EXPECT_FALSE(without.create());
 
     text.fModel.fLog.fFail = {"textNew.create"};

@@ -233,3 +233,41 @@ TEST_F(TextRewriteTest, TagWithObjectIsProcessedForced) {
 }
 
 }  // namespace
+
+namespace {
+
+dtpXMLElement tableTag(const wchar_t* table, const wchar_t* object) {
+    dtpXMLElement tag;
+    tag.setName(L"TOVATABLE");
+    tag.setAttribute(L"TT", table);
+    tag.setAttribute(L"O", object);
+    tag.setAttribute(L"OT", L"Product");
+    return tag;
+}
+
+// A table tag that takes another object brings the tags of its table's
+// parts along; another table's parts keep theirs.
+TEST_F(TextItemTest, TableTagBringsItsPartsAlong) {
+    fakes::FakeTextChain& chain = text.addChain(L"table here", {100});
+    const std::uint32_t frame = chain.fFrames[0];
+    const std::uint32_t first = text.fFactory.addTable(frame, tableTag(L"t1", L"o0"), dtpBounds(0, 100, 100, 150)).fUID;
+    const std::uint32_t second = text.fFactory.addTable(frame, tableTag(L"t1", L"o0"), dtpBounds(0, 150, 100, 200)).fUID;
+    const std::uint32_t other = text.fFactory.addTable(frame, tableTag(L"t2", L"o0"), dtpBounds(0, 200, 100, 250)).fUID;
+    auto item = text.item(chain, 0);
+    item->setActionFlags(Item::kSetObjectRef);
+    item->setPassValues(dtpContextID(), dtpWorkspaceID(), dtpTOVAObjectRef(L"o1", L"Product"), L"");
+    dtpTextRef tag(tableTag(L"t1", L"o0"), nullptr);
+    tag.setName(L"TOVATABLE");
+    EXPECT_TRUE(item->performAction(&tag, false));
+    EXPECT_EQ(tag.getAttributeRef(L"O"), L"o1");
+    EXPECT_EQ(text.fFactory.fTableTags[first].getAttributeRef(L"O"), L"o1");
+    EXPECT_EQ(text.fFactory.fTableTags[second].getAttributeRef(L"O"), L"o1");
+    EXPECT_EQ(text.fFactory.fTableTags[other].getAttributeRef(L"O"), L"o0");
+
+    // Without a new object nothing moves.
+    item->setPassValues(dtpContextID(), dtpWorkspaceID(), dtpTOVAObjectRef(), L"");
+    EXPECT_FALSE(item->performAction(&tag, false));
+    EXPECT_EQ(text.fFactory.fTableTags[first].getAttributeRef(L"O"), L"o1");
+}
+
+}  // namespace

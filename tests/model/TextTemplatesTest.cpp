@@ -249,3 +249,25 @@ TEST_F(TextTemplatesTest, FrameDetailsOfAnOversetStory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text item whose pending table may not continue in a split part.
+class RefusingItem : public fakes::LoggingTextItem {
+public:
+    using LoggingTextItem::LoggingTextItem;
+    bool continueTableInPart(dtpPageItemText&) override { return false; }
+};
+
+TEST_F(TextTemplatesTest, RefusedTableContinuationUndoesTheSplit) {
+    fakes::FakeTextChain& chain = text.addChain(L"abc", {500});
+    RefusingItem item(text.fModel, chain, chain.fFrames[0], text.fFactory.fTagLog);
+    bool done = true;
+    std::unique_ptr<dtpPageItem> part = item.splitFrame(done, 150);
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(frame(chain, 0).fBounds.fBottom, 200);
+    EXPECT_TRUE(text.fModel.find(chain.fFrames[1])->fDeleted);
+}
+
+}  // namespace

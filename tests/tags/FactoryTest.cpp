@@ -4,6 +4,7 @@
 #include "logic/tags/dtpAttributeGroupRef.h"
 #include "logic/tags/dtpCondRef.h"
 #include "logic/tags/dtpRepeatRef.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 #include "tests/tags/TagsTestSupport.h"
 
@@ -42,10 +43,10 @@ TEST_F(Factory, NamesAndClasses)
         {L"<TOVAOBJ ></TOVAOBJ>", &typeid(dtpRepeatObjectRef)},
         {L"<TOVAGROUP ></TOVAGROUP>", &typeid(dtpAttributeGroupRef)},
         {L"<TOVAAGOBJ ></TOVAAGOBJ>", &typeid(dtpAttributeGroupAttributeRef)},
+        {L"<TOVATABLE />", &typeid(dtpTableRef)},
         // Whole, case-sensitive names only.
         {L"<TOVAREFX A=\"A-NAME\" />", nullptr},
         {L"<tovaref A=\"A-NAME\" />", nullptr},
-        {L"<TOVATABLE />", nullptr},
     };
     for (const auto& c : cases) {
         bool hasValue = false;

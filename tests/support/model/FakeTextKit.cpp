@@ -209,17 +209,102 @@ bool FakeChainIterator::currentInFrame() const {
     return getOffset() < fChain.frameEnd(at);
 }
 
+// Table parts.
+
+namespace {
+
+// A table helper whose tag element is the factory's record for the frame.
+class TagTableHelper : public dtpPageItemTableHelper {
+public:
+    explicit TagTableHelper(dtpXMLElement& tag) : fTag(tag) {}
+    std::unique_ptr<dtpPageItem> firstItem() override { return nullptr; }
+    std::unique_ptr<dtpPageItem> nextItem() override { return nullptr; }
+    std::int32_t getIteratorRow() override { return -1; }
+    std::int32_t getIteratorColumn() override { return -1; }
+    std::int32_t getIteratorNthCell() override { return -1; }
+    std::unique_ptr<dtpPageItem> getItemAt(std::int32_t, std::int32_t) override { return nullptr; }
+    std::unique_ptr<dtpPageItem> getItemForTableLocation(double, double) override { return nullptr; }
+    dtpXMLElement getXMLElement() override { return fTag; }
+    void setXMLElement(const dtpXMLElement& tag) override { fTag = tag; }
+    dtpVersionedRef* getVersionedRef() override { return nullptr; }
+    std::unique_ptr<dtpTOVATextIterator> createTOVATextIterator() override { return nullptr; }
+    std::unique_ptr<dtpPageItemTextHelper> createTextHelper() override { return nullptr; }
+    void resize(double, std::int32_t, std::int32_t, std::int32_t, bool) override {}
+    void appendRows(const dtpTable&, std::int32_t, std::int32_t) override {}
+    std::int32_t getNumRows() override { return 0; }
+    double getRowHeight(std::int32_t) override { return 0.0; }
+    void setHeader(std::int32_t, std::int32_t) override {}
+    void setFooter(std::int32_t, std::int32_t) override {}
+    void setKeepNext(std::int32_t) override {}
+    bool canModify() override { return true; }
+    bool isFilledToEndOfLastFrame(double) override { return true; }
+    double getDistanceToFrameEnd(bool) override { return 0.0; }
+    void finishTableUpdate() override {}
+    double adjustToBottom(double) override { return 0.0; }
+    std::int32_t getOversetState() override { return 2; }
+    void splitTable(double, std::unique_ptr<dtpPageItem>&, bool, bool&) override {}
+    void setILFlag(bool) override {}
+    bool getILFlag() override { return false; }
+
+    dtpXMLElement& fTag;
+};
+
+// The kit's iterator, handing out the factory's items.
+class TextKitIterator : public FakeIterator {
+public:
+    TextKitIterator(FakeTextFactory& factory, const dtpPageItemIteratorOptions& options, std::uint32_t container)
+        : FakeIterator(factory.fModel, options, -1, container), fFactory(factory) {}
+    std::unique_ptr<dtpPageItem> getPageItem() override {
+        std::unique_ptr<dtpPageItem> item = FakeIterator::getPageItem();
+        auto* fake = dynamic_cast<FakePageItem*>(item.get());
+        return fake ? fFactory.makeItem(fake->uid()) : std::move(item);
+    }
+    FakeTextFactory& fFactory;
+};
+
+}  // namespace
+
+TextKitTablePart::TextKitTablePart(FakeDocumentModel& model, std::uint32_t uid, dtpXMLElement& tag)
+    : dtpPageItem(std::make_unique<FakePageItemHelper>(model, uid)), fTableHelper(std::make_unique<TagTableHelper>(tag)) {}
+
+TextKitTablePart::~TextKitTablePart() = default;
+
 // Factory.
+
+std::unique_ptr<dtpPageItem> FakeTextFactory::makeItem(std::uint32_t uid) {
+    const FakeFrame* frame = fModel.find(uid);
+    if (frame && frame->fKind == Kind::kTable && fTableTags.count(uid))
+        return std::make_unique<TextKitTablePart>(fModel, uid, fTableTags[uid]);
+    for (FakeTextChain* chain : fChains)
+        if (frame && chain->index(uid) >= 0)
+            return std::make_unique<LoggingTextItem>(fModel, *chain, uid, fTagLog);
+    return makePageItem(fModel, uid);
+}
 
 std::unique_ptr<dtpPageItem> FakeTextFactory::createPageItemFromIDData(const dtpPageItemIDData& item,
                                                                        std::int32_t kind) {
     const FakeFrame* frame = fModel.find(item);
-    for (FakeTextChain* chain : fChains)
-        if (frame && !frame->fDeleted && chain->index(frame->fUID) >= 0) {
-            fModel.fLog.call("factory.createPageItemFromIDData");
-            return std::make_unique<LoggingTextItem>(fModel, *chain, frame->fUID, fTagLog);
-        }
-    return FakeFactory::createPageItemFromIDData(item, kind);
+    if (!frame || frame->fDeleted)
+        return FakeFactory::createPageItemFromIDData(item, kind);
+    fModel.fLog.call("factory.createPageItemFromIDData");
+    return makeItem(frame->fUID);
+}
+
+std::unique_ptr<dtpPageItemIterator> FakeTextFactory::createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                             dtpPageItem& item) {
+    std::unique_ptr<dtpPageItemIterator> kit = FakeFactory::createChildItemIterator(options, item);
+    const FakeFrame* frame = fModel.find(item.getPageItemIDData());
+    if (!kit || !frame)
+        return kit;
+    return std::make_unique<TextKitIterator>(*this, options, frame->fUID);
+}
+
+FakeFrame& FakeTextFactory::addTable(std::uint32_t textFrame, const dtpXMLElement& tag, const dtpBounds& bounds) {
+    FakeFrame& table = fModel.add(Kind::kTable);
+    table.fParent = textFrame;
+    table.fBounds = bounds;
+    fTableTags[table.fUID] = tag;
+    return table;
 }
 
 std::unique_ptr<dtpTOVATextIterator> FakeTextFactory::createTextIterator(dtpPageItemTextHelper& helper) {

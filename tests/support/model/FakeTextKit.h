@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logic/model/dtpPageItemText.h"
+#include "logic/tags/dtpTagTableItem.h"
 #include "logic/tags/dtpTextRef.h"
 #include "logic/tags/dtpVersionedRef.h"
 #include "tests/support/model/FakeModel.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,17 +121,44 @@ public:
     std::uint32_t fUID;
 };
 
-// The kit's factory that makes logging text items over the chains' frames.
+// A table part among a text frame's inline items: its table tag is kept
+// by the factory per frame; everything else answers neutral values.
+class TextKitTablePart : public dtpPageItem, public dtpTagTableItem {
+public:
+    TextKitTablePart(FakeDocumentModel& model, std::uint32_t uid, dtpXMLElement& tag);
+    ~TextKitTablePart() override;
+
+    dtpPageItemTableHelper* getTableHelper() const override { return fTableHelper.get(); }
+    double appendRowData(dtpPageItem*, const dtpTable&, dtpTableRef&, std::int32_t, std::int32_t, double,
+                         bool) override {
+        return 0.0;
+    }
+    double getDistanceToFrameEnd(bool) override { return 0.0; }
+    bool isFilledToEndOfLastFrame(double) override { return true; }
+
+    std::unique_ptr<dtpPageItemTableHelper> fTableHelper;
+};
+
+// The kit's factory that makes logging text items over the chains' frames
+// and table parts over table frames.
 class FakeTextFactory : public FakeFactory {
 public:
     explicit FakeTextFactory(FakeDocumentModel& model) : FakeFactory(model) {}
 
     std::unique_ptr<dtpPageItem> createPageItemFromIDData(const dtpPageItemIDData& item, std::int32_t kind) override;
+    std::unique_ptr<dtpPageItemIterator> createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                dtpPageItem& item) override;
+    // The model's item over a frame of the document: a chain's text item, a
+    // table part, else the kit's page item.
+    std::unique_ptr<dtpPageItem> makeItem(std::uint32_t uid);
+    // A table frame anchored in the text frame, with its TOVATABLE tag.
+    FakeFrame& addTable(std::uint32_t textFrame, const dtpXMLElement& tag, const dtpBounds& bounds);
     std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper) override;
     std::unique_ptr<dtpPageItem> createPageItemTextNew() override;
 
     std::vector<FakeTextChain*> fChains;
     TagLog fTagLog;
+    std::map<std::uint32_t, dtpXMLElement> fTableTags;
 };
 
 // A document with text chains.
