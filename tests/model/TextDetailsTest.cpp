@@ -163,6 +163,19 @@ TEST_F(TextDumpTest, FramesOfAStory) {
     EXPECT_EQ(dump(1, true).rfind("<LINK NEXT=\"" + std::to_string(chain->fFrames[2]) + "\" />\n", 0), 0u);
 }
 
+// A tag written as text that a frame boundary cuts is dumped once, by the
+// frame it starts in.
+TEST_F(TextItemTest, TagTextAcrossFramesIsDumpedOnce) {
+    const std::wstring tag = L"<TOVAREF ID=\"1\"/>";
+    fakes::FakeTextChain& chain = text.addChain(L"ab" + tag + L"cd", {5, 100});
+    std::ostringstream first, second;
+    dtpDumpDocumentHandler firstWriter(first), secondWriter(second);
+    text.item(chain, 0)->dump(firstWriter);
+    text.item(chain, 1)->dump(secondWriter);
+    EXPECT_EQ(first.str(), "<STATICTEXT>ab</STATICTEXT>\n<STATICTEXT>\\&lt;TO</STATICTEXT>\n");
+    EXPECT_EQ(second.str(), "<STATICTEXT>VAREF ID=&quot;1&quot;/\\&gt;</STATICTEXT>\n<STATICTEXT>cd</STATICTEXT>\n");
+}
+
 TEST_F(TextItemTest, UsageDetailsListTagsAndText) {
     fakes::FakeTextChain& chain = text.addChain(L"a <TOVAREF ID=\"1\" A=\"a1\" O=\"o1\" OT=\"Product\" PV=\"v\"/> b", {500});
     const dtpUsageDetails usage = text.item(chain, 0)->getUsageDetails();
