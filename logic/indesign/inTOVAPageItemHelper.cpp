@@ -20,6 +20,7 @@
 #include "logic/indesign/inTOVASetDataCmds.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpVersionedRef.h"
 
 #include <cmath>
 #include <set>
@@ -304,7 +305,11 @@ void inTOVAPageItemHelper::setTOVAPageItemData(const dtpTOVAPageItemDataHolder& 
     process(command, fItem);
 }
 
-dtpVersionedRef* inTOVAPageItemHelper::getVersionedRef() { return nullptr; }
+dtpVersionedRef* inTOVAPageItemHelper::getVersionedRef() {
+    if (!itemExists())
+        return nullptr;
+    return new dtpVersionedRef(getTOVAPageItemData());
+}
 
 void inTOVAPageItemHelper::updateSplitMarker() {
     host::InterfacePtr<IinTOVASplitMarker> marker(fItem);

@@ -3,7 +3,10 @@
 // and whether links are written.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+
+class dtpPageItem;
 
 class dtpDumpDocumentHandler {
 public:
@@ -13,6 +16,9 @@ public:
 
     std::ostream& getStream() { return fStream; }
     bool getLinkOption() const { return fWithLinks; }
+    // Writes one PAGEITEM element for an item found at the text index of
+    // the frame being dumped; the dump action writes it.
+    virtual void dumpPageItem(dtpPageItem& item, std::int32_t textIndex) { (void)item, (void)textIndex; }
 
 private:
     std::ostream& fStream;

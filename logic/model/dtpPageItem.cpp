@@ -40,6 +40,16 @@ dtpPageItem::dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fPageItemH
 
 dtpPageItem::~dtpPageItem() = default;
 
+void dtpPageItem::forEachChildItem(const dtpPageItemIteratorOptions& options,
+                                   const std::function<void(dtpPageItem&)>& action) {
+    std::unique_ptr<dtpPageItemIterator> children = createChildItemIterator(options, *this);
+    if (!children)
+        return;
+    while (children->next())
+        if (std::unique_ptr<dtpPageItem> child = children->getPageItem())
+            action(*child);
+}
+
 dtpPageItemIDData dtpPageItem::getPageItemIDData() const {
     return fPageItemHelper ? fPageItemHelper->getFrameUIDRef() : dtpPageItemIDData();
 }
@@ -444,6 +454,11 @@ std::int32_t dtpPageItem::eraseVersionInformation() {
 void dtpPageItem::dump(dtpDumpDocumentHandler&) {}
 
 void dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, std::int32_t&, std::int32_t&) {}
+
+void dtpPageItem::convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillName,
+                                    std::int32_t& created, std::int32_t& noContent, std::int32_t&) {
+    convertToTemplate(object, fillName, created, noContent);
+}
 
 std::int32_t dtpPageItem::applyToTemplateSection(dtpTemplateItem&, dtpPlaceData&, dtpTemplateResult*) { return 1; }
 

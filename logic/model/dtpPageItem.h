@@ -14,6 +14,7 @@
 #include "logic/place/dtpPageInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@ class dtpTOVAObjectRef;
 class dtpTOVAPageItemDataHolder;
 class dtpUpdateOptions;
 class dtpVersionDetail;
+struct dtpPageItemIteratorOptions;
 
 // A table cell record describing the frame's use (for the usage details).
 struct dtpUsageDetails {
@@ -224,6 +226,9 @@ public:
     virtual void dump(dtpDumpDocumentHandler& writer);
     virtual void convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillName,
                                    std::int32_t& created, std::int32_t& noContent);
+    // As above, also counting the characters of text that matched no attribute value.
+    virtual void convertToTemplate(const dtpObjectDetail& object, const std::wstring& fillName,
+                                   std::int32_t& created, std::int32_t& noContent, std::int32_t& unmatched);
     virtual std::int32_t processTemplateSection(dtpPlaceData& placeData, dtpTemplateResult* result,
                                                 std::int64_t* count, dtpTemplateItem* parent);
     virtual void handleTemplateSection(dtpTemplateResult* result, dtpTemplateItem* parent);
@@ -243,6 +248,9 @@ public:
     virtual void updateAfterMove();
 
 protected:
+    // Runs the action on each child item the options choose: a group's
+    // members, a text frame's inline and anchored items.
+    void forEachChildItem(const dtpPageItemIteratorOptions& options, const std::function<void(dtpPageItem&)>& action);
     // Replaces (null: drops) the frame helper, as when a frame is created or deleted.
     void setPageItemHelper(std::unique_ptr<dtpPageItemHelper> helper) { fPageItemHelper = std::move(helper); }
     // The section's current objects; false when the server read failed.

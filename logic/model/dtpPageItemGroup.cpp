@@ -33,12 +33,7 @@ bool dtpPageItemGroup::isSection() const { return !getTOVAPageItemData().fAttrib
 
 void dtpPageItemGroup::forEachMember(const dtpPageItemIteratorOptions& options,
                                      const std::function<void(dtpPageItem&)>& action) {
-    std::unique_ptr<dtpPageItemIterator> members = createChildItemIterator(options, *this);
-    if (!members)
-        return;
-    while (members->next())
-        if (std::unique_ptr<dtpPageItem> member = members->getPageItem())
-            action(*member);
+    forEachChildItem(options, action);
 }
 
 void dtpPageItemGroup::setPageItemIDData(const dtpPageItemIDData& item) {

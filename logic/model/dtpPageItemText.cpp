@@ -1,60 +1,81 @@
 #include "logic/model/dtpPageItemText.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVATextIterator.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/model/dtpPageItemAssetNew.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
+#include "logic/tags/dtpRefFactory.h"
+#include "logic/tags/dtpTextRef.h"
+
+namespace {
+
+constexpr std::int32_t kNoElement = dtpTOVATextIterator::kNothing;
+
+std::int32_t narrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
+
+// Where the plain text read before the iterator's element begins.
+std::int64_t plainTextStart(const dtpTOVATextIterator& iterator) {
+    return iterator.getOffset() - static_cast<std::int64_t>(iterator.fBuffer.size());
+}
+
+// Only text tags hold content whose placement an overset frame must wait for.
+bool hasContentToPlace(dtpRef& tag) { return dynamic_cast<dtpTextRef*>(&tag) != nullptr; }
+
+}  // namespace
+
+std::pair<std::int64_t, std::int64_t> contentRangeInStory(const dtpTOVATextIterator& iterator) {
+    // The element that spans a story (a cell's) reports its content in story
+    // indices, ending at the element's end; every other element reports it
+    // from its own start, always short of its length.
+    if (iterator.fContentEnd >= iterator.getPosition())
+        return {iterator.fContentStart, iterator.fContentEnd};
+    const std::int64_t start = iterator.getOffset();
+    return {start + iterator.fContentStart, start + iterator.fContentEnd};
+}
 
 dtpPageItemText::dtpPageItemText() = default;
 
 dtpPageItemText::dtpPageItemText(std::unique_ptr<dtpPageItemHelper> helper,
                                  std::unique_ptr<dtpPageItemTextHelper> textHelper, const dtpUpdateOptions* options)
-    : dtpPageItem(std::move(helper)), fUpdateOptions(options), fTextHelper(std::move(textHelper))
-{
-}
+    : dtpPageItem(std::move(helper)), fUpdateOptions(options), fTextHelper(std::move(textHelper)) {}
 
-dtpPageItemText::~dtpPageItemText()
-{
+dtpPageItemText::~dtpPageItemText() {
     fPendingRef.reset();
     fTextHelper.reset();
 }
 
-bool dtpPageItemText::isForcedUpdate() const
-{
+bool dtpPageItemText::isForcedUpdate() const {
     return fUpdateOptions ? fUpdateOptions->fForced : (fActionFlags & kForced) != 0;
 }
 
-bool dtpPageItemText::isRepeatAreaUpdate() const
-{
+bool dtpPageItemText::isRepeatAreaUpdate() const {
     return fUpdateOptions ? fUpdateOptions->fRepeatArea : (fActionFlags & kRepeatArea) != 0;
 }
 
-bool dtpPageItemText::isAttributeGroupUpdate() const
-{
+bool dtpPageItemText::isAttributeGroupUpdate() const {
     return fUpdateOptions ? fUpdateOptions->fAttrGroup : (fActionFlags & kForced) != 0;
 }
 
 void dtpPageItemText::setPassValues(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                    const dtpTOVAObjectRef& object, const std::wstring& versionID)
-{
+                                    const dtpTOVAObjectRef& object, const std::wstring& versionID) {
     fContextID = context;
     fWorkspaceID = workspace;
     fObjectRef = object;
     fVersionID = versionID;
 }
 
-std::unique_ptr<dtpPageItemTextHelper> dtpPageItemText::createTextHelper()
-{
+std::unique_ptr<dtpPageItemTextHelper> dtpPageItemText::createTextHelper() {
     return fTextHelper ? fTextHelper->clone() : nullptr;
 }
 
-void dtpPageItemText::copySettingsFrom(const dtpPageItemText* other)
-{
+void dtpPageItemText::copySettingsFrom(const dtpPageItemText* other) {
     if (!other)
         return;
     fActionFlags = other->fActionFlags;
@@ -65,8 +86,16 @@ void dtpPageItemText::copySettingsFrom(const dtpPageItemText* other)
     fUpdateOptions = other->fUpdateOptions;
 }
 
-bool dtpPageItemText::performAction(dtpRef* tag, bool suppressObject)
-{
+void dtpPageItemText::takePassStateFrom(dtpPageItemText& other) {
+    if (other.fPendingRef)
+        fPendingRef = std::move(other.fPendingRef);
+    fProcessToIndex = other.fProcessToIndex;
+    copySettingsFrom(&other);
+    fUpdateState = other.fUpdateState;
+    fInAdjust = other.fInAdjust;
+}
+
+bool dtpPageItemText::performAction(dtpRef* tag, bool suppressObject) {
     if (!tag)
         return false;
     bool changed = false;
@@ -83,34 +112,28 @@ bool dtpPageItemText::performAction(dtpRef* tag, bool suppressObject)
         changed |= tag->setVersionObject(fVersionID);
     if ((fActionFlags & kSetObjectRef) && !suppressObject) {
         const bool forced = (fActionFlags & kForced) != 0;
-        if (forced || !(fObjectRef.isEmpty() || fObjectRef == tag->getObjectRef()))
+        if (forced || !(fObjectRef.isEmpty() || fObjectRef == tag->getObjectRef())) {
+            if (!tag->getObjectRef().isEmpty() && tag->fName == L"TOVATABLE")
+                bringTableFramesAlong(*tag);
             changed |= tag->setObjectRef(fObjectRef);
+        }
     }
     if ((fActionFlags & kClearVersion) && tag->hasAttribute(L"VO")) {
-        logMessage(DTP_POS, kLogInfo, "Version cleared from reference %ls\n", tag->toString(dtpXMLElement::kEmptyElement).c_str());
+        logMessage(DTP_POS, kLogInfo, "Version cleared from reference %ls\n",
+                   tag->toString(dtpXMLElement::kEmptyElement).c_str());
         tag->removeAttribute(L"VO");
         changed = true;
     }
     return changed;
 }
 
-void dtpPageItemText::setPendingRef(std::unique_ptr<dtpRef> tag)
-{
-    fPendingRef = std::move(tag);
-}
+void dtpPageItemText::setPendingRef(std::unique_ptr<dtpRef> tag) { fPendingRef = std::move(tag); }
 
-std::unique_ptr<dtpRef> dtpPageItemText::takePendingRef()
-{
-    return std::move(fPendingRef);
-}
+std::unique_ptr<dtpRef> dtpPageItemText::takePendingRef() { return std::move(fPendingRef); }
 
-dtpPlacedPosition dtpPageItemText::getPlaceData() const
-{
-    return dtpPageItem::getPlaceData();
-}
+dtpPlacedPosition dtpPageItemText::getPlaceData() const { return dtpPageItem::getPlaceData(); }
 
-std::unique_ptr<dtpTagTextItem> dtpPageItemText::createWorkingCopy()
-{
+std::unique_ptr<dtpTagTextItem> dtpPageItemText::createWorkingCopy() {
     dtpPageItemHelper* helper = getPageItemHelper();
     auto copy = std::make_unique<dtpPageItemText>(helper ? helper->clone() : nullptr, createTextHelper(), nullptr);
     copy->copySettingsFrom(this);
@@ -118,8 +141,7 @@ std::unique_ptr<dtpTagTextItem> dtpPageItemText::createWorkingCopy()
 }
 
 std::wstring dtpPageItemText::getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
-                                               const std::wstring& versionObject)
-{
+                                               const std::wstring& versionObject) {
     std::wstring text;
     const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
     std::unique_ptr<dtpPageItemIterator> items = createDocumentRefItemIterator(options, *this);
@@ -141,3 +163,285 @@ std::wstring dtpPageItemText::getKeyLetterText(const dtpTOVAObjectRef& object, c
     }
     return text;
 }
+
+bool dtpPageItemText::placeInlineAsset(std::int32_t index, const dtpContextID& context,
+                                       const dtpWorkspaceID& workspace, const std::wstring& versionID,
+                                       double sizeValue, const dtpAssetDetail& asset, std::int32_t sizeOption) {
+    std::unique_ptr<dtpPageItem> made = createPageItemAssetNew();
+    auto* frame = dynamic_cast<dtpPageItemAssetNew*>(made.get());
+    if (!frame) {
+        logMessage(DTP_POS, kLogWarning, "No inline graphic frame can be made at %d\n", static_cast<int>(index));
+        return false;
+    }
+    return frame->placeInlineAsset(*this, index, context, workspace, versionID, sizeValue, asset, sizeOption);
+}
+
+// Tag iteration.
+
+std::unique_ptr<dtpTOVATextIterator> dtpPageItemText::createTextIterator() {
+    return fTextHelper ? ::createTextIterator(*fTextHelper) : nullptr;
+}
+
+std::unique_ptr<dtpRef> dtpPageItemText::createTagObject(dtpTOVATextIterator& iterator, bool& excluded) {
+    std::unique_ptr<dtpRef> tag;
+    excluded = false;
+    createRefHandler(tag, this, &iterator, excluded, nullptr);
+    return tag;
+}
+
+void dtpPageItemText::forEachTag(dtpTOVATextIterator& iterator,
+                                 const std::function<bool(dtpTOVATextIterator&, TagPtr&, bool)>& visit,
+                                 bool visitExcluded) {
+    while (iterator.next() != kNoElement) {
+        bool excluded = false;
+        TagPtr tag = createTagObject(iterator, excluded);
+        if (!tag && !(visitExcluded && excluded))
+            continue;
+        if (!visit(iterator, tag, excluded))
+            return;
+    }
+}
+
+std::unique_ptr<dtpTOVATextIterator> dtpPageItemText::findEnclosingTag(std::unique_ptr<dtpTOVATextIterator> iterator,
+                                                                       std::int64_t start, std::int64_t end) {
+    if (!iterator)
+        return nullptr;
+    while (iterator->next() != kNoElement) {
+        // Elements come in story order: one starting after the range cannot
+        // enclose it, nor can any later one.
+        if (iterator->getOffset() > start)
+            return nullptr;
+        if (iterator->getPosition() < end)
+            continue;
+        const auto [contentStart, contentEnd] = contentRangeInStory(*iterator);
+        if (contentEnd > contentStart && contentStart <= start && contentEnd >= end) {
+            std::unique_ptr<dtpTOVATextIterator> inner = createTextIterator();
+            if (inner) {
+                inner->restart(contentStart);
+                inner->setLimit(contentEnd);
+                if (std::unique_ptr<dtpTOVATextIterator> found = findEnclosingTag(std::move(inner), start, end))
+                    return found;
+            }
+        }
+        return iterator;
+    }
+    return nullptr;
+}
+
+// Pass engines.
+
+void dtpPageItemText::processInReverse() {
+    std::unique_ptr<dtpTOVATextIterator> walk = createTextIterator();
+    if (!walk)
+        return;
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    forEachTag(*walk, [&](dtpTOVATextIterator& iterator, TagPtr&, bool) {
+        ranges.emplace_back(iterator.getOffset(), iterator.getPosition());
+        return true;
+    });
+    walk.reset();
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        const auto [start, end] = *range;
+        // Started at the tag itself: finding it again never walks the text before it.
+        std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
+        if (iterator)
+            iterator->restart(start);
+        iterator = findEnclosingTag(std::move(iterator), start, end);
+        if (!iterator) {
+            logMessage(DTP_POS, kLogError, "Failed to iterate to range %d, %d\n", static_cast<int>(start),
+                       static_cast<int>(end));
+            continue;
+        }
+        bool excluded = false;
+        std::unique_ptr<dtpRef> tag = createTagObject(*iterator, excluded);
+        if (!tag) {
+            logMessage(DTP_POS, kLogError, "Failed to get ref handler for range %d, %d\n", static_cast<int>(start),
+                       static_cast<int>(end));
+            continue;
+        }
+        tag->process(iterator.get(), this, 0);
+    }
+}
+
+std::int32_t dtpPageItemText::processTagsFromIndex(std::int32_t mode) {
+    std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
+    if (!iterator)
+        return 0;
+    if (fProcessToIndex > 0)
+        iterator->restart(fProcessToIndex);
+    std::int32_t count = 0;
+    std::int64_t lastEnd = 0;
+    std::int64_t restartAt = -1;
+    forEachTag(
+        *iterator,
+        [&](dtpTOVATextIterator& it, TagPtr& tag, bool excluded) {
+            const bool check = mode == 2 || (mode == 1 && tag && tag->fName == L"TOVATABLE");
+            if (tag && check && !it.currentInFrame() && getOversetState() != 0) {
+                // Beyond the filled frame: the next frame starts here.
+                if (restartAt == -1)
+                    restartAt = plainTextStart(it);
+                if (hasContentToPlace(*tag))
+                    ++count;
+                if (count > 0)
+                    return false;
+            } else if (tag) {
+                const bool ok = tag->process(&it, this, check ? 1 : 0);
+                count += tag->fHasValue ? 1 : 0;
+                if (!tag->isPlaceComplete() && getOversetState() != 0) {
+                    // The frame that continues the story finishes it.
+                    fPendingRef = std::move(tag);
+                    return false;
+                }
+                if (!ok) {
+                    restartAt = plainTextStart(it);
+                    return false;
+                }
+                lastEnd = it.getPosition();
+            } else if (excluded) {
+                ++count;
+                const auto [contentStart, contentEnd] = contentRangeInStory(it);
+                if (contentEnd > contentStart)
+                    count += processTagRange(contentStart, contentEnd);
+            }
+            if (check && count > 0 && !it.currentInFrame() && getOversetState() != 0) {
+                fProcessToIndex = restartAt >= 0 ? restartAt : lastEnd;
+                return false;
+            }
+            return true;
+        },
+        true);
+    if (restartAt >= 0) {
+        fProcessToIndex = restartAt;
+    } else {
+        const dtpTextRange range = fTextHelper->getTextRange();
+        if (lastEnd > 0 && range.fStoryLast > range.fFrameEnd)
+            fProcessToIndex = lastEnd;
+        else if (iterator->getMatchState() == kNoElement)
+            fProcessToIndex = iterator->getPosition();
+    }
+    return count;
+}
+
+std::int32_t dtpPageItemText::processTagRange(std::int64_t start, std::int64_t end) {
+    std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
+    if (!iterator)
+        return 0;
+    iterator->restart(start);
+    iterator->setLimit(end);
+    std::int32_t count = 0;
+    forEachTag(
+        *iterator,
+        [&](dtpTOVATextIterator& it, TagPtr& tag, bool) {
+            if (tag) {
+                tag->process(&it, this, 0);
+                count += tag->fHasValue ? 1 : 0;
+                return true;
+            }
+            ++count;
+            const auto [contentStart, contentEnd] = contentRangeInStory(it);
+            if (contentEnd > contentStart)
+                count += processTagRange(contentStart, contentEnd);
+            return true;
+        },
+        true);
+    return count;
+}
+
+void dtpPageItemText::rewriteTag(dtpTOVATextIterator& iterator, dtpRef& tag, bool emptyValue) {
+    const std::int64_t start = iterator.getOffset();
+    const std::int64_t end = iterator.getPosition();
+    if (!tag.getObjectRef().isEmpty()) {
+        fActionFlags = kForced | (emptyValue ? kEmptyValue : 0u);
+        tag.process(&iterator, this, 0);
+        fActionFlags = 0;
+        return;
+    }
+    if (!fTextHelper)
+        return;
+    const auto [contentStart, contentEnd] = contentRangeInStory(iterator);
+    const bool hasContent = contentEnd > contentStart;
+    const std::int64_t deleteEnd = hasContent ? contentStart : end;
+    const std::wstring text = hasContent ? tag.toString(dtpXMLElement::kStartTag) : tag.getTagText();
+    iterator.suspend();
+    // The new tag goes in first and the old text behind it goes only when
+    // that worked: a failed insert must not lose the tag.
+    const std::int64_t before = fTextHelper->getTextRange().fStoryLast;
+    if (fTextHelper->insertTaggedText(text, narrow(start), true)) {
+        const std::int64_t grown = fTextHelper->getTextRange().fStoryLast - before;
+        fTextHelper->deleteText(narrow(start + grown), narrow(deleteEnd + grown));
+    } else {
+        logMessage(DTP_POS, kLogError, "Failed to rewrite tag at %d, %d\n", static_cast<int>(start),
+                   static_cast<int>(end));
+    }
+    iterator.resume(-1);
+}
+
+// Linked frames.
+
+bool dtpPageItemText::isLastLinkedFrame() const {
+    const std::vector<dtpPageItemIDData> frames = const_cast<dtpPageItemText*>(this)->getPageItemDataList();
+    const dtpPageItemIDData self = getPageItemIDData();
+    const auto found = std::find(frames.begin(), frames.end(), self);
+    return found == frames.end() || found + 1 == frames.end();
+}
+
+dtpPageItemIDData dtpPageItemText::getNextLinkedFrameID() {
+    const std::vector<dtpPageItemIDData> frames = getPageItemDataList();
+    const auto found = std::find(frames.begin(), frames.end(), getPageItemIDData());
+    if (found == frames.end() || found + 1 == frames.end())
+        return dtpPageItemIDData();
+    return *(found + 1);
+}
+
+std::vector<dtpPageItemIDData> dtpPageItemText::getPageItemDataList() {
+    return fTextHelper ? fTextHelper->getParts() : std::vector<dtpPageItemIDData>();
+}
+
+// Forwards.
+
+double dtpPageItemText::getUsedWidth() { return fTextHelper ? fTextHelper->getUsedWidth() : 0.0; }
+
+void dtpPageItemText::setFillSwatch(const std::wstring& swatchName, double tint) {
+    if (dtpPageItemHelper* helper = getPageItemHelper())
+        helper->setFillSwatch(swatchName, tint);
+}
+
+void dtpPageItemText::setPageItemIDData(const dtpPageItemIDData& item) {
+    dtpPageItem::setPageItemIDData(item);
+    if (fTextHelper)
+        fTextHelper->setPageItemIDData(item);
+}
+
+void dtpPageItemText::setTableModelIDData(const dtpPageItemIDData& item) {
+    dtpPageItem::setPageItemIDData(item);
+    if (fTextHelper)
+        fTextHelper->resetPageItemTableModelIDData(item);
+}
+
+void dtpPageItemText::copyInto(dtpPageItem& other, double a, double b) {
+    auto* text = dynamic_cast<dtpPageItemText*>(&other);
+    if (fTextHelper && text && text->fTextHelper)
+        fTextHelper->copyInto(*text->fTextHelper, narrow(static_cast<std::int64_t>(a)),
+                              narrow(static_cast<std::int64_t>(b)));
+}
+
+std::unique_ptr<dtpPageItemIterator> dtpPageItemText::createItemIterator() {
+    return fTextHelper ? fTextHelper->createItemIterator() : nullptr;
+}
+
+void dtpPageItemText::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) {
+    if (fTextHelper)
+        fTextHelper->setTableCellData(table, row, column);
+}
+
+bool dtpPageItemText::canModify() const { return dtpPageItem::canModify() && fTextHelper && fTextHelper->canModify(); }
+
+std::vector<dtpMountedItemRecord> dtpPageItemText::getHelperMountedItems() {
+    return fTextHelper ? fTextHelper->getMountedItemRecords() : std::vector<dtpMountedItemRecord>();
+}
+
+std::unique_ptr<dtpPageItem> dtpPageItemText::duplicate() {
+    return fTextHelper ? fTextHelper->duplicate() : dtpPageItem::duplicate();
+}
+
+std::int32_t dtpPageItemText::getOversetState() { return fTextHelper ? fTextHelper->isOverset() : 0; }

@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+class dtpAssetDetail;
 class dtpContextID;
 class dtpPageItemTextHelper;
 class dtpPlacedPosition;
 class dtpRef;
 class dtpTOVAObjectRef;
 class dtpUpdateOptions;
+class dtpWorkspaceID;
 
 class dtpTagTextItem {
 public:
@@ -44,6 +46,11 @@ public:
     // first. Empty when there is none.
     virtual std::wstring getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
                                           const std::wstring& versionObject) = 0;
+    // Places the asset as a new inline graphic frame at the story index;
+    // false when no frame was made.
+    virtual bool placeInlineAsset(std::int32_t index, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                  const std::wstring& versionID, double sizeValue, const dtpAssetDetail& asset,
+                                  std::int32_t sizeOption) = 0;
 
     // What the table tag reads of the item; all clear by default.
     virtual bool isFlagBit8() const { return false; }

@@ -25,6 +25,9 @@ using dtpRefSupport::textHelper;
 
 namespace {
 
+// Inline assets are shown at their own size (option 5: a percentage of it).
+constexpr double kInlineAssetSize = 100.0;
+constexpr std::int32_t kInlineAssetSizeOption = 5;
 const std::wstring kAttributeObjectType = L"Attribute";
 
 struct PricePseudo {
@@ -344,9 +347,13 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         }
         countTextUpdate();
     }
-    if (hasAssets && (needsUpdate || state != dtpTOVATextIterator::kHostElement))
-        logMessage(DTP_POS, kLogWarning, "Inline assets of %ls are not placed: no inline graphic frames here\n",
-                   getAttribID().fID.c_str());
+    if (hasAssets && (needsUpdate || state != dtpTOVATextIterator::kHostElement)) {
+        // The n-th asset goes n places after the tag's start, in the text the value left.
+        std::int64_t n = 0;
+        for (const dtpAssetDetail& asset : record.fAssets)
+            item->placeInlineAsset(narrow(start + ++n), getEffectiveContextID(), getWorkspaceID(), getVersionObject(),
+                                   kInlineAssetSize, asset, kInlineAssetSizeOption);
+    }
     iterator->resume(-1);
     return true;
 }

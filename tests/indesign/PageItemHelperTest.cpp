@@ -16,6 +16,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemMultiState.h"
 #include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpVersionedRef.h"
 
 namespace indesigntest {
 namespace {
@@ -101,6 +102,35 @@ TEST_F(PageItemHelper, AnEqualPageDataRecordRunsNoCommand) {
     ASSERT_TRUE(host::CmdUtils::Undo(db));
     EXPECT_TRUE(helper.getTOVAPageItemData() == same);
     subject->DetachObserver(&observer, host::kDataBaseChangeProtocol);
+}
+
+TEST_F(PageItemHelper, TheVersionedTagComesFromThePageData) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    inTOVAPageItemHelper helper = helperOf(item);
+    dtpTOVAPageItemDataHolder data;
+    data.fMountVersion = L"v1";
+    data.fWorkspaceID = dtpWorkspaceID(L"w1");
+    data.fContextID = dtpContextID(L"c1");
+    data.fMountContextID = dtpContextID(L"mc");
+    {
+        host::ScopedSequence sequence(host::PMString("data"));
+        helper.setTOVAPageItemData(data);
+        sequence.End();
+    }
+    std::unique_ptr<dtpVersionedRef> tag(helper.getVersionedRef());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getVersionObject(), L"v1");
+    EXPECT_EQ(tag->getWorkspaceID().fID, L"w1");
+    EXPECT_EQ(tag->getEffectiveContextID().fID, L"c1");
+    EXPECT_EQ(tag->getVersionContextID().fID, L"mc");
+    EXPECT_TRUE(tag->hasCompleteVersion());
+    // A deleted frame has none.
+    {
+        host::ScopedSequence sequence(host::PMString("delete"));
+        helperOf(item).destroy();
+        sequence.End();
+    }
+    EXPECT_EQ(helper.getVersionedRef(), nullptr);
 }
 
 TEST_F(PageItemHelper, AnItemWithoutPageDataAnswersOneEmptyRecord) {

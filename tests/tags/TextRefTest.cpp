@@ -4,6 +4,8 @@
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/tags/dtpTextRef.h"
+#include "logic/model/dtpPageItemAssetNew.h"
+#include "tests/support/model/FakeAssetHelpers.h"
 #include "tests/tags/TagsTestSupport.h"
 
 using namespace tagstest;
@@ -212,4 +214,41 @@ TEST_F(TextRef, QuestionsOfEnclosingTags)
     EXPECT_TRUE(objects.empty());
     EXPECT_FALSE(tag(L"<TOVAREF />").hasCompleteVersion());
     EXPECT_TRUE(tag(L"<TOVAREF A=\"A-NAME\" />").hasCompleteVersion());
+}
+
+namespace {
+
+// Makes new asset frames with a recording creation helper.
+class InlineAssetFactory : public fakes::FakeFactory {
+public:
+    InlineAssetFactory(fakes::FakeDocumentModel& model, fakes::AssetFrames& frames, fakes::AssetCreation& creation)
+        : FakeFactory(model), fFrames(frames), fCreation(creation) {}
+    std::unique_ptr<dtpPageItem> createPageItemAssetNew() override
+    {
+        return std::make_unique<dtpPageItemAssetNew>(fakes::makeRecordingAssetNewHelper(fFrames, fCreation));
+    }
+    fakes::AssetFrames& fFrames;
+    fakes::AssetCreation& fCreation;
+};
+
+}  // namespace
+
+// Each asset of the value becomes an inline frame after the tag's start.
+TEST_F(TextRef, InlineAssetsArePlacedAfterTheTag)
+{
+    fakes::AssetFrames frames(fKit.fModel);
+    fakes::AssetCreation creation;
+    InlineAssetFactory factory(fKit.fModel, frames, creation);
+    fRetrieval.set(L"P-1", L"A-NAME", {L"Drill"});
+    dtpAttributeValue& value = fRetrieval.fValues[{L"P-1", L"A-NAME"}];
+    value.fAssets.resize(2);
+    value.fAssets[0].fRefObject = product(L"IMG-1");
+    value.fAssets[1].fRefObject = product(L"IMG-2");
+    setStory(L"Name: " + ref(L"P-1") + L".");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(creation.fInlineCreates, 2);
+    EXPECT_EQ(creation.fIndex, 8);
+    EXPECT_EQ(creation.fTextUID, fUID);
+    // The frames stand in place of the value's text.
+    EXPECT_EQ(fStory.structure(), L"Name: [TOVAREF:].");
 }
