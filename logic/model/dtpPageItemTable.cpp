@@ -49,56 +49,6 @@ std::unique_ptr<dtpPageItemText> dtpPageItemTable::makeStoryItem(const dtpUpdate
                                              fTableHelper ? fTableHelper->createTextHelper() : nullptr, options);
 }
 
-void dtpPageItemTable::setStoryUpdateFlags(dtpPageItemText& story, const dtpUpdateOptions& options,
-                                           const dtpTOVAPageItemDataHolder& data) {
-    std::uint32_t flags = 0;
-    dtpContextID context;
-    dtpWorkspaceID workspace;
-    std::wstring version;
-    if (options.fVersionChange != 0 && !data.getVersionID().empty()) {
-        flags = dtpPageItemText::kOverwrite | dtpPageItemText::kSetVersion;
-        version = data.getVersionID();
-        context = data.getContextID();
-        if (!context.isEmpty())
-            flags |= dtpPageItemText::kSetVersionContext;
-        workspace = data.getWorkspaceID();
-        if (!workspace.isEmpty())
-            flags |= dtpPageItemText::kSetWorkspace;
-    }
-    if ((options.fAllTable || !options.fTableList.empty()) && !options.fTryTableContent)
-        flags |= dtpPageItemText::kTableUpdate;
-    if (options.fDontUpdateValue)
-        flags |= dtpPageItemText::kDontUpdateValue;
-    story.setActionFlags(flags);
-    story.setPassValues(context, workspace, story.getObjectRef(), version);
-}
-
-void dtpPageItemTable::setStoryLayerFlags(dtpPageItemText& story, const dtpLayerVersionMap::Entry& version) {
-    std::uint32_t flags = dtpPageItemText::kLayerVersion;
-    if (!version.fVersionID.empty())
-        flags |= dtpPageItemText::kSetVersion | dtpPageItemText::kOverwrite;
-    if (!version.fContextID.isEmpty())
-        flags |= dtpPageItemText::kSetVersionContext | dtpPageItemText::kOverwrite;
-    if (!version.fWorkspaceID.isEmpty())
-        flags |= dtpPageItemText::kSetWorkspace | dtpPageItemText::kOverwrite;
-    if (version.fClearContextOverride)
-        flags |= dtpPageItemText::kClearContext;
-    story.setActionFlags(flags);
-    story.setPassValues(version.fContextID, version.fWorkspaceID, story.getObjectRef(), version.fVersionID);
-}
-
-void dtpPageItemTable::setStoryTemplateFlags(dtpPageItemText& story, const dtpPlaceData& placeData,
-                                             const dtpTOVAPageItemDataHolder& data) {
-    std::uint32_t flags = dtpPageItemText::kSetVersionContext | dtpPageItemText::kSetWorkspace |
-                          dtpPageItemText::kSetObjectRef | dtpPageItemText::kSetVersion;
-    if (placeData.fForceUpdate)
-        flags |= dtpPageItemText::kForced;
-    story.setActionFlags(flags);
-    const dtpWorkspaceID workspace =
-        placeData.fWorkspaceID.isEmpty() ? data.getWorkspaceID() : placeData.fWorkspaceID;
-    story.setPassValues(data.getContextID(), workspace, placeData.getCurrentPlaceItem().fObject, data.getVersionID());
-}
-
 bool dtpPageItemTable::forEachCell(const std::function<bool(dtpPageItem& cell)>& visit) {
     if (!fTableHelper)
         return true;
@@ -349,7 +299,7 @@ std::int32_t dtpPageItemTable::applyToTemplate(dtpPlaceData& placeData, bool fla
     if (isServerTable(*tag)) {
         std::unique_ptr<dtpPageItemText> story = makeStoryItem(nullptr);
         std::unique_ptr<dtpTOVATextIterator> iterator = fTableHelper->createTOVATextIterator();
-        setStoryTemplateFlags(*story, placeData, getVersionedPageItemData());
+        story->setTemplateFlags(placeData);
         tag->process(iterator.get(), story.get(), false);
         if (count && tag->fHasValue)
             *count += 1;

@@ -131,13 +131,6 @@ private:
     static bool isServerTable(const dtpTableRef& tag);
     // A text item over the table's whole story, with the options (may be null).
     std::unique_ptr<dtpPageItemText> makeStoryItem(const dtpUpdateOptions* options) const;
-    // The story item's action mask and pass values for the tag's processing
-    // in an update, a layer action or a template pass.
-    static void setStoryUpdateFlags(dtpPageItemText& story, const dtpUpdateOptions& options,
-                                    const dtpTOVAPageItemDataHolder& data);
-    static void setStoryLayerFlags(dtpPageItemText& story, const dtpLayerVersionMap::Entry& version);
-    static void setStoryTemplateFlags(dtpPageItemText& story, const dtpPlaceData& placeData,
-                                      const dtpTOVAPageItemDataHolder& data);
     // Visits the cell items in order until the visit answers false; false
     // when it stopped early. Each cell item is deleted after its visit.
     bool forEachCell(const std::function<bool(dtpPageItem& cell)>& visit);

@@ -54,7 +54,7 @@ bool dtpPageItemTable::layerAction(const dtpLayerVersionMap& layers, bool first,
     dtpTable page;
     std::int32_t choice = kTOVAUpdateTable;
     if (!compare) {
-        setStoryLayerFlags(*story, entry->second);
+        story->setLayerFlags(entry->second);
         if (mode == 0)
             options.fForced = true;
     } else {
@@ -131,7 +131,7 @@ std::int32_t dtpPageItemTable::layerActionOnObject(const dtpTOVAObjectRef& objec
     dtpTable server;
     std::int32_t choice = kTOVAUpdateTable;
     if (!compare) {
-        setStoryLayerFlags(*story, entry->second);
+        story->setLayerFlags(entry->second);
         options.fForced = true;
     } else {
         bool changed = applyEntry(*tag, entry->second);

@@ -52,7 +52,7 @@ bool dtpPageItemTable::update(const dtpUpdateOptions& options) {
             tableOptions.fVersionChange = options.fVersionChange;
             return handleTableUpdate(tableOptions, *tag, *story);
         }
-        setStoryUpdateFlags(*story, options, getTOVAPageItemData());
+        story->setUpdateFlags();
         updateTable(*tag, *story, options.fVersionChange != 0, updateMode(options));
         return true;
     }

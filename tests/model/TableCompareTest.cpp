@@ -245,3 +245,37 @@ TEST_F(TableCompare, CellPositionsMapByTheirReferences) {
     EXPECT_EQ(logged("Page cell (1, 1) does not have origin info"), 1);
     EXPECT_EQ(logged("Page cell (2, 0) could not be found in db table."), 1);
 }
+
+class TableCheck : public TableUpdate {};
+
+TEST_F(TableCheck, TheCheckOfAServerTableComparesItWithWhatWasPlaced) {
+    FakeTable& table = placed();
+    dtpAttributeUpdateData record;
+    record.dataValue = retrieval.fTable.toXML();
+    dtpFrameUpdateData frame;
+
+    // The same structure and the same table text: a match.
+    EXPECT_TRUE(tables.item(table)->compareFrameUpdateDataWithDB(frame, record, dtpFrameUpdateKey(), false));
+    EXPECT_TRUE(record.tableStructureMatch);
+    EXPECT_EQ(record.dbValue, retrieval.fTable.toXML());
+
+    // Another row on the server: the structures differ.
+    retrieval.fTable.fRows.push_back(retrieval.fTable.fRows.back());
+    EXPECT_FALSE(tables.item(table)->compareFrameUpdateDataWithDB(frame, record, dtpFrameUpdateKey(), false));
+    EXPECT_FALSE(record.tableStructureMatch);
+    EXPECT_TRUE(questions->fAsked.empty());
+}
+
+TEST_F(TableCheck, ATextCheckGoesToTheCellThatHoldsItsRange) {
+    FakeTable& table = page();
+    table.fTag = fakes::tableTag(L"");
+    table.fRows[1].fCells[0].fCompareAnswer = false;
+    dtpAttributeUpdateData record;
+    record.updateType = dtpAttributeUpdateData::kAttr;
+    record.start = 4;  // cell (1, 0) holds [4, 5)
+    record.end = 5;
+    dtpFrameUpdateData frame;
+
+    EXPECT_FALSE(tables.item(table)->compareFrameUpdateDataWithDB(frame, record, dtpFrameUpdateKey(), false));
+    EXPECT_EQ(tables.fCellLog.with("compare"), std::vector<std::string>{"compare 1,0"});
+}

@@ -233,3 +233,23 @@ TEST_F(TableItem, WithoutTableHelperEveryOperationAnswersNeutrally) {
     EXPECT_EQ(item->getUpdateOption(dtpTable(), options, page), dtpPageItemTable::kTOVASkip);
     EXPECT_TRUE(questions->fAsked.empty());
 }
+
+TEST_F(TableItem, AFreeTextTableAppliesTemplatesAndCollectsUpdateDataCellByCell) {
+    FakeTable& table = twoByTwo(fakes::tableTag(L""));
+    table.fRows[0].fCells[1].fLayerAnswer = 3;  // the cell's template answer
+    dtpPlaceData place;
+    std::int64_t count = 7;
+
+    EXPECT_EQ(tables.item(table)->applyToTemplate(place, true, nullptr, &count, nullptr), 3);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(tables.fCellLog.with("applyToTemplate"),
+              (std::vector<std::string>{"applyToTemplate 0,0", "applyToTemplate 0,1"}));
+
+    dtpQueryHolder queries;
+    const dtpFrameUpdateData data = tables.item(table)->getUpdateData(queries, false);
+    ASSERT_EQ(data.updateLists.size(), 1u);
+    std::vector<std::wstring> values;
+    for (const dtpAttributeUpdateData& record : data.updateLists.begin()->second)
+        values.push_back(record.dataValue);
+    EXPECT_EQ(values, (std::vector<std::wstring>{L"a", L"b", L"c", L"d"}));
+}
