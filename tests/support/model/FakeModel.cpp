@@ -299,7 +299,22 @@ dtpPageItemIDData FakePageItemHelper::getFrameUIDRef() const {
 
 // Page item.
 
+namespace {
+PageItemMaker& pageItemMaker() {
+    static PageItemMaker maker;
+    return maker;
+}
+}  // namespace
+
+PageItemMaker installPageItemMaker(PageItemMaker maker) {
+    std::swap(maker, pageItemMaker());
+    return maker;
+}
+
 std::unique_ptr<dtpPageItem> makePageItem(FakeDocumentModel& model, std::uint32_t uid) {
+    if (const PageItemMaker& maker = pageItemMaker())
+        if (std::unique_ptr<dtpPageItem> item = maker(model, uid))
+            return item;
     const FakeFrame* frame = model.find(uid);
     if (!model.fModelKinds || !frame)
         return std::make_unique<FakePageItem>(model, uid);

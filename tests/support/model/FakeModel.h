@@ -403,4 +403,9 @@ struct FakeDocumentKit {
     dtpDocument fDocument;
 };
 
+// Makes the page item of a frame before the kit's own kinds; a maker that
+// answers none leaves the frame to them. Installing answers the one before.
+using PageItemMaker = std::function<std::unique_ptr<dtpPageItem>(FakeDocumentModel&, std::uint32_t)>;
+PageItemMaker installPageItemMaker(PageItemMaker maker);
+
 }  // namespace fakes
