@@ -8,6 +8,7 @@
 #include "host/LayoutCmds.h"
 #include "host/Session.h"
 #include "host/text/Text.h"
+#include "host/graphics/Images.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
@@ -24,6 +25,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace indesigntest {
 namespace {
@@ -169,6 +171,21 @@ TEST_F(PlaceTags, AGroupTagsItsMembersAndAPlainFrameTagsItself) {
     EXPECT_EQ(contents(placeElements()[1]), std::vector<UID>{plain});
     // The group stands for its members when collected.
     EXPECT_EQ(uids(helper->collectMountedItems(kA)), std::set<UID>{group});
+}
+
+TEST_F(PlaceTags, AFrameHoldingOneGraphicFrameIsTaggedThroughIt) {
+    const std::string file = fs::path(fPath).parent_path() / "content.txt";
+    std::ofstream(file) << "no image";
+    UID inner;
+    ASSERT_EQ(host::GraphicsCmds::ImportFile(db, host::IDFile(file), &inner), host::kSuccess);
+    ASSERT_EQ(db->GetClass(inner), host::kSplineItemBoss);
+    const UID outer = host::AddFrame(db, 0, {10, 10, 110, 110});
+    ASSERT_EQ(host::GraphicsCmds::PlaceInFrame(UIDRef(db, inner), UIDRef(db, outer), {0, 0}, {50, 50}),
+              host::kSuccess);
+    mark(placeData(kA), {outer});
+    reopen();
+    EXPECT_EQ(contents(placeElements()[0]), std::vector<UID>{inner});
+    EXPECT_EQ(uids(helper->collectMountedItems(kA)), std::set<UID>{inner});
 }
 
 TEST_F(PlaceTags, AStoryThroughThreeFramesIsCollectedAndUnplacedWhole) {
