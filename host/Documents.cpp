@@ -1,5 +1,7 @@
 #include "host/Documents.h"
 
+#include <filesystem>
+
 #include "host/BossImpl.h"
 #include "host/Commands.h"
 #include "host/Database.h"
@@ -421,9 +423,24 @@ ErrorCode SaveACopy(const UIDRef& ref, const IDFile& file) {
 ErrorCode CloseDocument(const UIDRef& ref) {
     Session* session = Session::Get();
     if (!document(ref) || !session) return fail(kInvalidArgument, "not a document");
+    if (ErrorCode injected = FaultFor("CloseDocument"); injected != kSuccess) return fail(injected, "close failed");
     session->Signal(kBeforeCloseDocSignalResponderService, ref);
     session->RemoveDocument(ref.GetDataBase());
     return kSuccess;
+}
+
+UIDRef FindOpenDocument(const IDFile& file) {
+    Session* session = Session::Get();
+    if (!session || file.empty()) return UIDRef::gNull;
+    std::error_code error;
+    for (IDataBase* db : session->GetDocuments()) {
+        InterfacePtr<IDocument> doc(UIDRef(db, db->GetRootUID()), IDocument::kDefaultIID);
+        if (!doc || doc->GetFile().empty()) continue;
+        const std::filesystem::path open(doc->GetFile().GetPath()), wanted(file.GetPath());
+        if (open.lexically_normal() == wanted.lexically_normal() || std::filesystem::equivalent(open, wanted, error))
+            return UIDRef(db, db->GetRootUID());
+    }
+    return UIDRef::gNull;
 }
 
 std::vector<std::uint8_t> DocumentBytes(IDataBase* db) { return db ? fileBytes(db) : std::vector<std::uint8_t>{}; }

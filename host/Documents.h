@@ -77,6 +77,9 @@ ErrorCode SaveDocumentAs(const UIDRef& document, const IDFile& file);
 // Writes the document to a file and leaves it as it was (name, file, state).
 ErrorCode SaveACopy(const UIDRef& document, const IDFile& file);
 ErrorCode CloseDocument(const UIDRef& document);
+// The open document whose file is this one (the same path, or the same file
+// through another path); null when none is open.
+UIDRef FindOpenDocument(const IDFile& file);
 // The bytes a save would write.
 std::vector<std::uint8_t> DocumentBytes(IDataBase* db);
 }  // namespace DocUtils

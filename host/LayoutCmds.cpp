@@ -522,6 +522,8 @@ public:
         if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kSpreadBoss))
             return Fail(kInvalidArgument, "one spread");
         const UID source = fItemList[0];
+        if (auto target = Data<IDuplicateSpreadCmdData>(); target && !target->Get().IsNull())
+            return CopyOnto(db, source, target->Get());
         const bool master = model::IsA(db, source, kMasterPagesBoss);
         InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()), master ? kMasterSpreadListIID : kSpreadListIID);
         std::map<UID, UID> map;
@@ -539,6 +541,40 @@ public:
         list->Insert(copy, std::min(at, list->GetCount()));
         model::Relayout(db);
         fItemList = UIDList(db, {copy});
+        return true;
+    }
+
+private:
+    // The source's page items onto another spread (of any document), each
+    // on the layer of its own layer's name there (else the first content
+    // layer), at the same place relative to the spread.
+    bool CopyOnto(IDataBase* src, UID source, const UIDRef& target) {
+        IDataBase* dst = target.GetDataBase();
+        auto targetSpread = Get<ISpread>(dst, target.GetUID());
+        auto layers = Get<ILayerList>(dst, dst->GetRootUID());
+        if (!targetSpread || !layers) return Fail(kInvalidArgument, "no target spread");
+        const PMMatrix toTarget = Geometry::InnerToPasteboardMatrix(UIDRef(src, source))
+                                      .Inverse()
+                                      .Then(Geometry::InnerToPasteboardMatrix(target));
+        UIDList out(dst);
+        for (UID item : LayoutUtils::ItemsOfSpread(UIDRef(src, source))) {
+            auto h = Get<IHierarchy>(src, item);
+            if (!h || !model::IsA(src, h->GetParentUID(), kSpreadLayerBoss)) continue;
+            auto docLayer = Get<IDocumentLayer>(src, LayoutUtils::GetDocLayerOf(UIDRef(src, item)));
+            UID layer = docLayer ? layers->FindByName(docLayer->GetName()) : kInvalidUID;
+            for (int i = 0; !layer.IsValid() && i < layers->GetCount(); ++i)
+                if (auto l = Get<IDocumentLayer>(dst, layers->GetNthUID(i)); l && l->IsContentLayer())
+                    layer = layers->GetNthUID(i);
+            const UID parent = targetSpread->GetSpreadLayerUID(layer);
+            if (!parent.IsValid()) return Fail(kFailure, "the target spread has no content layer");
+            const PMMatrix m = Geometry::InnerToPasteboardMatrix(UIDRef(src, item)).Then(toTarget);
+            std::map<UID, UID> map;
+            const UID copy = model::CopyTree(src, item, dst, parent, -1, map);
+            model::KeepOnPasteboard(dst, copy, m);
+            out.Append(copy);
+        }
+        model::Relayout(dst);
+        fItemList = out;
         return true;
     }
 };
@@ -1163,6 +1199,7 @@ enum : std::uint32_t {
     kSectionCmdDataImpl,
 
     kDuplicateLayerCmdDataImpl,
+    kDuplicateSpreadCmdDataImpl,
 
     kNewLayerCmdImpl = 0x10200,
     kDeleteLayerCmdImpl,
@@ -1206,6 +1243,7 @@ enum : std::uint32_t {
 using BoolData = ValueData<bool, 4099>;
 using IntData = ValueData<std::int32_t, 1328>;
 using StringData = ValueData<PMString, 4103>;
+static_assert(kStringDataImpl == kStringDataImplementationID.value);
 using UIDData = ValueData<UIDRef, 4100>;
 using NewLayerCmdData = ValueData<NewLayerSpec, 772>;
 using PageCmdData = ValueData<PageCmdSpec, 1284>;
@@ -1215,6 +1253,7 @@ using SetPageSizeCmdData = ValueData<PageSizeSpec, 1294>;
 using PageColumnsCmdData = ValueData<ColumnsSpec, 1297>;
 using MarginsCmdData = ValueData<PMRect, 1298>;
 using PositionCmdData = ValueData<int, 1303>;
+using DuplicateSpreadCmdData = ValueData<UIDRef, 1295>;
 using TransformCmdData = ValueData<TransformSpec, 11304>;
 using BoundingBoxCmdData = ValueData<BoundingBoxSpec, 11293>;
 using NewPageItemCmdData = ValueData<NewPageItemSpec, 29454>;
@@ -1235,6 +1274,7 @@ CREATE_PMINTERFACE(SetPageSizeCmdData, kSetPageSizeCmdDataImpl);
 CREATE_PMINTERFACE(PageColumnsCmdData, kPageColumnsCmdDataImpl);
 CREATE_PMINTERFACE(MarginsCmdData, kMarginsCmdDataImpl);
 CREATE_PMINTERFACE(PositionCmdData, kPositionCmdDataImpl);
+CREATE_PMINTERFACE(DuplicateSpreadCmdData, kDuplicateSpreadCmdDataImpl);
 CREATE_PMINTERFACE(TransformCmdData, kTransformCmdDataImpl);
 CREATE_PMINTERFACE(BoundingBoxCmdData, kBoundingBoxCmdDataImpl);
 CREATE_PMINTERFACE(NewPageItemCmdData, kNewPageItemCmdDataImpl);
@@ -1317,7 +1357,7 @@ const BossRegistration sCommandClasses[] = {
     {kDuplicateSpreadCmdBoss,
      "kDuplicateSpreadCmdBoss",
      ClassID(),
-     {cmd(kDuplicateSpreadCmdImpl), data(1303, kPositionCmdDataImpl)}},
+     {cmd(kDuplicateSpreadCmdImpl), data(1303, kPositionCmdDataImpl), data(1295, kDuplicateSpreadCmdDataImpl)}},
     {kMoveSpreadCmdBoss, "kMoveSpreadCmdBoss", ClassID(), {cmd(kMoveSpreadCmdImpl), data(1303, kPositionCmdDataImpl)}},
     {kApplyMasterCmdBoss, "kApplyMasterCmdBoss", ClassID(), {cmd(kApplyMasterCmdImpl), data(1331, kApplyMasterCmdDataImpl)}},
     {kSetPageSizeCmdBoss, "kSetPageSizeCmdBoss", ClassID(), {cmd(kSetPageSizeCmdImpl), data(1294, kSetPageSizeCmdDataImpl)}},

@@ -26,6 +26,9 @@ using IBoolData = IValueData<bool, 4099>;
 using IIntData = IValueData<std::int32_t, 1328>;
 using IStringData = IValueData<PMString, 4103>;
 using IUIDData = IValueData<UIDRef, 4100>;
+// The host's implementation of string data, for plug-in commands that
+// carry a name or a path in it.
+inline constexpr ImplementationID kStringDataImplementationID{0x10102};
 
 struct NewLayerSpec {
     PMString name;
@@ -71,6 +74,9 @@ struct ColumnsSpec {
 using IPageColumnsCmdData = IValueData<ColumnsSpec, 1297>;
 using IMarginsCmdData = IValueData<PMRect, 1298>;  // insets
 using IPositionCmdData = IValueData<int, 1303>;    // a new index (move page, move spread)
+// The spread that a duplicated spread's items go onto, of the same or another
+// document; null: a new spread after the source.
+using IDuplicateSpreadCmdData = IValueData<UIDRef, 1295>;
 
 // The numbers callers pass: 0 pasteboard, 1 parent, 2 inner.
 enum class CoordinateSpace : std::int32_t { kPasteboard = 0, kParent = 1, kInner = 2 };

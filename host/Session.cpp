@@ -1,5 +1,7 @@
 #include "host/Session.h"
 
+#include "host/Environment.h"
+
 #include "host/BossImpl.h"
 #include "host/Commands.h"
 #include "host/Database.h"
@@ -85,6 +87,7 @@ Session* Session::Get() { return current(); }
 
 Session& Session::Start(const SessionOptions& options) {
     if (current()) Stop();
+    ResetEnvironment();
     current() = new Session(options);
     return *current();
 }

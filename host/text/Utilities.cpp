@@ -312,7 +312,10 @@ ErrorCode SDKLayoutHelper::OpenLayoutWindow(const UIDRef& document) {
     return kSuccess;
 }
 
-ErrorCode SDKLayoutHelper::CloseDocument(const UIDRef& document, bool save, std::int32_t, bool, std::int32_t) {
+ErrorCode SDKLayoutHelper::CloseDocument(const UIDRef& document, bool save, std::int32_t, bool, std::int32_t closeMode) {
+    // Mode 1 leaves a document that a window shows to its user.
+    Session* session = Session::Get();
+    if (closeMode == 1 && session && session->HasWindow(document.GetDataBase())) return kCancel;
     if (save) {
         const ErrorCode code = DocUtils::SaveDocument(document);
         if (code != kSuccess) return code;

@@ -111,7 +111,8 @@ public:
                            bool vertical = false, UIDRef* story = nullptr);
     UIDRef CreateRectangleFrame(const UIDRef& parent, const PMRect& boundsInParent);
     ErrorCode OpenLayoutWindow(const UIDRef& document);
-    // Closes without saving unless asked; the other values are the host's.
+    // Closes without saving unless asked. Close mode 1 keeps a document
+    // that a window shows open and answers kCancel; other modes close it.
     ErrorCode CloseDocument(const UIDRef& document, bool save = false, std::int32_t uiFlags = 0, bool allowCancel = false,
                             std::int32_t closeMode = 0);
 };

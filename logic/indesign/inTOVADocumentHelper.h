@@ -12,7 +12,11 @@
 
 namespace host {
 class ISpread;
+struct XMLReference;
 }
+class AbstractPlaceTagVisitor;
+class dtpPlacedPosition;
+struct dtpAppliedVersion;
 
 class inTOVADocumentHelper : public dtpDocumentHelper {
 public:
@@ -109,6 +113,46 @@ public:
     // The spread that holds a page; the index becomes the page's index
     // within that spread. None beyond the last spread.
     host::InterfacePtr<host::ISpread> queryISpreadForPageIndex(std::int32_t& pageIndex);
+
+    // Deletes the content layers the set does not name and shows those it
+    // names.
+    void setLayers(const std::set<std::wstring>& layerNames);
+    // Renames, duplicates and deletes content layers so that the document's
+    // layers are the mapping's destinations (never the last layer).
+    void applyLayerMapping(const dtpLayerMapping& layerMapping);
+    // A new layer in the list's document; kInvalidUID (alerted) on failure.
+    static host::UID createLayer(const host::UIDRef& layerList, const std::wstring& layerName);
+    // Keeps one spread: the numbered one (from 1), else the first.
+    void makeSingleSpread(std::int32_t spreadNumber);
+
+    // The document's tag of that name, made when missing; kInvalidUID when
+    // it cannot be made, 0 without a tag list.
+    static host::UID acquireTag(host::IDataBase* db, const std::wstring& tagName);
+    // The first place element of an object; the tag kInvalidUID: "TOVAPLACE".
+    host::XMLReference queryPlaceElement(const dtpTOVAObjectRef& object, host::UID tag);
+    // The place element of one placement of a path's entry.
+    host::XMLReference queryPlaceElement(const ObjectPath& path, std::size_t index, host::UID tag);
+    // The place element of the record's placement, made when missing; an
+    // existing one lends the record its offsets unless they are kept.
+    host::XMLReference queryPlaceElement(host::UID tag, dtpPlacedPosition& wanted, bool keepOffsets);
+    // Every place element the visitor accepts; false when the walk broke off.
+    bool visitItems(AbstractPlaceTagVisitor& visitor);
+    // Deletes a placement's frames and its place element; the frames'
+    // version IDs are added to the set.
+    bool unplaceElement(const host::XMLReference& placeElement, std::set<std::wstring>& versionIDs);
+    // Writes or updates the placement's place element, hangs the items'
+    // elements under it and brings their versions in line with their layers.
+    void markPlacedItems(const dtpPlaceData& placeData, const std::vector<dtpPageItem*>& items,
+                         const dtpLayerMap& layers, dtpPlacedPosition record, bool keepOffsets);
+    // Hangs the XML element of one placed item under the place element.
+    void tagPageItem(host::UID tag, dtpPageItem* item, const host::XMLReference& placeElement,
+                     std::int32_t& position);
+    static void applyLayerVersion(dtpPageItem& item, const dtpAppliedVersion& version,
+                                  const dtpWorkspaceID& ownWorkspace);
+    // The frames on a page (each item reduced to its enclosing frame).
+    std::set<host::UID> getItemsOnPage(std::int32_t pageIndex);
+    // Deletes a TOVA element left without content; true when it went.
+    bool tidyElement(const host::XMLReference& element);
 
 private:
     // A page by index with its bounds in pasteboard coordinates: false for an

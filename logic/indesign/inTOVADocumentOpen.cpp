@@ -8,7 +8,18 @@
 #include "host/text/Utilities.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/indesign/inTOVACompatUtils.h"
 #include "logic/indesign/inTOVAFileUtils.h"
+#include "logic/indesign/inTOVALogicDeleteFileCmd.h"
+#include "logic/indesign/inTOVAQuery.h"
+
+#include "host/Database.h"
+#include "host/Session.h"
+#include "host/text/Text.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -53,8 +64,40 @@ host::UIDRef openDocumentFile(const host::IDFile& file, bool asCopy) {
 
 void inTOVADocumentHelper::close(bool deleteLocalCopy) { closeDocument(1, deleteLocalCopy); }
 
+namespace {
+
+// Whether the database is still one of the session's open documents (and
+// not a later one at the same address).
+bool stillOpen(host::IDataBase* db, std::uint64_t serial) {
+    host::Session* session = host::Session::Get();
+    if (!session) return false;
+    for (host::IDataBase* open : session->GetDocuments())
+        if (open == db && open->GetSerial() == serial) return true;
+    return false;
+}
+
+// The file goes once the host lets go of it: the command runs from the
+// host's queue after the close.
+void scheduleDelete(const std::wstring& path) {
+    host::InterfacePtr<host::ICommand> command;
+    host::InterfacePtr<host::IStringData> data = createCommandData<host::IStringData>(
+        inTOVALogicDeleteFileCmd::kClassID, "deleteFileCmd", "stringData", command);
+    if (!data) return;
+    const host::UIDRef workspace = host::Session::Get() ? host::Session::Get()->GetActiveWorkspace() : host::UIDRef::gNull;
+    if (workspace.IsNull()) {
+        logSoftwareAssert(DTP_POS, "workspace");
+        return;
+    }
+    data->Set(host::PMString(host::WideString(path)));
+    command->SetItemList(host::UIDList(workspace));
+    host::CmdUtils::ScheduleCommand(command.get());
+}
+
+}  // namespace
+
 void inTOVADocumentHelper::closeDocument(std::int32_t closeMode, bool deleteLocalCopy) {
-    if (!fDocument.GetDataBase()) {
+    host::IDataBase* db = fDocument.GetDataBase();
+    if (!db) {
         logSoftwareAssert(DTP_POS, "db");
         return;
     }
@@ -63,9 +106,62 @@ void inTOVADocumentHelper::closeDocument(std::int32_t closeMode, bool deleteLoca
         if (auto doc = hostDocument(fDocument); doc && !doc->GetFile().empty())
             localCopy = getPosixPath(doc->GetFile()).GetWString();
     }
+    const std::uint64_t serial = db->GetSerial();
     host::SDKLayoutHelper().CloseDocument(fDocument, false, 0, false, closeMode);
-    // The file goes once the document no longer reads from it.
-    if (!localCopy.empty()) deleteFile(localCopy);
+    if (!deleteLocalCopy) return;
+    // A document the host kept open still reads from its file.
+    if (stillOpen(db, serial)) {
+        logMessage(DTP_POS, kLogWarning, "Document not closed: its file %ls stays\n", localCopy.c_str());
+        return;
+    }
+    scheduleDelete(localCopy);
+}
+
+bool inTOVADocumentHelper::adoptOpenDocument(const std::wstring& path) {
+    if (!inTOVACompatUtils::getExecutionContextSession()) {
+        logSoftwareAssert(DTP_POS, "app");
+        return false;
+    }
+    const host::UIDRef open = host::DocUtils::FindOpenDocument(
+        host::FileUtils::PMStringToSysFile(host::PMString(host::WideString(path))));
+    if (open.IsNull()) return false;
+    fDocument = open;
+    return true;
+}
+
+void inTOVADocumentHelper::openLayoutWindow() { host::SDKLayoutHelper().OpenLayoutWindow(fDocument); }
+
+dtpByteVector inTOVADocumentHelper::getDocumentData() {
+    auto doc = fDocument.GetDataBase() ? hostDocument(fDocument) : host::InterfacePtr<host::IDocument>();
+    if (!fDocument.GetDataBase()) {
+        logSoftwareAssert(DTP_POS, "db");
+        return {};
+    }
+    if (!doc || doc->GetFile().empty()) return {};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(doc->GetFile().GetPath().c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) return {};
+    dtpByteVector bytes;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(doc->GetFile().GetPath(), error);
+    if (!error) bytes.reserve(size);
+    unsigned char buffer[1024];
+    for (;;) {
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.insert(bytes.end(), buffer, buffer + read);
+        if (read < sizeof buffer) break;
+    }
+    if (std::ferror(file.get())) {
+        alertError(DTP_POS, "Error reading file %d", static_cast<int>(bytes.size()));
+        return {};
+    }
+    return bytes;
+}
+
+void inTOVADocumentHelper::recomposeDocument() {
+    host::InterfacePtr<host::IGlobalRecompose> recompose =
+        queryReported<host::IGlobalRecompose>(fDocument, "globalRecompose");
+    if (recompose) recompose->RecomposeAllStories();
 }
 
 bool inTOVADocumentHelper::open(const std::wstring& path, bool withoutWindow) {

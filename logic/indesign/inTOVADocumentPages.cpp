@@ -19,18 +19,13 @@
 #include <filesystem>
 #include <string>
 
+using inTOVADocument::itemRef;
 using inTOVADocument::pageAt;
 using inTOVADocument::pasteboardBox;
 
 namespace {
 
 constexpr const char* kCategory = "inTOVADocumentHelper";
-
-// The host reference of a page item, null without a host helper.
-host::UIDRef itemRef(const dtpPageItem* item) {
-    const auto* helper = item ? dynamic_cast<const inTOVAPageItemHelper*>(item->getPageItemHelper()) : nullptr;
-    return helper ? helper->getUIDRef() : host::UIDRef::gNull;
-}
 
 std::wstring joinUIDs(const host::UIDList& items) {
     std::wstring text;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "host/Layout.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/indesign/inTOVAQuery.h"
+#include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 
 namespace inTOVADocument {
@@ -26,6 +28,12 @@ inline bool pasteboardBox(const host::UIDRef& object, host::PMRect& box, const c
     box = geometry->GetBoundingBox();
     host::Geometry::TransformInnerRectToPasteboard(object, box);
     return true;
+}
+
+// The host reference of a page item, null without a host helper.
+inline host::UIDRef itemRef(const dtpPageItem* item) {
+    const auto* helper = item ? dynamic_cast<const inTOVAPageItemHelper*>(item->getPageItemHelper()) : nullptr;
+    return helper ? helper->getUIDRef() : host::UIDRef::gNull;
 }
 
 inline dtpTOVALogicEvent::DocumentRef eventDocument(const host::UIDRef& document) {

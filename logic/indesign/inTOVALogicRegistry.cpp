@@ -2,6 +2,7 @@
 
 #include "host/HostIDs.h"
 #include "host/Object.h"
+#include "logic/indesign/inTOVALogicDeleteFileCmd.h"
 #include "logic/indesign/inTOVALogicPersistData.h"
 #include "logic/indesign/inTOVALogicPlaceDataHolder.h"
 #include "logic/indesign/inTOVAPlaceData.h"
@@ -59,6 +60,7 @@ void inTOVALogicRegistry::ensureRegistered()
         inTOVALogicAppPersistData::kImplementationID, inTOVASetAppDataCmd::kImplementationID,
         inTOVALogicPlaceDataHolder::kImplementationID, inTOVAPlaceData::kImplementationID,
         inTOVATextImportCmd::kImplementationID, inTOVASetTTExportPrefsCmd::kImplementationID,
+        inTOVALogicDeleteFileCmd::kImplementationID,
     };
     (void)ids;
 }

@@ -15,6 +15,7 @@
 #include "logic/indesign/IinTOVAPageItemData.h"
 #include "logic/indesign/IinTOVASplitMarker.h"
 #include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAPageItemTableIterator.h"
 #include "logic/indesign/inTOVAQuery.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
@@ -177,11 +178,21 @@ bool inTOVAPageItemHelper::isInItemBox(double x, double y) {
         return false;
     if (!getPasteboardBounds(fItem).Contains(host::PMPoint{x, y}, kPointTolerance))
         return false;
-    // A point over a table belongs to the table, not to its text frame.
-    if (isTextItem())
-        for (host::UID part : tableParts(fItem))
-            if (inTOVAPageItemHelper(host::UIDRef(fItem.GetDataBase(), part)).isInItemBox(x, y))
-                return false;
+    if (!isTextItem())
+        return true;
+    // A point over a table or an inline item belongs to it, not to its text
+    // frame.
+    for (host::UID part : tableParts(fItem))
+        if (inTOVAPageItemHelper(host::UIDRef(fItem.GetDataBase(), part)).isInItemBox(x, y))
+            return false;
+    const dtpPageItemIteratorOptions options(true, true, true, true, true, true, true, false, false, false);
+    inTOVAPageItemTableIterator inlines(options);
+    inlines.setTextFrame(fItem);
+    while (inlines.next()) {
+        inTOVAPageItemHelper inlineItem(inlines.getCurrentItem());
+        if (!inlineItem.isTableItem() && inlineItem.isInItemBox(x, y))
+            return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "logic/model/dtpCachedDocHelper.h"
 #include "logic/model/dtpDocumentFiles.h"
 #include "logic/model/dtpDocumentHelper.h"
+#include "logic/place/dtpObjectRetrievalMount.h"
 #include "logic/place/dtpMount.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpDBInterface.h"
@@ -515,6 +516,10 @@ void dtpCachedDoc::getMountSettingsWithDocuments(const dtpMount::Request& reques
 }
 
 dtpMount::Response dtpCachedDoc::getMountSettings(const dtpMount::Request& request) {
+    // The process's retrieval service reads mount settings through the
+    // place model's reader.
+    static const bool readerInstalled = (installMountSettingsReader(), true);
+    (void)readerInstalled;
     Lock lock(cache().fMutex);
     tidyCache();
     const std::vector<dtpAssetDetail> held = heldDocuments(-1);

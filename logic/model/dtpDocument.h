@@ -138,6 +138,12 @@ public:
     std::vector<std::wstring> checkPlansForPublication(const dtpTOVAObjectRef& publication,
                                                        const std::set<std::wstring>& planNames);
     void getTemplateSizes(dtpTOVADocDataHolder& record);
+    // Every text frame (in groups and on master spreads too) adds the
+    // (attribute, transformation) pairs of its tags that are no longer
+    // valid; the second walk removes those transformations from the tags,
+    // true when every frame managed.
+    void collectTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs);
+    bool removeTagAttributes(const std::set<std::pair<std::wstring, std::wstring>>& pairs);
     // False when no document was opened or brought up.
     bool openDBDocument(const std::wstring& objectID, const dtpContextID& context);
     bool openDBDocumentWithNotes(const dtpTOVAObjectRef& object, const dtpContextID& context);

@@ -31,6 +31,8 @@ namespace {
 // anchored tables only, master spreads, all inline, keep groups.
 const dtpPageItemIteratorOptions kItemDataOptions(true, true, false, true, true, true, true, false, false, false);
 const dtpPageItemIteratorOptions kPlanCountOptions(true, true, false, false, true, false, true, false, false, false);
+// Text frames only, in groups and on master spreads too.
+const dtpPageItemIteratorOptions kTextFrameWalkOptions(true, false, false, false, true, false, true, true, false, false);
 const dtpPageItemIteratorOptions kMountedPlanOptions(true, true, false, true, true, false, true, false, false, false);
 const dtpPageItemIteratorOptions kTemplateSizeOptions(true, true, true, false, false, false, true, false, false,
                                                       false);
@@ -172,6 +174,22 @@ dtpDocument::ItemDataByID dtpDocument::getItemDataByID() {
         if (std::unique_ptr<dtpPageItem> item = iterator->getPageItem())
             result.emplace(item->getPageItemIDData(), item->getTOVAPageItemData());
     return result;
+}
+
+void dtpDocument::collectTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs) {
+    std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(kTextFrameWalkOptions, *this);
+    while (iterator && iterator->next())
+        if (std::unique_ptr<dtpPageItem> item = iterator->getPageItem())
+            item->collectTransformations(pairs);
+}
+
+bool dtpDocument::removeTagAttributes(const std::set<std::pair<std::wstring, std::wstring>>& pairs) {
+    bool all = true;
+    std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(kTextFrameWalkOptions, *this);
+    while (iterator && iterator->next())
+        if (std::unique_ptr<dtpPageItem> item = iterator->getPageItem())
+            all = item->removeTagAttributes(pairs) && all;
+    return all;
 }
 
 dtpPagePlanCounts dtpDocument::collectPlacedObjectsByPage() {

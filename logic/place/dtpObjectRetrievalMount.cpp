@@ -8,6 +8,7 @@
 #include "logic/server/dtpObjectRetrievalAdaptors.h"
 #include "logic/server/dtpObjectRetrievalConversion.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
+#include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpServiceCall.h"
 #include "logic/soap/ObjectRetrievalWSMount.h"
 #include "logic/soap/ObjectRetrievalWSRequests.h"
@@ -159,6 +160,20 @@ void convertTableMountResponse(const obj__TableMountedResponse* reply, dtpTableM
 }
 
 } // namespace dtpObjectRetrievalConversion
+
+void installMountSettingsReader()
+{
+    dtpObjectRetrievalService::installMountSettingsReader(
+        [](dtpObjectRetrievalOperations& operations, const dtpMount::Request& request,
+           const std::vector<dtpAssetDetail>& held, bool skipDownload, dtpMount::Response& response) {
+            dtpMount::Response read = operations.getMountSettings(request, held, skipDownload);
+            // An empty status: nothing came back, the response stays untouched.
+            if (read.fStatus.empty())
+                return false;
+            response = std::move(read);
+            return true;
+        });
+}
 
 dtpMount::Response dtpObjectRetrievalOperations::getMountSettings(const dtpMount::Request& request,
                                                                   const std::vector<dtpAssetDetail>& assetDetails,

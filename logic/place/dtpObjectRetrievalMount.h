@@ -41,6 +41,10 @@ public:
     void convert() override;
 };
 
+// Lets the process's retrieval service read mount settings (the service
+// sits below the place model and cannot call it itself).
+void installMountSettingsReader();
+
 namespace dtpObjectRetrievalConversion {
 
 dtpMount::Info convertMountInfo(const obj__MountInfo* entry, const dtpContextID& context,

@@ -4,7 +4,23 @@
 #include "logic/server/dtpExportProcess.h"
 #include "logic/server/dtpRestAPI.h"
 
+namespace {
+dtpObjectRetrievalService::MountSettingsReader sMountSettingsReader = nullptr;
+}  // namespace
+
 dtpObjectRetrievalService::dtpObjectRetrievalService() : fCache(fOperations) {}
+
+void dtpObjectRetrievalService::installMountSettingsReader(MountSettingsReader reader)
+{
+    sMountSettingsReader = reader;
+}
+
+bool dtpObjectRetrievalService::getMountSettings(const dtpMount::Request& request,
+                                                 const std::vector<dtpAssetDetail>& held, bool skipDownload,
+                                                 dtpMount::Response& response)
+{
+    return sMountSettingsReader && sMountSettingsReader(fOperations, request, held, skipDownload, response);
+}
 
 dtpObjectRetrievalService::~dtpObjectRetrievalService()
 {

@@ -50,6 +50,16 @@ public:
     dtpObjectDetail getSingleObjectDetailWithAssets(const dtpObjectDetailRequest& request,
                                                     const std::vector<dtpAssetDetail>& held,
                                                     bool defaultTemplate) override;
+    // Through the reader the place model installs; false without one or
+    // when the read failed.
+    bool getMountSettings(const dtpMount::Request& request, const std::vector<dtpAssetDetail>& held,
+                          bool skipDownload, dtpMount::Response& response) override;
+    // The mount settings read lives with the place model's records, above
+    // this library: the place library installs it (none: no reader).
+    using MountSettingsReader = bool (*)(dtpObjectRetrievalOperations& operations, const dtpMount::Request& request,
+                                         const std::vector<dtpAssetDetail>& held, bool skipDownload,
+                                         dtpMount::Response& response);
+    static void installMountSettingsReader(MountSettingsReader reader);
     std::vector<dtpPagePlanState> getPagePlanState(const dtpTOVAObjectRef& section, const std::wstring& documentID,
                                                    const std::vector<dtpPagePlanState>& states) override;
     std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& publication,

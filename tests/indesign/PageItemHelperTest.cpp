@@ -187,6 +187,20 @@ TEST_F(PageItemHelper, APointOverATableBelongsToTheTable) {
     EXPECT_TRUE(textHelper.isInItemBox(frameBox.right - 1, frameBox.bottom - 1));
 }
 
+TEST_F(PageItemHelper, APointOverAnInlineItemBelongsToTheInlineItem) {
+    const UID text = host::AddTextFrame(db, 0, {36, 36, 300, 200});
+    const UIDRef story = host::StoryOf(db, text);
+    host::SetStoryText(story, u"Before after");
+    const UID inlineFrame = host::AddInlineFrame(story, 7, 40, 30);
+    ASSERT_TRUE(inlineFrame.IsValid());
+    const host::PMRect anchored = host::Geometry::GetBoundsInPasteboard(UIDRef(db, inlineFrame));
+    const host::PMRect frameBox = host::Geometry::GetBoundsInPasteboard(UIDRef(db, text));
+    ASSERT_TRUE(frameBox.Contains(host::PMPoint{anchored.left + 1, anchored.top + 1}, 0));
+    inTOVAPageItemHelper textHelper = helperOf(text);
+    EXPECT_FALSE(textHelper.isInItemBox((anchored.left + anchored.right) / 2, (anchored.top + anchored.bottom) / 2));
+    EXPECT_TRUE(textHelper.isInItemBox(frameBox.right - 1, frameBox.bottom - 1));
+}
+
 TEST_F(PageItemHelper, GroupTests) {
     const UID a = frame(0, 10, 10, 50, 50), b = frame(0, 60, 10, 100, 50), c = frame(0, 10, 60, 50, 100);
     UID inner, outer;

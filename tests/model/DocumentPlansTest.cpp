@@ -224,6 +224,19 @@ TEST_F(PlansTest, ItemDataByIDAndPlansOfAPublication) {
               (std::vector<std::wstring>{L"A", L"B"}));
 }
 
+TEST_F(PlansTest, TagTransformationWalksVisitEveryTextFrameAlsoInGroupsAndOnMasters) {
+    model.add(Kind::kText);
+    model.add(Kind::kGraphic);
+    std::set<std::pair<std::wstring, std::wstring>> pairs;
+    document.collectTransformations(pairs);
+    const dtpPageItemIteratorOptions textFrames(true, false, false, false, true, false, true, true, false, false);
+    ASSERT_FALSE(model.fIteratorOptions.empty());
+    EXPECT_EQ(model.fIteratorOptions.back(), textFrames);
+    EXPECT_TRUE(pairs.empty()) << "frames without tags add nothing";
+    EXPECT_TRUE(document.removeTagAttributes({{L"A1", L"T1"}}));
+    EXPECT_EQ(model.fIteratorOptions.back(), textFrames);
+}
+
 class OpenDBDocument : public PlansTest {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/place/dtpObjectRetrievalMount.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
+#include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/soap/ObjectRetrievalWSMount.h"
 #include "logic/soap/ObjectRetrievalWSTableMount.h"
 #include "tests/server/ServerTestSupport.h"
@@ -129,6 +130,16 @@ TEST_F(MountReads, MountSettingsAndTablePaginationFromTheServer)
     ASSERT_FALSE(response.fMountInfos.empty());
     EXPECT_EQ(response.fMountInfos[0].fMountOption, 1);
     EXPECT_EQ(count("obj:getMountSettings"), 1);
+
+    // The process's service reads them through the reader the place library installs.
+    dtpObjectRetrievalService service;
+    dtpMount::Response throughService;
+    dtpObjectRetrievalService::installMountSettingsReader(nullptr);
+    EXPECT_FALSE(service.getMountSettings(request, {}, true, throughService));
+    installMountSettingsReader();
+    ASSERT_TRUE(service.getMountSettings(request, {}, true, throughService));
+    EXPECT_EQ(throughService.fDocSectionID, L"DS-TOOLS");
+    EXPECT_EQ(count("obj:getMountSettings"), 2);
     const std::string sent = sHttp->lastRequest("obj:getMountSettings").body;
     EXPECT_NE(sent.find("processInternalID=\"\""), std::string::npos);
     EXPECT_NE(sent.find("previousRequestErrorMessages=\"\""), std::string::npos);

@@ -1,0 +1,245 @@
+// The document helper's layers and copying onto a destination page.
+#include "IndesignTestSupport.h"
+
+#include "host/Documents.h"
+#include "host/Environment.h"
+#include "host/Layout.h"
+#include "host/LayoutCmds.h"
+#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVADocumentPrivate.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/model/dtpPageItem.h"
+
+namespace indesigntest {
+namespace {
+
+using host::UID;
+using host::UIDRef;
+
+class DocumentLayers : public HostBindingTest {
+protected:
+    void SetUp() override {
+        HostBindingTest::SetUp();
+        startLog(rule("logic", "warning"));
+        inTOVALogicRegistry::ensureRegistered();
+    }
+    // One spread of one page, with "Layer 1" and the named layers.
+    static host::IDataBase* document(const std::vector<std::string>& layers) {
+        host::DocumentBuilder builder;
+        builder.FacingPages(false).Spreads({1, 1});
+        for (const std::string& layer : layers)
+            builder.Layer(layer);
+        return builder.Build();
+    }
+    static std::unique_ptr<inTOVADocumentHelper> helperOf(host::IDataBase* db) {
+        return std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(db));
+    }
+    static std::unique_ptr<dtpPageItem> item(host::IDataBase* db, UID uid) { return createPageItem(UIDRef(db, uid)); }
+    static std::wstring layerOf(const dtpPageItem& item) { return item.getLayerName(); }
+    static std::vector<std::wstring> layerNames(host::IDataBase* db) {
+        std::vector<std::wstring> names;
+        host::InterfacePtr<host::ILayerList> layers(host::LayoutUtils::GetDocument(db));
+        for (UID uid : layers->GetUIDs()) {
+            host::InterfacePtr<host::IDocumentLayer> layer(db, uid);
+            if (layer->IsContentLayer())
+                names.push_back(layer->GetName().GetWString());
+        }
+        return names;
+    }
+    static int undoSteps(host::IDataBase* db) {
+        int n = 0;
+        while (host::CmdUtils::CanUndo(db) && host::CmdUtils::Undo(db))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(DocumentLayers, CopiesLandOnTheLayersTheMappingNames) {
+    host::IDataBase* source = document({"Text", "Pictures"});
+    const UID onText = host::AddFrame(source, 0, {10, 10, 110, 60}, "Text");
+    const UID onPictures = host::AddFrame(source, 0, {10, 100, 110, 160}, "Pictures");
+    auto textItem = item(source, onText), pictureItem = item(source, onPictures);
+    const dtpPageItemSet sources{textItem.get(), pictureItem.get()};
+    auto from = helperOf(source);
+
+    struct Case {
+        const char* what;
+        dtpLayerMapping mapping;
+        std::multiset<std::wstring> copiedTo;
+    } cases[] = {
+        {"an empty mapping: each on its own layer's name, made when missing", {}, {L"Text", L"Pictures"}},
+        {"a mapping without the item's layer skips it silently", {{L"Other", {L"X"}}}, {}},
+        {"one layer to two: copied twice", {{L"Text", {L"Text", L"B"}}}, {L"Text", L"B"}},
+        {"both onto one layer", {{L"Text", {L"Main"}}, {L"Pictures", {L"Main"}}}, {L"Main", L"Main"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::IDataBase* destination = document({});
+        auto to = helperOf(destination);
+        dtpPageItemList copies;
+        EXPECT_TRUE(from->copyToDestination(0, sources, *to, c.mapping, copies, 0, 0));
+        std::multiset<std::wstring> layers;
+        for (const auto& copy : copies)
+            layers.insert(layerOf(*copy));
+        EXPECT_EQ(layers, c.copiedTo);
+        // Only the layers that received copies were made.
+        std::set<std::wstring> expected(c.copiedTo.begin(), c.copiedTo.end());
+        expected.insert(L"Layer 1");
+        const std::vector<std::wstring> made = layerNames(destination);
+        EXPECT_EQ(std::set<std::wstring>(made.begin(), made.end()), expected);
+    }
+    EXPECT_EQ(errorAlerts(), 0);
+}
+
+TEST_F(DocumentLayers, CopyingKeepsThePlaceMovedByTheOffsetsAndRefusesAPageOutsideTheDocument) {
+    host::IDataBase* source = document({"Text"});
+    auto frame = item(source, host::AddFrame(source, 0, {10, 10, 110, 60}, "Text"));
+    host::IDataBase* destination = document({"Text"});
+    auto from = helperOf(source), to = helperOf(destination);
+    const host::PMRect original = host::Geometry::GetBoundsInPasteboard(inTOVADocument::itemRef(frame.get()));
+
+    dtpPageItemList copies;
+    ASSERT_TRUE(from->copyToDestination(0, {frame.get()}, *to, {}, copies, 0, 25));
+    ASSERT_EQ(copies.size(), 1u);
+    const host::PMRect copied = host::Geometry::GetBoundsInPasteboard(inTOVADocument::itemRef(copies[0].get()));
+    EXPECT_DOUBLE_EQ(copied.left, original.left + 25);
+    EXPECT_DOUBLE_EQ(copied.top, original.top);
+
+    for (int page : {2, -1}) {
+        dtpPageItemList none;
+        EXPECT_FALSE(from->copyToDestination(page, {frame.get()}, *to, {}, none, 0, 0)) << page;
+        EXPECT_TRUE(none.empty());
+    }
+    dtpPageItemList none;
+    EXPECT_TRUE(from->copyToDestination(5, {}, *to, {}, none, 0, 0)) << "an empty set answers true at once";
+}
+
+TEST_F(DocumentLayers, OneCopyCommandCarriesEveryItemBoundForOneLayer) {
+    host::IDataBase* source = document({"A", "B"});
+    auto a1 = item(source, host::AddFrame(source, 0, {10, 10, 50, 50}, "A"));
+    auto a2 = item(source, host::AddFrame(source, 0, {60, 10, 100, 50}, "A"));
+    auto b1 = item(source, host::AddFrame(source, 0, {10, 60, 50, 100}, "B"));
+    host::IDataBase* destination = document({"A", "B"});
+    host::CmdUtils::ClearUndoHistory(destination);
+    dtpPageItemList copies;
+    ASSERT_TRUE(helperOf(source)->copyToDestination(0, {a1.get(), a2.get(), b1.get()}, *helperOf(destination), {},
+                                                    copies, 0, 0));
+    EXPECT_EQ(copies.size(), 3u);
+    EXPECT_EQ(undoSteps(destination), 2) << "one copy per destination spread layer";
+}
+
+TEST_F(DocumentLayers, ALockedOrUnmakeableDestinationLayerSkipsTheItemWithAnAlert) {
+    host::IDataBase* source = document({"Text"});
+    auto frame = item(source, host::AddFrame(source, 0, {10, 10, 110, 60}, "Text"));
+    host::IDataBase* destination = document({"Text"});
+    ASSERT_EQ(host::LayoutCmds::LockLayer(UIDRef(destination, host::LayerUID(destination, "Text")), true),
+              host::kSuccess);
+    dtpPageItemList copies;
+    EXPECT_TRUE(helperOf(source)->copyToDestination(0, {frame.get()}, *helperOf(destination), {}, copies, 0, 0));
+    EXPECT_TRUE(copies.empty());
+    EXPECT_NE(outLog().find("Destination layer \"Text\" is locked."), std::string::npos) << outLog();
+
+    {
+        host::ScopedFault fault("kNewLayerCmdBoss:Do");
+        EXPECT_TRUE(helperOf(source)->copyToDestination(0, {frame.get()}, *helperOf(destination),
+                                                        {{L"Text", {L"Fresh"}}}, copies, 0, 0));
+    }
+    EXPECT_TRUE(copies.empty());
+    EXPECT_NE(outLog().find("Item layer \"Text\" doesn't exist in the destination."), std::string::npos) << outLog();
+}
+
+TEST_F(DocumentLayers, ApplyingAMappingRenamesDuplicatesAndDeletesLayers) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> layers;  // besides "Layer 1"
+        dtpLayerMapping mapping;
+        std::set<std::wstring> expected;
+    } cases[] = {
+        {"A -> {A, B}: A stays, B is its duplicate", {"A"}, {{L"A", {L"A", L"B"}}}, {L"A", L"B"}},
+        {"A -> {B, C}: A becomes B and is duplicated as C", {"A"}, {{L"A", {L"B", L"C"}}}, {L"B", L"C"}},
+        {"a layer named nowhere goes", {"A", "Z"}, {{L"A", {L"A"}}, {L"Layer 1", {L"Layer 1"}}}, {L"A", L"Layer 1"}},
+        {"a missing source layer is passed over", {"A"}, {{L"Q", {L"R"}}, {L"A", {L"A"}}}, {L"A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::IDataBase* db = document(c.layers);
+        host::AddFrame(db, 0, {10, 10, 50, 50}, c.layers.front());
+        helperOf(db)->applyLayerMapping(c.mapping);
+        const std::vector<std::wstring> names = layerNames(db);
+        EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()), c.expected);
+        // A duplicate carries the source layer's items.
+        for (const std::wstring& name : c.expected) {
+            if (name == L"Layer 1")
+                continue;
+            host::InterfacePtr<host::ISpread> spread(host::SpreadRef(db, 0));
+            const UID layer = host::LayerUID(db, std::string(name.begin(), name.end()));
+            host::InterfacePtr<host::IHierarchy> items(db, spread->GetSpreadLayerUID(layer));
+            EXPECT_EQ(items->GetChildCount(), 1) << std::string(name.begin(), name.end());
+        }
+    }
+}
+
+TEST_F(DocumentLayers, AnEmptyMappingKeepsOnlyTheLastLayerInNameOrder) {
+    host::IDataBase* db = document({"Beta", "Alpha", "Gamma"});
+    helperOf(db)->applyLayerMapping({});
+    EXPECT_EQ(layerNames(db), std::vector<std::wstring>{L"Layer 1"}) << "\"Layer 1\" sorts last";
+    EXPECT_NE(outLog().find("Last layer cannot be deleted"), std::string::npos) << outLog();
+}
+
+TEST_F(DocumentLayers, SetLayersDeletesWhatTheSetLacksAndShowsWhatItNames) {
+    host::IDataBase* db = document({"A", "B", "C"});
+    ASSERT_EQ(host::LayoutCmds::ShowLayer(UIDRef(db, host::LayerUID(db, "B")), false), host::kSuccess);
+    auto helper = helperOf(db);
+    helper->setLayers({L"B", L"Nowhere"});
+    EXPECT_EQ(layerNames(db), std::vector<std::wstring>{L"B"});
+    EXPECT_EQ(helper->getLayers(true), std::set<std::wstring>{L"B"});
+
+    // Naming no layer: every layer the host lets go, goes.
+    host::IDataBase* other = document({"A"});
+    helperOf(other)->setLayers({});
+    EXPECT_EQ(layerNames(other).size(), 1u);
+    EXPECT_NE(outLog().find("Failed to delete layer"), std::string::npos) << outLog();
+}
+
+TEST_F(DocumentLayers, VisibleLayersFollowTheSet) {
+    host::IDataBase* db = document({"A", "B"});
+    auto helper = helperOf(db);
+    helper->setVisibleLayers({L"A"});
+    EXPECT_EQ(helper->getLayers(true), std::set<std::wstring>{L"A"});
+    helper->setVisibleLayers({L"A", L"B", L"Layer 1"});
+    EXPECT_EQ(helper->getLayers(true), (std::set<std::wstring>{L"A", L"B", L"Layer 1"}));
+}
+
+TEST_F(DocumentLayers, CreatingOnALayerDependsOnTheFeatureSetTheLayerAndItsLock) {
+    host::IDataBase* db = document({"Open", "Locked"});
+    ASSERT_EQ(host::LayoutCmds::LockLayer(UIDRef(db, host::LayerUID(db, "Locked")), true), host::kSuccess);
+    auto helper = helperOf(db);
+    struct Case {
+        std::int32_t locale;
+        const wchar_t* layer;
+        bool missingAnswer;
+        bool expected;
+    } cases[] = {
+        {0x0100, L"Open", false, true},     {0x0100, L"Locked", true, false},  {0x0100, L"Missing", true, true},
+        {0x0100, L"Missing", false, false}, {0x0200, L"Open", true, false},    {0x02FF, L"Open", true, false},
+        {0x0300, L"Open", true, true},      {0xFEFF, L"Open", true, true},     {0xFF00, L"Open", true, false},
+        {0x00090100, L"Open", true, true},
+    };
+    for (const Case& c : cases) {
+        host::MLocaleSetting::SetLocale(c.locale);
+        EXPECT_EQ(helper->canCreateOnLayer(c.layer, c.missingAnswer), c.expected)
+            << std::hex << c.locale << " " << std::string(c.layer, c.layer + wcslen(c.layer));
+    }
+    host::MLocaleSetting::SetLocale(host::MLocaleSetting::kDefaultLocale);
+    EXPECT_TRUE(helper->createLayer(L"New"));
+    EXPECT_FALSE(helper->createLayer(L"New")) << "a second layer of that name";
+    {
+        host::ScopedFault fault("ILayerList");
+        EXPECT_FALSE(helper->canCreateOnLayer(L"Open", true));
+    }
+    EXPECT_NE(outLog().find("layerList"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace indesigntest
