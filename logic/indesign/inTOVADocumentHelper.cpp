@@ -50,7 +50,6 @@ void inTOVADocumentHelper::markPlacedItemsDefault(const dtpPlaceData&, const std
 void inTOVADocumentHelper::markPlacedItemsAt(const dtpPlaceData&, const std::vector<dtpPageItem*>&, const dtpLayerMap&, double, double) {}
 dtpByteVector inTOVADocumentHelper::getDocumentData() { return {}; }
 void inTOVADocumentHelper::recomposeDocument() {}
-dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t, bool, std::int32_t) { return {}; }
 void inTOVADocumentHelper::setVisibleLayers(const std::set<std::wstring>&) {}
 void inTOVADocumentHelper::openLayoutWindow() {}
 std::vector<ObjectPath> inTOVADocumentHelper::getItemsMountedFromPlan(const std::wstring&, double) { return {}; }

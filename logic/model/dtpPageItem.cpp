@@ -41,7 +41,7 @@ dtpPageItem::dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fPageItemH
 dtpPageItem::~dtpPageItem() = default;
 
 dtpPageItemIDData dtpPageItem::getPageItemIDData() const {
-    return fPageItemHelper ? fPageItemHelper->getFrameUIDRef() : dtpPageItemIDData();
+    return fPageItemHelper ? fPageItemHelper->getItemIDData() : dtpPageItemIDData();
 }
 
 const dtpTOVAPageItemDataHolder& dtpPageItem::getTOVAPageItemData() const {
