@@ -3,6 +3,7 @@
 #include "host/Database.h"
 #include "host/Files.h"
 #include "host/graphics/Links.h"
+#include "host/text/TextCmds.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/model/dtpRelinkAssetProblems.h"
 
@@ -141,8 +142,12 @@ TEST_F(TwoImages, ContentLocationsAndClearing) {
     EXPECT_TRUE(helper.clear());
 }
 
-TEST_F(TwoImages, TheLayerLockDecidesWhetherTheAssetsMayChange) {
+TEST_F(TwoImages, TheFramesInsertLockKeepsItsAssets) {
     inTOVAPageItemAssetHelper helper(frame);
+    EXPECT_TRUE(helper.canModify());
+    ASSERT_EQ(host::TextCmds::SetLocks(frame, host::IItemLockData::kInsertLock), host::kSuccess);
+    EXPECT_FALSE(helper.canModify());
+    ASSERT_EQ(host::TextCmds::SetLocks(frame, 0), host::kSuccess);
     EXPECT_TRUE(helper.canModify());
     host::ScopedFault noLocks("IItemLockData");
     EXPECT_FALSE(helper.canModify());
