@@ -39,6 +39,5 @@ std::set<std::wstring> inTOVADocumentHelper::getLayers(bool visibleOnly) {
 bool inTOVADocumentHelper::createMessageFrame() { return ::createMessageFrame(fDocument); }
 
 // Served by the document helpers still to come.
-dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t, bool, std::int32_t) { return {}; }
 // The host needs no word of a finished placement.
 void inTOVADocumentHelper::notifyPlacement() {}

@@ -12,12 +12,18 @@
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/inTOVAPageItemAssetHelper.h"
+#include "logic/indesign/inTOVAPageItemAssetNewHelper.h"
+#include "logic/indesign/inTOVAPageItemButtonHelper.h"
 #include "logic/indesign/inTOVAPageItemGroupHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/indesign/inTOVAPageItemIterator.h"
+#include "logic/indesign/inTOVAPageItemMultiStateHelper.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/inTOVATablePageItemHelper.h"
 #include "logic/indesign/inTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemAssetNew.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/model/dtpPageItemMultiState.h"
 #include "logic/tags/dtpPageItemIterator.h"
@@ -88,24 +94,27 @@ std::unique_ptr<dtpPageItem> makeText(Helper helper) {
     return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kText, std::move(helper), std::move(text));
 }
 // Groups, buttons and multi-state objects: the model's classes with a group
-// helper on the same item (the button and multi-state helpers come later).
+// helper and their own helper on the same item.
 std::unique_ptr<inTOVAPageItemGroupHelper> groupHelperOf(const Helper& helper) {
     return std::make_unique<inTOVAPageItemGroupHelper>(helper->getUIDRef());
 }
 std::unique_ptr<dtpPageItem> makeMultiState(Helper helper) {
     auto group = groupHelperOf(helper);
-    return std::make_unique<dtpPageItemMultiState>(std::move(helper), std::move(group), nullptr);
+    auto states = std::make_unique<inTOVAPageItemMultiStateHelper>(helper->getUIDRef());
+    return std::make_unique<dtpPageItemMultiState>(std::move(helper), std::move(group), std::move(states));
 }
 std::unique_ptr<dtpPageItem> makeButton(Helper helper) {
     auto group = groupHelperOf(helper);
-    return std::make_unique<dtpPageItemButton>(std::move(helper), std::move(group), nullptr);
+    auto button = std::make_unique<inTOVAPageItemButtonHelper>(helper->getUIDRef());
+    return std::make_unique<dtpPageItemButton>(std::move(helper), std::move(group), std::move(button));
 }
 std::unique_ptr<dtpPageItem> makeAsset(Helper helper) {
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kAsset, std::move(helper));
+    auto asset = std::make_unique<inTOVAPageItemAssetHelper>(helper->getUIDRef());
+    return std::make_unique<dtpPageItemAsset>(std::move(helper), std::move(asset));
 }
 std::unique_ptr<dtpPageItem> makeTable(Helper helper) {
     // The table item's own page item helper takes the general one's place.
-    auto own = std::make_unique<inTOVAPageItemHelper>(helper->getUIDRef());
+    auto own = std::make_unique<inTOVATablePageItemHelper>(helper->getUIDRef());
     helper.reset();
     return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kTable, std::move(own));
 }
@@ -216,8 +225,7 @@ std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemTextNew() {
 }
 
 std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemAssetNew() {
-    // The graphic frame's creation helper comes with the asset helpers.
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kAsset, nullptr);
+    return std::make_unique<dtpPageItemAssetNew>(std::make_unique<inTOVAPageItemAssetNewHelper>());
 }
 
 std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemFromIDString(dtpDocument& document,

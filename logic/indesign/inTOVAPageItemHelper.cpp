@@ -165,11 +165,12 @@ dtpBounds inTOVAPageItemHelper::getLocation() const {
 }
 
 bool inTOVAPageItemHelper::getBounds(double& left, double& top, double& right, double& bottom) const {
-    const host::PMRect r = getPasteboardBounds(fItem);
-    left = r.left;
-    top = r.top;
-    right = r.right;
-    bottom = r.bottom;
+    // Through the virtual location, so that kinds with a location of their own answer it.
+    const dtpBounds r = getLocation();
+    left = r.fLeft;
+    top = r.fTop;
+    right = r.fRight;
+    bottom = r.fBottom;
     return true;
 }
 
@@ -252,14 +253,18 @@ bool inTOVAPageItemHelper::canMove() const {
     host::InterfacePtr<host::ILockPosition> lock = queryReported<host::ILockPosition>(fItem, "lockPosition");
     if (!lock || lock->IsLocked())
         return false;
-    host::InterfacePtr<host::IHierarchy> hierarchy = queryReported<host::IHierarchy>(fItem, "hier");
+    return parentsUnlocked(fItem);
+}
+
+bool inTOVAPageItemHelper::parentsUnlocked(const host::UIDRef& item) {
+    host::InterfacePtr<host::IHierarchy> hierarchy = queryReported<host::IHierarchy>(item, "hier");
     if (!hierarchy)
         return false;
     for (host::UID parent = hierarchy->GetParentUID(); parent.IsValid();) {
-        host::InterfacePtr<host::ILockPosition> parentLock(fItem.GetDataBase(), parent);
+        host::InterfacePtr<host::ILockPosition> parentLock(item.GetDataBase(), parent);
         if (parentLock && parentLock->IsLocked())
             return false;
-        host::InterfacePtr<host::IHierarchy> up(fItem.GetDataBase(), parent);
+        host::InterfacePtr<host::IHierarchy> up(item.GetDataBase(), parent);
         parent = up ? up->GetParentUID() : host::kInvalidUID;
     }
     return true;

@@ -41,6 +41,8 @@ public:
     // Moves a copy back onto its source when their top left corners differ
     // by more than 1e-4; true when it moved.
     static bool moveCopyOnto(const dtpPageItemHelper& source, dtpPageItem& copy);
+    // No parent of the item is locked in position; false without hierarchy (reported).
+    static bool parentsUnlocked(const host::UIDRef& item);
 
     bool isSameFrame(const dtpPageItemHelper* other) const override;
     bool isInItemBox(double x, double y) override;

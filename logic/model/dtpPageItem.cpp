@@ -51,7 +51,7 @@ void dtpPageItem::forEachChildItem(const dtpPageItemIteratorOptions& options,
 }
 
 dtpPageItemIDData dtpPageItem::getPageItemIDData() const {
-    return fPageItemHelper ? fPageItemHelper->getFrameUIDRef() : dtpPageItemIDData();
+    return fPageItemHelper ? fPageItemHelper->getItemIDData() : dtpPageItemIDData();
 }
 
 const dtpTOVAPageItemDataHolder& dtpPageItem::getTOVAPageItemData() const {

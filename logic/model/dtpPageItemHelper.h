@@ -68,4 +68,7 @@ public:
     virtual dtpBounds getLocation() const = 0;
     // The frame's host reference, as the model names it; unset when none.
     virtual dtpPageItemIDData getFrameUIDRef() const = 0;
+    // The identity of the item itself: its frame for most kinds; a table
+    // answers the frame that holds its anchor above, but is not that frame.
+    virtual dtpPageItemIDData getItemIDData() const { return getFrameUIDRef(); }
 };

@@ -5,8 +5,11 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVAPageItemAssetHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/inTOVATablePageItemHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItemGroup.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpTOVAProgressBar.h"
@@ -96,6 +99,15 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
             EXPECT_EQ(dynamic_cast<inTOVAPageItemHelper*>(item->getPageItemHelper())->getUIDRef(), UIDRef(db, c.item));
             continue;
         }
+        if (c.kind == inTOVAPageItemKind::kAsset) {
+            auto* asset = dynamic_cast<dtpPageItemAsset*>(item.get());
+            ASSERT_NE(asset, nullptr);
+            EXPECT_EQ(asset->getTypeName(), c.typeName);
+            auto* assetHelper = dynamic_cast<inTOVAPageItemAssetHelper*>(asset->getAssetHelper());
+            ASSERT_NE(assetHelper, nullptr);
+            EXPECT_EQ(assetHelper->getUIDRef(), UIDRef(db, c.item));
+            continue;
+        }
         auto* shell = dynamic_cast<inTOVAShellPageItem*>(item.get());
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->getKind(), c.kind);
@@ -104,6 +116,7 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
         auto* helper = dynamic_cast<inTOVAPageItemHelper*>(shell->getPageItemHelper());
         ASSERT_NE(helper, nullptr);
         EXPECT_EQ(helper->getUIDRef(), UIDRef(db, c.item));
+        EXPECT_EQ(dynamic_cast<inTOVATablePageItemHelper*>(helper) != nullptr, c.kind == inTOVAPageItemKind::kTable);
         // The same through the model's seam.
         std::unique_ptr<dtpPageItem> again = createPageItemFromIDData(dtpPageItemIDData(UIDRef(db, c.item)));
         ASSERT_NE(again, nullptr);

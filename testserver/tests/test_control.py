@@ -112,5 +112,20 @@ class Control(ServerTestCase):
         self.assertEqual(status, 200)
 
 
+    def test_configuration_values_change_until_the_next_reset(self):
+        ask = envelope("auth", "getConfigSetting",
+                       user_elements("userDetail") + "<configName>DTP_JPEG_DPI_</configName>")
+        self.assertIn(b"Unknown configuration setting", self.server.soap("AuthenticationWS", ask)[2])
+        status, _ = self.server.control("POST", "/settings",
+                                        {"configValues": {"DTP_JPEG_DPI_": "144", "DTP_LANGUAGE": None}})
+        self.assertEqual(status, 200)
+        self.assertIn(b"<value>144</value>", self.server.soap("AuthenticationWS", ask)[2])
+        login = self.server.soap("AuthenticationWS", envelope("auth", "authenticate", user_elements("in0")))[2]
+        self.assertIn(b"<name>DTP_JPEG_DPI_</name>", login)
+        self.assertNotIn(b"DTP_LANGUAGE", login)
+        self.server.control("POST", "/reset")
+        self.assertIn(b"Unknown configuration setting", self.server.soap("AuthenticationWS", ask)[2])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -620,6 +620,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if sub == "/settings" and self.command == "POST":
                 if "exportSteps" in request:
                     state.export_steps = int(request["exportSteps"])
+                values = state.catalogue.server["configValues"]
+                for name, value in request.get("configValues", {}).items():
+                    entry = next((v for v in values if v["name"] == name), None)
+                    if value is None:
+                        if entry is not None:
+                            values.remove(entry)
+                    elif entry is not None:
+                        entry["value"] = str(value)
+                    else:
+                        values.append({"name": name, "value": str(value)})
                 return self._json(200, {"exportSteps": state.export_steps})
             if sub == "/last" and self.command == "GET":
                 match = urllib.parse.parse_qs(query).get("match", [""])[0]
