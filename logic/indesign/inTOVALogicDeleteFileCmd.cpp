@@ -36,6 +36,7 @@ bool isInside(const fs::path& folder, const fs::path& parent) {
 }  // namespace
 
 const host::ImplementationID inTOVALogicDeleteFileCmd::kImplementationID{0xA7A18};
+const host::ClassID inTOVALogicDeleteFileCmd::kClassID{0xa7a0f};
 
 inTOVALogicDeleteFileCmd::inTOVALogicDeleteFileCmd(host::Boss* boss) : Command(boss) {
     SetName(host::PMString("0xa7a00kTOVALogicDeleteLocalCopyCmdKey"));

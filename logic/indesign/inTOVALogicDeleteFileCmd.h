@@ -10,7 +10,8 @@
 class inTOVALogicDeleteFileCmd : public host::Command {
 public:
     static const host::ImplementationID kImplementationID;
-    static constexpr host::ClassID kClassID{0xa7a0f};
+    // Defined with the command, so that its users link its registration.
+    static const host::ClassID kClassID;
 
     explicit inTOVALogicDeleteFileCmd(host::Boss* boss);
     void Do() override;

@@ -6,6 +6,8 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/Object.h"
+#include "logic/core/dtpDataFolders.h"
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
@@ -68,12 +70,22 @@ TEST_F(CachedDoc, CloseLeavesADocumentWithAWindow) {
     EXPECT_EQ(helper.getDocumentHelper(), nullptr);
     EXPECT_EQ(host::ErrorUtils::PMGetGlobalErrorCode(), host::kSuccess);
 
-    // A closed helper stays closed when another document opens.
-    inTOVACachedDocHelper other;
-    ASSERT_TRUE(other.open(wide(fPath)));
-    EXPECT_FALSE(helper.isOpen());
-    other.close(true);
-    EXPECT_FALSE(fs::exists(fPath));
+    // A closed helper stays closed when another document opens. A local
+    // copy in the working folder goes from the queue, after the close; a
+    // file elsewhere is never deleted.
+    const std::string local =
+        dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFolder(dtpDataFolders::kTmp)) + "template.indd";
+    fs::create_directories(fs::path(local).parent_path());
+    fs::copy_file(fPath, local);
+    for (const std::string& path : {fPath, local}) {
+        inTOVACachedDocHelper other;
+        ASSERT_TRUE(other.open(wide(path)));
+        EXPECT_FALSE(helper.isOpen());
+        other.close(true);
+        EXPECT_TRUE(fs::exists(path));
+        host::CmdUtils::ProcessScheduledCmds();
+        EXPECT_EQ(fs::exists(path), path == fPath) << path;
+    }
 }
 
 TEST_F(CachedDoc, EnsureSavedSavesANeverSavedDocument) {
