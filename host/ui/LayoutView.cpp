@@ -403,17 +403,7 @@ struct Names {
     }
 } sNames;
 
-std::int32_t& locale() {
-    static std::int32_t l = MLocaleSetting::kDefaultLocale;
-    return l;
-}
-
 }  // namespace
-
-namespace MLocaleSetting {
-std::int32_t GetLocale() { return locale(); }
-void SetLocale(std::int32_t l) { locale() = l; }
-}  // namespace MLocaleSetting
 
 namespace LayoutViews {
 IControlView* OpenWindow(IDataBase* document) {

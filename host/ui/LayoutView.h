@@ -5,6 +5,7 @@
 // context is the front window's: its document, view and selection.
 #pragma once
 
+#include "host/Environment.h"
 #include "host/Object.h"
 #include "host/Strings.h"
 #include "host/ui/UIIDs.h"
@@ -105,12 +106,6 @@ public:
     virtual void SetShownState(std::int32_t state) = 0;
 };
 
-// The host's language setting.
-namespace MLocaleSetting {
-inline constexpr std::int32_t kDefaultLocale = 0x0101;
-std::int32_t GetLocale();
-void SetLocale(std::int32_t locale);
-}  // namespace MLocaleSetting
 
 // Host commands that plug-ins watch for on the command processor.
 // The interface preferences command: creator kUIPrefsCreatorID, name
