@@ -13,6 +13,7 @@
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/inTOVAQuery.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/place/dtpPageInfo.h"
 
@@ -104,6 +105,18 @@ host::UID getLayerUID(host::IDataBase* db, host::UID document, const std::wstrin
     if (processCommand(command.get()))
         found = layers->FindByName(name);
     return found;
+}
+
+bool getNewItemParent(const host::UIDRef& document, const std::wstring& layerName, bool createLayer,
+                      host::UIDRef& parent, host::PMRect& rect) {
+    const host::UID layerUID = getLayerUID(document.GetDataBase(), document.GetUID(), layerName, createLayer);
+    if (!layerUID.IsValid())
+        return false;
+    host::InterfacePtr<host::IDocumentLayer> layer =
+        queryReported<host::IDocumentLayer>(host::UIDRef(document.GetDataBase(), layerUID), "docLayer");
+    if (!layer || layer->IsLocked())
+        return false;
+    return getPageItemCreateData(parent, rect, layer.get(), document);
 }
 
 bool getPageItemCreateData(host::UIDRef& parent, host::PMRect& rect, const host::IDocumentLayer* layer,

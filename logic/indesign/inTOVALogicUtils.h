@@ -40,6 +40,11 @@ host::UID getLayerUID(host::IDataBase* db, host::UID document, const std::wstrin
 // spread holds it.
 bool getPageItemCreateData(host::UIDRef& parent, host::PMRect& rect, const host::IDocumentLayer* layer,
                            const host::UIDRef& document);
+// The same for a new item on the document layer of that name (made when
+// asked); false when that layer is missing or locked (a locked layer takes
+// no new items) or no spread holds the rectangle.
+bool getNewItemParent(const host::UIDRef& document, const std::wstring& layerName, bool createLayer,
+                      host::UIDRef& parent, host::PMRect& rect);
 
 // Name and attributes (children and text are not copied); empty values are
 // dropped.

@@ -85,17 +85,9 @@ bool inTOVAPageItemAssetNewHelper::setLayer(const std::wstring& layerName, bool 
 bool inTOVAPageItemAssetNewHelper::create() {
     if (!fLocationSet || fCreated || !fDocument.GetDataBase() || fLayerName.empty())
         return fCreated;
-    const host::UID layerUID = getLayerUID(fDocument.GetDataBase(), fDocument.GetUID(), fLayerName, fCreateLayer);
-    if (!layerUID.IsValid())
-        return false;
-    host::InterfacePtr<host::IDocumentLayer> layer =
-        queryReported<host::IDocumentLayer>(host::UIDRef(fDocument.GetDataBase(), layerUID), "docLayer");
-    // A locked layer takes no new items.
-    if (!layer || layer->IsLocked())
-        return false;
     host::UIDRef parent;
     host::PMRect rect{fLeft, fTop, fRight, fBottom};
-    if (!getPageItemCreateData(parent, rect, layer.get(), fDocument))
+    if (!getNewItemParent(fDocument, fLayerName, fCreateLayer, parent, rect))
         return false;
     const host::UIDRef frame = makeRectangle(parent, rect, fDocument.GetDataBase());
     if (frame.GetDataBase()) {

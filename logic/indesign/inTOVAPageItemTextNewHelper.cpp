@@ -66,16 +66,9 @@ void inTOVAPageItemTextNewHelper::setDocument(dtpDocument& document) {
 bool inTOVAPageItemTextNewHelper::create() {
     if (fCreated || !fLocationSet || fDocument.IsNull() || fLayerName.empty())
         return fCreated;
-    const host::UID layerUID = getLayerUID(fDocument.GetDataBase(), fDocument.GetUID(), fLayerName, fCreateLayer);
-    if (!layerUID.IsValid())
-        return false;
-    host::InterfacePtr<host::IDocumentLayer> layer =
-        queryReported<host::IDocumentLayer>(host::UIDRef(fDocument.GetDataBase(), layerUID), "docLayer");
-    if (!layer || layer->IsLocked())
-        return false;
     host::UIDRef parent;
     host::PMRect bounds = fBounds;
-    if (!getPageItemCreateData(parent, bounds, layer.get(), fDocument))
+    if (!getNewItemParent(fDocument, fLayerName, fCreateLayer, parent, bounds))
         return false;
     fFrame = host::SDKLayoutHelper().CreateTextFrame(parent, bounds);
     fCreated = !fFrame.IsNull();
