@@ -1,31 +1,17 @@
 // quillon-host's command line: documented options only; a usage error ends
 // with the usage text on standard error and status 2, before anything loads.
+#include "tests/support/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = testsupport::ShellResult;
 
 Result host(const std::string& arguments) {
-    Result r;
-    const std::string command = QUILLON_BINARY_DIR "/bin/quillon-host " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testsupport::runShellCommand(QUILLON_BINARY_DIR "/bin/quillon-host " + arguments + " 2>&1");
 }
 
 TEST(HostCommandLine, HelpListsEveryOptionAndLoadsNothing) {

@@ -4,40 +4,23 @@
 
 #include "host/Documents.h"
 #include "host/Layout.h"
-
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+#include "tests/support/ShellCommand.h"
 
 namespace scripttest {
 namespace {
 
 using namespace host;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result run(const std::string& command) {
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = testsupport::ShellResult;
+using testsupport::runShellCommand;
 
 class QuillonHostScript : public ScriptTest {
 protected:
     Result Host(const std::string& arguments, bool errors) {
         const std::string bin = QUILLON_BINARY_DIR "/bin";
-        return run("cd " + fTemp.string() + " && " + bin + "/quillon-host " + bin + "/libquillon-scripttest.so " +
-                   arguments + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null"));
+        return runShellCommand("cd " + fTemp.string() + " && " + bin + "/quillon-host " + bin +
+                               "/libquillon-scripttest.so " + arguments +
+                               (errors ? " 2>&1 >/dev/null" : " 2>/dev/null"));
     }
 };
 
