@@ -1,6 +1,7 @@
 #include "host/ui/Drawing.h"
 
 #include "host/Commands.h"
+#include "host/Environment.h"
 #include "host/FactoryList.h"
 #include "host/HostIDs.h"
 #include "host/Session.h"
@@ -223,7 +224,6 @@ struct Names {
 struct Queues {
     std::vector<std::pair<bool, std::string>> answers;  // false: a cancel
     std::vector<ChooserQueue::Shown> log;
-    bool shift = false;
     int waitCursors = 0;
 };
 Queues& queues() {
@@ -347,8 +347,9 @@ void SDKFileChooserBase::ShowDialog() {
 PMString SDKFileChooserBase::GetPath() const { return PMString(fFile.GetPath(), PMString::kDontTranslateDuringCall); }
 
 namespace ModifierKeys {
-bool IsShiftKeyPressed() { return queues().shift; }
-void SetShiftKeyPressed(bool pressed) { queues().shift = pressed; }
+// One key state for the whole host: the environment's (never held in server mode).
+bool IsShiftKeyPressed() { return host::IsShiftKeyPressed(); }
+void SetShiftKeyPressed(bool pressed) { host::SetShiftKeyPressed(pressed); }
 }  // namespace ModifierKeys
 
 AcquireWaitCursor::AcquireWaitCursor() { ++queues().waitCursors; }
