@@ -172,7 +172,9 @@ bool dtpModularPlaceHandler::place() {
         if (sequence && !sequence->fSplitRecords.empty() && !sequence->fSplitRecords.back().nothingMounted)
             minSplitRule = false;
 
-        if (!moveToNextColumn(newEnd)) {
+        // On from the end of the space this pass had: below an obstacle the
+        // column goes on, at the column's bottom the next column starts.
+        if (!moveToNextColumn(placeEnd)) {
             recordRemainingItems(*fPlaceData, items);
             break;
         }
