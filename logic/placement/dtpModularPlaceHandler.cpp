@@ -239,6 +239,15 @@ void dtpModularPlaceHandler::recordRemainingItems(dtpPlaceData& placeData, const
     }
 }
 
+const dtpPageItemIteratorOptions& dtpModularPlaceHandler::spreadItemOptions() {
+    // Static: an iterator keeps a reference to its options.
+    static const dtpPageItemIteratorOptions options(/*text*/ true, /*graphic*/ true, /*groups*/ true,
+                                                    /*tables*/ false, /*descend*/ false, /*host filter*/ true,
+                                                    /*one per table*/ true, /*masters*/ false, /*in tags*/ false,
+                                                    /*multi-state as group*/ false);
+    return options;
+}
+
 void dtpModularPlaceHandler::prepareToPlace() {
     logMessageInCategory(DTP_POS, kLogFinest, "trace", "dtpModularPlaceHandler::prepareToPlace()");
     dtpPlaceData& data = *fPlaceData;
@@ -299,8 +308,7 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(dtpPageItemList& 
     dtpPageItemList owned;
     std::int32_t smallestPage = std::numeric_limits<std::int32_t>::max();
     std::int32_t largestPage = std::numeric_limits<std::int32_t>::min();
-    static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
-    if (std::unique_ptr<dtpPageItemIterator> walk = createDocumentItemIterator(options, *fTemplateDoc)) {
+    if (std::unique_ptr<dtpPageItemIterator> walk = createDocumentItemIterator(spreadItemOptions(), *fTemplateDoc)) {
         bool first = true;
         bool alerted = false;
         std::int32_t spread = 0;

@@ -17,6 +17,7 @@ class dtpDocument;
 class dtpPlaceData;
 class dtpTemplateItem;
 class dtpVersionDetail;
+struct dtpPageItemIteratorOptions;
 struct splitRecord;
 
 class dtpModularPlaceHandler : public dtpPlaceHandler {
@@ -78,6 +79,10 @@ public:
     bool moveToNextColumn(double placeEnd);
     // Position records on the current balance page for the items left over.
     static void recordRemainingItems(dtpPlaceData& placeData, const dtpTemplateItemList& items);
+
+    // The items standing on a spread's pages (a group as one item), as the
+    // template and notes documents are walked.
+    static const dtpPageItemIteratorOptions& spreadItemOptions();
 
     // Pages over which the template's items lie; 0 until copied.
     std::int32_t fTemplatePageCount = 0;

@@ -171,8 +171,7 @@ void dtpModularPlaceHandler::addContinuationNotes(std::int32_t frameType, dtpTem
 
     std::map<std::int32_t, dtpPagePlaceData> notesPages;
     dtpPageItemList kept;
-    static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
-    if (std::unique_ptr<dtpPageItemIterator> walk = createDocumentItemIterator(options, *notesDoc)) {
+    if (std::unique_ptr<dtpPageItemIterator> walk = createDocumentItemIterator(spreadItemOptions(), *notesDoc)) {
         while (walk->next()) {
             if (walk->getSpreadIndex() > notesSpread - 1)
                 break;
