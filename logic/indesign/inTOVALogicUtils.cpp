@@ -215,7 +215,9 @@ host::UIDRef getOwningSplineItem(const host::UIDRef& object) {
 }
 
 bool createMessageFrame(const host::UIDRef& document) {
-    inTOVAShellTextNew frame;
+    // The frame fills the first page's margins, so the creation helper is
+    // given the whole rectangle.
+    inTOVAPageItemTextNewHelper frame;
     dtpDocument wrapper(std::make_unique<inTOVADocumentHelper>(document));
     auto& helper = static_cast<inTOVADocumentHelper&>(*wrapper.getDocumentHelper());
     dtpPageInfo page;
@@ -228,7 +230,8 @@ bool createMessageFrame(const host::UIDRef& document) {
     frame.setLayer(layers.empty() ? std::wstring(L"Layer 1") : *layers.begin(), true);
     if (!frame.create())
         return false;
-    auto* text = dynamic_cast<inTOVAPageItemTextHelper*>(frame.getPageItemTextHelper());
+    const std::unique_ptr<dtpPageItemTextHelper> made = frame.getNewTextHelper();
+    auto* text = dynamic_cast<inTOVAPageItemTextHelper*>(made.get());
     if (!text)
         return false;
     // Newest first, each inserted at the start: every distinct error once, at

@@ -20,12 +20,16 @@
 #include "logic/indesign/inTOVAPageItemIterator.h"
 #include "logic/indesign/inTOVAPageItemMultiStateHelper.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/inTOVATablePageItemHelper.h"
 #include "logic/indesign/inTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemAssetNew.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/model/dtpPageItemMultiState.h"
+#include "logic/model/dtpPageItemTable.h"
+#include "logic/model/dtpPageItemText.h"
+#include "logic/model/dtpPageItemTextNew.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/server/dtpExportProcess.h"
@@ -33,65 +37,16 @@
 #include <cstdint>
 #include <vector>
 
-// ---- Shells ----
-
-inTOVAShellPageItem::inTOVAShellPageItem(inTOVAPageItemKind kind, std::unique_ptr<dtpPageItemHelper> helper,
-                                         std::unique_ptr<dtpPageItemTextHelper> textHelper)
-    : dtpPageItem(std::move(helper)), fKind(kind), fTextHelper(std::move(textHelper)) {}
-
-inTOVAShellPageItem::~inTOVAShellPageItem() = default;
-
-std::string inTOVAShellPageItem::getTypeName() const {
-    switch (fKind) {
-    case inTOVAPageItemKind::kText: return "TEXT";
-    case inTOVAPageItemKind::kAsset: return "ASSET";
-    case inTOVAPageItemKind::kTable: return "TABLE";
-    default: return "GROUP";
-    }
-}
-
-dtpPageItemTextHelper* inTOVAShellPageItem::getPageItemTextHelper() { return fTextHelper.get(); }
-
-void inTOVAShellPageItem::setTextHelper(std::unique_ptr<dtpPageItemTextHelper> textHelper) {
-    fTextHelper = std::move(textHelper);
-}
-
-inTOVAShellTextNew::inTOVAShellTextNew()
-    : inTOVAShellPageItem(inTOVAPageItemKind::kText, std::make_unique<inTOVAPageItemHelper>(host::UIDRef::gNull)),
-      fNewHelper(std::make_unique<inTOVAPageItemTextNewHelper>()) {}
-
-inTOVAShellTextNew::~inTOVAShellTextNew() = default;
-
-void inTOVAShellTextNew::setDocument(dtpDocument& document) { fNewHelper->setDocument(document); }
-
-void inTOVAShellTextNew::setLayer(const std::wstring& layerName, bool create) { fNewHelper->setLayer(layerName, create); }
-
-void inTOVAShellTextNew::setLocation(double left, double top, double right, double bottom) {
-    fNewHelper->setBounds(host::PMRect{left, top, right, bottom});
-}
-
-void inTOVAShellTextNew::setFromPageItem(dtpPageItem& item) { fNewHelper->setFromPageItem(item); }
-
-bool inTOVAShellTextNew::create() {
-    if (getPageItemTextHelper())
-        return true;
-    if (!fNewHelper->create())
-        return false;
-    getPageItemHelper()->setPageItemIDData(dtpPageItemIDData(fNewHelper->getFrameRef()));
-    setTextHelper(fNewHelper->getNewTextHelper());
-    return true;
-}
-
 // ---- Kinds ----
 
 namespace {
 
 using Helper = std::unique_ptr<inTOVAPageItemHelper>;
 
-// One function per kind; a model class that lands replaces its shell here.
+// One function per kind: the model's class with its host helpers.
 std::unique_ptr<dtpPageItem> makeText(Helper helper) {
     auto text = std::make_unique<inTOVAPageItemTextHelper>(helper->getUIDRef());
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kText, std::move(helper), std::move(text));
+    return std::make_unique<dtpPageItemText>(std::move(helper), std::move(text), nullptr);
 }
 // Groups, buttons and multi-state objects: the model's classes with a group
 // helper and their own helper on the same item.
@@ -113,10 +68,13 @@ std::unique_ptr<dtpPageItem> makeAsset(Helper helper) {
     return std::make_unique<dtpPageItemAsset>(std::move(helper), std::move(asset));
 }
 std::unique_ptr<dtpPageItem> makeTable(Helper helper) {
-    // The table item's own page item helper takes the general one's place.
-    auto own = std::make_unique<inTOVATablePageItemHelper>(helper->getUIDRef());
+    // The table item's own page item helper takes the general one's place;
+    // both helpers are bound to the same host table.
+    const host::UIDRef table = helper->getUIDRef();
     helper.reset();
-    return std::make_unique<inTOVAShellPageItem>(inTOVAPageItemKind::kTable, std::move(own));
+    return std::make_unique<dtpPageItemTable>(std::make_unique<inTOVATablePageItemHelper>(table),
+                                              std::make_unique<inTOVAPageItemTableHelper>(table.GetDataBase(),
+                                                                                          table.GetUID()));
 }
 std::unique_ptr<dtpPageItem> makeGroup(Helper helper) {
     auto group = groupHelperOf(helper);
@@ -221,7 +179,7 @@ std::unique_ptr<dtpDocument> inTOVAPageFactory::getDocument(dtpPageItem& item) {
 }
 
 std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemTextNew() {
-    return std::make_unique<inTOVAShellTextNew>();
+    return std::make_unique<dtpPageItemTextNew>(std::make_unique<inTOVAPageItemTextNewHelper>());
 }
 
 std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemAssetNew() {

@@ -10,6 +10,8 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/inTOVAPageItemTableHelper.h"
+#include "logic/model/dtpPageItemTable.h"
 #include "logic/indesign/inTOVATaggedTextStrings.h"
 
 #include <algorithm>
@@ -168,6 +170,18 @@ std::int64_t Helper::deleteTables(const std::vector<host::UIDRef>& tableModels)
         return 0;
     deleteText(first, last);
     return first;
+}
+
+std::int64_t Helper::deleteTables(const std::vector<dtpPageItem*>& tables)
+{
+    std::vector<host::UIDRef> models;
+    for (dtpPageItem* item : tables) {
+        auto* table = dynamic_cast<dtpPageItemTable*>(item);
+        auto* helper = table ? dynamic_cast<inTOVAPageItemTableHelper*>(table->getTableHelper()) : nullptr;
+        if (helper)
+            models.push_back(helper->getModelUIDRef());
+    }
+    return deleteTables(models);
 }
 
 void Helper::replaceTable(const std::wstring& text)

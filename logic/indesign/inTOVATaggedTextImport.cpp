@@ -27,6 +27,9 @@
 #include "logic/indesign/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemTable.h"
+#include "logic/indesign/inTOVATablePageItemHelper.h"
+#include "logic/tags/dtpTableRef.h"
 
 using Helper = inTOVAPageItemBaseTextHelper;
 
@@ -265,11 +268,10 @@ bool Helper::replaceTextInsertFirst(const std::wstring& text, std::int64_t start
 
 bool Helper::isRightToLeft() const { return false; }
 
-std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, const dtpTable& table,
-                                                         const dtpXMLElement& tableTag, std::int64_t index,
-                                                         std::int32_t endRow, bool flag, std::int32_t strokeOrder)
+std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, const dtpTable& table, dtpTableRef& tag,
+                                                         std::int32_t index, std::int32_t endRow, bool flag,
+                                                         std::int32_t strokeOrder)
 {
-    (void)owner;
     const auto rowCount = static_cast<std::int32_t>(table.fRows.size());
     const std::int32_t rows = endRow < rowCount ? endRow + 1 : endRow;
     const host::UIDRef story = storyRef();
@@ -329,17 +331,18 @@ std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, con
     chkSuccess(commands->ApplyCellStroke({allRows.start, allColumns.start, allRows.End(), allColumns.End()}, none),
                "Error setting cell borders to none %d.\n");
 
-    inTOVAPageItemTableHelper tableHelper(model.GetDataBase(), model.GetUID());
     // The table's element carries the tag; the first cell written would make it.
-    inTOVAPageItemTextTableCellHelper(model.GetDataBase(), model.GetUID(), 0, 0).tagTable(tableTag);
-    dtpXMLElement element = tableHelper.getXMLElement();
-    element.setBoolAttribute(L"ER", endRow < rowCount);
-    tableHelper.setXMLElement(element);
+    inTOVAPageItemTextTableCellHelper(model.GetDataBase(), model.GetUID(), 0, 0).tagTable(tag);
+    auto item = std::make_unique<dtpPageItemTable>(
+        std::make_unique<inTOVATablePageItemHelper>(model),
+        std::make_unique<inTOVAPageItemTableHelper>(model.GetDataBase(), model.GetUID()));
+    item->setFirstRowData(&owner, table, tag, endRow);
+    dtpPageItemTableHelper& tableHelper = *item->getTableHelper();
+    dtpTableRef placed(tableHelper.getXMLElement(), nullptr);
+    placed.setBoolAttribute(L"ER", endRow < rowCount);
+    tableHelper.setXMLElement(placed);
     if (flag)
         inTOVAExtensions::tableUpdated(model);
-    std::unique_ptr<dtpPageItem> item = createPageItem(model);
-    if (!item)
-        return nullptr;
     sequence.end();
     return item;
 }

@@ -101,9 +101,12 @@ public:
     // A new host table at the index holding the first endRow rows of the
     // server table (one row more while rows remain, flagged "ER" on the
     // table's element); none, and the story as it was, on failure.
-    std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table,
-                                                     const dtpXMLElement& tableTag, std::int64_t index,
-                                                     std::int32_t endRow, bool flag, std::int32_t strokeOrder);
+    // Its first rows take the server table's row data.
+    std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table, dtpTableRef& tag,
+                                                     std::int32_t index, std::int32_t endRow, bool flag,
+                                                     std::int32_t strokeOrder) override;
+    // The tables of the table page items; other items are skipped.
+    std::int64_t deleteTables(const std::vector<dtpPageItem*>& tables) override;
     virtual bool isRightToLeft() const;
 
     // ---- measures ----
@@ -113,6 +116,7 @@ public:
     double getFrameWidth();
     // In points (kind 3) when the host knows the measure's unit.
     static void convertTableUnit(TableMeasure& measure);
+    void convertTableUnit(std::int32_t& unit, double& value) override;
     std::int64_t getLastShownTextIndex();
     bool canModify() override;
 

@@ -218,6 +218,14 @@ void Helper::convertTableUnit(TableMeasure& measure)
     measure.kind = 3;
 }
 
+void Helper::convertTableUnit(std::int32_t& unit, double& value)
+{
+    TableMeasure measure{unit, value};
+    convertTableUnit(measure);
+    unit = measure.kind;
+    value = measure.value;
+}
+
 std::int64_t Helper::getLastShownTextIndex()
 {
     const host::UIDRef frame = toUIDRef(getFrameUIDRef());

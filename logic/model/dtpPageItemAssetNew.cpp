@@ -4,8 +4,10 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
+#include "logic/place/dtpBounds.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
+#include "logic/tags/dtpTagTableItem.h"
 
 #include <cmath>
 
@@ -18,7 +20,35 @@ bool isUsableSide(double value) {
     return std::isfinite(value) && value > 0.0 && value <= dtpPageItemAssetNew::kLargestPageSide;
 }
 
+// What the table tag asks of a frame to be made, answered by the asset frame.
+class TagView : public dtpTagNewFrame {
+public:
+    explicit TagView(dtpPageItemAssetNew& frame) : fFrame(frame) {}
+    void setDocument(dtpDocument& document) override { fFrame.setDocument(document); }
+    void setLayer(const std::wstring& layerName, bool mayCreate) override { fFrame.setLayer(layerName, mayCreate); }
+    void setLocation(double left, double top, double right, double bottom) override {
+        dtpBounds bounds;
+        bounds.fLeft = left;
+        bounds.fTop = top;
+        bounds.fRight = right;
+        bounds.fBottom = bottom;
+        fFrame.setLocation(bounds);
+    }
+    void setFromPageItem(dtpPageItem& item) override { fFrame.setFromPageItem(item, 0); }
+    bool create() override { return fFrame.create(); }
+    dtpPageItemTextHelper* getNewTextHelper() override { return nullptr; }
+
+private:
+    dtpPageItemAssetNew& fFrame;
+};
+
 }  // namespace
+
+dtpTagNewFrame* dtpPageItemAssetNew::getTagNewFrame() {
+    if (!fTagView)
+        fTagView = std::make_unique<TagView>(*this);
+    return fTagView.get();
+}
 
 dtpPageItemAssetNew::dtpPageItemAssetNew(std::unique_ptr<dtpPageItemAssetNewHelper> creationHelper)
     : dtpPageItemAsset(nullptr, nullptr), fCreationHelper(std::move(creationHelper)) {}

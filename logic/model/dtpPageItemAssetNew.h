@@ -14,6 +14,7 @@
 class dtpAssetDetail;
 class dtpDocument;
 class dtpPageItemAssetNewHelper;
+class dtpTagNewFrame;
 struct dtpBounds;
 
 class dtpPageItemAssetNew : public dtpPageItemAsset {
@@ -43,8 +44,12 @@ public:
     // sizes above 0 and up to the largest page side count. True when either
     // was read.
     static bool getAssetSizeFromURL(double& width, double& height, const std::wstring& linkText);
+    // The table tag's view of this frame (it measures assets in one); owned
+    // by the item.
+    dtpTagNewFrame* getTagNewFrame();
 
 private:
     bool fCreated = false;
     std::unique_ptr<dtpPageItemAssetNewHelper> fCreationHelper;
+    std::unique_ptr<dtpTagNewFrame> fTagView;
 };

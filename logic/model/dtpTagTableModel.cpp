@@ -8,6 +8,7 @@
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemAsset.h"
+#include "logic/model/dtpPageItemAssetNew.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/model/dtpTOVACommandSequence.h"
 #include "logic/tags/dtpPageItemFactory.h"
@@ -86,7 +87,12 @@ dtpTagTableItem* tableItem(dtpPageItem* item) { return dynamic_cast<dtpTagTableI
 
 dtpTagTextItem* textItem(dtpPageItem* item) { return dynamic_cast<dtpTagTextItem*>(item); }
 
-dtpTagNewFrame* newFrame(dtpPageItem* item) { return dynamic_cast<dtpTagNewFrame*>(item); }
+dtpTagNewFrame* newFrame(dtpPageItem* item)
+{
+    if (auto* asset = dynamic_cast<dtpPageItemAssetNew*>(item))
+        return asset->getTagNewFrame();
+    return dynamic_cast<dtpTagNewFrame*>(item);
+}
 
 dtpPageItem* pageItem(dtpTagTextItem* item) { return dynamic_cast<dtpPageItem*>(item); }
 

@@ -11,6 +11,11 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItemGroup.h"
+#include "logic/model/dtpPageItemTable.h"
+#include "logic/model/dtpPageItemText.h"
+#include "logic/model/dtpPageItemTextNew.h"
+#include "logic/indesign/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpTOVAProgressBar.h"
 
@@ -73,55 +78,67 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
     const UID table = layout->GetNthFrame(0);
     ASSERT_TRUE(table.IsValid());
 
+    enum class Kind { kText, kAsset, kGroup, kTable };
     struct Case {
         const char* what;
         UID item;
-        inTOVAPageItemKind kind;
+        Kind kind;
         const char* typeName;
-        bool textHelper;
     } cases[] = {
-        {"text frame", text, inTOVAPageItemKind::kText, "TEXT", true},
-        {"graphic frame", graphic, inTOVAPageItemKind::kAsset, "ASSET", false},
-        {"group", group, inTOVAPageItemKind::kGroup, "GROUP", false},
-        {"button", button, inTOVAPageItemKind::kButton, "GROUP", false},
-        {"multi-state object in a group", states, inTOVAPageItemKind::kMultiState, "GROUP", false},
-        {"group of a multi-state object", outer, inTOVAPageItemKind::kGroup, "GROUP", false},
-        {"table", table, inTOVAPageItemKind::kTable, "TABLE", false},
+        {"text frame", text, Kind::kText, "TEXT"},
+        {"graphic frame", graphic, Kind::kAsset, "ASSET"},
+        {"group", group, Kind::kGroup, "GROUP"},
+        {"button", button, Kind::kGroup, "GROUP"},
+        {"multi-state object in a group", states, Kind::kGroup, "GROUP"},
+        {"group of a multi-state object", outer, Kind::kGroup, "GROUP"},
+        {"table", table, Kind::kTable, "TABLE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, c.item));
-        // Groups, buttons and multi-state objects are the model's own classes.
-        if (c.kind == inTOVAPageItemKind::kGroup || c.kind == inTOVAPageItemKind::kButton ||
-            c.kind == inTOVAPageItemKind::kMultiState) {
-            ASSERT_NE(dynamic_cast<dtpPageItemGroup*>(item.get()), nullptr);
-            EXPECT_EQ(item->getTypeName(), c.typeName);
-            EXPECT_EQ(dynamic_cast<inTOVAPageItemHelper*>(item->getPageItemHelper())->getUIDRef(), UIDRef(db, c.item));
-            continue;
-        }
-        if (c.kind == inTOVAPageItemKind::kAsset) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getTypeName(), c.typeName);
+        auto* helper = dynamic_cast<inTOVAPageItemHelper*>(item->getPageItemHelper());
+        ASSERT_NE(helper, nullptr);
+        EXPECT_EQ(helper->getUIDRef(), UIDRef(db, c.item));
+        EXPECT_EQ(dynamic_cast<inTOVATablePageItemHelper*>(helper) != nullptr, c.kind == Kind::kTable);
+        // Each kind is the model's own class with the host's helpers.
+        switch (c.kind) {
+        case Kind::kGroup:
+            EXPECT_NE(dynamic_cast<dtpPageItemGroup*>(item.get()), nullptr);
+            break;
+        case Kind::kAsset: {
             auto* asset = dynamic_cast<dtpPageItemAsset*>(item.get());
             ASSERT_NE(asset, nullptr);
-            EXPECT_EQ(asset->getTypeName(), c.typeName);
             auto* assetHelper = dynamic_cast<inTOVAPageItemAssetHelper*>(asset->getAssetHelper());
             ASSERT_NE(assetHelper, nullptr);
             EXPECT_EQ(assetHelper->getUIDRef(), UIDRef(db, c.item));
-            continue;
+            break;
         }
-        auto* shell = dynamic_cast<inTOVAShellPageItem*>(item.get());
-        ASSERT_NE(shell, nullptr);
-        EXPECT_EQ(shell->getKind(), c.kind);
-        EXPECT_EQ(shell->getTypeName(), c.typeName);
-        EXPECT_EQ(shell->getPageItemTextHelper() != nullptr, c.textHelper);
-        auto* helper = dynamic_cast<inTOVAPageItemHelper*>(shell->getPageItemHelper());
-        ASSERT_NE(helper, nullptr);
-        EXPECT_EQ(helper->getUIDRef(), UIDRef(db, c.item));
-        EXPECT_EQ(dynamic_cast<inTOVATablePageItemHelper*>(helper) != nullptr, c.kind == inTOVAPageItemKind::kTable);
+        case Kind::kText: {
+            ASSERT_NE(dynamic_cast<dtpPageItemText*>(item.get()), nullptr);
+            auto* textHelper = dynamic_cast<inTOVAPageItemTextHelper*>(item->getPageItemTextHelper());
+            ASSERT_NE(textHelper, nullptr);
+            EXPECT_EQ(textHelper->getFrameUIDRef(), dtpPageItemIDData(UIDRef(db, c.item)));
+            break;
+        }
+        case Kind::kTable: {
+            auto* tableItem = dynamic_cast<dtpPageItemTable*>(item.get());
+            ASSERT_NE(tableItem, nullptr);
+            auto* tableHelper = dynamic_cast<inTOVAPageItemTableHelper*>(tableItem->getTableHelper());
+            ASSERT_NE(tableHelper, nullptr);
+            EXPECT_EQ(tableHelper->getBoundRef(), UIDRef(db, c.item));
+            EXPECT_EQ(item->getPageItemTextHelper(), nullptr);
+            break;
+        }
+        }
         // The same through the model's seam.
         std::unique_ptr<dtpPageItem> again = createPageItemFromIDData(dtpPageItemIDData(UIDRef(db, c.item)));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->getTypeName(), c.typeName);
     }
+    // A frame still to be made is the model's new text item.
+    EXPECT_NE(dynamic_cast<dtpPageItemTextNew*>(createPageItemTextNew().get()), nullptr);
     EXPECT_EQ(errorLines().find("Don't know"), std::string::npos);
 
     // Nothing for the null reference, and no line; one line for an item of no kind.

@@ -108,7 +108,7 @@ TEST_F(StoryTaggingTest, TablesAreDeletedByTheirSpans)
     // The first item has no table; the span of the two that have goes.
     EXPECT_EQ(base().deleteTables({host::UIDRef::gNull, second, first}), 3);
     EXPECT_EQ(text(), u"ab\ref\r");
-    EXPECT_EQ(base().deleteTables({}), 0);
+    EXPECT_EQ(base().deleteTables(std::vector<host::UIDRef>{}), 0);
 }
 
 TEST_F(StoryTaggingTest, ReplaceTableKeepsTheTableWhenTheInsertFails)

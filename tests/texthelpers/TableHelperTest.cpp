@@ -13,6 +13,8 @@
 #include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/indesign/inTOVATextIteratorTextHelperAdaptor.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemTable.h"
+#include "logic/tags/dtpTableRef.h"
 
 #include <gtest/gtest.h>
 
@@ -162,38 +164,68 @@ TEST_F(TableHelperTest, InsertTableFragment) {
     const host::UIDRef story = thread({600});
     ASSERT_TRUE(host::SetStoryText(story, u"ab"));
     inTOVAPageItemTextHelper text(host::UIDRef(fDB, fFrames[0]));
-    inTOVAPageItemHelper ownerHelper(host::UIDRef(fDB, fFrames[0]));
     dtpPageItem owner(std::make_unique<inTOVAPageItemHelper>(host::UIDRef(fDB, fFrames[0])));
-    const dtpTable server = serverTable(5, 3);
+    // Columns 40, 40, 70 and fixed rows of 30 and 40 for the first two rows.
+    dtpTable server = serverTable(5, 3);
+    server.fColumns[0].fWidth.fSize = 40;
+    server.fColumns[1].fWidth.fSize = 40;
+    server.fColumns[2].fWidth.fSize = 70;
+    for (int r = 0; r < 2; ++r) {
+        server.fRows[static_cast<std::size_t>(r)].fHeight.fUnit = 3;
+        server.fRows[static_cast<std::size_t>(r)].fHeight.fSize = 30 + 10 * r;
+        server.fRows[static_cast<std::size_t>(r)].fHeight.fNoGrow = true;
+    }
+    dtpTableRef tag(tableTag(false), nullptr);
 
-    // All rows: exactly that many, no extra row.
-    std::unique_ptr<dtpPageItem> whole = text.insertTableFragment(owner, server, tableTag(false), 1, 5, false, 1);
+    // All rows: exactly that many, no extra row; the table item of the
+    // model, its first rows sized from the server table.
+    std::unique_ptr<dtpPageItem> whole = text.insertTableFragment(owner, server, tag, 1, 5, false, 1);
     ASSERT_TRUE(whole);
+    auto* item = dynamic_cast<dtpPageItemTable*>(whole.get());
+    ASSERT_NE(item, nullptr);
     host::InterfacePtr<host::ITableList> tables(story);
     ASSERT_EQ(tables->GetTables().size(), 1u);
     inTOVAPageItemTableHelper first(fDB, tables->GetTables()[0]);
+    EXPECT_EQ(dynamic_cast<inTOVAPageItemTableHelper*>(item->getTableHelper())->getModelUIDRef(),
+              first.getModelUIDRef());
     EXPECT_EQ(first.getNumRows(), 5);
     EXPECT_EQ(first.getNumCols(), 3);
+    EXPECT_EQ(first.getColWidth(0), 40);
+    EXPECT_EQ(first.getColWidth(1), 40);
+    EXPECT_EQ(first.getColWidth(2), 70);
+    EXPECT_EQ(first.getRowHeight(0), 30);
+    EXPECT_EQ(first.getRowHeight(1), 40);
+    EXPECT_NEAR(first.getRowHeight(2), 22.4, 1e-9);
     EXPECT_FALSE(extraRowFlag(first));
     EXPECT_EQ(first.getXMLElement().getAttributeRef(L"O"), L"T-1");
 
     // A fragment: one row more, flagged.
-    std::unique_ptr<dtpPageItem> fragment = text.insertTableFragment(owner, server, tableTag(false), 0, 3, false, 2);
+    std::unique_ptr<dtpPageItem> fragment = text.insertTableFragment(owner, server, tag, 0, 3, false, 2);
     ASSERT_TRUE(fragment);
     inTOVAPageItemTableHelper second(fDB, tables->GetTables()[0]);
     EXPECT_EQ(second.getNumRows(), 4);
     EXPECT_TRUE(extraRowFlag(second));
+    EXPECT_EQ(second.getRowHeight(1), 40);
     EXPECT_EQ(host::InterfacePtr<host::ITableModel>(second.getModelUIDRef())->GetTableAttribute(host::kTableAttrStrokeOrder).number, 2);
 
     // A failure on the way leaves no half-made table behind.
     const std::string before = dump();
     {
         host::ScopedFault fault("kApplyTableAttrsCmdBoss:Do");
-        EXPECT_FALSE(text.insertTableFragment(owner, server, tableTag(false), 0, 3, false, 3));
+        EXPECT_FALSE(text.insertTableFragment(owner, server, tag, 0, 3, false, 3));
     }
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(tables->GetTables().size(), 2u);
-    EXPECT_FALSE(text.insertTableFragment(owner, serverTable(0, 3), tableTag(false), 0, 0, false, 1));
+    EXPECT_FALSE(text.insertTableFragment(owner, serverTable(0, 3), tag, 0, 0, false, 1));
+
+    // The story's tables go through the model's items; other items are skipped.
+    std::int32_t wholeStart = 0, fragmentStart = 0, end = 0;
+    ASSERT_TRUE(dynamic_cast<inTOVAPageItemTableHelper*>(item->getTableHelper())->getPositionRange(wholeStart, end));
+    ASSERT_TRUE(dynamic_cast<inTOVAPageItemTableHelper*>(dynamic_cast<dtpPageItemTable*>(fragment.get())->getTableHelper())
+                    ->getPositionRange(fragmentStart, end));
+    std::vector<dtpPageItem*> items{&owner, whole.get(), fragment.get()};
+    EXPECT_EQ(text.deleteTables(items), std::min(wholeStart, fragmentStart));
+    EXPECT_TRUE(tables->GetTables().empty());
 }
 
 }  // namespace
