@@ -150,3 +150,31 @@ TEST_F(ModularPlacement, ThePageHeightComesBackWhenNothingWasCopied) {
 
 }  // namespace
 }  // namespace modulartest
+
+namespace modulartest {
+namespace {
+
+// A text frame that may be cut is split at the column's end: the part that
+// fits stays, the remainder starts the next column.
+TEST_F(ModularPlacement, ATextFrameIsSplitAtTheColumnEnd) {
+    host::IDataBase* tdb = build(1);
+    host::IDataBase* ddb = build(2);
+    const host::UID text = host::AddTextFrame(tdb, 0, {36, 36, 236, 436}, 1, 12, "Text");
+    std::u16string words;
+    for (int i = 0; i < 200; ++i)
+        words += u"word ";
+    ASSERT_TRUE(host::SetStoryText(host::StoryOf(tdb, text), words));
+    dtpTOVAPageItemDataHolder data;
+    data.setCSF(1);
+    setData(tdb, text, data);
+    dtpPlaceData place = placeData(ddb, 0, 36, 500);
+    dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &place);
+    ASSERT_TRUE(handler.place());
+    // 500 to 900 meets the column's end at 756: the remainder's 144 points
+    // open the second column.
+    EXPECT_EQ(boxesOf(placed(ddb), 0), (std::vector<Rect>{{312, 36, 512, 180}, {36, 500, 236, 756}}));
+    EXPECT_DOUBLE_EQ(place.fPlaceY - pageBox(ddb, 0).t, 180);
+}
+
+}  // namespace
+}  // namespace modulartest
