@@ -10,6 +10,7 @@
 #include "logic/model/dtpModelTypes.h"
 #include "logic/place/dtpPagePlaceData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ class dtpDocumentHelper;
 class dtpPageItem;
 class dtpPlaceData;
 class dtpTemplateItem;
+class dtpTemplateResult;
 class dtpTOVAObjectRef;
 class dtpVersionDetail;
 
@@ -73,7 +75,17 @@ public:
     // One batched server fetch for what the items will ask for.
     void prefetchTemplateItems(const dtpTemplateItemList& items);
 
-    double* fPlacePosition;  // x then y, inside fPlaceData
+    // The pen: the place data's position, [0] x and [1] y, moved by the handlers.
+    class PlacePosition {
+    public:
+        explicit PlacePosition(dtpPlaceData* placeData) : fPlaceData(placeData) {}
+        double& operator[](std::size_t index) const;
+
+    private:
+        dtpPlaceData* fPlaceData;
+    };
+
+    PlacePosition fPlacePosition;
     bool fSnapToColumn;
     bool fUseFreeSpace;
     dtpPagePlaceData fPagePlaceData;
@@ -84,6 +96,9 @@ public:
     dtpPlaceData* fPlaceData;  // not owned
     bool fCheckVersionLayers = true;
 };
+
+// Puts the dispatcher behind the document model's placement seam.
+void installPlacementEngine();
 
 // The dispatcher. Each answers whether the placement went through.
 bool dispatchPlace(dtpDocument& destination, dtpPlaceData& placeData, const std::wstring& layerName);
@@ -102,8 +117,7 @@ void releasePageItems(std::vector<dtpPageItem*>& items);
 void releasePageItemMap(std::map<dtpPageItemIDData, dtpPageItem*>& items);
 void applyPlaceDataToTemplateItems(const dtpPageItemSet& items, const dtpPlaceData& placeData,
                                    const dtpTOVAObjectRef& object, const std::vector<dtpVersionDetail>& versions);
-void applyPlaceDataToItem(dtpPageItem& item, dtpPlaceData& placeData,
-                          std::map<dtpPageItemIDData, dtpPageItem*>& idMap);
+void applyPlaceDataToItem(dtpPageItem& item, dtpPlaceData& placeData, dtpTemplateResult& idMap);
 
 // Per template layer, the document layers it goes to; a single version without
 // mappings takes the given layers as they are.

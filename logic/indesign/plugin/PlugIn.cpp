@@ -4,6 +4,7 @@
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
+#include "logic/placement/dtpPlaceHandler.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     // makes its page items, sequences, progress bars and cached documents here.
     static const bool installed =
         (inTOVAPlatformServices::install(), installHostPageFactory(), installInTOVACachedDocHelper(),
-         inTOVADocumentFiles::install(), true);
+         inTOVADocumentFiles::install(), installPlacementEngine(), true);
     (void)installed;
     return &plugIn;
 }
