@@ -326,18 +326,33 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
         return false;
     }
 
-    // Spread layer to the items bound for it, one copy command each.
-    std::map<host::UID, host::UIDList> bound;
+    // Spread layer and source spread to the items bound for it, one copy
+    // command each. A copy keeps its place relative to its spread, as items
+    // do when they move to another spread: the destination page's place in
+    // its spread decides where it lands, not where the source spread lies.
+    std::map<std::pair<host::UID, host::UID>, host::UIDList> bound;
     const DestinationLayers destinations(document, *layers, *spread, layerMapping);
     for (dtpPageItem* item : sources) {
         const host::UIDRef ref = itemRef(item);
         std::vector<host::UID> spreadLayers;
         if (ref.IsNull() || !destinations.get(ref, spreadLayers))
             continue;
+        host::InterfacePtr<host::IHierarchy> hierarchy(ref);
+        const host::UID sourceSpread = hierarchy ? hierarchy->GetSpreadUID() : host::kInvalidUID;
         for (host::UID spreadLayer : spreadLayers)
-            bound.try_emplace(spreadLayer, ref.GetDataBase()).first->second.Append(ref.GetUID());
+            bound.try_emplace({spreadLayer, sourceSpread}, ref.GetDataBase()).first->second.Append(ref.GetUID());
     }
-    for (const auto& [spreadLayer, items] : bound) {
+    const host::PMMatrix targetSpread =
+        host::Geometry::InnerToPasteboardMatrix(host::UIDRef(document.GetDataBase(), pageHier->GetSpreadUID()));
+    for (const auto& [key, items] : bound) {
+        const host::UID spreadLayer = key.first;
+        double spreadX = 0, spreadY = 0;
+        if (key.second.IsValid()) {
+            const host::PMMatrix sourceSpread =
+                host::Geometry::InnerToPasteboardMatrix(host::UIDRef(items.GetDataBase(), key.second));
+            spreadX = targetSpread.tx - sourceSpread.tx;
+            spreadY = targetSpread.ty - sourceSpread.ty;
+        }
         host::InterfacePtr<host::ICommand> command;
         host::InterfacePtr<host::ICopyItemsCmdData> data =
             createCommandData<host::ICopyItemsCmdData>(host::kCopyPageItemsCmdBoss, "copyCmd", "copyCmdData", command);
@@ -346,7 +361,7 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
         command->SetItemList(items);
         host::CopyItemsSpec spec;
         spec.targetParent = host::UIDRef(document.GetDataBase(), spreadLayer);
-        spec.offset = host::PMPoint{horizontalOffset, verticalOffset};
+        spec.offset = host::PMPoint{horizontalOffset + spreadX, verticalOffset + spreadY};
         data->Set(spec);
         if (!processCommand(command.get()))
             return false;

@@ -175,7 +175,19 @@ dtpTemplateItemState dtpTemplateItem::saveState() const {
             state.fChildren.push_back(child->saveState());
     for (const dtpPageItem* mounted : fPageItem->getMountedItems())
         state.fMountedItemIDs.push_back(mounted->getPageItemIDData());
+    for (const dtpTemplateItem* keep : fKeepItems)
+        if (keep && keep->fPageItem)
+            state.fKeepItemIDs.push_back(keep->fPageItem->getPageItemIDData());
     return state;
+}
+
+void dtpTemplateItem::addKeepItemsFromNode(const dtpTemplateItemState& state, const TemplateItemTable& table) {
+    for (const dtpPageItemIDData& id : state.fKeepItemIDs) {
+        const auto found = id.isSet() ? table.find(id) : table.end();
+        if (found != table.end() && found->second != this &&
+            std::find(fKeepItems.begin(), fKeepItems.end(), found->second) == fKeepItems.end())
+            fKeepItems.push_back(found->second);
+    }
 }
 
 void dtpTemplateItem::restoreAnchors(const dtpTemplateItemState& state, const TemplateItemTable& table) {

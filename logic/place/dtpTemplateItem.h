@@ -44,6 +44,7 @@ public:
     dtpPageItemIDData fHorizontalAnchorID;
     std::vector<dtpTemplateItemState> fChildren;
     std::vector<dtpPageItemIDData> fMountedItemIDs;
+    std::vector<dtpPageItemIDData> fKeepItemIDs;
 };
 
 // Identity to the item rebuilt for it; resolves the IDs of saved records.
@@ -71,6 +72,8 @@ public:
     dtpTemplateItemState saveState() const;
     // Resolves the record's anchors (and those of its child records).
     void restoreAnchors(const dtpTemplateItemState& state, const TemplateItemTable& table);
+    // Adds the items of the table that the record names as keep items.
+    void addKeepItemsFromNode(const dtpTemplateItemState& state, const TemplateItemTable& table);
     // Attaches a page item that moves with this item; false (and the page
     // item released) for null or for a host item attached already.
     bool associateItem(std::unique_ptr<dtpPageItem> pageItem);

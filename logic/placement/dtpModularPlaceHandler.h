@@ -17,11 +17,8 @@ class dtpDocument;
 class dtpPlaceData;
 class dtpTemplateItem;
 class dtpVersionDetail;
+struct dtpPageItemIteratorOptions;
 struct splitRecord;
-
-// Template items of one placement; the top item list owns its items (they are
-// released when done), other lists only point into it.
-using dtpTemplateItemList = std::vector<dtpTemplateItem*>;
 
 class dtpModularPlaceHandler : public dtpPlaceHandler {
 public:
@@ -71,6 +68,21 @@ public:
                              double& notesTop);
     void addAfterSplitNotes(const dtpTemplateItemList& items);
     void addNotesUsedSpace(dtpTemplateItemList& notes);
+    // After the split of a pass: which type-8 notes stay, and where.
+    void settleBeforeSplitNotes(const dtpTemplateItemList& items, const dtpTemplateItemList& doneItems,
+                                const dtpTemplateItemList& splitItems, dtpTemplateItemList& notes, double notesTop,
+                                double placeEnd, bool& notesAdded);
+    void moveNotes(const dtpTemplateItemList& notes, double shift);
+
+    // The column walk after a pass; false when a balance ran out of space
+    // on its last page (the caller records what is left).
+    bool moveToNextColumn(double placeEnd);
+    // Position records on the current balance page for the items left over.
+    static void recordRemainingItems(dtpPlaceData& placeData, const dtpTemplateItemList& items);
+
+    // The items standing on a spread's pages (a group as one item), as the
+    // template and notes documents are walked.
+    static const dtpPageItemIteratorOptions& spreadItemOptions();
 
     // Pages over which the template's items lie; 0 until copied.
     std::int32_t fTemplatePageCount = 0;

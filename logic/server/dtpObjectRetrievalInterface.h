@@ -154,6 +154,9 @@ public:
         return false;
     }
 
+    // Whether a prefetch empties the caches first; answers the setting before.
+    virtual bool setClearCachesOnPrefetch(bool /*clear*/) { return true; }
+
     // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {
         struct Neutral : dtpObjectRetrievalInterface {

@@ -68,6 +68,7 @@ public:
                        const dtpAttribID& tableType, const std::wstring& versionID, const std::wstring& planID,
                        dtpTable& table) override;
 
+    bool setClearCachesOnPrefetch(bool clear) override { return fCache.setClearCachesOnPrefetch(clear); }
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);
 

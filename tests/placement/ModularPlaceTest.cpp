@@ -1,0 +1,180 @@
+#include "tests/placement/ModularTestSupport.h"
+
+#include "host/LayoutCmds.h"
+#include "logic/model/dtpDocumentHelper.h"
+
+namespace modulartest {
+namespace {
+
+std::vector<Rect> boxesOf(const std::vector<Placed>& items, int page) {
+    std::vector<Rect> result;
+    for (const auto& item : items)
+        if (item.page == page)
+            result.push_back(item.box);
+    return result;
+}
+
+dtpTOVAPageItemDataHolder keepWithNext() {
+    dtpTOVAPageItemDataHolder data;
+    data.fKeepWithNext = true;
+    return data;
+}
+
+dtpTOVAPageItemDataHolder alignedIn(const std::wstring& version) {
+    dtpTOVAPageItemDataHolder data;
+    data.fAlignBottom = true;
+    data.fVersions = {version};
+    return data;
+}
+
+// Template frames lie 36 below and right of the template page's corner, so
+// each lands at the place position plus its distance from the content's top
+// left. Columns of the destination: 36-300 and 312-576, 36 to 756 down.
+TEST_F(ModularPlacement, FramesFlowDownTheColumnsAndAKeepTogetherGroupMovesWhole) {
+    host::IDataBase* tdb = build(1);
+    host::IDataBase* ddb = build(2, {1, 1});
+    frame(tdb, {36, 36, 236, 336});                   // A: 300 tall
+    frame(tdb, {36, 346, 236, 546}, "Text", keepWithNext());  // B keeps C with it
+    frame(tdb, {36, 556, 236, 656});                  // C: would fit below A, B would not
+    // On the second spread: the copies land on the page they were copied to.
+    dtpPlaceData data = placeData(ddb, 1, 36, 300);
+    dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+    ASSERT_TRUE(handler.place());
+
+    const auto items = placed(ddb);
+    EXPECT_TRUE(boxesOf(items, 0).empty());
+    EXPECT_EQ(boxesOf(items, 1), (std::vector<Rect>{{312, 36, 512, 236}, {312, 246, 512, 346}, {36, 300, 236, 600}}));
+    EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(ddb, 1).t, 346);
+    EXPECT_EQ(pageCount(ddb), 2);
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+}
+
+// A group of the template is copied as one item, its members with it.
+TEST_F(ModularPlacement, AGroupOfTheTemplateIsCopiedOnce) {
+    host::IDataBase* tdb = build(1);
+    host::IDataBase* ddb = build(2);
+    const host::UID upper = frame(tdb, {36, 36, 136, 86});
+    const host::UID lower = frame(tdb, {36, 96, 136, 146});
+    ASSERT_EQ(host::LayoutCmds::Group(host::UIDList(tdb, {upper, lower}), nullptr), host::kSuccess);
+    dtpPlaceData data = placeData(ddb, 0, 36, 100);
+    dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+    ASSERT_TRUE(handler.place());
+    std::vector<Rect> topLevel;
+    auto walk = createDocumentItemIterator(dtpModularPlaceHandler::spreadItemOptions(), document(ddb));
+    while (walk && walk->next())
+        topLevel.push_back(bounds(*walk->getPageItem()));
+    const Rect page = pageBox(ddb, 0);
+    ASSERT_EQ(topLevel.size(), 1u);
+    EXPECT_EQ(topLevel[0], (Rect{page.l + 36, page.t + 100, page.l + 136, page.t + 210}));
+}
+
+// A flat plan cell's fixed position takes every item in its first pass, even
+// one that overflows the column; otherwise it goes on in the next column.
+TEST_F(ModularPlacement, AFixedPositionTakesEveryItemInItsFirstPass) {
+    struct Case {
+        bool fixed;
+        Rect where;
+        double endY;
+    };
+    for (const Case& c : {Case{true, {36, 600, 236, 900}, 600}, Case{false, {312, 36, 512, 336}, 336}}) {
+        host::IDataBase* tdb = build(1);
+        host::IDataBase* ddb = build(2);
+        frame(tdb, {36, 36, 236, 336});
+        dtpPlaceData data = placeData(ddb, 0, 36, 600);
+        data.fFixedLocation = c.fixed;
+        dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+        EXPECT_TRUE(handler.place()) << c.fixed;
+        EXPECT_EQ(boxesOf(placed(ddb), 0), std::vector<Rect>{c.where}) << c.fixed;
+        EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(ddb, 0).t, c.endY) << c.fixed;
+    }
+}
+
+// Bottom-aligned items end at the column bottom in the column where the
+// object finished; a non-aligned item between aligned ones is reported.
+TEST_F(ModularPlacement, AlignedItemsEndAtTheColumnBottomWhereTheObjectFinished) {
+    host::IDataBase* tdb = build(1);
+    host::IDataBase* ddb = build(2);
+    frame(tdb, {36, 36, 236, 736});                            // X fills column 1
+    frame(tdb, {36, 746, 236, 796}, "Text", alignedIn(L"V1"));  // Y goes on to column 2
+    dtpPlaceData data = placeData(ddb, 0, 36, 36);
+    dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+    ASSERT_TRUE(handler.place());
+    EXPECT_EQ(boxesOf(placed(ddb), 0), (std::vector<Rect>{{36, 36, 236, 736}, {312, 706, 512, 756}}));
+    EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(ddb, 0).t, 756);
+    EXPECT_EQ(alertsWith(L"0xa7a00kTOVAMixedAlignItemsKey"), 0);
+
+    host::IDataBase* mixedTemplate = build(1);
+    host::IDataBase* mixedDestination = build(2);
+    frame(mixedTemplate, {36, 36, 136, 86}, "Text", alignedIn(L"V1"));
+    frame(mixedTemplate, {36, 96, 136, 146});
+    frame(mixedTemplate, {36, 156, 136, 206}, "Text", alignedIn(L"V1"));
+    dtpPlaceData mixedData = placeData(mixedDestination, 0, 36, 100);
+    dtpModularPlaceHandler mixed(&document(mixedTemplate), &document(mixedDestination), &mixedData);
+    ASSERT_TRUE(mixed.place());
+    // The aligned group (100 to 270) moves down as one: its bottom to 756.
+    EXPECT_EQ(boxesOf(placed(mixedDestination), 0),
+              (std::vector<Rect>{{36, 160, 136, 210}, {36, 586, 136, 636}, {36, 706, 136, 756}}));
+    EXPECT_EQ(alertsWith(L"0xa7a00kTOVAMixedAlignItemsKey"), 1);
+}
+
+// The destination page enlarged for items below its margin gets its height
+// back also when nothing could be copied (a locked destination layer).
+class EnlargingHelper : public inTOVADocumentHelper {
+public:
+    using inTOVADocumentHelper::inTOVADocumentHelper;
+    double resizeToAllowPageBelowMargin() override {
+        const double height = inTOVADocumentHelper::resizeToAllowPageBelowMargin();
+        setPageHeight(height + 500);
+        return height;
+    }
+};
+
+TEST_F(ModularPlacement, ThePageHeightComesBackWhenNothingWasCopied) {
+    for (const bool locked : {true, false}) {
+        host::IDataBase* tdb = build(1);
+        host::IDataBase* ddb = build(2);
+        frame(tdb, {36, 36, 236, 136});
+        if (locked)
+            ASSERT_EQ(host::LayoutCmds::LockLayer(host::UIDRef(ddb, host::LayerUID(ddb, "Text")), true),
+                      host::kSuccess);
+        dtpDocument destination(std::make_unique<EnlargingHelper>(host::LayoutUtils::GetDocument(ddb)));
+        dtpPlaceData data = placeData(ddb, 0, 36, 100);
+        dtpModularPlaceHandler handler(&document(tdb), &destination, &data);
+        EXPECT_TRUE(handler.place()) << locked;
+        EXPECT_DOUBLE_EQ(pageBox(ddb, 0).b - pageBox(ddb, 0).t, 792) << locked;
+        EXPECT_EQ(alertsWith(L"0xa7a00kTOVANoDataMountedKey"), locked ? 1 : 0) << locked;
+        EXPECT_EQ(boxesOf(placed(ddb), 0).size(), locked ? 0u : 1u) << locked;
+        fPlatform.fAlerts.clear();
+    }
+}
+
+}  // namespace
+}  // namespace modulartest
+
+namespace modulartest {
+namespace {
+
+// A text frame that may be cut is split at the column's end: the part that
+// fits stays, the remainder starts the next column.
+TEST_F(ModularPlacement, ATextFrameIsSplitAtTheColumnEnd) {
+    host::IDataBase* tdb = build(1);
+    host::IDataBase* ddb = build(2);
+    const host::UID text = host::AddTextFrame(tdb, 0, {36, 36, 236, 436}, 1, 12, "Text");
+    std::u16string words;
+    for (int i = 0; i < 200; ++i)
+        words += u"word ";
+    ASSERT_TRUE(host::SetStoryText(host::StoryOf(tdb, text), words));
+    dtpTOVAPageItemDataHolder data;
+    data.setCSF(1);
+    setData(tdb, text, data);
+    dtpPlaceData place = placeData(ddb, 0, 36, 500);
+    dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &place);
+    ASSERT_TRUE(handler.place());
+    // 500 to 900 meets the column's end at 756: the remainder's 144 points
+    // open the second column.
+    EXPECT_EQ(boxesOf(placed(ddb), 0), (std::vector<Rect>{{312, 36, 512, 180}, {36, 500, 236, 756}}));
+    EXPECT_DOUBLE_EQ(place.fPlaceY - pageBox(ddb, 0).t, 180);
+}
+
+}  // namespace
+}  // namespace modulartest

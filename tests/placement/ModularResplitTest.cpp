@@ -1,0 +1,106 @@
+#include "tests/placement/ModularTestSupport.h"
+
+#include "logic/model/dtpTOVACommandSequence.h"
+#include "logic/place/dtpMount.h"
+#include "logic/placement/dtpAutopageSequence.h"
+
+#include <regex>
+
+namespace modulartest {
+namespace {
+
+// An automatic pagination's mount of one object: the stand-in's abortable
+// command sequence as the autopage sequence, with the server's minimum split
+// sizes. A (200 tall), B (200) and C (30) start at 400 in the first column:
+// A stays there, B and C go on to the second column (240 tall together).
+class ModularResplit : public ModularPlacement {
+protected:
+    ModularResplit() { fLogRules = rule("minSplitSize", "debug"); }
+    void SetUp() override {
+        ModularPlacement::SetUp();
+        if (IsSkipped())
+            return;
+        templateDb = build(1);
+        destinationDb = build(2);
+    }
+    void threeFrames() {
+        frame(templateDb, {36, 36, 236, 236});
+        frame(templateDb, {36, 246, 236, 446});
+        frame(templateDb, {36, 456, 236, 486});
+    }
+    // Places at y on the first page within a mount of the given minimum last part.
+    bool mount(double y, double minLastSplitSize) {
+        dtpAutopageSequence sequence(createCommandSequence("0xa7a00kTOVALogicAutopageCommandKey", true));
+        dtpAutopageSequence::Scope current(sequence);
+        dtpMount::Info info;
+        info.fMinLastSplitSize = minLastSplitSize;
+        sequence.fCurrentMountInfo = &info;
+        dtpPlaceData data = placeData(destinationDb, 0, 36, y);
+        dtpModularPlaceHandler handler(&document(templateDb), &document(destinationDb), &data);
+        const bool placedAll = handler.place();
+        records = sequence.fSplitRecords.size();
+        endY = data.fPlaceY - pageBox(destinationDb, 0).t;
+        sequence.getCommandSequence()->end();
+        return placedAll;
+    }
+    // The extra heights of the resplit attempts, from the log.
+    std::vector<std::string> extraHeights() const {
+        std::vector<std::string> found;
+        const std::string log = outLog();
+        static const std::regex line("extraHeight ([0-9.]+)");
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    }
+
+    host::IDataBase* templateDb = nullptr;
+    host::IDataBase* destinationDb = nullptr;
+    std::size_t records = 0;
+    double endY = 0;
+};
+
+// The last part (240) is short of 300: the first part is placed again with
+// its end 60, 120 and 180 higher; at 180 A no longer fits and the whole
+// object moves on as one part.
+TEST_F(ModularResplit, AShortLastPartIsPlacedAgainUntilItIsTallEnough) {
+    threeFrames();
+    ASSERT_TRUE(mount(400, 300));
+    EXPECT_EQ(placed(destinationDb).size(), 3u) << "the roll-backs leave no copies behind";
+    std::vector<Rect> boxes;
+    for (const Placed& item : placed(destinationDb))
+        boxes.push_back(item.box);
+    EXPECT_EQ(boxes, (std::vector<Rect>{{312, 36, 512, 236}, {312, 246, 512, 446}, {312, 456, 512, 486}}));
+    EXPECT_EQ(extraHeights(), (std::vector<std::string>{"60.000000", "120.000000", "180.000000"}));
+    EXPECT_DOUBLE_EQ(endY, 486);
+}
+
+// A shortfall of 0.3 points asks for 1 point more at each attempt: A's
+// bottom at 754 leaves the column after three.
+TEST_F(ModularResplit, AShortfallBelowOnePointCountsAsOnePoint) {
+    threeFrames();
+    ASSERT_TRUE(mount(554, 240.3));
+    EXPECT_EQ(extraHeights(), (std::vector<std::string>{"0.300000", "1.300000", "2.300000"}));
+    EXPECT_EQ(placed(destinationDb).size(), 3u);
+}
+
+// A last part exactly as tall as the minimum stays; an object placed in one
+// pass is never placed again, however short.
+TEST_F(ModularResplit, ATallEnoughLastPartOrOnePassIsKept) {
+    struct Case {
+        double y;
+        double minimum;
+        std::size_t records;
+    };
+    for (const Case& c : {Case{400, 240, 2}, Case{36, 1000, 1}}) {
+        SCOPED_TRACE(c.minimum);
+        templateDb = build(1);
+        destinationDb = build(2);
+        threeFrames();
+        ASSERT_TRUE(mount(c.y, c.minimum));
+        EXPECT_TRUE(extraHeights().empty());
+        EXPECT_EQ(records, c.records);
+    }
+}
+
+}  // namespace
+}  // namespace modulartest

@@ -1,0 +1,159 @@
+#include "tests/placement/ModularTestSupport.h"
+
+#include "logic/model/dtpDocumentHelper.h"
+#include "logic/model/dtpTOVACommandSequence.h"
+#include "logic/place/dtpMount.h"
+#include "logic/place/dtpPlaceDataBalance.h"
+#include "logic/place/dtpTemplateItem.h"
+#include "logic/placement/dtpAutopageSequence.h"
+
+namespace modulartest {
+namespace {
+
+// The operations of one pass on frames of a stand-in destination, with the
+// handler's column state read for its first page.
+class ModularPass : public ModularPlaceTest {
+protected:
+    void SetUp() override {
+        ModularPlaceTest::SetUp();
+        db = build(2);
+        data = placeData(db, 0, 36, 36);
+        handler = std::make_unique<dtpModularPlaceHandler>(&document(db), &document(db), &data);
+        ASSERT_TRUE(handler->fDestDocHelper->getColumnData(handler->fPagePlaceData, 0, false, {}));
+    }
+    void TearDown() override {
+        releaseTemplateItemList(items);
+        handler.reset();
+        ModularPlaceTest::TearDown();
+    }
+    dtpTemplateItem* add(const Rect& onPage, const dtpTOVAPageItemDataHolder& pageData = {}) {
+        items.push_back(new dtpTemplateItem(item(db, frame(db, onPage, "Text", pageData)), nullptr));
+        return items.back();
+    }
+
+    host::IDataBase* db = nullptr;
+    dtpPlaceData data;
+    std::unique_ptr<dtpModularPlaceHandler> handler;
+    dtpTemplateItemList items;
+};
+
+// The count of the last pass: 1 for an empty list or items at rest, 2 when
+// the first pass moved an item after its anchor.
+TEST_F(ModularPass, AdjustAnswersThePassesItTook) {
+    EXPECT_EQ(handler->adjust(items, false, 10000), 1);
+    dtpTemplateItem* upper = add({36, 36, 236, 136});
+    dtpTemplateItem* lower = add({36, 146, 236, 246});
+    for (dtpTemplateItem* each : items)
+        each->locateAnchors(items);
+    ASSERT_EQ(lower->fVerticalAnchorKind, dtpTemplateItem::kTopToBottom);
+    EXPECT_EQ(handler->adjust(items, false, 10000), 1);
+    upper->fPageItem->move(0, 20);
+    EXPECT_EQ(handler->adjust(items, true, 10000), 2);
+    EXPECT_DOUBLE_EQ(bounds(*lower->fPageItem).t - pageBox(db, 0).t, 166);
+}
+
+// Only from the last column does the next column lie on another spread: the
+// next page's spread decides. A page made only to look at it goes again.
+TEST_F(ModularPass, TheNextSpreadProbeLeavesTheDocumentAsItWas) {
+    handler->fColumnIndex = 0;
+    EXPECT_FALSE(handler->isNextColumnOnOtherSpread());
+    EXPECT_TRUE(handler->fNextPagePlaceData.fColumns.empty());
+    struct Case {
+        std::vector<int> spreads;
+        bool otherSpread;
+    };
+    for (const Case& c : {Case{{1}, false}, Case{{1, 1}, true}}) {
+        host::IDataBase* probed = build(2, c.spreads);
+        dtpPlaceData probeData = placeData(probed, 0, 36, 36);
+        dtpModularPlaceHandler probe(&document(probed), &document(probed), &probeData);
+        ASSERT_TRUE(probe.fDestDocHelper->getColumnData(probe.fPagePlaceData, 0, false, {}));
+        probe.fColumnIndex = 1;
+        EXPECT_EQ(probe.isNextColumnOnOtherSpread(), c.otherSpread) << c.spreads.size();
+        EXPECT_EQ(pageCount(probed), static_cast<int>(c.spreads.size()));
+        EXPECT_EQ(probe.fNextPagePlaceData.fPageIndex, 1);
+    }
+}
+
+// Items rebuilt from a split record stand for the same frames and keep the
+// items they must stay with.
+TEST_F(ModularPass, ItemsRebuiltFromASplitRecordKeepTheirKeepItems) {
+    dtpTOVAPageItemDataHolder keep;
+    keep.fKeepWithNext = true;
+    dtpTemplateItem* first = add({36, 36, 236, 136}, keep);
+    dtpTemplateItem* second = add({36, 146, 236, 246});
+    for (dtpTemplateItem* each : items)
+        each->locateAnchors(items);
+    ASSERT_EQ(first->fKeepItems, dtpTemplateItemList{second});
+    splitRecord record;
+    for (const dtpTemplateItem* each : items)
+        record.fSavedStates.push_back(each->saveState());
+    record.fSavedStates.emplace_back();  // an empty item's record builds nothing
+
+    dtpTemplateItemList rebuilt = dtpModularPlaceHandler::rebuildItemsFromSplitRecord(record);
+    ASSERT_EQ(rebuilt.size(), 2u);
+    EXPECT_TRUE(rebuilt[0]->fPageItem->isSameItem(first->fPageItem.get()));
+    EXPECT_EQ(rebuilt[0]->fKeepItems, dtpTemplateItemList{rebuilt[1]});
+    EXPECT_EQ(rebuilt[1]->fVerticalAnchorKind, dtpTemplateItem::kTopToBottom);
+    EXPECT_EQ(rebuilt[1]->fAnchors, std::set<dtpTemplateItem*>{rebuilt[0]});
+    releaseTemplateItemList(rebuilt);
+}
+
+// Position records of the mounted object lose the page items that the roll
+// back removed; a record and a balance page left empty go, and the current
+// balance page follows.
+TEST_F(ModularPass, BalanceRecordsLoseTheItemsARollBackRemoved) {
+    const dtpPageItemIDData kept(host::UIDRef(db, frame(db, {36, 36, 136, 136})));
+    const dtpPageItemIDData gone(host::UIDRef(db, frame(db, {36, 236, 136, 336})));
+    item(db, gone.toUIDRef().GetUID())->destroy();
+    const dtpTOVAObjectRef object = data.getCurrentPlaceItem().fObject;
+    auto position = [&](const dtpTOVAObjectRef& of, std::set<dtpPageItemIDData> ids) {
+        dtpPlaceData::PositionData record;
+        record.fObject = of;
+        record.fItems = std::move(ids);
+        return record;
+    };
+    data.fBalancePages.resize(3);
+    data.fBalancePages[0].fPositions = {position(object, {kept, gone}), position(dtpTOVAObjectRef(L"P-9", L"Product"), {gone})};
+    data.fBalancePages[1].fPositions = {position(object, {gone})};
+    data.fBalancePages[2].fPositions = {position(object, {gone})};
+    data.fCurrentBalancePage = 2;
+
+    handler->removeDeadBalanceRecords(data);
+    ASSERT_EQ(data.fBalancePages.size(), 1u);
+    const auto& positions = data.fBalancePages[0].fPositions;
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0].fItems, std::set<dtpPageItemIDData>{kept});
+    EXPECT_EQ(positions[1].fItems, std::set<dtpPageItemIDData>{gone}) << "another object's record is not touched";
+    EXPECT_EQ(data.fCurrentBalancePage, 0);
+}
+
+// Split records are taken only while a mount with a minimum last part runs,
+// never during a resplit.
+TEST_F(ModularPass, SplitRecordsNeedAMountWithAMinimumLastPart) {
+    add({36, 36, 236, 136});
+    handler->saveStateBeforeRemoveDoneItems(items);
+    dtpAutopageSequence sequence(nullptr);
+    dtpAutopageSequence::Scope current(sequence);
+    dtpMount::Info info;
+    sequence.fCurrentMountInfo = &info;
+    handler->saveStateBeforeRemoveDoneItems(items);
+    EXPECT_TRUE(sequence.fSplitRecords.empty());
+    info.fMinLastSplitSize = 50;
+    sequence.fResplitting = true;
+    handler->saveStateBeforeRemoveDoneItems(items);
+    EXPECT_TRUE(sequence.fSplitRecords.empty());
+    sequence.fResplitting = false;
+    handler->saveStateBeforeRemoveDoneItems(items);
+    ASSERT_EQ(sequence.fSplitRecords.size(), 1u);
+    const splitRecord& record = sequence.fSplitRecords[0];
+    EXPECT_EQ(record.fPageIndex, 0);
+    EXPECT_EQ(record.fUndoMark, -1) << "no sequence: no mark";
+    EXPECT_DOUBLE_EQ(record.fHeight, 100);
+    EXPECT_EQ(record.fSavedStates.size(), 1u);
+    EXPECT_FALSE(record.nothingMounted);
+    handler->storeDoneItems({}, {});
+    EXPECT_TRUE(sequence.fSplitRecords[0].nothingMounted);
+}
+
+}  // namespace
+}  // namespace modulartest
