@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cwchar>
 #include <cwctype>
 #include <iterator>
 #include <locale>
@@ -63,17 +64,6 @@ size_t nameEnd(std::wstring_view text, size_t from)
     return from;
 }
 
-// Names and most values are a few characters: a library copy costs more.
-inline void appendShort(std::wstring& out, std::wstring_view text)
-{
-    if (text.size() > 8) {
-        out.append(text);
-        return;
-    }
-    for (wchar_t c : text)
-        out += c;
-}
-
 // The characters that values write as entities.
 constexpr bool isEscaped(wchar_t c)
 {
@@ -81,30 +71,31 @@ constexpr bool isEscaped(wchar_t c)
                      : (c == 0x201C || c == 0x201D);
 }
 
-// Copies the runs between special characters whole.
-void appendEscaped(std::wstring& out, std::wstring_view value)
+// The entity an escaped character is written as.
+constexpr std::wstring_view entityOf(wchar_t c)
 {
-    size_t done = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (!isEscaped(value[i]))
-            continue;
-        std::wstring_view entity;
-        switch (value[i]) {
-        case L'"': entity = L"&quot;"; break;
-        case L'\u201C': entity = L"&#8220;"; break;
-        case L'\u201D': entity = L"&#8221;"; break;
-        case L'&': entity = L"&amp;"; break;
-        case L'\'': entity = L"&apos;"; break;
-        case L'<': entity = L"&lt;"; break;
-        case L'>': entity = L"&gt;"; break;
-        case L'\u00AB': entity = L"&#171;"; break;
-        default: entity = L"&#187;"; break;
-        }
-        appendShort(out, value.substr(done, i - done));
-        out.append(entity);
-        done = i + 1;
+    switch (c) {
+    case L'"': return L"&quot;";
+    case L'\u201C': return L"&#8220;";
+    case L'\u201D': return L"&#8221;";
+    case L'&': return L"&amp;";
+    case L'\'': return L"&apos;";
+    case L'<': return L"&lt;";
+    case L'>': return L"&gt;";
+    case L'\u00AB': return L"&#171;";
+    default: return L"&#187;";
     }
-    appendShort(out, value.substr(done));
+}
+
+// The length of a value once escaped.
+size_t escapedLength(std::wstring_view value)
+{
+    size_t length = value.size();
+    for (wchar_t c : value) {
+        if (isEscaped(c))
+            length += entityOf(c).size() - 1;
+    }
+    return length;
 }
 
 void appendUnescaped(std::wstring& out, std::wstring_view text)
@@ -133,23 +124,18 @@ void appendUnescaped(std::wstring& out, std::wstring_view text)
 struct StartTag {
     size_t close;      // index of the closing '>', or the text's length
     bool selfClosing;  // '/' directly before that '>', outside a value
+    // Closed by a '>' outside any value, with no '<' before it.
+    bool plain;
 };
 
 // Adds or replaces (the last of equal names wins) an attribute read from a
-// text. Our writer puts them in key order, so most go at the end.
+// text.
 void storeAttribute(dtpXMLElement::AttributeMap& attributes, std::wstring_view key,
                     std::wstring&& value)
 {
-    auto hint = attributes.end();
-    if (!attributes.empty() && !(std::prev(hint)->first < key)) {
-        hint = attributes.lower_bound(key);
-        if (hint != attributes.end() && hint->first == key) {
-            hint->second = std::move(value);
-            return;
-        }
-    }
-    attributes.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
-                            std::forward_as_tuple(std::move(value)));
+    auto stored = attributes.try_emplace(key, std::move(value));
+    if (!stored.second)
+        stored.first->second = std::move(value);
 }
 
 // Reads the attributes of a start tag from index j to its first '>' (which
@@ -166,10 +152,12 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
     std::wstring joined;
     bool isJoined = false;
     size_t k = j;
+    bool sawOpen = false;
     for (; k < text.size(); ++k) {
         wchar_t c = text[k];
         if (c == L'>')
             break;
+        sawOpen |= c == L'<';
         if (!valueMode) {
             if (isNameChar(c)) {
                 const size_t stop = nameEnd(text, k);
@@ -210,7 +198,7 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
         }
     }
     bool selfClosing = k < text.size() && k > j && text[k - 1] == L'/' && openQuote == npos;
-    return {k, selfClosing};
+    return {k, selfClosing, k < text.size() && openQuote == npos && !sawOpen};
 }
 
 // Whether name stands at position at (which leaves room for it). Names are
@@ -686,14 +674,6 @@ void dtpXMLElement::getOptionAttribute(std::wstring_view name, std::wstring& out
         out = L"Sections Only - Sort by Section Name";
 }
 
-std::wstring dtpXMLElement::escape(std::wstring_view text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    appendEscaped(out, text);
-    return out;
-}
-
 std::wstring dtpXMLElement::unescape(std::wstring_view text, size_t first, size_t end)
 {
     std::wstring out;
@@ -705,52 +685,84 @@ std::wstring dtpXMLElement::unescape(std::wstring_view text, size_t first, size_
     return out;
 }
 
-void dtpXMLElement::write(std::wstring& out, int mode) const
-{
-    switch (mode) {
-    case kEmptyElement:
-    case kStartTag:
-        out += L'<';
-        appendShort(out, fName);
-        out += L' ';
-        for (const auto& [key, value] : fAttributes) {
-            appendShort(out, key);
-            out += L'=';
-            out += L'"';
-            appendEscaped(out, value);
-            out += L'"';
-            out += L' ';
-        }
-        if (mode == kEmptyElement)
-            out.append(L"/>", 2);
-        else
-            out += L'>';
-        break;
-    case kEndTag:
-        out += L'<';
-        out += L'/';
-        appendShort(out, fName);
-        out += L'>';
-        break;
-    case kWholeTree:
-        writeTree(out);
-        break;
-    case kStartAndEndTag:
-        write(out, kStartTag);
-        write(out, kEndTag);
-        break;
-    default:
-        break;
-    }
-}
-
 namespace {
 
+// The longest entity a value character is written as.
+constexpr size_t kLongestEntity = 7;
+
+// Writes into a string through a pointer. Room is made once per tag for the
+// longest form the tag can take, so every character after that is a plain
+// store; the string gets its final length when the sink goes.
+class TextSink {
+public:
+    TextSink(std::wstring& out, size_t expected) : fOut(out)
+    {
+        const size_t used = out.size();
+        fOut.resize(used + expected);
+        fPos = fOut.data() + used;
+        fEnd = fOut.data() + fOut.size();
+    }
+    ~TextSink() { fOut.resize(static_cast<size_t>(fPos - fOut.data())); }
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    void room(size_t n)
+    {
+        if (static_cast<size_t>(fEnd - fPos) < n)
+            grow(n);
+    }
+    void put(wchar_t c) { *fPos++ = c; }
+    void put(std::wstring_view text)
+    {
+        // Names are a few characters: a library copy costs more.
+        if (text.size() > 8) {
+            std::wmemcpy(fPos, text.data(), text.size());
+            fPos += text.size();
+            return;
+        }
+        for (wchar_t c : text)
+            *fPos++ = c;
+    }
+    void putEscaped(std::wstring_view value)
+    {
+        for (wchar_t c : value) {
+            if (isEscaped(c))
+                put(entityOf(c));
+            else
+                *fPos++ = c;
+        }
+    }
+
+private:
+    void grow(size_t n)
+    {
+        const size_t used = static_cast<size_t>(fPos - fOut.data());
+        fOut.resize(std::max(fOut.size() * 2, used + n));
+        fPos = fOut.data() + used;
+        fEnd = fOut.data() + fOut.size();
+    }
+
+    std::wstring& fOut;
+    wchar_t* fPos;
+    wchar_t* fEnd;
+};
+
+// The most a start tag and end tag of e can take, every value character
+// written as the longest entity.
+size_t tagRoom(const dtpXMLElement& e)
+{
+    size_t room = 2 * e.fName.size() + 8;
+    for (const auto& [key, value] : e.fAttributes)
+        room += key.size() + kLongestEntity * value.size() + 4;
+    return room;
+}
+
+// The usual length of the tags of e: entities are rare, so a sixteenth
+// spare instead of a scan of every value.
 size_t tagLength(const dtpXMLElement& e)
 {
     size_t length = 2 * e.fName.size() + 8;
     for (const auto& [key, value] : e.fAttributes)
-        // Entities are rare: a sixteenth spare instead of a scan of every value.
         length += key.size() + value.size() + value.size() / 16 + 4;
     return length;
 }
@@ -775,86 +787,135 @@ size_t writtenLength(const dtpXMLElement& e, bool withChildren)
     return length;
 }
 
+// The start tag (with "/>" for an empty element) and, when wanted, the end
+// tag, for which writeTag has already made room.
+void writeStartTag(TextSink& sink, const dtpXMLElement& e, bool empty)
+{
+    sink.put(L'<');
+    sink.put(e.fName);
+    sink.put(L' ');
+    for (const auto& [key, value] : e.fAttributes) {
+        sink.put(key);
+        sink.put(L'=');
+        sink.put(L'"');
+        sink.putEscaped(value);
+        sink.put(L'"');
+        sink.put(L' ');
+    }
+    if (empty)
+        sink.put(L'/');
+    sink.put(L'>');
+}
+
+void writeEndTag(TextSink& sink, const dtpXMLElement& e)
+{
+    sink.put(L'<');
+    sink.put(L'/');
+    sink.put(e.fName);
+    sink.put(L'>');
+}
+
 // Where a tree walk stands: the element and its next child.
 struct WalkStep {
     const dtpXMLElement* element;
     size_t next;
 };
 
+// Every element of the tree one after another, or one a line after depth
+// tabs (and one more a level) when indented.
+void writeTree(TextSink& sink, const dtpXMLElement& root, bool indented, unsigned depth)
+{
+    auto open = [&](const dtpXMLElement& e, unsigned indent) {
+        const bool leaf = e.fChildren.empty();
+        sink.room(tagRoom(e) + (indented ? indent + 1 : 0));
+        for (unsigned i = 0; indented && i < indent; ++i)
+            sink.put(L'\t');
+        writeStartTag(sink, e, leaf);
+        if (indented)
+            sink.put(L'\n');
+        return !leaf;
+    };
+    if (!open(root, depth))
+        return;
+    std::vector<WalkStep> path{{&root, 0}};
+    while (!path.empty()) {
+        WalkStep& step = path.back();
+        const unsigned indent = depth + static_cast<unsigned>(path.size()) - 1;
+        if (step.next == step.element->fChildren.size()) {
+            sink.room(step.element->fName.size() + 4 + (indented ? indent + 1 : 0));
+            for (unsigned i = 0; indented && i < indent; ++i)
+                sink.put(L'\t');
+            writeEndTag(sink, *step.element);
+            if (indented)
+                sink.put(L'\n');
+            path.pop_back();
+            continue;
+        }
+        const dtpXMLElement& child = step.element->fChildren[step.next++];
+        if (open(child, indent + 1))
+            path.push_back({&child, 0});
+    }
+}
+
 } // namespace
+
+void dtpXMLElement::write(std::wstring& out, int mode) const
+{
+    if (mode < kEmptyElement || mode > kStartAndEndTag)
+        return;
+    if (mode == kWholeTree) {
+        writeTree(out);
+        return;
+    }
+    // A single tag gets its exact length: its values are short to scan.
+    size_t length = 0;
+    if (mode != kEndTag) {
+        length += fName.size() + 4;
+        for (const auto& [key, value] : fAttributes)
+            length += key.size() + 4 + escapedLength(value);
+    }
+    if (mode == kEndTag || mode == kStartAndEndTag)
+        length += fName.size() + 3;
+    TextSink sink(out, length);
+    if (mode != kEndTag)
+        writeStartTag(sink, *this, mode == kEmptyElement);
+    if (mode == kEndTag || mode == kStartAndEndTag)
+        writeEndTag(sink, *this);
+}
 
 std::wstring dtpXMLElement::toString(int mode) const
 {
     std::wstring out;
-    if (mode != kEndTag)
-        out.reserve(writtenLength(*this, mode == kWholeTree));
     write(out, mode);
     return out;
 }
 
 void dtpXMLElement::writeTree(std::wstring& out) const
 {
-    if (fChildren.empty()) {
-        write(out, kEmptyElement);
-        return;
-    }
-    write(out, kStartTag);
-    std::vector<WalkStep> path{{this, 0}};
-    while (!path.empty()) {
-        WalkStep& step = path.back();
-        if (step.next == step.element->fChildren.size()) {
-            step.element->write(out, kEndTag);
-            path.pop_back();
-            continue;
-        }
-        const dtpXMLElement& child = step.element->fChildren[step.next++];
-        if (child.fChildren.empty()) {
-            child.write(out, kEmptyElement);
-        } else {
-            child.write(out, kStartTag);
-            path.push_back({&child, 0});
-        }
-    }
+    TextSink sink(out, writtenLength(*this, true));
+    ::writeTree(sink, *this, false, 0);
 }
 
 void dtpXMLElement::writeIndented(std::wstring& out, unsigned depth) const
 {
-    out.append(depth, L'\t');
-    if (fChildren.empty()) {
-        write(out, kEmptyElement);
-        out += L'\n';
-        return;
-    }
-    write(out, kStartTag);
-    out += L'\n';
-    std::vector<WalkStep> path{{this, 0}};
-    while (!path.empty()) {
-        WalkStep& step = path.back();
-        const unsigned indent = depth + static_cast<unsigned>(path.size()) - 1;
-        if (step.next == step.element->fChildren.size()) {
-            out.append(indent, L'\t');
-            step.element->write(out, kEndTag);
-            out += L'\n';
-            path.pop_back();
-            continue;
-        }
-        const dtpXMLElement& child = step.element->fChildren[step.next++];
-        out.append(indent + 1, L'\t');
-        if (child.fChildren.empty()) {
-            child.write(out, kEmptyElement);
-        } else {
-            child.write(out, kStartTag);
-            path.push_back({&child, 0});
-        }
-        out += L'\n';
-    }
+    TextSink sink(out, writtenLength(*this, true));
+    ::writeTree(sink, *this, true, depth);
 }
 
 std::wstring dtpXMLElement::toIndentedString(unsigned depth) const
 {
     std::wstring out;
-    out.reserve(writtenLength(*this, true));
     writeIndented(out, depth);
+    return out;
+}
+
+std::wstring dtpXMLElement::escape(std::wstring_view text)
+{
+    std::wstring out;
+    {
+        TextSink sink(out, escapedLength(text));
+        sink.putEscaped(text);
+    }
     return out;
 }
 
@@ -957,6 +1018,87 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
     return true;
 }
 
+// Reads a text whose tags all balance in one pass: every '<' opens a start
+// tag that closes with '>' outside its values, or an end tag "</name>" that
+// closes the innermost open element, and nothing but spaces and text follows
+// the top element. That is every text our writers make, and for these texts
+// it gives exactly what the general reader gives. Children are gathered on
+// one stack and each element gets its own in one exact allocation. Answers
+// false on anything else (and on deep nesting, whose limit the general
+// reader decides), leaving root for that reader.
+bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
+{
+    constexpr size_t npos = std::wstring_view::npos;
+    struct Open {
+        size_t element;  // index in pending, npos for root
+        size_t firstChild;
+        size_t base;     // where the parent's content starts
+        size_t content;  // where its own content starts
+        std::wstring_view name;
+    };
+    std::vector<dtpXMLElement> pending;
+    std::vector<Open> open;
+    dtpXMLElement::AttributeMap attributes;
+
+    // Reads the start tag at lt into e; false when it is not a plain one.
+    auto readStart = [&](dtpXMLElement& e, size_t lt, size_t base, StartTag& tag, std::wstring_view& name) {
+        const size_t stop = nameEnd(text, lt + 1);
+        if (stop == lt + 1)
+            return false;
+        name = text.substr(lt + 1, stop - lt - 1);
+        attributes.clear();
+        tag = scanAttributes(text, stop, &attributes);
+        if (!tag.plain)
+            return false;
+        e.fName.assign(name);
+        e.fAttributes.reserve(attributes.size());
+        for (auto& [key, value] : attributes)
+            e.fAttributes.try_emplace(std::move(key), std::move(value));
+        e.fContentStart = e.fContentEnd = static_cast<int64_t>(tag.close + 1 - base);
+        return true;
+    };
+
+    StartTag tag{};
+    std::wstring_view name;
+    if (!readStart(root, 0, 0, tag, name))
+        return false;
+    size_t index = tag.close + 1;
+    if (!tag.selfClosing)
+        open.push_back({npos, 0, 0, index, name});
+    while (!open.empty()) {
+        const size_t lt = text.find(L'<', index);
+        if (lt == npos)
+            return false;
+        if (lt + 1 < text.size() && text[lt + 1] == L'/') {
+            const size_t stop = nameEnd(text, lt + 2);
+            const Open closed = open.back();
+            if (stop >= text.size() || text[stop] != L'>' || stop - lt - 2 != closed.name.size() ||
+                !namesAt(text, lt + 2, closed.name))
+                return false;
+            open.pop_back();
+            dtpXMLElement& e = closed.element == npos ? root : pending[closed.element];
+            e.fContentEnd = static_cast<int64_t>(lt - closed.base);
+            if (closed.firstChild < pending.size()) {
+                e.fChildren.assign(std::make_move_iterator(pending.begin() + static_cast<ptrdiff_t>(closed.firstChild)),
+                                   std::make_move_iterator(pending.end()));
+                pending.erase(pending.begin() + static_cast<ptrdiff_t>(closed.firstChild), pending.end());
+            }
+            index = stop + 1;
+            continue;
+        }
+        if (open.size() + 1 >= maxDepth)
+            return false;
+        const size_t base = open.back().content;
+        dtpXMLElement& child = pending.emplace_back();
+        if (!readStart(child, lt, base, tag, name))
+            return false;
+        index = tag.close + 1;
+        if (!tag.selfClosing)
+            open.push_back({pending.size() - 1, pending.size(), base, index, name});
+    }
+    return text.find(L'<', index) == npos;
+}
+
 } // namespace
 
 void dtpXMLElement::parse(const std::wstring& text)
@@ -973,6 +1115,13 @@ void dtpXMLElement::parse(const std::wstring& text)
     if (end < 3 || text[0] != L'<' || text[end - 1] != L'>')
         return;
     std::wstring_view view(text.data(), end);
+    if (readBalanced(*this, view, kMaxDepth))
+        return;
+    fAttributes.clear();
+    fChildren.clear();
+    fName.clear();
+    fContentStart = 0;
+    fContentEnd = 0;
     // Built on the first element that has to look for its end tag.
     std::unique_ptr<EndTagIndex> ends;
     size_t index = 0;

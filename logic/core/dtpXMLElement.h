@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logic/core/dtpXMLElementAttributes.h"
+
 class dtpDB_ID;
 class dtpContextID;
 class dtpWorkspaceID;
@@ -19,7 +21,7 @@ class dtpAttribID;
 // values must be quoted, only five entities are known).
 class dtpXMLElement {
 public:
-    using AttributeMap = std::map<std::wstring, std::wstring, std::less<>>;
+    using AttributeMap = dtpXMLElementAttributes;
 
     // toString modes
     enum {

@@ -114,32 +114,36 @@ void appendAssetTexts(std::wstring& out, const dtpMountedItemRecord& entry)
 }
 
 // The text a cell shows: its first entry's assets where they stand for it,
-// its content otherwise.
-std::wstring cellText(const dtpTable::Cell& cell)
+// its content otherwise; assets is where their texts are put together.
+const std::wstring& cellText(const dtpTable::Cell& cell, std::wstring& assets)
 {
     if (cell.fEntries.empty())
         return cell.fContent;
     const dtpMountedItemRecord& entry = cell.fEntries.front();
     const int32_t kind = entry.fKind;
-    std::wstring text;
+    assets.clear();
     if (cell.fTyped && (kind == 2 || kind == 3)) {
-        appendAssetTexts(text, entry);
-        return text;
+        appendAssetTexts(assets, entry);
+        return assets;
     }
     if (!cell.fTyped || kind == 1 || kind == 5) {
         if (entry.fAssetRefs.empty())
             return cell.fContent;
-        appendAssetTexts(text, entry);
-        return text;
+        appendAssetTexts(assets, entry);
+        return assets;
     }
     return cell.fContent;
 }
 
+// Keys of the table text, made once rather than for every cell.
+const std::wstring kRowSpan = L"rowspan";
+const std::wstring kColSpan = L"colspan";
+
 // td is reused from cell to cell: every attribute is set or removed anew.
 void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
 {
-    td.setIntAttribute(L"rowspan", cell.fRowSpan);
-    td.setIntAttribute(L"colspan", cell.fColSpan);
+    td.setIntAttribute(kRowSpan, cell.fRowSpan);
+    td.setIntAttribute(kColSpan, cell.fColSpan);
     td.setAttribute(L"TS", cell.fTextStyle);
     td.setAttribute(L"BG", cell.fBackgroundColor);
     td.setAttribute(L"RA", cell.fRuleAbove);
@@ -154,7 +158,8 @@ void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
     out += td.toString(dtpXMLElement::kStartTag);
     // Tagged text and asset texts carry markup of their own: unescaped, they
     // would make the stored table unreadable.
-    out += dtpXMLElement::escape(cellText(cell));
+    std::wstring assets;
+    out += dtpXMLElement::escape(cellText(cell, assets));
     out += td.toString(dtpXMLElement::kEndTag);
     out += L'\n';
 }
@@ -223,6 +228,20 @@ std::wstring dtpTable::toXML() const
     return out;
 }
 
+namespace {
+
+// getAttribute for a tree that is read once: the value is moved out.
+void takeAttribute(dtpXMLElement& element, std::wstring_view name, std::wstring& out)
+{
+    auto it = element.fAttributes.find(name);
+    if (it == element.fAttributes.end())
+        out.clear();
+    else
+        out = std::move(it->second);
+}
+
+} // namespace
+
 void dtpTable::fromXML(const std::wstring& text)
 {
     dtpXMLElement table;
@@ -236,8 +255,9 @@ void dtpTable::fromXML(const std::wstring& text)
     table.getIntAttribute(L"SO", fStrokeDrawingOrder);
     table.getBoolAttribute(L"RW", fIncludeRulesInWidth);
 
+    fRows.reserve(fRows.size() + table.fChildren.size());
     bool rowsStarted = false;
-    for (const dtpXMLElement& child : table.fChildren) {
+    for (dtpXMLElement& child : table.fChildren) {
         if (child.fName == L"col") {
             if (rowsStarted)
                 continue;
@@ -253,20 +273,21 @@ void dtpTable::fromXML(const std::wstring& text)
             row.fHeight.fNoGrow = noGrow != 0;
             child.getBoolAttribute(L"KN", row.fKeepWithNext);
             child.getIntAttribute(L"HD", row.fType);
-            for (const dtpXMLElement& td : child.fChildren) {
+            row.fCells.reserve(child.fChildren.size());
+            for (dtpXMLElement& td : child.fChildren) {
                 if (td.fName != L"td")
                     continue;
                 Cell cell;
                 td.getIntAttribute(L"rowspan", cell.fRowSpan);
                 td.getIntAttribute(L"colspan", cell.fColSpan);
-                td.getAttribute(L"TS", cell.fTextStyle);
-                td.getAttribute(L"BG", cell.fBackgroundColor);
-                td.getAttribute(L"RA", cell.fRuleAbove);
-                td.getAttribute(L"RB", cell.fRuleBelow);
-                td.getAttribute(L"RL", cell.fRuleLeft);
-                td.getAttribute(L"RR", cell.fRuleRight);
+                takeAttribute(td, L"TS", cell.fTextStyle);
+                takeAttribute(td, L"BG", cell.fBackgroundColor);
+                takeAttribute(td, L"RA", cell.fRuleAbove);
+                takeAttribute(td, L"RB", cell.fRuleBelow);
+                takeAttribute(td, L"RL", cell.fRuleLeft);
+                takeAttribute(td, L"RR", cell.fRuleRight);
                 td.getIntAttribute(L"VJ", cell.fVJust);
-                td.getAttribute(L"PF", cell.fProcessingFlags);
+                takeAttribute(td, L"PF", cell.fProcessingFlags);
                 td.getIntAttribute(L"RO", cell.fRotation);
                 td.getIntAttribute(L"IS", cell.fImageScale);
                 td.getIntAttribute(L"SD", cell.fStoryDirection);

@@ -1,0 +1,227 @@
+// The element's attribute storage against std::map, the one-pass reader
+// against the general one, and the writer where escapes outgrow its estimate.
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "logic/core/dtpXMLElement.h"
+
+namespace {
+
+using Reference = std::map<std::wstring, std::wstring, std::less<>>;
+
+std::vector<std::pair<std::wstring, std::wstring>> items(const dtpXMLElement::AttributeMap& map)
+{
+    return {map.begin(), map.end()};
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> items(const Reference& map)
+{
+    return {map.begin(), map.end()};
+}
+
+// Name, attributes and positions of every element, children in order.
+std::wstring dump(const dtpXMLElement& e)
+{
+    std::wstring out = L"{" + e.fName + L"|" + std::to_wstring(e.fContentStart) + L"," +
+                       std::to_wstring(e.fContentEnd) + L"|";
+    for (const auto& [key, value] : e.fAttributes)
+        out += key + L"=" + value + L";";
+    for (const dtpXMLElement& child : e.fChildren)
+        out += dump(child);
+    return out + L"}";
+}
+
+TEST(XMLElementStorage, AttributesAnswerLikeAnOrderedMap)
+{
+    // Keys that sort by character code: upper case before lower case, a
+    // prefix before its extensions, a non-ASCII key last; more keys than a
+    // short walk covers.
+    const std::vector<std::wstring> keys = {L"a",  L"B",   L"ab", L"A",  L"b",   L"aa", L"Z",  L"\u00e9",
+                                            L"z1", L"z10", L"z2", L"OT", L"O",   L"ID", L"id", L"name"};
+    std::mt19937 random(19);
+    dtpXMLElement::AttributeMap ours;
+    Reference reference;
+    for (int step = 0; step < 4000; ++step) {
+        const std::wstring& key = keys[random() % keys.size()];
+        const std::wstring value = L"v" + std::to_wstring(step);
+        switch (random() % 8) {
+        case 0: {
+            auto a = ours.emplace(key, value);
+            auto b = reference.emplace(key, value);
+            ASSERT_EQ(a.second, b.second);
+            ASSERT_EQ(a.first->second, b.first->second);
+            break;
+        }
+        case 1:
+            ours[key] = value;
+            reference[key] = value;
+            break;
+        case 2:
+            ASSERT_EQ(ours.erase(key), reference.erase(key));
+            break;
+        case 3: {
+            auto a = ours.find(key);
+            auto b = reference.find(key);
+            ASSERT_EQ(a == ours.end(), b == reference.end());
+            if (a != ours.end()) {
+                auto nextA = ours.erase(a);
+                auto nextB = reference.erase(b);
+                ASSERT_EQ(nextA == ours.end(), nextB == reference.end());
+                if (nextA != ours.end())
+                    ASSERT_EQ(nextA->first, nextB->first);
+            }
+            break;
+        }
+        case 4:
+            ours.insert_or_assign(key, value);
+            reference.insert_or_assign(key, value);
+            break;
+        case 5: {
+            auto a = ours.insert({key, value});
+            auto b = reference.insert({key, value});
+            ASSERT_EQ(a.second, b.second);
+            break;
+        }
+        case 6:
+            ASSERT_EQ(ours.count(key), reference.count(key));
+            break;
+        default:
+            if (random() % 50 == 0) {
+                ours.clear();
+                reference.clear();
+            }
+            break;
+        }
+        ASSERT_EQ(ours.size(), reference.size());
+        ASSERT_EQ(items(ours), items(reference)) << "after step " << step;
+    }
+}
+
+TEST(XMLElementStorage, ListsKeepTheFirstOfEqualKeysAndCompareByContent)
+{
+    const dtpXMLElement::AttributeMap listed = {{L"b", L"1"}, {L"a", L"2"}, {L"b", L"3"}};
+    const Reference reference = {{L"b", L"1"}, {L"a", L"2"}, {L"b", L"3"}};
+    EXPECT_EQ(items(listed), items(reference));
+    const dtpXMLElement::AttributeMap ranged(reference.begin(), reference.end());
+    EXPECT_TRUE(ranged == listed);
+    dtpXMLElement::AttributeMap assigned;
+    assigned = {{L"a", L"2"}};
+    EXPECT_FALSE(assigned == listed);
+    EXPECT_EQ(listed.at(L"a"), L"2");
+    EXPECT_THROW(listed.at(L"c"), std::out_of_range);
+
+    dtpXMLElement e(L"e");
+    e.fAttributes = listed;
+    EXPECT_EQ(e.toString(dtpXMLElement::kEmptyElement), L"<e a=\"2\" b=\"1\" />");
+    EXPECT_EQ(e.getAttributeRef(L"b"), L"1");
+}
+
+// The one-pass reader takes texts whose tags all balance; anything after the
+// top element sends a text to the general reader. A trailing "<>" is such a
+// thing and adds nothing to the tree, so both readers must agree on each
+// text here.
+TEST(XMLElementStorage, OnePassReaderGivesWhatTheGeneralReaderGives)
+{
+    const std::vector<std::wstring> texts = {
+        L"<a/>",
+        L"<a></a>",
+        L"<a x=\"1\" y=\"&lt;&amp;&quot;\" ><b/><c z=\"2\" >text &amp; more</c> tail </a>",
+        L"<a>\n\t<b>\n\t\t<c/>\n\t</b>\n\t<b k=\"v\" />\n</a>\n",
+        L"<a><a><a/></a><a>x > y</a></a>",
+        L"<table H=\"10\" ><tr><td TS=\"Body\" >&lt;ParaStyle:Body&gt;Item</td></tr></table>",
+        L"<a x=\u201C1\u201D ><b y=\"a b\" z = \"c\" /></a>",
+        L"<a x y=\"1\" ><b/></a>",
+        L"<r \u00e9=\"1\" ><s/></r>",
+        L"<a><b></b><b/><b>  </b></a>   ",
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::wstring& text = texts[i];
+        dtpXMLElement balanced;
+        balanced.parse(text);
+        dtpXMLElement general;
+        std::wstring trailing = text;
+        while (!trailing.empty() && iswspace(static_cast<wint_t>(trailing.back())))
+            trailing.pop_back();
+        general.parse(trailing + L"<>");
+        EXPECT_EQ(dump(balanced), dump(general)) << "text " << i;
+    }
+}
+
+// Random trees as the writers write them, with text, stray '>' and line
+// breaks between the tags.
+TEST(XMLElementStorage, OnePassReaderAgreesOnWrittenTrees)
+{
+    std::mt19937 random(7);
+    auto word = [&](std::wstring_view letters) {
+        std::wstring w;
+        for (size_t n = 1 + random() % 5; n > 0; --n)
+            w += letters[random() % letters.size()];
+        return w;
+    };
+    const std::vector<std::wstring> between = {L" ", L"\n\t", L"text", L"&amp;", L">", L"\u00e9"};
+    for (int round = 0; round < 300; ++round) {
+        std::function<dtpXMLElement(int)> tree = [&](int depth) {
+            dtpXMLElement e(word(L"abAB1"));
+            for (size_t a = random() % 4; a > 0; --a)
+                e.setAttribute(word(L"xyXY"), word(L"ab &<>\"'\u201C\u00AB"));
+            for (size_t c = depth > 0 ? random() % 4 : 0; c > 0; --c)
+                e.addChild(tree(depth - 1));
+            return e;
+        };
+        const dtpXMLElement root = tree(1 + round % 5);
+        std::wstring text = random() % 2 ? root.toString(dtpXMLElement::kWholeTree) : root.toIndentedString(0);
+        // Not after the last tag: a text must end with one.
+        for (size_t at = text.find(L'>'); at < text.rfind(L'>'); at = text.find(L'>', at + 1)) {
+            if (random() % 4 == 0)
+                text.insert(at + 1, between[random() % between.size()]);
+        }
+        dtpXMLElement balanced;
+        balanced.parse(text);
+        ASSERT_EQ(balanced.toString(dtpXMLElement::kWholeTree), root.toString(dtpXMLElement::kWholeTree));
+        dtpXMLElement general;
+        general.parse(text + L"<>");
+        ASSERT_EQ(dump(balanced), dump(general)) << "round " << round;
+    }
+}
+
+// Values made only of characters written as long entities grow the text
+// far past the writer's first estimate.
+TEST(XMLElementStorage, WriterGrowsPastItsEstimateForEscapedValues)
+{
+    dtpXMLElement root(L"root");
+    std::wstring expected = L"<root >";
+    for (int i = 0; i < 300; ++i) {
+        dtpXMLElement child(L"c");
+        child.setAttribute(L"q", std::wstring(100 + i, L'\u201C'));
+        child.setAttribute(L"v", std::wstring(i % 3, L'<') + L"x");
+        root.addChild(child);
+        std::wstring quotes;
+        for (int k = 0; k < 100 + i; ++k)
+            quotes += L"&#8220;";
+        std::wstring less;
+        for (int k = 0; k < i % 3; ++k)
+            less += L"&lt;";
+        expected += L"<c q=\"" + quotes + L"\" v=\"" + less + L"x\" />";
+    }
+    expected += L"</root>";
+    EXPECT_EQ(root.toString(dtpXMLElement::kWholeTree), expected);
+
+    dtpXMLElement again;
+    again.parse(expected);
+    EXPECT_EQ(again.toString(dtpXMLElement::kWholeTree), expected);
+    ASSERT_EQ(again.fChildren.size(), 300u);
+    EXPECT_EQ(again.fChildren[5].getAttributeRef(L"q"), std::wstring(105, L'\u201C'));
+
+    const std::wstring indented = root.toIndentedString(2);
+    EXPECT_EQ(indented.substr(0, 9), L"\t\t<root >");
+    EXPECT_EQ(indented.substr(indented.size() - 10), L"\t\t</root>\n");
+}
+
+} // namespace
