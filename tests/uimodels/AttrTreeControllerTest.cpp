@@ -85,20 +85,36 @@ TEST_F(AttrTreeController, EachPriceTypeGetsItsFourPartsAtOnce)
 
 TEST_F(AttrTreeController, ExpandingAReferenceCategoryAgainDropsTheReferenceAttributesBuiltBelow)
 {
+    logic().fRefAttributes[L"RT-IMG"] = {attr(L"A-ALT", L"Alt text")};
+    struct Case {
+        int32_t category;
+        const wchar_t* name;
+        const wchar_t* firstID;
+        std::vector<std::wstring> types;
+        std::vector<std::wstring> attributes;
+    };
+    const Case cases[] = {
+        {0, L"Assets", L"RT-IMG", {L"Image", L"Logo"}, {L"Alt text"}},
+        {1, L"Products", L"RT-ACC", {L"Accessory", L"Spare part"}, {L"Name", L"Price"}},
+    };
     controller().getRootPath();
     EXPECT_FALSE(controller().expandNode({4}));
-    EXPECT_TRUE(controller().expandNode({4, 1}));
-    EXPECT_EQ(nameAt({4, 1}), L"Products");
-    ASSERT_EQ(childNames(model(), {4, 1}), std::vector<std::wstring>({L"Accessory", L"Spare part"}));
-    EXPECT_EQ(model().getNode({4, 1, 0}).fKind, 1);
-    EXPECT_TRUE(controller().expandNode({4, 1, 0}));
-    EXPECT_EQ(childNames(model(), {4, 1, 0}), std::vector<std::wstring>({L"Name", L"Price"}));
+    for (const Case& c : cases) {
+        const dtpIntPath category{4, c.category};
+        const dtpIntPath first{4, c.category, 0};
+        EXPECT_TRUE(controller().expandNode(category));
+        EXPECT_EQ(nameAt(category), c.name);
+        ASSERT_EQ(childNames(model(), category), c.types);
+        EXPECT_EQ(model().getNode(first).fKind, 1);
+        EXPECT_TRUE(controller().expandNode(first));
+        EXPECT_EQ(childNames(model(), first), c.attributes);
 
-    controller().expandNode({4, 1});
-    EXPECT_EQ(idAt({4, 1, 0}), L"RT-ACC");
-    EXPECT_EQ(model().getNode({4, 1, 0}).fChildCount, 0);
-    EXPECT_FALSE(model().holds({4, 1, 0, 0}));
-    EXPECT_FALSE(model().holds({4, 1, 0, 1}));
+        controller().expandNode(category);
+        EXPECT_EQ(idAt(first), c.firstID);
+        EXPECT_EQ(childNames(model(), category), c.types);
+        EXPECT_EQ(model().getNode(first).fChildCount, 0);
+        EXPECT_FALSE(model().holds(dtpIntPath::child(first, 0)));
+    }
 }
 
 TEST_F(AttrTreeController, AReferenceAttributeShowsItsOwnNameAndNamesItsReferenceType)
