@@ -7,17 +7,6 @@
 
 #include <cwchar>
 
-int dtpTableTypeDetail::print(std::FILE* stream) const
-{
-    return std::fwprintf(stream, L"dtpTableTypeDetail(%ls, %ls, %ls)\n", fStatus.c_str(), fID.fID.c_str(),
-                         fName.c_str());
-}
-
-std::wstring dtpTableTypeDetail::toString() const
-{
-    return L"dtpTableTypeDetail(" + fStatus + L", " + fID.fID + L", " + fName + L")";
-}
-
 dtpTableTypeInterface& dtpTableTypeInterface::instance()
 {
     static dtpTableTypeInterface service;

@@ -55,22 +55,39 @@ public:
         auto found = ids.empty() ? gLogic.fObjectTypes.end() : gLogic.fObjectTypes.find(ids.front());
         return found == gLogic.fObjectTypes.end() ? std::vector<dtpObjectTypeDetail>() : found->second;
     }
-    dtpUserTypeDetail getUserTypeDetail(const dtpContextID&, const dtpWorkspaceID&,
-                                        const dtpUserTypeDetail::ID&) override
+    dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpUserTypeDetail::ID& type) override
     {
-        return note("getUserTypeDetail"), dtpUserTypeDetail();
+        note("getUserTypeDetail");
+        if (gLogic.fAttributes)
+            return gLogic.fAttributes->getUserTypeDetail(context, workspace, type);
+        auto found = gLogic.fUserTypes.find(type.fID);
+        return found == gLogic.fUserTypes.end() ? dtpUserTypeDetail() : found->second;
     }
-    const std::vector<dtpAttributeDetail>& getAssetReferenceList(const dtpContextID&) override { return none(); }
-    const std::vector<dtpAttributeDetail>& getProductReferenceList(const dtpContextID&) override { return none(); }
-    const std::vector<dtpAttributeDetail>& getClassificationReferenceList(const dtpContextID&) override
+    const std::vector<dtpAttributeDetail>& getAssetReferenceList(const dtpContextID& c) override
     {
-        return none();
+        return references(0, c);
     }
-    const std::vector<dtpAttributeDetail>& getEntityReferenceList(const dtpContextID&) override { return none(); }
-    std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID&, const dtpWorkspaceID&,
-                                                     const dtpDB_ID&) override
+    const std::vector<dtpAttributeDetail>& getProductReferenceList(const dtpContextID& c) override
     {
-        return {};
+        return references(1, c);
+    }
+    const std::vector<dtpAttributeDetail>& getClassificationReferenceList(const dtpContextID& c) override
+    {
+        return references(2, c);
+    }
+    const std::vector<dtpAttributeDetail>& getEntityReferenceList(const dtpContextID& c) override
+    {
+        return references(3, c);
+    }
+    std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                     const dtpDB_ID& type) override
+    {
+        note("getRefAttributes");
+        if (gLogic.fAttributes)
+            return gLogic.fAttributes->getRefAttributes(context, workspace, type);
+        auto found = gLogic.fRefAttributes.find(type.fID);
+        return found == gLogic.fRefAttributes.end() ? std::vector<dtpAttributeDetail>() : found->second;
     }
     std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) override
     {
@@ -103,15 +120,25 @@ public:
         auto found = gLogic.fPaths.find(request.fObject.fObjectID);
         return found == gLogic.fPaths.end() ? std::vector<std::vector<dtpObjectDetail>>() : found->second;
     }
-    dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID&, const dtpContextID&, const dtpWorkspaceID&,
-                                                    bool) override
+    dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID& group, const dtpContextID& context,
+                                                    const dtpWorkspaceID& workspace, bool recurse) override
     {
-        return {};
+        note("getAttributeGroupDetail");
+        gLogic.fGroupRequests.push_back(group.fID + (recurse ? L"|1" : L"|0"));
+        if (gLogic.fAttributes)
+            return gLogic.fAttributes->getAttributeGroupDetail(group, context, workspace, recurse);
+        auto found = gLogic.fGroups.find(group.fID);
+        return found == gLogic.fGroups.end() ? dtpAttributeGroupDetail() : found->second;
     }
-    dtpAttributeGroupDetail getPathForTemplate(const std::wstring&, bool, const dtpContextID&,
-                                               const dtpWorkspaceID&) override
+    dtpAttributeGroupDetail getPathForTemplate(const std::wstring& id, bool isGroup, const dtpContextID& context,
+                                               const dtpWorkspaceID& workspace) override
     {
-        return {};
+        note("getPathForTemplate");
+        gLogic.fTemplatePathRequests.push_back(id);
+        if (gLogic.fAttributes)
+            return gLogic.fAttributes->getPathForTemplate(id, isGroup, context, workspace);
+        auto found = gLogic.fTemplatePaths.find(id + (isGroup ? L"|1" : L"|0"));
+        return found == gLogic.fTemplatePaths.end() ? dtpAttributeGroupDetail() : found->second;
     }
     std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams&) override { return {}; }
     void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -130,10 +157,14 @@ public:
         static std::map<std::wstring, std::wstring> names;
         return names.emplace(attribute.fID, attribute.fID).first->second;
     }
-    std::vector<dtpTransformation> getTransformations(const dtpContextID&, const dtpWorkspaceID&,
-                                                      const std::wstring&, bool) override
+    std::vector<dtpTransformation> getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                      const std::wstring& type, bool isAttribute) override
     {
-        return {};
+        note("getTransformations");
+        if (gLogic.fAttributes)
+            return gLogic.fAttributes->getTransformations(context, workspace, type, isAttribute);
+        auto found = gLogic.fTransformations.find(type + (isAttribute ? L"|1" : L"|0"));
+        return found == gLogic.fTransformations.end() ? std::vector<dtpTransformation>() : found->second;
     }
     std::vector<dtpTaskInfo> getTaskList(const std::wstring& version) override
     {
@@ -176,10 +207,14 @@ public:
     bool createTag(const host::UIDRef&, int32_t, int32_t, int32_t, const dtpRef&) override { return false; }
     bool sendObjectLinkToClient(const dtpTOVAPageItemDataHolder&) override { return false; }
     dtpTOVAPageItemDataHolder getTextRangeTagData(const host::UIDRef&, int32_t, int32_t) override { return {}; }
-    std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID&, const dtpWorkspaceID&,
-                                                       const std::wstring&) override
+    std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                       const std::wstring& parent) override
     {
-        return {};
+        note("getTableTypeDetail");
+        if (gLogic.fAttributes)
+            return gLogic.fAttributes->getTableTypeDetail(context, workspace, parent);
+        auto found = gLogic.fTableTypes.find(parent);
+        return found == gLogic.fTableTypes.end() ? std::vector<dtpTableTypeDetail>() : found->second;
     }
     void flushDocumentCache() override {}
     int32_t getObjectTypeKind(const std::wstring& type) override
@@ -229,10 +264,10 @@ public:
 
 private:
     static void note(const char* call) { gLogic.fCalls.push_back(call); }
-    static const std::vector<dtpAttributeDetail>& none()
+    static const std::vector<dtpAttributeDetail>& references(int kind, const dtpContextID& context)
     {
-        static std::vector<dtpAttributeDetail> empty;
-        return empty;
+        note("getReferenceList");
+        return gLogic.fAttributes ? gLogic.fAttributes->getReferenceList(kind, context) : gLogic.fReferences[kind];
     }
 };
 CREATE_PMINTERFACE(FakeLogicCmd, 0xa7bf1);

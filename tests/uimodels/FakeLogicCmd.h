@@ -4,10 +4,12 @@
 
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpObjectDetail.h"
+#include "logic/core/dtpTransformation.h"
 #include "logic/server/dtpAttributeGroupDetail.h"
 #include "logic/server/dtpContextDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectTypeInterface.h"
+#include "logic/server/dtpTableTypeInterface.h"
 #include "logic/server/dtpTaskInterface.h"
 #include "logic/server/dtpWorkspaceDetail.h"
 
@@ -34,6 +36,30 @@ public:
     virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
 };
 
+// The attribute structure behind the fake: canned (FakeLogic's maps) unless a
+// test puts the logic's own services here.
+class AttributeBackend {
+public:
+    virtual ~AttributeBackend() = default;
+    virtual dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID& group, const dtpContextID& context,
+                                                            const dtpWorkspaceID& workspace, bool recurse) = 0;
+    virtual dtpAttributeGroupDetail getPathForTemplate(const std::wstring& typeID, bool isGroup,
+                                                       const dtpContextID& context, const dtpWorkspaceID& workspace) = 0;
+    virtual dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                const dtpUserTypeDetail::ID& userType) = 0;
+    // 0 assets, 1 products, 2 classifications, 3 entities.
+    virtual const std::vector<dtpAttributeDetail>& getReferenceList(int kind, const dtpContextID& context) = 0;
+    virtual std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID& context,
+                                                             const dtpWorkspaceID& workspace,
+                                                             const dtpDB_ID& referenceType) = 0;
+    virtual std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID& context,
+                                                               const dtpWorkspaceID& workspace,
+                                                               const std::wstring& parentID) = 0;
+    virtual std::vector<dtpTransformation> getTransformations(const dtpContextID& context,
+                                                              const dtpWorkspaceID& workspace,
+                                                              const std::wstring& typeID, bool isAttribute) = 0;
+};
+
 struct FakeLogic {
     bool fConnected = false;
     std::string fBuild;             // empty: the UI's own build text
@@ -55,6 +81,21 @@ struct FakeLogic {
     std::vector<std::wstring> fTaskListVersions;  // the version of each task list read
     std::vector<std::wstring> fReleases;          // "task|cancel|n variables|note" of each release
     LogicBackend* fBackend = nullptr;             // not owned
+    // The attribute structure: groups by ID ("" the root), the paths that
+    // getPathForTemplate answers by "ID|isGroup", user types by ID,
+    // reference types per kind, reference attributes by reference type,
+    // table types by parent, transformations by "typeID|isAttribute"; and
+    // what was asked ("ID|recurse" per group read, the ID per path read).
+    std::map<std::wstring, dtpAttributeGroupDetail> fGroups;
+    std::map<std::wstring, dtpAttributeGroupDetail> fTemplatePaths;
+    std::map<std::wstring, dtpUserTypeDetail> fUserTypes;
+    std::vector<dtpAttributeDetail> fReferences[4];
+    std::map<std::wstring, std::vector<dtpAttributeDetail>> fRefAttributes;
+    std::map<std::wstring, std::vector<dtpTableTypeDetail>> fTableTypes;
+    std::map<std::wstring, std::vector<dtpTransformation>> fTransformations;
+    std::vector<std::wstring> fGroupRequests;
+    std::vector<std::wstring> fTemplatePathRequests;
+    AttributeBackend* fAttributes = nullptr;  // not owned
 
     int count(const std::string& call) const;
 };

@@ -1,6 +1,6 @@
 // The trees against the TOVA test server: the fake command interface hands
 // the tree reads to the logic's own services, as the logic plug-in does.
-#include "tests/server/ServerTestSupport.h"
+#include "tests/uimodels/LiveUIModelsFixture.h"
 #include "tests/uimodels/TreeViewAdaptors.h"
 
 #include "host/Session.h"
@@ -19,45 +19,6 @@
 
 
 namespace {
-
-class ServiceBackend : public LogicBackend {
-public:
-    std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) override
-    {
-        return fOperations.getObjectDetails(requests);
-    }
-    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override
-    {
-        return fOperations.getPathsToObject(request);
-    }
-    void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                             const std::set<dtpAttribID>& attributes) override
-    {
-        dtpAttributeGroupInterface::instance().cacheAttributeNames(context, workspace, attributes);
-    }
-    const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                         const dtpAttribID& attribute) override
-    {
-        return dtpAttributeGroupInterface::instance().getAttributeName(context, workspace, attribute);
-    }
-    std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID) override
-    {
-        return dtpTaskInterface::instance().getTaskList(versionID);
-    }
-    dtpTaskInfo lockTask(const dtpTaskInfo::ID& task) override { return dtpTaskInterface::instance().lockTask(task); }
-    dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel, const std::vector<dtpTaskInfo::Variable>& variables,
-                            const std::wstring& note) override
-    {
-        return dtpTaskInterface::instance().releaseTask(task, cancel, variables, note);
-    }
-    dtpVersionDetail getVersionDetail(const std::wstring& versionID) override
-    {
-        return dtpVersionMappingService::service().getVersionDetail(versionID);
-    }
-
-private:
-    dtpObjectRetrievalOperations fOperations;
-};
 
 class PanelHooks : public dtpUIHooks {
 public:
@@ -83,30 +44,20 @@ public:
     std::vector<int32_t> fModes;
 };
 
-class LiveTrees : public servertest::LiveServerTest {
+class LiveTrees : public LiveUIModelsTest {
 protected:
     void SetUp() override
     {
-        LiveServerTest::SetUp();
-        connect(httpServer());
-        host::SessionOptions options;
-        options.processFolder = fRoot + "/process";
-        options.homeFolder = fPlatform.fHome;
-        host::Session::Start(options);
-        installFakeLogic();
-        fakeLogic().fConnected = true;
-        fakeLogic().fMainWorkspace = L"WS-MAIN";
-        fakeLogic().fBackend = &fBackend;
-        fHookScope = std::make_unique<dtpScopedUIHooks>(fHooks);
-        fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
+        fPanels = &fHooks;
+        fLogicBackend = &fBackend;
+        LiveUIModelsTest::SetUp();
         fModelScope = std::make_unique<dtpScopedTreeModel>(fModel);
         fTree = std::make_unique<dtpTreeController>();
         fTreeScope = std::make_unique<dtpScopedTreeController>(*fTree);
         fPublications = std::make_unique<dtpPublicationTreeController>();
         fPublicationScope = std::make_unique<dtpScopedPublicationTreeController>(*fPublications);
         dtpPublicationTreeModel::panelModel().clear();
-        fFacade.setContextWorkspace(L"V-BASE", dtpContextID(L"CTX-EN"), false, true, false);
-        sHttp->reset();
+        makeBaseVersionCurrent();
     }
     void TearDown() override
     {
@@ -116,11 +67,7 @@ protected:
         fTreeScope.reset();
         fTree.reset();
         fModelScope.reset();
-        fFacadeScope.reset();
-        fHookScope.reset();
-        removeFakeLogic();
-        host::Session::Stop();
-        LiveServerTest::TearDown();
+        LiveUIModelsTest::TearDown();
     }
     void options(int32_t attributes, bool tables, bool assets, bool ids)
     {
@@ -151,11 +98,8 @@ protected:
         return node;
     }
 
-    ServiceBackend fBackend;
+    LiveServiceBackend fBackend;
     PanelHooks fHooks;
-    std::unique_ptr<dtpScopedUIHooks> fHookScope;
-    dtpUIDBFacade fFacade;
-    std::unique_ptr<dtpScopedUIDBFacade> fFacadeScope;
     dtpTreeModel fModel;
     std::unique_ptr<dtpScopedTreeModel> fModelScope;
     std::unique_ptr<dtpTreeController> fTree;

@@ -62,6 +62,9 @@ CASES = [
     ("AttributeGroupWS", "attrib", "getAttributeGroup",
      U1 + "<groupID_2>AG-BASIC</groupID_2><contextID_3>CTX-EN</contextID_3><workspaceID_4>WS-MAIN</workspaceID_4>"
      "<recurse_5>true</recurse_5>", ["<id>AG-TECH</id>", "<id>A-WEIGHT</id>", "<status>OK</status>"]),
+    ("AttributeGroupWS", "attrib", "getAttributeGroup",
+     U1 + "<groupID_2></groupID_2><contextID_3>CTX-EN</contextID_3><workspaceID_4>WS-MAIN</workspaceID_4>"
+     "<recurse_5>false</recurse_5>", ["<id>AG-ROOT</id>", "<id>AG-MEDIA</id>", "<status>OK</status>"]),
     ("AttributeGroupWS", "attrib", "getAttributeDetails",
      U1 + "<contextID_2>CTX-EN</contextID_2><workspaceID_3>WS-MAIN</workspaceID_3>"
      "<attribIDArray_4><value>A-NAME</value><value>A-NOTE</value></attribIDArray_4>",

@@ -63,6 +63,8 @@ class Catalogue:
         self.transformations = attributes["transformations"]
         self.reference_types = attributes["referenceTypes"]
         self.ref_attributes = attributes["refAttributes"]
+        # The group a request with an empty group ID reads.
+        self.root_group = attributes.get("rootGroup", "")
         self.assets = _load(self.folder, "assets.json")["assets"]
         tables = _load(self.folder, "tables.json")
         self.tables = tables["tables"]

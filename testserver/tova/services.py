@@ -297,9 +297,10 @@ class Answers:
 
     def attrib_getAttributeGroup(self, user, p):
         error = self._scope_error(p["contextID_3"], p["workspaceID_4"])
-        if error or p["groupID_2"] not in self.cat.groups:
+        group_id = p["groupID_2"] or self.cat.root_group
+        if error or group_id not in self.cat.groups:
             return {"id": p["groupID_2"], "name": "", "status": error or "Unknown attribute group '%s'" % p["groupID_2"]}
-        return self._group(p["groupID_2"], p["recurse_5"])
+        return self._group(group_id, p["recurse_5"])
 
     def attrib_getAttributeDetails(self, user, p):
         ids = (p.get("attribIDArray_4") or {}).get("value", [])
