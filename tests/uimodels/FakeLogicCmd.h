@@ -32,6 +32,9 @@ public:
     virtual dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
                                     const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) = 0;
     virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
+    // The connection's lists; null leaves the fake's own.
+    virtual const std::vector<dtpContextDetail>* getContextDetail() { return nullptr; }
+    virtual const std::vector<dtpWorkspaceDetail>* getWorkspaceDetail() { return nullptr; }
 };
 
 struct FakeLogic {
