@@ -4,6 +4,7 @@
 #include "host/Documents.h"
 #include "host/FactoryList.h"
 #include "host/LayoutModel.h"
+#include "host/Session.h"
 #include "host/text/TextStream.h"
 
 #include <algorithm>
@@ -176,8 +177,7 @@ public:
 };
 
 // A new document gets the default paragraph style and the three swatches.
-void makeDefaults(IDataBase* db) {
-    auto table = TextUtils::QueryStyleTable(db);
+void fillDefaults(IDataBase* db, IStyleTable* table) {
     if (!table || table->GetDefaultParaStyleUID().IsValid()) return;
     UID style = db->NewObject(kStyleBoss);
     model::Get<IStyleInfo>(db, style)->Set(PMString(kDefaultParaStyleName, PMString::kDontTranslateDuringCall),
@@ -192,6 +192,8 @@ void makeDefaults(IDataBase* db) {
         table->AddSwatch(sw);
     }
 }
+
+void makeDefaults(IDataBase* db) { fillDefaults(db, TextUtils::QueryStyleTable(db).get()); }
 
 }  // namespace
 
@@ -238,6 +240,7 @@ const BossRegistration sStyleClasses[] = {
      {{kTextTargetIID, ImplementationID(kTextTargetImpl)}, {kParaStyleSuiteIID, ImplementationID(kParaStyleSuiteImpl)}}},
 };
 const AddInRegistration sStyleTable(kDocWorkspaceBoss, kStyleTableIID, ImplementationID(kStyleTableImpl));
+const AddInRegistration sWorkspaceStyles(kWorkspaceBoss, kStyleTableIID, ImplementationID(kStyleTableImpl));
 const AddInRegistration sFill(kPageItemBoss, kFillDataIID, ImplementationID(kFillDataImpl));
 struct Hooks {
     Hooks() { model::AddHooks({&makeDefaults, nullptr, nullptr}); }
@@ -252,6 +255,21 @@ InterfacePtr<IStyleTable> QueryStyleTable(IDataBase* db) {
     if (!db) return {};
     InterfacePtr<IDocument> doc(UIDRef(db, db->GetRootUID()), kDocumentIID);
     return doc ? InterfacePtr<IStyleTable>(doc->GetDocWorkSpace(), kStyleTableIID) : InterfacePtr<IStyleTable>();
+}
+
+InterfacePtr<IStyleTable> QueryWorkspaceStyleTable() {
+    Session* session = Session::Get();
+    IDataBase* db = session ? session->GetWorkspaceDataBase() : nullptr;
+    if (!db) return {};
+    InterfacePtr<IStyleTable> table(UIDRef(db, db->GetRootUID()), kStyleTableIID);
+    if (table && !table->GetDefaultParaStyleUID().IsValid()) {
+        // Made on first use, like the defaults of a new document.
+        const bool building = db->IsBuilding();
+        db->SetBuilding(true);
+        text::fillDefaults(db, table.get());
+        db->SetBuilding(building);
+    }
+    return table;
 }
 
 UID FindStyle(IDataBase* db, StyleKind kind, const PMString& name) {

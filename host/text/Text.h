@@ -326,6 +326,9 @@ std::vector<UID> AllStories(IDataBase* db);
 UID FindStyle(IDataBase* db, StyleKind kind, const PMString& name);
 UID FindSwatch(IDataBase* db, const PMString& name);
 InterfacePtr<IStyleTable> QueryStyleTable(IDataBase* db);
+// The application's own styles (its defaults for new documents), on the
+// session's workspace; they start as a new document's do.
+InterfacePtr<IStyleTable> QueryWorkspaceStyleTable();
 }  // namespace TextUtils
 
 }  // namespace host

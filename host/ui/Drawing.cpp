@@ -29,12 +29,24 @@ struct ThemeColor {
 constexpr ThemeColor kTheme[] = {
     {0, {1.0, 1.0, 1.0}},  {3, {0.85, 0.85, 0.85}}, {9, {0.5, 0.5, 0.5}},  {12, {0.2, 0.2, 0.6}},
     {16, {0.2, 0.4, 0.8}}, {17, {1.0, 1.0, 1.0}},    {55, {0.0, 0.0, 0.0}},
+    {14, {1.0, 0.9, 0.5}},  // highlighted labels
 };
+
+// Colours a test has changed, as when the user switches the theme.
+std::map<std::int32_t, IInterfaceColors::RealRGB>& themeOverrides() {
+    static auto* o = new std::map<std::int32_t, IInterfaceColors::RealRGB>;
+    return *o;
+}
 
 class InterfaceColorsImpl : public CPMUnknown<IInterfaceColors> {
 public:
     using CPMUnknown::CPMUnknown;
     bool GetRealRGBColor(std::int32_t index, RealRGB& out) const override {
+        const auto changed = themeOverrides().find(index);
+        if (changed != themeOverrides().end()) {
+            out = changed->second;
+            return true;
+        }
         for (const ThemeColor& c : kTheme)
             if (c.index == index) {
                 out = c.rgb;
@@ -355,5 +367,19 @@ void SetShiftKeyPressed(bool pressed) { host::SetShiftKeyPressed(pressed); }
 AcquireWaitCursor::AcquireWaitCursor() { ++queues().waitCursors; }
 AcquireWaitCursor::~AcquireWaitCursor() = default;
 int AcquireWaitCursor::TimesShown() { return queues().waitCursors; }
+
+ScopedInterfaceColor::ScopedInterfaceColor(std::int32_t index, const IInterfaceColors::RealRGB& rgb) : fIndex(index) {
+    auto& o = themeOverrides();
+    const auto before = o.find(index);
+    fHadBefore = before != o.end();
+    if (fHadBefore) fBefore = before->second;
+    o[index] = rgb;
+}
+ScopedInterfaceColor::~ScopedInterfaceColor() {
+    if (fHadBefore)
+        themeOverrides()[fIndex] = fBefore;
+    else
+        themeOverrides().erase(fIndex);
+}
 
 }  // namespace host

@@ -203,4 +203,18 @@ public:
     static int TimesShown();
 };
 
+// Changes one interface colour while in scope, as a theme switch does.
+class ScopedInterfaceColor {
+public:
+    ScopedInterfaceColor(std::int32_t index, const IInterfaceColors::RealRGB& rgb);
+    ~ScopedInterfaceColor();
+    ScopedInterfaceColor(const ScopedInterfaceColor&) = delete;
+    ScopedInterfaceColor& operator=(const ScopedInterfaceColor&) = delete;
+
+private:
+    std::int32_t fIndex;
+    bool fHadBefore = false;
+    IInterfaceColors::RealRGB fBefore;
+};
+
 }  // namespace host

@@ -276,6 +276,10 @@ public:
     }
     void Clear(bool invalidate, bool notify) override {
         if (fItems.empty()) return;
+        // An emptied list has nothing selected; entries added later must
+        // not inherit the old selection's index.
+        InterfacePtr<IDropDownListController> selection(this, kDropDownListControllerIID);
+        if (selection) selection->Deselect(false, false);
         fItems.clear();
         changed(this, invalidate, notify, kStringListChangedMessage, kDefaultIID);
     }

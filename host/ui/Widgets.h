@@ -176,4 +176,18 @@ void Notify(const IPMUnknown* widget, ClassID change, PMIID protocol, void* chan
 void InvalidateWidget(const IPMUnknown* widget);
 }  // namespace WidgetUtils
 
+// A static text that paints its own background before the host draws its
+// text; the background gets the port it is drawn through (null when the
+// host could not make one).
+class AGMOwnerDrawnStaticTextView : public CControlView {
+public:
+    using CControlView::CControlView;
+    void Draw(IGraphicsPort& port) override {
+        DrawBackgroundFill(&port);
+        CControlView::Draw(port);
+    }
+    virtual void DrawBackgroundFill(IGraphicsPort* /*port*/) {}
+};
+
 }  // namespace host
+

@@ -142,7 +142,7 @@ TEST_F(LoginTest, AnIdenticalLoginInsideTheWindowSendsNothingAndOneAfterItLogsIn
     EXPECT_TRUE(login(httpsServer()));
     EXPECT_EQ(count("auth:authenticate"), 2);
     EXPECT_EQ(observer.fChanges, 2);
-    EXPECT_EQ(dtpDBInterface::instance().getContexts().size(), 3u);
+    EXPECT_EQ(dtpDBInterface::instance().getContexts().size(), 5u);
 
     // Another user, even inside the window, is a new login that every cache hears of.
     fPlatform.fServerSession = true;
@@ -189,9 +189,9 @@ TEST_F(LoginTest, ContextsAndWorkspacesLoadLazilyOncePerConnection)
 
     EXPECT_EQ(facade.getContextName(dtpContextID(L"CTX-DE")), L"Deutsch");
     EXPECT_EQ(facade.getContextName(dtpContextID(L"CTX-XX")), L"");
-    EXPECT_EQ(facade.getContexts().size(), 3u);
+    EXPECT_EQ(facade.getContexts().size(), 5u);
     EXPECT_EQ(facade.getWorkspaceName(dtpWorkspaceID(L"WS-2025")), L"Archive 2025");
-    EXPECT_EQ(facade.getWorkspaces().size(), 3u);
+    EXPECT_EQ(facade.getWorkspaces().size(), 5u);
     EXPECT_EQ(count("context:getContextList"), 1);
     EXPECT_EQ(count("workspace:getWorkspaceList"), 1);
 
@@ -204,7 +204,7 @@ TEST_F(LoginTest, ContextsAndWorkspacesLoadLazilyOncePerConnection)
     EXPECT_EQ(fPlatform.alertsWith(L"busy"), 1);
 
     facade.reauthenticate();
-    EXPECT_EQ(facade.getContexts().size(), 3u);
+    EXPECT_EQ(facade.getContexts().size(), 5u);
     EXPECT_EQ(count("auth:authenticate"), 3);
 }
 

@@ -45,8 +45,8 @@ protected:
 TEST_F(RecordingTest, TrafficIsRecordedReadablyWithoutCredentialsAndPlayedBackWithoutASocket)
 {
     for (const std::wstring& server : {httpServer(), httpsServer()}) {
-        ASSERT_EQ(dtpContextInterface::getContextList(record(server)).size(), 3u);
-        ASSERT_EQ(dtpWorkspaceInterface::getWorkspaceList(record(server)).size(), 3u);
+        ASSERT_EQ(dtpContextInterface::getContextList(record(server)).size(), 5u);
+        ASSERT_EQ(dtpWorkspaceInterface::getWorkspaceList(record(server)).size(), 5u);
     }
     std::string requests = joined("_Request.txt");
     std::string responses = joined("_Response.txt");
@@ -64,10 +64,10 @@ TEST_F(RecordingTest, TrafficIsRecordedReadablyWithoutCredentialsAndPlayedBackWi
     int calls = count("context:getContextList");
     for (const std::wstring& server : {std::wstring(L"127.0.0.1:1"), std::wstring(L"https://127.0.0.1:1")}) {
         std::vector<dtpContextDetail> contexts = dtpContextInterface::getContextList(record(server));
-        ASSERT_EQ(contexts.size(), 3u);
+        ASSERT_EQ(contexts.size(), 5u);
         EXPECT_EQ(contexts[1].fName, L"Deutsch");
         std::vector<dtpWorkspaceDetail> workspaces = dtpWorkspaceInterface::getWorkspaceList(record(server));
-        ASSERT_EQ(workspaces.size(), 3u);
+        ASSERT_EQ(workspaces.size(), 5u);
         EXPECT_TRUE(workspaces[2].fTerminated);
     }
     EXPECT_EQ(count("context:getContextList"), calls);

@@ -72,10 +72,10 @@ TEST_F(TransportTest, ListsComeOverHTTPAndHTTPSWithTheUserDetailOfTheRecord)
         connection.user = L"editor";
         connection.password = base64Encode("Grün & \"quoted\" <pw>");
         std::vector<dtpContextDetail> contexts = dtpContextInterface::getContextList(connection);
-        ASSERT_EQ(contexts.size(), 3u) << std::string(server.begin(), server.end());
+        ASSERT_EQ(contexts.size(), 5u) << std::string(server.begin(), server.end());
         EXPECT_EQ(contexts[2].toString(), L"dtpContextDetail(OK, CTX-FR, Français)");
         std::vector<dtpWorkspaceDetail> workspaces = dtpWorkspaceInterface::getWorkspaceList(connection);
-        ASSERT_EQ(workspaces.size(), 3u);
+        ASSERT_EQ(workspaces.size(), 5u);
         EXPECT_TRUE(workspaces[2].fTerminated);
         EXPECT_FALSE(workspaces[0].fTerminated);
         EXPECT_EQ(workspaces[1].toString(), L"dtpWorkspaceDetail(OK, WS-SPRING, Spring campaign)");
@@ -125,19 +125,19 @@ TEST_F(TransportTest, TheCAFileIsWrittenOnceAndRewrittenOnceWhenDamaged)
 
     // Missing: written from the system's bundle before the first call, then used as it is.
     ASSERT_FALSE(std::filesystem::exists(caFile()));
-    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(contexts(), 5u);
     EXPECT_EQ(read(caFile()), bundle);
     auto written = std::filesystem::last_write_time(caFile());
-    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(contexts(), 5u);
     EXPECT_EQ(std::filesystem::last_write_time(caFile()), written);
 
     // Damaged: the first set-up fails, the file is kept as ".old" and written afresh.
     write(caFile(), "not a certificate\n");
-    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(contexts(), 5u);
     EXPECT_EQ(read(oldCaFile()), "not a certificate\n");
     EXPECT_EQ(read(caFile()), bundle);
     // The next first attempt succeeds and takes the old file away.
-    EXPECT_EQ(contexts(), 3u);
+    EXPECT_EQ(contexts(), 5u);
     EXPECT_FALSE(std::filesystem::exists(oldCaFile()));
     EXPECT_TRUE(fPlatform.fAlerts.empty());
 
@@ -159,7 +159,7 @@ TEST_F(TransportTest, ServersAreOnlyTrustedThroughTheBundleOrTheConfiguredCAAndT
 
     // 127.0.0.1 is in the certificate as well; "localhost" is the name.
     connection.server = wide(sHttps->baseUrl());
-    EXPECT_EQ(dtpContextInterface::getContextList(connection).size(), 3u);
+    EXPECT_EQ(dtpContextInterface::getContextList(connection).size(), 5u);
 
     // A certificate from the same CA for another host name.
     std::string cert, key;
@@ -216,7 +216,7 @@ TEST_F(TransportTest, AChangedCAFileIsHonouredOnTheNextCall)
     first.server = httpsServer();
     second.server = wide(other.localhostUrl());
     auto answers = [](const dtpDBConnection& connection) {
-        return dtpContextInterface::getContextList(connection).size() == 3;
+        return dtpContextInterface::getContextList(connection).size() == 5;
     };
     // Each switch is checked twice: the second call uses what the first loaded.
     auto expectTrusted = [&](bool firstTrusted, bool secondTrusted, const char* step) {

@@ -315,7 +315,7 @@ TEST_F(ServicesOnTheServer, LoginContextsWorkspacesAndConversionTables) {
     ASSERT_EQ(soap_call_context__getContextList(context, endpoint("ContextWS").c_str(), nullptr, &ctx, contexts), SOAP_OK)
         << fault();
     ASSERT_NE(contexts, nullptr);
-    ASSERT_EQ(contexts->value.size(), 3u);
+    ASSERT_EQ(contexts->value.size(), 5u);
     EXPECT_EQ(contexts->value[0]->id, "CTX-EN");
     EXPECT_EQ(contexts->value[0]->locale, "en_GB");
     EXPECT_EQ(contexts->value[2]->name, "Fran\xc3\xa7" "ais");
@@ -326,7 +326,7 @@ TEST_F(ServicesOnTheServer, LoginContextsWorkspacesAndConversionTables) {
               SOAP_OK)
         << fault();
     ASSERT_NE(workspaces, nullptr);
-    ASSERT_EQ(workspaces->value.size(), 3u);
+    ASSERT_EQ(workspaces->value.size(), 5u);
     EXPECT_FALSE(workspaces->value[0]->terminated);
     EXPECT_EQ(workspaces->value[2]->workspaceID, "WS-2025");
     EXPECT_TRUE(workspaces->value[2]->terminated);

@@ -38,11 +38,15 @@ public:
     const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail() override
     {
         static std::vector<dtpWorkspaceDetail> workspaces;
-        return note("getWorkspaceDetail"), workspaces;
+        note("getWorkspaceDetail");
+        const auto* live = gLogic.fBackend ? gLogic.fBackend->getWorkspaceDetail() : nullptr;
+        return live ? *live : workspaces;
     }
     const std::vector<dtpContextDetail>& getContextDetail() override
     {
-        return note("getContextDetail"), gLogic.fContexts;
+        note("getContextDetail");
+        const auto* live = gLogic.fBackend ? gLogic.fBackend->getContextDetail() : nullptr;
+        return live ? *live : gLogic.fContexts;
     }
     std::wstring getContextName(const dtpContextID& context) override { return note("getContextName"), context.fID; }
     std::wstring getWorkspaceName(const dtpWorkspaceID& workspace) override

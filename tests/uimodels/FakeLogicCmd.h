@@ -34,6 +34,9 @@ public:
     virtual dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
                                     const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) = 0;
     virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
+    // The connection's lists; null leaves the fake's own.
+    virtual const std::vector<dtpContextDetail>* getContextDetail() { return nullptr; }
+    virtual const std::vector<dtpWorkspaceDetail>* getWorkspaceDetail() { return nullptr; }
 };
 
 // The attribute structure behind the fake: canned (FakeLogic's maps) unless a
