@@ -8,9 +8,11 @@
 #include "logic/server/dtpContextDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectTypeInterface.h"
+#include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpTaskInterface.h"
 #include "logic/server/dtpWorkspaceDetail.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +34,13 @@ public:
     virtual dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
                                     const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) = 0;
     virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
+    // Accepts every write unless a backend sends it on.
+    virtual dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail)
+    {
+        dtpObjectWriteDetail written = detail;
+        written.fStatus = L"OK";
+        return written;
+    }
 };
 
 struct FakeLogic {
@@ -55,6 +64,9 @@ struct FakeLogic {
     std::vector<std::wstring> fTaskListVersions;  // the version of each task list read
     std::vector<std::wstring> fReleases;          // "task|cancel|n variables|note" of each release
     LogicBackend* fBackend = nullptr;             // not owned
+    std::vector<dtpObjectWriteDetail> fWrites;    // each write asked for
+    std::wstring fWriteRefusal;                   // non-empty: every write fails with this status
+    std::function<void(dtpObjectWriteDetail&)> fEditReply;  // changes an accepted write's reply
 
     int count(const std::string& call) const;
 };
