@@ -49,6 +49,10 @@ public:
     std::vector<dtpPlanVariant> fPriceVariants;
     std::vector<std::wstring> fMountLayers;
     std::wstring fInfo;
+
+    // True when any member differs, price variants compared recursively and
+    // mount layers in order.
+    static bool differs(const dtpPlanVariant& a, const dtpPlanVariant& b);
 };
 
 // The page plan of a planned page object.

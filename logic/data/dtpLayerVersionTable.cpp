@@ -124,3 +124,10 @@ dtpObjectDetail dtpLayerVersionTable::load(dtpLayerVersionInit& source)
     setMarketPublicationDetail(candidate);
     return candidate;
 }
+
+void dtpLayerVersionTable::setAssignFlag(bool assign)
+{
+    fAssign = assign;
+    for (Row& row : fRows)
+        recomputeApply(row);
+}

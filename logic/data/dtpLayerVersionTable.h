@@ -104,6 +104,14 @@ public:
     // none is known.
     dtpObjectDetail load(dtpLayerVersionInit& source);
 
+    bool isValidIndex(int row) const { return row >= 0 && row < getRowCount(); }
+    bool isClearContextOverride(int row) const { return getRow(row).fClearContextOverride; }
+    // Store the value as given, whatever the versions say.
+    void setApply(int row, bool value) { rowAt(row).fApply = value; }
+    void setClearContextOverride(int row, bool value) { rowAt(row).fClearContextOverride = value; }
+    // Recomputes every row's apply flag.
+    void setAssignFlag(bool assign);
+
     // Set by the layer version dialog: when fAssign is on, rows compare
     // their workspace with fAssignedWorkspace instead of their target's.
     dtpWorkspaceID fAssignedWorkspace;

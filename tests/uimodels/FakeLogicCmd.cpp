@@ -240,8 +240,19 @@ public:
     host::UIDRef createDocFromVariantPlan(const dtpObjectDetail&, const std::wstring&) override { return {}; }
     dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail) override
     {
+        note("writeObject");
+        gLogic.fWrites.push_back(detail);
+        if (!gLogic.fWriteRefusal.empty()) {
+            dtpObjectWriteDetail refused;
+            refused.fStatus = gLogic.fWriteRefusal;
+            return refused;
+        }
+        if (gLogic.fBackend)
+            return gLogic.fBackend->writeObject(detail);
         dtpObjectWriteDetail written = detail;
         written.fStatus = L"OK";
+        if (gLogic.fEditReply)
+            gLogic.fEditReply(written);
         return written;
     }
     dtpWorkspaceID getMainWorkspaceID() override { return dtpWorkspaceID(gLogic.fMainWorkspace); }

@@ -9,10 +9,12 @@
 #include "logic/server/dtpContextDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectTypeInterface.h"
+#include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpTableTypeInterface.h"
 #include "logic/server/dtpTaskInterface.h"
 #include "logic/server/dtpWorkspaceDetail.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +39,13 @@ public:
     // The connection's lists; null leaves the fake's own.
     virtual const std::vector<dtpContextDetail>* getContextDetail() { return nullptr; }
     virtual const std::vector<dtpWorkspaceDetail>* getWorkspaceDetail() { return nullptr; }
+    // Accepts every write unless a backend sends it on.
+    virtual dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail)
+    {
+        dtpObjectWriteDetail written = detail;
+        written.fStatus = L"OK";
+        return written;
+    }
 };
 
 // The attribute structure behind the fake: canned (FakeLogic's maps) unless a
@@ -99,6 +108,9 @@ struct FakeLogic {
     std::vector<std::wstring> fGroupRequests;
     std::vector<std::wstring> fTemplatePathRequests;
     AttributeBackend* fAttributes = nullptr;  // not owned
+    std::vector<dtpObjectWriteDetail> fWrites;    // each write asked for
+    std::wstring fWriteRefusal;                   // non-empty: every write fails with this status
+    std::function<void(dtpObjectWriteDetail&)> fEditReply;  // changes an accepted write's reply
 
     int count(const std::string& call) const;
 };

@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/data/dtpLayerVersionTable.h"
 
 dtpUIHooks::~dtpUIHooks() = default;
 
@@ -179,4 +180,49 @@ bool getFrontDocDataHolder(dtpTOVADocDataHolder& data)
 bool setFrontDocDataHolder(const dtpTOVADocDataHolder& data)
 {
     return dtpUIHooks::current().setFrontDocumentData(data);
+}
+
+dtpLayerVersionMap dtpUIHooks::getLayerMap()
+{
+    return dtpLayerVersionMap();
+}
+
+bool dtpUIHooks::canUpdateLayer(const std::wstring&)
+{
+    return false;
+}
+
+void dtpUIHooks::openLayerVersionUsageDialog() {}
+
+void dtpUIHooks::verifyPlansForPublication(const dtpObjectDetail&) {}
+
+bool dtpUIHooks::performLayerVersionUpdates(const dtpLayerVersionMap&, bool, int32_t, bool)
+{
+    return false;
+}
+
+dtpLayerVersionMap indtpUIDTPAdaptor::getLayerMap()
+{
+    return dtpUIHooks::current().getLayerMap();
+}
+
+bool indtpUIDTPAdaptor::canUpdateLayer(const std::wstring& layerName)
+{
+    return dtpUIHooks::current().canUpdateLayer(layerName);
+}
+
+void indtpUIDTPAdaptor::openLayerVersionUsageDialog()
+{
+    dtpUIHooks::current().openLayerVersionUsageDialog();
+}
+
+void indtpUIDTPAdaptor::verifyPlansForPublication(const dtpObjectDetail& publication)
+{
+    dtpUIHooks::current().verifyPlansForPublication(publication);
+}
+
+bool indtpUIDTPAdaptor::performLayerVersionUpdates(const dtpLayerVersionMap& changes, bool first, int32_t number,
+                                                   bool second)
+{
+    return dtpUIHooks::current().performLayerVersionUpdates(changes, first, number, second);
 }

@@ -17,6 +17,7 @@
 
 class dtpAssetDetail;
 class dtpContextID;
+class dtpLayerVersionMap;
 class dtpObjectDetail;
 class dtpTOVADocDataHolder;
 class dtpWorkspaceID;
@@ -63,6 +64,18 @@ public:
     virtual std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                       const dtpAssetDetail& asset, bool lowResolution);
 
+    // The front document's layers for the layer version dialog: its layer
+    // map (empty without a document); whether a layer may be re-mounted;
+    // the dialog itself (modal); the check of the document's plans against
+    // a publication; the re-mount of the changed layers (false when nothing
+    // was applied).
+    virtual dtpLayerVersionMap getLayerMap();
+    virtual bool canUpdateLayer(const std::wstring& layerName);
+    virtual void openLayerVersionUsageDialog();
+    virtual void verifyPlansForPublication(const dtpObjectDetail& publication);
+    virtual bool performLayerVersionUpdates(const dtpLayerVersionMap& changes, bool first, int32_t number,
+                                            bool second);
+
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
 };
@@ -75,6 +88,11 @@ bool openDocument(const dtpObjectDetail& object);
 // Store the ID in the application data ("DC", "V") and write it back.
 void storeContextID(const std::wstring& contextID);
 void storeVersionID(const std::wstring& versionID);
+dtpLayerVersionMap getLayerMap();
+bool canUpdateLayer(const std::wstring& layerName);
+void openLayerVersionUsageDialog();
+void verifyPlansForPublication(const dtpObjectDetail& publication);
+bool performLayerVersionUpdates(const dtpLayerVersionMap& changes, bool first, int32_t number, bool second);
 }  // namespace indtpUIDTPAdaptor
 
 namespace inTOVATreeViewUtils {

@@ -1,0 +1,63 @@
+// The update dialog's rows: build them from a scan and ask every row for
+// its check state, as the dialog's tree does when it is first drawn. Ten
+// times the differences should cost about 10 log(5000) / log(500) = 13.7
+// times as much; a walk over all entries per row would cost 100 times.
+#include <benchmark/benchmark.h>
+
+#include "bench/core/Ratios.h"
+#include "host/Database.h"
+#include "host/Object.h"
+#include "ui/models/dtpDBUpdateModel.h"
+
+#include <string>
+
+namespace {
+
+const int kFrames = 50;
+
+dtpFrameUpdateDataMap makeScan(host::IDataBase& document, int differences)
+{
+    dtpFrameUpdateDataMap frames;
+    for (int i = 0; i < differences; ++i) {
+        const int frame = i % kFrames;
+        const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
+                                    dtpTOVAObjectRef(L"P-" + std::to_wstring(frame * 5 + i % 5), L"Product"),
+                                    std::wstring());
+        dtpAttributeUpdateData record;
+        record.attribID = dtpAttribID(L"A-" + std::to_wstring(i));
+        record.updateType = i % 4 == 3 ? dtpAttributeUpdateData::kTable : dtpAttributeUpdateData::kAttr;
+        record.dataValue = L"placed " + std::to_wstring(i);
+        record.dbValue = L"server " + std::to_wstring(i);
+        frames[dtpPageItemIDData(host::UIDRef(&document, host::UID(static_cast<uint32_t>(100 + frame))))]
+            .updateLists[key]
+            .push_back(record);
+    }
+    return frames;
+}
+
+int64_t visitRows(const dtpIntPath& path)
+{
+    int64_t sum = dtpDBUpdateModel::getCheckState(path);
+    for (int32_t i = 0; i < dtpDBUpdateModel::getNumChildren(path); ++i)
+        sum += visitRows(dtpIntPath::child(path, i));
+    return sum;
+}
+
+void BM_UpdateRows_BuildAndCheckStates(benchmark::State& state)
+{
+    host::IDataBase document{"document"};
+    const dtpFrameUpdateDataMap scan = makeScan(document, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dtpDBUpdateModel::build(scan);
+        benchmark::DoNotOptimize(visitRows(dtpIntPath()));
+    }
+    dtpDBUpdateModel::build(dtpFrameUpdateDataMap());
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_UpdateRows_BuildAndCheckStates)->Arg(500)->Arg(5000)->Complexity(benchmark::oNLogN);
+
+const bool kRatios = addRatio("update rows, 5000 / 500 differences (n log n: 13.7)",
+                              "BM_UpdateRows_BuildAndCheckStates/5000", "BM_UpdateRows_BuildAndCheckStates/500");
+
+}  // namespace
