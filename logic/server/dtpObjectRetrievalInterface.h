@@ -154,6 +154,10 @@ public:
         return false;
     }
 
+    // Searches and the server's node filters; nothing without the service.
+    virtual std::vector<dtpObjectDetail> search(const dtpSearchParameters& /*params*/) { return {}; }
+    virtual std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams& /*params*/) { return {}; }
+    virtual std::vector<std::wstring> getNodeFilters() { return {}; }
     // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {
         struct Neutral : dtpObjectRetrievalInterface {

@@ -68,6 +68,16 @@ public:
                        const dtpAttribID& tableType, const std::wstring& versionID, const std::wstring& planID,
                        dtpTable& table) override;
 
+    std::vector<dtpObjectDetail> search(const dtpSearchParameters& params) override
+    {
+        return fOperations.search(params);
+    }
+    std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams& params) override
+    {
+        return fOperations.typeAheadSearch(params);
+    }
+    std::vector<std::wstring> getNodeFilters() override { return fOperations.getNodeFilters(); }
+
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);
 

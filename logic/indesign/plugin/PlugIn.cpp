@@ -4,6 +4,8 @@
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/server/dtpVersionMappingService.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     // makes its page items, sequences, progress bars and cached documents here.
     static const bool installed =
         (inTOVAPlatformServices::install(), installHostPageFactory(), installInTOVACachedDocHelper(),
-         inTOVADocumentFiles::install(), true);
+         inTOVADocumentFiles::install(), dtpObjectRetrievalService::process(), dtpVersionMappingService::service(),
+         true);
     (void)installed;
     return &plugIn;
 }
