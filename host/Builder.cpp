@@ -42,6 +42,11 @@ DocumentBuilder& DocumentBuilder::Section(int pageIndex, const std::string& pref
     return *this;
 }
 
+DocumentBuilder& DocumentBuilder::SavedOnPlatform(std::int32_t platform) {
+    fSavedOn.push_back(platform);
+    return *this;
+}
+
 IDataBase* DocumentBuilder::Build() const {
     IDataBase* db = DocUtils::NewDocument(fSpec);
     if (!db) return nullptr;
@@ -61,6 +66,15 @@ IDataBase* DocumentBuilder::Build() const {
         const ErrorCode code = s.pageIndex == 0 ? LayoutCmds::ModifySection(db, 0, section)
                                                 : LayoutCmds::NewSection(db, section);
         if (code != kSuccess) return nullptr;
+    }
+    if (!fSavedOn.empty()) {
+        InterfacePtr<IDocumentLog> log(LayoutUtils::GetDocument(db), IDocumentLog::kDefaultIID);
+        if (!log) return nullptr;
+        for (std::int32_t platform : fSavedOn) {
+            DocumentLogEntry entry;
+            entry.platform = platform;
+            log->Append(entry);
+        }
     }
     // What the builder did is the document's starting point, not an edit.
     CmdUtils::ClearUndoHistory(db);

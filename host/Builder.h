@@ -27,6 +27,9 @@ public:
     // numbering. The first page's section is changed rather than added.
     DocumentBuilder& Section(int pageIndex, const std::string& prefix, NumberingStyle style = NumberingStyle::kArabic,
                              int startNumber = 0, bool includePrefix = false);
+    // The document's log ends with an entry of a save on that platform
+    // (0 this host), as a document last saved elsewhere has.
+    DocumentBuilder& SavedOnPlatform(std::int32_t platform);
     // Needs a session; null when a command failed.
     IDataBase* Build() const;
 
@@ -41,6 +44,7 @@ private:
     NewDocSpec fSpec;
     std::vector<std::string> fLayers;
     std::vector<SectionSpec> fSections;
+    std::vector<std::int32_t> fSavedOn;
 };
 
 UIDRef PageRef(IDataBase* db, int pageIndex);

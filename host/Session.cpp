@@ -23,17 +23,11 @@ Session*& current() {
     return session;
 }
 
-// The marker the session carries in server mode; it has no operations of
-// its own beyond the switch the server's start-up turns on.
-class IServerSession : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = kServerSessionIID;
-    virtual void SetServerActive(bool on) = 0;
-};
 class ServerSessionImpl : public CPMUnknown<IServerSession> {
 public:
     using CPMUnknown::CPMUnknown;
     void SetServerActive(bool on) override { fOn = on; }
+    bool IsServerActive() const override { return fOn; }
 
 private:
     bool fOn = false;

@@ -5,6 +5,7 @@
 
 #include "host/Files.h"
 #include "host/Object.h"
+#include "host/Strings.h"
 
 #include <map>
 #include <memory>
@@ -127,6 +128,30 @@ struct DesktopOnlyRegistration {
 
 // The host's call for the current session object (null without a session).
 IPMUnknown* GetExecutionContextSession();
+
+// The marker the session object carries in server mode; it has no
+// operations of its own beyond the switch the server's start-up turns on.
+class IServerSession : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{121855};
+    virtual void SetServerActive(bool on) = 0;
+    virtual bool IsServerActive() const = 0;
+};
+
+// What a service provider announces of the services its class offers; the
+// stand-in finds services by their registration, the provider tells the same.
+class IK2ServiceProvider : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0x1E03};
+    virtual PMString GetName() const = 0;
+    // kInvalidService when the provider has several.
+    virtual std::uint32_t GetServiceID() const = 0;
+    virtual bool IsDefaultServiceProvider() const = 0;
+    virtual std::int32_t GetInstantiationPolicy() const = 0;
+    virtual bool HasMultipleIDs() const = 0;
+    virtual std::vector<std::uint32_t> GetServiceIDs() const = 0;
+};
+inline constexpr std::uint32_t kInvalidService = 0;
 
 // An interface of the utils object: `InterfacePtr<IFoo> foo(QueryUtils<IFoo>())`.
 template <class I>

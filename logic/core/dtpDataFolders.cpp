@@ -1,5 +1,6 @@
 #include "logic/core/dtpDataFolders.h"
 
+#include <cstdio>
 #include <map>
 #include <sys/stat.h>
 
@@ -51,10 +52,29 @@ std::wstring dtpDataFolders::getFolder(int32_t kind)
         cache.fCreated = false;
     }
     if (!cache.fCreated) {
+        // Working folders we make carry a mark: only marked ones are emptied.
+        const bool working = kind == kTmp || kind == kPackage || kind == kFolio;
+        const std::wstring tmp = processFolder + L"tmp/";
+        const bool hadTmp = fileExists(tmp);
+        const bool hadEntry = fileExists(entry);
         createFolderPath(entry);
+        if (working && !hadTmp)
+            markWorkingFolder(tmp);
+        if (working && !hadEntry && entry != tmp)
+            markWorkingFolder(entry);
         cache.fCreated = true;
     }
     return entry;
+}
+
+const wchar_t* const dtpDataFolders::kWorkingFolderMark = L".quillon-working";
+
+void dtpDataFolders::markWorkingFolder(const std::wstring& folder)
+{
+    std::wstring path = folder;
+    appendPathComponent(path, kWorkingFolderMark);
+    if (FILE* mark = std::fopen(dtpTOVAStringUtils::toUTF8(path).c_str(), "w"))
+        std::fclose(mark);
 }
 
 std::wstring dtpDataFolders::getFilePath(int32_t kind, const std::wstring& name)

@@ -22,6 +22,10 @@ public:
     // The folder's full path ending in "/", created when first handed out.
     static std::wstring getFolder(int32_t kind);
     static std::wstring getFilePath(int32_t kind, const std::wstring& name);
+    // The file that marks a working folder as made by the plug-in; start-up
+    // empties only marked folders.
+    static const wchar_t* const kWorkingFolderMark;
+    static void markWorkingFolder(const std::wstring& folder);
 };
 
 // What the folders and the log need of the application data, which the data

@@ -173,8 +173,10 @@ void dtpLog::noteLine(int32_t level, const std::wstring& message, bool collect)
 {
     if (fCollecting && collect && level >= kLogError && level <= kLogNotice)
         fCollected.push_back(CollectedLine{level, message});
-    if (level == kLogError)
+    if (level == kLogError) {
         fLastError = message;
+        ++fErrorCount;
+    }
 }
 
 void dtpLog::startErrorCollection()
@@ -202,6 +204,12 @@ std::wstring dtpLog::getLastError()
 {
     Lock lock(gLogMutex);
     return fLastError;
+}
+
+uint64_t dtpLog::getErrorCount()
+{
+    Lock lock(gLogMutex);
+    return fErrorCount;
 }
 
 void dtpLog::setShuttingDown()

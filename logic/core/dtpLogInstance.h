@@ -68,6 +68,9 @@ public:
     std::wstring getCollectedMessagesXML(bool clear);
     std::vector<CollectedLine> getCollectedLines();
     std::wstring getLastError();
+    // How many error-level messages were logged so far; tells whether the
+    // last error is newer than a point in time.
+    uint64_t getErrorCount();
     void setShuttingDown();
 
     static std::wstring levelName(int32_t level);
@@ -148,6 +151,7 @@ private:
     bool fCollecting = false;
     std::vector<CollectedLine> fCollected;
     std::wstring fLastError;
+    uint64_t fErrorCount = 0;
     bool fShuttingDown = false;
     bool fStarted = false;
     std::vector<EarlyLine> fEarlyLines;

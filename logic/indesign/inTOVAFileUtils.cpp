@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -128,9 +130,52 @@ bool readFileBytes(const std::wstring& path, std::vector<std::uint8_t>& bytes, b
     return true;
 }
 
+namespace {
+
+std::string withoutSlash(const std::wstring& path) {
+    std::string text = dtpTOVAStringUtils::toUTF8(path);
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string canonical(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool isRealFolder(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The process folder can be set by scripts: a working folder is emptied only
+// when the plug-in made and marked it, it is reached without a link, and the
+// process folder is neither the root nor the home folder.
+bool mayEmpty(const std::string& processFolder, const std::string& folder) {
+    const std::string process = canonical(processFolder);
+    if (process == "/" || process == canonical(withoutSlash(getUserFolder()))) {
+        logMessage(DTP_POS, kLogError, "Working folders of \"%s\" are not emptied: not a process folder\n",
+                   process.c_str());
+        return false;
+    }
+    struct stat st{};
+    const std::string mark = folder + "/" + dtpTOVAStringUtils::toUTF8(dtpDataFolders::kWorkingFolderMark);
+    if (!isRealFolder(processFolder) || !isRealFolder(folder) || ::lstat(mark.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+        logMessage(DTP_POS, kLogWarning, "Working folder \"%s\" is not emptied: not one of ours\n", folder.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void deleteWorkingFiles() {
-    indtpTOVAUtils::deleteFilesInDirectory(dtpDataFolders::getFolder(dtpDataFolders::kTmp));
-    indtpTOVAUtils::deleteFilesInDirectory(dtpDataFolders::getFolder(dtpDataFolders::kPackage));
+    const std::string process = withoutSlash(dtpDataFolders::getFolder(dtpDataFolders::kProcessFolder));
+    const std::wstring tmp = dtpDataFolders::getFolder(dtpDataFolders::kTmp);
+    const std::wstring package = dtpDataFolders::getFolder(dtpDataFolders::kPackage);
+    if (mayEmpty(process, withoutSlash(tmp))) indtpTOVAUtils::deleteFilesInDirectory(tmp);
+    if (mayEmpty(process, withoutSlash(package))) indtpTOVAUtils::deleteFilesInDirectory(package);
 }
 
 namespace indtpTOVAUtils {
@@ -145,7 +190,7 @@ void deleteFilesInDirectory(const std::wstring& folder) {
     host::IDFile entry;
     while (traverser->Next(&entry)) {
         const std::string name = entry.GetFileName();
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || wide(name) == dtpDataFolders::kWorkingFolderMark) continue;
         const std::string path = base + "/" + name;
         // A link goes as a file: what it points to is not ours to empty.
         if (host::FileUtils::IsSymbolicLink(entry)) {

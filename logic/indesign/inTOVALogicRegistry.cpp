@@ -2,7 +2,13 @@
 
 #include "host/HostIDs.h"
 #include "host/Object.h"
+#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/indesign/inTOVALogicAdornment.h"
+#include "logic/indesign/inTOVALogicCmd.h"
 #include "logic/indesign/inTOVALogicDeleteFileCmd.h"
+#include "logic/indesign/inTOVALogicDocCmd.h"
+#include "logic/indesign/inTOVALogicErrorStringService.h"
+#include "logic/indesign/inTOVALogicLifecycle.h"
 #include "logic/indesign/inTOVALogicPersistData.h"
 #include "logic/indesign/inTOVALogicPlaceDataHolder.h"
 #include "logic/indesign/inTOVAPlaceData.h"
@@ -21,6 +27,9 @@ const host::AddInRegistration sAddIns[] = {
     {host::kPageItemBoss, IinTOVALogicPlaceDataHolder::kDefaultIID,
      inTOVALogicPlaceDataHolderPersist::kImplementationID},
     {host::kPageBoss, IinTOVALogicPlaceDataHolder::kDefaultIID, inTOVALogicPlaceDataHolderPersist::kImplementationID},
+    // The two command facades: on the utils object and on every document.
+    {host::kUtilsBoss, IinTOVALogicCmd::kDefaultIID, inTOVALogicCmd::kImplementationID},
+    {host::kDocBoss, IinTOVALogicDocCmd::kDefaultIID, inTOVALogicDocCmd::kImplementationID},
 };
 
 // Each command carries a second instance of its target's data interface.
@@ -48,6 +57,8 @@ struct Names {
         table.nameInterface(IinTOVAPageItemData::kDefaultIID, "IinTOVAPageItemData");
         table.nameInterface(IinTOVALogicPlaceDataHolder::kDefaultIID, "IinTOVALogicPlaceDataHolder");
         table.nameInterface(IinTOVAPlaceData::kDefaultIID, "IinTOVAPlaceData");
+        table.nameInterface(IinTOVALogicCmd::kDefaultIID, "IinTOVALogicCmd");
+        table.nameInterface(IinTOVALogicDocCmd::kDefaultIID, "IinTOVALogicDocCmd");
     }
 } sNames;
 
@@ -60,7 +71,11 @@ void inTOVALogicRegistry::ensureRegistered()
         inTOVALogicAppPersistData::kImplementationID, inTOVASetAppDataCmd::kImplementationID,
         inTOVALogicPlaceDataHolder::kImplementationID, inTOVAPlaceData::kImplementationID,
         inTOVATextImportCmd::kImplementationID, inTOVASetTTExportPrefsCmd::kImplementationID,
-        inTOVALogicDeleteFileCmd::kImplementationID,
+        inTOVALogicDeleteFileCmd::kImplementationID, inTOVALogicCmd::kImplementationID,
+        inTOVALogicDocCmd::kImplementationID, inTOVALogicAdornment::kImplementationID,
+        inTOVALogicErrorStringService::kImplementationID, inTOVALogicStartupShutdown::kImplementationID,
+        inTOVALogicDocResponder::kImplementationID, inTOVALogicResponder::kImplementationID,
+        inTOVALogicServiceProvider::kImplementationID,
     };
     (void)ids;
 }

@@ -473,3 +473,5 @@ std::unique_ptr<dtpPageItem> dtpPageItem::getReplacementItem(dtpPageItem*) { ret
 bool dtpPageItem::allowsSameItemChildAdjust() const { return true; }
 
 void dtpPageItem::updateAfterMove() {}
+
+std::int32_t dtpPageItem::checkPageItemData(bool) { return 0; }

@@ -246,6 +246,9 @@ public:
     virtual std::unique_ptr<dtpPageItem> getReplacementItem(dtpPageItem* firstChild);
     virtual bool allowsSameItemChildAdjust() const;
     virtual void updateAfterMove();
+    // The page item data check: with repair false it only reports what it
+    // would change (0: nothing).
+    virtual std::int32_t checkPageItemData(bool repair);
 
 protected:
     // Runs the action on each child item the options choose: a group's

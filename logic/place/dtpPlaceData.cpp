@@ -87,6 +87,9 @@ void dtpPlaceData::copyAssignable(const dtpPlaceData& other) {
     fWorkspaceID = other.fWorkspaceID;
     fDroppedObjects = other.fDroppedObjects;
     fDroppedObjectIndex = other.fDroppedObjectIndex;
+    fVariants = other.fVariants;
+    fVariantIndex = other.fVariantIndex;
+    fCurrentVariant = other.fCurrentVariant;
     fPlaceX = other.fPlaceX;
     fPlaceY = other.fPlaceY;
     fMountSource = other.fMountSource;
@@ -349,4 +352,15 @@ const dtpPlaceData::DroppedObject& dtpPlaceData::getNextDroppedObject() {
     if (fDroppedObjectIndex + 1 >= fDroppedObjects.size())
         return emptyDroppedObject();
     return fDroppedObjects[++fDroppedObjectIndex];
+}
+
+const dtpPlaceData::Variant* dtpPlaceData::firstVariant() {
+    fVariantIndex = 0;
+    return fVariants.empty() ? nullptr : &fVariants.front();
+}
+
+const dtpPlaceData::Variant* dtpPlaceData::nextVariant() {
+    if (fVariantIndex + 1 >= fVariants.size())
+        return nullptr;
+    return &fVariants[++fVariantIndex];
 }

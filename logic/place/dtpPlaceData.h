@@ -181,6 +181,20 @@ public:
     std::vector<dtpVersionDetail> fLayerVersions;
     std::array<dtpPagePlaceData, 2> fPagePlaceData;
 
+    // A drop for several plan variants places its items once per entry, in
+    // that entry's version; the current entry's text names the variant.
+    struct Variant {
+        std::wstring fText;
+        std::wstring fVersionID;
+        dtpContextID fVersionContextID;
+    };
+    // Null past the last entry.
+    const Variant* firstVariant();
+    const Variant* nextVariant();
+    std::vector<Variant> fVariants;
+    uint64_t fVariantIndex = 0;
+    std::wstring fCurrentVariant;
+
 private:
     void readXML(const dtpXMLElement& element);
     void copyAssignable(const dtpPlaceData& other);

@@ -157,6 +157,10 @@ public:
     // Whether a prefetch empties the caches first; answers the setting before.
     virtual bool setClearCachesOnPrefetch(bool /*clear*/) { return true; }
 
+    // Searches and the server's node filters; nothing without the service.
+    virtual std::vector<dtpObjectDetail> search(const dtpSearchParameters& /*params*/) { return {}; }
+    virtual std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams& /*params*/) { return {}; }
+    virtual std::vector<std::wstring> getNodeFilters() { return {}; }
     // The installed service, else the neutral default, whose reads all fail.
     static dtpObjectRetrievalInterface& instance() {
         struct Neutral : dtpObjectRetrievalInterface {

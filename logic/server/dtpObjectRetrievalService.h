@@ -69,6 +69,16 @@ public:
                        dtpTable& table) override;
 
     bool setClearCachesOnPrefetch(bool clear) override { return fCache.setClearCachesOnPrefetch(clear); }
+    std::vector<dtpObjectDetail> search(const dtpSearchParameters& params) override
+    {
+        return fOperations.search(params);
+    }
+    std::vector<dtpTypeAheadMatch> typeAheadSearch(const dtpTypeAheadParams& params) override
+    {
+        return fOperations.typeAheadSearch(params);
+    }
+    std::vector<std::wstring> getNodeFilters() override { return fOperations.getNodeFilters(); }
+
     // The document of a background process (forwarded).
     std::vector<char> downloadFile(const std::string& processID);
 

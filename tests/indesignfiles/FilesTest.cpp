@@ -1,4 +1,5 @@
 #include "FilesFixture.h"
+#include "logic/core/dtpDataFolders.h"
 
 #include "host/Builder.h"
 #include "host/Documents.h"
@@ -250,6 +251,8 @@ TEST_F(Files, ShortWriteKeepsTheOldFile) {
 
 TEST_F(Files, EmptyingTmpKeepsFoldersAndRendererTmp) {
     const std::string t = tmp();
+    // The plug-in makes (and marks) its working folders.
+    dtpDataFolders::getFolder(dtpDataFolders::kPackage);
     writeFile(t + "/a.indd", "a");
     writeFile(t + "/sub/b.png", "b");
     writeFile(t + "/sub/deeper/c.png", "c");
@@ -267,7 +270,8 @@ TEST_F(Files, EmptyingTmpKeepsFoldersAndRendererTmp) {
     std::vector<std::string> left;
     for (const auto& e : fs::recursive_directory_iterator(t)) left.push_back(fs::relative(e.path(), t).string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"package", "rendererTmp", "rendererTmp/keep.png", "sub", "sub/deeper"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".quillon-working", "package", "package/.quillon-working", "rendererTmp",
+                                              "rendererTmp/keep.png", "sub", "sub/deeper"}));
     EXPECT_EQ(readFile(fRoot + "/outside/precious.txt"), "mine");
 }
 

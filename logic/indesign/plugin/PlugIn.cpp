@@ -5,6 +5,8 @@
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/placement/dtpPlaceHandler.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/server/dtpVersionMappingService.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     // makes its page items, sequences, progress bars and cached documents here.
     static const bool installed =
         (inTOVAPlatformServices::install(), installHostPageFactory(), installInTOVACachedDocHelper(),
-         inTOVADocumentFiles::install(), installPlacementEngine(), true);
+         inTOVADocumentFiles::install(), installPlacementEngine(), dtpObjectRetrievalService::process(),
+         dtpVersionMappingService::service(), true);
     (void)installed;
     return &plugIn;
 }

@@ -1,0 +1,27 @@
+// The texts of the plug-in's error codes (0xa7a00 and up) for the host, with
+// the error the current script method logged appended.
+#pragma once
+
+#include "host/script/ScriptUtils.h"
+
+#include <cstdint>
+
+class inTOVALogicErrorStringService : public host::CErrorStringService {
+public:
+    static const host::ImplementationID kImplementationID;
+    static constexpr host::ClassID kServiceBoss{0xa7a0b};
+    static constexpr std::int32_t kTableID = 650;
+
+    explicit inTOVALogicErrorStringService(host::Boss* boss);
+    host::PMString GetUserErrorString(host::ErrorCode code, const host::IPMUnknown* context = nullptr) override;
+
+    // A script method begins: errors logged before it no longer belong to
+    // the texts of its codes.
+    static void beginScriptMethod();
+};
+
+// Marks the start of a script method for its lifetime's error texts.
+class inTOVAScriptMethodScope {
+public:
+    inTOVAScriptMethodScope() { inTOVALogicErrorStringService::beginScriptMethod(); }
+};

@@ -1,0 +1,141 @@
+#include "logic/indesign/inTOVALogicSeams.h"
+
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDocumentHelper.h"
+#include "logic/core/dtpDB_ID.h"
+
+namespace {
+
+// Every neutral answer says which part is missing, once per call.
+void missing(const char* function, const char* part)
+{
+    logMessage(__FILE__, __LINE__, function, kLogError, "%s: %s is not installed\n", function, part);
+}
+
+const char* const kPlans = "the flat plan handler";
+const char* const kVariants = "the variant flat plan handler";
+
+}  // namespace
+
+std::unique_ptr<dtpDocumentHelper> inTOVALogicSeams::createDocFromPlan(const dtpObjectDetail&, const dtpContextID&,
+                                                                        const dtpWorkspaceID&, const std::wstring&)
+{
+    missing(__func__, kPlans);
+    return nullptr;
+}
+
+std::unique_ptr<dtpDocumentHelper> inTOVALogicSeams::createDocFromVariantPlan(const dtpObjectDetail&,
+                                                                               const std::wstring&)
+{
+    missing(__func__, kVariants);
+    return nullptr;
+}
+
+bool inTOVALogicSeams::mountPlannedPage(dtpDocument&, const dtpObjectDetail&)
+{
+    missing(__func__, kPlans);
+    return false;
+}
+
+bool inTOVALogicSeams::unmountPlannedPage(dtpDocument&, const dtpObjectDetail&)
+{
+    missing(__func__, kPlans);
+    return false;
+}
+
+bool inTOVALogicSeams::unmountPlanFromPage(dtpDocument&, std::int32_t)
+{
+    missing(__func__, kPlans);
+    return false;
+}
+
+void inTOVALogicSeams::unmountPlanCell(dtpDocument&, const ObjectPath&) { missing(__func__, kPlans); }
+
+bool inTOVALogicSeams::mountPlanCell(dtpDocument&, const dtpObjectDetail&, std::int32_t)
+{
+    missing(__func__, kPlans);
+    return false;
+}
+
+bool inTOVALogicSeams::mountPlanVariant(dtpDocument&, const dtpObjectDetail&, const std::wstring&)
+{
+    missing(__func__, kVariants);
+    return false;
+}
+
+bool inTOVALogicSeams::processVariantContent(dtpDocument&, const dtpObjectDetail&, const std::wstring&, std::int32_t)
+{
+    missing(__func__, kVariants);
+    return false;
+}
+
+bool inTOVALogicSeams::processCopySiblingVariantContent(dtpDocument&, const dtpObjectDetail&, const std::wstring&,
+                                                        const std::wstring&, std::int32_t)
+{
+    missing(__func__, kVariants);
+    return false;
+}
+
+bool inTOVALogicSeams::cellAction(dtpDocument&, const dtpObjectDetail&, const std::vector<dtpPageCell>&,
+                                  const dtpObjectDetail&, const std::wstring&)
+{
+    missing(__func__, kVariants);
+    return false;
+}
+
+std::wstring inTOVALogicSeams::getMappedVariantName(const dtpObjectDetail&, const std::wstring&) { return {}; }
+
+std::wstring inTOVALogicSeams::getVariantLayerName(dtpDocument&, const std::wstring& layerName,
+                                                   const std::wstring& versionObjectID,
+                                                   const std::wstring& mappedName)
+{
+    std::wstring name = layerName;
+    const auto at = versionObjectID.empty() ? std::wstring::npos : name.find(versionObjectID);
+    if (at != std::wstring::npos)
+        name.replace(at, versionObjectID.size(), mappedName);
+    return name;
+}
+
+void inTOVALogicSeams::relinkAssets(dtpDocument&, bool) { missing(__func__, "the asset relink"); }
+
+bool inTOVALogicSeams::performDrop(dtpDocument&, dtpPlaceData&, const std::wstring&)
+{
+    missing(__func__, "the drop handler");
+    return false;
+}
+
+void inTOVALogicSeams::autopagePass(inTOVAAutopageJob&) { missing(__func__, "automatic pagination"); }
+
+void inTOVALogicSeams::replayRecordedAction(const std::string&, std::int32_t, std::unique_ptr<dtpDocument>&)
+{
+    missing(__func__, "the replay of recorded actions");
+}
+
+// Without the save handler the model's own save action serves.
+bool inTOVALogicSeams::saveToDatabase(dtpDocument& document, std::int32_t choice, const dtpTOVAObjectRef& object,
+                                      const dtpContextID& context, std::vector<dtpPagePlanState>&)
+{
+    return document.saveToDatabase(choice, object.fObjectID, context.fID, 0, std::wstring(), 1);
+}
+
+void inTOVALogicSeams::dumpDocument(std::ostream&, std::int32_t, dtpDocument&) { missing(__func__, "the document dump"); }
+
+void inTOVALogicSeams::prepareItemsForSave(dtpDocument&, const dtpXMLElement&)
+{
+    missing(__func__, "the document save");
+}
+
+bool inTOVALogicSeams::applyItemValues(dtpDocument&, const dtpXMLElement&)
+{
+    missing(__func__, "the document save");
+    return false;
+}
+
+inTOVALogicSeams& inTOVALogicSeams::instance()
+{
+    static inTOVALogicSeams neutral;
+    inTOVALogicSeams* seams = installed();
+    return seams ? *seams : neutral;
+}

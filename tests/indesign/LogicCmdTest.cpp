@@ -1,0 +1,346 @@
+// The logic command facade: forwarding to the services, tags in stand-in
+// stories, adornment, documents from plans, automatic pagination below a
+// publication and playback of a recorded session.
+#include "LogicServicesSupport.h"
+
+#include "host/graphics/Render.h"
+#include "logic/core/dtpDataFolders.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
+#include "logic/indesign/inTOVALogicAdornment.h"
+#include "logic/indesign/inTOVALogicCmd.h"
+#include "logic/model/dtpDocumentHelper.h"
+#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/tags/dtpCondRef.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace indesigntest {
+namespace {
+
+using host::UID;
+using host::UIDRef;
+
+class LogicCmd : public LogicServicesTest {
+protected:
+    void SetUp() override
+    {
+        IteratorTest::SetUp();
+        db = host::DocumentBuilder().Spreads({1}).Build();
+        ASSERT_NE(db, nullptr);
+        logic = host::InterfacePtr<IinTOVALogicCmd>(host::QueryUtils<IinTOVALogicCmd>());
+        ASSERT_TRUE(logic);
+    }
+    UID textFrame(const std::u16string& text)
+    {
+        const UID frame = host::AddTextFrame(db, 0, {10, 10, 400, 300});
+        EXPECT_TRUE(host::SetStoryText(host::StoryOf(db, frame), text));
+        return frame;
+    }
+    // The outermost tags of the frame's text: name and start.
+    std::vector<std::pair<std::wstring, std::int64_t>> tagsOf(UID frame)
+    {
+        std::vector<std::pair<std::wstring, std::int64_t>> tags;
+        std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, frame));
+        dtpPageItemTextHelper* text = item ? item->getPageItemTextHelper() : nullptr;
+        std::unique_ptr<dtpTOVATextIterator> iterator = text ? createTextIterator(*text) : nullptr;
+        while (iterator && iterator->next() != dtpTOVATextIterator::kNothing)
+            tags.emplace_back(iterator->fName, iterator->getOffset());
+        return tags;
+    }
+    static dtpCondRef productTag()
+    {
+        dtpPlaceData placeData;
+        placeData.addObjectPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"));
+        return dtpCondRef(placeData);
+    }
+
+    host::InterfacePtr<IinTOVALogicCmd> logic;
+};
+
+TEST_F(LogicCmd, ForwardedCallsReachTheServicesWithTheirArguments)
+{
+    FakeRetrieval retrieval;
+    retrieval.add(L"P-1", L"Product");
+    FakeVersions versions;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpScopedInstall<dtpVersionInterface> installVersions(versions);
+
+    const std::vector<dtpObjectDetailRequest> requests = {
+        {dtpWorkspaceID(L"WS-1"), dtpContextID(L"CTX-1"), dtpTOVAObjectRef(L"P-1", L"Product"), dtpContextID(), L"V",
+         L""},
+        {dtpWorkspaceID(L"WS-2"), dtpContextID(L"CTX-2"), dtpTOVAObjectRef(L"P-2", L"Product"), dtpContextID(), L"",
+         L"PL"},
+    };
+    EXPECT_EQ(logic->getObjectList(requests).size(), 1u);
+    ASSERT_EQ(retrieval.fBatches.size(), 1u);
+    EXPECT_EQ(retrieval.fBatches[0], requests);
+    EXPECT_EQ(logic->getPathsToObject(requests[1]).size(), 1u);
+    ASSERT_EQ(retrieval.fRequests.size(), 1u);
+    EXPECT_EQ(retrieval.fRequests[0], requests[1]);
+    EXPECT_EQ(logic->search(dtpSearchParameters()).size(), 1u);
+    EXPECT_EQ(retrieval.fSearches, 1);
+    EXPECT_EQ(logic->getNodeFilters(), (std::vector<std::wstring>{L"NF-1", L"NF-2"}));
+    const std::wstring& userType = logic->getPrefetchedObjectUserType(L"P-1");
+    EXPECT_EQ(userType, L"UT-P-1");
+    EXPECT_EQ(logic->getVersionDetail(L"V-9").fContextID.fID, L"CTX-V-9");
+    EXPECT_EQ(logic->getMainWorkspaceID(), dtpDBInterface::getDefaultWorkspaceID());
+    EXPECT_FALSE(logic->isConnected());
+}
+
+TEST_F(LogicCmd, ObjectTypeKinds)
+{
+    const std::pair<const wchar_t*, int> kinds[] = {
+        {L"Product", 1}, {L"Asset", 2}, {L"Classification", 3}, {L"Version", 8}, {L"Entity", -1}, {L"", -1}};
+    for (const auto& [type, kind] : kinds)
+        EXPECT_EQ(logic->getObjectTypeKind(type), kind) << std::wstring(type).size();
+}
+
+TEST_F(LogicCmd, AConditionTagGoesAroundTheRangeAsOneUndoStep)
+{
+    const UID frame = textFrame(u"one two three");
+    const std::u16string before = storyText(host::StoryOf(db, frame));
+    ASSERT_TRUE(logic->createTag(UIDRef(db, frame), 4, 7, 1, productTag()));
+    const auto tags = tagsOf(frame);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].first, L"TOVACOND");
+    EXPECT_EQ(tags[0].second, 4);
+    EXPECT_NE(storyText(host::StoryOf(db, frame)), before);
+    ASSERT_TRUE(host::CmdUtils::Undo(db));
+    EXPECT_EQ(storyText(host::StoryOf(db, frame)), before);
+    EXPECT_TRUE(tagsOf(frame).empty());
+}
+
+TEST_F(LogicCmd, NoTagOnAGraphicFrameOrForAnotherKind)
+{
+    const UID graphic = host::AddFrame(db, 0, {10, 10, 100, 100});
+    db->SetModified(false);
+    EXPECT_FALSE(logic->createTag(UIDRef(db, graphic), 0, 1, 1, productTag()));
+    EXPECT_FALSE(logic->createTag(UIDRef::gNull, 0, 1, 1, productTag()));
+    EXPECT_FALSE(db->IsModified());
+    const UID frame = textFrame(u"one two three");
+    const std::u16string before = storyText(host::StoryOf(db, frame));
+    EXPECT_TRUE(logic->createTag(UIDRef(db, frame), 4, 7, 5, productTag()));
+    EXPECT_EQ(storyText(host::StoryOf(db, frame)), before);
+}
+
+TEST_F(LogicCmd, TaggableRangesCrossNoTagBoundary)
+{
+    const UID frame = textFrame(u"abcdefghij");
+    // "ab" FEFF "cdef" FEFF "ghij": the tag spans [2, 8), its content [3, 7).
+    mark(host::StoryOf(db, frame), L"TOVAREF", 2, 6, {{L"O", L"P-1"}, {L"OT", L"Product"}});
+    const struct {
+        std::int32_t start, end;
+        bool taggable;
+    } cases[] = {
+        {0, 2, true},   // before the tag
+        {1, 4, false},  // starts before, ends inside
+        {3, 7, true},   // the whole content
+        {4, 6, true},   // inside the content
+        {0, 10, true},  // around the whole tag
+        {5, 9, false},  // starts inside, ends after
+        {8, 10, true},  // after the tag
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(logic->isTaggableTextRange(UIDRef(db, frame), c.start, c.end), c.taggable) << c.start << "-" << c.end;
+    EXPECT_FALSE(logic->isTaggableTextRange(UIDRef(db, host::AddFrame(db, 0, {0, 0, 10, 10})), 0, 0));
+}
+
+TEST_F(LogicCmd, NoTagDataWithoutATagInTheRange)
+{
+    const UID frame = textFrame(u"abcdefghij");
+    EXPECT_EQ(logic->getTextRangeTagData(UIDRef(db, frame), 0, 3), dtpTOVAPageItemDataHolder());
+    EXPECT_EQ(logic->getTextRangeTagData(UIDRef::gNull, 0, 3), dtpTOVAPageItemDataHolder());
+}
+
+TEST_F(LogicCmd, AdornmentIsAddedAndRemovedOnlyWhereNeeded)
+{
+    const UID a = host::AddFrame(db, 0, {10, 10, 100, 100});
+    const UID b = host::AddFrame(db, 0, {10, 110, 100, 200});
+    auto adorned = [&](UID item) {
+        host::InterfacePtr<host::IAdornmentList> list(UIDRef(db, item));
+        return list && list->Has(inTOVALogicAdornment::kAdornmentBoss);
+    };
+    logic->adornPageItems(host::UIDList(db, {a}), true);
+    EXPECT_TRUE(adorned(a));
+    EXPECT_FALSE(adorned(b));
+    logic->adornPageItems(host::UIDList(db, {a, b}), true);
+    EXPECT_TRUE(adorned(a) && adorned(b));
+    logic->adornPageItems(host::UIDList(db, {a, b}), false);
+    EXPECT_FALSE(adorned(a) || adorned(b));
+}
+
+class PlanSeams : public inTOVALogicSeams {
+public:
+    std::unique_ptr<dtpDocumentHelper> createDocFromPlan(const dtpObjectDetail& plan, const dtpContextID&,
+                                                         const dtpWorkspaceID&, const std::wstring& extension) override
+    {
+        fExtension = extension;
+        if (plan.fObjectRef.fObjectID.empty())
+            return nullptr;
+        host::IDataBase* made = host::DocumentBuilder().Spreads({1}).Build();
+        return std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(made));
+    }
+    std::wstring fExtension;
+};
+
+TEST_F(LogicCmd, DocumentsFromPlansComeFromThePlanHandler)
+{
+    dtpObjectDetail plan;
+    EXPECT_EQ(logic->createDocFromPlan(plan, dtpContextID(), dtpWorkspaceID()), UIDRef::gNull);
+    EXPECT_EQ(logic->createDocFromVariantPlan(plan, L"EN"), UIDRef::gNull);
+    PlanSeams seams;
+    inTOVAScopedLogicSeams install(seams);
+    EXPECT_EQ(logic->createDocFromPlan(plan, dtpContextID(), dtpWorkspaceID()), UIDRef::gNull);
+    plan.fObjectRef = dtpTOVAObjectRef(L"PP-1", L"Planned Page");
+    const UIDRef made = logic->createDocFromPlan(plan, dtpContextID(), dtpWorkspaceID());
+    EXPECT_NE(made, UIDRef::gNull);
+    EXPECT_TRUE(host::InterfacePtr<host::IDocument>(made));
+    EXPECT_EQ(seams.fExtension, L".indd");
+}
+
+// Records each pagination pass and finishes every entry in it.
+class AutopageSeams : public inTOVALogicSeams {
+public:
+    void autopagePass(inTOVAAutopageJob& job) override
+    {
+        ++fPasses;
+        std::vector<std::wstring> sections;
+        for (auto& mount : job.fMounts) {
+            sections.push_back(mount.fSectionID + L":" + std::to_wstring(mount.fUntilNth));
+            if (fFinish)
+                mount.fMountNth = mount.fUntilNth;
+        }
+        fRuns.push_back({job.fInstruction.getAttributeRef(L"V"), sections});
+        EXPECT_EQ(job.fInstruction.fName, L"autopage2");
+        EXPECT_TRUE(job.fInstruction.fChildren.empty());
+    }
+    bool fFinish = true;
+    int fPasses = 0;
+    std::vector<std::pair<std::wstring, std::vector<std::wstring>>> fRuns;
+};
+
+TEST_F(LogicCmd, AutomaticPaginationBelowAPublicationRunsOncePerVersionDepthFirst)
+{
+    FakeRetrieval retrieval;
+    retrieval.add(L"PUB", L"Publication",
+                  {{L"V-1", L"Version"}, {L"V-2", L"Version"}, {L"SEC-A", L"PublicationSection"},
+                   {L"SEC-B", L"PublicationSection"}});
+    retrieval.add(L"SEC-A", L"PublicationSection", {{L"SEC-A1", L"PublicationSection"}, {L"P-1", L"Product"}}, 2);
+    // A sub-section that leads back to its parent is walked once.
+    retrieval.add(L"SEC-A1", L"PublicationSection", {{L"SEC-A", L"PublicationSection"}}, 1);
+    retrieval.add(L"SEC-B", L"PublicationSection", {}, 0);
+    FakeVersions versions;
+    AutopageSeams seams;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpScopedInstall<dtpVersionInterface> installVersions(versions);
+    inTOVAScopedLogicSeams install(seams);
+
+    const int cursors = host::AcquireWaitCursor::TimesShown();
+    logic->autoPlaceBelow(dtpTOVAObjectRef(L"PUB", L"Publication"), versions.getVersionDetail(L"V-0"));
+    EXPECT_EQ(host::AcquireWaitCursor::TimesShown(), cursors + 1);
+    const std::vector<std::wstring> sections = {L"SEC-A:2", L"SEC-A1:1", L"SEC-B:0"};
+    ASSERT_EQ(seams.fRuns.size(), 2u);
+    EXPECT_EQ(seams.fRuns[0], std::make_pair(std::wstring(L"V-1"), sections));
+    EXPECT_EQ(seams.fRuns[1], std::make_pair(std::wstring(L"V-2"), sections));
+    // Each version's sections are read in that version's context.
+    bool secondVersion = false;
+    for (const dtpObjectDetailRequest& request : retrieval.fRequests)
+        secondVersion |= request.fObject.fObjectID == L"SEC-B" && request.fContextID.fID == L"CTX-V-2";
+    EXPECT_TRUE(secondVersion);
+}
+
+TEST_F(LogicCmd, APublicationWithoutVersionsPaginatesItsSectionsInTheGivenVersion)
+{
+    FakeRetrieval retrieval;
+    retrieval.add(L"PUB", L"Publication", {{L"SEC-B", L"PublicationSection"}, {L"SEC-X", L"PublicationSection"}});
+    retrieval.add(L"SEC-B", L"PublicationSection", {}, 3);
+    FakeVersions versions;
+    AutopageSeams seams;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    inTOVAScopedLogicSeams install(seams);
+    logic->autoPlaceBelow(dtpTOVAObjectRef(L"PUB", L"Publication"), versions.getVersionDetail(L"V-0"));
+    // SEC-X is unknown to the server: logged and skipped.
+    ASSERT_EQ(seams.fRuns.size(), 1u);
+    EXPECT_EQ(seams.fRuns[0], std::make_pair(std::wstring(L"V-0"), std::vector<std::wstring>{L"SEC-B:3"}));
+    EXPECT_NE(loggedSoFar().find("Get Object Children result no such object"), std::string::npos);
+}
+
+TEST_F(LogicCmd, PaginationThatPlacesNothingStopsAfterAFewPasses)
+{
+    AutopageSeams seams;
+    seams.fFinish = false;
+    inTOVAScopedLogicSeams install(seams);
+    dtpObjectDetail section;
+    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
+    section.fAutoPageObjects.resize(2);
+    FakeRetrieval retrieval;
+    retrieval.add(L"SEC-1", L"PublicationSection", {}, 2);
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpVersionDetail version;
+    version.fVersionID = L"V\"/><x";
+    inTOVALogicAutopage::performAutopage(version, {section});
+    EXPECT_EQ(seams.fPasses, inTOVALogicAutopage::kMaxIdlePasses);
+    ASSERT_FALSE(seams.fRuns.empty());
+    EXPECT_EQ(seams.fRuns[0].first, version.fVersionID);
+    EXPECT_NE(loggedSoFar().find("passes in a row placed nothing"), std::string::npos);
+    // Without sections there is no pass at all.
+    seams.fPasses = 0;
+    inTOVALogicAutopage::performAutopage(version, {});
+    EXPECT_EQ(seams.fPasses, 0);
+}
+
+// Records the replayed actions.
+class ReplaySeams : public inTOVALogicSeams {
+public:
+    void replayRecordedAction(const std::string& fileName, std::int32_t number,
+                              std::unique_ptr<dtpDocument>& document) override
+    {
+        fReplayed.emplace_back(number, fileName);
+        EXPECT_TRUE(dtpLog::getInstance().isPlayback());
+        if (!document)
+            document = std::make_unique<dtpDocument>();
+        fDocuments.insert(document.get());
+    }
+    std::vector<std::pair<int, std::string>> fReplayed;
+    std::set<dtpDocument*> fDocuments;
+};
+
+TEST_F(LogicCmd, PlaybackReplaysTheActionsByRecordNumber)
+{
+    const std::string folder = processFolder() + "record/";
+    for (const char* name : {"10_Action.dat", "2_Action.dat", "0_Action.dat", "Action.dat", "3_Action.txt"})
+        write(folder + name, "x");
+    write(folder + "00001_Connect.txt", "127.0.0.1:9 recorder\n");
+    ReplaySeams seams;
+    inTOVAScopedLogicSeams install(seams);
+    logic->runRecordedMessages(folder);
+    EXPECT_EQ(seams.fReplayed, (std::vector<std::pair<int, std::string>>{{2, "2_Action.dat"}, {10, "10_Action.dat"}}));
+    EXPECT_EQ(seams.fDocuments.size(), 1u);  // one document slot across the actions
+    EXPECT_FALSE(dtpLog::getInstance().isPlayback());
+    EXPECT_EQ(getTOVAAppDataHolder().fUserName, L"recorder");
+    EXPECT_EQ(getTOVAAppDataHolder().fServer, L"127.0.0.1:9");
+    // Nothing reached a server: the recording carries no password.
+    EXPECT_FALSE(dtpDBInterface::instance().isConnected());
+}
+
+TEST_F(LogicCmd, PlaybackIsRefusedWhileRecording)
+{
+    dtpLogAccess::reset();
+    startLog(rule("logic", "error") + rule("commsState", "msgrecord"));
+    ASSERT_TRUE(dtpLog::getInstance().isLevelEnabled(kLogMsgRecord, "commsState"));
+    const std::string folder = processFolder() + "record/";
+    write(folder + "1_Action.dat", "x");
+    ReplaySeams seams;
+    inTOVAScopedLogicSeams install(seams);
+    logic->runRecordedMessages(folder);
+    EXPECT_TRUE(seams.fReplayed.empty());
+    EXPECT_EQ(fPlatform.alertsWith(L"0xa7a00kTOVARunningPlayBackKey"), 1);
+    EXPECT_FALSE(dtpLog::getInstance().isPlayback());
+}
+
+}  // namespace
+}  // namespace indesigntest
