@@ -18,10 +18,9 @@
 #include "logic/place/dtpMount.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpPlaceDataBalance.h"
-#include "logic/place/dtpPlacedPosition.h"
 #include "logic/place/dtpTemplateItem.h"
 #include "logic/placement/dtpAutopageSequence.h"
+#include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
@@ -175,7 +174,7 @@ bool dtpModularPlaceHandler::place() {
         // On from the end of the space this pass had: below an obstacle the
         // column goes on, at the column's bottom the next column starts.
         if (!moveToNextColumn(placeEnd)) {
-            recordRemainingItems(*fPlaceData, items);
+            dtpLayoutPlaceHandler::recordRemainingItems(*fPlaceData, items);
             break;
         }
         const std::int32_t pagesBefore = fDestDocHelper ? fDestDocHelper->getNumPages() : 0;
@@ -213,30 +212,6 @@ bool dtpModularPlaceHandler::moveToNextColumn(double placeEnd) {
     const bool balanceTop = fPlaceData->fColumnModel == 3 && startAtBalanceTop;
     getNextActiveColumnData(balanceTop, true, placeEnd, balanceTop ? fPlaceData->fBalanceStartY : -1.0);
     return true;
-}
-
-void dtpModularPlaceHandler::recordRemainingItems(dtpPlaceData& placeData, const dtpTemplateItemList& items) {
-    for (const dtpTemplateItem* item : items) {
-        double l = 0, t = 0, r = 0, b = 0;
-        if (!item->fPageItem || !item->fPageItem->getBounds(l, t, r, b, false, false))
-            continue;
-        dtpPlaceData::PositionData position;
-        position.fX = l;
-        position.fY = t;
-        position.fExtent = r - l;
-        const std::uint32_t count = placeData.getLastPlacedPositionDataSize();
-        if (count > 0) {
-            const dtpPlaceData::PositionData& last = placeData.getLastPlacedPositionDataIndexVal(count - 1);
-            position.fPartCount = last.fSplit ? 0 : last.fPartCount + 1;
-        }
-        position.fSplit = true;
-        position.fCompleted = true;
-        position.fSection = placeData.fSectionObjectID;
-        position.fObject = item->fPageItem->getTOVAPageItemData().fObject;
-        position.fAutopageMountObject = placeData.fAutopageMountObject;
-        position.fMountSource = item->fPageItem->getPlaceData().fMountSource;
-        placeData.pushLastPlacedPositionData(position);
-    }
 }
 
 const dtpPageItemIteratorOptions& dtpModularPlaceHandler::spreadItemOptions() {

@@ -77,8 +77,6 @@ public:
     // The column walk after a pass; false when a balance ran out of space
     // on its last page (the caller records what is left).
     bool moveToNextColumn(double placeEnd);
-    // Position records on the current balance page for the items left over.
-    static void recordRemainingItems(dtpPlaceData& placeData, const dtpTemplateItemList& items);
 
     // The items standing on a spread's pages (a group as one item), as the
     // template and notes documents are walked.

@@ -15,6 +15,7 @@
 #include "logic/place/dtpPlaceDataBalance.h"
 #include "logic/place/dtpTemplateItem.h"
 #include "logic/placement/dtpAutopageSequence.h"
+#include "logic/placement/dtpLayoutPlaceHandler.h"
 
 #include <algorithm>
 #include <limits>
@@ -126,7 +127,7 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(dtpTemplateItemList& ite
 
         placeData.setCurrentBalancePage(static_cast<std::int32_t>(target.fPageIndex));
         if (!handler.moveToNextColumn(column.fBottom))
-            recordRemainingItems(placeData, rebuilt);
+            dtpLayoutPlaceHandler::recordRemainingItems(placeData, rebuilt);
         handler.moveItemsToNewLocation(rebuilt, target.fPageIndex, placeData.fPlaceY,
                                        handler.fPagePlaceData.fPageBottom, column.fLeft);
 

@@ -1,6 +1,8 @@
 #include "PlacementTestSupport.h"
 
 #include "logic/data/dtpObjectDetail.h"
+#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/place/dtpPagePlaceData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/place/dtpBounds.h"
@@ -112,9 +114,16 @@ TEST_F(PagePickup, TheWholePageMovesSoThatTheMarginsMeet) {
     ASSERT_EQ(copied.size(), 1u);
     dtpBounds box;
     ASSERT_TRUE(copied[0]->getBounds(box.fLeft, box.fTop, box.fRight, box.fBottom, false, false));
-    // dx = 40 - 36; dy = (50 - 0) - (36 - 0) + (600 - 800) / 2 = -86.
-    EXPECT_DOUBLE_EQ(box.fLeft, before.left + 4);
-    EXPECT_DOUBLE_EQ(box.fTop, before.top - 86);
+    // dx = 40 - 36; dy = (50 - 0) - (36 - 0) + (600 - 800) / 2 = -86, in
+    // spread coordinates: the copy keeps its place relative to its spread.
+    auto spreadOrigin = [](host::IDataBase* db, int pageIndex) {
+        dtpPagePlaceData page;
+        inTOVADocumentHelper(host::LayoutUtils::GetDocument(db)).getColumnData(page, pageIndex, false, {});
+        return host::Geometry::InnerToPasteboardMatrix(host::SpreadRef(db, page.fSpreadIndex));
+    };
+    const host::PMMatrix from = spreadOrigin(sourceDb, 2), to = spreadOrigin(destinationDb, 5);
+    EXPECT_DOUBLE_EQ(box.fLeft, before.left + 4 + (to.tx - from.tx));
+    EXPECT_DOUBLE_EQ(box.fTop, before.top - 86 + (to.ty - from.ty));
     EXPECT_DOUBLE_EQ(box.fRight - box.fLeft, 100);
 
     // The notes-layer frame leaves a warning; the furniture goes silently.
