@@ -1,6 +1,5 @@
 #include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
 
-#include "logic/indesign/indtpTOVAUtils.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 
 using namespace host;
@@ -21,7 +20,7 @@ NodeID_rv inTOVAUIIntNodeHierarchyAdaptor::GetParentNode(const NodeID& node) con
 int32_t inTOVAUIIntNodeHierarchyAdaptor::GetNumChildren(const NodeID& node) const
 {
     const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(node);
-    return own ? asInt32(getNumChildren(own->getPath())) : 0;
+    return own ? inTOVAUIIntNodeID::toInt32(getNumChildren(own->getPath())) : 0;
 }
 
 bool inTOVAUIIntNodeHierarchyAdaptor::ShouldAddNthChild(const NodeID&, const int32_t&) const { return true; }

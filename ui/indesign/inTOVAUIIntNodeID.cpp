@@ -3,8 +3,8 @@
 #include "host/Stream.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
-#include "logic/indesign/indtpTOVAUtils.h"
 
+#include <limits>
 #include <string>
 
 using namespace host;
@@ -13,6 +13,14 @@ namespace {
 const char* const kCategory = "inTOVAUIIntNodeID";
 constexpr int32_t kFinestLevel = 5;
 }  // namespace
+
+int32_t inTOVAUIIntNodeID::toInt32(size_t count)
+{
+    if (count <= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return static_cast<int32_t>(count);
+    logMessage(DTP_POS, kLogError, "%zu does not fit a 32-bit count\n", count);
+    return 0;
+}
 
 NodeID inTOVAUIIntNodeID::create(int32_t treeType, const dtpIntPath& path)
 {
@@ -55,7 +63,7 @@ void inTOVAUIIntNodeID::ReadWrite(IPMStream* stream)
 {
     if (!stream)
         return;
-    int32_t count = asInt32(fPath.size());
+    int32_t count = toInt32(fPath.size());
     std::vector<int32_t> indices = fPath.indices();
     if (stream->IsReading())
         indices.clear();

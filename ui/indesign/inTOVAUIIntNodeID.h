@@ -26,6 +26,9 @@ public:
     // The count, then the indices; the tree type is not streamed.
     void ReadWrite(host::IPMStream* stream);
 
+    // A count as a 32-bit number; 0, logged, when it does not fit.
+    static int32_t toInt32(size_t count);
+
     const dtpIntPath& getPath() const { return fPath; }
     int32_t getTreeType() const { return fTreeType; }
 
