@@ -59,21 +59,30 @@ std::wstring dtpDataFolders::getFolder(int32_t kind)
         const bool hadEntry = fileExists(entry);
         createFolderPath(entry);
         if (working && !hadTmp)
-            markWorkingFolder(tmp);
+            markWorkingFolder(processFolder, tmp);
         if (working && !hadEntry && entry != tmp)
-            markWorkingFolder(entry);
+            markWorkingFolder(processFolder, entry);
         cache.fCreated = true;
     }
     return entry;
 }
 
-const wchar_t* const dtpDataFolders::kWorkingFolderMark = L".quillon-working";
-
-void dtpDataFolders::markWorkingFolder(const std::wstring& folder)
+std::wstring dtpDataFolders::workingFolderMark(const std::wstring& processFolder, const std::wstring& folder)
 {
-    std::wstring path = folder;
-    appendPathComponent(path, kWorkingFolderMark);
-    if (FILE* mark = std::fopen(dtpTOVAStringUtils::toUTF8(path).c_str(), "w"))
+    std::wstring root = processFolder;
+    appendPathComponent(root, L"");
+    std::wstring relative = folder.compare(0, root.size(), root) == 0 ? folder.substr(root.size()) : folder;
+    while (!relative.empty() && relative.back() == L'/')
+        relative.pop_back();
+    for (wchar_t& c : relative)
+        if (c == L'/')
+            c = L'-';
+    return root + L"." + relative + L".quillon-working";
+}
+
+void dtpDataFolders::markWorkingFolder(const std::wstring& processFolder, const std::wstring& folder)
+{
+    if (FILE* mark = std::fopen(dtpTOVAStringUtils::toUTF8(workingFolderMark(processFolder, folder)).c_str(), "w"))
         std::fclose(mark);
 }
 

@@ -22,10 +22,11 @@ public:
     // The folder's full path ending in "/", created when first handed out.
     static std::wstring getFolder(int32_t kind);
     static std::wstring getFilePath(int32_t kind, const std::wstring& name);
-    // The file that marks a working folder as made by the plug-in; start-up
-    // empties only marked folders.
-    static const wchar_t* const kWorkingFolderMark;
-    static void markWorkingFolder(const std::wstring& folder);
+    // The file in the process folder that marks a working folder of it as
+    // made by the plug-in; start-up empties only marked folders. The mark
+    // lies outside the folder, so that it is no entry of the folder.
+    static std::wstring workingFolderMark(const std::wstring& processFolder, const std::wstring& folder);
+    static void markWorkingFolder(const std::wstring& processFolder, const std::wstring& folder);
 };
 
 // What the folders and the log need of the application data, which the data

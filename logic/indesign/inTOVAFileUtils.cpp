@@ -159,7 +159,8 @@ bool mayEmpty(const std::string& processFolder, const std::string& folder) {
         return false;
     }
     struct stat st{};
-    const std::string mark = folder + "/" + dtpTOVAStringUtils::toUTF8(dtpDataFolders::kWorkingFolderMark);
+    const std::string mark = dtpTOVAStringUtils::toUTF8(
+        dtpDataFolders::workingFolderMark(wide(processFolder), wide(folder)));
     if (!isRealFolder(processFolder) || !isRealFolder(folder) || ::lstat(mark.c_str(), &st) != 0 ||
         !S_ISREG(st.st_mode)) {
         logMessage(DTP_POS, kLogWarning, "Working folder \"%s\" is not emptied: not one of ours\n", folder.c_str());
@@ -190,7 +191,7 @@ void deleteFilesInDirectory(const std::wstring& folder) {
     host::IDFile entry;
     while (traverser->Next(&entry)) {
         const std::string name = entry.GetFileName();
-        if (name == "." || name == ".." || wide(name) == dtpDataFolders::kWorkingFolderMark) continue;
+        if (name == "." || name == "..") continue;
         const std::string path = base + "/" + name;
         // A link goes as a file: what it points to is not ours to empty.
         if (host::FileUtils::IsSymbolicLink(entry)) {

@@ -33,6 +33,13 @@ host::InterfacePtr<I> make(host::ClassID cls, host::PMIID iid = I::kDefaultIID)
 
 class LogicLifecycle : public LogicServicesTest {
 protected:
+    static int filesIn(const std::string& folder)
+    {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            count += entry.is_regular_file();
+        return count;
+    }
     void startup() { make<host::IStartupShutdownService>(inTOVALogicStartupShutdown::kServiceBoss)->Startup(); }
     static std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 };
@@ -48,10 +55,10 @@ TEST_F(LogicLifecycle, StartupEmptiesOnlyTheWorkingFoldersItMarked)
     EXPECT_FALSE(fs::exists(tmpRoot + "a.indd"));
     EXPECT_FALSE(fs::exists(tmp + "p.zip"));
     EXPECT_TRUE(fs::exists(tmpRoot + "rendererTmp/keep.png"));
-    EXPECT_TRUE(fs::exists(tmpRoot + ".quillon-working"));
+    EXPECT_EQ(filesIn(tmpRoot), 0);  // the mark is no entry of the folder
 
     // A folder someone else made (no mark) keeps its files.
-    fs::remove(tmpRoot + ".quillon-working");
+    fs::remove(processFolder() + ".tmp.quillon-working");
     write(tmpRoot + "b.indd", "b");
     startup();
     EXPECT_TRUE(fs::exists(tmpRoot + "b.indd"));
@@ -61,12 +68,12 @@ TEST_F(LogicLifecycle, StartupFollowsNoLinkAndLeavesTheHomeFolderAlone)
 {
     // "tmp" as a link to a marked folder elsewhere.
     const std::string outside = fRoot + "/outside/";
-    write(outside + ".quillon-working", "");
     write(outside + "precious.txt", "mine");
     const std::string process = processFolder();
     fs::create_directories(process);
     fs::remove_all(process + "tmp");
     fs::create_directory_symlink(outside, process + "tmp");
+    write(process + ".tmp.quillon-working", "");
     startup();
     EXPECT_TRUE(fs::exists(outside + "precious.txt"));
 

@@ -270,8 +270,7 @@ TEST_F(Files, EmptyingTmpKeepsFoldersAndRendererTmp) {
     std::vector<std::string> left;
     for (const auto& e : fs::recursive_directory_iterator(t)) left.push_back(fs::relative(e.path(), t).string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".quillon-working", "package", "package/.quillon-working", "rendererTmp",
-                                              "rendererTmp/keep.png", "sub", "sub/deeper"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"package", "rendererTmp", "rendererTmp/keep.png", "sub", "sub/deeper"}));
     EXPECT_EQ(readFile(fRoot + "/outside/precious.txt"), "mine");
 }
 
