@@ -142,28 +142,12 @@ protected:
         return pages->GetPageCount();
     }
 
-    // Whole placements need the handler base's column walk; until that has
-    // landed on this branch they are skipped, not failed.
-    bool columnWalkMissing() {
-        host::IDataBase* db = build(1);
-        dtpPlaceData data = placeData(db, 0, 36, 36);
-        dtpModularPlaceHandler handler(&document(db), &document(db), &data);
-        return !handler.findColumnAtPlacePosition();
-    }
-
     inTOVAPageFactory fFactory;
     dtpPageItemFactory* fPrevious = nullptr;
     std::vector<std::unique_ptr<dtpDocument>> fDocuments;
 };
 
 // Whole placements.
-class ModularPlacement : public ModularPlaceTest {
-protected:
-    void SetUp() override {
-        ModularPlaceTest::SetUp();
-        if (columnWalkMissing())
-            GTEST_SKIP() << "the place handler base's column walk is not there yet";
-    }
-};
+class ModularPlacement : public ModularPlaceTest {};
 
 }  // namespace modulartest
