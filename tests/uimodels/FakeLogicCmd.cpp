@@ -314,6 +314,18 @@ void removeFakeLogic()
         host::Session::Get()->ResetUtils();
 }
 
+void startLiveFakeLogicSession(const std::string& processFolder, const std::string& homeFolder,
+                               LogicBackend* backend)
+{
+    host::SessionOptions options;
+    options.processFolder = processFolder;
+    options.homeFolder = homeFolder;
+    host::Session::Start(options);
+    installFakeLogic();
+    gLogic.fConnected = true;
+    gLogic.fBackend = backend;
+}
+
 std::vector<dtpObjectDetail> makePath(const std::vector<std::wstring>& entries)
 {
     std::vector<dtpObjectDetail> path;

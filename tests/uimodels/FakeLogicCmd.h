@@ -120,6 +120,10 @@ FakeLogic& fakeLogic();
 // Adds the fake to the utils object of the running session (or removes it).
 void installFakeLogic();
 void removeFakeLogic();
+// Live tests: starts a stand-in session in the given folders with the fake
+// installed, connected and reading through the backend.
+void startLiveFakeLogicSession(const std::string& processFolder, const std::string& homeFolder,
+                               LogicBackend* backend);
 
 // A path of objects from the top down, each "ID:type:name".
 std::vector<dtpObjectDetail> makePath(const std::vector<std::wstring>& entries);

@@ -63,14 +63,8 @@ protected:
     {
         LiveServerTest::SetUp();
         connect(httpServer());
-        host::SessionOptions options;
-        options.processFolder = fRoot + "/process";
-        options.homeFolder = fPlatform.fHome;
-        host::Session::Start(options);
-        installFakeLogic();
-        fakeLogic().fConnected = true;
+        startLiveFakeLogicSession(fRoot + "/process", fPlatform.fHome, fLogicBackend);
         fakeLogic().fMainWorkspace = L"WS-MAIN";
-        fakeLogic().fBackend = fLogicBackend;
         fHookScope = std::make_unique<dtpScopedUIHooks>(*fPanels);
         fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
     }

@@ -42,13 +42,7 @@ protected:
     {
         LiveServerTest::SetUp();
         connect(httpServer());
-        host::SessionOptions options;
-        options.processFolder = fRoot + "/process";
-        options.homeFolder = fPlatform.fHome;
-        host::Session::Start(options);
-        installFakeLogic();
-        fakeLogic().fConnected = true;
-        fakeLogic().fBackend = &fBackend;
+        startLiveFakeLogicSession(fRoot + "/process", fPlatform.fHome, &fBackend);
         fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
         sHttp->reset();
     }

@@ -76,14 +76,8 @@ protected:
     {
         LiveServerTest::SetUp();
         connect(httpServer());
-        host::SessionOptions options;
-        options.processFolder = fRoot + "/process";
-        options.homeFolder = fPlatform.fHome;
-        host::Session::Start(options);
-        installFakeLogic();
-        fakeLogic().fConnected = true;
+        startLiveFakeLogicSession(fRoot + "/process", fPlatform.fHome, &fBackend);
         fakeLogic().fMainWorkspace = L"WS-MAIN";
-        fakeLogic().fBackend = &fBackend;
         fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
         calls().clear();
         fPanel = showPanel(kPanelID);
