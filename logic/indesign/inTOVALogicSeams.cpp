@@ -115,9 +115,9 @@ void inTOVALogicSeams::replayRecordedAction(const std::string&, std::int32_t, st
 
 // Without the save handler the model's own save action serves.
 bool inTOVALogicSeams::saveToDatabase(dtpDocument& document, std::int32_t choice, const dtpTOVAObjectRef& object,
-                                      const dtpContextID& context, std::vector<dtpPagePlanState>&)
+                                      const dtpContextID& context, std::vector<dtpPagePlanState>& pagePlans)
 {
-    return document.saveToDatabase(choice, object.fObjectID, context.fID, 0, std::wstring(), 1);
+    return document.saveToDatabase(choice, object, context, pagePlans, std::wstring(), true);
 }
 
 void inTOVALogicSeams::dumpDocument(std::ostream&, std::int32_t, dtpDocument&) { missing(__func__, "the document dump"); }

@@ -52,14 +52,19 @@ void dtpDocument::createMessageFrame() {
         fDocumentHelper->createMessageFrame();
 }
 
-bool dtpDocument::saveToDatabase(std::int32_t flags, const std::wstring& first, const std::wstring& second,
-                                 std::int32_t performArgument, const std::wstring& text, std::int32_t last) {
+bool dtpDocument::saveToDatabase(std::int32_t choice, const dtpTOVAObjectRef& target, const dtpContextID& context,
+                                 std::vector<dtpPagePlanState>& pagePlanStates, const std::wstring& beforePageID,
+                                 bool adopt) {
+    if (choice == 0)
+        return true;
+    if (!fDocumentHelper)
+        return false;
     dtpDocumentSaveAction* action = dtpDocumentSaveAction::installed();
     if (!action) {
         logMessage(DTP_POS, kLogError, "No save action to save the document to the server");
         return false;
     }
-    return action->saveToDatabase(*this, flags, first, second, performArgument, text, last);
+    return action->saveToDatabase(*this, choice, target, context, pagePlanStates, beforePageID, adopt);
 }
 
 namespace {

@@ -62,9 +62,12 @@ public:
     // Closes the host document and drops the helper.
     void closeDocument(bool deleteLocalCopy);
     void createMessageFrame();
-    // Saves the document to the server through the installed save action.
-    bool saveToDatabase(std::int32_t flags, const std::wstring& first, const std::wstring& second,
-                        std::int32_t performArgument, const std::wstring& text, std::int32_t last);
+    // Saves the document to the server through the installed save action:
+    // choice 0 saves nothing and answers true; without a helper, false. The
+    // saved pages' plan states come back in the list.
+    bool saveToDatabase(std::int32_t choice, const dtpTOVAObjectRef& target, const dtpContextID& context,
+                        std::vector<dtpPagePlanState>& pagePlanStates, const std::wstring& beforePageID,
+                        bool adopt);
 
     // The layer map of a placement's versions for the placed items.
     static dtpLayerMap buildLayerMap(const std::vector<dtpVersionDetail>& versions,
@@ -165,9 +168,9 @@ dtpVersionDetail findVersionDetailWithMapping(const std::vector<dtpVersionDetail
 class dtpDocumentSaveAction {
 public:
     virtual ~dtpDocumentSaveAction() = default;
-    virtual bool saveToDatabase(dtpDocument& document, std::int32_t flags, const std::wstring& first,
-                                const std::wstring& second, std::int32_t performArgument, const std::wstring& text,
-                                std::int32_t last) = 0;
+    virtual bool saveToDatabase(dtpDocument& document, std::int32_t choice, const dtpTOVAObjectRef& target,
+                                const dtpContextID& context, std::vector<dtpPagePlanState>& pagePlanStates,
+                                const std::wstring& beforePageID, bool adopt) = 0;
     // Installs an action (null: none) and answers the one before.
     static dtpDocumentSaveAction* install(dtpDocumentSaveAction* action);
     static dtpDocumentSaveAction* installed();

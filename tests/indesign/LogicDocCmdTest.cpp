@@ -226,8 +226,8 @@ TEST_F(LogicDocCmd, ADumpToAMissingFolderIsLogged)
 // Saves by writing the document's object to the server.
 class ServerSave : public dtpDocumentSaveAction {
 public:
-    bool saveToDatabase(dtpDocument&, std::int32_t, const std::wstring&, const std::wstring&, std::int32_t,
-                        const std::wstring&, std::int32_t) override
+    bool saveToDatabase(dtpDocument&, std::int32_t, const dtpTOVAObjectRef&, const dtpContextID&,
+                        std::vector<dtpPagePlanState>&, const std::wstring&, bool) override
     {
         ++fSaves;
         dtpObjectWriteDetail detail;
