@@ -156,6 +156,20 @@ TEST_F(LogicCmd, NoTagDataWithoutATagInTheRange)
     EXPECT_EQ(logic->getTextRangeTagData(UIDRef::gNull, 0, 3), dtpTOVAPageItemDataHolder());
 }
 
+TEST_F(LogicCmd, TagDataOfARangeComeFromTheTagAroundIt)
+{
+    const UID frame = textFrame(u"abcdefghij");
+    // "ab" FEFF "cdef" FEFF "ghij": the tag spans [2, 8), its content [3, 7).
+    mark(host::StoryOf(db, frame), L"TOVAREF", 2, 6,
+         {{L"O", L"P-1"}, {L"OT", L"Product"}, {L"C", L"CTX-DE"}, {L"W", L"WS-SPRING"}});
+    const dtpTOVAPageItemDataHolder inside = logic->getTextRangeTagData(UIDRef(db, frame), 4, 6);
+    EXPECT_EQ(inside.fObject, dtpTOVAObjectRef(L"P-1", L"Product"));
+    EXPECT_EQ(inside.getContextID().fID, L"CTX-DE");
+    EXPECT_EQ(inside.getWorkspaceID().fID, L"WS-SPRING");
+    EXPECT_EQ(logic->getTextRangeTagData(UIDRef(db, frame), 0, 2), dtpTOVAPageItemDataHolder());
+    EXPECT_EQ(logic->getTextRangeTagData(UIDRef(db, frame), 8, 10), dtpTOVAPageItemDataHolder());
+}
+
 TEST_F(LogicCmd, AdornmentIsAddedAndRemovedOnlyWhereNeeded)
 {
     const UID a = host::AddFrame(db, 0, {10, 10, 100, 100});

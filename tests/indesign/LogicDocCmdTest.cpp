@@ -12,6 +12,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpObjectWriteInterface.h"
+#include "logic/tags/dtpTextRef.h"
 
 namespace indesigntest {
 namespace {
@@ -280,6 +281,36 @@ TEST_F(LogicDocSave, TheDocumentClosesOnlyAfterASuccessfulSave)
     EXPECT_EQ(count("objw:write"), 1);
     EXPECT_EQ(open(), 0u);
     EXPECT_EQ(fSave.fSaves, 2);
+}
+
+TEST_F(LogicDocCmd, PlaceDataAndReplacementOfATagInAStory)
+{
+    const UID frame = host::AddTextFrame(db, 0, {10, 10, 400, 300});
+    const host::UIDRef story = host::StoryOf(db, frame);
+    ASSERT_TRUE(host::SetStoryText(story, u"abcdefghij"));
+    // The tag spans [2, 8) once its two markers are in.
+    mark(story, L"TOVAREF", 2, 6, {{L"O", L"P-1"}, {L"OT", L"Product"}});
+
+    std::int32_t start = -1;
+    dtpPlaceData inside = commands->getPageItemPlaceData(UIDRef(db, frame), 4, 6, &start);
+    ASSERT_EQ(inside.fPlaceItems.size(), 1u);
+    EXPECT_EQ(inside.fPlaceItems[0].fObject, dtpTOVAObjectRef(L"P-1", L"Product"));
+    EXPECT_EQ(start, 2);
+    EXPECT_TRUE(commands->getPageItemPlaceData(UIDRef(db, frame), 0, 1, nullptr).fPlaceItems.empty());
+
+    // The replacement goes in as the tag's text; the old tag and its
+    // content go.
+    dtpPlaceData replacement;
+    replacement.addObjectPlace(dtpTOVAObjectRef(L"P-2", L"Product"));
+    const dtpTextRef tag(replacement, nullptr);
+    const std::wstring tagText = tag.getTagText();
+    commands->replaceSelection(UIDRef(db, frame), 4, 6, tag);
+    EXPECT_EQ(storyText(story).substr(0, 2 + tagText.size() + 4),
+              u"ab" + std::u16string(tagText.begin(), tagText.end()) + u"ghij");
+    const dtpPlaceData after = commands->getPageItemPlaceData(UIDRef(db, frame), 3, 4, &start);
+    ASSERT_EQ(after.fPlaceItems.size(), 1u);
+    EXPECT_EQ(after.fPlaceItems[0].fObject, dtpTOVAObjectRef(L"P-2", L"Product"));
+    EXPECT_EQ(start, 2);
 }
 
 }  // namespace
