@@ -23,6 +23,7 @@
 #include "logic/server/dtpVersionInterface.h"
 #include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/models/dtpUIDBFacade.h"
+#include "ui/models/dtpVariantHierarchyModel.h"
 
 namespace uicoretest {
 namespace {
@@ -80,7 +81,7 @@ const host::PanelRegistration sSourcePanel(host::WidgetID(kSourcePanel), {kPlugI
 // what each drop was given.
 struct Drop {
     double x, y;
-    std::wstring layer, text;
+    std::wstring layer, text, version;
     std::vector<std::wstring> versions;
     int32_t origin;
 };
@@ -90,8 +91,8 @@ public:
     {
         auto* helper = dynamic_cast<inTOVADocumentHelper*>(document.getDocumentHelper());
         fFrames.push_back(host::AddFrame(helper->getDocumentUIDRef().GetDataBase(), 1, {10, 10, 60, 50}));
-        fDrops.push_back({placeData.fPlaceX, placeData.fPlaceY, placeData.fLayer, text, placeData.fVersionIDs,
-                          placeData.fLayerVersionState});
+        fDrops.push_back({placeData.fPlaceX, placeData.fPlaceY, placeData.fLayer, text, placeData.fVersion.fVersionID,
+                          placeData.fVersionIDs, placeData.fLayerVersionState});
         ++placeData.fCurrentItem;
         return true;
     }
@@ -242,6 +243,41 @@ TEST_F(DropOnLayout, AnAttributeOnABoundLayerTakesThatVersion)
         EXPECT_EQ(seams.fDrops[0].versions, std::vector<std::wstring>{c.version}) << c.name;
         EXPECT_EQ(seams.fDrops[0].origin, c.origin) << c.name;
     }
+}
+
+// The variants come without mount layers: each goes to no particular layer.
+TEST_F(DropOnLayout, TwoChosenVariantsAreOnePlacementWithTwoMountTargetsAndNoLayer)
+{
+    Retrieval retrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    retrieval.fPlans[L"PP-V"] = variantPlan(L"PP-V", {L"EN", L"DE"});
+    placeFromPlan(db, 1, L"PP-V", {L"EN"});
+    placeFromPlan(db, 1, L"PP-V", {L"DE"});
+    const size_t framesBefore = seams.fFrames.size();
+    gDragged = dtpPlaceData();
+    gDragged.addObjectPlace(dtpTOVAObjectRef(L"A-7", L"Asset"));
+    host::DialogQueue::QueueOK(4800);
+    onApply()[4800] = [] {
+        for (int32_t market = 0; market < dtpVariantHierarchyModel::getNumChildren(dtpIntPath()); ++market) {
+            const dtpIntPath top = dtpIntPath::child(dtpIntPath(), market);
+            dtpVariantHierarchyModel::setChecked(top, true);
+            for (int32_t n = 0; n < dtpVariantHierarchyModel::getNumChildren(top); ++n)
+                dtpVariantHierarchyModel::setChecked(dtpIntPath::child(top, n), true);
+        }
+    };
+    ASSERT_EQ(drag().dropResult, host::kSuccess);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    ASSERT_EQ(seams.fDrops.size(), framesBefore + 2);
+    EXPECT_EQ(seams.fDrops[0].version, L"V-EN");
+    EXPECT_EQ(seams.fDrops[1].version, L"V-DE");
+    for (const Drop& drop : seams.fDrops) {
+        EXPECT_TRUE(drop.layer.empty());
+        EXPECT_TRUE(drop.text.empty());
+    }
+    // Both placements are one undo step.
+    ASSERT_TRUE(host::CmdUtils::Undo(db));
+    for (UID frame : seams.fFrames)
+        EXPECT_FALSE(db->Exists(frame));
 }
 
 TEST_F(DropOnLayout, AnExportManagerNodeIsPlacedWhenTheScheduledCommandRuns)

@@ -14,6 +14,12 @@
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/IinTOVAUIServices.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/core/dtpPagePlan.h"
+#include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/indesign/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
 
@@ -139,6 +145,72 @@ std::string readFile(const std::string& path)
 }
 
 }  // namespace
+
+UID placeFromPlan(IDataBase* db, int pageIndex, const std::wstring& planID, const std::set<std::wstring>& versions)
+{
+    static double top = 10;
+    top = top > 600 ? 10 : top + 45;
+    const UID frame = AddFrame(db, pageIndex, {10, top, 60, top + 40});
+    dtpPlaceData placeData;
+    placeData.addObjectPlace(dtpTOVAObjectRef(L"P-1", L"Product"));
+    placeData.fAssetRef = dtpTOVAObjectRef(planID, L"Planned Page");
+    std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, frame));
+    inTOVADocumentHelper(LayoutUtils::GetDocument(db)).markPlacedItemsDefault(placeData, {item.get()}, {});
+    if (!versions.empty()) {
+        item = createPageItem(UIDRef(db, frame));
+        dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+        data.fVersions = versions;
+        item->setTOVAPageItemData(data);
+    }
+    return frame;
+}
+
+dtpObjectDetail variantPlan(const std::wstring& id, const std::vector<std::wstring>& names)
+{
+    dtpObjectDetail plan;
+    plan.fObjectRef = dtpTOVAObjectRef(id, L"Planned Page");
+    plan.fPagePlan.fUseMarkets = true;
+    for (const std::wstring& name : names) {
+        dtpPlanVariant variant;
+        variant.fName = name;
+        variant.fVersionObjectID = L"V-" + name;
+        variant.fContextID = dtpContextID(L"CTX-MARKET");
+        variant.fIsDefault = plan.fPagePlan.fPlanVariants.empty();
+        plan.fPagePlan.fPlanVariants.push_back(variant);
+    }
+    return plan;
+}
+
+std::vector<dtpPagePlanState> Retrieval::checkPlansForPublication(const dtpTOVAObjectRef&,
+                                                                  const std::vector<std::wstring>& planIDs)
+{
+    fChecked.push_back(planIDs);
+    std::vector<dtpPagePlanState> bad;
+    for (const std::wstring& id : planIDs)
+        if (fBad.count(id)) {
+            dtpPagePlanState state;
+            state.fPlanID = id;
+            bad.push_back(state);
+        }
+    return bad;
+}
+
+std::vector<dtpObjectDetail> Retrieval::getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests)
+{
+    std::vector<dtpObjectDetail> details;
+    for (const dtpObjectDetailRequest& request : requests) {
+        dtpObjectDetail detail =
+            fPlans.count(request.fObject.fObjectID) ? fPlans[request.fObject.fObjectID] : dtpObjectDetail();
+        detail.fObjectRef = request.fObject;
+        details.push_back(detail);
+    }
+    return details;
+}
+
+dtpObjectDetail Retrieval::getSingleObjectDetail(const dtpObjectDetailRequest& request, int32_t)
+{
+    return getObjectDetails({request}).front();
+}
 
 void UICoreTest::SetUp()
 {

@@ -10,7 +10,10 @@
 #include "host/ui/Dialogs.h"
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpLayerVersionTable.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
 #include "logic/server/dtpVersionInterface.h"
+#include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "tests/log/LogTestSupport.h"
 #include "logic/indesign/inTOVAPageFactory.h"
@@ -20,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +71,26 @@ class LayerMapHooks : public inTOVAUIHostHooks {
 public:
     dtpLayerVersionMap getLayerMap() override { return fMap; }
     dtpLayerVersionMap fMap;
+};
+
+// Marks a new frame on the page as placed from the plan in these versions
+// (variant names).
+host::UID placeFromPlan(host::IDataBase* db, int pageIndex, const std::wstring& planID,
+                        const std::set<std::wstring>& versions = {});
+// A planned page with variants: the first the market, the others its languages.
+dtpObjectDetail variantPlan(const std::wstring& id, const std::vector<std::wstring>& names);
+
+// The server's answers: plans that do not belong to the publication, and
+// planned pages by ID.
+class Retrieval : public dtpObjectRetrievalInterface {
+public:
+    std::vector<dtpPagePlanState> checkPlansForPublication(const dtpTOVAObjectRef& publication,
+                                                           const std::vector<std::wstring>& planIDs) override;
+    std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests) override;
+    dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& request, int32_t) override;
+    std::set<std::wstring> fBad;
+    std::vector<std::vector<std::wstring>> fChecked;
+    std::map<std::wstring, dtpObjectDetail> fPlans;
 };
 
 class UICoreTest : public ::testing::Test {
