@@ -48,32 +48,34 @@ public:
             return;
         }
         host::CmdUtils::ScheduleCommand(command.get(), 0);
-        host::InterfacePtr<host::ICommandInterceptor> interceptor(this, kInterceptorIID);
-        if (!interceptor) {
-            logSoftwareAssert(DTP_POS, "cmdInterceptor");
-            return;
-        }
-        host::InterfacePtr<host::ICommandProcessor> processor(commandProcessor());
-        if (!processor) {
-            logSoftwareAssert(DTP_POS, "proc");
-            return;
-        }
-        processor->InstallInterceptor(interceptor.get());
+        withInterceptor("Startup", [](host::ICommandProcessor& processor, host::ICommandInterceptor& interceptor) {
+            processor.InstallInterceptor(&interceptor);
+        });
     }
 
     void Shutdown() override
     {
+        withInterceptor("Shutdown", [](host::ICommandProcessor& processor, host::ICommandInterceptor& interceptor) {
+            processor.DeinstallInterceptor(&interceptor);
+        });
+    }
+
+private:
+    // The interceptor on this object and the session's command processor.
+    template <class Act>
+    void withInterceptor(const char* function, Act act)
+    {
         host::InterfacePtr<host::ICommandInterceptor> interceptor(this, kInterceptorIID);
         if (!interceptor) {
-            logSoftwareAssert(DTP_POS, "cmdInterceptor");
+            logSoftwareAssert(__FILE__, __LINE__, function, "cmdInterceptor");
             return;
         }
         host::InterfacePtr<host::ICommandProcessor> processor(commandProcessor());
         if (!processor) {
-            logSoftwareAssert(DTP_POS, "proc");
+            logSoftwareAssert(__FILE__, __LINE__, function, "proc");
             return;
         }
-        processor->DeinstallInterceptor(interceptor.get());
+        act(*processor, *interceptor);
     }
 };
 

@@ -126,22 +126,11 @@ public:
                 return;
             }
         }
-        host::InterfacePtr<host::ITextTarget> text(this);
-        if (!text) {
-            report("getTextSelection", "textTarget");
+        host::InterfacePtr<host::ITextTarget> text;
+        host::InterfacePtr<host::IFrameList> frames;
+        if (!storyFrames("getTextSelection", text, frames))
             return;
-        }
-        host::InterfacePtr<host::ITextModel> model(text->GetStoryRef());
-        if (!model) {
-            report("getTextSelection", "textModel");
-            return;
-        }
         host::IDataBase* db = text->GetStoryRef().GetDataBase();
-        host::InterfacePtr<host::IFrameList> frames(db, model->GetFrameListUID());
-        if (!frames) {
-            report("getTextSelection", "frameList");
-            return;
-        }
         const host::UID column = columnAt(db, *frames, text->GetStart());
         if (column == host::kInvalidUID) {
             report("getTextSelection", "textFrame");
@@ -237,22 +226,11 @@ public:
     // frame ends the list where it is.
     host::UIDList getTemplateTarget() const override
     {
-        host::InterfacePtr<host::ITextTarget> text(this);
-        if (!text) {
-            report("getTemplateTarget", "textTarget");
+        host::InterfacePtr<host::ITextTarget> text;
+        host::InterfacePtr<host::IFrameList> frames;
+        if (!storyFrames("getTemplateTarget", text, frames))
             return host::UIDList();
-        }
-        host::InterfacePtr<host::ITextModel> model(text->GetStoryRef());
-        if (!model) {
-            report("getTemplateTarget", "textModel");
-            return host::UIDList();
-        }
         host::IDataBase* db = text->GetStoryRef().GetDataBase();
-        host::InterfacePtr<host::IFrameList> frames(db, model->GetFrameListUID());
-        if (!frames) {
-            report("getTemplateTarget", "frameList");
-            return host::UIDList();
-        }
         host::UIDList target(db);
         for (host::UID column : frames->GetFrames()) {
             if (column == host::kInvalidUID || !db->Exists(column)) {
@@ -269,6 +247,29 @@ public:
             target.Append(multiHier->GetParentUID());
         }
         return target;
+    }
+
+    // The selection's text target and its story's frame list; each missing
+    // piece is reported for the function and answers false.
+    bool storyFrames(const char* function, host::InterfacePtr<host::ITextTarget>& text,
+                     host::InterfacePtr<host::IFrameList>& frames) const
+    {
+        text = host::InterfacePtr<host::ITextTarget>(this);
+        if (!text) {
+            report(function, "textTarget");
+            return false;
+        }
+        host::InterfacePtr<host::ITextModel> model(text->GetStoryRef());
+        if (!model) {
+            report(function, "textModel");
+            return false;
+        }
+        frames = host::InterfacePtr<host::IFrameList>(text->GetStoryRef().GetDataBase(), model->GetFrameListUID());
+        if (!frames) {
+            report(function, "frameList");
+            return false;
+        }
+        return true;
     }
 };
 
