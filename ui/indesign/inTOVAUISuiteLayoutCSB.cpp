@@ -250,7 +250,7 @@ private:
             if (multiColumn && (child == 0 || multiColumn->GetColumns().size() >= 2))
                 return true;
             if (!multiColumn && child == 0)
-                logMessage(DTP_POS, 1, "IsTextFrame, but doesn't have the correct child type");
+                logMessage(DTP_POS, kLogWarning, "IsTextFrame, but doesn't have the correct child type");
         }
         return false;
     }
