@@ -6,6 +6,9 @@
 #include "host/Object.h"
 
 #include <cstdint>
+#include <string>
+
+class dtpDiagnosticInfo;
 
 class IinTOVAUIServices : public host::IPMUnknown {
 public:
@@ -18,4 +21,10 @@ public:
     // texts, and answers when it is closed.
     virtual int32_t showAlert(const char* messageKey, const char* text1, const char* text2, const char* text3,
                               const host::UIDRef& item) = 0;
+    // Text 0 (the message) to 3 of the alert being shown; null otherwise.
+    virtual const char* getAlertText(uint32_t) const { return nullptr; }
+    // A block entered (0) or left (1), or a message, for the diagnostic
+    // display; the call waits while the display holds it at a break.
+    virtual void diagnosticInfo(const dtpDiagnosticInfo&, int32_t) {}
+    virtual void diagnosticMessage(const std::wstring&) {}
 };

@@ -8,4 +8,21 @@ class inTOVAUIHostHooks : public dtpUIHooks {
 public:
     // The logic plug-in's data on the front document.
     bool getFrontDocumentData(dtpTOVADocDataHolder& data) override;
+    bool setFrontDocumentData(const dtpTOVADocDataHolder& data) override;
+    bool openDocument(const dtpObjectDetail& object) override;
+
+    // The front document's layers, through the logic plug-in.
+    dtpLayerVersionMap getLayerMap() override;
+    bool canUpdateLayer(const std::wstring& layerName) override;
+    void openLayerVersionUsageDialog() override;
+    void verifyPlansForPublication(const dtpObjectDetail& publication) override;
+    bool performLayerVersionUpdates(const dtpLayerVersionMap& changes, bool first, int32_t number,
+                                    bool second) override;
+
+    // The choose dialogs, opened by resource.
+    void chooseContextVersion() override;
+    bool choosePlan(const dtpTOVAObjectRef& publication, dtpPagePlanState& planState) override;
+    bool getPlanChosenFlag() override;
+    void choosePublication(dtpObjectDetail* below) override;
+    bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected) override;
 };

@@ -19,3 +19,40 @@ enum : uint32_t {
     kTaskColouredStaticTextView = 0xa7b9b,
 };
 }  // namespace inTOVAUIImpl
+
+// The plug-in core's implementations and the classes it creates.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kTreeDDDataExHandler = 0xa7b04,
+    kTreeDDLayoutFlavHlpr = 0xa7b05,
+    kSuiteASB = 0xa7b12,
+    kSuiteLayoutCSB = 0xa7b14,
+    kSuiteLayoutExt = 0xa7b15,
+    kSuiteTextCSB = 0xa7b16,
+    kSuiteTextExt = 0xa7b17,
+    kSuiteTableCSB = 0xa7b18,
+    kStartupShutdown = 0xa7b3f,
+    kStartupCmd = 0xa7b40,
+    kServiceProvider = 0xa7b5c,
+    kResponder = 0xa7b5d,
+    kObserver = 0xa7b5e,
+    kUIServices = 0xa7b6f,
+    kCommandInterceptor = 0xa7b7d,
+    kToggleXMLViewCmd = 0xa7b87,
+    kPlaceCmd = 0xa7b93,
+};
+}  // namespace inTOVAUIImpl
+
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kStartupShutdownBoss = 0xa7b50,
+    kStartupCmdBoss = 0xa7b51,
+    kToggleXMLViewCmdBoss = 0xa7b52,
+    kPlaceCmdBoss = 0xa7b53,
+    kResponderServiceBoss = 0xa7b54,
+    kTreeDDHandlerBoss = 0xa7b55,
+    kTreeDDLayoutHelperBoss = 0xa7b56,
+    // The idle task of the menu actions, which the diagnostic wait yields through.
+    kIdleTaskBoss = 0xa7b08,
+};
+}  // namespace inTOVAUIClass

@@ -226,3 +226,45 @@ bool indtpUIDTPAdaptor::performLayerVersionUpdates(const dtpLayerVersionMap& cha
 {
     return dtpUIHooks::current().performLayerVersionUpdates(changes, first, number, second);
 }
+
+bool dtpUIHooks::choosePlan(const dtpTOVAObjectRef&, dtpPagePlanState&)
+{
+    return false;
+}
+
+bool dtpUIHooks::getPlanChosenFlag()
+{
+    return false;
+}
+
+void dtpUIHooks::choosePublication(dtpObjectDetail*) {}
+
+bool dtpUIHooks::chooseForPlaceData(dtpPlaceData&, const std::vector<dtpIntPath>&)
+{
+    return false;
+}
+
+void inTOVAUICVDialogController::chooseContextVersion()
+{
+    dtpUIHooks::current().chooseContextVersion();
+}
+
+bool inTOVAUICVDialogController::choosePlan(const dtpTOVAObjectRef& publication, dtpPagePlanState& planState)
+{
+    return dtpUIHooks::current().choosePlan(publication, planState);
+}
+
+bool inTOVAUICVDialogController::getPlanChosenFlag()
+{
+    return dtpUIHooks::current().getPlanChosenFlag();
+}
+
+void inTOVAUICVDialogController::choosePublication(dtpObjectDetail* below)
+{
+    dtpUIHooks::current().choosePublication(below);
+}
+
+bool inTOVAUICVDialogController::chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected)
+{
+    return dtpUIHooks::current().chooseForPlaceData(placeData, preselected);
+}

@@ -19,6 +19,8 @@ class dtpAssetDetail;
 class dtpContextID;
 class dtpLayerVersionMap;
 class dtpObjectDetail;
+class dtpPagePlanState;
+class dtpPlaceData;
 class dtpTOVADocDataHolder;
 class dtpWorkspaceID;
 class dtpTOVAObjectRef;
@@ -76,6 +78,15 @@ public:
     virtual bool performLayerVersionUpdates(const dtpLayerVersionMap& changes, bool first, int32_t number,
                                             bool second);
 
+    // The choose dialogs: a plan for a page of a publication (true when the
+    // record's plan changed) and whether the last choice was confirmed; a
+    // publication below an object (replaced when chosen); the versions to
+    // place for (true when confirmed, the place data then carries them).
+    virtual bool choosePlan(const dtpTOVAObjectRef& publication, dtpPagePlanState& planState);
+    virtual bool getPlanChosenFlag();
+    virtual void choosePublication(dtpObjectDetail* below);
+    virtual bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
+
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
 };
@@ -123,3 +134,11 @@ void updateTitle();
 // The front document's data holder.
 bool getFrontDocDataHolder(dtpTOVADocDataHolder& data);
 bool setFrontDocDataHolder(const dtpTOVADocDataHolder& data);
+
+namespace inTOVAUICVDialogController {
+void chooseContextVersion();
+bool choosePlan(const dtpTOVAObjectRef& publication, dtpPagePlanState& planState);
+bool getPlanChosenFlag();
+void choosePublication(dtpObjectDetail* below);
+bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
+}  // namespace inTOVAUICVDialogController
