@@ -29,17 +29,19 @@ protected:
         frame(templateDb, {36, 456, 236, 486});
     }
     // Places at y on the first page within a mount of the given minimum last part.
-    bool mount(double y, double minLastSplitSize) {
+    bool mount(double y, double minLastSplitSize, double minFirstSplitSize = 0) {
         dtpAutopageSequence sequence(createCommandSequence("0xa7a00kTOVALogicAutopageCommandKey", true));
         dtpAutopageSequence::Scope current(sequence);
         dtpMount::Info info;
         info.fMinLastSplitSize = minLastSplitSize;
+        info.fMinFirstSplitSize = minFirstSplitSize;
         sequence.fCurrentMountInfo = &info;
         dtpPlaceData data = placeData(destinationDb, 0, 36, y);
         dtpModularPlaceHandler handler(&document(templateDb), &document(destinationDb), &data);
         const bool placedAll = handler.place();
         records = sequence.fSplitRecords.size();
         endY = data.fPlaceY - pageBox(destinationDb, 0).t;
+        endPageY = data.fPlaceY - pageBox(destinationDb, pageCount(destinationDb) - 1).t;
         sequence.getCommandSequence()->end();
         return placedAll;
     }
@@ -57,7 +59,9 @@ protected:
     host::IDataBase* destinationDb = nullptr;
     std::size_t records = 0;
     double endY = 0;
+    double endPageY = 0;  // on the last page
 };
+
 
 // The last part (240) is short of 300: the first part is placed again with
 // its end 60, 120 and 180 higher; at 180 A no longer fits and the whole
@@ -99,6 +103,49 @@ TEST_F(ModularResplit, ATallEnoughLastPartOrOnePassIsKept) {
         ASSERT_TRUE(mount(c.y, c.minimum));
         EXPECT_TRUE(extraHeights().empty());
         EXPECT_EQ(records, c.records);
+    }
+}
+
+// Three passes: A (100) ends the first column; B (620) and C (50) fill the
+// second; E (50) and D (30) open the next page, a last part of 90. With 130
+// asked for, the roll-back goes to the second part, not the first: its end 40
+// points higher still keeps C (the last part stays 90), 80 points higher
+// moves C on and the last part is 150.
+TEST_F(ModularResplit, AShortThirdPartPlacesTheSecondAgain) {
+    templateDb = build(1, {1}, {"Text"}, 1000);
+    frame(templateDb, {36, 36, 236, 136});   // A
+    frame(templateDb, {36, 146, 236, 766});  // B
+    frame(templateDb, {36, 776, 236, 826});  // C
+    frame(templateDb, {36, 836, 236, 886});  // E
+    frame(templateDb, {36, 896, 236, 926});  // D
+    ASSERT_TRUE(mount(646, 130));
+    EXPECT_EQ(extraHeights(), (std::vector<std::string>{"40.000000", "80.000000"}));
+    const auto items = placed(destinationDb);
+    EXPECT_EQ(items.size(), 5u) << "the roll-backs leave no copies behind";
+    EXPECT_EQ(boxesOf(items, 0), (std::vector<Rect>{{312, 36, 512, 656}, {36, 646, 236, 746}}));
+    EXPECT_EQ(boxesOf(items, 1), (std::vector<Rect>{{36, 36, 236, 86}, {36, 96, 236, 146}, {36, 156, 236, 186}}));
+    EXPECT_EQ(pageCount(destinationDb), 2);
+    EXPECT_DOUBLE_EQ(endPageY, 186);
+    EXPECT_EQ(records, 2u) << "the last part's record goes with the resplit";
+}
+
+// The first part of a split object must be as tall as the mount asks: the
+// upper 256 points of a text frame stay only while no more is asked;
+// otherwise the frame goes on whole.
+TEST_F(ModularResplit, AFirstPartBelowTheMinimumMovesTheObjectOnWhole) {
+    struct Case {
+        double minFirst;
+        std::vector<Rect> boxes;
+    };
+    const std::vector<Rect> split{{312, 36, 512, 180}, {36, 500, 236, 756}};
+    for (const Case& c : {Case{0, split}, Case{256, split}, Case{300, {{312, 36, 512, 436}}}}) {
+        SCOPED_TRACE(c.minFirst);
+        templateDb = build(1);
+        destinationDb = build(2);
+        splittableText(templateDb, {36, 36, 236, 436});
+        ASSERT_TRUE(mount(500, 0, c.minFirst));
+        EXPECT_EQ(boxesOf(placed(destinationDb), 0), c.boxes);
+        EXPECT_EQ(records, 0u) << "no minimum last part: no records";
     }
 }
 
