@@ -67,17 +67,8 @@ protected:
         const auto [px, py] = at(x, y);
         return findPageItemAtLocation(*doc, px, py, options, L"");
     }
-    // Gives a frame a complete version, so the document counts its layer as mounted.
     void mountVersion(UID frame, const std::wstring& version, const std::wstring& context) {
-        std::unique_ptr<dtpPageItem> page = item(db, frame);
-        dtpTOVAPageItemDataHolder data = page->getTOVAPageItemData();
-        data.fMountVersion = version;
-        data.fVersions = {version};
-        data.fMountContextID = dtpContextID(context);
-        data.fContextID = dtpContextID(context);
-        data.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
-        data.fObject = dtpTOVAObjectRef(L"P-DRILL-1", L"Product");
-        page->setTOVAPageItemData(data);
+        showVersion(db, frame, version, context, dtpTOVAObjectRef(L"P-DRILL-1", L"Product"));
     }
 
     // A frame's story as shown, without the markers around elements.

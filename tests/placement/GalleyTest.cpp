@@ -3,7 +3,6 @@
 #include "host/text/Text.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/placement/dtpGalleyPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
@@ -121,14 +120,7 @@ TEST_F(Galley, EachVersionsTextIsPouredIntoItsOwnFrame) {
     ASSERT_TRUE(source.insertTaggedText(L"name", name, 6));
     // The destination's frames show their layer's version.
     auto shows = [this](UID frame, const wchar_t* version, const wchar_t* context) {
-        std::unique_ptr<dtpPageItem> page = item(destinationDb, frame);
-        dtpTOVAPageItemDataHolder pageData = page->getTOVAPageItemData();
-        pageData.fMountVersion = version;
-        pageData.fVersions = {version};
-        pageData.fMountContextID = dtpContextID(context);
-        pageData.fContextID = dtpContextID(context);
-        pageData.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
-        page->setTOVAPageItemData(pageData);
+        showVersion(destinationDb, frame, version, context);
         return frame;
     };
     const UID english = shows(text(destinationDb, {100, 100, 400, 300}, "Text EN", u""), L"V-BASE", L"CTX-EN");
