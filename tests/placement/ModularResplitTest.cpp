@@ -15,7 +15,7 @@ namespace {
 // A stays there, B and C go on to the second column (240 tall together).
 class ModularResplit : public ModularPlacement {
 protected:
-    ModularResplit() { fLogRules = rule("minSplitSize", "debug"); }
+    ModularResplit() { fLogRules = rule("minSplitSize", "debug") + rule("dtpModularPlaceHandler", "debug"); }
     void SetUp() override {
         ModularPlacement::SetUp();
         if (IsSkipped())
@@ -53,6 +53,26 @@ protected:
         for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
             found.push_back((*it)[1]);
         return found;
+    }
+
+    // The minimum first part the first re-placement logged after `from` ran with.
+    std::string resplitMinimum(std::size_t from) const {
+        const std::string log = outLog();
+        static const std::regex line("\\(min split ([0-9.]+)\\)");
+        std::smatch found;
+        const std::size_t resplit = log.find("resplit ", from);
+        if (resplit == std::string::npos || !std::regex_search(log.begin() + resplit, log.end(), found, line))
+            return {};
+        return found[1];
+    }
+    // Frames of these heights, 10 apart, in a template tall enough for them.
+    void frames(const std::vector<double>& heights) {
+        templateDb = build(1, {1}, {"Text"}, 1700);
+        double top = 36;
+        for (const double height : heights) {
+            frame(templateDb, {36, top, 236, top + height});
+            top += height + 10;
+        }
     }
 
     host::IDataBase* templateDb = nullptr;
@@ -112,12 +132,7 @@ TEST_F(ModularResplit, ATallEnoughLastPartOrOnePassIsKept) {
 // points higher still keeps C (the last part stays 90), 80 points higher
 // moves C on and the last part is 150.
 TEST_F(ModularResplit, AShortThirdPartPlacesTheSecondAgain) {
-    templateDb = build(1, {1}, {"Text"}, 1000);
-    frame(templateDb, {36, 36, 236, 136});   // A
-    frame(templateDb, {36, 146, 236, 766});  // B
-    frame(templateDb, {36, 776, 236, 826});  // C
-    frame(templateDb, {36, 836, 236, 886});  // E
-    frame(templateDb, {36, 896, 236, 926});  // D
+    frames({100, 620, 50, 50, 30});  // A, B, C, E, D
     ASSERT_TRUE(mount(646, 130));
     EXPECT_EQ(extraHeights(), (std::vector<std::string>{"40.000000", "80.000000"}));
     const auto items = placed(destinationDb);
@@ -127,6 +142,37 @@ TEST_F(ModularResplit, AShortThirdPartPlacesTheSecondAgain) {
     EXPECT_EQ(pageCount(destinationDb), 2);
     EXPECT_DOUBLE_EQ(endPageY, 186);
     EXPECT_EQ(records, 2u) << "the last part's record goes with the resplit";
+}
+
+// The re-placement asks for the minimum first part unless two parts before
+// the last two held something of the object. Three passes: only the first
+// part lies before them. Four passes (A 100, B 700, C 600 and E 100 on the
+// next page, D 30 after them): two do, and E and D (140) go on together.
+TEST_F(ModularResplit, TwoFilledPartsBeforeTheLastTwoDropTheMinimumFirstPart) {
+    struct Case {
+        std::vector<double> heights;
+        std::string minimum;
+        std::vector<std::vector<Rect>> pages;
+    };
+    const Case cases[] = {
+        {{100, 620, 50, 50, 30},
+         "50.000000",
+         {{{312, 36, 512, 656}, {36, 646, 236, 746}}, {{36, 36, 236, 86}, {36, 96, 236, 146}, {36, 156, 236, 186}}}},
+        {{100, 700, 600, 100, 30},
+         "0.000000",
+         {{{312, 36, 512, 736}, {36, 646, 236, 746}}, {{36, 36, 236, 636}, {312, 36, 512, 136}, {312, 146, 512, 176}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heights.size());
+        destinationDb = build(2);
+        frames(c.heights);
+        const std::size_t logged = outLog().size();
+        ASSERT_TRUE(mount(646, 130, 50));
+        EXPECT_EQ(resplitMinimum(logged), c.minimum);
+        const auto items = placed(destinationDb);
+        for (std::size_t page = 0; page < c.pages.size(); ++page)
+            EXPECT_EQ(boxesOf(items, static_cast<int>(page)), c.pages[page]) << page;
+    }
 }
 
 // The first part of a split object must be as tall as the mount asks: the
