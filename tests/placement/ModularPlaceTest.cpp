@@ -206,7 +206,7 @@ TEST_F(ModularPlacement, TemplateAndVersionProblemsAreReportedOnce) {
         EXPECT_TRUE(handler.place());
         EXPECT_EQ(alertsWith(L"0xa7a00kinTOVALogicTemplateOneSpreadStringKey"), c.spreadAlerts);
         EXPECT_EQ(alertsWith(L"0xa7a00kTOVALogicVersionWithoutLayerStringKey"), c.versionAlerts);
-        EXPECT_EQ(placed(ddb).size(), c.copies) << "only the first spread's frame";
+        EXPECT_EQ(placed(ddb).size(), c.copies) << "copies of the first spread's frame only";
     }
 }
 
