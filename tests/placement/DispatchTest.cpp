@@ -1,11 +1,14 @@
 #include "PlacementTestSupport.h"
 
+#include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/place/dtpPagePlaceData.h"
+#include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 
 #include <cwchar>
 
@@ -64,17 +67,16 @@ protected:
         const auto [px, py] = at(x, y);
         return findPageItemAtLocation(*doc, px, py, options, L"");
     }
-    // Gives a frame a complete version, so the document counts its layer as mounted.
     void mountVersion(UID frame, const std::wstring& version, const std::wstring& context) {
-        std::unique_ptr<dtpPageItem> page = item(db, frame);
-        dtpTOVAPageItemDataHolder data = page->getTOVAPageItemData();
-        data.fMountVersion = version;
-        data.fVersions = {version};
-        data.fMountContextID = dtpContextID(context);
-        data.fContextID = dtpContextID(context);
-        data.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
-        data.fObject = dtpTOVAObjectRef(L"P-DRILL-1", L"Product");
-        page->setTOVAPageItemData(data);
+        showVersion(db, frame, version, context, dtpTOVAObjectRef(L"P-DRILL-1", L"Product"));
+    }
+
+    // A frame's story as shown, without the markers around elements.
+    static std::wstring storyText(dtpPageItem& frame) {
+        dtpPageItemTextHelper* helper = frame.getPageItemTextHelper();
+        std::wstring text = helper->getCharacters(0, static_cast<std::int32_t>(helper->getTextRange().fStoryLast));
+        std::erase(text, L'\xFEFF');
+        return text;
     }
 
     host::IDataBase* db = nullptr;
@@ -117,8 +119,8 @@ TEST_F(Dispatch, RoutesByTextTypeAndByTheServerTypeOfTheObject) {
             EXPECT_EQ(alerts(L"0xa7a00kTOVANoTemplateNotPlaced"), before + 1);
             break;
         case kText:
-            // A text frame, or none while the host makes no model text frames: never a graphic frame.
-            EXPECT_TRUE(!frame || frame->getPageItemTextHelper());
+            ASSERT_NE(frame, nullptr);
+            EXPECT_NE(frame->getPageItemTextHelper(), nullptr) << "a text frame";
             EXPECT_EQ(alerts(L"0xa7a00kTOVANoTemplateNotPlaced"), before);
             break;
         case kAsset:
@@ -198,25 +200,30 @@ TEST_F(Dispatch, NewFramesAreSizedByTheAssetSizeOption) {
         {0, 40, 40, 100, 0},  {6, 40, 40, 100, 6}, {1, 30, 100, 30, 1}, {7, 30, 100, 30, 7},
         {0, 0, 100, 100, 0},  {4, 50, 100, 100, 4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "option " << c.option << " value " << c.value);
-        dtpPlaceData data;
-        data.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL-1", L"Product"), dtpAttribID(), 2);
-        data.setPlacePosition(x, y);
-        data.fLayer = L"Layer 1";
-        data.fAssetSizeOption = c.option;
-        data.fAssetSizeValue = c.value;
-        std::unique_ptr<dtpPageItem> frame;
-        ASSERT_TRUE(createFrameForProperty(data, *doc, true, frame));
-        double left, top, right, bottom;
-        ASSERT_TRUE(frame->getBounds(left, top, right, bottom, false, false));
-        EXPECT_DOUBLE_EQ(left, x);
-        EXPECT_DOUBLE_EQ(top, y);
-        EXPECT_DOUBLE_EQ(right - left, c.width);
-        EXPECT_DOUBLE_EQ(bottom - top, c.height);
-        EXPECT_EQ(data.fAssetSizeOption, c.optionAfter);
-        frame->destroy();
-    }
+    // Asset frames and text frames alike.
+    for (const bool asset : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (asset ? "asset" : "text") << " option " << c.option << " value "
+                                            << c.value);
+            dtpPlaceData data;
+            data.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL-1", L"Product"), dtpAttribID(), asset ? 2 : 1);
+            data.setPlacePosition(x, y);
+            data.fLayer = L"Layer 1";
+            data.fAssetSizeOption = c.option;
+            data.fAssetSizeValue = c.value;
+            std::unique_ptr<dtpPageItem> frame;
+            ASSERT_TRUE(createFrameForProperty(data, *doc, asset, frame));
+            EXPECT_EQ(frame->getPageItemTextHelper() != nullptr, !asset);
+            double left, top, right, bottom;
+            ASSERT_TRUE(frame->getBounds(left, top, right, bottom, false, false));
+            EXPECT_DOUBLE_EQ(left, x);
+            EXPECT_DOUBLE_EQ(top, y);
+            EXPECT_DOUBLE_EQ(right - left, c.width);
+            EXPECT_DOUBLE_EQ(bottom - top, c.height);
+            EXPECT_EQ(data.fAssetSizeOption, c.optionAfter);
+            frame->destroy();
+            EXPECT_EQ(frameCount(), 0);
+        }
 }
 
 TEST_F(Dispatch, SnapToColumnStartsTheNewFrameAtTheColumnLeft) {
@@ -254,6 +261,50 @@ TEST_F(Dispatch, ALayerShowingAnotherVersionRefusesThePropertyAndDeletesTheNewFr
     ASSERT_TRUE(there.IsValid());
     EXPECT_FALSE(placeProperty(*doc, data, true, L""));
     EXPECT_EQ(frameCount(), 2);
+}
+
+// A text property shows the server's value of the attribute for the place
+// data's version: in the text frame at the point, or in a new one.
+TEST_F(Dispatch, ATextPropertyShowsTheServersValue) {
+    dtpObjectRetrievalService service;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installed(service);
+    struct Case {
+        bool existing;
+        const wchar_t* version;
+        const wchar_t* context;
+        const wchar_t* layer;
+        const wchar_t* shown;
+    };
+    // "Layer 1" shows V-BASE after the first case: V-DE goes onto a layer of its own.
+    const Case cases[] = {
+        {false, L"V-BASE", L"CTX-EN", L"Layer 1", L"Cordless drill CD-18"},
+        {true, L"V-BASE", L"CTX-EN", L"Layer 1", L"Cordless drill CD-18"},
+        {false, L"V-DE", L"CTX-DE", L"Images", L"Akku-Bohrschrauber CD-18"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.existing << " " << n);
+        const double x = 40 + 180 * n++;
+        if (c.existing)
+            host::AddTextFrame(db, 0, {x - 10, 300, x + 150, 400});
+        dtpPlaceData data;
+        data.setVersion(dtpVersionInterface::instance().getVersionDetail(c.version));  // empties the items
+        data.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
+        data.fContextID = dtpContextID(c.context);
+        data.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
+        data.fLayer = c.layer;
+        const auto [px, py] = at(x, 310);
+        data.setPlacePosition(px, py);
+        const int before = frameCount();
+        EXPECT_TRUE(placeProperty(*doc, data, false, L""));
+        EXPECT_EQ(frameCount(), before + (c.existing ? 0 : 1));
+        std::unique_ptr<dtpPageItem> frame = frameAt(x + 1, 311);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->getPageItemTextHelper(), nullptr);
+        EXPECT_NE(storyText(*frame).find(c.shown), std::wstring::npos) << storyText(*frame);
+        EXPECT_EQ(data.fCurrentItem, data.fPlaceItems.size());
+    }
+    EXPECT_TRUE(fAnswering.fAlerts.empty());
 }
 
 class PublicationTemplate : public Dispatch {

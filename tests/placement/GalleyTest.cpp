@@ -1,7 +1,11 @@
 #include "PlacementTestSupport.h"
 
 #include "host/text/Text.h"
+#include "logic/core/dtpInstallable.h"
+#include "logic/core/dtpXMLElement.h"
+#include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/placement/dtpGalleyPlaceHandler.h"
+#include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
@@ -45,6 +49,12 @@ protected:
         if (!content.empty())
             host::SetStoryText(host::StoryOf(db, frame), content);
         return frame;
+    }
+    // The story without the markers around elements.
+    std::u16string shown(host::IDataBase* db, UID frame) {
+        std::u16string story = storyText(db, frame);
+        std::erase(story, u'\xFEFF');
+        return story;
     }
     std::u16string storyText(host::IDataBase* db, UID frame) {
         host::InterfacePtr<host::ITextModel> model(host::StoryOf(db, frame));
@@ -92,6 +102,45 @@ TEST_F(Galley, EachVersionGoesToTheFramesUnderThePointOnTheLayersItOwns) {
     EXPECT_TRUE(handler.fCheckVersionLayers);
     EXPECT_EQ(alerts(L"0xa7a00kTOVALogicVersionWithoutLayerStringKey"), 0);
     EXPECT_EQ(alerts(L"0xa7a00kTOVAGalleyTemplateErrorStringKey"), 0);
+}
+
+// The galley's text, a tag of the product's name in it, is poured into the
+// frame under the point on each layer a version owns; each shows its
+// version's value from the server. A frame elsewhere gets nothing.
+TEST_F(Galley, EachVersionsTextIsPouredIntoItsOwnFrame) {
+    dtpObjectRetrievalService service;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installed(service);
+    const UID galley = text(templateDb, {50, 50, 300, 200}, "Text", u"");
+    inTOVAPageItemTextHelper source(host::UIDRef(templateDb, galley));
+    ASSERT_TRUE(source.insertText(L"Name: ", 0, true));
+    dtpXMLElement name(L"TOVAREF");
+    name.setAttribute(L"A", L"A-NAME");
+    name.setAttribute(L"O", L"P-DRILL");
+    name.setAttribute(L"OT", L"Product");
+    ASSERT_TRUE(source.insertTaggedText(L"name", name, 6));
+    // The destination's frames show their layer's version.
+    auto shows = [this](UID frame, const wchar_t* version, const wchar_t* context) {
+        showVersion(destinationDb, frame, version, context);
+        return frame;
+    };
+    const UID english = shows(text(destinationDb, {100, 100, 400, 300}, "Text EN", u""), L"V-BASE", L"CTX-EN");
+    const UID german = shows(text(destinationDb, {100, 100, 400, 300}, "Text DE", u""), L"V-DE", L"CTX-DE");
+    const UID elsewhere = shows(text(destinationDb, {420, 100, 560, 300}, "Text EN", u""), L"V-BASE", L"CTX-EN");
+    dtpPlaceData drill;
+    drill.addObjectPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"));
+    drill.fPlaceInGalley = true;
+    drill.fContextID = dtpContextID(L"CTX-EN");
+    drill.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
+    drill.setPlacePosition(data.fPlaceX, data.fPlaceY);
+    drill.addVersionID(L"V-BASE");
+    drill.addVersionID(L"V-DE");
+    dtpGalleyPlaceHandler handler(templateDoc.get(), destination.get(), &drill);
+    EXPECT_TRUE(handler.place());
+    EXPECT_EQ(shown(destinationDb, english), u"Name: Cordless drill CD-18\r");
+    EXPECT_EQ(shown(destinationDb, german), u"Name: Akku-Bohrschrauber CD-18\r");
+    EXPECT_EQ(shown(destinationDb, elsewhere), u"\r");
+    EXPECT_EQ(shown(templateDb, galley), u"Name: name\r") << "the galley stays as it was";
+    EXPECT_TRUE(fAnswering.fAlerts.empty());
 }
 
 TEST_F(Galley, OneUnmappedVersionTakesTheFirstTextFrameOnAnyLayer) {

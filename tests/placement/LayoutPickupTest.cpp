@@ -1,5 +1,7 @@
 #include "PlacementTestSupport.h"
 
+#include "host/LayoutCmds.h"
+
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocumentHelper.h"
@@ -56,11 +58,13 @@ protected:
         }
         return uid;
     }
-    // Marks a template frame as mounted with these record offsets.
-    void record(UID uid, double dx, double dy) {
+    // Marks a template frame as mounted with these record offsets; frames of
+    // one object and section share one record.
+    void record(UID uid, double dx, double dy, const std::wstring& section = {}) {
         std::unique_ptr<dtpPageItem> page = item(templateDb, uid);
         dtpPlaceData mounted;
         mounted.addObjectPlace(drill);
+        mounted.fSectionObjectID = section;
         templateDoc->markPlacedItemsAt(mounted, {page.get()}, {}, dx, dy);
         ASSERT_DOUBLE_EQ(page->getPlaceData().fOffsetX, dx);
         ASSERT_DOUBLE_EQ(page->getPlaceData().fOffsetY, dy);
@@ -115,17 +119,102 @@ TEST_F(LayoutPickup, WithoutLinkedFramesEveryUnlinkedFrameIsTaken) {
     EXPECT_EQ(result.bounds, onTemplate(10, 10, 500, 700));
 }
 
-TEST_F(LayoutPickup, AgreeingPlaceRecordsPutTheBoundsAtTheMountPoint) {
-    const UID first = frame({100, 100, 200, 150}, drill);
-    const UID second = frame({100, 160, 200, 220}, drill);
-    frame({95, 120, 150, 140});  // reaches 5 points further left
-    record(first, 10, 20);
-    record(second, 10, 20);
-    Pickup result = pickup();
-    EXPECT_EQ(result.items, 3u);
-    EXPECT_DOUBLE_EQ(result.dx, 5);
-    EXPECT_DOUBLE_EQ(result.dy, 20);
-    EXPECT_EQ(result.bounds, onTemplate(90, 80, 200, 220)) << "100 - 10 and 100 - 20: where the object was mounted";
+// Agreeing place records put the bounds' top left where the object was
+// mounted (100 - 10 and 100 - 20, the unlinked frame reaching 5 points
+// further left); records that differ leave the plain union and no offsets.
+TEST_F(LayoutPickup, PlaceRecordsPutTheBoundsAtTheMountPointOnlyWhenTheyAgree) {
+    struct Case {
+        const wchar_t* secondSection;
+        bool secondRecorded;
+        dtpBounds bounds;
+        double dx, dy;
+    };
+    const Case cases[] = {
+        {L"", true, onTemplate(90, 80, 200, 220), 5, 20},
+        {L"", false, onTemplate(90, 80, 200, 220), 5, 20},  // an empty record agrees with any
+        {L"SEC-2", true, onTemplate(95, 100, 200, 220), 0, 0},  // mounted in another section
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secondRecorded << " " << c.bounds.fLeft);
+        templateDb = onePageDocument();
+        templateDoc = document(templateDb);
+        const UID first = frame({100, 100, 200, 150}, drill);
+        const UID second = frame({100, 160, 200, 220}, drill);
+        frame({95, 120, 150, 140});
+        record(first, 10, 20);
+        if (c.secondRecorded)
+            record(second, 10, 20, c.secondSection);
+        const Pickup result = pickup();
+        EXPECT_EQ(result.items, 3u);
+        EXPECT_DOUBLE_EQ(result.dx, c.dx);
+        EXPECT_DOUBLE_EQ(result.dy, c.dy);
+        EXPECT_EQ(result.bounds, c.bounds);
+    }
+}
+
+// Linked frames on a second template spread are dropped after one alert; the
+// first spread's frames are picked up.
+TEST_F(LayoutPickup, LinkedFramesOnAnotherSpreadAreDroppedAfterOneAlert) {
+    templateDb = onePageDocument(3);
+    templateDoc = document(templateDb);
+    frame({100, 100, 200, 200}, drill);
+    for (int page : {1, 2}) {
+        const UID other = host::AddFrame(templateDb, page, {100, 100, 200, 200});
+        std::unique_ptr<dtpPageItem> linked = item(templateDb, other);
+        dtpTOVAPageItemDataHolder pageData = linked->getTOVAPageItemData();
+        pageData.fObject = drill;
+        linked->setTOVAPageItemData(pageData);
+    }
+    const Pickup result = pickup();
+    EXPECT_EQ(result.items, 1u);
+    EXPECT_EQ(result.bounds, onTemplate(100, 100, 200, 200));
+    EXPECT_EQ(alerts(L"0xa7a00kinTOVALogicLayoutOneSpreadStringKey"), 1);
+}
+
+// A copied group showing a parent's attribute (a source reference) is placed
+// as one item; its members are relinked with it but not placed on their own.
+// A plain group's members follow it in the copied list.
+TEST_F(LayoutPickup, AGroupWithASourceReferenceIsPlacedAsOne) {
+    for (const bool sourceReference : {false, true}) {
+        SCOPED_TRACE(sourceReference);
+        templateDb = onePageDocument();
+        templateDoc = document(templateDb);
+        destinationDb = onePageDocument();
+        destination = document(destinationDb);
+        const UID upper = frame({100, 100, 200, 150});
+        const UID lower = frame({100, 160, 200, 220});
+        UID group;
+        ASSERT_EQ(host::LayoutCmds::Group(host::UIDList(templateDb, {upper, lower}), &group), host::kSuccess);
+        for (const UID member : {upper, lower}) {
+            std::unique_ptr<dtpPageItem> page = item(templateDb, member);
+            dtpTOVAPageItemDataHolder pageData = page->getTOVAPageItemData();
+            pageData.fVersions = {L"V-OLD"};  // another version: the copies are relinked
+            page->setTOVAPageItemData(pageData);
+        }
+        std::unique_ptr<dtpPageItem> grouped = item(templateDb, group);
+        dtpTOVAPageItemDataHolder groupData = grouped->getTOVAPageItemData();
+        groupData.fObject = drill;
+        groupData.fVersions = {L"V-OLD"};
+        if (sourceReference)
+            groupData.fAttribID.setSourceRef(L"RT-PARTS", L"");
+        grouped->setTOVAPageItemData(groupData);
+
+        auto layout = handler();
+        std::vector<dtpPageItem*> copied;
+        ASSERT_TRUE(layout->placeItemsToCopy(copied, false, 0, 0));
+        EXPECT_TRUE(layout->fRelinkVersions);
+        ASSERT_EQ(copied.size(), sourceReference ? 1u : 3u);
+        EXPECT_TRUE(copied.front()->isGroupItem());
+        static const dtpPageItemIteratorOptions options;  // an iterator keeps a reference to its options
+        std::unique_ptr<dtpPageItemIterator> members = createChildItemIterator(options, *copied.front());
+        int count = 0;
+        while (members && members->next()) {
+            ++count;
+            EXPECT_EQ(members->getPageItem()->getTOVAPageItemData().fVersions, std::set<std::wstring>{L"V-SPRING"});
+        }
+        EXPECT_EQ(count, 2);
+        releasePageItems(copied);
+    }
 }
 
 TEST_F(LayoutPickup, FurnitureNotesAndTheNotesLayerAreNeverPickedUp) {

@@ -70,6 +70,30 @@ TEST_F(ModularNotes, NotesMarkTheCutAndTheContinuationPerLayer) {
     EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(destinationDb, 0).t, 360);
 }
 
+// Notes at any other position stay where the notes document has them: the
+// column then ends at their top (680, the Prices note), the "Text" note keeps
+// 700 to 720, and the rest of the pass is as with position 1.
+TEST_F(ModularNotes, NotesAtAnotherPositionKeepTheirPlace) {
+    for (const int position : {0, 2}) {
+        SCOPED_TRACE(position);
+        templateDb = build(1, {1}, {"Text", "Prices"});
+        destinationDb = build(2, {1}, {"Text", "Prices"});
+        frame(templateDb, {36, 36, 236, 336});
+        frame(templateDb, {36, 346, 236, 646});
+        frame(templateDb, {246, 36, 296, 86}, "Prices");
+        dtpPlaceData data = notesPlaceData(position);
+        ASSERT_TRUE(place(data));
+        std::vector<Rect> text;
+        for (const Placed& item : onLayer(L"Text"))
+            text.push_back(item.box);
+        EXPECT_EQ(text, (std::vector<Rect>{{312, 40, 576, 60}, {312, 60, 512, 360}, {36, 300, 236, 600},
+                                           {36, 700, 300, 720}}));
+        ASSERT_EQ(onLayer(L"Prices").size(), 1u) << "the Prices note went: its layer has nothing left";
+        EXPECT_EQ(onLayer(L"Prices")[0].box, (Rect{246, 300, 296, 350}));
+        EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(destinationDb, 0).t, 360);
+    }
+}
+
 // An object that overflows from the column top is finished whole: the notes
 // copied for its cut all go again and no type-9 note follows.
 TEST_F(ModularNotes, AnObjectFinishedWholeKeepsNoNotes) {

@@ -6,14 +6,6 @@
 namespace modulartest {
 namespace {
 
-std::vector<Rect> boxesOf(const std::vector<Placed>& items, int page) {
-    std::vector<Rect> result;
-    for (const auto& item : items)
-        if (item.page == page)
-            result.push_back(item.box);
-    return result;
-}
-
 dtpTOVAPageItemDataHolder keepWithNext() {
     dtpTOVAPageItemDataHolder data;
     data.fKeepWithNext = true;
@@ -117,6 +109,107 @@ TEST_F(ModularPlacement, AlignedItemsEndAtTheColumnBottomWhereTheObjectFinished)
     EXPECT_EQ(alertsWith(L"0xa7a00kTOVAMixedAlignItemsKey"), 1);
 }
 
+// A planned area of the place data sets where aligned items end: its bottom
+// (millimetres from the page top) instead of the column's; a target above
+// where the object ends moves nothing.
+TEST_F(ModularPlacement, APlannedAreaSetsTheAlignmentTarget) {
+    struct Case {
+        const wchar_t* area;
+        double bottomMillimetres;
+        Rect aligned;
+        double endY;
+    };
+    const Case cases[] = {
+        {L"", 254, {312, 706, 512, 756}, 756},        // the column bottom
+        {L"CELL-1", 254, {312, 670, 512, 720}, 720},  // 254 mm = 720 pt
+        {L"CELL-1", 12.7, {312, 36, 512, 86}, 86},    // 36 pt: above the object's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bottomMillimetres << " " << (c.area[0] ? "area" : "none"));
+        host::IDataBase* tdb = build(1);
+        host::IDataBase* ddb = build(2);
+        frame(tdb, {36, 36, 236, 736});
+        frame(tdb, {36, 746, 236, 796}, "Text", alignedIn(L"V1"));
+        dtpPlaceData data = placeData(ddb, 0, 36, 36);
+        data.fPlacedColumn.fColumnID = c.area;
+        data.fPlacedColumn.fBottom = c.bottomMillimetres;
+        dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+        ASSERT_TRUE(handler.place());
+        EXPECT_EQ(boxesOf(placed(ddb), 0), (std::vector<Rect>{{36, 36, 236, 736}, c.aligned}));
+        EXPECT_NEAR(data.fPlaceY - pageBox(ddb, 0).t, c.endY, 1e-9);
+    }
+}
+
+// A template whose items reach beyond its first page (left of an
+// odd-numbered one) is a spread: it starts on an even page, and a column
+// change that lands on an odd page goes on to the next, so the object's
+// second part starts on page 4, not 3. A one-page template stays where it is.
+TEST_F(ModularPlacement, ATwoPageTemplateKeepsToEvenPages) {
+    struct Case {
+        double reachLeft;
+        int firstPage, secondPage, pages;
+        double firstLeft;
+    };
+    for (const Case& c : {Case{-20, 1, 3, 5, 0}, Case{36, 0, 1, 2, 56}}) {
+        SCOPED_TRACE(c.reachLeft);
+        host::IDataBase* tdb = build(1);
+        host::IDataBase* ddb = build(1);
+        frame(tdb, {c.reachLeft, 36, c.reachLeft + 200, 736});  // A fills the column
+        frame(tdb, {40, 746, 240, 796});                        // B goes on
+        dtpPlaceData data = placeData(ddb, 0, 56, 36);
+        dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+        ASSERT_TRUE(handler.place());
+        EXPECT_EQ(handler.fTemplatePageCount, c.reachLeft < 36 ? 2 : 1);
+        const auto items = placed(ddb);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].page, c.firstPage);
+        EXPECT_EQ(items[0].box, (Rect{c.firstLeft, 36, c.firstLeft + 200, 736}));
+        EXPECT_EQ(items[1].page, c.secondPage);
+        EXPECT_EQ(items[1].box, (Rect{60, 36, 260, 86}));
+        EXPECT_EQ(pageCount(ddb), c.pages) << "the page after an even one is there for the spread";
+    }
+}
+
+// Items on a second template spread are left out after one alert; with two
+// or more versions, one without a layer of its own is reported once.
+TEST_F(ModularPlacement, TemplateAndVersionProblemsAreReportedOnce) {
+    struct Case {
+        std::vector<const wchar_t*> versions;
+        int onSecondSpread;
+        bool checkVersionLayers;
+        int spreadAlerts, versionAlerts;
+        std::size_t copies;
+    };
+    const Case cases[] = {
+        {{L"V-SPRING"}, 0, true, 0, 0, 1},         // one version needs no layer
+        {{L"V-SPRING"}, 2, true, 1, 0, 1},         // two items, one alert
+        {{L"V-BASE", L"V-DE"}, 0, true, 0, 0, 2},  // each owns a layer: Text EN and Text DE
+        {{L"V-BASE", L"V-SPRING"}, 0, true, 0, 1, 1},
+        {{L"V-SPRING", L"V-BASE"}, 1, true, 1, 1, 1},
+        {{L"V-BASE", L"V-SPRING"}, 0, false, 0, 0, 1},  // the check was switched off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.versions.size() << " versions, " << c.onSecondSpread
+                                        << " on spread 2, check " << c.checkVersionLayers);
+        fPlatform.fAlerts.clear();
+        host::IDataBase* tdb = build(1, {1, 1});
+        host::IDataBase* ddb = build(2, {1}, {"Text", "Text EN", "Text DE", "Images"});
+        frame(tdb, {36, 36, 236, 136});
+        for (int i = 0; i < c.onSecondSpread; ++i)
+            host::AddFrame(tdb, 1, {36, 36.0 + 110 * i, 236, 136.0 + 110 * i}, "Text");
+        dtpPlaceData data = placeData(ddb, 0, 36, 100);
+        data.fVersionIDs.clear();
+        for (const wchar_t* version : c.versions)
+            data.addVersionID(version);
+        dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+        handler.fCheckVersionLayers = c.checkVersionLayers;
+        EXPECT_TRUE(handler.place());
+        EXPECT_EQ(alertsWith(L"0xa7a00kinTOVALogicTemplateOneSpreadStringKey"), c.spreadAlerts);
+        EXPECT_EQ(alertsWith(L"0xa7a00kTOVALogicVersionWithoutLayerStringKey"), c.versionAlerts);
+        EXPECT_EQ(placed(ddb).size(), c.copies) << "copies of the first spread's frame only";
+    }
+}
+
 // The destination page enlarged for items below its margin gets its height
 // back also when nothing could be copied (a locked destination layer).
 class EnlargingHelper : public inTOVADocumentHelper {
@@ -159,14 +252,7 @@ namespace {
 TEST_F(ModularPlacement, ATextFrameIsSplitAtTheColumnEnd) {
     host::IDataBase* tdb = build(1);
     host::IDataBase* ddb = build(2);
-    const host::UID text = host::AddTextFrame(tdb, 0, {36, 36, 236, 436}, 1, 12, "Text");
-    std::u16string words;
-    for (int i = 0; i < 200; ++i)
-        words += u"word ";
-    ASSERT_TRUE(host::SetStoryText(host::StoryOf(tdb, text), words));
-    dtpTOVAPageItemDataHolder data;
-    data.setCSF(1);
-    setData(tdb, text, data);
+    splittableText(tdb, {36, 36, 236, 436});
     dtpPlaceData place = placeData(ddb, 0, 36, 500);
     dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &place);
     ASSERT_TRUE(handler.place());

@@ -15,7 +15,7 @@ namespace {
 // A stays there, B and C go on to the second column (240 tall together).
 class ModularResplit : public ModularPlacement {
 protected:
-    ModularResplit() { fLogRules = rule("minSplitSize", "debug"); }
+    ModularResplit() { fLogRules = rule("minSplitSize", "debug") + rule("dtpModularPlaceHandler", "debug"); }
     void SetUp() override {
         ModularPlacement::SetUp();
         if (IsSkipped())
@@ -29,17 +29,19 @@ protected:
         frame(templateDb, {36, 456, 236, 486});
     }
     // Places at y on the first page within a mount of the given minimum last part.
-    bool mount(double y, double minLastSplitSize) {
+    bool mount(double y, double minLastSplitSize, double minFirstSplitSize = 0) {
         dtpAutopageSequence sequence(createCommandSequence("0xa7a00kTOVALogicAutopageCommandKey", true));
         dtpAutopageSequence::Scope current(sequence);
         dtpMount::Info info;
         info.fMinLastSplitSize = minLastSplitSize;
+        info.fMinFirstSplitSize = minFirstSplitSize;
         sequence.fCurrentMountInfo = &info;
         dtpPlaceData data = placeData(destinationDb, 0, 36, y);
         dtpModularPlaceHandler handler(&document(templateDb), &document(destinationDb), &data);
         const bool placedAll = handler.place();
         records = sequence.fSplitRecords.size();
         endY = data.fPlaceY - pageBox(destinationDb, 0).t;
+        endPageY = data.fPlaceY - pageBox(destinationDb, pageCount(destinationDb) - 1).t;
         sequence.getCommandSequence()->end();
         return placedAll;
     }
@@ -53,11 +55,33 @@ protected:
         return found;
     }
 
+    // The minimum first part the first re-placement logged after `from` ran with.
+    std::string resplitMinimum(std::size_t from) const {
+        const std::string log = outLog();
+        static const std::regex line("\\(min split ([0-9.]+)\\)");
+        std::smatch found;
+        const std::size_t resplit = log.find("resplit ", from);
+        if (resplit == std::string::npos || !std::regex_search(log.begin() + resplit, log.end(), found, line))
+            return {};
+        return found[1];
+    }
+    // Frames of these heights, 10 apart, in a template tall enough for them.
+    void frames(const std::vector<double>& heights) {
+        templateDb = build(1, {1}, {"Text"}, 1700);
+        double top = 36;
+        for (const double height : heights) {
+            frame(templateDb, {36, top, 236, top + height});
+            top += height + 10;
+        }
+    }
+
     host::IDataBase* templateDb = nullptr;
     host::IDataBase* destinationDb = nullptr;
     std::size_t records = 0;
     double endY = 0;
+    double endPageY = 0;  // on the last page
 };
+
 
 // The last part (240) is short of 300: the first part is placed again with
 // its end 60, 120 and 180 higher; at 180 A no longer fits and the whole
@@ -99,6 +123,75 @@ TEST_F(ModularResplit, ATallEnoughLastPartOrOnePassIsKept) {
         ASSERT_TRUE(mount(c.y, c.minimum));
         EXPECT_TRUE(extraHeights().empty());
         EXPECT_EQ(records, c.records);
+    }
+}
+
+// Three passes: A (100) ends the first column; B (620) and C (50) fill the
+// second; E (50) and D (30) open the next page, a last part of 90. With 130
+// asked for, the roll-back goes to the second part, not the first: its end 40
+// points higher still keeps C (the last part stays 90), 80 points higher
+// moves C on and the last part is 150.
+TEST_F(ModularResplit, AShortThirdPartPlacesTheSecondAgain) {
+    frames({100, 620, 50, 50, 30});  // A, B, C, E, D
+    ASSERT_TRUE(mount(646, 130));
+    EXPECT_EQ(extraHeights(), (std::vector<std::string>{"40.000000", "80.000000"}));
+    const auto items = placed(destinationDb);
+    EXPECT_EQ(items.size(), 5u) << "the roll-backs leave no copies behind";
+    EXPECT_EQ(boxesOf(items, 0), (std::vector<Rect>{{312, 36, 512, 656}, {36, 646, 236, 746}}));
+    EXPECT_EQ(boxesOf(items, 1), (std::vector<Rect>{{36, 36, 236, 86}, {36, 96, 236, 146}, {36, 156, 236, 186}}));
+    EXPECT_EQ(pageCount(destinationDb), 2);
+    EXPECT_DOUBLE_EQ(endPageY, 186);
+    EXPECT_EQ(records, 2u) << "the last part's record goes with the resplit";
+}
+
+// The re-placement asks for the minimum first part unless two parts before
+// the last two held something of the object. Three passes: only the first
+// part lies before them. Four passes (A 100, B 700, C 600 and E 100 on the
+// next page, D 30 after them): two do, and E and D (140) go on together.
+TEST_F(ModularResplit, TwoFilledPartsBeforeTheLastTwoDropTheMinimumFirstPart) {
+    struct Case {
+        std::vector<double> heights;
+        std::string minimum;
+        std::vector<std::vector<Rect>> pages;
+    };
+    const Case cases[] = {
+        {{100, 620, 50, 50, 30},
+         "50.000000",
+         {{{312, 36, 512, 656}, {36, 646, 236, 746}}, {{36, 36, 236, 86}, {36, 96, 236, 146}, {36, 156, 236, 186}}}},
+        {{100, 700, 600, 100, 30},
+         "0.000000",
+         {{{312, 36, 512, 736}, {36, 646, 236, 746}}, {{36, 36, 236, 636}, {312, 36, 512, 136}, {312, 146, 512, 176}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heights.size());
+        destinationDb = build(2);
+        frames(c.heights);
+        const std::size_t logged = outLog().size();
+        ASSERT_TRUE(mount(646, 130, 50));
+        EXPECT_EQ(resplitMinimum(logged), c.minimum);
+        const auto items = placed(destinationDb);
+        for (std::size_t page = 0; page < c.pages.size(); ++page)
+            EXPECT_EQ(boxesOf(items, static_cast<int>(page)), c.pages[page]) << page;
+    }
+}
+
+// The first part of a split object must be as tall as the mount asks: the
+// upper 256 points of a text frame stay only while no more is asked;
+// otherwise the frame goes on whole.
+TEST_F(ModularResplit, AFirstPartBelowTheMinimumMovesTheObjectOnWhole) {
+    struct Case {
+        double minFirst;
+        std::vector<Rect> boxes;
+    };
+    const std::vector<Rect> split{{312, 36, 512, 180}, {36, 500, 236, 756}};
+    for (const Case& c : {Case{0, split}, Case{256, split}, Case{300, {{312, 36, 512, 436}}}}) {
+        SCOPED_TRACE(c.minFirst);
+        templateDb = build(1);
+        destinationDb = build(2);
+        splittableText(templateDb, {36, 36, 236, 436});
+        ASSERT_TRUE(mount(500, 0, c.minFirst));
+        EXPECT_EQ(boxesOf(placed(destinationDb), 0), c.boxes);
+        EXPECT_EQ(records, 0u) << "no minimum last part: no records";
     }
 }
 

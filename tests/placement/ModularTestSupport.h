@@ -49,6 +49,15 @@ struct Placed {
     std::wstring layer;
 };
 
+// The boxes of the items on one page, in their order.
+inline std::vector<Rect> boxesOf(const std::vector<Placed>& items, int page) {
+    std::vector<Rect> result;
+    for (const auto& item : items)
+        if (item.page == page)
+            result.push_back(item.box);
+    return result;
+}
+
 // Pages of 612 x 792 with margins of 36; the destination has two columns
 // with a gutter of 12 (36-300 and 312-576 across the page).
 class ModularPlaceTest : public servertest::LiveServerTest {
@@ -70,9 +79,9 @@ protected:
     }
 
     host::IDataBase* build(int columns, std::vector<int> spreads = {1},
-                           const std::vector<std::string>& layers = {"Text"}) {
+                           const std::vector<std::string>& layers = {"Text"}, double pageHeight = 792) {
         host::DocumentBuilder builder;
-        builder.FacingPages(false).Spreads(std::move(spreads)).PageSize(612, 792).Margins({36, 36, 36, 36});
+        builder.FacingPages(false).Spreads(std::move(spreads)).PageSize(612, pageHeight).Margins({36, 36, 36, 36});
         builder.Columns(columns, 12);
         for (const std::string& layer : layers)
             builder.Layer(layer);
@@ -85,6 +94,18 @@ protected:
         if (!(data == dtpTOVAPageItemDataHolder()))
             setData(db, uid, data);
         return uid;
+    }
+    // A text frame of 200 words that may be cut (12 point lines).
+    host::UID splittableText(host::IDataBase* db, const Rect& onPage) {
+        const host::UID text = host::AddTextFrame(db, 0, {onPage.l, onPage.t, onPage.r, onPage.b}, 1, 12, "Text");
+        std::u16string words;
+        for (int i = 0; i < 200; ++i)
+            words += u"word ";
+        host::SetStoryText(host::StoryOf(db, text), words);
+        dtpTOVAPageItemDataHolder data;
+        data.setCSF(1);
+        setData(db, text, data);
+        return text;
     }
     int alertsWith(const std::wstring& fragment) const { return fPlatform.alertsWith(fragment); }
     dtpDocument& document(host::IDataBase* db) {

@@ -1,5 +1,6 @@
 #include "PlacementTestSupport.h"
 
+#include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/place/dtpPagePlaceData.h"
@@ -8,8 +9,11 @@
 #include "logic/place/dtpBounds.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/placement/dtpPagePickupPlaceHandler.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpPageItemIterator.h"
+
+#include <cwchar>
 
 namespace placementtest {
 namespace {
@@ -100,7 +104,7 @@ protected:
 
 TEST_F(PagePickup, TheWholePageMovesSoThatTheMarginsMeet) {
     dtpLogAccess::reset();
-    startLog(rule("logic", "debug"));
+    startLog(rule("logic/placement/dtpPagePickupPlaceHandler.cpp", "debug"));
     const UID taken = frame(2, {36, 36, 136, 86}, 0, L"");
     frame(2, {200, 200, 260, 260}, 1, L"");                 // furniture
     frame(2, {300, 300, 360, 360}, 0, L"N-7");              // a note
@@ -126,7 +130,8 @@ TEST_F(PagePickup, TheWholePageMovesSoThatTheMarginsMeet) {
     EXPECT_DOUBLE_EQ(box.fTop, before.top - 86 + (to.ty - from.ty));
     EXPECT_DOUBLE_EQ(box.fRight - box.fLeft, 100);
 
-    // The notes-layer frame leaves a warning; the furniture goes silently.
+    // The note and the notes-layer frame leave a line each; the furniture goes silently.
+    EXPECT_EQ(occurrences(outLog(), "Note page item excluded from pickup list"), 1);
     EXPECT_EQ(occurrences(outLog(), "Page item is on plan-note layer but not a note.  Excluded from pickup list"), 1);
     EXPECT_EQ(occurrences(outLog(), "Furniture"), 0);
 
@@ -148,6 +153,47 @@ TEST_F(PagePickup, AnObjectNoCellMountsGetsPlaceDataOfItsOwn) {
     EXPECT_EQ(data.fMountSource, L"PG-5");
     EXPECT_EQ(data.fVersionIDs, std::vector<std::wstring>{L"V-SPRING"});
     EXPECT_EQ(copied[0]->getPlaceData().fObject.fObjectID, L"P-SAW-1");
+}
+
+// The server's answers about the pickup page: its name and the paths to it.
+class PickupPageServer : public dtpObjectRetrievalInterface {
+public:
+    dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest&, std::int32_t) override {
+        dtpObjectDetail page;
+        page.fName = fName;
+        return page;
+    }
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest&) override {
+        ++fPathsAsked;
+        return fPaths;
+    }
+    std::wstring fName;
+    std::vector<std::vector<dtpObjectDetail>> fPaths;
+    int fPathsAsked = 0;
+};
+
+// Only a page whose name reads as a positive number is picked up, and only
+// from the document that a path of two or more objects names.
+TEST_F(PagePickup, APickupPageNeedsAPositiveNumberAndAPathToItsDocument) {
+    struct Case {
+        const wchar_t* name;
+        std::size_t pathLength;
+        int pathsAsked;
+    };
+    const Case cases[] = {
+        {L"", 2, 0}, {L"0", 2, 0}, {L"-3", 2, 0}, {L"abc", 2, 0},  // no page number
+        {L"12", 0, 1}, {L"12", 1, 1},                            // no document above the page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::wcslen(c.name)) << " " << c.pathLength);
+        PickupPageServer server;
+        dtpScopedInstall<dtpObjectRetrievalInterface> installed(server);
+        server.fName = c.name;
+        if (c.pathLength > 0)
+            server.fPaths.emplace_back(c.pathLength);
+        EXPECT_EQ(dtpPagePickupPlaceHandler::createForPlannedPage(destination.get(), &data, plannedPage), nullptr);
+        EXPECT_EQ(server.fPathsAsked, c.pathsAsked);
+    }
 }
 
 TEST_F(PagePickup, APickupHandlerAnswersTrueWhenEveryItemIsRefused) {

@@ -9,6 +9,7 @@
 #include "host/Layout.h"
 #include "host/Session.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
@@ -72,6 +73,21 @@ protected:
     }
     static host::PMRect pageBox(host::IDataBase* db, int index) {
         return host::Geometry::GetBoundsInPasteboard(host::PageRef(db, index));
+    }
+    // Gives a frame a complete version, so the document counts its layer as
+    // mounted and its text shows that version.
+    static void showVersion(host::IDataBase* db, host::UID frame, const std::wstring& version,
+                            const std::wstring& context, const dtpTOVAObjectRef& object = {}) {
+        std::unique_ptr<dtpPageItem> page = item(db, frame);
+        dtpTOVAPageItemDataHolder data = page->getTOVAPageItemData();
+        data.fMountVersion = version;
+        data.fVersions = {version};
+        data.fMountContextID = dtpContextID(context);
+        data.fContextID = dtpContextID(context);
+        data.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
+        if (!object.fObjectID.empty())
+            data.fObject = object;
+        page->setTOVAPageItemData(data);
     }
     // Alerts whose text holds the fragment.
     int alerts(const std::wstring& fragment) const { return fAnswering.alertsWith(fragment); }
