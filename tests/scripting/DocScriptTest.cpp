@@ -1,6 +1,7 @@
 // The plug-in's document methods and proofs in quillon-host, on a document
-// built here: six pages, each with a text frame on the layers "Red" and
-// "Blue" naming the layer and the page.
+// built here: six pages, each with a text frame on the layers "Text EN" and
+// "Text DE" (the document layers of the test server's versions) naming the
+// language and the page: "ENpage1", "DEpage1", ...
 #include "tests/scripting/LogicScriptFixture.h"
 
 #include "host/Builder.h"
@@ -22,12 +23,13 @@ protected:
         LogicScriptTest::SetUp();
         fDocument = saveDocument("proofs.qdoc", [] {
             host::IDataBase* db =
-                host::DocumentBuilder().Spreads({1, 1, 1, 1, 1, 1}).Layer("Red").Layer("Blue").Build();
+                host::DocumentBuilder().Spreads({1, 1, 1, 1, 1, 1}).Layer("Text EN").Layer("Text DE").Build();
             for (int page = 0; db && page < 6; ++page)
-                for (const std::string layer : {"Red", "Blue"}) {
-                    const double top = layer == "Red" ? 40.0 : 200.0;
-                    const host::UID frame = host::AddTextFrame(db, page, {40, top, 400, top + 80}, 1, 12, layer);
-                    const std::string text = layer + "Layer" + std::to_string(page + 1);
+                for (const std::string language : {"EN", "DE"}) {
+                    const double top = language == "EN" ? 40.0 : 140.0;
+                    const host::UID frame =
+                        host::AddTextFrame(db, page, {40, top, 300, top + 60}, 1, 12, "Text " + language);
+                    const std::string text = language + "page" + std::to_string(page + 1);
                     host::SetStoryText(host::StoryOf(db, frame), std::u16string(text.begin(), text.end()));
                 }
             return db;
@@ -72,8 +74,8 @@ TEST_F(DocScript, ProofPageRangesChooseThePagesByNumber)
         int pages;
         const char* firstText;
     };
-    const std::vector<Case> cases = {{"2,5", 2, "RedLayer2"}, {"1-3", 1, "RedLayer1"}, {"", 6, "RedLayer1"},
-                                     {"6,,1", 2, "RedLayer1"}};
+    const std::vector<Case> cases = {{"2,5", 2, "ENpage2"}, {"1-3", 1, "ENpage1"}, {"", 6, "ENpage1"},
+                                     {"6,,1", 2, "ENpage1"}};
     std::string body;
     for (std::size_t i = 0; i < cases.size(); ++i)
         body += "save('range" + std::to_string(i) + "', doc.xmlAction('<getProof pdfPageRange=\"" + cases[i].range +
@@ -94,16 +96,35 @@ TEST_F(DocScript, ProofPageRangesChooseThePagesByNumber)
 TEST_F(DocScript, ProofLayersAreShownOnlyForTheProofAndNothingIsLeftToUndo)
 {
     const auto r = runOnDocument("layers.jsx", R"(
-save('blue', doc.xmlAction('<getProof layer="Blue" versionID="" pdfPageRange="1"/>'));
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+save('de', doc.xmlAction('<getProof versionID="V-DE" pdfPageRange="1"/>'));
+save('deAndEn', doc.xmlAction('<getProof versionID="V-DE" layer="Text EN" pdfPageRange="1"/>'));
 save('all', doc.xmlAction('<getProof pdfPageRange="1"/>'));
+save('none', doc.xmlAction('<savePDFToPath versionID="V-SPRING" path="/proofs/none.pdf"/>'));
+save('after', doc.xmlAction('<getProof pdfPageRange="1"/>'));
 out.push(doc.modified);
-doc.save(File(app.scriptArgs.getValue('home') + '/after.qdoc'));
 )");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(resultOf(r), "false\n");
-    const std::string all = shell("pdftotext " + decoded("all") + " -");
-    EXPECT_NE(all.find("RedLayer1"), std::string::npos) << all;
-    EXPECT_NE(all.find("BlueLayer1"), std::string::npos) << all;
+    struct Case {
+        const char* proof;
+        bool en;
+        bool de;
+    };
+    for (const Case& c : {Case{"de", false, true}, Case{"deAndEn", true, true}, Case{"all", true, true},
+                          Case{"after", true, true}}) {
+        const std::string text = shell("pdftotext " + decoded(c.proof) + " -");
+        EXPECT_EQ(text.find("ENpage1") != std::string::npos, c.en) << c.proof << ": " << text;
+        EXPECT_EQ(text.find("DEpage1") != std::string::npos, c.de) << c.proof << ": " << text;
+    }
+    // A version without layer mappings keeps no layer for the export but the
+    // last, which a document cannot lose.
+    const std::string none = server().upload(1);
+    ASSERT_EQ(none.rfind("%PDF", 0), 0u);
+    const std::string path = (fHome / "none.pdf").string();
+    std::ofstream(path, std::ios::binary) << none;
+    const std::string text = shell("pdftotext " + path + " -");
+    EXPECT_EQ(text.find("ENpage1"), std::string::npos) << text;
 }
 
 TEST_F(DocScript, JpegProofsDecodeAtTheComputedSizeAndTextTrueMeansPdf)
@@ -116,12 +137,13 @@ save('method', doc.exportJPEG(0));
 )");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(pdfPages(decoded("text")), 1);
-    // The builder's page is 360 x 240 points; previews draw at 72 dpi times the zoom.
+    // Previews draw the page's items: the frames cover 260 x 160 points (40 to
+    // 300 across, 40 to 200 down), at 72 dpi times the zoom.
     struct Case {
         const char* name;
         const char* size;
     };
-    for (const Case& c : {Case{"zoom5", "720 480"}, Case{"zoom10", "36 24"}, Case{"method", "720 480"}}) {
+    for (const Case& c : {Case{"zoom5", "520 320"}, Case{"zoom10", "26 16"}, Case{"method", "520 320"}}) {
         const std::string header = shell("djpeg -pnm " + decoded(c.name) + " | head -c 20");
         EXPECT_NE(header.find(c.size), std::string::npos) << c.name << ": " << header;
     }

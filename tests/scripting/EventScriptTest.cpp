@@ -3,6 +3,8 @@
 // "scripts" through the host's script engine.
 #include "host/Alerts.h"
 #include "host/Builder.h"
+#include "host/Commands.h"
+#include "host/script/ScriptData.h"
 #include "host/Layout.h"
 #include "host/Session.h"
 #include "host/script/ScriptUtils.h"
@@ -203,6 +205,48 @@ TEST_F(EventScripts, TheEventObjectListsTemplateItemsBeforeWhatWasAssociated)
                       id2 = std::to_string(fFrames[2].Get());
     EXPECT_EQ(seen(), id0 + "," + id2 + "," + id1 + "|" + std::to_string(0xa7a03));
     EXPECT_EQ(owned[0]->fAttachedItems.size(), 1u);
+}
+
+}  // namespace
+}  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// The application object called through the host's scripting dispatch.
+class AppObjectInProcess : public EventScripts {
+protected:
+    host::ErrorCode setPreference(const std::string& key, const std::string& value)
+    {
+        host::InterfacePtr<host::IScript> app(host::ScriptUtils::QueryApplicationScript());
+        host::ScriptRequestData get(host::IScriptRequestData::kGetRequest);
+        get.AddTarget(app.get());
+        if (host::ScriptUtils::AccessProperty(app.get(), host::ScriptIDOf("iSlc"), get) != host::kSuccess)
+            return host::kFailure;
+        host::IScript* plugin = nullptr;
+        if (!get.GetReturnData(app.get(), host::ScriptIDOf("iSlc")) ||
+            get.GetReturnData(app.get(), host::ScriptIDOf("iSlc"))->GetObject(plugin) != host::kSuccess)
+            return host::kFailure;
+        host::InterfacePtr<host::IScript> object(plugin);
+        host::ScriptRequestData call;
+        call.AddTarget(object.get());
+        host::ScriptData k, v;
+        k.SetPMString(host::PMString(key));
+        v.SetPMString(host::PMString(value));
+        call.SetParameter(host::ScriptIDOf("pnam"), k);
+        call.SetParameter(host::ScriptIDOf("Xatv"), v);
+        return host::ScriptUtils::CallMethod(object.get(), host::ScriptIDOf("Stsv"), call);
+    }
+};
+
+TEST_F(AppObjectInProcess, SettingAPreferenceToItsValueRunsNoCommand)
+{
+    host::IDataBase* workspace = host::Session::Get()->GetWorkspaceDataBase();
+    ASSERT_EQ(setPreference("UN", ""), host::kSuccess);
+    EXPECT_FALSE(host::CmdUtils::CanUndo(workspace));
+    ASSERT_EQ(setPreference("UN", "someone"), host::kSuccess);
+    EXPECT_TRUE(host::CmdUtils::CanUndo(workspace));
+    EXPECT_EQ(getTOVAAppDataHolder().fUserName, L"someone");
 }
 
 }  // namespace
