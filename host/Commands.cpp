@@ -43,6 +43,7 @@ struct Entry {
     std::optional<Bytes> before;  // none: the object did not exist
     std::size_t prev;             // earlier state entry of the same object, or npos
     std::shared_ptr<Journal::Edit> edit = nullptr;  // set: an edit, `before` unused
+    bool dbWasModified = true;    // the database's modified flag before this change
 };
 
 class Sequence;
@@ -127,8 +128,12 @@ void applyState(const Key& k, const std::optional<Bytes>& bytes) {
 void rollBackTo(std::size_t start) {
     State& s = state();
     s.restoring = true;
+    // Each database ends with the modified flag it had before its earliest
+    // change undone here: a roll-back to an unchanged state leaves it clean.
+    std::unordered_map<IDataBase*, bool> wasModified;
     while (s.entries.size() > start) {
         Entry& e = s.entries.back();
+        if (e.key.db) wasModified[e.key.db] = e.dbWasModified;
         if (e.edit) {
             if (e.key.db) {
                 e.edit->Undo(e.key.db, UID(e.key.uid));
@@ -143,6 +148,7 @@ void rollBackTo(std::size_t start) {
         }
         s.entries.pop_back();
     }
+    for (auto& [db, modified] : wasModified) db->SetModified(modified);
     s.restoring = false;
 }
 
@@ -291,7 +297,7 @@ void Note(IDataBase* db, UID uid) {
     const Key key{db, uid.Get()};
     auto it = s.latest.find(key);
     if (it != s.latest.end() && it->second >= s.segments.back().start) return;
-    s.entries.push_back({key, currentState(key), it == s.latest.end() ? npos : it->second});
+    s.entries.push_back({key, currentState(key), it == s.latest.end() ? npos : it->second, nullptr, db->IsModified()});
     s.latest[key] = s.entries.size() - 1;
 }
 
@@ -301,7 +307,8 @@ void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit) {
     const Key key{db, uid.Get()};
     auto it = s.latest.find(key);
     if (it != s.latest.end() && it->second >= s.segments.back().start) return;
-    s.entries.push_back({key, std::nullopt, it == s.latest.end() ? npos : it->second, std::move(edit)});
+    s.entries.push_back(
+        {key, std::nullopt, it == s.latest.end() ? npos : it->second, std::move(edit), db->IsModified()});
 }
 
 bool IsRestoring() { return state().restoring; }

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+// fontconfig keeps one allocation of its configuration past FcFini (the
+// host releases the rest at exit); it is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace {
 
 // A plug-in's string table sits beside it: libquillon-logic.so has
@@ -123,7 +128,6 @@ int main(int argc, char** argv) {
     }
     if (plugIns.empty()) plugIns = {folder + "/libquillon-logic.so", folder + "/libquillon-ui.so"};
 
-    host::Session& session = host::Session::Start(options);
     // Plug-ins run handler scripts at any time, not only when a script is given.
     host::IScriptRunner* runner = qscript::InstallEngine();
     host::PlugInLoader loader;
@@ -148,6 +152,9 @@ int main(int argc, char** argv) {
             std::printf("  0x%05x %s\n", static_cast<unsigned>(id.value), entry ? entry->name.c_str() : "?");
         }
     }
+    // The session starts once every plug-in is in, as the host's does: its
+    // workspace is made with the interfaces the plug-ins add to it.
+    host::Session& session = host::Session::Start(options);
     session.RunStartupServices();
     if (!script.empty() && failures == 0) {
         // The run reports its own failure (file, line, message) on standard error.

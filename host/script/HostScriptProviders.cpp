@@ -90,6 +90,22 @@ public:
         }
         return CScriptProvider::AccessProperty(property, data, parent);
     }
+    // app.open(file): opens a document file and makes it the front document.
+    ErrorCode HandleMethod(ScriptID method, IScriptRequestData* data, IScript* parent) override {
+        if (method != kOpenMethod) return CScriptProvider::HandleMethod(method, data, parent);
+        ScriptData from;
+        IDFile file;
+        if (data->ExtractRequestData(kFromParameter, from) != kSuccess) return kScriptParameterMissingError;
+        if (from.GetFile(file) != kSuccess) {
+            PMString path;
+            if (from.GetPMString(path) != kSuccess) return kScriptWrongTypeError;
+            file = IDFile(path.GetUTF8String());
+        }
+        UIDRef doc;
+        if (ErrorCode code = DocUtils::OpenDocument({file, kSuppressUI, false}, &doc)) return settle(code);
+        Session::Get()->SetFrontDocument(doc.GetDataBase());
+        return ScriptUtils::AppendObjectReply(data, parent, method, doc);
+    }
 };
 
 // ---- documents ----
@@ -466,7 +482,7 @@ const BossRegistration sProviders[] = {
 const ScriptResourceRegistration sResources[] = {
     ScriptResourceRegistration({kAppScriptProviderBoss,
                                 {{kApplication, "Application", nullptr}},
-                                {},
+                                {{kOpenMethod, "open", {kApplication}, kObjectType, {{kFromParameter, "file", kFileType}}}},
                                 {{kActiveDocumentProperty, "activeDocument", {kApplication}, kObjectType, true},
                                  {kScriptArgsProperty, "scriptArgs", {kApplication}, kObjectType, true}},
                                 {{"SaveOptions", {{"no", kSaveNo}, {"yes", kSaveYes}, {"ask", kSaveAsk}}}}}),

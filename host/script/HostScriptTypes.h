@@ -25,6 +25,7 @@ inline constexpr ScriptID kGetValueMethod = ScriptIDOf("gtva");
 inline constexpr ScriptID kSetValueMethod = ScriptIDOf("stva");
 inline constexpr ScriptID kIsDefinedMethod = ScriptIDOf("isdf");
 inline constexpr ScriptID kClearMethod = ScriptIDOf("clar");
+inline constexpr ScriptID kOpenMethod = ScriptIDOf("open");
 
 // Properties and parameters.
 inline constexpr ScriptID kActiveDocumentProperty = ScriptIDOf("acdc");
@@ -39,6 +40,7 @@ inline constexpr ScriptID kPageNumberStartProperty = ScriptIDOf("pnst");
 inline constexpr ScriptID kToParameter = ScriptIDOf("to  ");
 inline constexpr ScriptID kSavingParameter = ScriptIDOf("svop");
 inline constexpr ScriptID kValueParameter = ScriptIDOf("valu");
+inline constexpr ScriptID kFromParameter = ScriptIDOf("from");
 
 // SaveOptions.
 inline constexpr ScriptID kSaveNo = ScriptIDOf("no  ");

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace host::FileUtils {
 
@@ -96,6 +98,18 @@ PMString NormalizeUnComposedUnicodeChars(const PMString& text) {
         out += c;
     }
     return PMString(WideString(out));
+}
+
+bool IsEqual(const IDFile& a, const IDFile& b) {
+    auto normal = [](const IDFile& file) {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::weakly_canonical(file.GetPath(), error);
+        if (error) path = std::filesystem::path(file.GetPath()).lexically_normal();
+        std::string text = path.string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    };
+    return normal(a) == normal(b);
 }
 
 }  // namespace host::FileUtils

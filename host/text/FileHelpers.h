@@ -26,4 +26,8 @@ std::FILE* OpenFile(const IDFile& file, const char* mode);
 // Latin letters followed by one combining accent become the composed letter.
 PMString NormalizeUnComposedUnicodeChars(const PMString& text);
 
+// The same file or folder: equal after resolving ".", ".." and links (a
+// trailing separator does not count); missing parts compare as written.
+bool IsEqual(const IDFile& a, const IDFile& b);
+
 }  // namespace host::FileUtils

@@ -171,8 +171,13 @@ void dtpLog::logMessageUTF8(int32_t level, std::string_view category, std::strin
 
 void dtpLog::noteLine(int32_t level, const std::wstring& message, bool collect)
 {
-    if (fCollecting && collect && level >= kLogError && level <= kLogNotice)
+    if (fCollecting && collect && level >= kLogError && level <= kLogNotice) {
+        // Collection stays on after a login until someone stops it: keep only
+        // the newest lines, so a long server session does not grow without end.
+        if (fCollected.size() >= kMaxCollectedLines)
+            fCollected.erase(fCollected.begin(), fCollected.begin() + (fCollected.size() - kMaxCollectedLines + 1));
         fCollected.push_back(CollectedLine{level, message});
+    }
     if (level == kLogError) {
         fLastError = message;
         ++fErrorCount;
@@ -192,6 +197,12 @@ void dtpLog::stopErrorCollection(bool discard)
     fCollecting = false;
     if (discard)
         fCollected.clear();
+}
+
+bool dtpLog::isCollectingErrors()
+{
+    Lock lock(gLogMutex);
+    return fCollecting;
 }
 
 std::vector<dtpLog::CollectedLine> dtpLog::getCollectedLines()

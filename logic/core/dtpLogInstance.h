@@ -65,8 +65,11 @@ public:
 
     void startErrorCollection();
     void stopErrorCollection(bool discard);
+    bool isCollectingErrors();
     std::wstring getCollectedMessagesXML(bool clear);
     std::vector<CollectedLine> getCollectedLines();
+    // The newest collected lines kept while collection is on.
+    static constexpr size_t kMaxCollectedLines = 10000;
     std::wstring getLastError();
     // How many error-level messages were logged so far; tells whether the
     // last error is newer than a point in time.

@@ -95,6 +95,14 @@ bool inTOVAPlatformServices::askAboutPageItem(const char* messageKey, const char
     return true;
 }
 
+std::string inTOVAPlatformServices::homeFolder()
+{
+    host::Session* session = host::Session::Get();
+    if (!session || session->GetHomeFolder().empty())
+        return dtpPlatformServices::homeFolder();
+    return session->GetHomeFolder();
+}
+
 const dtpTOVAAppDataHolder* inTOVAPlatformServices::workspaceAppData()
 {
     host::Session* session = host::Session::Get();

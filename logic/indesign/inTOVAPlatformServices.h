@@ -11,6 +11,9 @@ class inTOVAPlatformServices : public dtpPlatformServices, public dtpAppDataStor
 public:
     std::wstring getTranslatedString(const char* key) override;
     bool isServerSession() override;
+    // The session's home folder (the host's option, else $HOME), so that a
+    // run's process folder follows the host it runs in.
+    std::string homeFolder() override;
     void showAlert(AlertKind kind, const std::wstring& text) override;
     bool showOkCancel(const std::wstring& text) override;
     bool selectPageItem(const dtpPageItemIDData& item) override;

@@ -141,3 +141,18 @@ TEST_F(LogReports, ItemQuestionWithoutUserInterfaceFallsBackToAnErrorAlert)
     EXPECT_EQ(alertWithDetails(DTP_POS, "table changed", "a", "b", "c", item, 2, true), 3);
     EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
 }
+
+// A login switches collection on for good: only the newest lines stay.
+TEST_F(LogReports, CollectionKeepsOnlyTheNewestLines)
+{
+    startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"off\" level=\"error\" target=\"nowhere\" />\n");
+    log().startErrorCollection();
+    const std::size_t total = dtpLog::kMaxCollectedLines + 5;
+    for (std::size_t i = 0; i < total; ++i)
+        log().logMessageUTF8(kLogWarning, "off", "", "line " + std::to_string(i), true);
+    const std::vector<dtpLog::CollectedLine> lines = log().getCollectedLines();
+    log().stopErrorCollection(true);
+    ASSERT_EQ(lines.size(), dtpLog::kMaxCollectedLines);
+    EXPECT_EQ(lines.front().fMessage, L"line 5");
+    EXPECT_EQ(lines.back().fMessage, L"line " + std::to_wstring(total - 1));
+}

@@ -3,6 +3,7 @@
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVALogicEventPlatform.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/placement/dtpPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
@@ -27,5 +28,7 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
          inTOVADocumentFiles::install(), installPlacementEngine(), dtpObjectRetrievalService::process(),
          dtpVersionMappingService::service(), true);
     (void)installed;
+    static const bool eventScripts = (installLogicEventPlatform(), true);
+    (void)eventScripts;
     return &plugIn;
 }

@@ -1,0 +1,66 @@
+// A page item's stored data as one text property.
+#include "host/FactoryList.h"
+#include "host/script/ScriptData.h"
+#include "host/script/ScriptProvider.h"
+#include "logic/core/dtpLog.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVAScriptUtils.h"
+#include "logic/indesign/inTOVASetDataCmds.h"
+#include "logic/indesign/inTOVAStringUtils.h"
+
+using namespace inTOVAScript;
+
+namespace {
+
+constexpr host::ScriptID kItemData = id("iSld");
+
+class inTOVALogicPageItemDataHolderScriptProvider : public host::CScriptProvider {
+public:
+    using host::CScriptProvider::CScriptProvider;
+
+    host::ErrorCode AccessProperty(host::ScriptID property, host::IScriptRequestData* data,
+                                   host::IScript* parent) override
+    {
+        if (property != kItemData)
+            return host::CScriptProvider::AccessProperty(property, data, parent);
+        host::UIDRef item;
+        if (singleTarget(data, parent, item) != kSuccess)
+            return kFailed;
+        if (data->IsPropertyPut()) {
+            if (!data->HasParameter(kItemData))
+                return kFailed;
+            host::InterfacePtr<IinTOVAPageItemData> itemData(item);
+            if (!itemData) {
+                logSoftwareAssert(DTP_POS, "itemData");
+                return kFailed;
+            }
+            host::ScriptData value;
+            host::PMString text;
+            if (!extractParameter(data, kItemData, value) || value.GetPMString(text) != host::kSuccess)
+                return kFailed;
+            const dtpTOVAPageItemDataHolder holder(PMStringToWString(text));
+            return processSetDataCommand(inTOVASetDataCmds::kSetPageItemDataCmdBoss, item,
+                                         [&holder](host::ICommand* command) {
+                                             host::InterfacePtr<IinTOVAPageItemData> commandData(command);
+                                             if (!commandData)
+                                                 return false;
+                                             commandData->setHolder(holder);
+                                             return true;
+                                         });
+        }
+        if (data->IsPropertyGet()) {
+            host::InterfacePtr<IinTOVAPageItemData> itemData(item);
+            if (!itemData) {
+                logSoftwareAssert(DTP_POS, "itemData");
+                return kFailed;
+            }
+            writeReply(data, parent, kItemData, host::ScriptData(WStringToPMString(itemData->getHolder().toString())));
+        }
+        return kSuccess;
+    }
+};
+
+CREATE_PMINTERFACE(inTOVALogicPageItemDataHolderScriptProvider, 0xa7a1a);
+
+}  // namespace

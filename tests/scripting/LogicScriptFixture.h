@@ -1,0 +1,97 @@
+// Runs scripts in quillon-host with the logic plug-in alone, against the
+// TOVA test server, with a home folder of the test's own (so the process
+// folder, its "tmp" and "scripts" lie in a temporary directory). Scripts
+// log in with the stored (base64) form of the password: "ZGVtbw==" is demo's.
+#pragma once
+
+#include "host/Documents.h"
+#include "host/Layout.h"
+#include "host/Session.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/TovaServerFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace scriptingtest {
+
+class LogicScriptTest : public testsupport::TovaServerFixture {
+protected:
+    void SetUp() override
+    {
+        TovaServerFixture::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        fHome = std::filesystem::temp_directory_path() /
+                ("quillon-scripting-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(fHome);
+        std::filesystem::create_directories(processFolder());
+    }
+    void TearDown() override { std::filesystem::remove_all(fHome); }
+
+    std::filesystem::path processFolder() const { return fHome / "tova-dtp" / "indesign"; }
+
+    std::string write(const std::filesystem::path& path, const std::string& text) const
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    std::string writeScript(const std::string& name, const std::string& text) const
+    {
+        return write(fHome / name, text);
+    }
+    static std::string read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A document made by `build` in a session of this process, saved in the
+    // home folder under `name`; its path (empty when it failed).
+    std::string saveDocument(const std::string& name, const std::function<host::IDataBase*()>& build) const
+    {
+        host::SessionOptions options;
+        options.homeFolder = fHome.string();
+        host::Session::Start(options);
+        const std::string path = (fHome / name).string();
+        host::IDataBase* db = build();
+        const bool saved = db && host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db),
+                                                                host::IDFile(path)) == host::kSuccess;
+        host::Session::Stop();
+        return saved ? path : std::string();
+    }
+
+    // Runs the script; the script sees the server as app.scriptArgs "server"
+    // and the process folder as "pf". Standard error is kept in `out` too.
+    testsupport::ShellResult run(const std::string& script, const std::string& arguments = {}) const
+    {
+        const std::string bin = QUILLON_BINARY_DIR "/bin";
+        return testsupport::runShellCommand("cd " + fHome.string() + " && HOME=" + fHome.string() + " " + bin +
+                                            "/quillon-host " + bin + "/libquillon-logic.so " + script +
+                                            " --arg server=" + server().hostAndPort() + " --arg pf=" +
+                                            processFolder().string() + " " + arguments + " 2>&1");
+    }
+    // The completion value: the lines after the marker line the script
+    // prints first ("=====").
+    static std::string resultOf(const testsupport::ShellResult& r)
+    {
+        const auto marker = r.out.rfind("=====\n");
+        return marker == std::string::npos ? r.out : r.out.substr(marker + 6);
+    }
+
+    std::filesystem::path fHome;
+};
+
+// A script body whose completion value is "=====\n" and the lines of `out`
+// (quillon-host ends the value with a line feed).
+inline std::string scriptText(const std::string& body)
+{
+    return "var out = [];\nvar plugin = app.tovaLogicPlugin;\nvar server = app.scriptArgs.getValue('server');\n" + body +
+           "\n'=====\\n' + out.join('\\n');\n";
+}
+
+}  // namespace scriptingtest

@@ -1,0 +1,82 @@
+// The plug-in's page and page item methods in quillon-host, on a document
+// built here with one page and two frames.
+#include "tests/scripting/LogicScriptFixture.h"
+
+#include "host/Builder.h"
+#include "host/Documents.h"
+#include "host/Layout.h"
+#include "host/Session.h"
+
+#include <gtest/gtest.h>
+
+namespace scriptingtest {
+namespace {
+
+class PageScript : public LogicScriptTest {
+protected:
+    void SetUp() override
+    {
+        LogicScriptTest::SetUp();
+        fDocument = saveDocument("page.qdoc", [] {
+            host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+            if (db) {
+                host::AddFrame(db, 0, {40, 40, 200, 120});
+                host::AddTextFrame(db, 0, {40, 200, 200, 280});
+            }
+            return db;
+        });
+        ASSERT_FALSE(fDocument.empty());
+    }
+    testsupport::ShellResult runOnPage(const std::string& name, const std::string& body)
+    {
+        const std::string script = writeScript(
+            name, scriptText("var doc = app.open(File(app.scriptArgs.getValue('document')));\n"
+                             "var page = doc.pages.item(0);\n"
+                             "function code(f) { try { return 'ok:' + f(); } catch (e) { return e.number; } }\n" +
+                             body));
+        return run(script, "--arg document=" + fDocument);
+    }
+
+    std::string fDocument;
+};
+
+TEST_F(PageScript, APageItemAnswersItsPlacedPositionAndChangesNothing)
+{
+    const auto r = runOnPage("tovaplace.jsx", R"(
+out.push(page.pageItems.item(0).xmlAction('<TOVAPLACE />'));
+out.push(doc.modified);
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "<TOVAPLACE />\nfalse\n");
+}
+
+TEST_F(PageScript, APagesPlacedPositionIsStoredAndReadBack)
+{
+    const auto r = runOnPage("pagedata.jsx", R"(
+out.push(page.tovaPlaceData);
+page.tovaPlaceData = '<TOVAPLACE O="P-DRILL" OT="Product" X="12.5" Y="40"/>';
+out.push(page.tovaPlaceData);
+out.push(doc.modified);
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "<TOVAPLACE />\n<TOVAPLACE O=\"P-DRILL\" OT=\"Product\" X=\"12.5\" Y=\"40\" />\ntrue\n");
+}
+
+TEST_F(PageScript, FailedPlacementsAnswerWithoutErrorAndLeaveTheDocumentAlone)
+{
+    // No server session: every placement fails.
+    const auto r = runOnPage("failing.jsx", R"(
+var item = page.pageItems.item(0);
+out.push(item.placeAttribute('P-DRILL', 'Product', 'A-NAME', 0, 0, 'V-BASE'));
+out.push(item.xmlAction('<placedata><objectplace O="P-DRILL" OT="Product"/></placedata>'));
+out.push(doc.modified);
+out.push(page.pageItems.count());
+out.push(code(function () { return page.xmlAction('<placedata x="10" y="10"><objectplace O="P-DRILL" OT="Product"/></placedata>'); }));
+out.push(page.pageItems.count());
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "false\nfailed\nfalse\n2\nok:undefined\n3\n");
+}
+
+}  // namespace
+}  // namespace scriptingtest
