@@ -194,6 +194,12 @@ void dtpLog::stopErrorCollection(bool discard)
         fCollected.clear();
 }
 
+bool dtpLog::isCollectingErrors()
+{
+    Lock lock(gLogMutex);
+    return fCollecting;
+}
+
 std::vector<dtpLog::CollectedLine> dtpLog::getCollectedLines()
 {
     Lock lock(gLogMutex);

@@ -65,6 +65,7 @@ public:
 
     void startErrorCollection();
     void stopErrorCollection(bool discard);
+    bool isCollectingErrors();
     std::wstring getCollectedMessagesXML(bool clear);
     std::vector<CollectedLine> getCollectedLines();
     std::wstring getLastError();

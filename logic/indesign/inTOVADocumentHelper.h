@@ -53,6 +53,7 @@ public:
     const dtpTOVADocDataHolder& getTOVADocData() override;
     void setTOVADocData(const dtpTOVADocDataHolder& data) override;
     void saveDocument() override;
+    bool isModified() override;
     bool saveDocumentAs(const std::wstring& path, bool relativeToDocumentFolder) override;
     dtpByteVector getDocumentData() override;
     std::int32_t getRelativePageNumber(std::int32_t pageNumber) override;

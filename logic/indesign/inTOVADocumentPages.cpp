@@ -218,6 +218,11 @@ void inTOVADocumentHelper::saveDocument() {
     chkSuccess(host::DocUtils::SaveDocument(fDocument), "Error saving document %d\n");
 }
 
+bool inTOVADocumentHelper::isModified() {
+    host::InterfacePtr<host::IDocument> document(fDocument);
+    return !document || document->IsModified();
+}
+
 bool inTOVADocumentHelper::saveDocumentAs(const std::wstring& path, bool relativeToDocumentFolder) {
     if (fDocument == host::UIDRef::gNull)
         return false;

@@ -134,4 +134,7 @@ public:
     virtual void closeDocument(std::int32_t closeMode, bool deleteLocalCopy) = 0;
     virtual bool appendDocument(std::int32_t spreadValue, const dtpPageItemIDData& sourceDocument) = 0;
     virtual bool flattenDocument() = 0;
+    // Whether the document has changes its file lacks; helpers that cannot
+    // tell answer true, so a save writes the file first.
+    virtual bool isModified() { return true; }
 };
