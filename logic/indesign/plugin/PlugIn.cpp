@@ -1,5 +1,6 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/indesign/inTOVAActionPlatform.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
@@ -27,5 +28,7 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
          inTOVADocumentFiles::install(), installPlacementEngine(), dtpObjectRetrievalService::process(),
          dtpVersionMappingService::service(), true);
     (void)installed;
+    static const bool actions = (inTOVAActionPlatform::install(), true);
+    (void)actions;
     return &plugIn;
 }
