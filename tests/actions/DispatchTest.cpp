@@ -95,6 +95,24 @@ TEST_F(Dispatch, AChangedItemWithOneChildIsPlaced)
     EXPECT_NE(reply, dtpXMLActionHandler::kNotMapped);
 }
 
+TEST_F(Dispatch, CloseAndDeleteFollowsOnlyASuccessfulSave)
+{
+    // Choice 0 saves nothing and succeeds: the document is closed and deleted.
+    EXPECT_EQ(dtpXMLActionHandler::perform(document, L"<saveDocumentToDB dataChoice=\"0\" closeAndDelete=\"1\"/>"),
+              L"OK");
+    EXPECT_EQ(model.fLog.count("doc.close"), 1);
+
+    // A save that fails keeps the local document, the user's only copy.
+    fakes::FakeDocumentKit other;
+    model.fLog.clear();
+    const std::wstring reply = dtpXMLActionHandler::perform(
+        other.fDocument, L"<saveDocumentToDB dataChoice=\"3\" sectionID=\"S1\" closeAndDelete=\"1\"/>");
+    EXPECT_NE(reply, L"OK");
+    EXPECT_FALSE(reply.empty());
+    EXPECT_EQ(other.fModel.fLog.count("doc.close"), 0);
+    EXPECT_NE(other.fDocument.getDocumentHelper(), nullptr);
+}
+
 TEST_F(Dispatch, RelinkDocumentReadsItsFlagsWithTheirDefaults)
 {
     model.add(Kind::kText).fData.fVersions = {L"V1"};
