@@ -47,6 +47,8 @@ std::wstring optionsLevelName(int32_t level)
                                                                                   : std::wstring();
 }
 
+}  // namespace
+
 // Writes a whole file through a temporary file renamed over it, so that a
 // reader never sees half a file and a failed write loses nothing.
 bool replaceFile(const std::string& path, const std::string& contents)
@@ -65,8 +67,6 @@ bool replaceFile(const std::string& path, const std::string& contents)
     }
     return true;
 }
-
-}  // namespace
 
 bool writeAllBytes(int fd, const void* data, size_t length)
 {

@@ -33,6 +33,10 @@ std::string formatLogFileSize(uint64_t size);
 std::string logFileToXML(const dtpLog::LogFile& file);
 // Writes all bytes to an open file descriptor.
 bool writeAllBytes(int fd, const void* data, size_t length);
+// Replaces a whole file through a temporary file renamed over it: a reader
+// never sees half a file, and a failed write leaves the old one. The old
+// file's mode is kept (0644 for a new one).
+bool replaceFile(const std::string& path, const std::string& contents);
 // Appends all bytes of a file; false when it cannot be opened.
 bool appendFileContents(const std::string& path, std::string& contents);
 // Copies byte for byte; the destination is created even when the source is missing.

@@ -1,5 +1,8 @@
 #include "logic/indesign/inTOVALogicSeams.h"
 
+#include "logic/actions/dtpDumpDocumentWriter.h"
+#include "logic/actions/dtpReplayRecordedAction.h"
+#include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/model/dtpDocument.h"
@@ -100,17 +103,17 @@ std::wstring inTOVALogicSeams::getVariantLayerName(dtpDocument&, const std::wstr
 
 void inTOVALogicSeams::relinkAssets(dtpDocument&, bool) { missing(__func__, "the asset relink"); }
 
-bool inTOVALogicSeams::performDrop(dtpDocument&, dtpPlaceData&, const std::wstring&)
+bool inTOVALogicSeams::performDrop(dtpDocument& document, dtpPlaceData& placeData, const std::wstring& text)
 {
-    missing(__func__, "the drop handler");
-    return false;
+    return dtpXMLActionHandler::performDrop(document, placeData, text);
 }
 
 void inTOVALogicSeams::autopagePass(inTOVAAutopageJob&) { missing(__func__, "automatic pagination"); }
 
-void inTOVALogicSeams::replayRecordedAction(const std::string&, std::int32_t, std::unique_ptr<dtpDocument>&)
+void inTOVALogicSeams::replayRecordedAction(const std::string& fileName, std::int32_t number,
+                                            std::unique_ptr<dtpDocument>& document)
 {
-    missing(__func__, "the replay of recorded actions");
+    ::replayRecordedAction(fileName, number, document);
 }
 
 // Without the save handler the model's own save action serves.
@@ -120,7 +123,10 @@ bool inTOVALogicSeams::saveToDatabase(dtpDocument& document, std::int32_t choice
     return document.saveToDatabase(choice, object, context, pagePlans, std::wstring(), true);
 }
 
-void inTOVALogicSeams::dumpDocument(std::ostream&, std::int32_t, dtpDocument&) { missing(__func__, "the document dump"); }
+void inTOVALogicSeams::dumpDocument(std::ostream& stream, std::int32_t option, dtpDocument& document)
+{
+    dtpDumpDocumentWriter(stream, option != 0, document);
+}
 
 void inTOVALogicSeams::prepareItemsForSave(dtpDocument&, const dtpXMLElement&)
 {

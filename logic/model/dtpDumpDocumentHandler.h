@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 class dtpPageItem;
+class dtpPageItemIterator;
+struct dtpPageItemIteratorOptions;
 
 class dtpDumpDocumentHandler {
 public:
@@ -19,6 +22,11 @@ public:
     // Writes one PAGEITEM element for an item found at the text index of
     // the frame being dumped; the dump action writes it.
     virtual void dumpPageItem(dtpPageItem& item, std::int32_t textIndex) { (void)item, (void)textIndex; }
+    // Writes the items the iterator yields in reading order; groups hand
+    // their members here, walked with the writer's iterator options (none:
+    // the writer walks no members).
+    virtual void dumpPageItems(std::unique_ptr<dtpPageItemIterator> items) { (void)items; }
+    virtual const dtpPageItemIteratorOptions* getIteratorOptions() const { return nullptr; }
 
 private:
     std::ostream& fStream;

@@ -6,6 +6,7 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
@@ -167,6 +168,11 @@ std::int32_t dtpPageItemGroup::removeSourceReference(bool doIt) {
 }
 
 std::string dtpPageItemGroup::getTypeName() const { return "GROUP"; }
+
+void dtpPageItemGroup::dump(dtpDumpDocumentHandler& writer) {
+    if (const dtpPageItemIteratorOptions* options = writer.getIteratorOptions())
+        writer.dumpPageItems(createChildItemIterator(*options, *this));
+}
 
 void dtpPageItemGroup::setILFlag(bool flag) {
     dtpPageItem::setILFlag(flag);

@@ -35,6 +35,8 @@ public:
     void getFrameDetails(dtpPageInfo::FrameRecord& record) override;
     std::int32_t removeSourceReference(bool doIt) override;
     std::string getTypeName() const override;
+    // The members, in reading order.
+    void dump(dtpDumpDocumentHandler& writer) override;
     void setILFlag(bool flag) override;
     bool getILFlag() const override;
     std::int32_t applyToTemplateSection(dtpTemplateItem& item, dtpPlaceData& placeData,

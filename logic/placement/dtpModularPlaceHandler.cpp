@@ -370,7 +370,7 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(dtpPageItemList& 
                                           *fDestDocHelper, mappings, copied, verticalOffset, horizontalOffset);
     }
     if (dtpPlaceHandler::PlaceAdaptor* adaptor = dtpPlaceHandler::getPlaceAdaptor(); adaptor && !calledByAdaptor)
-        adaptor->adaptCopiedItems(pageItemsOf(copied));
+        adaptor->adaptCopiedItems(*this, copied);
     dtpTOVALogicEvent::instance().fireAfterCopyTemplateToDestination(fPlaceData, this);
     owned.clear();
     block.addMessage(L"copied %d items", static_cast<int>(copied.size()));

@@ -21,6 +21,7 @@
 class dtpCachedDoc;
 class dtpDocument;
 class dtpDocumentHelper;
+class dtpModularPlaceHandler;
 class dtpPageItem;
 class dtpPlaceData;
 class dtpTemplateItem;
@@ -45,7 +46,8 @@ public:
         virtual void buildLayoutPickupTables(std::set<std::wstring>& pickupLayers, dtpLayerMapping& layerMappings,
                                              std::map<std::wstring, dtpVersionDetail>& layerVersions,
                                              std::map<std::wstring, std::set<std::wstring>>& layerVersionIDs) = 0;
-        virtual void adaptCopiedItems(const std::vector<dtpPageItem*>& items) = 0;
+        // May remove copies from the list and append new ones.
+        virtual void adaptCopiedItems(dtpModularPlaceHandler& handler, dtpPageItemList& items) = 0;
     };
     // At most one adaptor is active in the process; null: none. Not owned.
     static PlaceAdaptor* getPlaceAdaptor();

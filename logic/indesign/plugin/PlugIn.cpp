@@ -1,5 +1,6 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/indesign/inTOVAActionPlatform.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
@@ -30,5 +31,7 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     (void)installed;
     static const bool eventScripts = (installLogicEventPlatform(), true);
     (void)eventScripts;
+    static const bool actions = (inTOVAActionPlatform::install(), true);
+    (void)actions;
     return &plugIn;
 }
