@@ -74,7 +74,12 @@ protected:
     }
     // Story text with a TOVATABLE tag written as text after "Specs: ", as
     // placing writes it.
-    void placeTag(const host::UIDRef& story) {
+    void placeTag(const host::UIDRef& story, bool alone = false) {
+        if (alone) {
+            ASSERT_TRUE(host::SetStoryText(story, u"<TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
+                                                  u"OT=\"Product\" W=\"WS-MAIN\" />"));
+            return;
+        }
         ASSERT_TRUE(host::SetStoryText(story, u"Specs: <TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
                                               u"OT=\"Product\" W=\"WS-MAIN\" />"));
     }
@@ -106,8 +111,9 @@ protected:
     static int tableCount() { return *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kTable); }
     // The story's one table after placing the server table (4 rows unless
     // told) into it.
-    host::UID placeTable(const host::UIDRef& story, const dtpTable& table = fixedTable({100, 60, 40}, 4, 20)) {
-        placeTag(story);
+    host::UID placeTable(const host::UIDRef& story, const dtpTable& table = fixedTable({100, 60, 40}, 4, 20),
+                         bool alone = false) {
+        placeTag(story, alone);
         fServer.fTable = table;
         EXPECT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
         const std::vector<host::UID> placed = tables(story);
@@ -296,33 +302,35 @@ TEST_F(HostTableTag, AnAssetWithoutASizeIsMeasuredFromItsPicture) {
 // A frame cut across its table: the cut moves to a place where the table
 // may part, and the rest of the table goes on in the new linked frame.
 TEST_F(HostTableTag, SplittingAFrameAcrossItsTableContinuesTheTableInTheNewPart) {
-    const host::UIDRef story = thread({300});
-    const host::UID placed = placeTable(story, fixedTable({100, 100}, 12, 20));
-    const host::UIDRef model(fDB, placed);
-    ASSERT_EQ(parts(model), 1);
+    // Cut on a row boundary and inside a row, below the table's third row.
+    for (const bool alone : {false, true})
+    for (const double into : {0.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "into a row " << into << ", table alone " << alone);
+        const host::UIDRef story = thread({300});
+        const host::UID placed = placeTable(story, fixedTable({100, 100}, 12, 20), alone);
+        const host::UIDRef model(fDB, placed);
+        ASSERT_EQ(parts(model), 1);
+        double left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(createPageItem(host::UIDRef(fDB, part(model, 0)))->getBounds(left, top, right, bottom, false, false));
 
-    std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, fFrames[0]));
-    ASSERT_NE(item, nullptr);
-    dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
-    data.setCSF(1);
-    item->setTOVAPageItemData(data);
-    double at = 160;
-    ASSERT_TRUE(item->canSplit(false, &at, true));
-    EXPECT_LE(at, 160);
-    bool done = false;
-    std::unique_ptr<dtpPageItem> next = item->split(done, at);
-    ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(done);
-    const host::PMRect first = host::Geometry::GetBoundsInPasteboard(host::UIDRef(fDB, fFrames[0]));
-    EXPECT_NEAR(first.bottom, at, 1e-6);
-    const std::vector<int> rows = rowsPerPart(model);
-    int total = 0;
-    for (int r : rows)
-        total += r;
-    EXPECT_EQ(total, 12);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_GT(rows.back(), 0) << "the table goes on in the new frame";
-    EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed).getNumRows(), 12);
+        std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, fFrames[0]));
+        ASSERT_NE(item, nullptr);
+        dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+        data.setCSF(1);
+        item->setTOVAPageItemData(data);
+        double at = top + 3 * 20 + into;
+        const double asked = at;
+        ASSERT_TRUE(item->canSplit(false, &at, true));
+        EXPECT_LE(at, asked);
+        bool done = false;
+        std::unique_ptr<dtpPageItem> next = item->split(done, at);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(done);
+        EXPECT_NEAR(host::Geometry::GetBoundsInPasteboard(host::UIDRef(fDB, fFrames[0])).bottom, at, 1e-6);
+        // Three rows stay above the cut, the rest go on in the new frame.
+        EXPECT_EQ(rowsPerPart(model), (std::vector<int>{3, 9}));
+        EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed).getNumRows(), 12);
+    }
 }
 
 }  // namespace
