@@ -221,6 +221,9 @@ bool inTOVAPageItemAssetHelper::mountNewImage(double percent, const dtpAssetDeta
                                               host::UIDRef& image) {
     const std::wstring path = inTOVAAssetUtils::getAssetDetailIncID(frameData.getContextID(),
                                                                      frameData.getWorkspaceID(), asset, false);
+    // A refused path is a failure; only a file still missing is skipped.
+    if (path.empty())
+        return false;
     const bool skip = importAssetCmd(path, image);
     if (!image.GetDataBase())
         return skip;

@@ -55,6 +55,16 @@ bool tableSpan(const host::UIDRef& table, std::int64_t& start, std::int64_t& end
     }
     start = container->GetTextIndex();
     end = start + container->GetTextSpan();
+    // A tagged table goes with its element's markers, which deleting the
+    // table removes too: the table stood where the first marker was.
+    host::InterfacePtr<host::IXMLReferenceData> data(table);
+    host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
+    std::int32_t first = -1, last = -1;
+    if (data && utils && data->GetReference().IsValid() &&
+        utils->GetElementIndices(data->GetReference(), &first, &last) && first == start - 1 && last == end) {
+        start = first;
+        end = last + 1;
+    }
     return true;
 }
 

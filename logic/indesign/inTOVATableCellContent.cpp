@@ -478,6 +478,18 @@ void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::
         placeData.fAssetSizeValue = 100;
     }
 
+    // The frame keeps the size value as the largest scale of the image (the
+    // placement passes it on only for a percentage). Without a mapped
+    // version the asset is read where the table was read: in the tag's own
+    // context and workspace.
+    dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+    data.setAssetSize(placeData.fAssetSizeOption, &placeData.fAssetSizeValue);
+    if (placeData.fVersion.fContextID.isEmpty()) {
+        data.setContextID(version.getEffectiveContextID());
+        data.setWorkspaceID(version.getWorkspaceID());
+    }
+    item->setTOVAPageItemData(data);
+
     // The asset's values are lent to the cache for this placement only.
     dtpObjectRetrievalInterface::TemporaryAssets lent;
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();

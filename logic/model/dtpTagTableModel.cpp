@@ -131,7 +131,8 @@ void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData
         helper->resetPageItemTableModelIDData(part);
 }
 
-bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, double& width, double& height)
+bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
+                  const dtpWorkspaceID& workspace, double& width, double& height)
 {
     auto* assetItem = dynamic_cast<dtpPageItemAsset*>(&frame);
     dtpPageItemAssetHelper* helper = assetItem ? assetItem->getAssetHelper() : nullptr;
@@ -142,8 +143,13 @@ bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, double& width
     dtpTOVAPageItemDataHolder data = frame.getTOVAPageItemData();
     const double full = 100.0;
     data.setAssetSize(5, &full);
+    // The asset's file is found under the context and workspace it was read for.
+    data.setContextID(context);
+    data.setWorkspaceID(workspace);
     frame.setTOVAPageItemData(data);
-    if (!helper->mountAssets({asset}, data, frame.getPageItemHelper(), false, false))
+    // A file that is missing counts as mounted: the frame would measure itself.
+    if (!helper->mountAssets({asset}, data, frame.getPageItemHelper(), false, false) ||
+        helper->getAssetFilenames().empty())
         return false;
     double left = 0, top = 0, right = 0, bottom = 0;
     if (!frame.getBounds(left, top, right, bottom, false, false))

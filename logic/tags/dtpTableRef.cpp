@@ -213,7 +213,7 @@ void dtpTableRef::getValue(dtpTable& table, const dtpContextID& context, const d
     dtpObjectRetrievalInterface::instance().getTableValue(context, workspace, object, attribute, versionObject,
                                                           dtpRefSupport::plannedPage(item), value);
     table = value;
-    transformTableForDTP(table, item);
+    transformTableForDTP(table, item, context, workspace);
     if (table.isValid() && !table.fColumns.empty() && !table.fRows.empty() && isLogOn(kLogDebug, kTraceCategory))
         traceTableForUnitTest(table);
 }
@@ -248,6 +248,8 @@ void dtpTableRef::collectTableFrames(PageItems& parts, dtpPageItem& item, bool f
     dtpPageItemIteratorOptions options;
     options.fTables = true;
     options.fAllInline = descend;
+    // Each part of a table over several frames is a table page item of its own.
+    options.fAnchoredTablesOnly = false;
     std::unique_ptr<dtpPageItemIterator> children = createChildItemIterator(options, item);
     while (children && children->next()) {
         dtpTagPageItem child = dtpTagTableModel::currentItem(*children);
@@ -440,8 +442,12 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
         dtpTagPageItem part = dtpTagTableModel::insertTableFragment(
             *helper, *frame, table, *this, narrow(end), static_cast<std::int32_t>(endRow), endRow == rowCount,
             table.fStrokeDrawingOrder);
-        if (part)
-            dtpTagTableModel::addUpdatedItem(*part);
+        // The tag's text gives way only to a table that stands.
+        if (!part) {
+            logMessage(DTP_POS, kLogError, "The table could not be inserted; its tag stays in the text.");
+            return false;
+        }
+        dtpTagTableModel::addUpdatedItem(*part);
         helper->deleteText(narrow(start), narrow(end));
         takePart(std::move(part));
         fEndRow = endRow;

@@ -123,7 +123,10 @@ public:
     void replaceTablePresentation(dtpTagTextItem* item, bool refresh, dtpTable& table);
 
     // Column widths and units.
-    static void transformTableForDTP(dtpTable& table, dtpTagTextItem* item);
+    // Assets without a size are measured from their files in the tag's
+    // context and workspace.
+    static void transformTableForDTP(dtpTable& table, dtpTagTextItem* item, const dtpContextID& context = dtpContextID(),
+                                     const dtpWorkspaceID& workspace = dtpWorkspaceID());
     static void createWorkerTextBox(dtpTable& table, dtpTagTextItem* item);
 
     // What the plug-in would place in a placed part now; the table is also

@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
+#include "logic/tags/dtpRefSupport.h"
 #include "logic/tags/dtpTableRefSupport.h"
 #include "logic/tags/dtpTagTableItem.h"
 #include "logic/tags/dtpTagTextItem.h"
@@ -175,12 +176,20 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
     if (!helper || !frame)
         return;
     helper->emptyOperationA();
+    // The old table goes only when the new one stands: a failed insert rolls
+    // the deletion back.
+    dtpTagCommandSequence sequence("0xa7a00kTOVALogicTableRefCmdKey", true);
+    const std::int32_t mark = sequence.setMark();
     std::int32_t position = 0;
     if (table.isValid()) {
         position = deleteTableParts(item);
         resetMountResponse();
     } else {
+        const std::int64_t before = dtpRefSupport::storyEnd(*helper);
         position = static_cast<std::int32_t>(helper->deleteTable());
+        // A frame's text helper anchors no table of its own: the tag's parts go.
+        if (dtpRefSupport::storyEnd(*helper) == before)
+            position = deleteTableParts(item);
     }
     const auto rowCount = static_cast<std::uint32_t>(table.fRows.size());
     std::uint32_t endRow = rowCount;
@@ -190,10 +199,14 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
     dtpTagPageItem inserted = dtpTagTableModel::insertTableFragment(*helper, *frame, table, *this, position,
                                                                     static_cast<std::int32_t>(endRow),
                                                                     endRow == rowCount, table.fStrokeDrawingOrder);
-    if (inserted) {
-        dtpTagTableModel::addUpdatedItem(*inserted);
-        dtpTagTableModel::resetPageItemTableModelIDData(*item, dtpTagTableModel::getPageItemIDData(*inserted));
+    if (!inserted) {
+        logMessage(DTP_POS, kLogError, "The table could not be placed again; the placed table stays.");
+        sequence.rollBackToMark(mark);
+        helper->emptyOperationB();
+        return;
     }
+    dtpTagTableModel::addUpdatedItem(*inserted);
+    dtpTagTableModel::resetPageItemTableModelIDData(*item, dtpTagTableModel::getPageItemIDData(*inserted));
     takePart(std::move(inserted));
     fEndRow = endRow;
     fMountedTable = dtpMountedTable(table);

@@ -271,7 +271,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     dtpPageItem& frame = *frames[index];
     dtpTagTextItem* frameItem = dtpTagTableModel::textItem(&frame);
     dtpTable& table = fTableMountResponse.fTable;
-    transformTableForDTP(table, frameItem);
+    transformTableForDTP(table, frameItem, getEffectiveContextID(), getWorkspaceID());
     createWorkerTextBox(table, frameItem);
     dtpPageItemTextHelper* text = dtpTagTableModel::getTextHelper(frame);
     if (table.fColumns.empty() || table.fRows.empty() || !text) {

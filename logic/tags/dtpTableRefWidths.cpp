@@ -156,7 +156,8 @@ double calculateColumnWidth(dtpTable& table, std::uint32_t column, dtpPageItemTe
 
 }  // namespace
 
-void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item)
+void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item, const dtpContextID& context,
+                                       const dtpWorkspaceID& workspace)
 {
     table.mergeEmpties();
     table.removeBadHeaderRows();
@@ -186,7 +187,8 @@ void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item)
                             alertError(DTP_POS, "Failed to create asset for table asset size measuring");
                             continue;
                         }
-                        if (!dtpTagTableModel::measureAsset(*measuring, asset, width.fSize, height.fSize))
+                        if (!dtpTagTableModel::measureAsset(*measuring, asset, context, workspace, width.fSize,
+                                                            height.fSize))
                             continue;
                         width.fUnit = height.fUnit = kPoints;
                     }

@@ -11,6 +11,7 @@
 #include <string>
 
 class dtpAssetDetail;
+class dtpContextID;
 class dtpDocument;
 class dtpLineStyleMap;
 class dtpMountedTable;
@@ -24,6 +25,7 @@ class dtpTable;
 class dtpTableRef;
 class dtpTagTextItem;
 class dtpTOVACommandSequence;
+class dtpWorkspaceID;
 
 // One table part: the rows of a server table that stand in one text frame.
 class dtpTagTableItem {
@@ -127,9 +129,11 @@ dtpPageItemTextHelper* getTextHelper(dtpPageItem& item);
 void destroy(dtpPageItem& item);
 // Hands a new table part's identity to the item's page item and text helpers.
 void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part);
-// Mounts the asset at 100 percent into a graphic frame and answers the
-// frame's size in points; false when it could not be mounted.
-bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, double& width, double& height);
+// Mounts the asset of the context and workspace at 100 percent into a
+// graphic frame and answers the frame's size in points; false when no image
+// of it could be mounted.
+bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
+                  const dtpWorkspaceID& workspace, double& width, double& height);
 
 bool getAllColumnData(dtpDocument& document, dtpPagePlaceData& data, std::int32_t pageIndex);
 void convertDTPToMillimetres(dtpDocument& document, double& value);

@@ -4,7 +4,11 @@
 // The server table comes from a retrieval fake that counts reads.
 #include "TableHelperTestSupport.h"
 
+#include "host/Layout.h"
 #include "host/table/Table.h"
+#include "logic/data/dtpLayerVersionTable.h"
+#include "logic/data/dtpMountedItemRecord.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpTable.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
@@ -17,6 +21,10 @@
 #include "tests/support/model/FakeTablePageItemKit.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace texthelpertest {
 namespace {
@@ -66,7 +74,12 @@ protected:
     }
     // Story text with a TOVATABLE tag written as text after "Specs: ", as
     // placing writes it.
-    void placeTag(const host::UIDRef& story) {
+    void placeTag(const host::UIDRef& story, bool alone = false) {
+        if (alone) {
+            ASSERT_TRUE(host::SetStoryText(story, u"<TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
+                                                  u"OT=\"Product\" W=\"WS-MAIN\" />"));
+            return;
+        }
         ASSERT_TRUE(host::SetStoryText(story, u"Specs: <TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
                                               u"OT=\"Product\" W=\"WS-MAIN\" />"));
     }
@@ -96,6 +109,22 @@ protected:
         return host::WideString(m->GetText(0, m->TotalLength())).ToWString();
     }
     static int tableCount() { return *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kTable); }
+    // The story's one table after placing the server table (4 rows unless
+    // told) into it.
+    host::UID placeTable(const host::UIDRef& story, const dtpTable& table = fixedTable({100, 60, 40}, 4, 20),
+                         bool alone = false) {
+        placeTag(story, alone);
+        fServer.fTable = table;
+        EXPECT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+        const std::vector<host::UID> placed = tables(story);
+        EXPECT_EQ(placed.size(), 1u);
+        dtpUpdateCounts::instance().reset();
+        return placed.empty() ? host::kInvalidUID : placed[0];
+    }
+    // The model's page item for the table's first part.
+    std::unique_ptr<dtpPageItem> tableItem(host::UID model) {
+        return createPageItem(host::UIDRef(fDB, part(host::UIDRef(fDB, model), 0)));
+    }
 
     fakes::FakeTableRetrieval fServer;
 };
@@ -142,13 +171,8 @@ TEST_F(HostTableTag, ATallTableRunsOnInTheNextLinkedFrames) {
     // Three frames of 100 pt, rows of 20 pt: the tag line takes the first
     // frame's first line, so the parts hold 4, 5 and the rest.
     const host::UIDRef story = thread({100, 100, 100});
-    placeTag(story);
-    fServer.fTable = fixedTable({100, 100}, 12, 20);
-    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
-    const std::vector<host::UID> placed = tables(story);
-    ASSERT_EQ(placed.size(), 1u);
-    const host::UIDRef model(fDB, placed[0]);
-    EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed[0]).getNumRows(), 12);
+    const host::UIDRef model(fDB, placeTable(story, fixedTable({100, 100}, 12, 20)));
+    EXPECT_EQ(inTOVAPageItemTableHelper(model.GetDataBase(), model.GetUID()).getNumRows(), 12);
     const std::vector<int> rows = rowsPerPart(model);
     ASSERT_EQ(rows.size(), 3u);
     int total = 0;
@@ -157,9 +181,156 @@ TEST_F(HostTableTag, ATallTableRunsOnInTheNextLinkedFrames) {
     EXPECT_EQ(total, 12);
     EXPECT_EQ(rows[1], 5) << "a whole frame of 100 pt holds five rows of 20";
 
-    // Each part is a table item of the model.
+    // Each part is a table item of the model, and each lists the three
+    // parts in story order.
+    std::vector<dtpPageItemIDData> parts;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, part(model, i)));
+        ASSERT_NE(dynamic_cast<dtpPageItemTable*>(item.get()), nullptr);
+        parts.push_back(item->getPageItemIDData());
+    }
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(dynamic_cast<dtpPageItemTable*>(createPageItem(host::UIDRef(fDB, part(model, i))).get()), nullptr);
+        EXPECT_EQ(createPageItem(host::UIDRef(fDB, part(model, i)))->getPageItemDataList(), parts) << "part " << i;
+}
+
+TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
+    const host::UIDRef story = thread({600});
+    const host::UID before = placeTable(story);
+    fServer.fTable = fixedTable({100, 60, 40}, 6, 20);
+    fServer.fTable.fRows[5].fCells[0].fContent = L"new";
+    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+
+    const std::vector<host::UID> placed = tables(story);
+    ASSERT_EQ(placed.size(), 1u) << "the old table gives way to the new one";
+    EXPECT_NE(placed[0], before);
+    const host::UIDRef model(fDB, placed[0]);
+    EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed[0]).getNumRows(), 6);
+    EXPECT_EQ(cellText(model, 5, 0), L"new");
+    EXPECT_EQ(storyText(story).find(L"Specs: "), 0u);
+    EXPECT_EQ(storyText(story).find(L"TOVATABLE"), std::wstring::npos);
+    EXPECT_NE(inTOVAPageItemTableHelper(fDB, placed[0]).getXMLElement().getAttributeRef(L"PV").find(L"new"),
+              std::wstring::npos);
+    EXPECT_EQ(tableCount(), 1);
+}
+
+// A table that cannot be inserted leaves its tag's text in the story, and
+// a placed table that cannot be placed again stays as it was.
+TEST_F(HostTableTag, AFailedInsertKeepsTheTagOrThePlacedTable) {
+    const host::UIDRef story = thread({600});
+    placeTag(story);
+    fServer.fTable = fixedTable({100, 60, 40}, 4, 20);
+    const std::wstring before = storyText(story);
+    {
+        host::ScopedFault fault("kInsertTableCmdBoss:Do");
+        document()->update(dtpUpdateOptions(false, false, true));
+    }
+    EXPECT_TRUE(tables(story).empty());
+    EXPECT_EQ(storyText(story), before);
+
+    const host::UID placed = placeTable(story);
+    fServer.fTable = fixedTable({100, 60, 40}, 6, 20);
+    {
+        host::ScopedFault fault("kInsertTableCmdBoss:Do");
+        document()->update(dtpUpdateOptions(false, false, true));
+    }
+    EXPECT_EQ(tables(story), std::vector<host::UID>{placed});
+    EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed).getNumRows(), 4);
+}
+
+// A layer action without comparing rebuilds the table for the layer's
+// version: forced in mode 0 and on an object, else only when it changed.
+TEST_F(HostTableTag, LayerActionsRebuildThePlacedTableForTheLayersVersion) {
+    struct Case {
+        const char* what;
+        bool onObject;
+        std::int32_t mode;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"mode 0 rebuilds, forced", false, 0, true},
+        {"mode 1 keeps an unchanged table", false, 1, false},
+        {"on an object always forced", true, 1, true},
+        {"on an object in mode 0", true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const host::UIDRef story = thread({600});
+        const host::UID before = placeTable(story);
+        std::unique_ptr<dtpPageItem> item = tableItem(before);
+        ASSERT_NE(dynamic_cast<dtpPageItemTable*>(item.get()), nullptr);
+        dtpLayerVersionMap layers;
+        layers[item->getLayerName()].fVersionID = L"V-2";
+        fServer.fVersions.clear();
+        if (c.onObject)
+            item->layerActionOnObject(dtpTOVAObjectRef(L"P-DRILL", L"Product"), layers, false, c.mode, false);
+        else
+            item->layerAction(layers, true, false, c.mode, false);
+
+        const std::vector<host::UID> placed = tables(story);
+        ASSERT_EQ(placed.size(), 1u) << "one table stays in the story";
+        EXPECT_EQ(placed[0] != before, c.rebuilt);
+        EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed[0]).getNumRows(), 4);
+        EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 3, 2), L"r3c2");
+        EXPECT_EQ(storyText(story).find(L"TOVATABLE"), std::wstring::npos);
+        ASSERT_FALSE(fServer.fVersions.empty());
+        EXPECT_EQ(fServer.fVersions.back(), L"V-2") << "the table is read for the layer's version";
+    }
+}
+
+// A cell's asset that comes without a size is measured from its picture
+// (64 x 48 pt), in the tag's context and workspace: with zero insets
+// counting 4 a side, its column is 72 wide, not the frame's width.
+TEST_F(HostTableTag, AnAssetWithoutASizeIsMeasuredFromItsPicture) {
+    std::ifstream png(std::filesystem::path(__FILE__).parent_path() / "../../testserver/catalogue/assets/drill.png",
+                      std::ios::binary);
+    dtpAssetDetail asset;
+    asset.fName = L"drill.png";
+    asset.fRefObject = dtpTOVAObjectRef(L"AS-DRILL", L"Asset");
+    asset.fContent.assign(std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(asset.fContent.empty());
+    dtpMountedItemRecord entry;
+    entry.fAssetRefs = {asset};
+    dtpTable table = fixedTable({0, 50}, 1, 0);
+    table.fRows[0].fCells[0].fContent.clear();
+    table.fRows[0].fCells[0].fEntries = {entry};
+    const host::UID placed = placeTable(thread({600}), table);
+    EXPECT_DOUBLE_EQ(inTOVAPageItemTableHelper(fDB, placed).getColWidth(0), 72);
+    EXPECT_DOUBLE_EQ(inTOVAPageItemTableHelper(fDB, placed).getColWidth(1), 50);
+    EXPECT_EQ(outLog().find("Refused"), std::string::npos) << outLog();
+}
+
+// A frame cut across its table: the cut moves to a place where the table
+// may part, and the rest of the table goes on in the new linked frame.
+TEST_F(HostTableTag, SplittingAFrameAcrossItsTableContinuesTheTableInTheNewPart) {
+    // Cut on a row boundary and inside a row, below the table's third row.
+    for (const bool alone : {false, true})
+    for (const double into : {0.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "into a row " << into << ", table alone " << alone);
+        const host::UIDRef story = thread({300});
+        const host::UID placed = placeTable(story, fixedTable({100, 100}, 12, 20), alone);
+        const host::UIDRef model(fDB, placed);
+        ASSERT_EQ(parts(model), 1);
+        double left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(createPageItem(host::UIDRef(fDB, part(model, 0)))->getBounds(left, top, right, bottom, false, false));
+
+        std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, fFrames[0]));
+        ASSERT_NE(item, nullptr);
+        dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+        data.setCSF(1);
+        item->setTOVAPageItemData(data);
+        double at = top + 3 * 20 + into;
+        const double asked = at;
+        ASSERT_TRUE(item->canSplit(false, &at, true));
+        EXPECT_LE(at, asked);
+        bool done = false;
+        std::unique_ptr<dtpPageItem> next = item->split(done, at);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(done);
+        EXPECT_NEAR(host::Geometry::GetBoundsInPasteboard(host::UIDRef(fDB, fFrames[0])).bottom, at, 1e-6);
+        // Three rows stay above the cut, the rest go on in the new frame.
+        EXPECT_EQ(rowsPerPart(model), (std::vector<int>{3, 9}));
+        EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed).getNumRows(), 12);
+    }
 }
 
 }  // namespace

@@ -12,11 +12,16 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpMountedItemRecord.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpTable.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
+#include "logic/core/dtpInstallable.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/inTOVAPageItemAssetHelper.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
@@ -358,6 +363,65 @@ TEST_F(CellTest, ImageCellsMakeAnInlineFrameAndGrowTheRow) {
     // The row holds at least the insets (4 + 4) and the frame.
     EXPECT_EQ(m->GetRowAttribute(1, host::kRowAttrMinHeight).number, 88);
     EXPECT_GE(host::InterfacePtr<host::ITableGeometry>(fModel)->GetRowHeight(1), 88);
+}
+
+// The picture itself, read from the test server: in the tag's own context
+// and workspace when its version maps to none, else in the version's.
+TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
+    connect(httpServer());
+    dtpObjectRetrievalService service;
+    dtpScopedInstall<dtpObjectRetrievalInterface> install{service};
+    const fs::path source = fs::path(__FILE__).parent_path() / "../../testserver/catalogue/assets/drill.png";
+    std::ifstream png(source, std::ios::binary);
+    const std::string picture((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(picture.empty());
+    // The server names the asset by its relative path below the asset
+    // location, which the client reads as a folder for the asset's name.
+    const fs::path location = fs::temp_directory_path() / ("quillon-cell-assets-" + std::to_string(::getpid()));
+    fs::create_directories(location / "assets/drill.png");
+    fs::copy_file(source, location / "assets/drill.png/drill.png", fs::copy_options::overwrite_existing);
+    fPlatform.fWorkspace.fAssetLocation = location.wstring();
+    fPlatform.fWorkspace.fUseServerAssetPath = false;
+    struct Case {
+        const char* what;
+        const wchar_t* version;
+        int row;
+    };
+    for (const Case& c : {Case{"a version without mapping", L"V-1", 1}, Case{"no version", L"", 2},
+                          Case{"a mapped version", L"V-BASE", 3}}) {
+        SCOPED_TRACE(c.what);
+        if (*c.version)
+            fTableTag.setAttribute(L"VO", c.version);
+        else
+            fTableTag.removeAttribute(L"VO");
+        dtpMountedItemRecord asset(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-IMAGE"), 0, 0, 0, L"", L"");
+        dtpAssetDetail detail;
+        detail.fRefObject = dtpTOVAObjectRef(L"AS-DRILL", L"Asset");
+        detail.fName = L"drill.png";
+        detail.fTransformation = L"tova://asset?width=120&height=80";
+        asset.fAssetRefs = {detail};
+        write(c.row, 2, textCell(L"", {asset}));
+
+        host::InterfacePtr<host::ITextModel> t(fStory);
+        host::InterfacePtr<host::ITableModel> m(fModel);
+        const std::vector<host::UID> inlines =
+            t->GetOwnedItems(m->GetCellTextStart({c.row, 2}), m->GetCellTextLength({c.row, 2}));
+        ASSERT_EQ(inlines.size(), 1u);
+        const host::UIDRef frame(fDB, host::InterfacePtr<host::IHierarchy>(fDB, inlines[0])->GetChildUID(0));
+        EXPECT_EQ(inTOVAPageItemHelper(frame).getTOVAPageItemData().getAssetSizeOption(), 4);
+        // The 64 x 48 picture fits the 120 x 80 frame unscaled (at most 100
+        // percent), and the frame is fitted to it.
+        inTOVAPageItemAssetHelper assets(frame);
+        const std::vector<std::wstring> files = assets.getAssetFilenames();
+        ASSERT_EQ(files.size(), 1u);
+        std::ifstream placed(host::WideString(files[0]).ToUTF8(), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(placed)), std::istreambuf_iterator<char>()), picture);
+        const host::PMRect bounds = host::Geometry::GetBoundsInPasteboard(frame);
+        EXPECT_NEAR(bounds.right - bounds.left, 64, 1e-6);
+        EXPECT_NEAR(bounds.bottom - bounds.top, 48, 1e-6);
+        EXPECT_GE(host::InterfacePtr<host::ITableGeometry>(fModel)->GetRowHeight(c.row), 8 + 48);
+    }
+    fs::remove_all(location);
 }
 
 TEST(CellImageSize, LinksGiveOnlyUsableSizes) {

@@ -224,7 +224,9 @@ TEST_F(TableHelperTest, InsertTableFragment) {
     ASSERT_TRUE(dynamic_cast<inTOVAPageItemTableHelper*>(dynamic_cast<dtpPageItemTable*>(fragment.get())->getTableHelper())
                     ->getPositionRange(fragmentStart, end));
     std::vector<dtpPageItem*> items{&owner, whole.get(), fragment.get()};
-    EXPECT_EQ(text.deleteTables(items), std::min(wholeStart, fragmentStart));
+    // The answer is where the first table stood: its element's first marker,
+    // just before the table.
+    EXPECT_EQ(text.deleteTables(items), std::min(wholeStart, fragmentStart) - 1);
     EXPECT_TRUE(tables->GetTables().empty());
 }
 
