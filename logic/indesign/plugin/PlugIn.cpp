@@ -5,6 +5,7 @@
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/placement/dtpPlaceHandler.h"
+#include "logic/placement/dtpFlatPlanHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionMappingService.h"
 
@@ -27,5 +28,6 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
          inTOVADocumentFiles::install(), installPlacementEngine(), dtpObjectRetrievalService::process(),
          dtpVersionMappingService::service(), true);
     (void)installed;
+    installFlatPlanCellPlaceData();
     return &plugIn;
 }
