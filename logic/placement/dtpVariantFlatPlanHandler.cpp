@@ -240,6 +240,7 @@ void dtpVariantFlatPlanHandler::duplicateCollectedItems(VariantContentContext& c
         }
         dtpPageItemList copies;
         helper->copyToDestination(page, onPage, *helper, context.layerCopies, copies, 0.0, 0.0);
+
         for (dtpPageItem* item : onPage)
             delete item;
         dtpUpdateCounts::instance().reset();
