@@ -401,16 +401,11 @@ bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage) {
 
 bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage, dtpDocument* pubTemplate,
                                           const std::vector<dtpVersionDetail>& versions, bool applyPubTemplate) {
-    if (!fDocument || !fDocumentHelper)
-        return false;
     Location location{0.0, 0.0};
     PagePrep prep;
-    MountPagePrep(prep, *fDocument, plannedPage, location);
-    if (prep.fPageNumber < 0)
+    if (!fDocumentHelper || preparePage(plannedPage, prep, location) < 0)
         return false;
-    std::unique_ptr<dtpCachedDoc> pageTemplate = openPageTemplate(prep, fPageStructure);
-    if (pageTemplate || !fPageTemplate)
-        fPageTemplate = std::move(pageTemplate);
+    fPageTemplate = openPageTemplate(prep, fPageStructure);
     if (fPageTemplate && fPageStructure)
         copyPageTemplateFurniture(plannedPage, location, prep.fTemplatePageIndex);
     if (!checkPublicationTemplate(*fDocument, versions))
@@ -616,27 +611,29 @@ bool dtpFlatPlanHandler::mountCell(const dtpObjectDetail& plannedPage, std::int6
     return result;
 }
 
-bool dtpFlatPlanHandler::mountPlanCell(const dtpObjectDetail& plannedPage, std::int64_t cellIndex) {
+std::int32_t dtpFlatPlanHandler::preparePage(const dtpObjectDetail& plannedPage, PagePrep& prep,
+                                             Location& location) {
     if (!fDocument)
-        return false;
+        return -1;
+    MountPagePrep(prep, *fDocument, plannedPage, location);
+    return prep.fPageNumber;
+}
+
+bool dtpFlatPlanHandler::mountPlanCell(const dtpObjectDetail& plannedPage, std::int64_t cellIndex) {
     Location location{0.0, 0.0};
     PagePrep prep;
-    MountPagePrep(prep, *fDocument, plannedPage, location);
+    if (preparePage(plannedPage, prep, location) <= 0)
+        return false;
     const std::vector<dtpVersionDetail> versions =
         dtpVersionInterface::instance().getMapping(plannedPage.fPagePlan.fVersionObjectIDs);
-    if (prep.fPageNumber <= 0)
-        return false;
     std::int32_t layerCheck = 0;
     return mountCell(plannedPage, cellIndex, location, versions, layerCheck);
 }
 
 bool dtpFlatPlanHandler::mountPlanNotes(const dtpObjectDetail& plannedPage, const std::wstring& notesLayer) {
-    if (!fDocument)
-        return false;
     Location location{0.0, 0.0};
     PagePrep prep;
-    MountPagePrep(prep, *fDocument, plannedPage, location);
-    if (prep.fPageNumber < 0)
+    if (preparePage(plannedPage, prep, location) < 0)
         return false;
     openPageTemplate(prep, fPageStructure);
     const std::vector<dtpPageCell>& cells = plannedPage.fPagePlan.fCells;

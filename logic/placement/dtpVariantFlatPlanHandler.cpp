@@ -249,8 +249,12 @@ void dtpVariantFlatPlanHandler::duplicateCollectedItems(VariantContentContext& c
     }
 }
 
-void dtpVariantFlatPlanHandler::copySourceContent(VariantContentContext& context, const std::wstring& cellID) {
-    const auto source = fVariants.find(context.sourceKey);
+// Copies the items of the source's layers (of a sibling only the layers
+// that carry its label) onto the variant's layers, then the price variants'.
+void dtpVariantFlatPlanHandler::copyContent(VariantContentContext& context, const std::wstring& sourceKey,
+                                            const std::set<std::wstring>& sourceLayers, bool fromSibling,
+                                            const std::wstring& cellID) {
+    const auto source = fVariants.find(sourceKey);
     const std::wstring sourceLabel = source == fVariants.end() ? std::wstring() : formatVariantLabel(source->second);
     const std::wstring ownLabel = getVariantLabel();
     dtpDocumentHelper* helper = context.document ? context.document->getDocumentHelper() : nullptr;
@@ -261,7 +265,9 @@ void dtpVariantFlatPlanHandler::copySourceContent(VariantContentContext& context
     std::set<std::wstring> visible = helper->getLayers(true);
     context.result = true;
     dtpPageItemSet items;
-    for (const std::wstring& sourceLayer : context.sourceLayers) {
+    for (const std::wstring& sourceLayer : sourceLayers) {
+        if (fromSibling && sourceLayer.find(sourceLabel) == std::wstring::npos)
+            continue;
         const std::wstring variantLayer = getVariantLayerName(sourceLayer, sourceLabel, ownLabel);
         if (!all.count(variantLayer)) {
             if (helper->createLayer(variantLayer)) {
@@ -272,53 +278,24 @@ void dtpVariantFlatPlanHandler::copySourceContent(VariantContentContext& context
             }
         }
         context.layerCopies[sourceLayer].insert(variantLayer);
-        dtpLayerVersionMap::Entry& entry = context.layerVersions[variantLayer];
-        entry = dtpLayerVersionMap::Entry{detail.fVersionID, detail.fContextID, detail.fWorkspaceID, false, false};
+        context.layerVersions[variantLayer] =
+            dtpLayerVersionMap::Entry{detail.fVersionID, detail.fContextID, detail.fWorkspaceID, false, false};
         processLayerItems(context, variantLayer, sourceLayer, items, cellID, fVariantKey);
         if (!context.result)
             break;
     }
     duplicateCollectedItems(context, items);
-    copyPriceVariantContent(context, cellID, visible, false);
+    copyPriceVariantContent(context, cellID, visible, fromSibling);
     helper->setVisibleLayers(visible);
+}
+
+void dtpVariantFlatPlanHandler::copySourceContent(VariantContentContext& context, const std::wstring& cellID) {
+    copyContent(context, context.sourceKey, context.sourceLayers, false, cellID);
 }
 
 void dtpVariantFlatPlanHandler::copySiblingContent(VariantContentContext& context, const std::wstring& siblingKey,
                                                    const std::wstring& cellID) {
-    const auto sibling = fVariants.find(siblingKey);
-    const std::wstring siblingLabel =
-        sibling == fVariants.end() ? std::wstring() : formatVariantLabel(sibling->second);
-    const std::wstring ownLabel = getVariantLabel();
-    dtpDocumentHelper* helper = context.document ? context.document->getDocumentHelper() : nullptr;
-    if (siblingLabel.empty() || ownLabel.empty() || !helper)
-        return;
-    const dtpVersionDetail detail = dtpVersionInterface::instance().getVersionDetail(fVariantKey);
-    std::set<std::wstring> all = helper->getLayers(false);
-    std::set<std::wstring> visible = helper->getLayers(true);
-    context.result = true;
-    dtpPageItemSet items;
-    for (const std::wstring& siblingLayer : context.siblingLayers) {
-        if (siblingLayer.find(siblingLabel) == std::wstring::npos)
-            continue;
-        const std::wstring variantLayer = getVariantLayerName(siblingLayer, siblingLabel, ownLabel);
-        if (!all.count(variantLayer)) {
-            if (helper->createLayer(variantLayer)) {
-                all.insert(variantLayer);
-                visible.insert(variantLayer);
-            } else {
-                context.result = false;
-            }
-        }
-        context.layerCopies[siblingLayer].insert(variantLayer);
-        context.layerVersions[variantLayer] =
-            dtpLayerVersionMap::Entry{detail.fVersionID, detail.fContextID, detail.fWorkspaceID, false, false};
-        processLayerItems(context, variantLayer, siblingLayer, items, cellID, fVariantKey);
-        if (!context.result)
-            break;
-    }
-    duplicateCollectedItems(context, items);
-    copyPriceVariantContent(context, cellID, visible, true);
-    helper->setVisibleLayers(visible);
+    copyContent(context, siblingKey, context.siblingLayers, true, cellID);
 }
 
 void dtpVariantFlatPlanHandler::copyPriceVariantContent(VariantContentContext& context, const std::wstring& cellID,
@@ -432,49 +409,49 @@ bool dtpVariantFlatPlanHandler::mountPageCell(VariantContentContext& context, st
     return context.result;
 }
 
-bool dtpVariantFlatPlanHandler::processVariantContent(dtpDocument& document, bool remove) {
-    VariantContentContext context;
-    context.handler = this;
+namespace {
+
+// Copies the shared content of one source (the base or a sibling) onto the
+// variant's layers, or removes the copies of every cell the variant does not
+// mount itself.
+bool processContent(dtpVariantFlatPlanHandler& handler, dtpDocument& document, const std::wstring& key,
+                    bool sibling, bool remove, const char* missing) {
+    dtpVariantFlatPlanHandler::VariantContentContext context;
+    context.handler = &handler;
     context.document = &document;
-    context.sourceKey = collectSourceLayers(context, fBaseVariantKey, context.sourceLayers);
-    if (context.sourceKey.empty()) {
-        logMessage(DTP_POS, kLogError,
-                   remove ? "Remove of copied content requested but base not found"
-                          : "Copy variant content requested but base not found");
+    std::wstring& source = sibling ? context.siblingKey : context.sourceKey;
+    source = handler.collectSourceLayers(context, key, sibling ? context.siblingLayers : context.sourceLayers);
+    if (source.empty()) {
+        logMessage(DTP_POS, kLogError, "%s", missing);
         return false;
     }
-    classifyPlanCells(context, context.sourceKey);
+    handler.classifyPlanCells(context, source);
     if (!remove) {
-        copySourceContent(context, std::wstring());
+        if (sibling)
+            handler.copySiblingContent(context, source, std::wstring());
+        else
+            handler.copySourceContent(context, std::wstring());
         return context.result;
     }
     std::set<std::wstring> kept;
     for (const auto& entry : context.cellsToMount)
         kept.insert(entry.first);
-    return removeVariantItems(context, kept, {});
+    return handler.removeVariantItems(context, kept, {});
+}
+
+}  // namespace
+
+bool dtpVariantFlatPlanHandler::processVariantContent(dtpDocument& document, bool remove) {
+    return processContent(*this, document, fBaseVariantKey, false, remove,
+                          remove ? "Remove of copied content requested but base not found"
+                                 : "Copy variant content requested but base not found");
 }
 
 bool dtpVariantFlatPlanHandler::processCopySiblingVariantContent(dtpDocument& document,
                                                                  const std::wstring& siblingKey, bool remove) {
-    VariantContentContext context;
-    context.handler = this;
-    context.document = &document;
-    context.siblingKey = collectSourceLayers(context, siblingKey, context.siblingLayers);
-    if (context.siblingKey.empty()) {
-        logMessage(DTP_POS, kLogError,
-                   remove ? "Remove of common sibling content requested but source not found"
-                          : "Copy sibling variant content requested but source not found");
-        return false;
-    }
-    classifyPlanCells(context, context.siblingKey);
-    if (!remove) {
-        copySiblingContent(context, context.siblingKey, std::wstring());
-        return context.result;
-    }
-    std::set<std::wstring> kept;
-    for (const auto& entry : context.cellsToMount)
-        kept.insert(entry.first);
-    return removeVariantItems(context, kept, {});
+    return processContent(*this, document, siblingKey, true, remove,
+                          remove ? "Remove of common sibling content requested but source not found"
+                                 : "Copy sibling variant content requested but source not found");
 }
 
 bool dtpVariantFlatPlanHandler::cellAction(dtpDocument& document, const dtpObjectDetail& plan,

@@ -16,6 +16,7 @@
 #include "logic/place/dtpPageTemplateStructure.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/placement/dtpFlatPlanHandler.h"
+#include "logic/placement/dtpFlatPlanHandlerGalley.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
@@ -371,6 +372,53 @@ TEST_F(FlatPlanCells, UnmountingAPageWithoutPlanContentChangesNothing) {
     dtpFlatPlanHandler handler(doc.get());
     EXPECT_FALSE(handler.unmountPlanFromPage(4));
     EXPECT_TRUE(items().empty());
+}
+
+// --- Galley cells
+
+TEST_F(FlatPlanCells, KeyLetterGroupsAreTakenInTheOrderOfTheirKeyLetterFrames) {
+    using Node = dtpPageTemplateNode;
+    auto keyLetter = [](int order) {
+        Node frame(Node::kFrame);
+        frame.fFrameType = dtpFlatPlanHandler::kKeyLetter;
+        frame.fFrameOrder = order;
+        return frame;
+    };
+    auto group = [](std::vector<Node> children, const std::wstring& id) {
+        Node node(Node::kGroup, id);
+        node.fChildren = std::move(children);
+        return node;
+    };
+    Node text(Node::kFrame, L"text");
+    text.fFrameType = dtpFlatPlanHandler::kGalleyText;
+    dtpPageTemplateStructure::Node root;
+    root.fChildren = {group({text, keyLetter(5)}, L"five"), group({text}, L"none"),
+                      group({group({keyLetter(2)}, L"inner")}, L"two"), group({keyLetter(5)}, L"five again"),
+                      group({keyLetter(1)}, L"one")};
+    std::vector<const Node*> groups;
+    for (const Node& node : root.fChildren)
+        dtpFlatPlanHandler::GalleyCellMount::collectKeyLetterGroups(node, groups);
+    std::stable_sort(groups.begin(), groups.end(), dtpFlatPlanHandler::GalleyCellMount::KeyLetterOrderLess);
+    std::vector<std::wstring> ids;
+    for (const Node* node : groups)
+        ids.push_back(node->fFrameID);
+    // A nested group stands for the group that holds its key letter; equal
+    // orders keep the template's order.
+    EXPECT_EQ(ids, (std::vector<std::wstring>{L"one", L"inner", L"five", L"five again"}));
+}
+
+TEST_F(FlatPlanCells, AGalleyCellWhoseMountHasNoTemplateFails) {
+    plan.fPagePlan.fVersionObjectIDs = {L"V-BASE"};
+    dtpPageCell galley = cell(10, 10, 100, 100, dtpPageCell::kGalley, L"G");
+    dtpCellMount mount;
+    mount.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    galley.fMounts = {mount, mount};
+    dtpLogAccess::reset();
+    startLog(rule("logic", "error"));
+    EXPECT_FALSE(mountOne(galley));
+    EXPECT_EQ(occurrences(outLog(), "No template for galley mount of P-DRILL"), 2);
+    galley.fMounts.clear();
+    EXPECT_TRUE(mountOne(galley)) << "a galley cell without mounts has nothing to do";
 }
 
 // --- The document facade reaches the handler through the seams.
