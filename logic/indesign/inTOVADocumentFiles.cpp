@@ -45,6 +45,10 @@ void inTOVADocumentFiles::flushScheduledCommands() { ::flushScheduledCommands();
 
 void inTOVADocumentFiles::deleteWorkingFiles() { ::deleteWorkingFiles(); }
 
+bool inTOVADocumentFiles::documentFileExists(const std::wstring& name, bool* isOpen) {
+    return ::documentFileExists(name, isOpen);
+}
+
 void inTOVADocumentFiles::install() {
     static inTOVADocumentFiles files;
     dtpDocumentFiles::install(&files);

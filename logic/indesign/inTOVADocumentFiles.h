@@ -14,6 +14,7 @@ public:
     bool isWorkingFile(const std::wstring& path) override;
     void flushScheduledCommands() override;
     void deleteWorkingFiles() override;
+    bool documentFileExists(const std::wstring& name, bool* isOpen) override;
 
     // The process's instance, installed.
     static void install();

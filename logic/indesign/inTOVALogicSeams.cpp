@@ -8,6 +8,11 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/core/dtpDB_ID.h"
+#include "logic/core/dtpPagePlan.h"
+#include "logic/data/dtpObjectDetail.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/placement/dtpFlatPlanHandler.h"
+#include "logic/placement/dtpVariantFlatPlanHandler.h"
 
 namespace {
 
@@ -17,88 +22,130 @@ void missing(const char* function, const char* part)
     logMessage(__FILE__, __LINE__, function, kLogError, "%s: %s is not installed\n", function, part);
 }
 
-const char* const kPlans = "the flat plan handler";
-const char* const kVariants = "the variant flat plan handler";
+// A variant is named by its version object ID or, as the facades hand it
+// on, by its name.
+std::wstring variantKey(const dtpObjectDetail& plan, const std::wstring& variant)
+{
+    for (const dtpPlanVariant& record : plan.fPagePlan.fPlanVariants)
+        if (record.fVersionObjectID == variant)
+            return variant;
+    for (const dtpPlanVariant& record : plan.fPagePlan.fPlanVariants)
+        if (record.fName == variant)
+            return record.fVersionObjectID;
+    return variant;
+}
 
 }  // namespace
 
-std::unique_ptr<dtpDocumentHelper> inTOVALogicSeams::createDocFromPlan(const dtpObjectDetail&, const dtpContextID&,
-                                                                        const dtpWorkspaceID&, const std::wstring&)
+std::unique_ptr<dtpDocumentHelper> inTOVALogicSeams::createDocFromPlan(const dtpObjectDetail& plan,
+                                                                        const dtpContextID& context,
+                                                                        const dtpWorkspaceID& workspace,
+                                                                        const std::wstring& extension)
 {
-    missing(__func__, kPlans);
-    return nullptr;
+    return dtpFlatPlanHandler::createDocFromPlan(plan, context, workspace, extension);
 }
 
-std::unique_ptr<dtpDocumentHelper> inTOVALogicSeams::createDocFromVariantPlan(const dtpObjectDetail&,
-                                                                               const std::wstring&)
+std::unique_ptr<dtpDocumentHelper> inTOVALogicSeams::createDocFromVariantPlan(const dtpObjectDetail& plan,
+                                                                               const std::wstring& variant)
 {
-    missing(__func__, kVariants);
-    return nullptr;
+    dtpVariantFlatPlanHandler handler(&plan, variantKey(plan, variant));
+    return handler.createDocFromPlan();
 }
 
-bool inTOVALogicSeams::mountPlannedPage(dtpDocument&, const dtpObjectDetail&)
+bool inTOVALogicSeams::mountPlannedPage(dtpDocument& document, const dtpObjectDetail& plannedPage)
 {
-    missing(__func__, kPlans);
-    return false;
+    dtpFlatPlanHandler handler(&document);
+    return handler.mountPlannedPage(plannedPage);
 }
 
-bool inTOVALogicSeams::unmountPlannedPage(dtpDocument&, const dtpObjectDetail&)
+bool inTOVALogicSeams::unmountPlannedPage(dtpDocument& document, const dtpObjectDetail& plannedPage)
 {
-    missing(__func__, kPlans);
-    return false;
+    dtpFlatPlanHandler handler(&document);
+    return handler.unmountPlannedPage(plannedPage);
 }
 
-bool inTOVALogicSeams::unmountPlanFromPage(dtpDocument&, std::int32_t)
+bool inTOVALogicSeams::unmountPlanFromPage(dtpDocument& document, std::int32_t pageIndex)
 {
-    missing(__func__, kPlans);
-    return false;
+    dtpDocumentHelper* helper = document.getDocumentHelper();
+    dtpFlatPlanHandler handler(&document);
+    return helper && handler.unmountPlanFromPage(helper->getPageNumber(pageIndex));
 }
 
-void inTOVALogicSeams::unmountPlanCell(dtpDocument&, const ObjectPath&) { missing(__func__, kPlans); }
-
-bool inTOVALogicSeams::mountPlanCell(dtpDocument&, const dtpObjectDetail&, std::int32_t)
+void inTOVALogicSeams::unmountPlanCell(dtpDocument& document, const ObjectPath& path)
 {
-    missing(__func__, kPlans);
-    return false;
+    dtpFlatPlanHandler handler(&document);
+    handler.unmountPlanCell(path.fObjects);
 }
 
-bool inTOVALogicSeams::mountPlanVariant(dtpDocument&, const dtpObjectDetail&, const std::wstring&)
+bool inTOVALogicSeams::mountPlanCell(dtpDocument& document, const dtpObjectDetail& plannedPage,
+                                     std::int32_t cellIndex)
 {
-    missing(__func__, kVariants);
-    return false;
+    dtpFlatPlanHandler handler(&document);
+    return handler.mountPlanCell(plannedPage, cellIndex);
 }
 
-bool inTOVALogicSeams::processVariantContent(dtpDocument&, const dtpObjectDetail&, const std::wstring&, std::int32_t)
+bool inTOVALogicSeams::mountPlanVariant(dtpDocument& document, const dtpObjectDetail& plan,
+                                        const std::wstring& variant)
 {
-    missing(__func__, kVariants);
-    return false;
+    dtpVariantFlatPlanHandler handler(&plan, variantKey(plan, variant));
+    return handler.mountPlanVariants(document);
 }
 
-bool inTOVALogicSeams::processCopySiblingVariantContent(dtpDocument&, const dtpObjectDetail&, const std::wstring&,
-                                                        const std::wstring&, std::int32_t)
+// Action 0 copies the shared content, 1 removes the copies.
+bool inTOVALogicSeams::processVariantContent(dtpDocument& document, const dtpObjectDetail& plan,
+                                             const std::wstring& variant, std::int32_t action)
 {
-    missing(__func__, kVariants);
-    return false;
+    dtpVariantFlatPlanHandler handler(&plan, variantKey(plan, variant));
+    return handler.processVariantContent(document, action != 0);
 }
 
-bool inTOVALogicSeams::cellAction(dtpDocument&, const dtpObjectDetail&, const std::vector<dtpPageCell>&,
-                                  const dtpObjectDetail&, const std::wstring&)
+bool inTOVALogicSeams::processCopySiblingVariantContent(dtpDocument& document, const dtpObjectDetail& plan,
+                                                        const std::wstring& variant, const std::wstring& sibling,
+                                                        std::int32_t action)
 {
-    missing(__func__, kVariants);
-    return false;
+    dtpVariantFlatPlanHandler handler(&plan, variantKey(plan, variant));
+    return handler.processCopySiblingVariantContent(document, variantKey(plan, sibling), action != 0);
 }
 
-std::wstring inTOVALogicSeams::getMappedVariantName(const dtpObjectDetail&, const std::wstring&) { return {}; }
+// The listed cells are unmounted; the page's cells (the listed ones when the
+// page lists none) are mounted again by their place in the plan.
+bool inTOVALogicSeams::cellAction(dtpDocument& document, const dtpObjectDetail& plan,
+                                  const std::vector<dtpPageCell>& cells, const dtpObjectDetail& page,
+                                  const std::wstring& text)
+{
+    std::vector<dtpVariantFlatPlanHandler::CellToUnmount> unmount;
+    for (const dtpPageCell& cell : cells) {
+        dtpVariantFlatPlanHandler::CellToUnmount entry;
+        entry.fCellID = cell.fCellID;
+        for (const dtpCellMount& mount : cell.fMounts)
+            entry.fObjects.push_back(mount.fObject);
+        unmount.push_back(std::move(entry));
+    }
+    const std::vector<dtpPageCell>& remount = page.fPagePlan.fCells.empty() ? cells : page.fPagePlan.fCells;
+    std::vector<std::int64_t> mount;
+    for (const dtpPageCell& cell : remount)
+        for (std::size_t index = 0; index < plan.fPagePlan.fCells.size(); ++index)
+            if (plan.fPagePlan.fCells[index].fCellID == cell.fCellID) {
+                mount.push_back(static_cast<std::int64_t>(index));
+                break;
+            }
+    return dtpVariantFlatPlanHandler::cellAction(document, plan, unmount, mount, variantKey(plan, text));
+}
+
+std::wstring inTOVALogicSeams::getMappedVariantName(const dtpObjectDetail& plan, const std::wstring& variant)
+{
+    const std::wstring key = variantKey(plan, variant);
+    for (const dtpPlanVariant& record : plan.fPagePlan.fPlanVariants)
+        if (record.fVersionObjectID == key)
+            return dtpVariantFlatPlanHandler::formatVariantLabel(record);
+    return {};
+}
 
 std::wstring inTOVALogicSeams::getVariantLayerName(dtpDocument&, const std::wstring& layerName,
                                                    const std::wstring& versionObjectID,
                                                    const std::wstring& mappedName)
 {
-    std::wstring name = layerName;
-    const auto at = versionObjectID.empty() ? std::wstring::npos : name.find(versionObjectID);
-    if (at != std::wstring::npos)
-        name.replace(at, versionObjectID.size(), mappedName);
-    return name;
+    return dtpVariantFlatPlanHandler::getVariantLayerName(layerName, versionObjectID, mappedName);
 }
 
 void inTOVALogicSeams::relinkAssets(dtpDocument&, bool) { missing(__func__, "the asset relink"); }

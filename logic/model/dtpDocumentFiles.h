@@ -39,6 +39,13 @@ public:
     virtual bool isWorkingFile(const std::wstring& /*path*/) { return false; }
     virtual void flushScheduledCommands() {}
     virtual void deleteWorkingFiles() {}
+    // Whether the name is a file in the document folder; isOpen (may be
+    // null) tells whether the host has that file open as a document.
+    virtual bool documentFileExists(const std::wstring& /*name*/, bool* isOpen) {
+        if (isOpen)
+            *isOpen = false;
+        return false;
+    }
 
     // The installed implementation, else the neutral one.
     static dtpDocumentFiles& instance() {

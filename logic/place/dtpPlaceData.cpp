@@ -111,6 +111,7 @@ void dtpPlaceData::copyAssignable(const dtpPlaceData& other) {
     fSectionObjectID = other.fSectionObjectID;
     fSectionIndex = other.fSectionIndex;
     fAutopageMountObject = other.fAutopageMountObject;
+    fPriceTemplate = other.fPriceTemplate;
 
     fPreviousColumnModel = other.fPreviousColumnModel;
     fColumnModel = other.fColumnModel;

@@ -155,6 +155,7 @@ public:
     std::wstring fSectionObjectID;
     uint64_t fSectionIndex = 0;
     dtpTOVAObjectRef fAutopageMountObject;
+    dtpTOVAObjectRef fPriceTemplate;  // a plan cell's price template
 
     bool fStartOffsetPending = false;
     double fStartOffsetX = 0.0;

@@ -139,6 +139,8 @@ public:
     std::set<dtpPageItemIDData> fPickedUpItems;
 
 private:
+    // The preparation of the handler's document; the page number, -1 when refused.
+    std::int32_t preparePage(const dtpObjectDetail& plannedPage, PagePrep& prep, Location& location);
     // The first top-level single frame of one of the types over the cell.
     const dtpPageTemplateNode* findFrameOverCell(const dtpPlaceData& placeData, std::int32_t typeA,
                                                  std::int32_t typeB) const;

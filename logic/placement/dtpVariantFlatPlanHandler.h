@@ -127,4 +127,6 @@ public:
 
 private:
     void traceLayoutMapping() const;
+    void copyContent(VariantContentContext& context, const std::wstring& sourceKey,
+                     const std::set<std::wstring>& sourceLayers, bool fromSibling, const std::wstring& cellID);
 };

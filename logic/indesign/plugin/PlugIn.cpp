@@ -7,6 +7,7 @@
 #include "logic/indesign/inTOVALogicEventPlatform.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/placement/dtpPlaceHandler.h"
+#include "logic/placement/dtpFlatPlanHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionMappingService.h"
 
@@ -33,5 +34,6 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     (void)eventScripts;
     static const bool actions = (inTOVAActionPlatform::install(), true);
     (void)actions;
+    installFlatPlanCellPlaceData();
     return &plugIn;
 }
