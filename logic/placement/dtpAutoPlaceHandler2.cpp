@@ -441,7 +441,7 @@ std::wstring dtpAutoPlaceHandler2::perform() {
     if (!fPlaceIntoDocument) {
         handleSaveDocToDB();
         const bool keep = !dtpLog::getInstance().getDynamicConfigValue("dtpAutopage:writeback").empty();
-        fTargetDoc->closeDocument(!keep);
+        fTargetDoc->closeDocument(!keep && !fKeepDestinationFile);
     }
     return fParams.toXML();
 }

@@ -366,4 +366,6 @@ public:
     dtpPageInfo fPageInfo;
     // The files this run saved in the document folder.
     std::set<std::wstring> fSavedNames;
+    // The destination is a part the server did not take: its file stays.
+    bool fKeepDestinationFile = false;
 };

@@ -110,6 +110,8 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
                                    name.c_str());
                     if (copy)
                         copy->closeDocument(!keep);
+                    else if (keep)
+                        fKeepDestinationFile = true;
                 }
             }
         }

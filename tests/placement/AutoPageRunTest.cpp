@@ -71,3 +71,56 @@ TEST_F(AutoPageRun, WritebackKeepsTheDocumentOfCeilNOverKPagesAndWritesNothing) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoPageRun, ThePartGoesToItsSectionAndAFailedWriteKeepsItsFile) {
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted);
+        std::filesystem::remove_all(documentFolder());
+        std::filesystem::create_directories(documentFolder());
+        fSave.fCalls.clear();
+        fSave.fAnswer = accepted;
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(4)), false, nullptr, 0);
+        handler.perform();
+        host::CmdUtils::ProcessScheduledCmds(0);  // the host deletes closed files from its queue
+        ASSERT_EQ(fSave.fCalls.size(), 1u);
+        const Saved& saved = fSave.fCalls.front();
+        EXPECT_EQ(saved.documentName, L"3-Section series.indd");
+        EXPECT_EQ(saved.choice, 3);
+        EXPECT_EQ(saved.target, L"DS-SERIES");
+        EXPECT_TRUE(saved.adopt);
+        EXPECT_EQ(saved.pages, 1);
+        if (!accepted)
+            EXPECT_TRUE(std::filesystem::exists(documentFolder() + "/3-Section series.indd"));
+        EXPECT_EQ(occurrences(outLog(), "Writing 3-Section series.indd to the server failed; the file stays"),
+                  accepted ? 0 : 1);
+    }
+}
+
+TEST_F(AutoPageRun, WritebackNeverReplacesAFileTheRunDidNotMake) {
+    std::ofstream(documentFolder() + "/3-Section series.indd") << "the user's own";
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(2)), false, nullptr, 0);
+    handler.perform();
+    EXPECT_EQ(read(documentFolder() + "/3-Section series.indd"), "the user's own");
+    UIDRefDocument part(documentFolder() + "/3-Section series-2.indd");
+    EXPECT_EQ(part.pages(), 1);
+}
+
+TEST_F(AutoPageRun, AMountTheServerRefusesFailsTheItemAndTheReplyDoesNotPassIt) {
+    ASSERT_TRUE(mountRules(R"({"byObject": {"P-S0002": {"response": {"status": "Refused"}}}})"));
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(2)), false, nullptr, 0);
+    const std::wstring reply = handler.perform();
+    EXPECT_EQ(handler.params().mounts.front().mountNth, 1);
+    EXPECT_EQ(occurrences(outLog(), "ERR logic/placement/dtpAutoPlaceHandler2Mount.cpp"), 1);
+    EXPECT_EQ(occurrences(outLog(), "Mount status not OK - Refused"), 1);
+    // The second request went out after the first item was placed: where,
+    // and what the run logged so far.
+    const std::string request = sServer->lastRequest("obj:getMountSettings").body;
+    for (const char* field : {"objectID>P-S0002<", "sectionID>SEC-SERIES<", "pageNumber=\"3\"", "nthOnPage=\"1\"",
+                              "column=\"0\"", "nthInColumn=\"1\"", "nthInSection=\"1\"", "processInternalID=\"run-1\"",
+                              "previousRequestErrorMessages=\"&lt;autopage2>&lt;/autopage2>\""})
+        EXPECT_NE(request.find(field), std::string::npos) << field << "\n" << request;
+}
+
+}  // namespace

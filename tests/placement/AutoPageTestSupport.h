@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/Alerts.h"
+#include "host/Commands.h"
 #include "host/Documents.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/core/dtpTOVAStringUtils.h"
@@ -147,7 +148,7 @@ protected:
     std::string documentFolder() const { return fRoot + "/docs"; }
     static int count(const std::string& key) { return sServer->count(key); }
     static bool mountRules(const std::string& json) {
-        return sServer->control("POST", "/control/mount", json).status == 200;
+        return sServer->control("POST", "/mount", json).status == 200;
     }
 
     // A request for the generated section from firstPage, items [0, until).
