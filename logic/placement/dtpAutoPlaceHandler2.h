@@ -170,10 +170,19 @@ public:
                               std::int32_t& nthInColumn) const;
         std::int32_t lastPageOfContinuedItem(std::int32_t pageIndex) const;
 
+        void erasePagesFrom(std::int32_t pageIndex);
+        // The first page that records the item; -1 when none does.
+        std::int32_t firstPageOf(const std::wstring& sectionID, std::int32_t nth) const;
+
         std::map<std::int32_t, Page> fPages;
 
     private:
+        void index(const std::wstring& sectionID, std::int32_t nth, std::int32_t page, int delta);
+        void reindex();
+
         ItemColumnLocation** fLocation;
+        // Per item, the pages that record it (with counts).
+        std::map<std::pair<std::wstring, std::int32_t>, std::map<std::int32_t, int>> fKeyPages;
     };
 
     dtpAutoPlaceHandler2(const Params& params, bool placeIntoDocument, dtpDocument* target, std::int32_t pageIndex);
@@ -269,8 +278,24 @@ private:
     void handleSplitMountedItemEvent();
     void handleBeforeCopyTemplateToDesinationEvent();
     void justify(std::int32_t pageIndex, std::int32_t mode);
+    dtpTOVAObjectRef topSection(const dtpTOVAObjectRef& section);
+    // The end pages or a fixed position that cannot be met stop the mounting.
+    bool stopped() const;
+    // "AutoPageTemp-<process>-<n>.indd": unique per run.
+    std::wstring temporaryDocumentName();
+    // stem + extension, numbered when another file holds the name.
+    std::wstring unusedFileName(const std::wstring& stem, const std::wstring& extension);
+    bool fixedPositionMatch(std::int32_t position, double x, double y);
+    // Column data of the destination page at the place point, with the
+    // balance bottom on the last balance page.
+    bool readColumnsAtPoint(dtpPagePlaceData& columns, double x, double y, bool withUsedSpace);
+    bool onLastBalancePage() const;
+    // Puts the place point below the balanced block and clears its records.
+    bool finishBalance(bool onlyFirstColumn);
+    void truncateBalancedColumns(dtpPagePlaceData& columns, bool includeLast);
+    bool isAtPageTop(const dtpPagePlaceData& columns, double x, double y, double tolerance) const;
+    void raiseBalancePage(std::int64_t pageIndex, bool pageAdded, const char* message);
     void extendPageSections(std::int64_t pageIndex);
-    bool readColumnsAtPlacePosition(dtpPagePlaceData& columns, bool withUsedSpace, bool balanceBottoms);
 
 public:
     Params fParams;
@@ -336,4 +361,11 @@ public:
     bool fOtherObjectInMountArea = false;
     bool fEndSideAdded = false;
     std::map<dtpTOVAObjectRef, dtpTOVAObjectRef> fTopSections;
+    // The destination's file name until the parts are saved under their own.
+    std::wstring fTemporaryName;
+    dtpPageInfo fPageInfo;
+    // The files this run saved in the document folder.
+    std::set<std::wstring> fSavedNames;
+    // The destination is a part the server did not take: its file stays.
+    bool fKeepDestinationFile = false;
 };

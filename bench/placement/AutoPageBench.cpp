@@ -1,0 +1,151 @@
+// Automatic pagination end to end: a section of N generated products
+// paginated by perform() into a new document on the stand-in host, against
+// the TOVA test server over loopback HTTP. Reports pages a minute and server
+// requests per product; the cost of 1,000 products is compared with 200.
+#include "bench/core/Ratios.h"
+#include "host/Commands.h"
+#include "host/Session.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/indesign/inTOVACachedDocHelper.h"
+#include "logic/indesign/inTOVADocumentFiles.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/model/dtpCachedDoc.h"
+#include "logic/model/dtpCachedDocHelper.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDocumentFiles.h"
+#include "logic/placement/dtpAutoPlaceHandler2.h"
+#include "logic/placement/dtpPlaceHandler.h"
+#include "logic/server/dtpBase64.h"
+#include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/server/dtpVersionMappingService.h"
+#include "logic/tags/dtpPageItemFactory.h"
+#include "tests/support/TovaTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace {
+
+// The server write is not measured: a save that takes the part and returns.
+class NoSave : public dtpDocumentSaveAction {
+public:
+    bool saveToDatabase(dtpDocument&, std::int32_t, const dtpTOVAObjectRef&, const dtpContextID&,
+                        std::vector<dtpPagePlanState>&, const std::wstring&, bool) override {
+        return true;
+    }
+};
+
+class NoJustification : public dtpAutopageJustification {
+public:
+    bool justifyPages(dtpDocument&, std::int32_t, std::int32_t) override { return true; }
+};
+
+// One catalogue copy and one server per product count.
+struct Catalogue {
+    std::string folder;
+    std::unique_ptr<testsupport::TovaTestServer> server;
+};
+
+std::string scratch() {
+    static const std::string root = [] {
+        char pattern[] = "/tmp/quillon-autopage-bench-XXXXXX";
+        return std::string(::mkdtemp(pattern));
+    }();
+    return root;
+}
+
+testsupport::TovaTestServer& serverFor(int products) {
+    static std::map<int, Catalogue> catalogues;
+    Catalogue& entry = catalogues[products];
+    if (!entry.server) {
+        entry.folder = scratch() + "/catalogue-" + std::to_string(products);
+        const std::string make = std::string("python3 ") + QUILLON_MAKE_CATALOGUE + " --out " + entry.folder +
+                                 " --products " + std::to_string(products) + " && " + QUILLON_TEMPLATE_DOCS + " " +
+                                 entry.folder + "/assets";
+        if (std::system(make.c_str()) != 0)
+            std::abort();
+        entry.server = std::make_unique<testsupport::TovaTestServer>();
+        testsupport::TovaTestServer::Options options;
+        options.catalogue = entry.folder;
+        if (!entry.server->start(options))
+            std::abort();
+    }
+    return *entry.server;
+}
+
+int totalRequests(const testsupport::TovaTestServer& server) {
+    const std::string counters = server.counters();
+    static const std::regex number(": ([0-9]+)");
+    int total = 0;
+    for (auto it = std::sregex_iterator(counters.begin(), counters.end(), number); it != std::sregex_iterator(); ++it)
+        total += std::stoi((*it)[1]);
+    return total;
+}
+
+void BM_AutopageSection(benchmark::State& state) {
+    const int products = static_cast<int>(state.range(0));
+    testsupport::TovaTestServer& server = serverFor(products);
+    host::SessionOptions session;
+    session.documentFolder = scratch() + "/docs";
+    session.homeFolder = scratch();
+    std::filesystem::create_directories(session.documentFolder);
+    host::Session::Start(session);
+    inTOVALogicRegistry::ensureRegistered();
+    inTOVAPageFactory factory;
+    dtpPageItemFactory* previousFactory = dtpPageItemFactory::install(&factory);
+    installPlacementEngine();
+    const auto previousCreator = dtpCachedDocHelper::install(nullptr);
+    installInTOVACachedDocHelper();
+    inTOVADocumentFiles files;
+    dtpScopedDocumentFiles filesScope(files);
+    NoSave save;
+    NoJustification justification;
+    dtpDocumentSaveAction* previousSave = dtpDocumentSaveAction::install(&save);
+    dtpAutopageJustification* previousJustification = dtpAutopageJustification::install(&justification);
+    dtpDBConnection connection;
+    connection.server = dtpTOVAStringUtils::fromUTF8(server.hostAndPort());
+    connection.user = L"demo";
+    connection.password = base64Encode(std::string("demo"));
+    dtpDBInterface::instance().setCurrentConnection(connection);
+    dtpVersionMappingService::service();
+    dtpObjectRetrievalService::process();
+
+    const std::wstring request = L"<autopage2 V=\"V-BASE\" processInternalID=\"bench\" firstPage=\"3\"><mount "
+                                 L"sectionID=\"SEC-SERIES\" untilNth=\"" +
+                                 std::to_wstring(products) + L"\" /></autopage2>";
+    std::int64_t pages = 0, requests = 0;
+    for (auto _ : state) {
+        server.reset();
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request), false, nullptr, 0);
+        handler.perform();
+        pages += handler.params().firstPage - 3;
+        requests += totalRequests(server);
+        state.PauseTiming();
+        dtpCachedDoc::flushCache();
+        host::CmdUtils::ProcessScheduledCmds(0);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
+    state.counters["pages_per_minute"] =
+        benchmark::Counter(static_cast<double>(pages) * 60.0, benchmark::Counter::kIsRate);
+    state.counters["requests_per_product"] = benchmark::Counter(
+        static_cast<double>(requests) / static_cast<double>(products), benchmark::Counter::kAvgIterations);
+
+    dtpDBInterface::instance().clearCurrentConnection();
+    dtpAutopageJustification::install(previousJustification);
+    dtpDocumentSaveAction::install(previousSave);
+    dtpCachedDocHelper::install(previousCreator);
+    dtpPageItemFactory::install(previousFactory);
+    host::Session::Stop();
+}
+BENCHMARK(BM_AutopageSection)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
