@@ -98,7 +98,12 @@ std::wstring inTOVALogicSeams::getVariantLayerName(dtpDocument&, const std::wstr
     return name;
 }
 
-void inTOVALogicSeams::relinkAssets(dtpDocument&, bool) { missing(__func__, "the asset relink"); }
+#include "logic/actions/dtpRelinkAssets.h"
+
+void inTOVALogicSeams::relinkAssets(dtpDocument& document, bool quiet)
+{
+    dtpRelinkAssetHandler::instance().perform(document, quiet);
+}
 
 bool inTOVALogicSeams::performDrop(dtpDocument&, dtpPlaceData&, const std::wstring&)
 {
@@ -122,15 +127,14 @@ bool inTOVALogicSeams::saveToDatabase(dtpDocument& document, std::int32_t choice
 
 void inTOVALogicSeams::dumpDocument(std::ostream&, std::int32_t, dtpDocument&) { missing(__func__, "the document dump"); }
 
-void inTOVALogicSeams::prepareItemsForSave(dtpDocument&, const dtpXMLElement&)
+void inTOVALogicSeams::prepareItemsForSave(dtpDocument& document, const dtpXMLElement& record)
 {
-    missing(__func__, "the document save");
+    document.prepareItemsForSave(record);
 }
 
-bool inTOVALogicSeams::applyItemValues(dtpDocument&, const dtpXMLElement&)
+bool inTOVALogicSeams::applyItemValues(dtpDocument& document, const dtpXMLElement& record)
 {
-    missing(__func__, "the document save");
-    return false;
+    return document.applyItemValues(record);
 }
 
 inTOVALogicSeams& inTOVALogicSeams::instance()
