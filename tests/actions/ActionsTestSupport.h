@@ -17,6 +17,7 @@
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/place/dtpObjectRetrievalMount.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
@@ -60,6 +61,7 @@ protected:
         inTOVALogicRegistry::ensureRegistered();
         dtpObjectRetrievalService::process();
         dtpVersionMappingService::service();
+        installMountSettingsReader();
         ASSERT_TRUE(login(httpServer()));
         dtpObjectRetrievalInterface::instance().clearCaches(false);
     }
