@@ -1,4 +1,5 @@
 #include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/placement/dtpAutoPlaceHandler2.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAObjectRef.h"
@@ -111,7 +112,28 @@ bool inTOVALogicSeams::performDrop(dtpDocument&, dtpPlaceData&, const std::wstri
     return false;
 }
 
-void inTOVALogicSeams::autopagePass(inTOVAAutopageJob&) { missing(__func__, "automatic pagination"); }
+void inTOVALogicSeams::autopagePass(inTOVAAutopageJob& job) {
+    // The job's instruction with its start page and mounts is one "autopage2"
+    // request; the reply's start page and positions carry on to the next pass.
+    dtpXMLElement request = job.fInstruction;
+    request.fChildren.clear();
+    request.setIntAttribute(L"firstPage", job.fFirstPage);
+    for (const inTOVAAutopageJob::Mount& mount : job.fMounts) {
+        dtpXMLElement element(L"mount");
+        element.setAttribute(L"sectionID", mount.fSectionID);
+        if (mount.fMountNth >= 0)
+            element.setIntAttribute(L"mountNth", mount.fMountNth);
+        element.setIntAttribute(L"untilNth", mount.fUntilNth);
+        request.addChild(element);
+    }
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request.toString(dtpXMLElement::kWholeTree)), false,
+                                 nullptr, 0);
+    handler.perform();
+    const dtpAutoPlaceHandler2::Params& reply = handler.params();
+    job.fFirstPage = reply.firstPage;
+    for (std::size_t i = 0; i < job.fMounts.size() && i < reply.mounts.size(); ++i)
+        job.fMounts[i].fMountNth = reply.mounts[i].mountNth;
+}
 
 void inTOVALogicSeams::replayRecordedAction(const std::string&, std::int32_t, std::unique_ptr<dtpDocument>&)
 {

@@ -642,6 +642,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     if entry.get(key) is not None:
                         headers["X-Tova-" + key.capitalize()] = urllib.parse.quote(entry[key], safe="")
                 return self._send(200, state.bodies.get(entry["seq"], b""), "application/octet-stream", headers)
+            if sub == "/mount":
+                return self._json(*__import__("tova.pagination").pagination.control(state.catalogue, self.command, request))
             if sub == "/written" and self.command == "GET":
                 return self._json(200, {"written": state.written, "documents": state.documents})
         return self._json(404, {"error": "unknown control request %s %s" % (self.command, sub)})

@@ -200,6 +200,7 @@ class Answers:
             detail["pagePlan"] = obj["pagePlan"]
         if obj.get("autoPage"):
             detail["autoPage"] = obj["autoPage"]
+        __import__("tova.pagination").pagination.master_document(self, obj, selector, detail)
         # Objects reached from this one
         if depth < MAX_DEPTH:
             children, refs = [], []
@@ -462,7 +463,7 @@ class Answers:
         if template:
             info["mountObject"] = self.asset_detail(template[0], template[1])
         response["value"] = [info]
-        return response
+        return __import__("tova.pagination").pagination.answer(self, request, response)
 
     def obj_tableMount(self, user, p):
         retriever = p.get("objectDetail") or {}

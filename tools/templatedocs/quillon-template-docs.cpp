@@ -1,0 +1,200 @@
+// Writes real stand-in documents for the template files of a test catalogue
+// copy: the publication template, the product and chapter templates, and the
+// galley template. Each document is made through the host's own commands and
+// saved in the host's file format under the catalogue's file name.
+//
+//   quillon-template-docs ASSETS-FOLDER [NAME...]   (default: every document)
+//
+// The geometry is fixed so that tests can work layouts out by hand; see
+// testserver/README.md ("Template documents").
+#include "host/Builder.h"
+#include "host/Documents.h"
+#include "host/Files.h"
+#include "host/Layout.h"
+#include "host/Session.h"
+#include "host/text/Text.h"
+#include "host/text/XML.h"
+#include "tools/templatedocs/TemplateDocs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace templatedocs {
+
+using namespace host;
+
+namespace {
+
+WideString Wide(const std::string& text) { return WideString(std::wstring(text.begin(), text.end())); }
+
+UID TagNamed(IDataBase* db, const std::string& name) {
+    InterfacePtr<IXMLUtils> utils(QueryUtils<IXMLUtils>());
+    InterfacePtr<IXMLTagList> tags(utils ? utils->QueryTagList(db) : nullptr);
+    if (!tags)
+        return kInvalidUID;
+    UID tag = tags->GetTag(Wide(name));
+    if (tag.IsValid())
+        return tag;
+    InterfacePtr<IXMLElementCommands> commands(QueryUtils<IXMLElementCommands>());
+    if (!commands || commands->CreateTag(utils->GetTagList(db), Wide(name), kInvalidUID, &tag) != kSuccess)
+        return kInvalidUID;
+    return tag;
+}
+
+bool SetAttributes(const XMLReference& element, const Attributes& attributes) {
+    InterfacePtr<IXMLAttributeCommands> commands(QueryUtils<IXMLAttributeCommands>());
+    if (!commands)
+        return false;
+    for (const auto& [name, value] : attributes)
+        if (commands->CreateAttribute(element, Wide(name), Wide(value)) != kSuccess)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+UID TaggedTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer,
+                    const std::u16string& before, const std::string& tag, const Attributes& attributes,
+                    const std::u16string& tagged) {
+    const UID frame = AddTextFrame(db, pageIndex, onPage, 1, 12, layer);
+    if (!frame.IsValid())
+        return kInvalidUID;
+    const UIDRef story = StoryOf(db, frame);
+    if (!SetStoryText(story, before + tagged))
+        return kInvalidUID;
+    InterfacePtr<IXMLElementCommands> commands(QueryUtils<IXMLElementCommands>());
+    XMLReference element;
+    const auto start = static_cast<std::int32_t>(before.size());
+    if (!commands ||
+        commands->CreateElement(Wide(tag), story, start, start + static_cast<std::int32_t>(tagged.size()),
+                                kInvalidXMLReference, true, &element) != kSuccess ||
+        !SetAttributes(element, attributes))
+        return kInvalidUID;
+    return frame;
+}
+
+UID TaggedFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer, const std::string& tag,
+                const Attributes& attributes) {
+    const UID frame = AddFrame(db, pageIndex, onPage, layer);
+    const UID tagUID = TagNamed(db, tag);
+    InterfacePtr<IXMLElementCommands> commands(QueryUtils<IXMLElementCommands>());
+    InterfacePtr<IXMLUtils> utils(QueryUtils<IXMLUtils>());
+    InterfacePtr<IIDXMLElement> root(utils ? utils->QueryRootElement(db) : nullptr);
+    if (!frame.IsValid() || !tagUID.IsValid() || !commands || !root)
+        return kInvalidUID;
+    XMLReference element;
+    if (commands->CreateElement(tagUID, UIDRef(db, frame), root->GetXMLReference(), -1, &element) != kSuccess ||
+        !SetAttributes(element, attributes))
+        return kInvalidUID;
+    return frame;
+}
+
+namespace {
+
+// Facing pages of 612 x 792, margins 36, three columns with a gutter of 12
+// (columns 172 wide, 720 high); two spreads of a left and a right page, so
+// that either side can be taken from either spread.
+IDataBase* PublicationTemplate() {
+    return DocumentBuilder()
+        .FacingPages(true)
+        .Spreads({2, 2})
+        .PageSize(612, 792)
+        .Margins({36, 36, 36, 36})
+        .Columns(3, 12)
+        .Layer("Text")
+        .Layer("Images")
+        .Build();
+}
+
+// One module of 168 x 60 points at the page's margin corner (36, 36): name
+// and price as references to the object's attributes, the specification
+// table, and an image frame.
+IDataBase* ProductTemplate() {
+    IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
+        "Images").Build();
+    if (!db)
+        return nullptr;
+    const bool ok =
+        TaggedTextFrame(db, 0, {36, 36, 156, 50}, "Text", u"", "TOVAREF",
+                        {{"A", "A-NAME"}, {"OT", "Product"}}, u"Name").IsValid() &&
+        TaggedTextFrame(db, 0, {36, 52, 156, 66}, "Text", u"", "TOVAREF",
+                        {{"A", "A-PRICE"}, {"OT", "Product"}}, u"0.00").IsValid() &&
+        TaggedTextFrame(db, 0, {36, 68, 156, 96}, "Text", u"", "TOVATABLE",
+                        {{"TT", "TT-SPECS"}, {"OT", "Product"}}, u"Specs").IsValid() &&
+        TaggedFrame(db, 0, {160, 36, 204, 80}, "Images", "TOVAREF", {{"A", "A-IMAGE"}, {"OT", "Product"}}).IsValid();
+    return ok ? db : nullptr;
+}
+
+// A chapter opener of 540 x 100 points: title, introduction and logo.
+IDataBase* ChapterTemplate() {
+    IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
+        "Images").Build();
+    if (!db)
+        return nullptr;
+    const bool ok = TaggedTextFrame(db, 0, {36, 36, 500, 60}, "Text", u"", "TOVAREF",
+                                    {{"A", "A-NAME"}, {"OT", "Classification"}}, u"Title").IsValid() &&
+                    TaggedTextFrame(db, 0, {36, 64, 500, 136}, "Text", u"", "TOVAREF",
+                                    {{"A", "A-DESC"}, {"OT", "Classification"}}, u"Introduction").IsValid() &&
+                    TaggedFrame(db, 0, {520, 36, 576, 92}, "Images", "TOVAREF",
+                                {{"A", "A-IMAGE"}, {"OT", "Classification"}}).IsValid();
+    return ok ? db : nullptr;
+}
+
+const Document kDocuments[] = {
+    {"publication-template.qtpl", PublicationTemplate},
+    {"product-template.qtpl", ProductTemplate},
+    {"chapter-template.qtpl", ChapterTemplate},
+};
+
+}  // namespace
+
+std::vector<Document> Documents() {
+    std::vector<Document> all(std::begin(kDocuments), std::end(kDocuments));
+    for (const Document& more : MoreDocuments())
+        all.push_back(more);
+    return all;
+}
+
+bool Write(const Document& document, const std::string& folder) {
+    IDataBase* db = document.build();
+    if (!db)
+        return false;
+    const std::string path = folder + "/" + document.fileName;
+    const ErrorCode saved = DocUtils::SaveDocumentAs(LayoutUtils::GetDocument(db), IDFile(path));
+    DocUtils::CloseDocument(LayoutUtils::GetDocument(db));
+    return saved == kSuccess;
+}
+
+}  // namespace templatedocs
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
+        std::fprintf(stderr, "usage: quillon-template-docs ASSETS-FOLDER [FILE-NAME...]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const std::vector<std::string> wanted(argv + 2, argv + argc);
+    host::Session::Start();
+    int failures = 0, written = 0;
+    for (const templatedocs::Document& document : templatedocs::Documents()) {
+        bool asked = wanted.empty();
+        for (const std::string& name : wanted)
+            asked = asked || name == document.fileName;
+        if (!asked)
+            continue;
+        if (templatedocs::Write(document, folder)) {
+            ++written;
+        } else {
+            std::fprintf(stderr, "quillon-template-docs: could not write %s/%s\n", folder.c_str(), document.fileName);
+            ++failures;
+        }
+    }
+    host::Session::Stop();
+    if (written == 0 && failures == 0) {
+        std::fprintf(stderr, "quillon-template-docs: no document of that name\n");
+        return 2;
+    }
+    return failures == 0 ? 0 : 1;
+}
