@@ -4,6 +4,7 @@
 // continuation notes with their range, any other section separates them.
 #include "ActionsTestSupport.h"
 
+#include "logic/actions/dtpJustifyPageAutopage.h"
 #include "logic/actions/dtpJustifyPageHandler.h"
 #include "logic/model/dtpDocumentHelper.h"
 
@@ -149,6 +150,16 @@ TEST_F(JustifyPage, TheActionJustifiesItsPageRangeAndReportsBadPages)
     EXPECT_EQ(dtpJustifyPageHandler::perform(*fDocument, L"<other/>"), L"wrong element passed: <other/>");
     dtpDocument empty;
     EXPECT_EQ(dtpJustifyPageHandler::perform(empty, L"<justifyPage/>"), L"Actual document not found");
+}
+
+TEST_F(JustifyPage, AutomaticPaginationJustifiesThroughItsSeam)
+{
+    host::IDataBase* db = pages(1);
+    const host::UID frame = mounted(db, 0, 40, 300, 40, kProduct);
+    dtpAutopageJustification& seam = dtpJustifyPageAutopage::instance();
+    EXPECT_TRUE(seam.justifyPages(*fDocument, 0, 0));
+    EXPECT_NEAR(top(db, frame), 50, 1e-6);
+    EXPECT_FALSE(seam.justifyPages(*fDocument, 3, 0));
 }
 
 TEST_F(JustifyPage, EqualTopsKeepThePagesOrder)

@@ -1,5 +1,6 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/actions/dtpJustifyPageAutopage.h"
 #include "logic/actions/dtpSaveDocToDBHandler.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentFiles.h"
@@ -28,6 +29,6 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
          inTOVADocumentFiles::install(), installPlacementEngine(), dtpObjectRetrievalService::process(),
          dtpVersionMappingService::service(), true);
     (void)installed;
-    [[maybe_unused]] static dtpDocumentSaveAction* const replacedSave = dtpDocumentSaveAction::install(&dtpSaveDocToDBAction::instance());
+    [[maybe_unused]] static const bool actionsInstalled = (dtpDocumentSaveAction::install(&dtpSaveDocToDBAction::instance()), dtpAutopageJustification::install(&dtpJustifyPageAutopage::instance()), true);
     return &plugIn;
 }
