@@ -32,6 +32,9 @@
 
 namespace actionstest {
 
+inline const dtpTOVAObjectRef kToolsSection(L"SEC-TOOLS", L"PublicationSection");
+inline const dtpContextID kEnglish(L"CTX-EN");
+
 // Alerts are recorded; questions take the queued answers (OK when none).
 class AskingPlatform : public servertest::FakePlatform {
 public:

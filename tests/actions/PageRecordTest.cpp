@@ -16,9 +16,6 @@
 namespace actionstest {
 namespace {
 
-const dtpTOVAObjectRef kToolsSection(L"SEC-TOOLS", L"PublicationSection");
-const dtpContextID kEnglish(L"CTX-EN");
-
 // What the document shows whenever "beforeDocumentWrite" fires.
 class WriteEvents : public Observer {
 public:

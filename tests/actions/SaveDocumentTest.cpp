@@ -14,9 +14,6 @@
 namespace actionstest {
 namespace {
 
-const dtpTOVAObjectRef kToolsSection(L"SEC-TOOLS", L"PublicationSection");
-const dtpContextID kEnglish(L"CTX-EN");
-
 class SaveDocument : public ActionsTest {
 protected:
     bool save(dtpDocument& document, std::int32_t choice, const dtpTOVAObjectRef& parent, std::int32_t checkMode = 0,
