@@ -32,9 +32,10 @@ public:
         bool fTopCached = false;
         double fCachedTop = 0.0;
 
+        // The smallest top of the items, cached until cleared.
         double getTop();
-        // Ascending tops; equal tops keep the order the page gave them.
-        static bool isAbove(MountRange& a, MountRange& b) { return a.getTop() < b.getTop(); }
+        // By cached tops (getTop first).
+        static bool isAbove(const MountRange& a, const MountRange& b) { return a.fCachedTop < b.fCachedTop; }
     };
 
     static const std::wstring& getName();  // "justifyPage"

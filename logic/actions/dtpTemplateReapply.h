@@ -22,7 +22,7 @@ class dtpPageItem;
 
 class dtpReapplyPubTemplateHandler : public dtpPlaceData {
 public:
-    using ItemMap = std::map<dtpPageItem*, std::unique_ptr<dtpPageItem>>;
+    using ItemMap = std::vector<std::unique_ptr<dtpPageItem>>;
     using LayerMapping = std::map<std::wstring, std::set<std::wstring>>;
 
     static dtpReapplyPubTemplateHandler& instance();
@@ -44,8 +44,8 @@ public:
     const std::set<std::wstring>& getVersionIDs() const { return fVersionIDs; }
     const std::vector<dtpPlacedPosition>& getPageSections() const { return fPageSections; }
 
-    // Collects versions and page sections; deletes the template frames only
-    // when asked.
+    // Collects the versions and page sections; the template frames (FT 1)
+    // are deleted only when asked.
     void prepareDocument(dtpDocument& document, bool deleteTemplateFrames);
 
 private:

@@ -149,7 +149,12 @@ std::wstring inTOVALogicSeams::getVariantLayerName(dtpDocument&, const std::wstr
     return dtpVariantFlatPlanHandler::getVariantLayerName(layerName, versionObjectID, mappedName);
 }
 
-void inTOVALogicSeams::relinkAssets(dtpDocument&, bool) { missing(__func__, "the asset relink"); }
+#include "logic/actions/dtpRelinkAssets.h"
+
+void inTOVALogicSeams::relinkAssets(dtpDocument& document, bool quiet)
+{
+    dtpRelinkAssetHandler::instance().perform(document, quiet);
+}
 
 bool inTOVALogicSeams::performDrop(dtpDocument& document, dtpPlaceData& placeData, const std::wstring& text)
 {
@@ -197,15 +202,14 @@ void inTOVALogicSeams::dumpDocument(std::ostream& stream, std::int32_t option, d
     dtpDumpDocumentWriter(stream, option != 0, document);
 }
 
-void inTOVALogicSeams::prepareItemsForSave(dtpDocument&, const dtpXMLElement&)
+void inTOVALogicSeams::prepareItemsForSave(dtpDocument& document, const dtpXMLElement& record)
 {
-    missing(__func__, "the document save");
+    document.prepareItemsForSave(record);
 }
 
-bool inTOVALogicSeams::applyItemValues(dtpDocument&, const dtpXMLElement&)
+bool inTOVALogicSeams::applyItemValues(dtpDocument& document, const dtpXMLElement& record)
 {
-    missing(__func__, "the document save");
-    return false;
+    return document.applyItemValues(record);
 }
 
 inTOVALogicSeams& inTOVALogicSeams::instance()

@@ -36,6 +36,7 @@ class dtpPageItemIterator;
 class dtpTOVADocDataHolder;
 class dtpUpdateOptions;
 class dtpVersionDetail;
+class dtpXMLElement;
 struct dtpPageItemIteratorOptions;
 
 class dtpDocument : public dtpBaseClass {
@@ -151,6 +152,9 @@ public:
     bool openDBDocument(const std::wstring& objectID, const dtpContextID& context);
     bool openDBDocumentWithNotes(const dtpTOVAObjectRef& object, const dtpContextID& context);
     void importNotes();
+    // Every page item's save passes with the record; true when all applied.
+    void prepareItemsForSave(const dtpXMLElement& record);
+    bool applyItemValues(const dtpXMLElement& record);
 
 protected:
     void dropDocumentHelper();

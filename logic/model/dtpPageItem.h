@@ -249,6 +249,10 @@ public:
     // The page item data check: with repair false it only reports what it
     // would change (0: nothing).
     virtual std::int32_t checkPageItemData(bool repair);
+    // The document save's passes over the items with the caller's record:
+    // before the save, and applying named values; no work for a plain item.
+    virtual void prepareForSave(const dtpXMLElement& record);
+    virtual bool applyItemValues(const dtpXMLElement& record);
 
 protected:
     // Runs the action on each child item the options choose: a group's

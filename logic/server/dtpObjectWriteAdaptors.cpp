@@ -1,6 +1,7 @@
 #include "logic/server/dtpObjectWriteAdaptors.h"
 
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/server/dtpBase64.h"
 #include "logic/server/dtpObjectWriteInterface.h"
 #include "logic/soap/ObjectWriteWS.h"
 
@@ -132,7 +133,9 @@ void PageDetailSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__PageDetail();
     if (!fSource->fPageContent.empty()) {
-        fContent.assign(fSource->fPageContent.begin(), fSource->fPageContent.end());
+        // Binary previews travel as base64 text: raw bytes would end the
+        // XML text at the first zero byte and break the envelope.
+        fContent = base64Encode(fSource->fPageContent.data(), fSource->fPageContent.size());
         fSoapObject->content = &fContent;
     }
     fSoapObject->placedItems = fPlacedItems.getSoapArray();

@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/server/dtpBase64.h"
 #include "logic/server/dtpCurlWrapper.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectWriteAdaptors.h"
@@ -65,8 +66,10 @@ dtpObjectWriteDetail convertObjectWriteReply(const objw__ObjectWriteDetail* repl
             continue;
         dtpObjectWriteDetail::PageDetail converted;
         converted.fAttributes = convertAttributes(page->attributes);
-        if (page->content)
-            converted.fPageContent.assign(page->content->begin(), page->content->end());
+        if (page->content) {
+            const std::vector<unsigned char> content = base64Decode(*page->content);
+            converted.fPageContent.assign(content.begin(), content.end());
+        }
         for (const objw__PlacedItem* item : page->placedItems) {
             if (!item)
                 continue;

@@ -726,3 +726,4 @@ class Answers:
         if not p["isCancel"]:
             self.state.tasks.remove(task)
         return {"status": "OK", "taskInfo": info}
+from .documents import install as _install_documents; _install_documents(Answers)  # noqa: E702

@@ -1,13 +1,15 @@
 // Entry object of quillon-logic.
 #include "host/PlugIn.h"
+#include "logic/actions/dtpJustifyPageAutopage.h"
+#include "logic/actions/dtpSaveDocToDBHandler.h"
 #include "logic/indesign/inTOVAActionPlatform.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVALogicEventPlatform.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
-#include "logic/placement/dtpPlaceHandler.h"
 #include "logic/placement/dtpFlatPlanHandler.h"
+#include "logic/placement/dtpPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionMappingService.h"
 
@@ -35,5 +37,10 @@ QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static const bool actions = (inTOVAActionPlatform::install(), true);
     (void)actions;
     installFlatPlanCellPlaceData();
+    // The document save and the pagination's page justification are the
+    // XML actions' own.
+    static const bool saveAndJustify = (dtpDocumentSaveAction::install(&dtpSaveDocToDBAction::instance()),
+                                        dtpAutopageJustification::install(&dtpJustifyPageAutopage::instance()), true);
+    (void)saveAndJustify;
     return &plugIn;
 }
