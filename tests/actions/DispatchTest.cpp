@@ -81,8 +81,9 @@ TEST_F(Dispatch, DocumentNamesAnswerAtTheirLevel)
         SCOPED_TRACE(c.request);
         model.fLog.clear();
         EXPECT_EQ(dtpXMLActionHandler::perform(document, c.request), c.reply);
-        if (c.call)
+        if (c.call) {
             EXPECT_EQ(model.fLog.count(c.call), 1);
+        }
     }
 }
 

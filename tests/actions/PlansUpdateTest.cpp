@@ -138,10 +138,12 @@ TEST_F(PlansUpdate, CellsAreDeletedAndChangedByTheirIDs)
                   L"OK");
         EXPECT_EQ(cells.fMounts.size(), c.mounts);
         ASSERT_EQ(cells.fUnmounts.size(), c.unmounts);
-        if (c.unmounts)
+        if (c.unmounts) {
             EXPECT_EQ(cells.fUnmounts[0].back(), kNode2);
-        if (c.mounts)
+        }
+        if (c.mounts) {
             EXPECT_EQ(cells.fMounts[0].fIndex, 1);
+        }
     }
 }
 
