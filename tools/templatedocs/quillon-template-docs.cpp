@@ -109,8 +109,8 @@ IDataBase* PublicationTemplate() {
 }
 
 // One module of 168 x 60 points at the page's margin corner (36, 36): name
-// and price as references to the object's attributes, the specification
-// table, and an image frame.
+// and price as references to the object's attributes, its table of
+// technical data (TT-SPECS), and an image frame.
 IDataBase* ProductTemplate() {
     IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
         "Images").Build();
