@@ -63,8 +63,11 @@ TEST_F(GlobalActions, UploadPackageSendsTheArchiveAndKeepsItWhenTheUploadFails)
     const std::string archive = packageFolder() + "a.indd.zip";
     ASSERT_TRUE(fs::exists(archive)) << "a failed upload keeps the archive";
     EXPECT_EQ(shell("unzip -tq '" + archive + "'").status, 0);
+    // Entries carry fixed dates, so the same folder makes the same archive:
+    // the one kept here is the one the next upload must send.
+    const std::string kept = fRoot + "/kept.zip";
+    fs::rename(archive, kept);
 
-    fs::remove(archive);
     fill();
     EXPECT_EQ(perform(L"<uploadPackage path=\"/packages/a\"/>"), L"OK");
     EXPECT_FALSE(fs::exists(archive));
@@ -74,6 +77,9 @@ TEST_F(GlobalActions, UploadPackageSendsTheArchiveAndKeepsItWhenTheUploadFails)
     write(fRoot + "/uploaded.zip", uploaded);
     EXPECT_EQ(shell("unzip -tq '" + fRoot + "/uploaded.zip'").status, 0);
     EXPECT_EQ(shell("unzip -p '" + fRoot + "/uploaded.zip' a.indd").out, "the document");
+    const auto sha256 = [](const std::string& file) { return shell("sha256sum < '" + file + "'").out; };
+    ASSERT_EQ(sha256(kept).size(), 68u);  // 64 hex digits, "  -", a line feed
+    EXPECT_EQ(sha256(fRoot + "/uploaded.zip"), sha256(kept));
 }
 
 TEST_F(GlobalActions, LogConfigurationRoundTripsAndBadConfigurationsChangeNothing)
