@@ -1,0 +1,66 @@
+#include "ui/indesign/inTOVAUIDialogSupport.h"
+
+#include "host/Session.h"
+#include "host/ui/LayoutView.h"
+#include "host/ui/Widgets.h"
+#include "logic/core/dtpLog.h"
+
+#include <utility>
+
+namespace inTOVAUIDialogSupport {
+
+host::IControlView* changedView(host::ISubject* subject, const char* file, int32_t line, const char* function)
+{
+    host::InterfacePtr<host::IControlView> view(subject, host::kControlViewIID);
+    if (!view) {
+        logSoftwareAssert(file, line, function, "controlView");
+        return nullptr;
+    }
+    return view.get();  // the widget keeps it
+}
+
+host::IActiveContext* activeContext(host::IActiveContext* given)
+{
+    if (given)
+        return given;
+    host::InterfacePtr<host::IActiveContext> context(host::GetExecutionContextSession());
+    return context.get();  // the session object keeps it
+}
+
+host::IDocument* contextDocument(host::IActiveContext* given)
+{
+    host::IActiveContext* context = activeContext(given);
+    return context ? context->GetContextDocument() : nullptr;
+}
+
+host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text, bool visible)
+{
+    host::WidgetSpec spec{cls, host::WidgetID(id), frame, std::move(text)};
+    spec.visible = visible;
+    return spec;
+}
+
+host::WidgetSpec dialog(host::ClassID cls, uint32_t id, host::PMRect frame, std::string title,
+                        std::vector<host::WidgetSpec> children)
+{
+    host::WidgetSpec spec{cls, host::WidgetID(id), frame, std::move(title)};
+    spec.children = std::move(children);
+    return spec;
+}
+
+host::WidgetSpec panel(host::ClassID cls, uint32_t id, host::PMRect frame, std::vector<host::WidgetSpec> children)
+{
+    host::WidgetSpec spec{cls, host::WidgetID(id), frame};
+    spec.children = std::move(children);
+    return spec;
+}
+
+void addOKCancel(std::vector<host::WidgetSpec>& children, double width, double height)
+{
+    children.push_back(widget(host::kButtonWidgetBoss, host::kOKButtonWidgetID.value,
+                              {width - 170, height - 35, width - 95, height - 10}, "OK"));
+    children.push_back(widget(host::kButtonWidgetBoss, host::kCancelButtonWidgetID.value,
+                              {width - 85, height - 35, width - 10, height - 10}, "Cancel"));
+}
+
+}  // namespace inTOVAUIDialogSupport

@@ -1,0 +1,41 @@
+// Small helpers the plug-in's dialogs share: the widget a notification came
+// from, the active context when the host hands none, and the building
+// blocks of the dialogs' view resources.
+#pragma once
+
+#include "host/ui/Resources.h"
+#include "host/ui/UIIDs.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+class IActiveContext;
+class IControlView;
+class IDocument;
+class ISubject;
+}  // namespace host
+
+namespace inTOVAUIDialogSupport {
+
+inline constexpr uint32_t kPlugInID = 0xa7b00;
+
+// The control view of a changed subject (no reference taken); null, with
+// the software assertion "controlView" for the function, when it has none.
+host::IControlView* changedView(host::ISubject* subject, const char* file, int32_t line, const char* function);
+// The given context, else the session's.
+host::IActiveContext* activeContext(host::IActiveContext* given);
+// The document of that context; null without one.
+host::IDocument* contextDocument(host::IActiveContext* given);
+
+// Resource pieces.
+host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text = {},
+                        bool visible = true);
+host::WidgetSpec dialog(host::ClassID cls, uint32_t id, host::PMRect frame, std::string title,
+                        std::vector<host::WidgetSpec> children);
+host::WidgetSpec panel(host::ClassID cls, uint32_t id, host::PMRect frame, std::vector<host::WidgetSpec> children);
+// The OK and Cancel buttons at the bottom right of a dialog of that size.
+void addOKCancel(std::vector<host::WidgetSpec>& children, double width, double height);
+
+}  // namespace inTOVAUIDialogSupport
