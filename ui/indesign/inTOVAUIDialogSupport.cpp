@@ -3,7 +3,9 @@
 #include "host/Session.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Widgets.h"
+#include "host/ui/WidgetData.h"
 #include "logic/core/dtpLog.h"
+#include "logic/indesign/inTOVAStringUtils.h"
 
 #include <utility>
 
@@ -31,6 +33,23 @@ host::IDocument* contextDocument(host::IActiveContext* given)
 {
     host::IActiveContext* context = activeContext(given);
     return context ? context->GetContextDocument() : nullptr;
+}
+
+void setCaption(host::IControlView* view, const host::PMString& text)
+{
+    host::InterfacePtr<host::ITextControlData> data(view, host::kTextControlDataIID);
+    if (data)
+        data->SetString(text, true, false);
+}
+
+void setCaptionKey(host::IControlView* view, const char* key)
+{
+    setCaption(view, host::PMString(key, host::PMString::kTranslateDuringCall));
+}
+
+void setCaptionText(host::IControlView* view, const std::wstring& text)
+{
+    setCaption(view, WStringToPMString(text));
 }
 
 host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text, bool visible)

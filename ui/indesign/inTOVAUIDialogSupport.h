@@ -15,6 +15,7 @@ class IActiveContext;
 class IControlView;
 class IDocument;
 class ISubject;
+class PMString;
 }  // namespace host
 
 namespace inTOVAUIDialogSupport {
@@ -28,6 +29,12 @@ host::IControlView* changedView(host::ISubject* subject, const char* file, int32
 host::IActiveContext* activeContext(host::IActiveContext* given);
 // The document of that context; null without one.
 host::IDocument* contextDocument(host::IActiveContext* given);
+
+// A widget's caption or text, without notification; nothing without a widget.
+void setCaption(host::IControlView* view, const host::PMString& text);
+// The same with a translation key or a plain text.
+void setCaptionKey(host::IControlView* view, const char* key);
+void setCaptionText(host::IControlView* view, const std::wstring& text);
 
 // Resource pieces.
 host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text = {},
