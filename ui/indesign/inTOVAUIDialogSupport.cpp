@@ -1,6 +1,8 @@
 #include "ui/indesign/inTOVAUIDialogSupport.h"
 
 #include "host/Session.h"
+#include "host/Subject.h"
+#include "host/ui/Dialogs.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Widgets.h"
 #include "host/ui/WidgetData.h"
@@ -33,6 +35,35 @@ host::IDocument* contextDocument(host::IActiveContext* given)
 {
     host::IActiveContext* context = activeContext(given);
     return context ? context->GetContextDocument() : nullptr;
+}
+
+host::IControlView* findInOpenDialog(int32_t rsrcID, uint32_t widgetID)
+{
+    host::InterfacePtr<host::IDialogMgr> dialogs(host::GetExecutionContextSession(), host::kDialogMgrIID);
+    if (!dialogs)
+        return nullptr;
+    const std::vector<host::IDialog*> open = dialogs->GetOpenDialogs();
+    for (auto dialog = open.rbegin(); dialog != open.rend(); ++dialog) {
+        if ((*dialog)->GetRsrcID() != rsrcID)
+            continue;
+        host::InterfacePtr<host::IPanelControlData> children(*dialog, host::kPanelControlDataIID);
+        return children ? children->FindWidget(host::WidgetID(widgetID)) : nullptr;
+    }
+    return nullptr;
+}
+
+void attachToChild(host::IPMUnknown* view, uint32_t widgetID, host::IObserver* observer, host::PMIID protocol,
+                   bool attach)
+{
+    host::InterfacePtr<host::IPanelControlData> children(view, host::kPanelControlDataIID);
+    host::InterfacePtr<host::ISubject> subject(children ? children->FindWidget(host::WidgetID(widgetID)) : nullptr,
+                                               host::ISubject::kDefaultIID);
+    if (!subject)
+        return;
+    if (attach)
+        subject->AttachObserver(observer, protocol);
+    else
+        subject->DetachObserver(observer, protocol);
 }
 
 void setCaption(host::IControlView* view, const host::PMString& text)

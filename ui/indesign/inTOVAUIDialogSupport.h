@@ -14,6 +14,7 @@ namespace host {
 class IActiveContext;
 class IControlView;
 class IDocument;
+class IObserver;
 class ISubject;
 class PMString;
 }  // namespace host
@@ -29,6 +30,13 @@ host::IControlView* changedView(host::ISubject* subject, const char* file, int32
 host::IActiveContext* activeContext(host::IActiveContext* given);
 // The document of that context; null without one.
 host::IDocument* contextDocument(host::IActiveContext* given);
+
+// A widget of the front open dialog made from that resource (no reference
+// taken); null when none is open or it has no such widget.
+host::IControlView* findInOpenDialog(int32_t rsrcID, uint32_t widgetID);
+// Attaches (or detaches) an observer to a widget below a view, with a protocol.
+void attachToChild(host::IPMUnknown* view, uint32_t widgetID, host::IObserver* observer, host::PMIID protocol,
+                   bool attach);
 
 // A widget's caption or text, without notification; nothing without a widget.
 void setCaption(host::IControlView* view, const host::PMString& text);
