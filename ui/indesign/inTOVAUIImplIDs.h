@@ -117,5 +117,6 @@ enum : uint32_t {
     kSearchResultTreeBoss = 0xa7d92,
     kTypeaheadPathTreeBoss = 0xa7d93,
     kITRowBoss = 0xa7d94,
+    kTaskDetailTargetTreeBoss = 0xa7d95,
 };
 }  // namespace inTOVAUIClass
