@@ -269,6 +269,8 @@ bool inTOVAUICVDialogController::chooseForPlaceData(dtpPlaceData& placeData, con
     return dtpUIHooks::current().chooseForPlaceData(placeData, preselected);
 }
 
+void dtpUIHooks::buildTemplateDropDown() {}
+
 namespace {
 struct TaskDetailState {
     int32_t fMode = 0;

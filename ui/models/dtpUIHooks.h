@@ -87,6 +87,10 @@ public:
     virtual void choosePublication(dtpObjectDetail* below);
     virtual bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
 
+    // The structure tree panel's template drop-down, filled again from the
+    // template folder (TP) with the template name (TN) selected.
+    virtual void buildTemplateDropDown();
+
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
 };
