@@ -4,6 +4,9 @@
 #include "host/Session.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
+#include "host/ui/LayoutView.h"
+#include "ui/indesign/inTOVASaveDocToDBWidgetSupport.h"
+#include "ui/indesign/inTOVAUIITDialogController.h"
 
 bool inTOVAUIHostHooks::getFrontDocumentData(dtpTOVADocDataHolder& data)
 {
@@ -16,4 +19,20 @@ bool inTOVAUIHostHooks::getFrontDocumentData(dtpTOVADocDataHolder& data)
         return false;
     data = stored->getHolder();
     return true;
+}
+
+void inTOVAUIHostHooks::selectAllITItems()
+{
+    inTOVAUIITDialogController::selectAllItems();
+}
+
+void inTOVAUIHostHooks::clearITSelection()
+{
+    inTOVAUIITDialogController::clearSelection();
+}
+
+bool inTOVAUIHostHooks::performDTPSave()
+{
+    host::InterfacePtr<host::ILayoutUIUtils> layout(host::QueryUtils<host::ILayoutUIUtils>());
+    return ::performDTPSave(layout ? layout->GetFrontDocument() : nullptr);
 }

@@ -25,4 +25,10 @@ public:
     bool getPlanChosenFlag() override;
     void choosePublication(dtpObjectDetail* below) override;
     bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected) override;
+
+    // The invalid transformations dialog's select-all box, and the save to
+    // the server of the front document as the last save dialog chose.
+    void selectAllITItems() override;
+    void clearITSelection() override;
+    bool performDTPSave() override;
 };
