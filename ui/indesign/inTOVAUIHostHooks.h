@@ -25,4 +25,12 @@ public:
     bool getPlanChosenFlag() override;
     void choosePublication(dtpObjectDetail* below) override;
     bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected) override;
+
+    // The publication view.
+    void gotoObjectInPublicationView(const std::vector<dtpObjectDetail>& path) override;
+    dtpTOVAObjectRef getSelectedPublicationObject() override;
+    void createPublicationView() override;
+    void emptyPublicationTree() override;
+    void updateMountedDocuments(const std::set<std::wstring>& objectIDs) override;
+    std::wstring getMountedDocumentName(const std::wstring& objectID) override;
 };
