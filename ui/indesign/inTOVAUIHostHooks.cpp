@@ -36,3 +36,42 @@ bool inTOVAUIHostHooks::performDTPSave()
     host::InterfacePtr<host::ILayoutUIUtils> layout(host::QueryUtils<host::ILayoutUIUtils>());
     return ::performDTPSave(layout ? layout->GetFrontDocument() : nullptr);
 }
+
+// ---- the publication view ----
+
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "ui/indesign/inTOVAPublicationViewUtils.h"
+
+void inTOVAUIHostHooks::gotoObjectInPublicationView(const std::vector<dtpObjectDetail>& path)
+{
+    inTOVAPublicationViewUtils::panelGotoObject(path);
+}
+
+dtpTOVAObjectRef inTOVAUIHostHooks::getSelectedPublicationObject()
+{
+    return inTOVAPublicationViewUtils::panelSelectedObjectLink();
+}
+
+void inTOVAUIHostHooks::createPublicationView()
+{
+    inTOVAPublicationViewUtils::panelCreateView();
+}
+
+void inTOVAUIHostHooks::emptyPublicationTree()
+{
+    inTOVAPublicationViewUtils::panelEmptyTree();
+}
+
+// The planned page model names mounted objects by ID alone.
+void inTOVAUIHostHooks::updateMountedDocuments(const std::set<std::wstring>& objectIDs)
+{
+    std::set<dtpTOVAObjectRef> objects;
+    for (const std::wstring& id : objectIDs)
+        objects.insert(dtpTOVAObjectRef(id, std::wstring()));
+    inTOVAPublicationViewUtils::updateObjectNameCache(objects);
+}
+
+std::wstring inTOVAUIHostHooks::getMountedDocumentName(const std::wstring& objectID)
+{
+    return inTOVAPublicationViewUtils::getCachedObjectName(dtpTOVAObjectRef(objectID, std::wstring()));
+}

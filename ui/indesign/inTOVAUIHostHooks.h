@@ -31,4 +31,12 @@ public:
     void selectAllITItems() override;
     void clearITSelection() override;
     bool performDTPSave() override;
+
+    // The publication view.
+    void gotoObjectInPublicationView(const std::vector<dtpObjectDetail>& path) override;
+    dtpTOVAObjectRef getSelectedPublicationObject() override;
+    void createPublicationView() override;
+    void emptyPublicationTree() override;
+    void updateMountedDocuments(const std::set<std::wstring>& objectIDs) override;
+    std::wstring getMountedDocumentName(const std::wstring& objectID) override;
 };

@@ -174,3 +174,54 @@ enum : uint32_t {
     kTaskPanelActionBoss = 0xa7c53,
 };
 }  // namespace inTOVAUIClass
+
+// The publication view, its pages, previews and actions; the diagnostic
+// panel; the image search palette and grid; asset and icon previews.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kAssetPreviewView = 0xa7b0d,
+    kObjTypeIconCustomView = 0xa7b0e,
+    kImageSearchPaletteObserver = 0xa7b24,
+    kDiagnosticPanelObserver = 0xa7b28,
+    kDiagnosticTreeViewHierarchyAdaptor = 0xa7b29,
+    kDiagnosticTreeViewWidgetMgr = 0xa7b2a,
+    kDiagnosticNodeObserver = 0xa7b2b,
+    kPublicationViewPanelControlView = 0xa7b4d,
+    kPublicationViewPanelObserver = 0xa7b4e,
+    kPublicationViewPanelActionComponent = 0xa7b4f,
+    kPublicationTreeViewWidgetMgr = 0xa7b50,
+    kPublicationTreeViewObserver = 0xa7b51,
+    kPublicationTreeViewHierarchyAdaptor = 0xa7b52,
+    kPublicationTreeViewNodeExpanderEH = 0xa7b53,
+    kPagesPanelControlView = 0xa7b54,
+    kPlannedPageEventHandler = 0xa7b55,
+    kPlannedPageView = 0xa7b56,
+    kPlannedPageData = 0xa7b57,
+    kPlannedPageTip = 0xa7b58,
+    kPagePreviewView = 0xa7b59,
+    kPagePreviewData = 0xa7b5a,
+    kImageAttributeTreeViewHierarchyAdaptor = 0xa7b76,
+    kImageAttributeTreeViewWidgetMgr = 0xa7b77,
+    kImageAttributeNodeObserver = 0xa7b78,
+    kPublicationTreeDataPersist = 0xa7b82,
+    kImageSearchGridView = 0xa7b83,
+    kImageGridDragSource = 0xa7b84,
+    kImageGridEventHandler = 0xa7b85,
+    kImageSearchGridData = 0xa7b86,
+    kPublicationViewDynamicMenu = 0xa7b8f,
+    kImageSearchPaletteControlView = 0xa7bf6,
+};
+}  // namespace inTOVAUIImpl
+
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kPublicationTreeViewBoss = 0xa7d60,
+    kPublicationTreeExpanderBoss = 0xa7d61,
+    kObjectIconBoss = 0xa7d62,
+    kPlannedPageViewBoss = 0xa7d63,
+    kPagePreviewViewBoss = 0xa7d64,
+    kPagesPanelBoss = 0xa7d65,
+    kPublicationViewPanelBoss = 0xa7d66,
+    kPublicationViewActionsBoss = 0xa7d67,
+};
+}  // namespace inTOVAUIClass
