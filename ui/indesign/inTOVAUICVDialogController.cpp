@@ -10,6 +10,7 @@
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/core/dtpLogSinks.h"
+#include "ui/indesign/IinTOVAUIPublicationTreeData.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
 #include "ui/indesign/inTOVAServerDropDowns.h"
 #include "ui/indesign/inTOVAUICVDialog.h"
@@ -212,7 +213,13 @@ private:
     inTOVAButtonWidget fOK{host::kOKButtonWidgetID};
 };
 
-void setTreeMode(const inTOVATreeViewWidget&, int32_t) {}
+// A tree without the mode keeps showing as it does.
+void setTreeMode(const inTOVATreeViewWidget& tree, int32_t mode)
+{
+    host::InterfacePtr<IinTOVAUIPublicationTreeData> data(tree.getControlView(), IinTOVAUIPublicationTreeData::kDefaultIID);
+    if (data)
+        data->setMode(static_cast<int16_t>(mode));
+}
 
 CREATE_PMINTERFACE(inTOVAUICVDialogHostController, inTOVAUIImpl::kCVDialogController);
 CREATE_PMINTERFACE(inTOVAUICVDialogObserver, inTOVAUIImpl::kCVDialogObserver);
@@ -224,7 +231,6 @@ enum : uint32_t {
     kPublicationTreeHierarchyAdaptor = 0xa7b52,
     kPublicationTreeDataPersist = 0xa7b82,
 };
-constexpr host::PMIID kPublicationTreeDataIID{0xa7b0c};
 
 host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
 {
@@ -241,7 +247,7 @@ const host::BossRegistration sCVBosses[] = {
      {use(host::kTreeViewHierarchyAdapterIID, kPublicationTreeHierarchyAdaptor),
       use(host::kTreeViewWidgetMgrIID, kPublicationTreeWidgetMgr),
       use(host::IObserver::kDefaultIID, kPublicationTreeObserver),
-      use(kPublicationTreeDataIID, kPublicationTreeDataPersist),
+      use(IinTOVAUIPublicationTreeData::kDefaultIID, kPublicationTreeDataPersist),
       use(host::kEventHandlerIID, inTOVAUIImpl::kWidgetDblClickCloseDialogEH),
       {inTOVAUIDelegateEH::kDelegateIID, host::uiimpl::kTreeViewEventHandlerImpl}}},
 };
