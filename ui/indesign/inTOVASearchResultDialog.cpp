@@ -100,10 +100,7 @@ CREATE_PMINTERFACE(inTOVASearchResultController, inTOVAUIImpl::kSearchResultCont
 CREATE_PMINTERFACE(inTOVAUISRTreeViewHierarchyAdaptor, inTOVAUIImpl::kSRTreeViewHierarchyAdaptor);
 CREATE_PMINTERFACE(inTOVAUISRTreeViewWidgetMgr, inTOVAUIImpl::kSRTreeViewWidgetMgr);
 
-host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
-{
-    return {iid, host::ImplementationID(impl)};
-}
+using inTOVAUIDialogSupport::use;
 
 const host::BossRegistration sSearchResultBosses[] = {
     {host::ClassID(inTOVAUIClass::kSearchResultDialogBoss), "kinTOVAUISearchResultDialogBoss", host::kDialogBoss,

@@ -106,10 +106,10 @@ private:
 CREATE_PMINTERFACE(inTOVAUIAlertDialogController, inTOVAUIImpl::kAlertDialogController);
 CREATE_PMINTERFACE(inTOVAUIAlertDialogObserver, inTOVAUIImpl::kAlertDialogObserver);
 
-const host::BossRegistration sAlertBoss(
-    host::ClassID(inTOVAUIClass::kAlertDialogBoss), "kinTOVAUIAlertDialogBoss", host::kDialogBoss,
-    {{host::kDialogControllerIID, host::ImplementationID(inTOVAUIImpl::kAlertDialogController)},
-     {host::IObserver::kDefaultIID, host::ImplementationID(inTOVAUIImpl::kAlertDialogObserver)}});
+const inTOVAUIDialogSupport::DialogClassRegistration sAlertBoss(inTOVAUIClass::kAlertDialogBoss,
+                                                               "kinTOVAUIAlertDialogBoss",
+                                                               inTOVAUIImpl::kAlertDialogController,
+                                                               inTOVAUIImpl::kAlertDialogObserver);
 
 host::WidgetSpec alertDialog()
 {

@@ -232,10 +232,7 @@ enum : uint32_t {
     kPublicationTreeDataPersist = 0xa7b82,
 };
 
-host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
-{
-    return {iid, host::ImplementationID(impl)};
-}
+using inTOVAUIDialogSupport::use;
 
 const host::BossRegistration sCVBosses[] = {
     {host::ClassID(inTOVAUIClass::kCVDialogBoss), "kinTOVAUICVDialogBoss", host::kDialogBoss,

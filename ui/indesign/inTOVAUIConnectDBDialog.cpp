@@ -239,10 +239,10 @@ CREATE_PMINTERFACE(inTOVAUIConnectDBDialogObserver, inTOVAUIImpl::kConnectDBDial
 
 constexpr host::ClassID kConnectDialogBoss{inTOVAUIClass::kConnectDBDialogBoss};
 
-const host::BossRegistration sConnectBoss(
-    kConnectDialogBoss, "kinTOVAUIConnectDBDialogBoss", host::kDialogBoss,
-    {{host::kDialogControllerIID, host::ImplementationID(inTOVAUIImpl::kConnectDBDialogController)},
-     {host::IObserver::kDefaultIID, host::ImplementationID(inTOVAUIImpl::kConnectDBDialogObserver)}});
+const inTOVAUIDialogSupport::DialogClassRegistration sConnectBoss(inTOVAUIClass::kConnectDBDialogBoss,
+                                                                 "kinTOVAUIConnectDBDialogBoss",
+                                                                 inTOVAUIImpl::kConnectDBDialogController,
+                                                                 inTOVAUIImpl::kConnectDBDialogObserver);
 
 host::WidgetSpec connectDialog()
 {

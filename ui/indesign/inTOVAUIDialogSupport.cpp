@@ -83,6 +83,22 @@ void setCaptionText(host::IControlView* view, const std::wstring& text)
     setCaption(view, WStringToPMString(text));
 }
 
+host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
+{
+    return {iid, host::ImplementationID(impl)};
+}
+
+DialogClassRegistration::DialogClassRegistration(uint32_t cls, const char* name, uint32_t controller,
+                                                 uint32_t observer)
+{
+    host::BossTable& table = host::BossTable::instance();
+    if (observer)
+        table.define(host::ClassID(cls), name, host::kDialogBoss,
+                     {use(host::kDialogControllerIID, controller), use(host::IObserver::kDefaultIID, observer)});
+    else
+        table.define(host::ClassID(cls), name, host::kDialogBoss, {use(host::kDialogControllerIID, controller)});
+}
+
 host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text, bool visible)
 {
     host::WidgetSpec spec{cls, host::WidgetID(id), frame, std::move(text)};

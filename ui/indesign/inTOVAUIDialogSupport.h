@@ -3,6 +3,7 @@
 // blocks of the dialogs' view resources.
 #pragma once
 
+#include "host/Object.h"
 #include "host/ui/Resources.h"
 #include "host/ui/UIIDs.h"
 
@@ -43,6 +44,14 @@ void setCaption(host::IControlView* view, const host::PMString& text);
 // The same with a translation key or a plain text.
 void setCaptionKey(host::IControlView* view, const char* key);
 void setCaptionText(host::IControlView* view, const std::wstring& text);
+
+// An entry of a boss definition: an interface and its implementation.
+host::InterfaceEntry use(host::PMIID iid, uint32_t impl);
+// Defines a dialog class: the host's dialog with the plug-in's controller
+// and, unless 0, its observer.
+struct DialogClassRegistration {
+    DialogClassRegistration(uint32_t cls, const char* name, uint32_t controller, uint32_t observer);
+};
 
 // Resource pieces.
 host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text = {},

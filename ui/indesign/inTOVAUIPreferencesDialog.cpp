@@ -430,10 +430,10 @@ private:
 CREATE_PMINTERFACE(inTOVAUIPreferencesDialogController, inTOVAUIImpl::kPreferencesDialogController);
 CREATE_PMINTERFACE(inTOVAUIPreferencesDialogObserver, inTOVAUIImpl::kPreferencesDialogObserver);
 
-const host::BossRegistration sPreferencesBoss(
-    host::ClassID(inTOVAUIClass::kPreferencesDialogBoss), "kinTOVAUIPreferencesDialogBoss", host::kDialogBoss,
-    {{host::kDialogControllerIID, host::ImplementationID(inTOVAUIImpl::kPreferencesDialogController)},
-     {host::IObserver::kDefaultIID, host::ImplementationID(inTOVAUIImpl::kPreferencesDialogObserver)}});
+const inTOVAUIDialogSupport::DialogClassRegistration sPreferencesBoss(inTOVAUIClass::kPreferencesDialogBoss,
+                                                                     "kinTOVAUIPreferencesDialogBoss",
+                                                                     inTOVAUIImpl::kPreferencesDialogController,
+                                                                     inTOVAUIImpl::kPreferencesDialogObserver);
 
 // Two columns of labelled fields; the rows follow the table of settings.
 host::WidgetSpec preferencesDialog()

@@ -356,10 +356,7 @@ enum : uint32_t {
     kStructureTreeWidgetMgr = 0xa7b0c,
 };
 
-host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
-{
-    return {iid, host::ImplementationID(impl)};
-}
+using inTOVAUIDialogSupport::use;
 
 const host::BossRegistration sSaveBosses[] = {
     {host::ClassID(inTOVAUIClass::kSaveDocToDBDialogBoss), "kinTOVAUISaveDocToDBDialogBoss", host::kDialogBoss,

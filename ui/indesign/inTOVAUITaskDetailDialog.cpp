@@ -425,10 +425,7 @@ CREATE_PMINTERFACE(inTOVAUITDTreeViewHierarchyAdapter, inTOVAUIImpl::kTaskDetail
 CREATE_PMINTERFACE(inTOVATaskDetailTreeViewWidgetMgr, inTOVAUIImpl::kTaskDetailTreeViewWidgetMgr);
 CREATE_PMINTERFACE(inTOVAUITDTreeViewNodeObserver, inTOVAUIImpl::kTaskDetailTreeViewNodeObserver);
 
-host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
-{
-    return {iid, host::ImplementationID(impl)};
-}
+using inTOVAUIDialogSupport::use;
 
 const host::BossRegistration sDetailBosses[] = {
     {host::ClassID(inTOVAUIClass::kTaskDetailDialogBoss), "kinTOVAUITaskDetailDialogBoss", host::kDialogBoss,

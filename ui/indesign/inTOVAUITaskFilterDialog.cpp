@@ -121,10 +121,7 @@ CREATE_PMINTERFACE(inTOVAUITaskFilterTreeViewHierarchyAdaptor, inTOVAUIImpl::kTa
 CREATE_PMINTERFACE(inTOVAUITaskFilterTreeViewWidgetMgr, inTOVAUIImpl::kTaskFilterTreeViewWidgetMgr);
 CREATE_PMINTERFACE(inTOVAUITaskFilterTreeViewNodeObserver, inTOVAUIImpl::kTaskFilterTreeViewNodeObserver);
 
-host::InterfaceEntry use(host::PMIID iid, uint32_t impl)
-{
-    return {iid, host::ImplementationID(impl)};
-}
+using inTOVAUIDialogSupport::use;
 
 const host::BossRegistration sFilterBosses[] = {
     {host::ClassID(inTOVAUIClass::kTaskFilterDialogBoss), "kinTOVAUITaskFilterDialogBoss", host::kDialogBoss,

@@ -45,9 +45,8 @@ private:
 
 CREATE_PMINTERFACE(inTOVAUIURLDialogController, inTOVAUIImpl::kURLDialogController);
 
-const host::BossRegistration sURLBoss(
-    host::ClassID(inTOVAUIClass::kURLDialogBoss), "kinTOVAUIURLDialogBoss", host::kDialogBoss,
-    {{host::kDialogControllerIID, host::ImplementationID(inTOVAUIImpl::kURLDialogController)}});
+const inTOVAUIDialogSupport::DialogClassRegistration sURLBoss(inTOVAUIClass::kURLDialogBoss, "kinTOVAUIURLDialogBoss",
+                                                             inTOVAUIImpl::kURLDialogController, 0);
 
 host::WidgetSpec urlDialog()
 {
