@@ -1,6 +1,7 @@
 #include "tests/uidialogs/DialogTestKit.h"
 
 #include "host/ui/WidgetData.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 
@@ -26,12 +27,17 @@ void DialogTest::TearDown()
     UIModelsTest::TearDown();
 }
 
-void DialogTest::run(int32_t rsrcID, Drive drive)
+void DialogTest::queue(int32_t rsrcID, Drive drive)
 {
     DialogQueue::QueueDriver(rsrcID, [drive](IDialog* dialog) {
         InterfacePtr<IControlView> view(dialog, kControlViewIID);
         drive(view.get());
     });
+}
+
+void DialogTest::run(int32_t rsrcID, Drive drive)
+{
+    queue(rsrcID, std::move(drive));
     inTOVAUIUtils::showDialog(rsrcID, true);
 }
 
@@ -100,6 +106,12 @@ uint32_t DialogTest::focus(IControlView* dialog)
 {
     InterfacePtr<IDialogController> controller(dialog, kDialogControllerIID);
     return controller ? controller->GetSelectedWidget().value : 0;
+}
+
+void DialogTest::restartLog(const std::string& rules)
+{
+    startLog(rules);
+    dtpLog::getInstance().readOptions(true);
 }
 
 std::vector<std::wstring> DialogTest::alerts() const

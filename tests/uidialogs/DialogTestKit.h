@@ -29,6 +29,8 @@ protected:
     // Shows the modal dialog of that resource and works it with `drive`
     // (a dialog the driver leaves open ends as Cancel).
     void run(int32_t rsrcID, Drive drive);
+    // Queues `drive` for the next showing that other code opens.
+    static void queue(int32_t rsrcID, Drive drive);
 
     static host::IControlView* widget(host::IControlView* dialog, uint32_t id);
     static std::string dump(host::IControlView* dialog, uint32_t id);
@@ -44,6 +46,8 @@ protected:
     static bool isOpen(host::IControlView* dialog);
     // The widget the controller keeps the focus on after a refused OK.
     static uint32_t focus(host::IControlView* dialog);
+    // The log's options again, with these rules and configuration entries.
+    void restartLog(const std::string& rules);
     // The alert texts shown so far.
     std::vector<std::wstring> alerts() const;
     // How often the panels were asked for that.

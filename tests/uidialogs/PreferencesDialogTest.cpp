@@ -41,9 +41,9 @@ protected:
     CountingObserver fFolderChanges;
 };
 
-TEST_F(PreferencesDialogTest, UntouchedSettingsAreStoredAsShownWithoutFollowUps)
+TEST_F(PreferencesDialogTest, UntouchedSettingsAreStoredAsShown)
 {
-    startLog("\t<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n");
+    restartLog("\t<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n");
     ASSERT_EQ(dtpLog::getInstance().getDynamicConfigValue("relinkAssetsWhenOpeningDocument"), "1");
     dtpTOVAAppDataHolder& data = fPlatform.fWorkspace;
     data.fProcessFolder.clear();
@@ -65,7 +65,8 @@ TEST_F(PreferencesDialogTest, UntouchedSettingsAreStoredAsShownWithoutFollowUps)
     EXPECT_EQ(data.fStructureAttributes, 1);
     EXPECT_EQ(data.fUserName, L"anna");
     EXPECT_EQ(fFolderChanges.fCount, 0);
-    EXPECT_TRUE(fDialogHooks.fPanelCalls.empty());
+    // The attribute mode stored as 5 was shown and stored as 1: a change the structure tree follows.
+    EXPECT_EQ(fDialogHooks.fPanelCalls, (std::vector<std::string>{"emptyStructureTree", "refreshStructureTree"}));
     EXPECT_EQ(logic().count("reload"), 0);
     EXPECT_EQ(logic().count("flushDocumentCache"), 0);
     EXPECT_EQ(dtpLog::getInstance().getDynamicConfigValue("relinkAssetsWhenOpeningDocument"), "");

@@ -9,6 +9,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/IinTOVAUIServices.h"
 #include "ui/indesign/dtpTypeaheadSearchModel.h"
+#include "ui/indesign/inTOVAUIDialogSupport.h"
 #include "ui/indesign/inTOVAUIHostHooks.h"
 #include "ui/indesign/inTOVAUIITDialogController.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
@@ -16,6 +17,7 @@
 #include "ui/indesign/inTOVAUITypeaheadSearchDialogController.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "ui/models/dtpObjectLink.h"
+#include "ui/models/dtpPublicationTreeModel.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
 
 namespace dialogtest {
@@ -32,7 +34,7 @@ TEST_F(DialogTest, AlertHidesButtonsWithoutCaptionAndAnswersTheButtonPressed)
     services->setAlertResult(1);
     bool thirdShown = true;
     std::string message, second;
-    run(2350, [&](IControlView* dialog) {
+    queue(2350, [&](IControlView* dialog) {
         thirdShown = shown(dialog, 0xa7b2b);
         message = text(dialog, 0xa7be0);
         second = text(dialog, 0xa7b2a);
@@ -45,7 +47,7 @@ TEST_F(DialogTest, AlertHidesButtonsWithoutCaptionAndAnswersTheButtonPressed)
 
     // Closed without a button: the previous answer stands.
     bool anyButton = true;
-    run(2350, [&](IControlView* dialog) {
+    queue(2350, [&](IControlView* dialog) {
         anyButton = shown(dialog, 0x602) || shown(dialog, 0xa7b2a) || shown(dialog, 0xa7b2b);
         cancel(dialog);
     });
@@ -150,7 +152,8 @@ constexpr int32_t kSearchRsrc = 9251;
 constexpr ClassID kSearchDialogBoss{0xb5810}, kPathTreeBoss{0xb5811};
 const BossRegistration sSearchBosses[] = {
     {kSearchDialogBoss, "kTestSearchDialogBoss", kDialogBoss,
-     {{kDialogControllerIID, ImplementationID(inTOVAUIImpl::kTypeaheadSearchDialogController)}}},
+     {{kDialogControllerIID, ImplementationID(inTOVAUIImpl::kTypeaheadSearchDialogController)},
+      {IObserver::kDefaultIID, ImplementationID(inTOVAUIDialogSupport::kPlainDialogObserver)}}},
     {kPathTreeBoss, "kTestPathTreeBoss", kTreeViewWidgetBoss,
      {{kTreeViewHierarchyAdapterIID, ImplementationID(inTOVAUIImpl::kTypeaheadSearchPathTreeViewHierarchyAdaptor)},
       {kTreeViewWidgetMgrIID, ImplementationID(inTOVAUIImpl::kTypeaheadSearchPathTreeViewWidgetMgr)}}},
@@ -221,7 +224,7 @@ TEST_F(DialogTest, SearchChoosesTheOnlyResultAndShowsPathsWithoutTheirLastObject
 
 TEST_F(DialogTest, SearchOptionsKeepTheirLayoutWhenALimitIsConfigured)
 {
-    startLog("\t<dtpDynamicConfig name=\"typeaheadSearchLimit\" value=\"20\" />\n");
+    restartLog("\t<dtpDynamicConfig name=\"typeaheadSearchLimit\" value=\"20\" />\n");
     dtpTypeaheadSearchModel::instance().fAttributeSearch = true;
     bool checkedStructure = false, checkedTemplate = false, templateShown = false;
     run(kSearchRsrc, [&](IControlView* dialog) {
@@ -307,7 +310,7 @@ TEST_F(DialogTest, ChooseKeepsOKDisabledWithoutAChoosableSelectionAndCancelClear
 {
     inTOVAUIHostHooks hooks;
     bool okEnabled = true;
-    run(4320, [&](IControlView* dialog) {
+    queue(4320, [&](IControlView* dialog) {
         okEnabled = enabled(dialog, 0x602);
         cancel(dialog);
     });
@@ -318,6 +321,82 @@ TEST_F(DialogTest, ChooseKeepsOKDisabledWithoutAChoosableSelectionAndCancelClear
     plan.fPlanID = L"PP-1";
     EXPECT_FALSE(hooks.choosePlan(dtpTOVAObjectRef(L"PUB-1", L"Publication"), plan));
     EXPECT_EQ(plan.fPlanID, L"PP-1");
+}
+
+}  // namespace
+}  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+// A publication with two planned pages, already loaded in the view's model.
+class ChoosePlanTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        dtpPublicationTreeModel& model = dtpPublicationTreeModel::panelModel();
+        model.clear();
+        model.setRootNode(1);
+        model.getNodeValue(dtpIntPath()).fExpanded = true;
+        auto node = [&](const dtpIntPath& path, const wchar_t* id, const wchar_t* type, const wchar_t* name,
+                        int32_t children) {
+            dtpPublicationNodeData data(dtpTOVAObjectRef(id, type), name, type, 0, dtpObjectDetail(), children);
+            data.fExpanded = true;
+            model.storeNode(path, data);
+        };
+        node({0}, L"PUB-1", L"Publication", L"Spring", 2);
+        node({0, 0}, L"PP-1", L"Planned Page", L"Page 1", 0);
+        node({0, 1}, L"PP-2", L"Planned Page", L"Page 2", 0);
+        logic().fPaths[L"PUB-1"] = {makePath({L"G:Publication Group:All", L"PUB-1:Publication:Spring"})};
+    }
+    void TearDown() override
+    {
+        dtpPublicationTreeModel::panelModel().clear();
+        DialogTest::TearDown();
+    }
+    // The tree's node at a path of child indices.
+    static NodeID nodeAt(IControlView* tree, const dtpIntPath& path)
+    {
+        InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+        NodeID node = adapter ? adapter->GetRootNode() : NodeID();
+        for (size_t level = 0; level < path.size(); ++level)
+            node = adapter->GetNthChild(node, path[level]);
+        return node;
+    }
+};
+
+TEST_F(ChoosePlanTest, OnlyAPlannedPageMayBeChosenAndAChangedPlanIsReported)
+{
+    inTOVAUIHostHooks hooks;
+    dtpPagePlanState plan;
+    plan.fPlanID = L"PP-1";
+    bool enabledOnPublication = true, enabledOnPage = false;
+    queue(4320, [&](IControlView* dialog) {
+        IControlView* tree = widget(dialog, 0xa7bd1);
+        enabledOnPublication = enabled(dialog, 0x602);
+        InterfacePtr<ITreeViewController> controller(tree, kTreeViewControllerIID);
+        controller->Select(nodeAt(tree, {0, 1}));
+        enabledOnPage = enabled(dialog, 0x602);
+        ok(dialog);
+    });
+    EXPECT_TRUE(hooks.choosePlan(dtpTOVAObjectRef(L"PUB-1", L"Publication"), plan));
+    EXPECT_FALSE(enabledOnPublication);
+    EXPECT_TRUE(enabledOnPage);
+    EXPECT_TRUE(hooks.getPlanChosenFlag());
+    EXPECT_EQ(plan.fPlanID, L"PP-2");
+    EXPECT_EQ(plan.fPlanPath, L"Spring/Page 2");
+    EXPECT_EQ(plan.fState, dtpPagePlanState::kUser);
+
+    // The same plan again is no change.
+    queue(4320, [&](IControlView* dialog) {
+        IControlView* tree = widget(dialog, 0xa7bd1);
+        InterfacePtr<ITreeViewController> controller(tree, kTreeViewControllerIID);
+        controller->Select(nodeAt(tree, {0, 1}));
+        ok(dialog);
+    });
+    EXPECT_FALSE(hooks.choosePlan(dtpTOVAObjectRef(L"PUB-1", L"Publication"), plan));
+    EXPECT_TRUE(hooks.getPlanChosenFlag());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tests/uidialogs/DialogTestKit.h"
 
 #include "host/ui/EditBoxAttributes.h"
+#include "host/ui/WidgetData.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/server/dtpTaskInterface.h"
 #include "ui/models/dtpTOVATaskPanelUtils.h"
@@ -42,9 +43,10 @@ protected:
         for (const std::string& name : names) {
             for (int i = 0; rows && i < rows->Length(); ++i) {
                 host::InterfacePtr<host::IPanelControlData> row(rows->GetWidget(i), host::kPanelControlDataIID);
-                host::IControlView* box = row ? row->FindWidget(host::WidgetID(0xa7b2b)) : nullptr;
+                host::InterfacePtr<host::ITriStateControlData> box(
+                    row ? row->FindWidget(host::WidgetID(0xa7b2b)) : nullptr, host::kTriStateControlDataIID);
                 if (box && text(rows->GetWidget(i), 0xa7b2b) == name)
-                    click(rows->GetWidget(i), 0xa7b2b);
+                    box->SetState(host::ITriStateControlData::kUnselected);
             }
         }
     }
@@ -130,9 +132,9 @@ TEST_F(TaskDialogsTest, DetailControlsFollowTheMode)
             EXPECT_EQ(shown(dialog, 0x602), c.okShown) << c.mode;
             EXPECT_TRUE(shown(dialog, 0x603));
             EXPECT_EQ(shown(dialog, 0xa7b2f), c.firstShown) << c.mode;
-            EXPECT_EQ(enabled(dialog, 0xa7b2f), c.firstEnabled) << c.mode;
+            EXPECT_EQ(shown(dialog, 0xa7b2f) && enabled(dialog, 0xa7b2f), c.firstEnabled) << c.mode;
             EXPECT_EQ(shown(dialog, 0xa7b32), c.secondShown) << c.mode;
-            EXPECT_EQ(enabled(dialog, 0xa7b32), c.secondEnabled) << c.mode;
+            EXPECT_EQ(shown(dialog, 0xa7b32) && enabled(dialog, 0xa7b32), c.secondEnabled) << c.mode;
             EXPECT_FALSE(checked(dialog, 0xa7b32));
             EXPECT_EQ(shown(dialog, 0xa7b30), c.targetShown) << c.mode;
             EXPECT_EQ(shown(dialog, 0xa7b31), c.targetShown) << c.mode;

@@ -102,9 +102,9 @@ CREATE_PMINTERFACE(inTOVAUISRTreeViewWidgetMgr, inTOVAUIImpl::kSRTreeViewWidgetM
 
 using inTOVAUIDialogSupport::use;
 
+const inTOVAUIDialogSupport::DialogClassRegistration sSearchResultDialogBoss(
+    inTOVAUIClass::kSearchResultDialogBoss, "kinTOVAUISearchResultDialogBoss", inTOVAUIImpl::kSearchResultController, 0);
 const host::BossRegistration sSearchResultBosses[] = {
-    {host::ClassID(inTOVAUIClass::kSearchResultDialogBoss), "kinTOVAUISearchResultDialogBoss", host::kDialogBoss,
-     {use(host::kDialogControllerIID, inTOVAUIImpl::kSearchResultController)}},
     {host::ClassID(inTOVAUIClass::kSearchResultTreeBoss), "kinTOVAUISearchResultTreeBoss", host::kTreeViewWidgetBoss,
      {use(host::kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kSRTreeViewHierarchyAdaptor),
       use(host::kTreeViewWidgetMgrIID, inTOVAUIImpl::kSRTreeViewWidgetMgr)}},

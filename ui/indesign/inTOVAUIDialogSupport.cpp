@@ -1,5 +1,6 @@
 #include "ui/indesign/inTOVAUIDialogSupport.h"
 
+#include "host/FactoryList.h"
 #include "host/Session.h"
 #include "host/Subject.h"
 #include "host/ui/Dialogs.h"
@@ -92,12 +93,19 @@ DialogClassRegistration::DialogClassRegistration(uint32_t cls, const char* name,
                                                  uint32_t observer)
 {
     host::BossTable& table = host::BossTable::instance();
-    if (observer)
-        table.define(host::ClassID(cls), name, host::kDialogBoss,
-                     {use(host::kDialogControllerIID, controller), use(host::IObserver::kDefaultIID, observer)});
-    else
-        table.define(host::ClassID(cls), name, host::kDialogBoss, {use(host::kDialogControllerIID, controller)});
+    table.define(host::ClassID(cls), name, host::kDialogBoss,
+                 {use(host::kDialogControllerIID, controller),
+                  use(host::IObserver::kDefaultIID, observer ? observer : kPlainDialogObserver)});
 }
+
+namespace {
+// OK and Cancel for a dialog that needs no observer of its own.
+class inTOVAUIPlainDialogObserver : public host::CDialogObserver {
+public:
+    explicit inTOVAUIPlainDialogObserver(host::Boss* boss) : CDialogObserver(boss) {}
+};
+CREATE_PMINTERFACE(inTOVAUIPlainDialogObserver, kPlainDialogObserver);
+}  // namespace
 
 host::WidgetSpec widget(host::ClassID cls, uint32_t id, host::PMRect frame, std::string text, bool visible)
 {

@@ -47,8 +47,10 @@ void setCaptionText(host::IControlView* view, const std::wstring& text);
 
 // An entry of a boss definition: an interface and its implementation.
 host::InterfaceEntry use(host::PMIID iid, uint32_t impl);
+// The host's own OK and Cancel handling, for dialogs without an observer.
+inline constexpr uint32_t kPlainDialogObserver = 0xa7d9f;
 // Defines a dialog class: the host's dialog with the plug-in's controller
-// and, unless 0, its observer.
+// and its observer (0: the plain one).
 struct DialogClassRegistration {
     DialogClassRegistration(uint32_t cls, const char* name, uint32_t controller, uint32_t observer);
 };

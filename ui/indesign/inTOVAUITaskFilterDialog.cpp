@@ -123,9 +123,10 @@ CREATE_PMINTERFACE(inTOVAUITaskFilterTreeViewNodeObserver, inTOVAUIImpl::kTaskFi
 
 using inTOVAUIDialogSupport::use;
 
+const inTOVAUIDialogSupport::DialogClassRegistration sFilterDialogBoss(inTOVAUIClass::kTaskFilterDialogBoss,
+                                                                      "kinTOVAUITaskFilterDialogBoss",
+                                                                      inTOVAUIImpl::kTaskFilterDialogController, 0);
 const host::BossRegistration sFilterBosses[] = {
-    {host::ClassID(inTOVAUIClass::kTaskFilterDialogBoss), "kinTOVAUITaskFilterDialogBoss", host::kDialogBoss,
-     {use(host::kDialogControllerIID, inTOVAUIImpl::kTaskFilterDialogController)}},
     {host::ClassID(inTOVAUIClass::kTaskFilterTreeBoss), "kinTOVAUITaskFilterTreeBoss", host::kTreeViewWidgetBoss,
      {use(host::kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTaskFilterTreeViewHierarchyAdaptor),
       use(host::kTreeViewWidgetMgrIID, inTOVAUIImpl::kTaskFilterTreeViewWidgetMgr)}},
