@@ -86,6 +86,8 @@ public:
     void createDefaultOptions();
     void adoptOptionsFile(const std::string& path);
     std::string getDynamicConfigValue(const std::string& name) const;
+    // Drops the entry and writes the options file again.
+    void removeDynamicConfigValue(const std::string& name);
     static std::string ruleToXML(const Rule& rule);
     const std::string& getOptionsPath() const { return fOptionsPath; }
     std::vector<Rule> getRules();

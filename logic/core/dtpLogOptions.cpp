@@ -327,6 +327,15 @@ std::string dtpLog::getDynamicConfigValue(const std::string& name) const
     return found == fDynamicConfig.end() ? std::string() : found->second;
 }
 
+void dtpLog::removeDynamicConfigValue(const std::string& name)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(dtpLogMutex());
+        fDynamicConfig.erase(name);
+    }
+    writeOptions();
+}
+
 void dtpLog::applyStartSettings()
 {
     auto relink = fDynamicConfig.find("relinkAssetsWhenOpeningDocument");

@@ -220,7 +220,7 @@ public:
         auto found = gLogic.fTableTypes.find(parent);
         return found == gLogic.fTableTypes.end() ? std::vector<dtpTableTypeDetail>() : found->second;
     }
-    void flushDocumentCache() override {}
+    void flushDocumentCache() override { note("flushDocumentCache"); }
     int32_t getObjectTypeKind(const std::wstring& type) override
     {
         static const std::map<std::wstring, int32_t> kinds = {

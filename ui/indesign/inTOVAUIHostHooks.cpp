@@ -4,6 +4,9 @@
 #include "host/Session.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
+#include "host/ui/LayoutView.h"
+#include "ui/indesign/inTOVASaveDocToDBWidgetSupport.h"
+#include "ui/indesign/inTOVAUIITDialogController.h"
 
 bool inTOVAUIHostHooks::getFrontDocumentData(dtpTOVADocDataHolder& data)
 {
@@ -16,4 +19,59 @@ bool inTOVAUIHostHooks::getFrontDocumentData(dtpTOVADocDataHolder& data)
         return false;
     data = stored->getHolder();
     return true;
+}
+
+void inTOVAUIHostHooks::selectAllITItems()
+{
+    inTOVAUIITDialogController::selectAllItems();
+}
+
+void inTOVAUIHostHooks::clearITSelection()
+{
+    inTOVAUIITDialogController::clearSelection();
+}
+
+bool inTOVAUIHostHooks::performDTPSave()
+{
+    host::InterfacePtr<host::ILayoutUIUtils> layout(host::QueryUtils<host::ILayoutUIUtils>());
+    return ::performDTPSave(layout ? layout->GetFrontDocument() : nullptr);
+}
+
+// ---- the publication view ----
+
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "ui/indesign/inTOVAPublicationViewUtils.h"
+
+void inTOVAUIHostHooks::gotoObjectInPublicationView(const std::vector<dtpObjectDetail>& path)
+{
+    inTOVAPublicationViewUtils::panelGotoObject(path);
+}
+
+dtpTOVAObjectRef inTOVAUIHostHooks::getSelectedPublicationObject()
+{
+    return inTOVAPublicationViewUtils::panelSelectedObjectLink();
+}
+
+void inTOVAUIHostHooks::createPublicationView()
+{
+    inTOVAPublicationViewUtils::panelCreateView();
+}
+
+void inTOVAUIHostHooks::emptyPublicationTree()
+{
+    inTOVAPublicationViewUtils::panelEmptyTree();
+}
+
+// The planned page model names mounted objects by ID alone.
+void inTOVAUIHostHooks::updateMountedDocuments(const std::set<std::wstring>& objectIDs)
+{
+    std::set<dtpTOVAObjectRef> objects;
+    for (const std::wstring& id : objectIDs)
+        objects.insert(dtpTOVAObjectRef(id, std::wstring()));
+    inTOVAPublicationViewUtils::updateObjectNameCache(objects);
+}
+
+std::wstring inTOVAUIHostHooks::getMountedDocumentName(const std::wstring& objectID)
+{
+    return inTOVAPublicationViewUtils::getCachedObjectName(dtpTOVAObjectRef(objectID, std::wstring()));
 }

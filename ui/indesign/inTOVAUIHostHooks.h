@@ -25,4 +25,18 @@ public:
     bool getPlanChosenFlag() override;
     void choosePublication(dtpObjectDetail* below) override;
     bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected) override;
+
+    // The invalid transformations dialog's select-all box, and the save to
+    // the server of the front document as the last save dialog chose.
+    void selectAllITItems() override;
+    void clearITSelection() override;
+    bool performDTPSave() override;
+
+    // The publication view.
+    void gotoObjectInPublicationView(const std::vector<dtpObjectDetail>& path) override;
+    dtpTOVAObjectRef getSelectedPublicationObject() override;
+    void createPublicationView() override;
+    void emptyPublicationTree() override;
+    void updateMountedDocuments(const std::set<std::wstring>& objectIDs) override;
+    std::wstring getMountedDocumentName(const std::wstring& objectID) override;
 };

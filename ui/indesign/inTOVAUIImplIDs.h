@@ -56,3 +56,172 @@ enum : uint32_t {
     kIdleTaskBoss = 0xa7b08,
 };
 }  // namespace inTOVAUIClass
+
+// The dialogs of connecting, choosing, searching, saving to the server, the
+// task filter and detail, preferences, alerts and links.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kConnectDBDialogController = 0xa7b01,
+    kConnectDBDialogObserver = 0xa7b02,
+    kTypeaheadSearchDialogControlView = 0xa7b03,
+    kSearchResultController = 0xa7b33,
+    kSaveDocToDBDialogController = 0xa7b3b,
+    kPreferencesDialogController = 0xa7b3d,
+    kPreferencesDialogObserver = 0xa7b3e,
+    kTaskDetailTreeViewWidgetMgr = 0xa7b64,
+    kTaskDetailTreeViewHierarchyAdapter = 0xa7b65,
+    kTaskDetailDialogController = 0xa7b66,
+    kTaskDetailTreeViewNodeObserver = 0xa7b67,
+    kTaskDetailDialogObserver = 0xa7b68,
+    kSaveDocToDBDialogObserver = 0xa7b69,
+    kCVDialogController = 0xa7b6a,
+    kCVDialogObserver = 0xa7b6b,
+    kAlertDialogController = 0xa7b70,
+    kAlertDialogObserver = 0xa7b71,
+    kSRTreeViewWidgetMgr = 0xa7b72,
+    kSRTreeViewHierarchyAdaptor = 0xa7b73,
+    kTaskDetailDialogControlView = 0xa7b79,
+    kTaskFilterDialogController = 0xa7b7e,
+    kTaskFilterTreeViewWidgetMgr = 0xa7b7f,
+    kTaskFilterTreeViewHierarchyAdaptor = 0xa7b80,
+    kTaskFilterTreeViewNodeObserver = 0xa7b81,
+    kURLDialogController = 0xa7b8a,
+    kPagePlanStateComposite = 0xa7b92,
+    kITDialogController = 0xa7b95,
+    kITComposite = 0xa7b97,
+    kTypeaheadSearchDialogController = 0xa7b98,
+    kTypeaheadSearchPathTreeViewWidgetMgr = 0xa7b9e,
+    kTypeaheadSearchPathTreeViewHierarchyAdaptor = 0xa7b9f,
+};
+}  // namespace inTOVAUIImpl
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kConnectDBDialogBoss = 0xa7d80,
+    kCVDialogBoss = 0xa7d81,
+    kCVPublicationTreeBoss = 0xa7d82,
+    kCVPublicationTreeRowBoss = 0xa7d83,
+    kSaveDocToDBDialogBoss = 0xa7d84,
+    kSaveDocStructureTreeBoss = 0xa7d85,
+    kPagePlanStateTreeBoss = 0xa7d86,
+    kPagePlanStateRowBoss = 0xa7d87,
+    kTaskFilterDialogBoss = 0xa7d88,
+    kTaskFilterTreeBoss = 0xa7d89,
+    kTaskFilterRowBoss = 0xa7d8a,
+    kTaskDetailDialogBoss = 0xa7d8b,
+    kTaskDetailTreeBoss = 0xa7d8c,
+    kTaskDetailRowBoss = 0xa7d8d,
+    kPreferencesDialogBoss = 0xa7d8e,
+    kAlertDialogBoss = 0xa7d8f,
+    kURLDialogBoss = 0xa7d90,
+    kSearchResultDialogBoss = 0xa7d91,
+    kSearchResultTreeBoss = 0xa7d92,
+    kITRowBoss = 0xa7d94,
+    kTaskDetailTargetTreeBoss = 0xa7d95,
+};
+}  // namespace inTOVAUIClass
+
+// Structure tree, attribute tree, type-ahead search, task panel and IT dialog
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kTreeViewDragDropSource = 0xa7b06,
+    kTreeviewHierarchyAdaptor = 0xa7b07,
+    kTreeViewNodeExpanderEH = 0xa7b08,
+    kTreeViewObserver = 0xa7b09,
+    kTreeViewPanelControlView = 0xa7b0a,
+    kTreeViewPanelObserver = 0xa7b0b,
+    kTreeViewWidgetMgr = 0xa7b0c,
+    kAssetOptionsObserver = 0xa7b22,
+    kAssetOptionsPersist = 0xa7b23,
+    kTaskPanelActionComponent = 0xa7b2c,
+    kTaskPanelControlView = 0xa7b2d,
+    kAttribTreeHierarchyAdaptor = 0xa7b2e,
+    kAttribTreeViewWidgetMgr = 0xa7b2f,
+    kAttribTreeViewDragDropSource = 0xa7b30,
+    kAttribTreeViewObserver = 0xa7b31,
+    kAttribTreeDataPersist = 0xa7b32,
+    kStructureTreeOptionsPersist = 0xa7b3c,
+    kTaskTreeViewWidgetMgr = 0xa7b7a,
+    kTaskTreeHierarchyAdaptor = 0xa7b7c,
+    kITDialogObserver = 0xa7b96,
+    kTypeaheadSearchDialogObserver = 0xa7b99,
+    kTypeaheadResultTreeWidgetMgr = 0xa7b9c,
+    kTypeaheadResultTreeHierarchyAdaptor = 0xa7b9d,
+    // A panel view whose children that reach its bottom grow with it.
+    kGrowingPanelView = 0xa7c50,
+};
+}  // namespace inTOVAUIImpl
+
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kStructurePanelBoss = 0xa7c40,
+    kStructureTreeBoss = 0xa7c41,
+    kStructureTreeRowBoss = 0xa7c42,
+    kStructureTreeExpanderBoss = 0xa7c43,
+    kAssetOptionsBoss = 0xa7c44,
+    kAssetPreviewBoss = 0xa7c45,
+    kAttribTreeBoss = 0xa7c46,
+    kAttribTreeRowBoss = 0xa7c47,
+    kTaskPanelBoss = 0xa7c48,
+    kTaskTreeBoss = 0xa7c49,
+    kTaskTreeRowBoss = 0xa7c4a,
+    kTypeaheadResultTreeBoss = 0xa7c4b,
+    kTypeaheadDialogBoss = 0xa7c4c,
+    kITDialogBoss = 0xa7c4d,
+    kTypeaheadResultRowBoss = 0xa7c4e,
+    kGrowingPanelBoss = 0xa7c4f,
+    kTypeaheadPathTreeBoss = 0xa7c51,
+    kITListTreeBoss = 0xa7c52,
+    kTaskPanelActionBoss = 0xa7c53,
+};
+}  // namespace inTOVAUIClass
+
+// The publication view, its pages, previews and actions; the diagnostic
+// panel; the image search palette and grid; asset and icon previews.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kAssetPreviewView = 0xa7b0d,
+    kObjTypeIconCustomView = 0xa7b0e,
+    kImageSearchPaletteObserver = 0xa7b24,
+    kDiagnosticPanelObserver = 0xa7b28,
+    kDiagnosticTreeViewHierarchyAdaptor = 0xa7b29,
+    kDiagnosticTreeViewWidgetMgr = 0xa7b2a,
+    kDiagnosticNodeObserver = 0xa7b2b,
+    kPublicationViewPanelControlView = 0xa7b4d,
+    kPublicationViewPanelObserver = 0xa7b4e,
+    kPublicationViewPanelActionComponent = 0xa7b4f,
+    kPublicationTreeViewWidgetMgr = 0xa7b50,
+    kPublicationTreeViewObserver = 0xa7b51,
+    kPublicationTreeViewHierarchyAdaptor = 0xa7b52,
+    kPublicationTreeViewNodeExpanderEH = 0xa7b53,
+    kPagesPanelControlView = 0xa7b54,
+    kPlannedPageEventHandler = 0xa7b55,
+    kPlannedPageView = 0xa7b56,
+    kPlannedPageData = 0xa7b57,
+    kPlannedPageTip = 0xa7b58,
+    kPagePreviewView = 0xa7b59,
+    kPagePreviewData = 0xa7b5a,
+    kImageAttributeTreeViewHierarchyAdaptor = 0xa7b76,
+    kImageAttributeTreeViewWidgetMgr = 0xa7b77,
+    kImageAttributeNodeObserver = 0xa7b78,
+    kPublicationTreeDataPersist = 0xa7b82,
+    kImageSearchGridView = 0xa7b83,
+    kImageGridDragSource = 0xa7b84,
+    kImageGridEventHandler = 0xa7b85,
+    kImageSearchGridData = 0xa7b86,
+    kPublicationViewDynamicMenu = 0xa7b8f,
+    kImageSearchPaletteControlView = 0xa7bf6,
+};
+}  // namespace inTOVAUIImpl
+
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kPublicationTreeViewBoss = 0xa7d60,
+    kPublicationTreeExpanderBoss = 0xa7d61,
+    kObjectIconBoss = 0xa7d62,
+    kPlannedPageViewBoss = 0xa7d63,
+    kPagePreviewViewBoss = 0xa7d64,
+    kPagesPanelBoss = 0xa7d65,
+    kPublicationViewPanelBoss = 0xa7d66,
+    kPublicationViewActionsBoss = 0xa7d67,
+};
+}  // namespace inTOVAUIClass

@@ -87,8 +87,21 @@ public:
     virtual void choosePublication(dtpObjectDetail* below);
     virtual bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
 
+    // The structure tree panel's template drop-down, filled again from the
+    // template folder (TP) with the template name (TN) selected.
+    virtual void buildTemplateDropDown();
+
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
+
+    // The dialogs' answers the panels and trees call: the update dialog's
+    // count of checked attributes, the IT dialog's select-all and clear,
+    // and the save to the server after the task detail dialog (false when
+    // the save failed).
+    virtual void updateSelectedCount();
+    virtual void selectAllITItems();
+    virtual void clearITSelection();
+    virtual bool performDTPSave();
 };
 
 using dtpScopedUIHooks = dtpScopedInstall<dtpUIHooks>;
@@ -142,3 +155,15 @@ bool getPlanChosenFlag();
 void choosePublication(dtpObjectDetail* below);
 bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
 }  // namespace inTOVAUICVDialogController
+
+// What the task detail dialog works in and leaves behind: the mode its
+// opener sets (0 view, 1 accept, 2 return, 3 complete), its result (false
+// unless confirmed) and the comment entered when completing.
+namespace inTOVATaskPanelUtils {
+int32_t getDetailMode();
+void setDetailMode(int32_t mode);
+bool getDetailResult();
+void setDetailResult(bool result);
+const std::wstring& getDetailDialogComment();
+void setDetailComment(const std::wstring& comment);
+}  // namespace inTOVATaskPanelUtils

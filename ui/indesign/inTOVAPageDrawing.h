@@ -1,0 +1,24 @@
+// What the page, preview and image views draw alike: areas in interface
+// colours and the sign that there is nothing to show.
+#pragma once
+
+#include "host/ui/Drawing.h"
+#include "ui/models/dtpTOVAIconUtils.h"
+
+#include <cstdint>
+
+namespace host {
+class IGraphicsPort;
+}
+
+namespace inTOVAPageDrawing {
+// An interface colour as the icon decoder takes it (components 0 to 255).
+dtpTOVAIconUtils::Colour toIconColour(const host::IInterfaceColors::RealRGB& rgb);
+void setColour(host::IGraphicsPort& port, const host::IInterfaceColors& colours, int32_t index);
+void fillRect(host::IGraphicsPort& port, const host::IInterfaceColors& colours, const host::PMRect& rect,
+              int32_t index);
+// The built-in no-image icon centred on colour 3, or without it a red
+// diagonal from the bottom left to the top right.
+void drawNoImage(host::IGraphicsPort& port, const host::IInterfaceColors& colours, const host::PMRect& rect);
+void drawRedDiagonal(host::IGraphicsPort& port, const host::PMRect& rect);
+}  // namespace inTOVAPageDrawing
