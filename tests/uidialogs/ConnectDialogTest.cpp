@@ -101,6 +101,10 @@ TEST_F(ConnectDialogTest, AFailedLoginKeepsTheDialogAndTheDataAndCancelRestoresT
     ASSERT_EQ(logic().fLogins.size(), 3u);
     EXPECT_EQ(logic().fLogins[1], L"http://other|bert|wrong||0||");
     EXPECT_EQ(logic().fLogins[2], L"http://tova|anna|demo||0||");
+    // The passwords stay in memory: neither the log nor the stored data has them.
+    EXPECT_EQ(outLog().find("wrong"), std::string::npos);
+    EXPECT_EQ(outLog().find("demo"), std::string::npos);
+    EXPECT_EQ(fPlatform.fWorkspace.toString().find(L"demo"), std::wstring::npos);
 }
 
 TEST_F(ConnectDialogTest, ProxyValuesGoOutOnlyWithTheBoxAndThePortIsTruncated)
