@@ -25,4 +25,14 @@ public:
     bool getPlanChosenFlag() override;
     void choosePublication(dtpObjectDetail* below) override;
     bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected) override;
+
+    // The structure tree panel and the task panel.
+    void emptyStructureTree() override;
+    void refreshStructureTree() override;
+    void gotoObjectInStructureTree(const std::vector<dtpObjectDetail>& path) override;
+    void getSelectedStructureObject(dtpTOVAObjectRef& object, std::wstring& userType) override;
+    dtpIntPath getSelectedTaskPath() override;
+    bool showTaskDetailsDialog(int32_t mode, const dtpTaskInfo& task) override;
+    std::wstring getTaskDetailComment() override;
+    void updateTaskPanelTitle() override;
 };
