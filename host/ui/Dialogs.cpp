@@ -145,6 +145,7 @@ void DialogImpl::Open() {
     if (controller) controller->InitializeDialogFields(nullptr);
     InterfacePtr<IObserver> observer(this, IObserver::kDefaultIID);
     if (observer) observer->AutoAttach();
+    AttachWidgetObservers(view.get());
     if (fType != kModeless) runQueued();
 }
 
@@ -179,9 +180,10 @@ void DialogImpl::runQueued() {
 void DialogImpl::Close() {
     if (!fOpen) return;
     InterfacePtr<IDialog> keep(this, kDialogIID);
+    InterfacePtr<IControlView> view(this, kControlViewIID);
+    DetachWidgetObservers(view.get());
     InterfacePtr<IObserver> observer(this, IObserver::kDefaultIID);
     if (observer) observer->AutoDetach();
-    InterfacePtr<IControlView> view(this, kControlViewIID);
     ClearTrees(view.get());
     fOpen = false;
     if (fRecord < records().size()) records()[fRecord].outcome = fEndedOK ? "OK" : "Cancel";

@@ -54,6 +54,7 @@ public:
         BuildTrees(view);
         InterfacePtr<IObserver> observer(view, IObserver::kDefaultIID);
         if (observer) observer->AutoAttach();
+        AttachWidgetObservers(view);
         return true;
     }
     void HidePanel(const WidgetID& panelID) override {
@@ -89,6 +90,7 @@ private:
         bool shown = false;
     };
     static void autoDetach(IControlView* view) {
+        DetachWidgetObservers(view);
         InterfacePtr<IObserver> observer(view, IObserver::kDefaultIID);
         if (observer) observer->AutoDetach();
     }

@@ -309,8 +309,9 @@ private:
             if (data) data->Set(node);
             panel->AddWidget(widget);
             widget->Release();  // the panel holds it
-            mgr->ApplyNodeIDToWidget(node, widget, 0);
+            // Indented first, so a manager that lays its rows out itself has the last word.
             indent(widget, mgr->GetIndentForNode(node));
+            mgr->ApplyNodeIDToWidget(node, widget, 0);
             InterfacePtr<ITreeViewController> controller(this, kTreeViewControllerIID);
             if (controller && controller->IsSelected(node)) widget->Hilite();
             next.push_back({node, widget});

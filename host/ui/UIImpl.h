@@ -47,4 +47,10 @@ inline constexpr std::uint32_t kHostSubjectImpl = 0x10500;
 void BuildTrees(IControlView* root);
 void ClearTrees(IControlView* root);
 
+// The observers of the widgets inside a shown panel or open dialog (not the
+// top widget's own, not the rows of trees, which their trees attach) are
+// attached when it shows and detached when it hides.
+void AttachWidgetObservers(IControlView* root);
+void DetachWidgetObservers(IControlView* root);
+
 }  // namespace host::uiimpl

@@ -39,4 +39,14 @@ public:
     void emptyPublicationTree() override;
     void updateMountedDocuments(const std::set<std::wstring>& objectIDs) override;
     std::wstring getMountedDocumentName(const std::wstring& objectID) override;
+
+    // The structure tree panel and the task panel.
+    void emptyStructureTree() override;
+    void refreshStructureTree() override;
+    void gotoObjectInStructureTree(const std::vector<dtpObjectDetail>& path) override;
+    void getSelectedStructureObject(dtpTOVAObjectRef& object, std::wstring& userType) override;
+    dtpIntPath getSelectedTaskPath() override;
+    bool showTaskDetailsDialog(int32_t mode, const dtpTaskInfo& task) override;
+    std::wstring getTaskDetailComment() override;
+    void updateTaskPanelTitle() override;
 };
