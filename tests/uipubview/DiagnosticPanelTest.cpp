@@ -48,8 +48,8 @@ protected:
     {
         InterfacePtr<ITreeViewHierarchyAdapter> adaptor(find(kTree), kTreeViewHierarchyAdapterIID);
         NodeID node = adaptor->GetRootNode();
-        for (int32_t index : path)
-            node = adaptor->GetNthChild(node, index);
+        for (size_t level = 0; level < path.size(); ++level)
+            node = adaptor->GetNthChild(node, path[level]);
         return UIEvents::RowOfNode(find(kTree), node);
     }
     bool checked(const dtpIntPath& path)

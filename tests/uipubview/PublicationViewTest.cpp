@@ -6,6 +6,7 @@
 #include "host/Alerts.h"
 #include "host/Layout.h"
 #include "host/ui/Actions.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/UITest.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"

@@ -114,4 +114,9 @@ private:
 
 CREATE_PMINTERFACE(inTOVAAssetPreviewCustomView, inTOVAUIImpl::kAssetPreviewView);
 
+// The preview widget: the view beside the custom view's file data.
+const BossRegistration sAssetPreviewClass(ClassID(inTOVAUIClass::kAssetPreviewBoss), "kinTOVAAssetPreviewWidgetBoss",
+                                          kCustomViewWidgetBoss,
+                                          {{kControlViewIID, ImplementationID(inTOVAUIImpl::kAssetPreviewView)}});
+
 }  // namespace

@@ -113,5 +113,6 @@ enum : uint32_t {
     kImageSearchActionsBoss = 0xa7d6d,
     kImageSearchGridBoss = 0xa7d6e,
     kImageAttributeTreeBoss = 0xa7d6f,
+    kAssetPreviewBoss = 0xa7d70,
 };
 }  // namespace inTOVAUIClass
