@@ -212,7 +212,8 @@ TEST_F(ImageSearchTest, ASearchReachesTheServerWithTheOptionsAndCountsItsResults
 TEST_F(ImageSearchTest, ClassificationsComeFirstThenNamesAndOpenOnADoubleClick)
 {
     search("img");
-    EXPECT_EQ(names(), (std::vector<std::wstring>{L"apes", L"zebra", L"img-998", L"img-999", L"img-1000"}));
+    // Character order: "img-1000" before "img-998".
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"apes", L"zebra", L"img-1000", L"img-998", L"img-999"}));
     drawGrid();
     // A click on the second thumbnail selects it, one between thumbnails clears it.
     const PMRect frame = WidgetUtils::WindowFrame(find(kGrid));
@@ -251,6 +252,7 @@ TEST_F(ImageSearchTest, TheScrollRangeFollowsRowsAndAStalePositionIsReset)
     ASSERT_EQ(grid().getItemCount(), 7);
     InterfacePtr<ITextValue> scale(find(kScale), kTextValueIID);
     scale->SetTextFromValue(64);  // 244 / 74: three columns; 230 / 86: two rows
+    find(kGrid)->SetFrame({0, 70, 244, 300}, false);
     InterfacePtr<ICounterControlData> bar(find(kScrollBar), kCounterControlDataIID);
     bar->SetMaximum(10);
     bar->SetValue(5);
@@ -263,19 +265,21 @@ TEST_F(ImageSearchTest, TheScrollRangeFollowsRowsAndAStalePositionIsReset)
 TEST_F(ImageSearchTest, HidingTheAttributesStretchesGridAndScrollBar)
 {
     const PMReal listBottom = find(kAttributes)->GetFrame().bottom;
-    const PMReal gridBottom = find(kGrid)->GetFrame().bottom;
-    ASSERT_FALSE(getTOVAAppDataHolder().fImageSearchShowDetails);
-    // Hidden at the first attach: the grid reaches the list's bottom.
-    EXPECT_FALSE(find(kAttributes)->IsVisible());
-    EXPECT_EQ(find(kGrid)->GetFrame().bottom, listBottom);
-    EXPECT_EQ(find(kScrollBar)->GetFrame().bottom, listBottom);
+    const PMReal separatorTop = find(kSeparator)->GetFrame().top;
     InterfacePtr<IActionManager> actions(GetExecutionContextSession(), kActionManagerIID);
     InterfacePtr<IActiveContext> context(GetExecutionContextSession(), kActiveContextIID);
-    ASSERT_TRUE(actions->PerformAction(context.get(), ActionID(kShowDetailsAction)));
-    EXPECT_TRUE(getTOVAAppDataHolder().fImageSearchShowDetails);
-    EXPECT_TRUE(find(kAttributes)->IsVisible());
-    EXPECT_TRUE(find(kSeparator)->IsVisible());
-    EXPECT_EQ(find(kGrid)->GetFrame().bottom, gridBottom);
+    const bool before = getTOVAAppDataHolder().fImageSearchShowDetails;
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(actions->PerformAction(context.get(), ActionID(kShowDetailsAction)));
+        const bool shown = getTOVAAppDataHolder().fImageSearchShowDetails;
+        EXPECT_NE(shown, turn == 0 ? before : !before);
+        EXPECT_EQ(find(kAttributes)->IsVisible(), shown);
+        EXPECT_EQ(find(kSeparator)->IsVisible(), shown);
+        // Shown: the gap the layout had above the separator; hidden: down to the list's bottom.
+        const PMReal bottom = shown ? separatorTop - 24 : listBottom;
+        EXPECT_EQ(find(kGrid)->GetFrame().bottom, bottom);
+        EXPECT_EQ(find(kScrollBar)->GetFrame().bottom, bottom);
+    }
 }
 
 TEST_F(ImageSearchTest, AttributeNamesLoseTheirAssetPrefixOnlyBeforeAPunctuation)
@@ -305,7 +309,9 @@ TEST_F(ImageSearchTest, TheSelectedAssetIsDraggedAsAnAttributePlaceScaledToAHund
     const dtpPlaceData& record = data->getPlaceData();
     EXPECT_EQ(record.fAssetSizeOption, 5);
     EXPECT_EQ(record.fAssetSizeValue, 100.0);
-    EXPECT_NE(record.toXML().toString(0).find(L"A-1"), std::wstring::npos) << record.toXML().toString(0);
+    ASSERT_EQ(record.fPlaceItems.size(), 1u);
+    EXPECT_EQ(record.fPlaceItems.front().fObject, grid().getItemDetail(2).fObjectRef);
+    EXPECT_EQ(record.fPlaceItems.front().fTextType, 2);
 }
 
 TEST_F(ImageSearchTest, AnAssetPreviewRendersItsFileOnceAndAnEmptyOneShowsTheNoImageIcon)

@@ -59,7 +59,7 @@ TEST_F(PlannedPageTest, PagesMapIntoTheViewCentredInsideTheMargin)
     };
     const Case cases[] = {
         {210, 297, 220, 307, 5, 5, 215, 302},      // fills exactly
-        {210, 297, 420, 307, 110, 5, 320, 302},    // wider: centred across
+        {210, 297, 420, 307, 105, 5, 315, 302},    // wider: centred across
         {0, 0, 220, 307, 5, 5, 215, 302},          // no size: 210 x 297
         {0, 100, 220, 110, 5, 5, 215, 105},        // a zero width alone becomes 210
         {100, 100, 220, 110, 60, 5, 160, 105},     // the smaller scale wins
@@ -143,10 +143,12 @@ TEST_F(PlannedPageTest, TheDisplayModeLaysOutThePagesArea)
         area->SetFrame(area->GetFrame(), true);
         EXPECT_EQ(widget(kPlannedPageID)->IsVisible(), c.planned);
         EXPECT_EQ(widget(kPreviewID)->IsVisible(), c.preview);
-        if (c.planned)
+        if (c.planned) {
             EXPECT_EQ(widget(kPlannedPageID)->GetFrame(), c.plannedFrame);
-        if (c.preview)
+        }
+        if (c.preview) {
             EXPECT_EQ(widget(kPreviewID)->GetFrame(), c.previewFrame);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/UITest.h"
+#include "host/ui/WidgetData.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "ui/indesign/IinTOVAPlannedPageData.h"
@@ -94,11 +95,54 @@ TEST_F(PublicationViewTest, RowsShowNamesIDsAndThePlanStatus)
     EXPECT_EQ(inTOVAPublicationViewUtils::getSelectionParent().fObjectID, L"S-1");
 }
 
+TEST_F(PublicationViewTest, AVariantPlanListsItsVariantsThoseOutsideTheDocumentDisabled)
+{
+    dtpObjectDetail page = plannedPage(L"PL-7", L"2");
+    page.fPagePlan.fUseMarkets = true;
+    auto variant = [](const std::wstring& name, const std::wstring& context, bool isDefault) {
+        dtpPlanVariant v;
+        v.fName = name;
+        v.fVersionObjectID = L"V-" + name;
+        v.fContextID = dtpContextID(context);
+        v.fIsDefault = isDefault;
+        return v;
+    };
+    page.fPagePlan.fPlanVariants = {variant(L"Europe", L"CTX-EU", true), variant(L"Asia", L"CTX-AS", true),
+                                    variant(L"Japan", L"CTX-AS", false)};
+    page.fPagePlan.fCells = {cell(L"A", 0, 0, 50, 50, L"P-1")};
+    IDataBase* db = openDocument({1, 2});
+    uicoretest::placeFromPlan(db, 1, L"PL-7", {L"Europe"});
+    fillTree({page, plannedPage(L"PL-8", L"3")});
+    panel();
+    selectPage(0);
+    InterfacePtr<IStringListControlData> items(widget(kDropDownID), kStringListControlDataIID);
+    InterfacePtr<IDropDownListController> list(widget(kDropDownID), kDropDownListControllerIID);
+    ASSERT_TRUE(items && list);
+    EXPECT_TRUE(widget(kDropDownID)->IsVisible());
+    std::vector<std::string> shown;
+    std::vector<bool> enabled;
+    for (int i = 0; i < items->Length(); ++i) {
+        shown.push_back(items->GetString(i).GetUTF8String());
+        enabled.push_back(list->IsItemEnabled(i));
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], " ");
+    EXPECT_EQ(shown[3].substr(0, 2), "  ");
+    EXPECT_NE(shown[3].find("Japan"), std::string::npos);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false}));
+    // A plan without variants hides the choice and shows every layer's cells.
+    selectPage(1);
+    EXPECT_FALSE(widget(kDropDownID)->IsVisible());
+}
+
 TEST_F(PublicationViewTest, ActionStatesFollowSelectionDocumentAndCells)
 {
     const std::vector<uint32_t> actions = {kMountPlannedPage, kUnmountPlannedPage, kRemountCells,  kMountCells,
                                            kUnmountCells,     kDisplayMode0,       kImportNotes,   kSaveTemplateAsDocument,
                                            kMountAnotherVariant};
+    dtpTOVAAppDataHolder app = getTOVAAppDataHolder();
+    app.fPageView = 0;
+    setTOVAAppDataHolder(app);
     // No selection, no document: only the display modes and nothing else.
     EXPECT_EQ(states(actions), (std::vector<int16_t>{0, 0, 0, 0, 0, 3, 0, 0, 0}));
 
@@ -184,10 +228,12 @@ TEST_F(PublicationViewTest, ADisplayModeIsStoredAndRelaysThePagesArea)
     perform(kDisplayMode0 + 3);
     EXPECT_EQ(getTOVAAppDataHolder().fPageView, 3);
     EXPECT_GT(area->GetInvalidationCount(), before);
-    EXPECT_EQ(states({kDisplayMode0, kDisplayMode0 + 3, kScrollToPlan}), (std::vector<int16_t>{1, 3, 1}));
+    const bool scroll = getTOVAAppDataHolder().fPageViewScroll;
+    EXPECT_EQ(states({kDisplayMode0, kDisplayMode0 + 3, kScrollToPlan}),
+              (std::vector<int16_t>{1, 3, int16_t(scroll ? 3 : 1)}));
     perform(kScrollToPlan);
-    EXPECT_TRUE(getTOVAAppDataHolder().fPageViewScroll);
-    EXPECT_EQ(states({kScrollToPlan}), (std::vector<int16_t>{3}));
+    EXPECT_EQ(getTOVAAppDataHolder().fPageViewScroll, !scroll);
+    EXPECT_EQ(states({kScrollToPlan}), (std::vector<int16_t>{int16_t(scroll ? 1 : 3)}));
 }
 
 TEST_F(PublicationViewTest, TheDynamicMenuAddsTheVariantItemsOnce)

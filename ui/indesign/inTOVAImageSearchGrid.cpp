@@ -386,9 +386,11 @@ private:
         bar.activate(adaptor);
         if (!bar.isActive())
             return;
+        // The position from before: the bar itself may already hold it in the new range.
+        const int32_t value = bar.getValue();
         bar.setMinimum(minimum);
         bar.setMaximum(maximum);
-        if (bar.getValue() < minimum || bar.getValue() > maximum)
+        if (value < minimum || value > maximum)
             bar.setValue(minimum);
     }
     int getScale() const

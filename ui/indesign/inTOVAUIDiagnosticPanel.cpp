@@ -180,7 +180,8 @@ public:
         } else {
             logMessage(DTP_POS, kLogError, "Apply node to widget - node is not in model");
         }
-        expander.moveToLeft(getIndentForNode(node));
+        // The host moves a new row's children right by the indent itself,
+        // so the expander stays where the row puts it and the name follows it.
         name.setLeft(expander.getRight());
         return true;
     }
