@@ -25,6 +25,7 @@
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/indesign/IinTOVAImageSearchWidgetData.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/inTOVAPanelHelpers.h"
 #include "ui/indesign/inTOVAUIDelegateEH.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
@@ -106,11 +107,7 @@ public:
     using PalettePanelView::PalettePanelView;
     PMPoint ConstrainDimensions(PMPoint wanted) const override
     {
-        if (wanted.x < 206.99999999)
-            wanted.x = 207;
-        if (wanted.y < 229.99999999)
-            wanted.y = 230;
-        return wanted;
+        return inTOVAPanelHelpers::atLeast(wanted, 207, 230);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "logic/core/dtpLog.h"
 #include "ui/indesign/IinTOVAUITreeComposite.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/inTOVAPanelHelpers.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVAWidget.h"
@@ -47,11 +48,7 @@ public:
     using CIDErasablePanelView::CIDErasablePanelView;
     PMPoint ConstrainDimensions(PMPoint wanted) const override
     {
-        if (wanted.x < 206.99999999)
-            wanted.x = 207;
-        if (wanted.y < 49.99999999)
-            wanted.y = 50;
-        return wanted;
+        return inTOVAPanelHelpers::atLeast(wanted, 207, 50);
     }
     void Resize(PMPoint dimensions, bool invalidate) override
     {

@@ -17,6 +17,7 @@
 #include "ui/indesign/IinTOVAPagePreviewData.h"
 #include "ui/indesign/IinTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/inTOVAPanelHelpers.h"
 #include "ui/indesign/inTOVAPublicationViewPanelActionComponent.h"
 #include "ui/indesign/inTOVAPublicationViewUtils.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
@@ -54,11 +55,7 @@ public:
 
     PMPoint ConstrainDimensions(PMPoint wanted) const override
     {
-        if (wanted.x < 206.99999999)
-            wanted.x = 207;
-        if (wanted.y < 229.99999999)
-            wanted.y = 230;
-        return wanted;
+        return inTOVAPanelHelpers::atLeast(wanted, 207, 230);
     }
 
     void Resize(PMPoint dimensions, bool invalidate) override
