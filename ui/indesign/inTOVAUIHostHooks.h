@@ -33,4 +33,7 @@ public:
     void emptyPublicationTree() override;
     void updateMountedDocuments(const std::set<std::wstring>& objectIDs) override;
     std::wstring getMountedDocumentName(const std::wstring& objectID) override;
+    // Previews: the asset's local file, through the logic plug-in.
+    std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAssetDetail& asset,
+                              bool lowResolution) override;
 };
