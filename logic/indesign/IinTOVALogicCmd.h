@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class dtpAssetDetail;
 class dtpAttribID;
 class dtpAttributeDetail;
 class dtpAttributeGroupDetail;
@@ -111,4 +112,11 @@ public:
     virtual std::wstring getConfigValue(const std::wstring& key) = 0;
     virtual std::vector<std::wstring> getNodeFilters() = 0;
     virtual bool isTaggableTextRange(const host::UIDRef& item, int32_t start, int32_t end) = 0;
+    // The local file of an asset (written from the server when it lies in
+    // no asset folder), for the UI's previews; empty when there is none.
+    virtual std::wstring getAssetFile(const dtpContextID& /*context*/, const dtpWorkspaceID& /*workspace*/,
+                                      const dtpAssetDetail& /*asset*/, bool /*lowResolution*/)
+    {
+        return {};
+    }
 };

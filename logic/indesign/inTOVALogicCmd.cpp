@@ -6,6 +6,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicAdornment.h"
@@ -230,6 +231,12 @@ dtpWorkspaceID inTOVALogicCmd::getMainWorkspaceID() { return dtpDBInterface::get
 std::string inTOVALogicCmd::getBuildInfo() { return dtpAuthenticateInterface::getBuildDate(); }
 
 std::wstring inTOVALogicCmd::getAssetBasePath() { return ::getAssetBasePath(); }
+
+std::wstring inTOVALogicCmd::getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                          const dtpAssetDetail& asset, bool lowResolution)
+{
+    return inTOVAAssetUtils::getAssetDetailIncID(context, workspace, asset, lowResolution);
+}
 
 std::wstring inTOVALogicCmd::getConfigValue(const std::wstring& key)
 {

@@ -76,6 +76,8 @@ public:
     std::wstring getConfigValue(const std::wstring& key) override;
     std::vector<std::wstring> getNodeFilters() override;
     bool isTaggableTextRange(const host::UIDRef& item, int32_t start, int32_t end) override;
+    std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAssetDetail& asset,
+                              bool lowResolution) override;
 
 private:
     std::wstring fUserType;  // what getPrefetchedObjectUserType answered last

@@ -6,6 +6,7 @@
 #include "ui/models/dtpTOVAIconUtils.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace host {
 class IGraphicsPort;
@@ -21,4 +22,9 @@ void fillRect(host::IGraphicsPort& port, const host::IInterfaceColors& colours, 
 // diagonal from the bottom left to the top right.
 void drawNoImage(host::IGraphicsPort& port, const host::IInterfaceColors& colours, const host::PMRect& rect);
 void drawRedDiagonal(host::IGraphicsPort& port, const host::PMRect& rect);
+// Renders the image file scaled into width x height RGB pixels over the
+// background byte through the first import provider that reads it fully
+// and offers a preview; false when none does.
+bool renderPreview(const host::IDFile& file, int32_t width, int32_t height, uint8_t background,
+                   std::vector<uint8_t>& pixels);
 }  // namespace inTOVAPageDrawing

@@ -5,7 +5,6 @@
 
 #include "host/FactoryList.h"
 #include "host/Session.h"
-#include "host/Stream.h"
 #include "host/graphics/GraphicsPort.h"
 #include "host/ui/Drawing.h"
 #include "host/ui/Widgets.h"
@@ -125,37 +124,13 @@ private:
 
     bool createPreview(const IDFile& file, int32_t width, int32_t height, uint8_t background)
     {
-        if (width <= 0 || height <= 0)
+        if (!inTOVAPageDrawing::renderPreview(file, width, height, background, fPixels))
             return false;
-        std::unique_ptr<IPMStream> stream = StreamUtil::CreateFileStreamRead(file);
-        if (!stream)
-            return false;
-        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
-        if (!registry) {
-            logSoftwareAssert(DTP_POS, "serviceRegistry");
-            return false;
-        }
-        const int count = registry->GetServiceProviderCount(kImportProviderService);
-        for (int n = 0; n < count; ++n) {
-            InterfacePtr<IPMUnknown> provider(registry->QueryNthServiceProvider(kImportProviderService, n));
-            InterfacePtr<IImportPreview> preview(provider, kImportPreviewIID);
-            if (preview) {
-                std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, background);
-                AcquireWaitCursor wait;
-                if (preview->Create24bitRGBPreview(pixels.data(), width, height, stream.get())) {
-                    fPixels = std::move(pixels);
-                    fWidth = width;
-                    fHeight = height;
-                    fFile = file;
-                    ++fDecodings;
-                    return true;
-                }
-            }
-            stream = StreamUtil::CreateFileStreamRead(file);
-            if (!stream)
-                return false;
-        }
-        return false;
+        fWidth = width;
+        fHeight = height;
+        fFile = file;
+        ++fDecodings;
+        return true;
     }
 
     std::vector<uint8_t> fPixels;

@@ -15,6 +15,7 @@
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "ui/indesign/IinTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAPageDrawing.h"
+#include "ui/indesign/inTOVAPanelHelpers.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/models/dtpTOVAPlannedPageData.h"
 
@@ -277,31 +278,7 @@ public:
 
     bool RButtonDn(IEvent* e) override
     {
-        InterfacePtr<IWidgetParent> parent(this, kWidgetParentIID);
-        if (!parent) {
-            logSoftwareAssert(DTP_POS, "widgetParent");
-            return false;
-        }
-        InterfacePtr<IPanelMenuData> menu(static_cast<IPanelMenuData*>(parent->QueryParentFor(kPanelMenuDataIID)));
-        if (!menu || menu->GetMenuPath().empty())
-            return true;
-        IPMUnknown* app = GetExecutionContextSession();
-        if (!app) {
-            logSoftwareAssert(DTP_POS, "theApp");
-            return false;
-        }
-        InterfacePtr<IActionManager> actions(app, kActionManagerIID);
-        if (!actions) {
-            logSoftwareAssert(DTP_POS, "actionMgr");
-            return false;
-        }
-        InterfacePtr<IMenuManager> menus(actions, kMenuManagerIID);
-        if (!menus) {
-            logSoftwareAssert(DTP_POS, "menuMgr");
-            return false;
-        }
-        menus->HandlePopupMenu(menu->GetMenuPath(), e ? e->where : PMPoint(), this);
-        return true;
+        return inTOVAPanelHelpers::popUpPanelMenu(this, e ? e->where : PMPoint(), "RButtonDn");
     }
 };
 

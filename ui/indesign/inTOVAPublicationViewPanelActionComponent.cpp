@@ -124,6 +124,21 @@ bool planUnchangedSinceMount(const std::vector<dtpMountedPlanCell>& mounted, con
     return true;
 }
 
+// The index of the context document's page whose name reads as the number; -1 when none.
+int32_t pageIndexOfNumber(IActiveContext* ac, int32_t number)
+{
+    IDocument* document = ac ? ac->GetContextDocument() : nullptr;
+    InterfacePtr<IPageList> pages(document);
+    if (!pages || number < 0)
+        return -1;
+    for (int index = 0; index < pages->GetPageCount(); ++index) {
+        bool isNumber = false;
+        if (pages->GetPageString(pages->GetNthPageUID(index), false).GetAsNumber(&isNumber) == number && isNumber)
+            return index;
+    }
+    return -1;
+}
+
 struct VariantContentAction {
     int32_t kind;
     int32_t dialog;
@@ -345,8 +360,9 @@ void inTOVAPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
             return;
         page.fName = name;
     }
-    // The page the plan goes on: its own number, or the current page's.
-    const int32_t target = inTOVAPublicationViewUtils::getPlannedPageNumber(page);
+    // The page the plan goes on: the current page, or the page its number names.
+    const int32_t target = onCurrentPage ? getCurrentPage(ac)
+                                         : pageIndexOfNumber(ac, inTOVAPublicationViewUtils::getPlannedPageNumber(page));
     if (page.fPagePlan.fUseMarkets) {
         dtpVariantHierarchyModel::setDialogMode(true, 0);
         StructureViewHidden hidden;
@@ -360,7 +376,9 @@ void inTOVAPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
                                                   PMString("OK"), PMString("Cancel"), PMString(""), 1, 4);
             if (answer != 1)
                 return;
-            command->unmountPlanFromPage(target);
+            // The logic plug-in takes the page by its index; a number no page has empties nothing.
+            if (target >= 0)
+                command->unmountPlanFromPage(target);
         }
         takeCurrentWorkspace(page);
         command->mountPlannedPage(page);

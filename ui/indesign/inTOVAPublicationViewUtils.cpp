@@ -206,21 +206,33 @@ dtpTOVAObjectRef inTOVAPublicationViewUtils::getSelectionParent()
     return model.isValid(path) ? model.getNodeValue(path).fObject : dtpTOVAObjectRef();
 }
 
+namespace {
+
+// The panel's tree and its manager (a reference taken); false after the
+// assertion a missing one earns.
+bool treeAndManager(IPanelControlData& panel, IControlView*& tree, ITreeViewMgr*& manager)
+{
+    tree = panel.FindWidget(WidgetID(inTOVAPublicationViewUtils::kTreeWidgetID));
+    if (!tree) {
+        logSoftwareAssert(DTP_POS, "treeView");
+        return false;
+    }
+    manager = static_cast<ITreeViewMgr*>(tree->QueryInterface(kTreeViewMgrIID));
+    if (!manager)
+        logSoftwareAssert(DTP_POS, "treeViewMgr");
+    return manager != nullptr;
+}
+
+}  // namespace
+
 void inTOVAPublicationViewUtils::panelEmptyTree()
 {
     InterfacePtr<IPanelControlData> panel(queryPanel());
-    if (!panel)
+    IControlView* tree = nullptr;
+    ITreeViewMgr* held = nullptr;
+    if (!panel || !treeAndManager(*panel, tree, held))
         return;
-    IControlView* tree = panel->FindWidget(WidgetID(kTreeWidgetID));
-    if (!tree) {
-        logSoftwareAssert(DTP_POS, "treeView");
-        return;
-    }
-    InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
-    if (!manager) {
-        logSoftwareAssert(DTP_POS, "treeViewMgr");
-        return;
-    }
+    InterfacePtr<ITreeViewMgr> manager(held);
     manager->ClearTree();
 }
 
@@ -228,18 +240,11 @@ void inTOVAPublicationViewUtils::panelCreateView()
 {
     InterfacePtr<IPanelControlData> panel(queryPanel());
     nameCache().clear();
-    if (!panel)
+    IControlView* tree = nullptr;
+    ITreeViewMgr* held = nullptr;
+    if (!panel || !treeAndManager(*panel, tree, held))
         return;
-    IControlView* tree = panel->FindWidget(WidgetID(kTreeWidgetID));
-    if (!tree) {
-        logSoftwareAssert(DTP_POS, "treeView");
-        return;
-    }
-    InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
-    if (!manager) {
-        logSoftwareAssert(DTP_POS, "treeViewMgr");
-        return;
-    }
+    InterfacePtr<ITreeViewMgr> manager(held);
     manager->ChangeRoot(true);
     InterfacePtr<ITreeViewController> controller(tree, kTreeViewControllerIID);
     if (!controller) {

@@ -40,6 +40,7 @@ bool inTOVAUIHostHooks::performDTPSave()
 // ---- the publication view ----
 
 #include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
 #include "ui/indesign/inTOVAPublicationViewUtils.h"
 
 void inTOVAUIHostHooks::gotoObjectInPublicationView(const std::vector<dtpObjectDetail>& path)
@@ -74,4 +75,11 @@ void inTOVAUIHostHooks::updateMountedDocuments(const std::set<std::wstring>& obj
 std::wstring inTOVAUIHostHooks::getMountedDocumentName(const std::wstring& objectID)
 {
     return inTOVAPublicationViewUtils::getCachedObjectName(dtpTOVAObjectRef(objectID, std::wstring()));
+}
+
+std::wstring inTOVAUIHostHooks::getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                             const dtpAssetDetail& asset, bool lowResolution)
+{
+    host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+    return logic ? logic->getAssetFile(context, workspace, asset, lowResolution) : std::wstring();
 }

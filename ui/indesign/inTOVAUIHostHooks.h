@@ -49,4 +49,8 @@ public:
     bool showTaskDetailsDialog(int32_t mode, const dtpTaskInfo& task) override;
     std::wstring getTaskDetailComment() override;
     void updateTaskPanelTitle() override;
+
+    // Previews: the asset's local file, through the logic plug-in.
+    std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAssetDetail& asset,
+                              bool lowResolution) override;
 };

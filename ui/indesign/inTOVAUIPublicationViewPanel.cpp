@@ -1,6 +1,7 @@
 // The publication view panel: its minimum size and layout, and the
 // observer that follows the front document, the tree's selection and the
 // variant drop-down, keeping the planned page view and the preview in step.
+#include "host/Database.h"
 #include "host/Documents.h"
 #include "host/FactoryList.h"
 #include "host/Session.h"
@@ -16,6 +17,7 @@
 #include "ui/indesign/IinTOVAPagePreviewData.h"
 #include "ui/indesign/IinTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/inTOVAPanelHelpers.h"
 #include "ui/indesign/inTOVAPublicationViewPanelActionComponent.h"
 #include "ui/indesign/inTOVAPublicationViewUtils.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
@@ -27,6 +29,7 @@
 #include "ui/models/dtpTOVAPlannedPageData.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,11 +55,7 @@ public:
 
     PMPoint ConstrainDimensions(PMPoint wanted) const override
     {
-        if (wanted.x < 206.99999999)
-            wanted.x = 207;
-        if (wanted.y < 229.99999999)
-            wanted.y = 230;
-        return wanted;
+        return inTOVAPanelHelpers::atLeast(wanted, 207, 230);
     }
 
     void Resize(PMPoint dimensions, bool invalidate) override
@@ -149,6 +148,7 @@ public:
         detachFromDoc();
         InterfacePtr<ILayoutUIUtils> layout(QueryUtils<ILayoutUIUtils>());
         fDocument = layout ? layout->GetFrontDocument() : nullptr;
+        fDocumentDB = fDocument ? GetDataBase(fDocument) : nullptr;
         if (fDocument) {
             InterfacePtr<ISubject> workspace(fDocument->GetDocWorkSpace());
             if (!workspace) {
@@ -165,6 +165,14 @@ public:
     {
         if (!fDocument)
             return;
+        // A document closed since leaves nothing to detach from.
+        Session* session = Session::Get();
+        const bool open = session && std::find(session->GetDocuments().begin(), session->GetDocuments().end(),
+                                               fDocumentDB) != session->GetDocuments().end();
+        if (!open) {
+            fDocument = nullptr;
+            return;
+        }
         InterfacePtr<ISubject> workspace(fDocument->GetDocWorkSpace());
         if (!workspace) {
             logSoftwareAssert(DTP_POS, "workspace");
@@ -296,10 +304,8 @@ private:
     bool variantChosen()
     {
         int32_t index = fDropDown.getSelection();
-        // Nothing chosen: the tail below treats it as no variant.
-        if (index < 0)
-            return true;
-        if (static_cast<size_t>(index) >= fEntries.size()) {
+        // Nothing chosen counts as the blank entry: every layer shows.
+        if (index >= 0 && static_cast<size_t>(index) >= fEntries.size()) {
             logMessage(DTP_POS, kLogError, "Variant Selection dropdown index error %d >= %d", index,
                        static_cast<int>(fEntries.size()));
             index = 0;
@@ -309,8 +315,9 @@ private:
             logSoftwareAssert(DTP_POS, "logicDocCmd");
             return false;
         }
-        const std::wstring key =
-            fEntries.empty() ? std::wstring() : fEntries[static_cast<size_t>(index)].fVariant.fVersionObjectID;
+        const std::wstring key = index < 0 || fEntries.empty()
+                                     ? std::wstring()
+                                     : fEntries[static_cast<size_t>(index)].fVariant.fVersionObjectID;
         command->showVersionLayers(key);
         return true;
     }
@@ -342,6 +349,7 @@ private:
     inTOVAWidget fPagesArea{WidgetID(kPagesAreaWidgetID)};
     inTOVAWidget fPlannedPage{WidgetID(kPlannedPageWidgetID)};
     IDocument* fDocument = nullptr;
+    IDataBase* fDocumentDB = nullptr;
     ISubject* fContextSubject = nullptr;
     std::vector<Entry> fEntries;
 };
