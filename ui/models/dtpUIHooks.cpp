@@ -268,3 +268,10 @@ bool inTOVAUICVDialogController::chooseForPlaceData(dtpPlaceData& placeData, con
 {
     return dtpUIHooks::current().chooseForPlaceData(placeData, preselected);
 }
+
+#include "logic/data/dtpObjectDetail.h"
+
+dtpObjectDetail dtpUIHooks::getSelectedPlannedPage()
+{
+    return dtpObjectDetail();
+}

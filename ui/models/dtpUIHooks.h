@@ -87,6 +87,10 @@ public:
     virtual void choosePublication(dtpObjectDetail* below);
     virtual bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
 
+    // The variant dialogs: the planned page selected in the publication
+    // view, an empty detail when none.
+    virtual dtpObjectDetail getSelectedPlannedPage();
+
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
 };
