@@ -256,14 +256,19 @@ private:
 
 class inTOVAUILSTreeViewNodeObserver : public CObserver {
 public:
-    explicit inTOVAUILSTreeViewNodeObserver(Boss* boss) : CObserver(boss), fStroke(wid(kRowStrokeID))
-    {
-        for (const NumberField& field : kRowNumbers)
-            fNumbers.push_back(std::make_unique<inTOVANumberEditWidget>(wid(field.widget)));
-        for (const NumberField& field : kRowColours)
-            fColours.push_back(std::make_unique<inTOVADropDownListWidget>(wid(field.widget)));
-    }
+    explicit inTOVAUILSTreeViewNodeObserver(Boss* boss) : CObserver(boss), fStroke(wid(kRowStrokeID)) { makeWrappers(); }
     void AutoAttach() override
+    {
+        // Detaching destroyed them; a row shown again gets new ones.
+        if (fNumbers.empty())
+            makeWrappers();
+        // Filling the row tells the attached widgets' observers; that is
+        // not an edit.
+        fFilling = true;
+        fill();
+        fFilling = false;
+    }
+    void fill()
     {
         TreeViewNodeObserverIPanelControlDataAdaptor adaptor(this);
         for (auto& number : fNumbers) {
@@ -308,6 +313,8 @@ public:
     }
     void Update(ClassID, ISubject* subject, PMIID, void*) override
     {
+        if (fFilling)
+            return;
         InterfacePtr<IControlView> view(subject, kControlViewIID);
         if (!view) {
             logSoftwareAssert(DTP_POS, "controlView");
@@ -333,9 +340,18 @@ public:
     }
 
 private:
+    void makeWrappers()
+    {
+        for (const NumberField& field : kRowNumbers)
+            fNumbers.push_back(std::make_unique<inTOVANumberEditWidget>(wid(field.widget)));
+        for (const NumberField& field : kRowColours)
+            fColours.push_back(std::make_unique<inTOVADropDownListWidget>(wid(field.widget)));
+    }
+
     std::vector<std::unique_ptr<inTOVANumberEditWidget>> fNumbers;
     std::vector<std::unique_ptr<inTOVADropDownListWidget>> fColours;
     inTOVAWidget fStroke;
+    bool fFilling = false;
 };
 
 class inTOVAUINewLineStyleDialogController : public CDialogController {

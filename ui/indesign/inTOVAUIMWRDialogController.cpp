@@ -134,7 +134,8 @@ CREATE_PMINTERFACE(inTOVAUIMWRTreeViewHierarchyAdaptor, inTOVAUIImpl::kMWRTreeVi
 
 const BossRegistration sClasses[] = {
     {ClassID(inTOVAUIClass::kMWRDialogBoss), "kinTOVAUIMWRDialogBoss", kDialogBoss,
-     {use(kDialogControllerIID, inTOVAUIImpl::kMWRDialogController)}},
+     {use(kDialogControllerIID, inTOVAUIImpl::kMWRDialogController),
+      use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
     {ClassID(inTOVAUIClass::kMWRTreeBoss), "kinTOVAUIMWRTreeBoss", kTreeViewWidgetBoss,
      {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kMWRTreeViewHierarchyAdaptor),
       use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kMWRTreeViewWidgetMgr)}},

@@ -31,6 +31,7 @@ constexpr uint32_t kHeadingID = 0xa7b2c;
 constexpr uint32_t kRowTextID = 0xa7b2a;
 constexpr uint32_t kRowCheckID = 0xa7b2b;
 constexpr uint32_t kSourceListID = 0xa7b2e;
+// The tree of both dialogs.
 constexpr uint32_t kTargetTreeID = 0xa7b2d;
 constexpr uint32_t kSiblingRowType = 0xa7b2d;
 constexpr uint32_t kRowType = 0xa7be0;
@@ -83,10 +84,14 @@ void setOKEnabled(IPMUnknown* dialog, bool enabled)
     ok->Enable(enabled);
 }
 
-// Disables the dialog's OK button until the tree checks a variant.
-void disableOK(const IPMUnknown* controller)
+// Shows the tree the model now holds and disables the dialog's OK button
+// until the tree checks a variant.
+void showTreeDisableOK(const IPMUnknown* controller)
 {
     DialogControllerIPanelControlDataAdaptor adaptor(controller);
+    inTOVATreeViewWidget tree(wid(kTargetTreeID));
+    tree.activate(adaptor);
+    tree.changeRoot(true);
     inTOVAButtonWidget ok(kOKButtonWidgetID);
     ok.activate(adaptor);
     ok.disable();
@@ -122,7 +127,7 @@ public:
                 dtpVariantHierarchyModel::buildTree(plan.fPagePlan.fPlanVariants);
             }
         }
-        disableOK(this);
+        showTreeDisableOK(this);
     }
 };
 
@@ -157,7 +162,7 @@ public:
             first = false;
         }
         sources.select(0, false);
-        disableOK(this);
+        showTreeDisableOK(this);
     }
 };
 
@@ -357,7 +362,7 @@ const ViewResourceRegistration sDialog(kPlugInID, kVariantDialogRsrc,
     {ClassID(inTOVAUIClass::kVariantDialogBoss), wid(0), {0, 0, 410, 330}, "0xa7b00kinTOVAUIVariantDialogTitleKey",
      true, true, 0, {}, {}, {
         {kStaticTextWidgetBoss, wid(kHeadingID), {10, 10, 400, 30}},
-        variantTree(0xa7b2d, {10, 35, 400, 280}),
+        variantTree(kTargetTreeID, {10, 35, 400, 280}),
         okCancel(true, 295),
         okCancel(false, 295),
     }});

@@ -165,7 +165,8 @@ CREATE_PMINTERFACE(inTOVAUIVersionMappingTreeViewNodeObserver, inTOVAUIImpl::kVe
 
 const BossRegistration sClasses[] = {
     {ClassID(inTOVAUIClass::kVersionMappingDialogBoss), "kinTOVAUIVersionMappingDialogBoss", kDialogBoss,
-     {use(kDialogControllerIID, inTOVAUIImpl::kVersionMappingDialogController)}},
+     {use(kDialogControllerIID, inTOVAUIImpl::kVersionMappingDialogController),
+      use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
     {ClassID(inTOVAUIClass::kVersionMappingTreeBoss), "kinTOVAUIVersionMappingTreeBoss", kTreeViewWidgetBoss,
      {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kVersionMappingTreeViewHierarchyAdaptor),
       use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kVersionMappingTreeViewWidgetMgr)}},
