@@ -209,11 +209,15 @@ TEST_F(DBUpdateDialog, WriteBackGoesToTheChosenWorkspaceAndResultsShowInCategori
         EXPECT_NE(body.find(c.written), std::string::npos) << body;
         EXPECT_EQ(body.find(c.notWritten), std::string::npos) << body;
         EXPECT_TRUE(docScript().updates.empty());
-        for (const char* category : {"kinTOVAUIMWRWriteOKKey - ", "kinTOVAUIMWRValueErrorKey - 0",
-                                     "kinTOVAUIMWRAttribErrorKey - 0", "kinTOVAUIMWRValidationErrorKey - 0",
-                                     "kinTOVAUIMWRPermissionErrorKey - 0", "kinTOVAUIMWRSystemErrorKey - "})
-            EXPECT_NE(results.find(category), std::string::npos) << category << "\n" << results;
-        EXPECT_NE(results.find("kinTOVAUIMWRSystemErrorKey - 1"), std::string::npos) << results;
+        // The refused write is the one to an object the server does not know.
+        EXPECT_EQ(results,
+                  "treeview 0xa7be1 [10 10 410 280] shown enabled rows 6 top 0\n"
+                  "  - \"0xa7b00kinTOVAUIMWRWriteOKKey - 1\"\n"
+                  "  . \"0xa7b00kinTOVAUIMWRValueErrorKey - 0\"\n"
+                  "  . \"0xa7b00kinTOVAUIMWRAttribErrorKey - 0\"\n"
+                  "  . \"0xa7b00kinTOVAUIMWRValidationErrorKey - 0\"\n"
+                  "  . \"0xa7b00kinTOVAUIMWRPermissionErrorKey - 0\"\n"
+                  "  - \"0xa7b00kinTOVAUIMWRSystemErrorKey - 1\"\n");
     }
 }
 
