@@ -1,6 +1,7 @@
 // The update and write-back dialog and the write-back result dialog.
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
@@ -193,8 +194,14 @@ TEST_F(DBUpdateDialog, WriteBackGoesToTheChosenWorkspaceAndResultsShowInCategori
         add(fName, L"P-DRILL", L"A-NAME", L"Akku drill");
         add(fImage, L"P-NONE", L"A-NAME", L"Ghost");
         sHttp->reset();
-        std::string results;
-        DialogQueue::QueueDriver(4310, [&](IDialog* dialog) { results = dump(dialog, kResultTree); });
+        add(fName, L"P-DRILL", L"A-FEATURES", L"light");
+        std::string results, written;
+        DialogQueue::QueueDriver(4310, [&](IDialog* dialog) {
+            results = dump(dialog, kResultTree);
+            InterfacePtr<ITreeViewMgr> tree(widget(dialog, kResultTree), kTreeViewMgrIID);
+            tree->ExpandNode(tree->GetRootNode(), true);
+            written = dump(dialog, kResultTree);
+        });
         open(3200, kWriteBackTitle, 1, [&](IDialog* dialog) {
             EXPECT_TRUE(widget(dialog, kWorkspaces)->IsVisible());
             EXPECT_FALSE(widget(dialog, kFilter)->IsVisible());
@@ -212,12 +219,18 @@ TEST_F(DBUpdateDialog, WriteBackGoesToTheChosenWorkspaceAndResultsShowInCategori
         // The refused write is the one to an object the server does not know.
         EXPECT_EQ(results,
                   "treeview 0xa7be1 [10 10 410 280] shown enabled rows 6 top 0\n"
-                  "  - \"0xa7b00kinTOVAUIMWRWriteOKKey - 1\"\n"
+                  "  - \"0xa7b00kinTOVAUIMWRWriteOKKey - 2\"\n"
                   "  . \"0xa7b00kinTOVAUIMWRValueErrorKey - 0\"\n"
                   "  . \"0xa7b00kinTOVAUIMWRAttribErrorKey - 0\"\n"
                   "  . \"0xa7b00kinTOVAUIMWRValidationErrorKey - 0\"\n"
                   "  . \"0xa7b00kinTOVAUIMWRPermissionErrorKey - 0\"\n"
                   "  - \"0xa7b00kinTOVAUIMWRSystemErrorKey - 1\"\n");
+        // Equal codes keep the order the write-back recorded them in.
+        const size_t name = written.find("A-NAME = Akku drill"), features = written.find("A-FEATURES = light");
+        EXPECT_NE(name, std::string::npos) << written;
+        EXPECT_NE(features, std::string::npos) << written;
+        EXPECT_LT(name, features);
+        EXPECT_NE(written.find("P-NONE"), std::string::npos) << written;
     }
 }
 
