@@ -124,13 +124,11 @@ WidgetSpec standInDialog(const char* title)
              {kButtonWidgetBoss, kCancelButtonWidgetID, {300, 260, 370, 285}, "Cancel"}}};
 }
 
-const ViewResourceRegistration sDialogs[] = {
-    {kPlugIn, 2100, standInDialog("Start-up")},
-    {kPlugIn, 2200, standInDialog("Layer versions")},
-    {kPlugIn, 2350, standInDialog("Alert")},
-    {kPlugIn, 4320, standInDialog("Choose")},
-    {kPlugIn, 4321, standInDialog("Choose versions")},
-    {kPlugIn, 4800, standInDialog("Variants")},
+// Registered in every SetUp: the plug-in's own dialogs of these resources
+// register when its objects load, possibly after this file's.
+const std::pair<int32_t, const char*> kStandInDialogs[] = {
+    {2100, "Start-up"}, {2200, "Layer versions"}, {2350, "Alert"},
+    {4320, "Choose"},   {4321, "Choose versions"}, {4800, "Variants"},
 };
 const ViewResourceRegistration sPanelView(kPlugIn, kWatchedPanelRsrc,
                                           {kPanelBoss, WidgetID(kWatchedPanel), {0, 0, 220, 300}, "Diagnostics"});
@@ -231,6 +229,8 @@ void UICoreTest::SetUp()
     fHooksScope = std::make_unique<dtpScopedUIHooks>(fHooks);
     inTOVALogicRegistry::ensureRegistered();
     fPreviousFactory = dtpPageItemFactory::install(&fFactory);
+    for (const auto& [rsrcID, title] : kStandInDialogs)
+        ViewResources::Register({kPlugIn, rsrcID}, standInDialog(title));
     dialogCalls().clear();
     onApply().clear();
     DialogQueue::Clear();

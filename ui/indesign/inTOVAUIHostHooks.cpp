@@ -83,3 +83,8 @@ std::wstring inTOVAUIHostHooks::getAssetFile(const dtpContextID& context, const 
     host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
     return logic ? logic->getAssetFile(context, workspace, asset, lowResolution) : std::wstring();
 }
+
+dtpObjectDetail inTOVAUIHostHooks::getSelectedPlannedPage()
+{
+    return inTOVAPublicationViewUtils::getSelectedPlannedPage();
+}

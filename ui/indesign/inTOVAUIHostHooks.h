@@ -53,4 +53,6 @@ public:
     // Previews: the asset's local file, through the logic plug-in.
     std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAssetDetail& asset,
                               bool lowResolution) override;
+    // The variant dialogs' plan: the publication view's selected planned page.
+    dtpObjectDetail getSelectedPlannedPage() override;
 };

@@ -320,4 +320,10 @@ void dtpUIHooks::clearITSelection() {}
 bool dtpUIHooks::performDTPSave()
 {
     return true;
+
+#include "logic/data/dtpObjectDetail.h"
+
+dtpObjectDetail dtpUIHooks::getSelectedPlannedPage()
+{
+    return dtpObjectDetail();
 }

@@ -91,6 +91,10 @@ public:
     // template folder (TP) with the template name (TN) selected.
     virtual void buildTemplateDropDown();
 
+    // The variant dialogs: the planned page selected in the publication
+    // view, an empty detail when none.
+    virtual dtpObjectDetail getSelectedPlannedPage();
+
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
 
