@@ -1,0 +1,44 @@
+// What the template panel, the frame palette and their dialogs share: the
+// active selection's suite, the front document's data, the names of the
+// template types and the stacking of option rows.
+#pragma once
+
+#include "host/Object.h"
+#include "host/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IinTOVAUISuite;
+class dtpTOVADocDataHolder;
+class inTOVAWidget;
+namespace host {
+class IControlView;
+class IPMUnknown;
+}  // namespace host
+
+namespace inTOVAUITemplateSupport {
+
+// The suite of the active context's selection, or null.
+host::InterfacePtr<IinTOVAUISuite> queryActiveSuite();
+// The front document's data; false (and the data left alone) without a
+// front document or its data.
+bool frontDocumentData(dtpTOVADocDataHolder& data);
+// The key of a template type's name; null for a type that is no template.
+const char* templateTypeKey(int32_t type);
+bool isTemplateType(int32_t type);
+std::wstring translate(const char* key);
+
+bool anyVisible(const std::vector<inTOVAWidget*>& widgets);
+// Moves the active widgets to the top; answers the first active widget's
+// bottom raised to any larger one (0 when none is active).
+host::PMReal moveRowTo(const std::vector<inTOVAWidget*>& widgets, host::PMReal top);
+// The control view of a subject (a widget that notified), or null.
+host::IControlView* changedControlOf(host::IPMUnknown* subject);
+// The control view of the object's own boss (a panel or dialog), no reference taken.
+host::IControlView* ownControlView(const host::IPMUnknown* object);
+// Sets the view's frame bottom when it differs by 1e-8 or more.
+void fitBottom(host::IControlView* view, host::PMReal bottom);
+
+}  // namespace inTOVAUITemplateSupport
