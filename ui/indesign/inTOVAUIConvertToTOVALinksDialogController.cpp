@@ -258,11 +258,7 @@ public:
 private:
     inTOVAUIConvertToTOVALinksDialogController* queryController() const
     {
-        InterfacePtr<IDialogController> controller(this, kDialogControllerIID);
-        auto* own = dynamic_cast<inTOVAUIConvertToTOVALinksDialogController*>(controller.get());
-        if (!own)
-            logSoftwareAssert(DTP_POS, "controller");
-        return own;  // the dialog keeps it
+        return support::ownController<inTOVAUIConvertToTOVALinksDialogController>(this, "queryController");
     }
 };
 
@@ -303,7 +299,7 @@ WidgetSpec dialog()
         label(0xa7b43, rows.at(17, 5, 120)),          number(0xa7b44, rows.at(17, 120, 300)),
         okButton({320, 5, 390, 25}),                  cancelButton({320, 35, 390, 55}),
     };
-    return {ClassID(inTOVAUIClass::kConvertToTOVALinksDialogBoss), WidgetID(), {100, 100, 500, 560},
+    return {ClassID(inTOVAUIClass::kConvertToTOVALinksDialogBoss), WidgetID(), {0, 0, 400, 560},
             "0xa7b00kinTOVAUIConvertToTOVATagsKey", true, true, 0, {}, {}, std::move(widgets)};
 }
 

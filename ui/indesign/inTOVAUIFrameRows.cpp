@@ -68,12 +68,8 @@ bool hasDataSource(const dtpTOVAPageItemDataHolder& data)
 // ---- WidgetRow ----
 
 WidgetRow::WidgetRow(inTOVAWidget* main, inTOVAWidget* second, inTOVAWidget* third)
+    : fWidgets(inTOVAUITemplateSupport::rowWidgets(main, second, third))
 {
-    fWidgets.push_back(main);
-    if (second)
-        fWidgets.push_back(second);
-    if (third)
-        fWidgets.push_back(third);
 }
 
 WidgetRow::~WidgetRow() = default;
@@ -132,14 +128,7 @@ bool WidgetRow::hasVisibleWidget() const
 
 PMReal WidgetRow::moveToTop(PMReal top)
 {
-    PMReal bottom = 0;
-    for (inTOVAWidget* widget : fWidgets) {
-        if (!widget->isActive())
-            continue;
-        widget->moveToTop(top);
-        bottom = std::max(bottom, widget->getBottom());
-    }
-    return bottom;
+    return inTOVAUITemplateSupport::moveRowTo(fWidgets, top);
 }
 
 bool WidgetRow::isMainWidget(IControlView* changed) const

@@ -18,12 +18,8 @@ namespace TOVACTemplate {
 // ---- WidgetRow ----
 
 WidgetRow::WidgetRow(inTOVAWidget* main, inTOVAWidget* second, inTOVAWidget* third)
+    : fWidgets(inTOVAUITemplateSupport::rowWidgets(main, second, third))
 {
-    fWidgets.push_back(main);
-    if (second)
-        fWidgets.push_back(second);
-    if (third)
-        fWidgets.push_back(third);
 }
 
 WidgetRow::~WidgetRow() = default;

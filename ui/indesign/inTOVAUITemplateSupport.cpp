@@ -5,7 +5,9 @@
 #include "host/Strings.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Selection.h"
+#include "host/ui/UIIDs.h"
 #include "host/ui/Widgets.h"
+#include "logic/core/dtpLog.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "ui/indesign/IinTOVAUISuite.h"
@@ -62,6 +64,15 @@ std::wstring translate(const char* key)
     return PMString(key).GetWString();
 }
 
+std::vector<inTOVAWidget*> rowWidgets(inTOVAWidget* main, inTOVAWidget* second, inTOVAWidget* third)
+{
+    std::vector<inTOVAWidget*> widgets{main};
+    for (inTOVAWidget* further : {second, third})
+        if (further)
+            widgets.push_back(further);
+    return widgets;
+}
+
 bool anyVisible(const std::vector<inTOVAWidget*>& widgets)
 {
     for (const inTOVAWidget* widget : widgets)
@@ -109,6 +120,17 @@ void fitBottom(IControlView* view, PMReal bottom)
         return;
     frame.bottom = bottom;
     view->SetFrame(frame);
+}
+
+IPMUnknown* queryDialogController(const IPMUnknown* observer)
+{
+    InterfacePtr<IPMUnknown> controller(observer, kDialogControllerIID);
+    return controller.get();
+}
+
+void reportMissingController(const char* function)
+{
+    logSoftwareAssert(__FILE__, __LINE__, function, "controller");
 }
 
 }  // namespace inTOVAUITemplateSupport

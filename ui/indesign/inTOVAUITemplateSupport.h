@@ -30,6 +30,8 @@ const char* templateTypeKey(int32_t type);
 bool isTemplateType(int32_t type);
 std::wstring translate(const char* key);
 
+// A row's widgets: the main one and the further ones that are not null.
+std::vector<inTOVAWidget*> rowWidgets(inTOVAWidget* main, inTOVAWidget* second, inTOVAWidget* third);
 bool anyVisible(const std::vector<inTOVAWidget*>& widgets);
 // Moves the active widgets to the top; answers the first active widget's
 // bottom raised to any larger one (0 when none is active).
@@ -40,5 +42,19 @@ host::IControlView* changedControlOf(host::IPMUnknown* subject);
 host::IControlView* ownControlView(const host::IPMUnknown* object);
 // Sets the view's frame bottom when it differs by 1e-8 or more.
 void fitBottom(host::IControlView* view, host::PMReal bottom);
+
+// The dialog controller of the observer's own dialog when it is of class
+// C; otherwise the assertion "controller" and null. No reference taken: the
+// dialog keeps its controller.
+host::IPMUnknown* queryDialogController(const host::IPMUnknown* observer);
+void reportMissingController(const char* function);
+template <class C>
+C* ownController(const host::IPMUnknown* observer, const char* function)
+{
+    C* own = dynamic_cast<C*>(queryDialogController(observer));
+    if (!own)
+        reportMissingController(function);
+    return own;
+}
 
 }  // namespace inTOVAUITemplateSupport

@@ -128,11 +128,7 @@ public:
 private:
     inTOVAUITextTagOptionsDialogController* queryController() const
     {
-        InterfacePtr<IDialogController> controller(this, kDialogControllerIID);
-        auto* own = dynamic_cast<inTOVAUITextTagOptionsDialogController*>(controller.get());
-        if (!own)
-            logSoftwareAssert(DTP_POS, "controller");
-        return own;  // the dialog keeps it
+        return support::ownController<inTOVAUITextTagOptionsDialogController>(this, "queryController");
     }
 };
 
@@ -165,7 +161,7 @@ WidgetSpec dialog()
         label(0xa7be6, rows.at(10, 5, 120)),     dropDown(0xa7be7, rows.at(10, 120, 300)),
         okButton({320, 5, 390, 25}),             cancelButton({320, 35, 390, 55}),
     };
-    return {ClassID(inTOVAUIClass::kTextTagOptionsDialogBoss), WidgetID(), {100, 100, 500, 400},
+    return {ClassID(inTOVAUIClass::kTextTagOptionsDialogBoss), WidgetID(), {0, 0, 400, 300},
             "0xa7b00kinTOVATPInsertCondKey", true, true, 0, {}, {}, std::move(widgets)};
 }
 

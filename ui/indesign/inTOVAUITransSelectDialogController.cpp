@@ -169,7 +169,7 @@ const ViewResourceRegistration sDialog(
     0xa7b00, kDialogRsrc,
     {ClassID(inTOVAUIClass::kTransSelectDialogBoss), WidgetID(), {100, 100, 380, 400},
      "0xa7b00kinTOVATransSelectTitleKey", true, true, 0, {}, {},
-     {{ClassID(inTOVAUIClass::kTransSelectTreeBoss), WidgetID(kTreeWidgetID), {10, 10, 270, 250}},
+     {{ClassID(inTOVAUIClass::kTransSelectTreeBoss), WidgetID(kTreeWidgetID), {10, 10, 270, 250}, "", true, true, 1},
       okButton({120, 265, 190, 290}), cancelButton({200, 265, 270, 290})}});
 
 }  // namespace
