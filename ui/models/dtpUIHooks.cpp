@@ -268,3 +268,11 @@ bool inTOVAUICVDialogController::chooseForPlaceData(dtpPlaceData& placeData, con
 {
     return dtpUIHooks::current().chooseForPlaceData(placeData, preselected);
 }
+
+void dtpUIHooks::updateSelectedCount() {}
+void dtpUIHooks::selectAllITItems() {}
+void dtpUIHooks::clearITSelection() {}
+bool dtpUIHooks::performDTPSave()
+{
+    return true;
+}
