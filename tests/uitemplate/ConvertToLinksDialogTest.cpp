@@ -85,8 +85,9 @@ TEST_F(ConvertToLinks, TheSelectionDecidesWhichRowsShow)
             click(dialog, 0x602);
         });
         EXPECT_EQ(seen, c.states) << c.name;
-        if (!c.withSuite)
+        if (!c.withSuite) {
             EXPECT_EQ(bottom, colourBottom + 28) << c.name;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/Builder.h"
 #include "host/Commands.h"
 #include "host/Layout.h"
+#include "host/LayoutCmds.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 
 #include <functional>
@@ -218,8 +219,9 @@ TEST_F(FramePalette, AssetSizeRowsEncodeTheOptionAndKeepTheScaleInRange)
         EXPECT_EQ(stored.getAssetMaxScale(), c.wantMaxScale) << c.name;
         EXPECT_EQ(alertsWith(L"0xa7b00kinTOVATPScaleWarningKey"), c.alerts) << c.name;
         // A value out of range shows as an empty field.
-        if (stored.getAssetSizeValue() < 5)
+        if (stored.getAssetSizeValue() < 5) {
             EXPECT_EQ(text(panel, kAssetScale), L"") << c.name;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/ui/Panels.h"
 #include "host/ui/Selection.h"
 #include "host/ui/UIIDs.h"
+#include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "logic/core/dtpLogWriter.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
@@ -14,6 +15,7 @@
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/model/dtpPageItem.h"
 #include "ui/indesign/IinTOVAUISuite.h"
+#include "ui/indesign/inTOVAUITemplatePanel.h"
 
 using namespace host;
 
@@ -50,6 +52,8 @@ void TemplateUITest::SetUp()
     fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
     DialogQueue::Clear();
     DialogLog::Clear();
+    // Each test is a new application: no panel has shown a type yet.
+    inTOVAUITemplatePanel::lastTemplateTypeShown() = 0;
 }
 
 void TemplateUITest::TearDown()

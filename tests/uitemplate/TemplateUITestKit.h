@@ -8,6 +8,7 @@
 #include "host/Database.h"
 #include "host/Session.h"
 #include "host/ui/Dialogs.h"
+#include "host/ui/Selection.h"
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVAPageFactory.h"
