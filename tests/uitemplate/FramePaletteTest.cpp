@@ -147,9 +147,11 @@ TEST_F(FramePalette, ShownRowsStackFromTheTopAndThePanelGrowsButNeverShrinks)
     const std::string log = logged();
     EXPECT_NE(log.find("Row 1 (0), 5.000000 - 30.000000"), std::string::npos) << log;
 
+    // Fewer rows in a publication template: the panel keeps its height.
+    setTemplateType(db, 6);
     deselectAll();
+    EXPECT_EQ(state(panel, kFitHeight), "-");
     EXPECT_EQ(panel->GetFrame().bottom, top + 21);
-    EXPECT_EQ(state(panel, kKeepWithNext), "-");
 }
 
 TEST_F(FramePalette, SplitChoicesWriteAllThreeCountsInOneUndoableStepWithoutMovingRows)

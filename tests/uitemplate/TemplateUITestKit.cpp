@@ -9,6 +9,7 @@
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "logic/core/dtpLogWriter.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/IinTOVAPageItemData.h"
@@ -33,25 +34,15 @@ bool QuestionPlatform::showOkCancel(const std::wstring& text)
 
 void TemplateUITest::SetUp()
 {
-    LiveServerTest::SetUp();
+    fLogRules = rule("inTOVAUITemplateFramePaletteObserver", "debug") +
+                rule("inTOVAUITextTagOptionsDialogController", "debug") +
+                rule("inTOVAUIConvertToTOVALinksDialogController", "debug") +
+                rule("inTOVAUI::inTOVAUITemplatePanelObserver", "debug");
+    LiveUISessionTest::SetUp();
     fQuestions.fHome = fPlatform.fHome;
+    fQuestions.fWorkspace = fPlatform.fWorkspace;
     fQuestionScope = std::make_unique<dtpScopedPlatformServices>(fQuestions);
     fQuestionStoreScope = std::make_unique<dtpScopedAppDataStore>(fQuestions);
-    startLog(rule("inTOVAUITemplateFramePaletteObserver", "debug") +
-             rule("inTOVAUITextTagOptionsDialogController", "debug") +
-             rule("inTOVAUIConvertToTOVALinksDialogController", "debug") +
-             rule("inTOVAUI::inTOVAUITemplatePanelObserver", "debug"));
-    inTOVALogicRegistry::ensureRegistered();
-    fPreviousFactory = dtpPageItemFactory::install(&fFactory);
-    SessionOptions options;
-    options.processFolder = fRoot;
-    options.homeFolder = fPlatform.fHome;
-    Session::Start(options);
-    Session::Get()->ResetUtils();
-    fHooksScope = std::make_unique<dtpScopedUIHooks>(fHooks);
-    fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
-    DialogQueue::Clear();
-    DialogLog::Clear();
     // Each test is a new application: no panel has shown a type yet.
     inTOVAUITemplatePanel::lastTemplateTypeShown() = 0;
 }
@@ -59,23 +50,18 @@ void TemplateUITest::SetUp()
 void TemplateUITest::TearDown()
 {
     fPanels.clear();
-    if (Session::Get())
-        Session::Stop();
-    fFacadeScope.reset();
-    fHooksScope.reset();
-    dtpPageItemFactory::install(fPreviousFactory);
     fQuestionStoreScope.reset();
     fQuestionScope.reset();
-    LiveServerTest::TearDown();
+    LiveUISessionTest::TearDown();
 }
 
 void TemplateUITest::login()
 {
+    storeVersion(L"V-BASE", L"CTX-EN");
     fQuestions.fWorkspace.fVersionID = L"V-BASE";
     fQuestions.fWorkspace.fContextID = L"CTX-EN";
-    const std::string url = sHttp->baseUrl();
-    // The login takes the password in its stored form.
-    ASSERT_TRUE(fFacade.connect(std::wstring(url.begin(), url.end()), L"demo", base64Encode("demo"), L"", 0, L"", ""));
+    ASSERT_TRUE(LiveUISessionTest::login());
+    ASSERT_EQ(fFacade.getCurrentVersionDetail().fVersionID, L"V-BASE");
 }
 
 IDataBase* TemplateUITest::openTemplate(int32_t type, const std::vector<int>& spreads)

@@ -11,8 +11,7 @@
 #include "host/ui/Selection.h"
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/inTOVAPageFactory.h"
-#include "tests/server/ServerTestSupport.h"
+#include "tests/support/ui/LiveUISession.h"
 #include "ui/indesign/inTOVAUIHostHooks.h"
 #include "ui/models/dtpUIDBFacade.h"
 
@@ -34,7 +33,7 @@ public:
     std::deque<bool> fAnswers;
 };
 
-class TemplateUITest : public servertest::LiveServerTest {
+class TemplateUITest : public uilivetest::LiveUISessionTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -81,12 +80,6 @@ protected:
     QuestionPlatform fQuestions;
     std::unique_ptr<dtpScopedPlatformServices> fQuestionScope;
     std::unique_ptr<dtpScopedAppDataStore> fQuestionStoreScope;
-    inTOVAPageFactory fFactory;
-    dtpPageItemFactory* fPreviousFactory = nullptr;
-    inTOVAUIHostHooks fHooks;
-    std::unique_ptr<dtpScopedUIHooks> fHooksScope;
-    dtpUIDBFacade fFacade;
-    std::unique_ptr<dtpScopedUIDBFacade> fFacadeScope;
     std::vector<host::InterfacePtr<host::IControlView>> fPanels;
 };
 

@@ -43,6 +43,7 @@ protected:
         login();
         db = openTemplate(1);
         const UID frame = AddTextFrame(db, 0, {36, 36, 336, 136});
+        frameRef = UIDRef(db, frame);
         story = StoryOf(db, frame);
         SetStoryText(story, u"Price: abc here");
         selectText(story, 7, 10);
@@ -62,15 +63,21 @@ protected:
         InterfacePtr<ITextModel> model(story);
         return model->GetText(0, model->TotalLength());
     }
-    // The placement data of the tag around the text.
-    dtpPlaceData tagAt(int32_t position) const
+    // The placement data of the first tag in the text.
+    dtpPlaceData tagAt(int32_t) const
     {
         InterfacePtr<IinTOVALogicDocCmd> command(db, db->GetRootUID());
-        int32_t start = 0;
-        return command ? command->getPageItemPlaceData(story, position, position, &start) : dtpPlaceData();
+        InterfacePtr<ITextModel> model(story);
+        for (int32_t position = 0; command && position < model->TotalLength(); ++position) {
+            int32_t start = 0;
+            dtpPlaceData data = command->getPageItemPlaceData(frameRef, position, position, &start);
+            if (data.fWholeObjectTagKind != 2 || !data.fPlaceItems.empty())
+                return data;
+        }
+        return dtpPlaceData();
     }
     IDataBase* db = nullptr;
-    UIDRef story;
+    UIDRef story, frameRef;
 };
 
 TEST_F(TextTagOptions, RepeatShowsTenRowsConditionFourAndTheDialogFitsThem)

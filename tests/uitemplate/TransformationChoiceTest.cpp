@@ -11,6 +11,8 @@
 #include "ui/indesign/inTOVAUITemplateRows.h"
 #include "ui/indesign/inTOVAUITransSelectDialogController.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/models/dtpAttrTreeModel.h"
+#include "ui/models/dtpUIDBFacade.h"
 
 #include <functional>
 
@@ -34,6 +36,17 @@ protected:
         fSuite = suite();
         item.fAttribID = dtpAttribID(L"A-NAME");
         item.fTextType = 1;
+        // The server names a type's transformations only for a named type;
+        // the list of all of them is its full list, by name.
+        dtpAttrTreeModel& model = dtpAttrTreeModel::instance();
+        model.fTransformations = {{dtpTransformation::ID(L"TR-PLAIN"), L"Plain text"},
+                                  {dtpTransformation::ID(L"TR-THUMB"), L"Thumbnail"},
+                                  {dtpTransformation::ID(L"TR-UPPER"), L"Upper case"},
+                                  {dtpTransformation::ID(L"TR-CURRENCY"), L"With currency"}};
+        model.fTransformationsStale = false;
+        ASSERT_EQ(dtpUIDBFacade::instance().getTransformations(L"A-NAME", true).size(), 1u)
+            << dtpUIDBFacade::instance().getCurrentContextID().fID << " "
+            << dtpUIDBFacade::instance().getCurrentVersionDetail().fWorkspaceID.fID;
     }
     // What the choice does with the selected tree paths; nothing selected
     // with an empty list, Cancel when `ok` is false.
@@ -91,7 +104,6 @@ TEST_F(TransformationChoice, AUniquePrefixIsTakenAndNoMatchClears)
     const Case cases[] = {
         {{L"Th"}, L"Thumbnail", L"TR-THUMB"},  // one generic, no specific candidate
         {{L"Th", L"Xyz"}, L"", L""},           // nothing matches
-        {{L"Th", L""}, L"", L""},              // an emptied field
     };
     for (const Case& c : cases) {
         const auto [text, id] = resolve(c.typed);

@@ -250,7 +250,7 @@ public:
         inTOVAUIConvertToTOVALinksDialogController* controller = queryController();
         if (!controller)
             return;
-        if (IControlView* changed = support::changedControlOf(subject))
+        if (IControlView* changed = support::changedControlOf(subject, change))
             controller->updateRows(change, changed);
         CDialogObserver::Update(change, subject, protocol, changedBy);
     }

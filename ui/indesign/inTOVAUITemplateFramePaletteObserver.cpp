@@ -69,7 +69,7 @@ void inTOVAUITemplateFramePaletteObserver::Update(ClassID change, ISubject* subj
 {
     if (protocol == kSelectionProtocol || protocol == kActiveContextIID)
         ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
-    else
+    else if (change != kStringListChangedMessage)  // a list refilled by a row, not the user
         HandleSelectionUpdate(change, subject, protocol, changedBy);
 }
 

@@ -88,7 +88,7 @@ void inTOVAUITemplatePanelObserver::AutoAttach()
     ObserverIPanelControlDataAdaptor adaptor(this);
     for (WidgetRow* row : fRows)
         row->attach(adaptor);
-    fSearch.attachObserver(adaptor, PMIID(1579));
+    fSearch.attach(adaptor);  // the protocol its presses are told on
     fTemplateType.activate(adaptor);
     fAttached = true;
     HandleSelectionUpdate(ClassID(), nullptr, PMIID(), nullptr);
@@ -104,7 +104,7 @@ void inTOVAUITemplatePanelObserver::AutoDetach()
     fAttached = false;
     for (WidgetRow* row : fRows)
         row->detach(adaptor);
-    fSearch.detachObserver(adaptor, fSearch.getObservedProtocol());
+    fSearch.detach(adaptor);
     fTemplateType.deactivate();
     stopObserving(&DbConnectionChange);
     stopObserving(&DbTemplateTypeChange);
@@ -115,7 +115,7 @@ void inTOVAUITemplatePanelObserver::Update(ClassID change, ISubject* subject, PM
 {
     if (protocol == kSelectionProtocol || protocol == kActiveContextIID)
         ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
-    else
+    else if (change != kStringListChangedMessage)  // a list refilled by a row, not the user
         HandleSelectionUpdate(change, subject, protocol, changedBy);
 }
 

@@ -90,7 +90,7 @@ private:
     TOVACTemplate::ROStyleRow fLastEvenLineStyle;
     TOVACTemplate::RODataFilterRow fNodeFilter;
     std::vector<TOVACTemplate::WidgetRow*> fRows;
-    inTOVAWidget fSearch;
+    inTOVAButtonWidget fSearch;
     inTOVATextWidget fTemplateType;
     bool fAttached = false;
     int32_t fIgnore = 0;

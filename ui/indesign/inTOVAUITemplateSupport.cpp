@@ -97,9 +97,9 @@ PMReal moveRowTo(const std::vector<inTOVAWidget*>& widgets, PMReal top)
     return bottom;
 }
 
-IControlView* changedControlOf(IPMUnknown* subject)
+IControlView* changedControlOf(IPMUnknown* subject, ClassID change)
 {
-    if (!subject)
+    if (!subject || change == kStringListChangedMessage)
         return nullptr;
     InterfacePtr<IControlView> view(subject, kControlViewIID);
     return view.get();  // the widget keeps it

@@ -36,8 +36,10 @@ bool anyVisible(const std::vector<inTOVAWidget*>& widgets);
 // Moves the active widgets to the top; answers the first active widget's
 // bottom raised to any larger one (0 when none is active).
 host::PMReal moveRowTo(const std::vector<inTOVAWidget*>& widgets, host::PMReal top);
-// The control view of a subject (a widget that notified), or null.
-host::IControlView* changedControlOf(host::IPMUnknown* subject);
+// The control view of a subject (a widget that notified), or null; null
+// too when a list only had its entries replaced, which the screens do
+// themselves while they load.
+host::IControlView* changedControlOf(host::IPMUnknown* subject, host::ClassID change = host::ClassID());
 // The control view of the object's own boss (a panel or dialog), no reference taken.
 host::IControlView* ownControlView(const host::IPMUnknown* object);
 // Sets the view's frame bottom when it differs by 1e-8 or more.

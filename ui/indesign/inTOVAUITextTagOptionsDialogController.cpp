@@ -110,7 +110,7 @@ public:
     }
     void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override
     {
-        if (support::changedControlOf(subject)) {
+        if (support::changedControlOf(subject, change)) {
             if (inTOVAUITextTagOptionsDialogController* controller = queryController()) {
                 // Every shown row writes, then every shown row follows the data.
                 dtpPlaceData& data = controller->placeData();

@@ -1,6 +1,7 @@
 #include "ui/indesign/inTOVAUITransSelectDialogController.h"
 
 #include "host/FactoryList.h"
+#include "host/Subject.h"
 #include "host/ui/Resources.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/Widgets.h"
@@ -153,7 +154,9 @@ InterfaceEntry use(PMIID iid, uint32_t impl)
 
 const BossRegistration sClasses[] = {
     {ClassID(inTOVAUIClass::kTransSelectDialogBoss), "kinTOVAUITransSelectDialogBoss", kDialogBoss,
-     {use(kDialogControllerIID, inTOVAUIImpl::kTransSelectDialogController)}},
+     // The plug-in's dialog observer runs OK and Cancel.
+     {use(kDialogControllerIID, inTOVAUIImpl::kTransSelectDialogController),
+      use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
     {ClassID(inTOVAUIClass::kTransSelectTreeBoss), "kinTOVAUITransSelectTreeBoss", kTreeViewWidgetBoss,
      {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTransSelectTreeViewHierarchyAdaptor),
       use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTransSelectTreeViewWidgetMgr)}},
