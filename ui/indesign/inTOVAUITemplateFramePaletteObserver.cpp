@@ -25,7 +25,7 @@ constexpr const char* kCategory = "inTOVAUITemplateFramePaletteObserver";
 }
 
 inTOVAUITemplateFramePaletteObserver::inTOVAUITemplateFramePaletteObserver(Boss* boss)
-    : ActiveSelectionObserver(boss), fTemplateType(WidgetID(0xa7be0))
+    : inTOVAUIWidgetSelectionObserver(boss), fTemplateType(WidgetID(0xa7be0))
 {
     buildRows();
 }
@@ -50,7 +50,7 @@ void inTOVAUITemplateFramePaletteObserver::AutoAttach()
     observe(&DbConnectionChange);
     update(&DbConnectionChange);
     observe(&DbTemplateTypeChange);
-    ActiveSelectionObserver::AutoAttach();
+    inTOVAUIWidgetSelectionObserver::AutoAttach();
     HandleSelectionUpdate(ClassID(), nullptr, PMIID(), nullptr);
 }
 
@@ -62,15 +62,7 @@ void inTOVAUITemplateFramePaletteObserver::AutoDetach()
     fTemplateType.deactivate();
     stopObserving(&DbConnectionChange);
     stopObserving(&DbTemplateTypeChange);
-    ActiveSelectionObserver::AutoDetach();
-}
-
-void inTOVAUITemplateFramePaletteObserver::Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy)
-{
-    if (protocol == kSelectionProtocol || protocol == kActiveContextIID)
-        ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
-    else if (change != kStringListChangedMessage)  // a list refilled by a row, not the user
-        HandleSelectionUpdate(change, subject, protocol, changedBy);
+    inTOVAUIWidgetSelectionObserver::AutoDetach();
 }
 
 void inTOVAUITemplateFramePaletteObserver::showTemplateType(FrameRowContext& context)

@@ -3,21 +3,19 @@
 // a row is stored into the selected frames' data and applied at once.
 #pragma once
 
-#include "host/ui/Selection.h"
+#include "ui/indesign/inTOVAUIWidgetSelectionObserver.h"
 #include "logic/core/Observer.h"
 #include "ui/indesign/inTOVAUIFrameRows.h"
 
 #include <vector>
 
-class inTOVAUITemplateFramePaletteObserver : public host::ActiveSelectionObserver, public Observer {
+class inTOVAUITemplateFramePaletteObserver : public inTOVAUIWidgetSelectionObserver, public Observer {
 public:
     explicit inTOVAUITemplateFramePaletteObserver(host::Boss* boss);
     ~inTOVAUITemplateFramePaletteObserver() override;
 
     void AutoAttach() override;
     void AutoDetach() override;
-    // Widget changes reach the selection update too.
-    void Update(host::ClassID change, host::ISubject* subject, host::PMIID protocol, void* changedBy) override;
     void HandleSelectionUpdate(host::ClassID change, host::ISubject* subject, host::PMIID protocol,
                                void* changedBy) override;
     void update(Subject* subject) override;

@@ -53,7 +53,7 @@ std::unique_ptr<dtpRef> tagFor(const dtpPlaceData& data)
 }  // namespace
 
 inTOVAUITemplatePanelObserver::inTOVAUITemplatePanelObserver(Boss* boss)
-    : ActiveSelectionObserver(boss),
+    : inTOVAUIWidgetSelectionObserver(boss),
       fAttributeTree(kAttributeTree),
       fSeparator(0xa7b34),
       fContext(0xa7b38, 0xa7b37),
@@ -94,7 +94,7 @@ void inTOVAUITemplatePanelObserver::AutoAttach()
     HandleSelectionUpdate(ClassID(), nullptr, PMIID(), nullptr);
     observe(&DbConnectionChange);
     observe(&DbTemplateTypeChange);
-    ActiveSelectionObserver::AutoAttach();
+    inTOVAUIWidgetSelectionObserver::AutoAttach();
 }
 
 void inTOVAUITemplatePanelObserver::AutoDetach()
@@ -108,15 +108,7 @@ void inTOVAUITemplatePanelObserver::AutoDetach()
     fTemplateType.deactivate();
     stopObserving(&DbConnectionChange);
     stopObserving(&DbTemplateTypeChange);
-    ActiveSelectionObserver::AutoDetach();
-}
-
-void inTOVAUITemplatePanelObserver::Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy)
-{
-    if (protocol == kSelectionProtocol || protocol == kActiveContextIID)
-        ActiveSelectionObserver::Update(change, subject, protocol, changedBy);
-    else if (change != kStringListChangedMessage)  // a list refilled by a row, not the user
-        HandleSelectionUpdate(change, subject, protocol, changedBy);
+    inTOVAUIWidgetSelectionObserver::AutoDetach();
 }
 
 void inTOVAUITemplatePanelObserver::update(Subject* subject)

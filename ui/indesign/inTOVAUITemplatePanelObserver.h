@@ -4,7 +4,7 @@
 // the attribute and the reference source, and the panel's control view.
 #pragma once
 
-#include "host/ui/Selection.h"
+#include "ui/indesign/inTOVAUIWidgetSelectionObserver.h"
 #include "host/ui/Widgets.h"
 #include "logic/core/Observer.h"
 #include "ui/indesign/inTOVAAttribTreeWidget.h"
@@ -49,15 +49,13 @@ private:
 
 }  // namespace TOVACTemplate
 
-class inTOVAUITemplatePanelObserver : public host::ActiveSelectionObserver, public Observer {
+class inTOVAUITemplatePanelObserver : public inTOVAUIWidgetSelectionObserver, public Observer {
 public:
     explicit inTOVAUITemplatePanelObserver(host::Boss* boss);
     ~inTOVAUITemplatePanelObserver() override;
 
     void AutoAttach() override;
     void AutoDetach() override;
-    // Widget changes reach the selection update too.
-    void Update(host::ClassID change, host::ISubject* subject, host::PMIID protocol, void* changedBy) override;
     void HandleSelectionUpdate(host::ClassID change, host::ISubject* subject, host::PMIID protocol,
                                void* changedBy) override;
     void update(Subject* subject) override;
