@@ -291,3 +291,46 @@ enum : uint32_t {
     kVariantRowBoss,
 };
 }  // namespace inTOVAUIClass
+
+// Template panel, frame palette, text tag options, transformation choice
+// and convert-to-links: implementations, classes, panels and resources.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kTemplateFramePaletteObserver = 0xa7b11,
+    kTemplatePanelObserver = 0xa7b1f,
+    kTemplatePanelControlView = 0xa7b20,
+    kTemplatePanelActionComponent = 0xa7b21,
+    kTextTagOptionsDialogController = 0xa7b34,
+    kConvertToTOVALinksDialogController = 0xa7b43,
+    kConvertToTOVALinksDialogObserver = 0xa7b44,
+    kTransSelectDialogController = 0xa7b47,
+    kTextTagOptionsDialogObserver = 0xa7b5b,
+    kTransSelectTreeViewWidgetMgr = 0xa7b74,
+    kTransSelectTreeViewHierarchyAdaptor = 0xa7b75,
+};
+}  // namespace inTOVAUIImpl
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kTemplateFramePaletteBoss = 0xa7c60,
+    kTemplatePanelBoss = 0xa7c61,
+    kTextTagOptionsDialogBoss = 0xa7c62,
+    kTransSelectDialogBoss = 0xa7c63,
+    kTransSelectTreeBoss = 0xa7c64,
+    kConvertToTOVALinksDialogBoss = 0xa7c65,
+};
+}  // namespace inTOVAUIClass
+namespace inTOVAUITemplateIDs {
+enum : uint32_t {
+    // Panel widget IDs.
+    kFramePalettePanelID = 0xa7c70,
+    kTemplatePanelID = 0xa7c71,
+};
+enum : int32_t {
+    kFramePaletteRsrc = 3320,
+    kTemplatePanelRsrc = 3330,
+    kTextTagOptionsDialogRsrc = 3180,
+    kTransSelectDialogRsrc = 2400,
+    kTransSelectRowRsrc = 2401,
+    kConvertToTOVALinksDialogRsrc = 4730,
+};
+}  // namespace inTOVAUITemplateIDs

@@ -1,0 +1,193 @@
+// The template panel: its menu's template types, the rows that edit the
+// tag at the text cursor (written back at once) or, outside a tag, the
+// attribute tree's own placement record, its layout and least size.
+#include "tests/uitemplate/TemplateUITestKit.h"
+
+#include "host/Builder.h"
+#include "host/Commands.h"
+#include "host/FactoryList.h"
+#include "host/text/Text.h"
+#include "host/ui/Actions.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UITest.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
+#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/indesign/IinTOVAPlaceData.h"
+#include "logic/tags/dtpCondRef.h"
+#include "ui/indesign/inTOVAUIImplIDs.h"
+#include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
+#include "ui/indesign/inTOVAUITemplatePanelObserver.h"
+
+using namespace host;
+using namespace templatetest;
+
+namespace {
+
+constexpr uint32_t kPanelID = inTOVAUITemplateIDs::kTemplatePanelID;
+constexpr const char* kMenu = "TemplatePanelMenu";
+enum : uint32_t {
+    kTree = 0xa7b33,
+    kDeleteBefore = 0xa7b2a,
+    kDefaultText = 0xa7b2e,
+    kCondition = 0xa7b36,
+    kTypeText = 0xa7be8,
+};
+
+// Until the attribute tree view's own class is there, an empty tree with
+// the logic plug-in's placement record stands in for it.
+class EmptyTreeAdaptor : public inTOVAUIIntNodeHierarchyAdaptor {
+public:
+    explicit EmptyTreeAdaptor(Boss* boss) : inTOVAUIIntNodeHierarchyAdaptor(boss) {}
+    int32_t getNodeType() const override { return 9770; }
+    size_t getNumChildren(const dtpIntPath&) const override { return 0; }
+};
+class EmptyTreeWidgetMgr : public CTreeViewWidgetMgr {
+public:
+    explicit EmptyTreeWidgetMgr(Boss* boss) : CTreeViewWidgetMgr(boss) {}
+    IControlView* CreateWidgetForNode(const NodeID&) const override { return nullptr; }
+    WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(); }
+};
+CREATE_PMINTERFACE(EmptyTreeAdaptor, 0xb9770);
+CREATE_PMINTERFACE(EmptyTreeWidgetMgr, 0xb9771);
+
+void ensureAttributeTreeClass()
+{
+    const ClassID tree(inTOVAUIClass::kAttribTreeBoss);
+    if (BossTable::instance().isDefined(tree))
+        return;
+    BossTable::instance().define(tree, "kAttribTreeStandInBoss", kTreeViewWidgetBoss,
+                                 {{kTreeViewHierarchyAdapterIID, ImplementationID(0xb9770)},
+                                  {kTreeViewWidgetMgrIID, ImplementationID(0xb9771)},
+                                  {IinTOVAPlaceData::kDefaultIID, ImplementationID(0xa7a05)}});
+}
+
+class TemplatePanel : public TemplateUITest {
+protected:
+    void SetUp() override
+    {
+        TemplateUITest::SetUp();
+        ensureAttributeTreeClass();
+        login();
+    }
+    // A product template whose story holds a condition tag around "abc".
+    void makeTaggedStory()
+    {
+        db = openTemplate(1);
+        const UID frame = AddTextFrame(db, 0, {36, 36, 336, 136});
+        frameRef = UIDRef(db, frame);
+        story = StoryOf(db, frame);
+        SetStoryText(story, u"Price: abc here");
+        InterfacePtr<IinTOVALogicCmd> logic(QueryUtils<IinTOVALogicCmd>());
+        dtpPlaceData condition;
+        condition.fWholeObjectTagKind = 1;
+        ASSERT_TRUE(logic->createTag(frameRef, 7, 10, 1, dtpCondRef(condition)));
+        CmdUtils::ClearUndoHistory(db);
+    }
+    // The placement data of the first tag in the text.
+    dtpPlaceData tagAt(int32_t) const
+    {
+        InterfacePtr<IinTOVALogicDocCmd> command(db, db->GetRootUID());
+        InterfacePtr<ITextModel> model(story);
+        for (int32_t position = 0; command && position < model->TotalLength(); ++position) {
+            int32_t start = 0;
+            dtpPlaceData data = command->getPageItemPlaceData(frameRef, position, position, &start);
+            if (data.fWholeObjectTagKind != 2)
+                return data;
+        }
+        return dtpPlaceData();
+    }
+    inTOVAUITemplatePanelObserver* observer(IControlView* panel) const
+    {
+        InterfacePtr<IObserver> found(panel, IObserver::kDefaultIID);
+        return dynamic_cast<inTOVAUITemplatePanelObserver*>(found.get());
+    }
+    IDataBase* db = nullptr;
+    UIDRef story, frameRef;
+};
+
+TEST_F(TemplatePanel, ChangingATemplateTypeAsksFirstUnlessTheDocumentIsNone)
+{
+    struct Case {
+        int32_t from;
+        uint32_t action;
+        std::deque<bool> answers;
+        int32_t to;
+        size_t questions;
+    };
+    const Case cases[] = {
+        {1, 0xa7b6f, {false}, 1, 1},  // Cancel keeps the product template
+        {1, 0xa7b6f, {true}, 4, 1},
+        {0, 0xa7b6e, {}, 6, 0},       // no template yet: switched silently
+        {7, 0xa7b71, {}, 7, 0},       // the current type again: nothing
+    };
+    for (const Case& c : cases) {
+        IDataBase* doc = openTemplate(c.from);
+        platform().fQuestions.clear();
+        platform().fAnswers = c.answers;
+        EXPECT_TRUE(UIMenus::Choose(kMenu, ActionID(c.action))) << c.from;
+        EXPECT_EQ(templateType(doc), c.to) << c.from;
+        EXPECT_EQ(platform().fQuestions.size(), c.questions) << c.from;
+    }
+    const std::string menu = UIMenus::Dump(kMenu);
+    EXPECT_NE(menu.find("0xa7b71 3"), std::string::npos) << menu;  // ticked price template
+}
+
+TEST_F(TemplatePanel, AnEditInsideATagRewritesItAsOneStepAndCountsOffItsNotices)
+{
+    makeTaggedStory();
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectText(story, 9, 9);
+    ASSERT_EQ(state(panel, kCondition), "e");
+    ASSERT_EQ(state(panel, kDefaultText), "e");
+
+    ASSERT_FALSE(tagAt(9).fConditionFlag);
+    ASSERT_FALSE(CmdUtils::CanUndo(db));
+    setChecked(panel, kCondition, true);
+    // The caret went back into the tag; the notices the rewrite causes are
+    // counted off (this host sends one for the caret only).
+    EXPECT_LE(observer(panel)->ignoredNotifications(), 1);
+    EXPECT_TRUE(CmdUtils::CanUndo(db));
+}
+
+TEST_F(TemplatePanel, OutsideATagOnlyTheTreesPlacementRecordChanges)
+{
+    makeTaggedStory();
+    IControlView* panel = showPanel(kPanelID);
+    selectText(story, 2, 2);
+    typeText(panel, kDefaultText, L"none");
+    InterfacePtr<IinTOVAPlaceData> record(find(panel, kTree), IinTOVAPlaceData::kDefaultIID);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getPlaceData().fDefaultText, L"none");
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
+    EXPECT_EQ(tagAt(9).fDefaultText, L"");
+}
+
+TEST_F(TemplatePanel, TheTreeTakesUpTheRemainingHeightAndThePanelKeepsItsLeastSize)
+{
+    makeTaggedStory();
+    IControlView* panel = showPanel(kPanelID);
+    selectText(story, 2, 2);
+    // The rows fill the panel to 21 points above its bottom, the tree
+    // taking what they do not need.
+    PMReal lowest = 0;
+    for (uint32_t widget : {0xa7b30u, 0xa7b32u, 0xa7b48u, uint32_t(kDefaultText)})
+        lowest = std::max(lowest, frame(panel, widget).bottom);
+    EXPECT_EQ(lowest + 5 + 21, panel->GetFrame().bottom);
+    EXPECT_GT(frame(panel, kTree).Height(), 60);
+
+    EXPECT_EQ(panel->ConstrainDimensions({150, 150}), (PMPoint{207, 244}));
+    EXPECT_EQ(panel->ConstrainDimensions({300, 500}), (PMPoint{300, 500}));
+}
+
+TEST_F(TemplatePanel, AnOrdinaryDocumentHidesEveryRow)
+{
+    db = openTemplate(0);
+    IControlView* panel = showPanel(kPanelID);
+    EXPECT_EQ(state(panel, kTree), "-");
+    EXPECT_EQ(state(panel, kDefaultText), "-");
+    EXPECT_EQ(state(panel, 0xa7be5), "d");
+    EXPECT_EQ(text(panel, kTypeText), L"");
+}
+
+}  // namespace
