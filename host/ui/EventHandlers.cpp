@@ -1,4 +1,5 @@
 #include "host/FactoryList.h"
+#include "host/ui/EditBoxAttributes.h"
 #include "host/ui/Events.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIImpl.h"
@@ -53,6 +54,8 @@ public:
     bool LButtonDn(IEvent*) override { return true; }
     bool KeyDown(IEvent* e) override {
         if (!enabled(this)) return true;
+        InterfacePtr<IEditBoxAttributes> attributes(this, kEditBoxAttributesIID);
+        if (attributes && attributes->GetReadOnly()) return true;
         InterfacePtr<ITextControlData> data(this, kTextControlDataIID);
         if (!data) return false;
         WideString text = data->GetString().GetWideString();

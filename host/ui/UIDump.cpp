@@ -1,3 +1,4 @@
+#include "host/ui/EditBoxAttributes.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
@@ -43,6 +44,11 @@ std::string rowTexts(const IControlView* row) {
 
 std::string value(const IControlView* w) {
     if (WidgetUtils::IsKind(w, kPasswordEditBoxWidgetBoss)) return quoted(text(w).empty() ? "" : "***");
+    InterfacePtr<IEditBoxAttributes> attributes(w, kEditBoxAttributesIID);
+    if (attributes && attributes->GetReadOnly()) {
+        InterfacePtr<ITextControlData> shown(w, kTextControlDataIID);
+        return quoted(shown ? shown->GetString().GetUTF8String() : std::string()) + " read-only";
+    }
     InterfacePtr<ITriStateControlData> tri(w, kTriStateControlDataIID);
     if (tri) {
         static const char* kStates[] = {"[ ]", "[-]", "[x]"};

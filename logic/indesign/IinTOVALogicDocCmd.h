@@ -121,4 +121,10 @@ public:
     // Places every place item; with ownSequence each drop is its own undo step.
     virtual bool performDrop(dtpDocument& document, dtpPlaceData& placeData, bool ownSequence,
                              const std::wstring& text) = 0;
+    // The (attribute ID, transformation ID) pairs of the text tags whose
+    // transformation the server does not know for their attribute; and
+    // the removal of the transformation from every tag of such a pair,
+    // true when every page item took it.
+    virtual void getInvalidTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs) = 0;
+    virtual bool removeTransformations(const std::set<std::pair<std::wstring, std::wstring>>& pairs) = 0;
 };

@@ -494,4 +494,17 @@ void inTOVALogicDocCmd::importNotes()
         document->importNotes();
 }
 
+void inTOVALogicDocCmd::getInvalidTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs)
+{
+    if (std::unique_ptr<dtpDocument> document = wrapDocument())
+        document->collectTransformations(pairs);
+}
+
+bool inTOVALogicDocCmd::removeTransformations(const std::set<std::pair<std::wstring, std::wstring>>& pairs)
+{
+    auto sequence = openSequence(kGeneralCmd, false);
+    std::unique_ptr<dtpDocument> document = wrapDocument();
+    return document && document->removeTagAttributes(pairs);
+}
+
 CREATE_PMINTERFACE(inTOVALogicDocCmd, 0xA7A0C);

@@ -84,6 +84,8 @@ public:
     void importNotes() override;
     bool performDrop(dtpDocument& document, dtpPlaceData& placeData, bool ownSequence,
                              const std::wstring& text) override;
+    void getInvalidTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs) override;
+    bool removeTransformations(const std::set<std::pair<std::wstring, std::wstring>>& pairs) override;
 
 private:
     // The model document over this boss's document; null, after a software

@@ -99,3 +99,67 @@ enum : int32_t {
     kConvertToTOVALinksDialogRsrc = 4730,
 };
 }  // namespace inTOVAUITemplateIDs
+
+// The dialogs of connecting, choosing, searching, saving to the server, the
+// task filter and detail, preferences, alerts and links.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kConnectDBDialogController = 0xa7b01,
+    kConnectDBDialogObserver = 0xa7b02,
+    kTypeaheadSearchDialogControlView = 0xa7b03,
+    kSearchResultController = 0xa7b33,
+    kSaveDocToDBDialogController = 0xa7b3b,
+    kPreferencesDialogController = 0xa7b3d,
+    kPreferencesDialogObserver = 0xa7b3e,
+    kTaskDetailTreeViewWidgetMgr = 0xa7b64,
+    kTaskDetailTreeViewHierarchyAdapter = 0xa7b65,
+    kTaskDetailDialogController = 0xa7b66,
+    kTaskDetailTreeViewNodeObserver = 0xa7b67,
+    kTaskDetailDialogObserver = 0xa7b68,
+    kSaveDocToDBDialogObserver = 0xa7b69,
+    kCVDialogController = 0xa7b6a,
+    kCVDialogObserver = 0xa7b6b,
+    kAlertDialogController = 0xa7b70,
+    kAlertDialogObserver = 0xa7b71,
+    kSRTreeViewWidgetMgr = 0xa7b72,
+    kSRTreeViewHierarchyAdaptor = 0xa7b73,
+    kTaskDetailDialogControlView = 0xa7b79,
+    kTaskFilterDialogController = 0xa7b7e,
+    kTaskFilterTreeViewWidgetMgr = 0xa7b7f,
+    kTaskFilterTreeViewHierarchyAdaptor = 0xa7b80,
+    kTaskFilterTreeViewNodeObserver = 0xa7b81,
+    kURLDialogController = 0xa7b8a,
+    kPagePlanStateComposite = 0xa7b92,
+    kITDialogController = 0xa7b95,
+    kITComposite = 0xa7b97,
+    kTypeaheadSearchDialogController = 0xa7b98,
+    kTypeaheadSearchPathTreeViewWidgetMgr = 0xa7b9e,
+    kTypeaheadSearchPathTreeViewHierarchyAdaptor = 0xa7b9f,
+};
+}  // namespace inTOVAUIImpl
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kConnectDBDialogBoss = 0xa7d80,
+    kCVDialogBoss = 0xa7d81,
+    kCVPublicationTreeBoss = 0xa7d82,
+    kCVPublicationTreeRowBoss = 0xa7d83,
+    kSaveDocToDBDialogBoss = 0xa7d84,
+    kSaveDocStructureTreeBoss = 0xa7d85,
+    kPagePlanStateTreeBoss = 0xa7d86,
+    kPagePlanStateRowBoss = 0xa7d87,
+    kTaskFilterDialogBoss = 0xa7d88,
+    kTaskFilterTreeBoss = 0xa7d89,
+    kTaskFilterRowBoss = 0xa7d8a,
+    kTaskDetailDialogBoss = 0xa7d8b,
+    kTaskDetailTreeBoss = 0xa7d8c,
+    kTaskDetailRowBoss = 0xa7d8d,
+    kPreferencesDialogBoss = 0xa7d8e,
+    kAlertDialogBoss = 0xa7d8f,
+    kURLDialogBoss = 0xa7d90,
+    kSearchResultDialogBoss = 0xa7d91,
+    kSearchResultTreeBoss = 0xa7d92,
+    kTypeaheadPathTreeBoss = 0xa7d93,
+    kITRowBoss = 0xa7d94,
+    kTaskDetailTargetTreeBoss = 0xa7d95,
+};
+}  // namespace inTOVAUIClass

@@ -26,6 +26,8 @@
 #include "ui/indesign/inTOVAUIHostHooks.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/models/dtpPublicationTreeController.h"
+#include "ui/models/dtpPublicationTreeModel.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
 #include "ui/models/indtpUIDBInterface.h"
@@ -185,6 +187,14 @@ void inTOVAUIHostHooks::verifyPlansForPublication(const dtpObjectDetail& publica
 
 void inTOVAUIHostHooks::chooseContextVersion()
 {
+    // The dialog's own model finds the current version, so its scope is open while the path is sought.
+    dtpIntPath path;
+    {
+        dtpPublicationTreeDialogScope finding(1, dtpIntPath(), nullptr);
+        path = dtpPublicationTreeController::instance().getPathToVersion(
+            dtpUIDBFacade::instance().getCurrentVersionDetail().fVersionID);
+    }
+    dtpPublicationTreeDialogScope scope(1, path, nullptr);
     runChooseDialog(kChoosePlanDialog, "0xa7b00kinTOVAUICVChangeDialogTitleKey", {});
 }
 
@@ -194,6 +204,9 @@ bool inTOVAUIHostHooks::choosePlan(const dtpTOVAObjectRef& publication, dtpPageP
     inTOVAUIChooseState state;
     state.fPlanState = &planState;
     state.fBelow = &publication;
+    dtpIntPath path = dtpPublicationTreeController::instance().getPathToObject(publication);
+    dtpPublicationTreeController::instance().toVisiblePaths(path, dtpPublicationTreeController::kPanelMode);
+    const auto scope = dtpPublicationTreeDialogScope::openForPlanChoice(path, &planState);
     runChooseDialog(kChoosePlanDialog, "0xa7b00kinTOVAUICVChoosePlanDialogTitleKey", state);
     return planState.fPlanID != before;
 }
@@ -207,6 +220,9 @@ void inTOVAUIHostHooks::choosePublication(dtpObjectDetail* below)
 {
     inTOVAUIChooseState state;
     state.fPublication = below;
+    const dtpIntPath path =
+        below ? dtpPublicationTreeController::instance().getPathToObject(below->fObjectRef) : dtpIntPath();
+    dtpPublicationTreeDialogScope scope(0, path, below);
     runChooseDialog(kChoosePlanDialog, "0xa7b00kinTOVAUICVChoosePubDialogTitleKey", state);
 }
 
@@ -215,6 +231,8 @@ bool inTOVAUIHostHooks::chooseForPlaceData(dtpPlaceData& placeData, const std::v
     inTOVAUIChooseState state;
     state.fPlaceData = &placeData;
     state.fPreselected = preselected;
+    std::vector<dtpIntPath> paths = preselected;
+    const auto scope = dtpPublicationTreeDialogScope::openForPlaceData(&placeData, &paths);
     return runChooseDialog(kChooseForPlaceDataDialog, "0xa7b00kinTOVAUICVDialogTitleKey", state);
 }
 

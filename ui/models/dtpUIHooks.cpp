@@ -268,3 +268,46 @@ bool inTOVAUICVDialogController::chooseForPlaceData(dtpPlaceData& placeData, con
 {
     return dtpUIHooks::current().chooseForPlaceData(placeData, preselected);
 }
+
+namespace {
+struct TaskDetailState {
+    int32_t fMode = 0;
+    bool fResult = false;
+    std::wstring fComment;
+};
+TaskDetailState& taskDetailState()
+{
+    static TaskDetailState state;
+    return state;
+}
+}  // namespace
+
+int32_t inTOVATaskPanelUtils::getDetailMode()
+{
+    return taskDetailState().fMode;
+}
+
+void inTOVATaskPanelUtils::setDetailMode(int32_t mode)
+{
+    taskDetailState().fMode = mode;
+}
+
+bool inTOVATaskPanelUtils::getDetailResult()
+{
+    return taskDetailState().fResult;
+}
+
+void inTOVATaskPanelUtils::setDetailResult(bool result)
+{
+    taskDetailState().fResult = result;
+}
+
+const std::wstring& inTOVATaskPanelUtils::getDetailDialogComment()
+{
+    return taskDetailState().fComment;
+}
+
+void inTOVATaskPanelUtils::setDetailComment(const std::wstring& comment)
+{
+    taskDetailState().fComment = comment;
+}

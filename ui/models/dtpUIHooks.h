@@ -142,3 +142,15 @@ bool getPlanChosenFlag();
 void choosePublication(dtpObjectDetail* below);
 bool chooseForPlaceData(dtpPlaceData& placeData, const std::vector<dtpIntPath>& preselected);
 }  // namespace inTOVAUICVDialogController
+
+// What the task detail dialog works in and leaves behind: the mode its
+// opener sets (0 view, 1 accept, 2 return, 3 complete), its result (false
+// unless confirmed) and the comment entered when completing.
+namespace inTOVATaskPanelUtils {
+int32_t getDetailMode();
+void setDetailMode(int32_t mode);
+bool getDetailResult();
+void setDetailResult(bool result);
+const std::wstring& getDetailDialogComment();
+void setDetailComment(const std::wstring& comment);
+}  // namespace inTOVATaskPanelUtils
