@@ -727,3 +727,4 @@ class Answers:
             self.state.tasks.remove(task)
         return {"status": "OK", "taskInfo": info}
 from .documents import install as _install_documents; _install_documents(Answers)  # noqa: E702
+from .paneltasks import install as _install_panel_tasks; _install_panel_tasks(Answers)  # noqa: E702

@@ -163,3 +163,58 @@ enum : uint32_t {
     kTaskDetailTargetTreeBoss = 0xa7d95,
 };
 }  // namespace inTOVAUIClass
+
+// Structure tree, attribute tree, type-ahead search, task panel and IT dialog
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kTreeViewDragDropSource = 0xa7b06,
+    kTreeviewHierarchyAdaptor = 0xa7b07,
+    kTreeViewNodeExpanderEH = 0xa7b08,
+    kTreeViewObserver = 0xa7b09,
+    kTreeViewPanelControlView = 0xa7b0a,
+    kTreeViewPanelObserver = 0xa7b0b,
+    kTreeViewWidgetMgr = 0xa7b0c,
+    kAssetOptionsObserver = 0xa7b22,
+    kAssetOptionsPersist = 0xa7b23,
+    kTaskPanelActionComponent = 0xa7b2c,
+    kTaskPanelControlView = 0xa7b2d,
+    kAttribTreeHierarchyAdaptor = 0xa7b2e,
+    kAttribTreeViewWidgetMgr = 0xa7b2f,
+    kAttribTreeViewDragDropSource = 0xa7b30,
+    kAttribTreeViewObserver = 0xa7b31,
+    kAttribTreeDataPersist = 0xa7b32,
+    kStructureTreeOptionsPersist = 0xa7b3c,
+    kTaskTreeViewWidgetMgr = 0xa7b7a,
+    kTaskTreeHierarchyAdaptor = 0xa7b7c,
+    kITDialogObserver = 0xa7b96,
+    kTypeaheadSearchDialogObserver = 0xa7b99,
+    kTypeaheadResultTreeWidgetMgr = 0xa7b9c,
+    kTypeaheadResultTreeHierarchyAdaptor = 0xa7b9d,
+    // A panel view whose children that reach its bottom grow with it.
+    kGrowingPanelView = 0xa7c50,
+};
+}  // namespace inTOVAUIImpl
+
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kStructurePanelBoss = 0xa7c40,
+    kStructureTreeBoss = 0xa7c41,
+    kStructureTreeRowBoss = 0xa7c42,
+    kStructureTreeExpanderBoss = 0xa7c43,
+    kAssetOptionsBoss = 0xa7c44,
+    kAssetPreviewBoss = 0xa7c45,
+    kAttribTreeBoss = 0xa7c46,
+    kAttribTreeRowBoss = 0xa7c47,
+    kTaskPanelBoss = 0xa7c48,
+    kTaskTreeBoss = 0xa7c49,
+    kTaskTreeRowBoss = 0xa7c4a,
+    kTypeaheadResultTreeBoss = 0xa7c4b,
+    kTypeaheadDialogBoss = 0xa7c4c,
+    kITDialogBoss = 0xa7c4d,
+    kTypeaheadResultRowBoss = 0xa7c4e,
+    kGrowingPanelBoss = 0xa7c4f,
+    kTypeaheadPathTreeBoss = 0xa7c51,
+    kITListTreeBoss = 0xa7c52,
+    kTaskPanelActionBoss = 0xa7c53,
+};
+}  // namespace inTOVAUIClass

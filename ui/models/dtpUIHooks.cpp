@@ -311,3 +311,11 @@ void inTOVATaskPanelUtils::setDetailComment(const std::wstring& comment)
 {
     taskDetailState().fComment = comment;
 }
+
+void dtpUIHooks::updateSelectedCount() {}
+void dtpUIHooks::selectAllITItems() {}
+void dtpUIHooks::clearITSelection() {}
+bool dtpUIHooks::performDTPSave()
+{
+    return true;
+}

@@ -89,6 +89,15 @@ public:
 
     // The installed hooks, or the neutral ones.
     static dtpUIHooks& current();
+
+    // The dialogs' answers the panels and trees call: the update dialog's
+    // count of checked attributes, the IT dialog's select-all and clear,
+    // and the save to the server after the task detail dialog (false when
+    // the save failed).
+    virtual void updateSelectedCount();
+    virtual void selectAllITItems();
+    virtual void clearITSelection();
+    virtual bool performDTPSave();
 };
 
 using dtpScopedUIHooks = dtpScopedInstall<dtpUIHooks>;

@@ -1,0 +1,118 @@
+#include "tests/support/ui/LiveUISession.h"
+
+#include "host/Alerts.h"
+#include "host/Builder.h"
+#include "host/PlugInLoader.h"
+#include "host/Session.h"
+#include "host/ui/LayoutView.h"
+#include "logic/server/dtpBase64.h"
+
+// The logic plug-in keeps private copies of the logic libraries, as in the
+// application; the sanitizer's one-definition check would take those
+// same-named, hidden globals for one. Defined here, beside the fixture every
+// user of the kit links, so the program always carries it.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_odr_violation=0";
+}
+
+namespace uilivetest {
+
+host::PlugInLoader* LiveUISessionTest::sLoader = nullptr;
+bool LiveUISessionTest::sLoaded = false;
+std::string LiveUISessionTest::sLoadError;
+
+void LiveUISessionTest::SetUpTestSuite()
+{
+    LiveServerTest::SetUpTestSuite();
+    sLoader = new host::PlugInLoader;
+    std::string error;
+    sLoaded = sLoader->load(QUILLON_UILIVE_LOGIC_PLUGIN, error) != nullptr;
+    sLoadError = error;
+}
+
+void LiveUISessionTest::TearDownTestSuite()
+{
+    delete sLoader;
+    sLoader = nullptr;
+    LiveServerTest::TearDownTestSuite();
+}
+
+void LiveUISessionTest::SetUp()
+{
+    LiveServerTest::SetUp();
+    ASSERT_TRUE(sLoaded) << sLoadError;
+    host::DialogQueue::Clear();
+    host::DialogLog::Clear();
+    host::AlertLog::Clear();
+    host::SessionOptions options;
+    options.processFolder = fRoot;
+    options.homeFolder = fPlatform.fHome;
+    host::Session::Start(options);
+    host::Session::Get()->ResetUtils();
+    fHookScope = std::make_unique<dtpScopedUIHooks>(fUIHooks);
+    fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
+}
+
+void LiveUISessionTest::TearDown()
+{
+    fFacadeScope.reset();
+    fHookScope.reset();
+    if (host::Session::Get())
+        host::Session::Stop();
+    host::DialogQueue::Clear();
+    LiveServerTest::TearDown();
+}
+
+bool LiveUISessionTest::login(const std::string& password, const std::wstring& user, bool https)
+{
+    const std::wstring url = https ? httpsServer() : wide(sHttp->baseUrl());
+    return fFacade.connect(url, user, base64Encode(password), L"", 0, L"", "");
+}
+
+void LiveUISessionTest::storeVersion(const std::wstring& version, const std::wstring& context)
+{
+    fPlatform.fWorkspace.fVersionID = version;
+    fPlatform.fWorkspace.fContextID = context;
+}
+
+void LiveUISessionTest::installHooks(dtpUIHooks& hooks)
+{
+    fHookScope.reset();
+    fHookScope = std::make_unique<dtpScopedUIHooks>(hooks);
+}
+
+host::IDataBase* LiveUISessionTest::openDocument(const std::vector<int>& spreads)
+{
+    host::DocumentBuilder builder;
+    builder.Spreads(spreads);
+    host::IDataBase* db = builder.Build();
+    host::LayoutViews::OpenWindow(db);
+    return db;
+}
+
+void LiveUISessionTest::queueOK(int32_t rsrcID) { host::DialogQueue::QueueOK(rsrcID); }
+void LiveUISessionTest::queueCancel(int32_t rsrcID) { host::DialogQueue::QueueCancel(rsrcID); }
+void LiveUISessionTest::queueDriver(int32_t rsrcID, host::DialogQueue::Driver driver)
+{
+    host::DialogQueue::QueueDriver(rsrcID, std::move(driver));
+}
+void LiveUISessionTest::queueAlertAnswer(int button) { host::AlertLog::QueueAnswer(button); }
+
+std::vector<int32_t> LiveUISessionTest::openedDialogs()
+{
+    std::vector<int32_t> opened;
+    for (const host::DialogLog::Record& record : host::DialogLog::Records())
+        opened.push_back(record.rsrcID);
+    return opened;
+}
+
+std::vector<std::string> LiveUISessionTest::alertTexts()
+{
+    std::vector<std::string> texts;
+    for (const host::AlertLog::Record& record : host::AlertLog::Records())
+        texts.push_back(record.text);
+    return texts;
+}
+
+}  // namespace uilivetest
