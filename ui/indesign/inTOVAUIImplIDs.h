@@ -213,8 +213,20 @@ enum : uint32_t {
     kITDialogBoss = 0xa7c4d,
     kTypeaheadResultRowBoss = 0xa7c4e,
     kGrowingPanelBoss = 0xa7c4f,
-    kTypeaheadPathTreeBoss = 0xa7c51,
     kITListTreeBoss = 0xa7c52,
     kTaskPanelActionBoss = 0xa7c53,
+};
+}  // namespace inTOVAUIClass
+
+// The menu actions and the idle task the diagnostic wait yields through.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kActionComponent = 0xa7b0f,
+    kIdleTask = 0xa7b89,
+};
+}  // namespace inTOVAUIImpl
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kActionComponentBoss = 0xa7b0f,
 };
 }  // namespace inTOVAUIClass

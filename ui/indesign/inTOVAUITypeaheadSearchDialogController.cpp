@@ -1,5 +1,6 @@
 #include "ui/indesign/inTOVAUITypeaheadSearchDialogController.h"
 
+#include "host/FactoryList.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 
 void inTOVAUITypeaheadSearchDialogController::InitializeDialogFields(host::IActiveContext* context)
