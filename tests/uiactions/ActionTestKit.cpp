@@ -12,7 +12,10 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
+#include "logic/indesign/inTOVALogicCmd.h"
 #include "logic/indesign/inTOVALogicDocCmd.h"
+#include "logic/core/dtpVersionDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 
@@ -71,6 +74,20 @@ public:
 };
 
 CREATE_PMINTERFACE(RecordingDocCmd, 0xb5620);
+
+// The logic's command interface with the automatic placement recorded.
+class RecordingLogicCmd : public inTOVALogicCmd {
+public:
+    using inTOVALogicCmd::inTOVALogicCmd;
+    void autoPlaceBelow(const dtpTOVAObjectRef& object, const dtpVersionDetail& version) override
+    {
+        docCmdLog().placedBelow.push_back(std::string(object.fObjectID.begin(), object.fObjectID.end()) + " in " +
+                                          std::string(version.fVersionID.begin(), version.fVersionID.end()));
+    }
+};
+
+CREATE_PMINTERFACE(RecordingLogicCmd, 0xb5621);
+constexpr ImplementationID kRecordingLogicCmd{0xb5621};
 
 WidgetSpec standInDialog(const std::string& title)
 {
@@ -149,6 +166,7 @@ void ActionTest::SetUp()
     fTreeScope = std::make_unique<dtpScopedUIHooks>(fTree);
     // Documents take their interfaces when they are made.
     BossTable::instance().addIn(kDocBoss, IinTOVALogicDocCmd::kDefaultIID, kRecordingDocCmd);
+    BossTable::instance().addIn(kUtilsBoss, IinTOVALogicCmd::kDefaultIID, kRecordingLogicCmd);
     startSession();
     fDb = openDocument({1, 2});
 }
@@ -156,6 +174,7 @@ void ActionTest::SetUp()
 void ActionTest::TearDown()
 {
     BossTable::instance().addIn(kDocBoss, IinTOVALogicDocCmd::kDefaultIID, inTOVALogicDocCmd::kImplementationID);
+    BossTable::instance().addIn(kUtilsBoss, IinTOVALogicCmd::kDefaultIID, inTOVALogicCmd::kImplementationID);
     fTreeScope.reset();
     ChooserQueue::Clear();
     for (int32_t id : kDialogs) {

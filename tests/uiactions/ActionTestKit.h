@@ -59,6 +59,7 @@ struct DocCmdLog {
     bool allVariantsMounted = true;
     std::vector<dtpObjectDetailRequest> objectRequests;
     bool structureViewShownDuring = false;
+    std::vector<std::string> placedBelow;  // "P-2 in V-DE"
 };
 DocCmdLog& docCmdLog();
 

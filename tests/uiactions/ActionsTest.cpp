@@ -19,7 +19,11 @@
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectLink.h"
 #include "tests/support/ShellCommand.h"
+#include "ui/indesign/dtpTypeaheadSearchModel.h"
 #include "ui/models/dtpTreeModel.h"
+#include "host/ui/Resources.h"
+#include "host/ui/UIIDs.h"
+#include "host/ui/Widgets.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -320,6 +324,58 @@ TEST_F(Actions, LinksOfTheSelectionAndOfTheNodeReachTheLocalClient)
     ASSERT_TRUE(perform(0x1a));
     // The node's object in the facade's workspace (the main one here).
     EXPECT_EQ(client.take(), "tova://product?workspaceid=Main&editor=Product&id=P-9");
+}
+
+TEST_F(Actions, PlacingBelowTakesTheObjectAtTheEndOfTheNodesPath)
+{
+    fTree.select({objectNode(L"P-2")});
+    fTree.fPath = {dtpTOVAObjectRef(L"C-1", L"Classification"), dtpTOVAObjectRef(L"P-2", L"Product")};
+    ASSERT_TRUE(perform(0x5c));
+    EXPECT_EQ(docCmdLog().placedBelow, std::vector<std::string>{"P-2 in "});
+}
+
+// The search starts below the tree row's node and reveals what was chosen:
+// the chosen path of details first, else the chosen match's path.
+TEST_F(Actions, TheSearchRevealsTheChosenPath)
+{
+    InterfacePtr<host::IControlView> row(static_cast<host::IControlView*>(host::ViewResources::CreateWidget(
+        host::WidgetSpec{host::kButtonWidgetBoss, host::WidgetID(0xa7b04), {0, 0, 100, 20}, "row"})));
+    dtpTypeaheadSearchModel& model = dtpTypeaheadSearchModel::instance();
+    fTree.select({objectNode(L"C-1", L"Classification")});
+    uicoretest::onApply()[251] = [&model] {
+        EXPECT_EQ(model.fSearchBelow.fObjectID, L"C-1");
+        EXPECT_FALSE(model.fAttributeSearch);
+        dtpObjectDetail top, found;
+        top.fObjectRef = dtpTOVAObjectRef(L"C-1", L"Classification");
+        found.fObjectRef = dtpTOVAObjectRef(L"P-5", L"Product");
+        model.fChosenPath = {top, found};
+    };
+    host::DialogQueue::QueueOK(251);
+    ASSERT_TRUE(perform(0x6d, row.get()));
+    ASSERT_EQ(host::DialogLog::Records().size(), 1u);
+    EXPECT_EQ(host::DialogLog::Records()[0].title, "0xa7b00kinTOVASearchBelowKey");
+    ASSERT_EQ(fTree.fShownPaths.size(), 1u);
+    ASSERT_EQ(fTree.fShownPaths[0].size(), 2u);
+    EXPECT_EQ(fTree.fShownPaths[0][1].fObjectID, L"P-5");
+
+    // From the main menu: a plain search; only the match's path is left.
+    uicoretest::onApply()[251] = [&model] {
+        EXPECT_TRUE(model.fSearchBelow.fObjectID.empty());
+        model.fChosenPath.clear();
+        model.fChosenMatch = dtpTypeAheadMatch({dtpTOVAObjectRef(L"P-6", L"Product")}, L"Six", L"");
+    };
+    host::DialogQueue::QueueOK(251);
+    ASSERT_TRUE(perform(0x6d));
+    EXPECT_EQ(host::DialogLog::Records().back().title, "0xa7b00kinTOVASearchKey");
+    ASSERT_EQ(fTree.fShownPaths.size(), 2u);
+    EXPECT_EQ(fTree.fShownPaths[1][0].fObjectID, L"P-6");
+
+    // Nothing chosen: nothing revealed.
+    model.fChosenMatch = dtpTypeAheadMatch();
+    uicoretest::onApply().erase(251);
+    host::DialogQueue::QueueCancel(251);
+    ASSERT_TRUE(perform(0x6d));
+    EXPECT_EQ(fTree.fShownPaths.size(), 2u);
 }
 
 }  // namespace
