@@ -144,6 +144,14 @@ void TreeHooks::showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef
     fShownPaths.push_back(path);
 }
 
+void TreeHooks::gotoObjectInStructureTree(const std::vector<dtpObjectDetail>& path)
+{
+    std::vector<dtpTOVAObjectRef> objects;
+    for (const dtpObjectDetail& detail : path)
+        objects.push_back(detail.fObjectRef);
+    fShownPaths.push_back(objects);
+}
+
 dtpTreeNodeData objectNode(const std::wstring& id, const std::wstring& type)
 {
     return dtpTreeNodeData(dtpTOVAObjectRef(id, type), id, type, 0);

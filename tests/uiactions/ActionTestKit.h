@@ -11,6 +11,7 @@
 #include "host/ui/Resources.h"
 #include "host/script/ScriptUtils.h"
 #include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "ui/models/dtpTreeNodeData.h"
@@ -33,6 +34,7 @@ public:
     void showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder& data) override;
     void showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>& path) override;
     void buildStructureTemplateDropDown() override { ++fDropDownBuilds; }
+    void gotoObjectInStructureTree(const std::vector<dtpObjectDetail>& path) override;
 
     // One selected node per entry.
     void select(std::vector<dtpTreeNodeData> nodes) { fNodes = std::move(nodes); }

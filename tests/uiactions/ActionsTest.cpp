@@ -20,7 +20,9 @@
 #include "logic/server/dtpObjectLink.h"
 #include "tests/support/ShellCommand.h"
 #include "ui/indesign/dtpTypeaheadSearchModel.h"
+#include "ui/models/dtpObjectLink.h"
 #include "ui/models/dtpTreeModel.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
 #include "host/ui/Resources.h"
 #include "host/ui/UIIDs.h"
 #include "host/ui/Widgets.h"
@@ -376,6 +378,36 @@ TEST_F(Actions, TheSearchRevealsTheChosenPath)
     host::DialogQueue::QueueCancel(251);
     ASSERT_TRUE(perform(0x6d));
     EXPECT_EQ(fTree.fShownPaths.size(), 2u);
+}
+
+// The server's paths to any object: below one classification.
+class ObjectPaths : public uicoretest::Retrieval {
+public:
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override
+    {
+        dtpObjectDetail top;
+        top.fObjectRef = dtpTOVAObjectRef(L"C-1", L"Classification");
+        dtpObjectDetail object;
+        object.fObjectRef = request.fObject;
+        return {{top, object}};
+    }
+};
+
+TEST_F(Actions, AnEditedLinkRevealsItsObject)
+{
+    ObjectPaths paths;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installPaths(paths);
+    fTree.select({objectNode(L"P-9")});
+    uicoretest::onApply()[4724] = [] { dtpObjectLink::currentLink().setParam(L"id", L"P-7"); };
+    host::DialogQueue::QueueOK(4724);
+    ASSERT_TRUE(perform(0x5e));
+    ASSERT_EQ(fTree.fShownPaths.size(), 1u);
+    ASSERT_EQ(fTree.fShownPaths[0].size(), 2u);
+    EXPECT_EQ(fTree.fShownPaths[0][1].fObjectID, L"P-7");
+    // Unchanged, the link shows nothing new.
+    host::DialogQueue::QueueCancel(4724);
+    ASSERT_TRUE(perform(0x5e));
+    EXPECT_EQ(fTree.fShownPaths.size(), 1u);
 }
 
 }  // namespace
