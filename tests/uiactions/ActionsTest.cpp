@@ -20,6 +20,7 @@
 #include "logic/server/dtpObjectLink.h"
 #include "tests/support/ShellCommand.h"
 #include "ui/indesign/dtpTypeaheadSearchModel.h"
+#include "ui/models/dtpAttrTreeController.h"
 #include "ui/models/dtpObjectLink.h"
 #include "ui/models/dtpTreeModel.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
@@ -378,6 +379,30 @@ TEST_F(Actions, TheSearchRevealsTheChosenPath)
     host::DialogQueue::QueueCancel(251);
     ASSERT_TRUE(perform(0x6d));
     EXPECT_EQ(fTree.fShownPaths.size(), 2u);
+}
+
+TEST_F(Actions, TheDocumentIsUpdatedWithWhatTheUpdateDialogAskedFor)
+{
+    dtpAttrTreeController& controller = dtpAttrTreeController::instance();
+    // Confirmed with one attribute ticked.
+    uicoretest::onApply()[2140] = [&controller] {
+        dtpUpdateOptions& options = controller.getUpdateOptions();
+        options.fAttrList.insert(dtpAttribID(L"PRICE"));
+        options.fForced = true;
+        controller.fUpdateWanted = true;
+    };
+    host::DialogQueue::QueueOK(2140);
+    ASSERT_TRUE(perform(0x07));
+    ASSERT_EQ(docCmdLog().updates.size(), 1u);
+    EXPECT_EQ(docCmdLog().updates[0].item, host::UIDRef::gNull);
+    EXPECT_TRUE(docCmdLog().updates[0].options.isAttrIncluded(dtpAttribID(L"PRICE")));
+    EXPECT_TRUE(docCmdLog().updates[0].options.fForced);
+    // Cancelled: the dialog leaves no update wanted, and nothing is sent.
+    controller.fUpdateWanted = false;
+    uicoretest::onApply().erase(2140);
+    host::DialogQueue::QueueCancel(2140);
+    ASSERT_TRUE(perform(0x07));
+    EXPECT_EQ(docCmdLog().updates.size(), 1u);
 }
 
 // The server's paths to any object: below one classification.

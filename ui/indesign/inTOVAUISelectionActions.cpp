@@ -18,6 +18,7 @@
 #include "ui/indesign/IinTOVAUISuite.h"
 #include "ui/indesign/inTOVASaveDocToDBWidgetSupport.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/models/dtpAttrTreeController.h"
 #include "ui/models/dtpDBUpdateModel.h"
 #include "ui/models/dtpUIHooks.h"
 
@@ -151,10 +152,19 @@ void doSelectionAction(const Call& call)
     }
 }
 
+// The whole document, with what the update dialog asked for.
 void updateDocument(const Call& call)
 {
     inTOVAUIUtils::showDialog(2140, true);
-    (void)call;
+    dtpAttrTreeController& controller = dtpAttrTreeController::instance();
+    if (!controller.fUpdateWanted)
+        return;
+    host::InterfacePtr<IinTOVALogicDocCmd> command(queryDocumentCommand(call.context));
+    if (!command) {
+        logSoftwareAssert(DTP_POS, "logicDocCmd");
+        return;
+    }
+    command->update(controller.getHeldUpdateOptions(), host::UIDRef::gNull);
 }
 
 void doSaveToDoc(const Call& call)
