@@ -152,6 +152,15 @@ void TreeHooks::gotoObjectInStructureTree(const std::vector<dtpObjectDetail>& pa
     fShownPaths.push_back(objects);
 }
 
+std::vector<std::vector<dtpObjectDetail>> PathBelow::getPathsToObject(const dtpObjectDetailRequest& request)
+{
+    dtpObjectDetail top;
+    top.fObjectRef = fTop;
+    dtpObjectDetail object;
+    object.fObjectRef = request.fObject;
+    return {{top, object}};
+}
+
 dtpTreeNodeData objectNode(const std::wstring& id, const std::wstring& type)
 {
     return dtpTreeNodeData(dtpTOVAObjectRef(id, type), id, type, 0);

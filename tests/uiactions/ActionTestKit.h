@@ -50,6 +50,14 @@ public:
 dtpTreeNodeData objectNode(const std::wstring& id, const std::wstring& type = L"Product");
 dtpTreeNodeData attributeNode(const std::wstring& productID, int32_t kind);
 
+// The server's one path to any object: below a top object.
+class PathBelow : public uicoretest::Retrieval {
+public:
+    explicit PathBelow(dtpTOVAObjectRef top) : fTop(std::move(top)) {}
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override;
+    dtpTOVAObjectRef fTop;
+};
+
 // What the recording document command was asked.
 struct DocCmdLog {
     struct Update {

@@ -405,22 +405,9 @@ TEST_F(Actions, TheDocumentIsUpdatedWithWhatTheUpdateDialogAskedFor)
     EXPECT_EQ(docCmdLog().updates.size(), 1u);
 }
 
-// The server's paths to any object: below one classification.
-class ObjectPaths : public uicoretest::Retrieval {
-public:
-    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override
-    {
-        dtpObjectDetail top;
-        top.fObjectRef = dtpTOVAObjectRef(L"C-1", L"Classification");
-        dtpObjectDetail object;
-        object.fObjectRef = request.fObject;
-        return {{top, object}};
-    }
-};
-
 TEST_F(Actions, AnEditedLinkRevealsItsObject)
 {
-    ObjectPaths paths;
+    PathBelow paths(dtpTOVAObjectRef(L"C-1", L"Classification"));
     dtpScopedInstall<dtpObjectRetrievalInterface> installPaths(paths);
     fTree.select({objectNode(L"P-9")});
     uicoretest::onApply()[4724] = [] { dtpObjectLink::currentLink().setParam(L"id", L"P-7"); };

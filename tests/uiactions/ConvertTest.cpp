@@ -18,19 +18,6 @@
 namespace uiactionstest {
 namespace {
 
-// The server's path to the version, which makes it current in the facade.
-class VersionPaths : public uicoretest::Retrieval {
-public:
-    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override
-    {
-        dtpObjectDetail top;
-        top.fObjectRef = dtpTOVAObjectRef(L"CAT", L"Version");
-        dtpObjectDetail version;
-        version.fObjectRef = dtpTOVAObjectRef(request.fObject.fObjectID, L"Version");
-        return {{top, version}};
-    }
-};
-
 class Convert : public ActionTest {
 protected:
     void SetUp() override
@@ -69,7 +56,8 @@ protected:
     RecordingRunner fRunner;
     uicoretest::Versions fVersions;
     dtpScopedInstall<dtpVersionInterface> fVersionsScope{fVersions};
-    VersionPaths fPaths;
+    // The server's path to the version, which makes it current in the facade.
+    PathBelow fPaths{dtpTOVAObjectRef(L"CAT", L"Version")};
     dtpScopedInstall<dtpObjectRetrievalInterface> fPathsScope{fPaths};
     dtpUIDBFacade fFacade;
     std::unique_ptr<dtpScopedUIDBFacade> fFacadeScope;
