@@ -101,20 +101,12 @@ public:
     using CDialogObserver::CDialogObserver;
 };
 
-// The menu actions' idle task: yielding delivers what a test queued.
-class StandInIdleTask : public CIdleTaskThread {
-public:
-    explicit StandInIdleTask(Boss* boss) : CIdleTaskThread(boss, "inTOVAUI idle task") {}
-};
-
 CREATE_PMINTERFACE(StandInController, 0xb5500);
 CREATE_PMINTERFACE(StandInObserver, 0xb5501);
-CREATE_PMINTERFACE(StandInIdleTask, 0xb5502);
 
 const BossRegistration sClasses[] = {
     {kStandInDialogBoss, "kStandInDialogBoss", kDialogBoss,
      {{kDialogControllerIID, ImplementationID(0xb5500)}, {IObserver::kDefaultIID, ImplementationID(0xb5501)}}},
-    {ClassID(0xa7b08), "kinTOVAUIIdleTaskBoss", ClassID(), {{kIdleTaskIID, ImplementationID(0xb5502)}}},
 };
 
 WidgetSpec standInDialog(const char* title)

@@ -1,4 +1,4 @@
-// Stand-ins for the dialogs, the idle task and the watched panel that the
+// Stand-ins for the dialogs and the watched panel that the
 // plug-in core opens or waits on, and a fixture that runs the UI plug-in's
 // objects beside the logic plug-in's in a desktop session of the stand-in
 // host, with a log per test.

@@ -193,7 +193,6 @@ enum : uint32_t {
     kStructureTreeRowBoss = 0xa7c42,
     kStructureTreeExpanderBoss = 0xa7c43,
     kAssetOptionsBoss = 0xa7c44,
-    kAssetPreviewBoss = 0xa7c45,
     kAttribTreeBoss = 0xa7c46,
     kAttribTreeRowBoss = 0xa7c47,
     kTaskPanelBoss = 0xa7c48,
@@ -334,3 +333,16 @@ enum : int32_t {
     kConvertToTOVALinksDialogRsrc = 4730,
 };
 }  // namespace inTOVAUITemplateIDs
+
+// The menu actions and the idle task the diagnostic wait yields through.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kActionComponent = 0xa7b0f,
+    kIdleTask = 0xa7b89,
+};
+}  // namespace inTOVAUIImpl
+namespace inTOVAUIClass {
+enum : uint32_t {
+    kActionComponentBoss = 0xa7b0f,
+};
+}  // namespace inTOVAUIClass

@@ -98,6 +98,11 @@ public:
     dtpTransformation::ID fTransformation;
     std::wstring fReferenceSource;
 
+    // What the update dialog left: the options as it applied them (not
+    // rebuilt from the check marks), and whether it asked for an update.
+    const dtpUpdateOptions& getHeldUpdateOptions() const { return *fUpdateOptions; }
+    bool fUpdateWanted = false;
+
 private:
     void reset();
     void buildObjectBranch();

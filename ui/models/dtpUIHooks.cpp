@@ -3,6 +3,7 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpLayerVersionTable.h"
+#include "ui/models/dtpTreeNodeData.h"
 
 dtpUIHooks::~dtpUIHooks() = default;
 
@@ -327,3 +328,21 @@ dtpObjectDetail dtpUIHooks::getSelectedPlannedPage()
 {
     return dtpObjectDetail();
 }
+
+std::vector<dtpTreeNodeData> dtpUIHooks::getSelectedStructureNodeData()
+{
+    return {};
+}
+
+void dtpUIHooks::applySelectedStructureNode(dtpTOVAPageItemDataHolder&) {}
+
+void dtpUIHooks::getSelectedStructureObjectPath(std::vector<dtpTOVAObjectRef>& objects)
+{
+    objects.clear();
+}
+
+void dtpUIHooks::showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder&) {}
+
+void dtpUIHooks::showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>&) {}
+
+void dtpUIHooks::buildStructureTemplateDropDown() {}

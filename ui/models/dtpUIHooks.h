@@ -24,6 +24,8 @@ class dtpPlaceData;
 class dtpTOVADocDataHolder;
 class dtpWorkspaceID;
 class dtpTOVAObjectRef;
+class dtpTOVAPageItemDataHolder;
+class dtpTreeNodeData;
 
 class dtpUIHooks : public dtpInstallable<dtpUIHooks> {
 public:
@@ -106,6 +108,20 @@ public:
     virtual void selectAllITItems();
     virtual void clearITSelection();
     virtual bool performDTPSave();
+
+    // The structure tree panel as the menu actions see it: copies of the
+    // selected nodes' values in selection order (empty without the panel or
+    // a selection); a holder filled from the first selected node (the
+    // current version's context and workspace, the node's object); the
+    // objects from the root down to the first selected node; revealing a
+    // holder's object found by a search, or a path of objects (top first);
+    // refilling the template drop-down.
+    virtual std::vector<dtpTreeNodeData> getSelectedStructureNodeData();
+    virtual void applySelectedStructureNode(dtpTOVAPageItemDataHolder& data);
+    virtual void getSelectedStructureObjectPath(std::vector<dtpTOVAObjectRef>& objects);
+    virtual void showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder& data);
+    virtual void showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>& path);
+    virtual void buildStructureTemplateDropDown();
 };
 
 using dtpScopedUIHooks = dtpScopedInstall<dtpUIHooks>;
