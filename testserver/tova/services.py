@@ -727,3 +727,4 @@ class Answers:
             self.state.tasks.remove(task)
         return {"status": "OK", "taskInfo": info}
 from .documents import install as _install_documents; _install_documents(Answers)  # noqa: E702
+from .documentfiles import install as _install_document_files; _install_document_files(Answers)  # noqa: E702
