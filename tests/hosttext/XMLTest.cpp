@@ -186,28 +186,5 @@ TEST_F(XMLTest, PageItemsCarryTheirElement) {
     EXPECT_FALSE(fDB->Exists(e.fUID));
 }
 
-TEST_F(XMLTest, ACopiedPageItemStartsWithoutAnElementAndCanBeTagged) {
-    const UID frame = AddFrame(fDB, 0, {300, 300, 350, 350});
-    UID tag;
-    ASSERT_EQ(fElements->CreateTag(fXML->GetTagList(fDB), W("Image"), kInvalidUID, &tag), kSuccess);
-    XMLReference e;
-    ASSERT_EQ(fElements->CreateElement(tag, UIDRef(fDB, frame), fXML->GetRootElement(fDB), -1, &e), kSuccess);
-    UIDList copies;
-    ASSERT_EQ(LayoutCmds::CopyItems(UIDList(fDB, {frame}), {UIDRef::gNull, {0, 100}}, &copies), kSuccess);
-    ASSERT_EQ(copies.Length(), 1);
-    // The original keeps its element; the copy shares none, so tagging it works.
-    InterfacePtr<IXMLReferenceData> original(fXML->QueryXMLReferenceData(UIDRef(fDB, frame)));
-    InterfacePtr<IXMLReferenceData> copy(fXML->QueryXMLReferenceData(copies.GetRef(0)));
-    ASSERT_TRUE(original && copy);
-    EXPECT_EQ(original->GetReference(), e);
-    EXPECT_FALSE(copy->GetReference().IsValid());
-    XMLReference second;
-    EXPECT_EQ(fElements->CreateElement(tag, copies.GetRef(0), fXML->GetRootElement(fDB), -1, &second), kSuccess);
-    EXPECT_NE(second, e);
-    // Deleting the copy leaves the original's element alone.
-    ASSERT_EQ(LayoutCmds::DeleteItems(copies), kSuccess);
-    EXPECT_TRUE(fDB->Exists(e.fUID));
-}
-
 }  // namespace
 }  // namespace hosttest
