@@ -330,13 +330,6 @@ void afterCopy(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies)
             }
         }
     }
-    // A copied page item starts without an element: the reference it took
-    // along names the original's element, or in another document nothing.
-    for (auto [from, to] : copies)
-        if (LayoutUtils::IsPageItem(UIDRef(dst, to)))
-            if (InterfacePtr<IXMLReferenceData> ref(UIDRef(dst, to), kXMLReferenceDataIID);
-                ref && ref->GetReference().IsValid())
-                ref->SetReference(XMLReference());
 }
 
 }  // namespace
