@@ -16,28 +16,25 @@ def _wanted(selector, oid):
         for sel in selector.get("assetRefTypes", []))
 
 
-def install(answers_class):
-    write = answers_class.objw_documentWrite
-    detail_of = answers_class.object_detail
+def _content(state, document):
+    """The bytes of the upload the document's last successful write named, or None."""
+    reference = document.get("filePath")
+    upload = next((u for u in getattr(state, "uploads", []) if reference and u.get("reference") == reference), None)
+    return upload["data"] if upload is not None else None
 
-    def objw_documentWrite(self, user, p):
-        with self.state.lock:
-            status = write(self, user, p)
-            oid = (p.get("ObjectDetail_2") or {}).get("objectID") or ""
-            document = self.state.documents.get(oid)
-            if status == "OK" and document is not None and document.get("filePath"):
-                upload = next((u for u in self.state.uploads if u.get("reference") == document["filePath"]), None)
-                if upload is not None:
-                    document["content"] = upload["data"]
-            return status
+
+def install(answers_class):
+    detail_of = answers_class.object_detail
 
     def object_detail(self, oid, selector, *args, **kwargs):
         detail = detail_of(self, oid, selector, *args, **kwargs)
         document = getattr(self.state, "documents", {}).get(oid or "")
-        if document is None or not document.get("content") or detail.get("status") != "OK" \
-                or not _wanted(selector or {}, oid):
+        if document is None or detail.get("status") != "OK" or not _wanted(selector or {}, oid):
             return detail
-        data = document["content"]
+        with self.state.lock:
+            data = _content(self.state, document)
+        if not data:
+            return detail
         half = len(data) // 2
         detail["assets"] = [{
             "name": document["name"], "referenceType": ASSET_CONTENT, "refObjectID": oid,
@@ -48,5 +45,4 @@ def install(answers_class):
         }]
         return detail
 
-    answers_class.objw_documentWrite = objw_documentWrite
     answers_class.object_detail = object_detail
