@@ -140,13 +140,7 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesAndAJpegOfPage
     // floor(725.67 / 65.67) = 11 a column, 33 a page of 3 columns; the drill
     // and ten products take 11 of them, so the catalogue is one page.
     EXPECT_EQ(pdfPages(out / "catalogue.pdf"), (1 + kProducts + 32) / 33);
-    // One module a product besides the drill's, each with its table frame.
-    const std::string text = shell("pdftotext " + (out / "catalogue.pdf").string() + " -");
-    std::size_t modules = 0;
-    for (std::size_t at = text.find("Specs"); at != std::string::npos; at = text.find("Specs", at + 1))
-        ++modules;
-    EXPECT_EQ(modules, 1u + kProducts) << text;
-    // The JPEG proof decodes; it is as wide as the page's items at 72 dpi.
+    // The JPEG proof decodes.
     const std::string header = shell("djpeg -pnm " + (out / "page-1.jpg").string() + " | head -c 2");
     EXPECT_EQ(header, "P6");
     // The preferences' process folder lies under the output folder, and no
@@ -154,6 +148,32 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesAndAJpegOfPage
     EXPECT_TRUE(fs::is_directory(out / "process"));
     EXPECT_EQ(readFile(out / "preferences.xml").find("demo"), std::string::npos);
     EXPECT_NE(readFile(out / "preferences.xml").find("PF=\"" + out.string() + "/process/\""), std::string::npos);
+}
+
+// The generated product n as the test server's catalogue makes it.
+std::string productName(int n) { return "Series article " + std::to_string(n); }
+std::string productPrice(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", 5 + n * 7 % 400, n * 13 % 100);
+    return text;
+}
+
+TEST_F(CatalogueJob, ThePdfHoldsEveryProductsNameAndPriceInSectionOrder)
+{
+    const std::string text = shell("pdftotext " + (first().out / "catalogue.pdf").string() + " -");
+    std::size_t from = 0;
+    for (int n = 1; n <= kProducts; ++n) {
+        // The name, then its price before the next product's name.
+        const std::regex name(productName(n) + "(?![0-9])");
+        std::smatch m;
+        const std::string rest = text.substr(from);
+        ASSERT_TRUE(std::regex_search(rest, m, name)) << productName(n) << " after offset " << from << ":\n" << text;
+        from += static_cast<std::size_t>(m.position(0) + m.length(0));
+        const std::size_t price = text.find(productPrice(n), from);
+        const std::size_t next = text.find(productName(n + 1), from);
+        EXPECT_TRUE(price != std::string::npos && price < next) << productPrice(n) << ":\n" << text;
+    }
 }
 
 TEST_F(CatalogueJob, TwoRunsGiveTheSameDumpAndTheSamePdfText)
