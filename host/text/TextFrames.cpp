@@ -316,7 +316,8 @@ void afterCopy(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies)
                     cols.push_back(copies.at(col));
             Get<IFrameList>(dst, newList)->SetFrames(cols);
             for (UID mc : originals) Get<IMultiColumnTextFrame>(dst, copies.at(mc))->SetFrameListUID(newList);
-            if (length > 0) CopyText(*story, start, length, *StoryOf(dst, newStory), 0, false);
+            // Tagged text stays tagged in the copy, as the copied frame's text.
+            if (length > 0) CopyText(*story, start, length, *StoryOf(dst, newStory), 0, true);
         };
         if (whole) {
             attach(mcs, 0, story->TotalLength() - 1);

@@ -175,8 +175,11 @@ dtpAutoPlaceHandler2::Params::Params(const std::wstring& requestText) {
                 child.getDoubleAttribute(L"mountY", entry.mountY);
                 entry.mountObject = child.objectRefFromAttributes(L"mountObject", L"mountObjectType");
             } else {
-                child.getIntAttribute(L"mountNth", entry.mountNth);
-                child.getIntAttribute(L"untilNth", entry.untilNth);
+                // Absent numbers keep -1: the whole section from its first item.
+                if (child.hasAttribute(L"mountNth"))
+                    child.getIntAttribute(L"mountNth", entry.mountNth);
+                if (child.hasAttribute(L"untilNth"))
+                    child.getIntAttribute(L"untilNth", entry.untilNth);
                 child.getBoolAttribute(L"balancingAlreadyOn", entry.balancingAlreadyOn);
                 child.getDoubleAttribute(L"startNodeXCoord", entry.startNodeXCoord);
                 child.getDoubleAttribute(L"startNodeYCoord", entry.startNodeYCoord);

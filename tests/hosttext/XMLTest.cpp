@@ -186,5 +186,28 @@ TEST_F(XMLTest, PageItemsCarryTheirElement) {
     EXPECT_FALSE(fDB->Exists(e.fUID));
 }
 
+TEST_F(XMLTest, ACopiedFrameKeepsItsTaggedText) {
+    const XMLReference e = Mark("TOVAREF", 3, 8);
+    ASSERT_EQ(fAttributes->CreateAttribute(e, W("A"), W("A-NAME")), kSuccess);
+    UIDList copies;
+    ASSERT_EQ(LayoutCmds::CopyItems(UIDList(fDB, {fFrame}), {UIDRef::gNull, {0, 320}}, &copies), kSuccess);
+    ASSERT_EQ(copies.Length(), 1);
+    const UIDRef copyStory = Story(copies[0]);
+    ASSERT_NE(copyStory, fStory);
+    // The copy's text carries an element of its own with the same tag,
+    // attributes and range; the original keeps its element.
+    const XMLReference copied = fXML->GetElementAt(copyStory, 5);
+    ASSERT_TRUE(copied.IsValid());
+    EXPECT_NE(copied, e);
+    InterfacePtr<IIDXMLElement> elem(copied.Instantiate());
+    ASSERT_TRUE(elem);
+    EXPECT_EQ(elem->GetTagString(), W("TOVAREF"));
+    EXPECT_EQ(elem->GetAttributeValue(W("A")), W("A-NAME"));
+    std::int32_t first = -1, last = -1;
+    ASSERT_TRUE(fXML->GetElementIndices(copied, &first, &last));
+    EXPECT_EQ(std::make_pair(first, last), Indices(e));
+    EXPECT_EQ(fXML->GetElementAt(fStory, 5), e);
+}
+
 }  // namespace
 }  // namespace hosttest

@@ -77,6 +77,16 @@ TEST_F(AutoPageParams, RequestsAndTheirReplies) {
         EXPECT_EQ(unmounted, c.unmounted);
         EXPECT_EQ(count("auth:authenticate") - before, c.logins);
     }
+    // A section range without numbers runs over the whole section.
+    const Params whole(cases[1].request);
+    ASSERT_EQ(whole.mounts.size(), 1u);
+    EXPECT_EQ(whole.mounts.front().mountNth, -1);
+    EXPECT_EQ(whole.mounts.front().untilNth, -1);
+    const Params range(cases[2].request);
+    ASSERT_EQ(range.mounts.size(), 2u);
+    EXPECT_EQ(range.mounts[0].untilNth, 7);
+    EXPECT_EQ(range.mounts[1].mountNth, 3);
+    EXPECT_EQ(range.mounts[1].untilNth, -1);
     const Params position(cases[3].request);
     ASSERT_EQ(position.mounts.size(), 1u);
     const auto& entry = position.mounts.front();

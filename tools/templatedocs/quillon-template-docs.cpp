@@ -117,9 +117,9 @@ IDataBase* ProductTemplate() {
     if (!db)
         return nullptr;
     const bool ok =
-        TaggedTextFrame(db, 0, {36, 36, 156, 50}, "Text", u"", "TOVAREF",
+        TaggedTextFrame(db, 0, {36, 36, 156, 52}, "Text", u"", "TOVAREF",
                         {{"A", "A-NAME"}, {"OT", "Product"}}, u"Name").IsValid() &&
-        TaggedTextFrame(db, 0, {36, 52, 156, 66}, "Text", u"", "TOVAREF",
+        TaggedTextFrame(db, 0, {36, 52, 156, 68}, "Text", u"", "TOVAREF",
                         {{"A", "A-PRICE"}, {"OT", "Product"}}, u"0.00").IsValid() &&
         TaggedTextFrame(db, 0, {36, 68, 156, 96}, "Text", u"", "TOVATABLE",
                         {{"TT", "TT-SPECS"}, {"OT", "Product"}}, u"Specs").IsValid() &&
