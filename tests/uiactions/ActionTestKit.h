@@ -33,7 +33,7 @@ public:
     void getSelectedStructureObject(dtpTOVAObjectRef& object, std::wstring& userType) override;
     void showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder& data) override;
     void showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>& path) override;
-    void buildStructureTemplateDropDown() override { ++fDropDownBuilds; }
+    void buildTemplateDropDown() override { ++fDropDownBuilds; }
     void gotoObjectInStructureTree(const std::vector<dtpObjectDetail>& path) override;
 
     // One selected node per entry.

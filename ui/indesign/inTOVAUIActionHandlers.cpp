@@ -188,7 +188,7 @@ void reloadConnection(const Call&)
 
 void buildTemplateDropDown(const Call&)
 {
-    dtpUIHooks::current().buildStructureTemplateDropDown();
+    dtpUIHooks::current().buildTemplateDropDown();
 }
 
 void placeBelow(const Call&)

@@ -49,6 +49,12 @@ public:
     bool showTaskDetailsDialog(int32_t mode, const dtpTaskInfo& task) override;
     std::wstring getTaskDetailComment() override;
     void updateTaskPanelTitle() override;
+    std::vector<dtpTreeNodeData> getSelectedStructureNodeData() override;
+    void applySelectedStructureNode(dtpTOVAPageItemDataHolder& data) override;
+    void getSelectedStructureObjectPath(std::vector<dtpTOVAObjectRef>& objects) override;
+    void showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder& data) override;
+    void showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>& path) override;
+    void buildTemplateDropDown() override;
 
     // Previews: the asset's local file, through the logic plug-in.
     std::wstring getAssetFile(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAssetDetail& asset,

@@ -1,5 +1,6 @@
 // The UI hooks that the structure tree panel and the task panel answer.
 #include "logic/data/dtpObjectDetail.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "ui/indesign/inTOVAUIHostHooks.h"
 #include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVATreeViewUtils.h"
@@ -47,4 +48,34 @@ std::wstring inTOVAUIHostHooks::getTaskDetailComment()
 void inTOVAUIHostHooks::updateTaskPanelTitle()
 {
     inTOVATaskPanelUtils::setPanelTitle();
+}
+
+std::vector<dtpTreeNodeData> inTOVAUIHostHooks::getSelectedStructureNodeData()
+{
+    return inTOVATreeViewUtils::getSelectedNodeData();
+}
+
+void inTOVAUIHostHooks::applySelectedStructureNode(dtpTOVAPageItemDataHolder& data)
+{
+    inTOVATreeViewUtils::applySelectedNode(data);
+}
+
+void inTOVAUIHostHooks::getSelectedStructureObjectPath(std::vector<dtpTOVAObjectRef>& objects)
+{
+    inTOVATreeViewUtils::getSelectedObjectPath(objects);
+}
+
+void inTOVAUIHostHooks::showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder& data)
+{
+    inTOVATreeViewUtils::showHolderObject(data);
+}
+
+void inTOVAUIHostHooks::showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>& path)
+{
+    inTOVATreeViewUtils::showObject(path);
+}
+
+void inTOVAUIHostHooks::buildTemplateDropDown()
+{
+    inTOVATreeViewUtils::buildTemplateDropDown();
 }

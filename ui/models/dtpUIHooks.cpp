@@ -345,4 +345,3 @@ void dtpUIHooks::showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder
 
 void dtpUIHooks::showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>&) {}
 
-void dtpUIHooks::buildStructureTemplateDropDown() {}

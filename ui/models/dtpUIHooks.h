@@ -114,14 +114,12 @@ public:
     // a selection); a holder filled from the first selected node (the
     // current version's context and workspace, the node's object); the
     // objects from the root down to the first selected node; revealing a
-    // holder's object found by a search, or a path of objects (top first);
-    // refilling the template drop-down.
+    // holder's object found by a search, or a path of objects (top first).
     virtual std::vector<dtpTreeNodeData> getSelectedStructureNodeData();
     virtual void applySelectedStructureNode(dtpTOVAPageItemDataHolder& data);
     virtual void getSelectedStructureObjectPath(std::vector<dtpTOVAObjectRef>& objects);
     virtual void showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder& data);
     virtual void showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>& path);
-    virtual void buildStructureTemplateDropDown();
 };
 
 using dtpScopedUIHooks = dtpScopedInstall<dtpUIHooks>;
