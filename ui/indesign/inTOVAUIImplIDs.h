@@ -148,41 +148,6 @@ enum : uint32_t {
     kTypeaheadResultTreeHierarchyAdaptor = 0xa7b9d,
     // A panel view whose children that reach its bottom grow with it.
     kGrowingPanelView = 0xa7c50,
-
-// Update, write-back, variant, line style, layer version, mounted item and
-// version mapping dialogs.
-namespace inTOVAUIImpl {
-enum : uint32_t {
-    kLVUDialogController = 0xa7b19,
-    kLVUTreeViewNodeObserver = 0xa7b1b,
-    kUpdateDialogController = 0xa7b1d,
-    kDBUpdateDialogController = 0xa7b35,
-    kDBUpdateTreeViewWidgetMgr = 0xa7b36,
-    kDBUpdateTreeViewHierarchyAdaptor = 0xa7b38,
-    kDBUpdateTreeNodeWidgetObserver = 0xa7b39,
-    kDBUpdateDialogObserver = 0xa7b3a,
-    kLSDialogController = 0xa7b41,
-    kLSDialogObserver = 0xa7b42,
-    kLSTreeViewNodeObserver = 0xa7b45,
-    kNewLineStyleDialogController = 0xa7b46,
-    kMWRDialogController = 0xa7b4a,
-    kMWRTreeViewWidgetMgr = 0xa7b4b,
-    kMWRTreeViewHierarchyAdaptor = 0xa7b4c,
-    kVersionMappingDialogController = 0xa7b5f,
-    kVersionMappingTreeViewHierarchyAdaptor = 0xa7b60,
-    kVersionMappingTreeViewNodeObserver = 0xa7b61,
-    kVersionMappingTreeViewWidgetMgr = 0xa7b62,
-    kLVUDialogObserver = 0xa7b63,
-    kObjectListDBUpdateTreeViewWidgetMgr = 0xa7b6c,
-    kObjectListDBUpdateTreeViewHierarchyAdaptor = 0xa7b6d,
-    kDBUpdateDialogControlView = 0xa7b6e,
-    kUpdateDialogObserver = 0xa7b88,
-    kMIDialogController = 0xa7b8b,
-    kMIDialogObserver = 0xa7b8c,
-    kVariantDialogController = 0xa7b8d,
-    kVariantCompositeTree = 0xa7b8e,
-    kVariantSourceTargetDialogController = 0xa7b90,
-    kVariantSourceTargetDialogObserver = 0xa7b91,
 };
 }  // namespace inTOVAUIImpl
 
@@ -266,7 +231,48 @@ enum : uint32_t {
     kImageSearchGridBoss = 0xa7d6e,
     kImageAttributeTreeBoss = 0xa7d6f,
     kAssetPreviewBoss = 0xa7d70,
+};
+}  // namespace inTOVAUIClass
 
+// Update, write-back, variant, line style, layer version, mounted item and
+// version mapping dialogs.
+namespace inTOVAUIImpl {
+enum : uint32_t {
+    kLVUDialogController = 0xa7b19,
+    kLVUTreeViewNodeObserver = 0xa7b1b,
+    kUpdateDialogController = 0xa7b1d,
+    kDBUpdateDialogController = 0xa7b35,
+    kDBUpdateTreeViewWidgetMgr = 0xa7b36,
+    kDBUpdateTreeViewHierarchyAdaptor = 0xa7b38,
+    kDBUpdateTreeNodeWidgetObserver = 0xa7b39,
+    kDBUpdateDialogObserver = 0xa7b3a,
+    kLSDialogController = 0xa7b41,
+    kLSDialogObserver = 0xa7b42,
+    kLSTreeViewNodeObserver = 0xa7b45,
+    kNewLineStyleDialogController = 0xa7b46,
+    kMWRDialogController = 0xa7b4a,
+    kMWRTreeViewWidgetMgr = 0xa7b4b,
+    kMWRTreeViewHierarchyAdaptor = 0xa7b4c,
+    kVersionMappingDialogController = 0xa7b5f,
+    kVersionMappingTreeViewHierarchyAdaptor = 0xa7b60,
+    kVersionMappingTreeViewNodeObserver = 0xa7b61,
+    kVersionMappingTreeViewWidgetMgr = 0xa7b62,
+    kLVUDialogObserver = 0xa7b63,
+    kObjectListDBUpdateTreeViewWidgetMgr = 0xa7b6c,
+    kObjectListDBUpdateTreeViewHierarchyAdaptor = 0xa7b6d,
+    kDBUpdateDialogControlView = 0xa7b6e,
+    kUpdateDialogObserver = 0xa7b88,
+    kMIDialogController = 0xa7b8b,
+    kMIDialogObserver = 0xa7b8c,
+    kVariantDialogController = 0xa7b8d,
+    kVariantCompositeTree = 0xa7b8e,
+    kVariantSourceTargetDialogController = 0xa7b90,
+    kVariantSourceTargetDialogObserver = 0xa7b91,
+};
+}  // namespace inTOVAUIImpl
+
+namespace inTOVAUIClass {
+enum : uint32_t {
     kDBUpdateDialogBoss = 0xa7e40,
     kDBUpdateTreeBoss,
     kObjectListDBUpdateTreeBoss,

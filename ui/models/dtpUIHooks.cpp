@@ -321,12 +321,6 @@ void dtpUIHooks::clearITSelection() {}
 bool dtpUIHooks::performDTPSave()
 {
     return true;
-
-#include "logic/data/dtpObjectDetail.h"
-
-dtpObjectDetail dtpUIHooks::getSelectedPlannedPage()
-{
-    return dtpObjectDetail();
 }
 
 std::vector<dtpTreeNodeData> dtpUIHooks::getSelectedStructureNodeData()
@@ -345,3 +339,9 @@ void dtpUIHooks::showHolderObjectInStructureTree(const dtpTOVAPageItemDataHolder
 
 void dtpUIHooks::showObjectPathInStructureTree(const std::vector<dtpTOVAObjectRef>&) {}
 
+#include "logic/data/dtpObjectDetail.h"
+
+dtpObjectDetail dtpUIHooks::getSelectedPlannedPage()
+{
+    return dtpObjectDetail();
+}
