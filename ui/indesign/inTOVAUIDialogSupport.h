@@ -48,7 +48,7 @@ void setCaptionText(host::IControlView* view, const std::wstring& text);
 // An entry of a boss definition: an interface and its implementation.
 host::InterfaceEntry use(host::PMIID iid, uint32_t impl);
 // The host's own OK and Cancel handling, for dialogs without an observer.
-inline constexpr uint32_t kPlainDialogObserver = 0xa7d9f;
+inline constexpr uint32_t kPlainDialogObserver = 0xa7bae;
 // Defines a dialog class: the host's dialog with the plug-in's controller
 // and its observer (0: the plain one).
 struct DialogClassRegistration {

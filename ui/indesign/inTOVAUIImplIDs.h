@@ -147,7 +147,7 @@ enum : uint32_t {
     kTypeaheadResultTreeWidgetMgr = 0xa7b9c,
     kTypeaheadResultTreeHierarchyAdaptor = 0xa7b9d,
     // A panel view whose children that reach its bottom grow with it.
-    kGrowingPanelView = 0xa7c50,
+    kGrowingPanelView = 0xa7baf,
 };
 }  // namespace inTOVAUIImpl
 
