@@ -1,6 +1,7 @@
 // quillon-host: the stand-in host application in its server form. Starts a
 // session, loads the plug-ins, runs their start-up services, runs a script
 // when one is given, and shuts the services down again at the end.
+#include "host/Commands.h"
 #include "host/FactoryList.h"
 #include "host/PlugIn.h"
 #include "host/PlugInLoader.h"
@@ -166,6 +167,9 @@ int main(int argc, char** argv) {
             std::printf("%s\n", params.fResultText.c_str());
         std::fflush(stdout);
     }
+    // Commands the plug-ins scheduled (a closed document's working file to
+    // delete) run when the host is idle again, as after a script.
+    host::CmdUtils::ProcessScheduledCmds();
     session.RunShutdownServices();
     host::Session::Stop();
     return failures == 0 ? 0 : 1;

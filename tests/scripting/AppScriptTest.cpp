@@ -57,6 +57,21 @@ try {
     EXPECT_EQ(resultOf(r), std::to_string(0xa7a03) + "\n");
 }
 
+// An error text names the last error logged by its own call only: an older
+// one would blame the script's call for what an earlier call did.
+TEST_F(AppScript, AnErrorTextNamesOnlyTheErrorsOfItsOwnCall)
+{
+    const std::string script = writeScript("texts.jsx", scriptText(R"(
+function message(f) { try { f(); return 'no error'; } catch (e) { return e.number + ' ' + e.message; } }
+out.push(message(function () { plugin.openDocumentFromTovaDb('CTX', 'Main', 'DOC-TOOLS', 'DTPDocument', 5); }));
+out.push(message(function () { plugin.getPreference(); }));
+)"));
+    const auto r = run(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), std::to_string(0xa7a03) + " 0xa7a00kTOVAScriptNoResultKey (invalid docOption 5)\n" +
+                               std::to_string(0xa7a01) + " " + kMissingParameterText + "\n");
+}
+
 TEST_F(AppScript, PreferencesLoadFromTheProcessFolderAndReadBack)
 {
     // A blank line inside the file no longer cuts it: both halves load.

@@ -190,3 +190,71 @@ out.push(doc.exportPDF('no such preset') === undefined);
 
 }  // namespace
 }  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// The log's dynamic setting "getPDFReturnData" "no_pdf": the PDF is made and
+// removed, and the answer is the empty text; previews are not PDFs.
+TEST_F(DocScript, NoPdfAnswersTheEmptyTextAndLeavesNoExportFile)
+{
+    write(processFolder() / "inTOVALogOptions.xml",
+          "<dtpLogOptions>\n\t<dtpDynamicConfig name=\"getPDFReturnData\" value=\"no_pdf\" />\n</dtpLogOptions>\n");
+    const auto r = runOnDocument("nopdf.jsx", R"(
+out.push('[' + doc.xmlAction('<getProof pdfPageRange="1"/>') + ']');
+out.push('[' + doc.exportPDF('') + ']');
+out.push(doc.xmlAction('<getProof jpeg="1"/>').indexOf('/9j/') === 0);
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "[]\n[]\ntrue\n");
+    for (const auto& entry : std::filesystem::directory_iterator(processFolder() / "tmp"))
+        EXPECT_EQ(entry.path().filename().string().find("inTOVADocumentExport"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// An upload the server refuses was answered "OK" although the server holds
+// nothing: the answer names the failed upload.
+TEST_F(DocScript, AnUploadTheServerRefusesAnswersTheFailure)
+{
+    ASSERT_TRUE(server().answerStatus("/IntegrationAPI/fileupload", 500, "no space left"));
+    const auto r = runOnDocument("refused.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+out.push(doc.xmlAction('<getProof pdfPath="/proofs/p.pdf" pdfPageRange="1"/>'));
+out.push(doc.exportPDF('', '/proofs/e.pdf'));
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "Upload of the PDF to /proofs/p.pdf failed\nUpload of the PDF to /proofs/e.pdf failed\n");
+    EXPECT_TRUE(server().upload(1).empty());
+}
+
+}  // namespace
+}  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// "closeDocument" closes the document inside the sequence its call opened;
+// the call still answers and the run ends clean (the sanitizers watch). A
+// user's own file is never deleted, also when asked (only working files are).
+TEST_F(DocScript, CloseDocumentClosesInsideItsCallAndKeepsAUsersFile)
+{
+    struct Case {
+        const char* action;
+        bool fileStays;
+    };
+    for (const Case& c : {Case{"<closeDocument/>", true}, Case{"<closeDocument andDelete=\"1\"/>", true}}) {
+        const auto r = runOnDocument("close.jsx", "out.push(doc.xmlAction('" + std::string(c.action) +
+                                                      "'), app.documents.length);\n");
+        ASSERT_EQ(r.status, 0) << c.action << ": " << r.out;
+        EXPECT_EQ(resultOf(r), "OK\n0\n") << c.action;
+        EXPECT_EQ(std::filesystem::exists(fDocument), c.fileStays) << c.action;
+    }
+}
+
+}  // namespace
+}  // namespace scriptingtest

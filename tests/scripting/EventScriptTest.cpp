@@ -251,3 +251,36 @@ TEST_F(AppObjectInProcess, SettingAPreferenceToItsValueRunsNoCommand)
 
 }  // namespace
 }  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// A script run in this process, so the alerts it raised can be read.
+class ScriptInProcess : public EventScripts {
+protected:
+    static std::string runSource(const std::string& source)
+    {
+        host::RunScriptParams params(qscript::InstallEngine());
+        if (params.GetRunner()->RunSource(source, "inprocess.jsx", params) != host::kSuccess)
+            return "failed: " + params.fErrorMessage;
+        return params.fResultText;
+    }
+};
+
+TEST_F(ScriptInProcess, AnUnknownPdfPresetIsAnErrorAlertAndNoReply)
+{
+    const std::string result = runSource("var doc = app.documents.item(0);\n"
+                                         "var answers = [doc.exportPDF('no such preset'),\n"
+                                         "    doc.xmlAction('<getProof pdfPreset=\"no such preset\"/>')];\n"
+                                         "String(answers[0]) + '|' + String(answers[1]);\n");
+    EXPECT_EQ(result, "undefined|undefined");
+    const auto& alerts = host::AlertLog::Records();
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const host::AlertLog::Record& alert : alerts) {
+        EXPECT_EQ(alert.kind, host::CAlert::kError);
+        EXPECT_EQ(alert.text, "Unknown PDF Preset: no such preset");
+    }
+}
+
+}  // namespace
+}  // namespace scriptingtest

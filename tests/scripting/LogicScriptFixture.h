@@ -2,6 +2,8 @@
 // TOVA test server, with a home folder of the test's own (so the process
 // folder, its "tmp" and "scripts" lie in a temporary directory). Scripts
 // log in with the stored (base64) form of the password: "ZGVtbw==" is demo's.
+// LogicScriptTest serves the sample catalogue; CatalogueScriptTest the
+// build's catalogue copy with real template documents and server documents.
 #pragma once
 
 #include "host/Documents.h"
@@ -15,15 +17,54 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace scriptingtest {
 
-class LogicScriptTest : public testsupport::TovaServerFixture {
+// One test server for the whole test suite, reset before every test, on a
+// copy of the catalogue copy with the objects of script-catalogue.py.
+class TemplateCatalogueServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sFolder = std::filesystem::temp_directory_path() / ("quillon-script-catalogue-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(sFolder);
+        std::filesystem::copy(QUILLON_TEMPLATE_CATALOGUE, sFolder, std::filesystem::copy_options::recursive);
+        const auto added = testsupport::runShellCommand("python3 " QUILLON_SOURCE_DIR
+                                                        "/tests/scripting/script-catalogue.py " +
+                                                        sFolder.string() + " 2>&1");
+        ASSERT_EQ(added.status, 0) << added.out;
+        sServer = std::make_unique<testsupport::TovaTestServer>();
+        testsupport::TovaTestServer::Options options;
+        options.catalogue = sFolder.string();
+        sServer->start(options);
+    }
+    static void TearDownTestSuite()
+    {
+        sServer.reset();
+        std::filesystem::remove_all(sFolder);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(sServer && sServer->running()) << (sServer ? sServer->error() : "no server");
+        ASSERT_TRUE(sServer->reset()) << "the test server did not reset";
+    }
+    static testsupport::TovaTestServer& server() { return *sServer; }
+
+private:
+    static inline std::filesystem::path sFolder;
+    static inline std::unique_ptr<testsupport::TovaTestServer> sServer;
+};
+
+template <class ServerFixture>
+class ScriptTestOn : public ServerFixture {
 protected:
     void SetUp() override
     {
-        TovaServerFixture::SetUp();
+        ServerFixture::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         fHome = std::filesystem::temp_directory_path() /
                 ("quillon-scripting-" + std::to_string(::getpid()) + "-" + info->name());
@@ -72,7 +113,7 @@ protected:
         const std::string bin = QUILLON_BINARY_DIR "/bin";
         return testsupport::runShellCommand("cd " + fHome.string() + " && HOME=" + fHome.string() + " " + bin +
                                             "/quillon-host " + bin + "/libquillon-logic.so " + script +
-                                            " --arg server=" + server().hostAndPort() + " --arg pf=" +
+                                            " --arg server=" + ServerFixture::server().hostAndPort() + " --arg pf=" +
                                             processFolder().string() + " " + arguments + " 2>&1");
     }
     // The completion value: the lines after the marker line the script
@@ -85,6 +126,9 @@ protected:
 
     std::filesystem::path fHome;
 };
+
+using LogicScriptTest = ScriptTestOn<testsupport::TovaServerFixture>;
+using CatalogueScriptTest = ScriptTestOn<TemplateCatalogueServer>;
 
 // A script body whose completion value is "=====\n" and the lines of `out`
 // (quillon-host ends the value with a line feed).

@@ -80,3 +80,30 @@ out.push(page.pageItems.count());
 
 }  // namespace
 }  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// Attribute placements into the text frame at a point inside it, logged in,
+// land (a frame filled so holds no placed-position record); a record that
+// places nothing fails and leaves the saved document unchanged.
+TEST_F(PageScript, AttributePlacementsLandInTheTextFrameAndAFailureChangesNothing)
+{
+    const auto r = runOnPage("attributes.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+var text = page.pageItems.item(1);
+var x = text.bounds[0] + 5, y = text.bounds[1] + 5;
+out.push(text.placeAttribute('P-DRILL', 'Product', 'A-NAME', x, y, 'V-BASE'));
+out.push(text.xmlAction('<TOVAPLACE/>'));
+out.push(text.xmlAction('<placedata versionid="V-BASE" x="' + x + '" y="' + y + '"><attribplace A="A-PRICE" texttype="1">' +
+                        '<objectref O="P-DRILL" OT="Product"/></attribplace></placedata>'));
+doc.save();
+out.push(text.xmlAction('<placedata versionid="V-BASE" x="' + x + '" y="' + y + '"/>'));
+out.push(doc.modified);
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "true\n<TOVAPLACE />\nOK\nfailed\nfalse\n");
+}
+
+}  // namespace
+}  // namespace scriptingtest

@@ -729,3 +729,4 @@ class Answers:
 from .documents import install as _install_documents; _install_documents(Answers)  # noqa: E702
 from .paneltasks import install as _install_panel_tasks; _install_panel_tasks(Answers)  # noqa: E702
 from .documentfiles import install as _install_document_files; _install_document_files(Answers)  # noqa: E702
+from .heldassets import install as _install_held_assets; _install_held_assets(Answers)  # noqa: E702

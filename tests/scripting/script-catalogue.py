@@ -1,0 +1,42 @@
+"""Adds the scripting tests' objects to a catalogue copy (its objects.json).
+
+PG-SCRIPT: a planned page whose document is the product template, so the
+server document of a plan can be opened. PG-SCRIPT-VARIANTS: the catalogue's
+first page as a variant plan; the price variant of its default variant is
+named by a version ID (V-SPRING), as a script may ask for it.
+"""
+
+import copy
+import json
+import sys
+
+
+def main(folder):
+    path = folder + "/objects.json"
+    with open(path, encoding="utf-8") as handle:
+        data = json.load(handle)
+    objects = data["objects"]
+    objects.append({
+        "id": "PG-SCRIPT", "type": "Actual Page", "parent": "SEC-SERIES", "name": "2", "userType": "UT-PAGE",
+        "assets": [["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]],
+        "pagePlan": {"width": 612.0, "height": 792.0, "documentPageCount": 1, "status": "planned",
+                     "actualPageObjectID": "PG-SCRIPT", "pubSectionObjectID": "SEC-SERIES", "cells": []}})
+    variants = copy.deepcopy(next(o for o in objects if o["id"] == "PG-CATALOGUE-1"))
+    variants.update(id="PG-SCRIPT-VARIANTS", name="3")
+    plan = variants["pagePlan"]
+    plan.update(actualPageObjectID="PG-SCRIPT-VARIANTS", pubPageID="PG-SCRIPT-VARIANTS",
+                versionObjectIDList=["V-BASE", "V-DE"])
+    plan["planVariants"] = [
+        {"isDefault": True, "name": "Standard", "versionObjectID": "V-BASE", "contextID": "CTX-EN",
+         "mountLayers": ["Text", "Images"], "info": "Default variant",
+         "priceVariants": [{"name": "V-SPRING", "versionObjectID": "V-SPRING", "contextID": "CTX-EN",
+                            "mountLayers": ["Prices"], "info": "Spring prices"}]},
+        {"isDefault": False, "name": "German", "versionObjectID": "V-DE", "contextID": "CTX-DE",
+         "mountLayers": ["Text DE"], "info": "German market"}]
+    objects.append(variants)
+    with open(path, "w", encoding="utf-8") as handle:
+        json.dump(data, handle, indent=1)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
