@@ -44,16 +44,22 @@ std::map<int, Asked> mountRequests(const std::string& log) {
     return asked;
 }
 
-// The mount rule of the generated section with another position, for one product.
-std::string positionRule(int product, int position) {
-    char id[16];
-    std::snprintf(id, sizeof id, "P-S%04d", product + 1);
-    return std::string(R"({"byObject": {")") + id +
-           R"(": {"infos": [{"mountOption": 1, "mountPosition": )" + std::to_string(position) +
+// One mount information of the generated section's module, at a position.
+std::string moduleInfo(int position) {
+    return R"({"mountOption": 1, "mountPosition": )" + std::to_string(position) +
            R"(, "mountGap": 2.0, "overrideGapCalcMethod": 0, "overrideGap": 0.0, "columnHandlingModel": 0,
                "minFirstSplitSize": 0.0, "minLastSplitSize": 0.0, "objectRules": [], "scriptEventHandler": [],
-               "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]}]}}})";
+               "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]})";
 }
+
+// The mount rule of one product: its mount informations.
+std::string productRule(int product, const std::string& infos) {
+    char id[16];
+    std::snprintf(id, sizeof id, "P-S%04d", product + 1);
+    return std::string(R"({"byObject": {")") + id + R"(": {"infos": [)" + infos + "]}}}";
+}
+
+std::string positionRule(int product, int position) { return productRule(product, moduleInfo(position)); }
 
 class AutoPageMount : public AutoPageTest {
 protected:
