@@ -250,8 +250,12 @@ bool dtpAutoPlaceHandler2::ensurePlaceLocation(std::int32_t position) {
     };
     switch (position) {
     case 1:
-        if (y > columns.fColumns.front().fTop)
+        if (y > columns.fColumns.front().fTop) {
             ++fColumn;
+            // The item opens that column: the server must not count the
+            // items of the column before it.
+            fNthInColumn = 0;
+        }
         if (fColumn >= static_cast<std::int64_t>(columns.fColumns.size())) {
             bool added = false;
             if (fTargetDoc->getNextColumnData(columns, false, {}, added))
@@ -295,6 +299,8 @@ bool dtpAutoPlaceHandler2::ensurePlaceLocation(std::int32_t position) {
                     helper->getRelativePageNumber(static_cast<std::int32_t>(fCurrentSectionData.pageNumber)));
             }
             adjustPlaceLocationForNewPage(static_cast<std::int32_t>(columns.fPageIndex));
+            // The page took the new number: the server is asked with it.
+            setDestDocPageID(fPageIndex);
             return fPageIndex != entryPage;
         }
         break;

@@ -1,0 +1,136 @@
+// The mount loop against the test server's mount rules: fixed place
+// positions, the retry of a split, and where the run cuts a document part.
+// The parts stay on disk (writeback) and are read back for where each item
+// landed.
+#include "AutoPageTestSupport.h"
+
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+namespace {
+
+using namespace autopagetest;
+
+// Where the place point stood when an item was asked for, as the server
+// recorded the mount request.
+struct Asked {
+    int page = -1, onPage = -1, column = -1, inColumn = -1;
+    bool operator==(const Asked&) const = default;
+};
+
+// The mount requests of the server's request log, by the item's index in the
+// section (the last request of each item).
+std::map<int, Asked> mountRequests(const std::string& log) {
+    std::map<int, Asked> asked;
+    const std::string start = "\"mountRequest\": {";
+    for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+        std::size_t end = at + start.size();
+        for (int depth = 1; end < log.size() && depth > 0; ++end)
+            depth += log[end] == '{' ? 1 : log[end] == '}' ? -1 : 0;
+        const std::string body = log.substr(at, end - at);
+        const auto number = [&](const std::string& name) {
+            std::smatch match;
+            return std::regex_search(body, match, std::regex("\"" + name + "\": (-?[0-9]+)")) ? std::stoi(match[1])
+                                                                                            : -1;
+        };
+        asked[number("nthInSection")] = {number("pageNumber"), number("nthOnPage"), number("column"),
+                                         number("nthInColumn")};
+    }
+    return asked;
+}
+
+// One mount information of the generated section's module, at a position.
+std::string moduleInfo(int position) {
+    return R"({"mountOption": 1, "mountPosition": )" + std::to_string(position) +
+           R"(, "mountGap": 2.0, "overrideGapCalcMethod": 0, "overrideGap": 0.0, "columnHandlingModel": 0,
+               "minFirstSplitSize": 0.0, "minLastSplitSize": 0.0, "objectRules": [], "scriptEventHandler": [],
+               "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]})";
+}
+
+// The mount rule of one product: its mount informations.
+std::string productRule(int product, const std::string& infos) {
+    char id[16];
+    std::snprintf(id, sizeof id, "P-S%04d", product + 1);
+    return std::string(R"({"byObject": {")") + id + R"(": {"infos": [)" + infos + "]}}}";
+}
+
+std::string positionRule(int product, int position) { return productRule(product, moduleInfo(position)); }
+
+class AutoPageMount : public AutoPageTest {
+protected:
+    void SetUp() override {
+        fDynamicConfig = config("dtpAutopage:writeback", "1");
+        AutoPageTest::SetUp();
+    }
+
+    // The parts the run left in the document folder, by their first page number.
+    std::map<int, std::string> parts() const {
+        std::map<int, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(documentFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())))
+                found[std::stoi(name)] = entry.path().string();
+        }
+        return found;
+    }
+};
+
+TEST_F(AutoPageMount, FixedPositionsMoveThePlacePointOrStopTheRun) {
+    // Eleven modules a column, three columns a page; the request of the item
+    // after the one with the position shows where that one went.
+    struct Case {
+        const char* what;
+        int firstPage;
+        int product;  // the one item with the position
+        int position;
+        int mounted;  // items mounted of 3
+        Asked next;   // the request of the item after it: page, on page, column, in column;
+                      // when the item was not mounted, next.page is the reply's next start page
+    };
+    const Case cases[] = {
+        {"top of a column", 3, 1, 1, 3, {3, 2, 1, 1}},
+        {"the first column's top stays", 3, 0, 1, 3, {3, 1, 0, 1}},
+        {"top of a page", 3, 1, 2, 3, {4, 1, 0, 1}},
+        {"top of a left page", 3, 1, 3, 3, {4, 1, 0, 1}},
+        // Two pages make a part of the section (its minimum): the item starts the
+        // next part, in the next call, on page 5.
+        {"top of a right page ends the part", 3, 1, 4, 1, {5}},
+        {"the first page", 3, 0, 5, 3, {3, 1, 0, 1}},
+        {"the first page, not met, stops the run", 3, 1, 5, 1, {4}},
+        {"the first page as a left page renumbers it", 5, 0, 6, 3, {6, 1, 0, 1}},
+        {"the first page as a right page renumbers it", 4, 0, 7, 3, {5, 1, 0, 1}},
+        {"a left first page stays", 4, 0, 6, 3, {4, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(documentFolder());
+        std::filesystem::create_directories(documentFolder());
+        ASSERT_TRUE(sServer->reset());
+        ASSERT_TRUE(mountRules(positionRule(c.product, c.position)));
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(3, c.firstPage)), false, nullptr, 0);
+        const std::wstring reply = handler.perform();
+        EXPECT_EQ(handler.params().mounts.front().mountNth, c.mounted);
+        const std::map<int, Asked> asked = mountRequests(sServer->requestLog());
+        if (c.mounted <= c.product) {
+            // Nothing after the item that could not be placed was asked for.
+            EXPECT_EQ(asked.size(), static_cast<std::size_t>(c.product + 1));
+            EXPECT_NE(reply.find(L"firstPage=\"" + std::to_wstring(c.next.page) + L"\""), std::wstring::npos)
+                << reply;
+            continue;
+        }
+        ASSERT_TRUE(asked.count(c.product + 1));
+        EXPECT_EQ(asked.at(c.product + 1), c.next)
+            << asked.at(c.product + 1).page << " " << asked.at(c.product + 1).onPage << " "
+            << asked.at(c.product + 1).column << " " << asked.at(c.product + 1).inColumn;
+        // The part is named for its first page.
+        ASSERT_FALSE(parts().empty());
+        EXPECT_EQ(parts().begin()->first, c.position >= 6 ? c.next.page : c.firstPage);
+    }
+}
+
+}  // namespace
