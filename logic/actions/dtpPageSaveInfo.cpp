@@ -8,6 +8,14 @@
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/server/dtpBase64.h"
 
+dtpXMLElement dtpSaveDocToDBHandler::pageSpaceElement(const std::wstring& text)
+{
+    const std::size_t last = text.rfind(L'>');
+    dtpXMLElement element;
+    element.parse(last == std::wstring::npos ? text : text.substr(0, last + 1));
+    return element;
+}
+
 std::wstring dtpSaveDocToDBHandler::getPageSaveInfo(std::int32_t zoomPercent)
 {
     std::wstring answer;
@@ -32,12 +40,7 @@ std::wstring dtpSaveDocToDBHandler::getPageSaveInfo(std::int32_t zoomPercent)
             for (const dtpObjectWriteDetail::Attrib& attrib : page.fAttributes) {
                 if (attrib.fAttribID.compareAttribID(spaceData) != 0 || attrib.fValues.empty())
                     continue;
-                std::wstring text = attrib.fValues.front();
-                if (const std::size_t last = text.rfind(L'>'); last != std::wstring::npos)
-                    text.erase(last + 1);
-                dtpXMLElement element;
-                element.parse(text);
-                info.addChild(element);
+                info.addChild(pageSpaceElement(attrib.fValues.front()));
             }
             for (const dtpObjectWriteDetail::PlacedObjectDetail& placed : page.fPlacedItems) {
                 dtpXMLElement item(L"PlacedItem");

@@ -4,6 +4,7 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemHelper.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItemTable.h"
 #include "logic/tags/dtpPageItemFactory.h"
@@ -51,6 +52,7 @@ std::wstring dtpRelinkAssetHandler::perform(dtpDocument& document, bool onlyMiss
     std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(fOptions, document);
     fDoneCount = 0;
     fProblemObjects.clear();
+    fRelinkedImages.clear();
     while (iterator && iterator->next())
         if (std::unique_ptr<dtpPageItem> item = iterator->getPageItem())
             relinkItem(item.get(), onlyMissing);
@@ -84,7 +86,10 @@ void dtpRelinkAssetHandler::relinkItem(dtpPageItem* item, bool onlyMissing)
     if (!item || !item->canModify())
         return;
     if (auto* asset = dynamic_cast<dtpPageItemAsset*>(item)) {
-        asset->resetAssetPath(onlyMissing);
+        const dtpPageItemIDData id = asset->getPageItemHelper() ? asset->getPageItemHelper()->getItemIDData()
+                                                                : dtpPageItemIDData();
+        if (!id.isSet() || fRelinkedImages.insert(id).second)
+            asset->resetAssetPath(onlyMissing);
         return;
     }
     if (auto* table = dynamic_cast<dtpPageItemTable*>(item)) {

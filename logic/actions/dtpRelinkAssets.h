@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpPageItemIDData.h"
 #include "logic/model/dtpRelinkAssetProblems.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
@@ -36,4 +37,7 @@ private:
     dtpPageItemIteratorOptions fOptions;
     std::int64_t fDoneCount = 0;
     std::set<dtpTOVAObjectRef> fProblemObjects;
+    // The images relinked in this run: the document walk hands out a text's
+    // inline items and its children hold them again.
+    std::set<dtpPageItemIDData> fRelinkedImages;
 };

@@ -22,6 +22,7 @@ class dtpDocumentHelper;
 class dtpPageItem;
 class dtpPagePlanState;
 class dtpVersionDetail;
+class dtpXMLElement;
 
 class dtpSaveDocToDBHandler {
 public:
@@ -83,6 +84,9 @@ public:
     // The page records a page-data save would send, as "VSDI" XML; the
     // context of the planned page fetches is the document data's.
     std::wstring getPageSaveInfo(std::int32_t zoomPercent);
+    // A stored page space data text as an element; what follows its last ">"
+    // is not XML and is dropped.
+    static dtpXMLElement pageSpaceElement(const std::wstring& text);
 
     // The record built so far (for tests and the event handlers).
     const dtpObjectWriteDetail& getWriteDetail() const { return fWriteDetail; }

@@ -122,6 +122,11 @@ std::wstring dtpSaveDocToDBHandler::getPlannedPageID(PageContext& page, const Pa
         return found == pagePlans.end() ? std::wstring() : found->second;
     };
     std::wstring planID = planOf(pageNumber);
+    // A page without plan has nothing to clear: looking back (each page
+    // number a walk of the page list) would make a save grow with the square
+    // of its pages.
+    if (planID.empty())
+        return planID;
     // A plan over several pages is named on its first page only.
     for (std::int32_t earlier = page.fPageIndex - 1; earlier >= 0; --earlier) {
         const std::wstring earlierID = planOf(page.fDocumentHelper->getPageNumber(earlier));

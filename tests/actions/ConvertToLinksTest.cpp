@@ -5,6 +5,7 @@
 #include "logic/actions/dtpConvertToLinks.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/model/dtpDocumentHelper.h"
+#include "logic/server/dtpObjectWriteInterface.h"
 
 #include "host/text/Text.h"
 
@@ -85,19 +86,32 @@ TEST_F(ConvertToLinks, ARefusedRequestChangesNothing)
 
 TEST_F(ConvertToLinks, ARangeBecomesOneTag)
 {
-    for (const auto& [textType, tagName] : {std::pair{1, L"TOVAREF"}, std::pair{3, L"TOVATABLE"}}) {
-        SCOPED_TRACE(textType);
+    struct Case {
+        const wchar_t* range;
+        int textType;
+        const wchar_t* tag;   // 3 is a table, every other type a text reference
+        const wchar_t* kept;  // the text left beside the tag
+        const wchar_t* gone;
+    };
+    const Case cases[] = {
+        {L"end=\"5\"", 1, L"TOVAREF", L" world", L"Hello"},            // start reads as 0
+        {L"start=\"6\" end=\"11\"", 3, L"TOVATABLE", L"Hello ", L"world"},
+        {L"", 7, L"TOVAREF", L"", L"world"},                             // the frame's whole text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textType);
         ASSERT_TRUE(host::SetStoryText(host::StoryOf(fDB, fFrame), u"Hello world"));
-        const std::wstring place = L"<attribplace A=\"A-NAME\" texttype=\"" + std::to_wstring(textType) +
+        const std::wstring place = L"<attribplace A=\"A-NAME\" texttype=\"" + std::to_wstring(c.textType) +
                                    L"\" ><objectref O=\"P-DRILL\" OT=\"Product\" /></attribplace>";
-        EXPECT_EQ(dtpConvertToTOVALinksHandler::perform(*fDocument, frameAction(L"end=\"5\"", place)),
+        EXPECT_EQ(dtpConvertToTOVALinksHandler::perform(*fDocument, frameAction(c.range, place)),
                   L"<convertToTOVALinks numCreatedLinks=\"1\" />");
         EXPECT_EQ(level(), 1);
         const std::u16string story = text();
         const std::wstring tagged(story.begin(), story.end());
-        EXPECT_NE(tagged.find(std::wstring(L"<") + tagName), std::wstring::npos) << tagged;
-        EXPECT_EQ(tagged.find(L"Hello"), std::wstring::npos) << tagged;
-        EXPECT_NE(tagged.find(L" world"), std::wstring::npos) << tagged;
+        EXPECT_NE(tagged.find(std::wstring(L"<") + c.tag + L" "), std::wstring::npos) << tagged;
+        EXPECT_EQ(tagged.find(c.tag == std::wstring(L"TOVAREF") ? L"TOVATABLE" : L"TOVAREF"), std::wstring::npos);
+        EXPECT_EQ(tagged.find(c.gone), std::wstring::npos) << tagged;
+        EXPECT_NE(tagged.find(c.kept), std::wstring::npos) << tagged;
     }
 }
 
@@ -114,6 +128,74 @@ TEST_F(ConvertToLinks, TheWholeDocumentNeedsAnObjectAndAKnownVersion)
         EXPECT_EQ(dtpConvertToTOVALinksHandler::perform(*fDocument, action), reply + action);
         EXPECT_EQ(level(), 0);
     }
+}
+
+
+// The whole document against the drill, whose colour the test sets to "Red"
+// and whose note to "Dark Red": each text frame's story after the run.
+class ConvertDocument : public ActionsTest {
+protected:
+    void SetUp() override
+    {
+        ActionsTest::SetUp();
+        dtpObjectWriteDetail write;
+        write.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+        write.fContextID = kEnglish;
+        write.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
+        write.fName = L"Cordless drill CD-18";
+        write.fAttributes = {{dtpAttribID(L"A-COLOUR"), {L"Red"}}, {dtpAttribID(L"A-NOTE"), {L"Dark Red"}}};
+        ASSERT_TRUE(dtpDBInterface::isStatusOK(dtpObjectWriteInterface::writeObject(write)));
+        dtpObjectRetrievalInterface::instance().clearCaches(false);
+        fDB = newDocument("Convert.indd");
+    }
+    host::UID frame(double top, const std::u16string& text)
+    {
+        const host::UID added = host::AddTextFrame(fDB, 0, {10, top, 400, top + 40});
+        EXPECT_TRUE(host::SetStoryText(host::StoryOf(fDB, added), text));
+        return added;
+    }
+    std::wstring story(host::UID frame) const
+    {
+        host::InterfacePtr<host::ITextModel> model(host::StoryOf(fDB, frame));
+        const std::u16string text = model->GetText(0, model->TotalLength());
+        return std::wstring(text.begin(), text.end());
+    }
+    std::wstring convert()
+    {
+        std::unique_ptr<dtpDocument> document = documentOf(fDB);
+        return dtpConvertToTOVALinksHandler::perform(
+            *document, L"<convertToTOVALinks versionid=\"V-BASE\" bgColour=\"Paper\" ><objectplace ><objectref "
+                       L"O=\"P-DRILL\" OT=\"Product\" /></objectplace></convertToTOVALinks>");
+    }
+    static int count(const std::wstring& text, const std::wstring& fragment)
+    {
+        int n = 0;
+        for (std::size_t at = text.find(fragment); at != std::wstring::npos; at = text.find(fragment, at + 1))
+            ++n;
+        return n;
+    }
+
+    host::IDataBase* fDB = nullptr;
+};
+
+TEST_F(ConvertDocument, LongerValuesFirstAndTheCounters)
+{
+    // "Dark Red" is matched whole before "Red" could take its end.
+    const host::UID dark = frame(10, u"Dark Red");
+    // The name and the object's name are one length: the name, listed first,
+    // wins; "in" matches nothing (2 characters).
+    const host::UID named = frame(60, u"Cordless drill CD-18 in Red");
+    // Nothing of the drill: no link, 11 characters.
+    const host::UID other = frame(110, u"Nothing here");
+    EXPECT_EQ(convert(), L"<convertToTOVALinks numCreatedLinks=\"3\" numFramesNoContent=\"1\" "
+                         L"numUnreferencedChars=\"13\" />");
+    EXPECT_EQ(count(story(dark), L"A-NOTE"), 1) << story(dark);
+    EXPECT_EQ(count(story(dark), L"A-COLOUR"), 0) << story(dark);
+    EXPECT_EQ(count(story(named), L"A-NAME"), 1) << story(named);
+    EXPECT_EQ(count(story(named), L"orvik.pseudoObjectName"), 0) << story(named);
+    EXPECT_EQ(count(story(named), L"A-COLOUR"), 1) << story(named);
+    EXPECT_EQ(story(other).find(L"Nothing here"), 0u) << story(other);
+    EXPECT_EQ(documentOf(fDB)->getTOVADocData().fTemplateType, 1);
 }
 
 }  // namespace

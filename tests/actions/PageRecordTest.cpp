@@ -9,6 +9,7 @@
 #include "logic/server/dtpObjectRetrievalRecords.h"
 
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/core/dtpXMLElement.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -157,6 +158,31 @@ TEST_F(PageSaveInfo, PlannedPagesAreReadInTheDocumentsContext)
     const std::string request = sHttp->lastRequest("obj:getObjectList").body;
     EXPECT_NE(request.find("<objectID>PP-11</objectID>"), std::string::npos) << request;
     EXPECT_NE(request.find("<contextID>CTX-DE</contextID>"), std::string::npos) << request;
+}
+
+
+TEST(PageSpaceData, WhatFollowsTheLastBracketIsDropped)
+{
+    // The stored text as the page details writer ends it, and with the kinds
+    // of trailing bytes a stored value picks up.
+    const std::wstring page = L"<Page N=\"1\">\n\t<Rect L=\"0\" T=\"0\" R=\"1\" B=\"1\" />\n</Page>";
+    const std::pair<const char*, std::wstring> cases[] = {
+        {"a line feed", page + L"\n"},
+        {"text", page + L"garbage"},
+        {"a zero and text", page + std::wstring(1, L'\0') + L"x<y"},
+        {"a broken element", page + L"<Rect"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        const dtpXMLElement element = dtpSaveDocToDBHandler::pageSpaceElement(text);
+        EXPECT_EQ(element.toString(3), dtpSaveDocToDBHandler::pageSpaceElement(page).toString(3));
+        EXPECT_EQ(element.fName, L"Page");
+        ASSERT_EQ(element.fChildren.size(), 1u);
+        EXPECT_EQ(element.fChildren[0].fName, L"Rect");
+    }
+    // Without any ">" the text is parsed whole.
+    EXPECT_EQ(dtpSaveDocToDBHandler::pageSpaceElement(L"no element").fName,
+              [] { dtpXMLElement e; e.parse(L"no element"); return e.fName; }());
 }
 
 }  // namespace
