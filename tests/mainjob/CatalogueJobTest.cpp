@@ -159,9 +159,16 @@ std::string productPrice(int n)
     return text;
 }
 
-TEST_F(CatalogueJob, ThePdfHoldsEveryProductsNameAndPriceInSectionOrder)
+TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOrder)
 {
     const std::string text = shell("pdftotext " + (first().out / "catalogue.pdf").string() + " -");
+    // The planned module first, filled with the drill's own name and price.
+    const std::size_t drill = text.find("Cordless drill CD-18");
+    ASSERT_NE(drill, std::string::npos) << text;
+    EXPECT_LT(drill, text.find("129.00")) << text;
+    EXPECT_LT(text.find("129.00"), text.find(productName(1))) << text;
+    for (const char* placeholder : {"Name", "0.00"})
+        EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder << ":\n" << text;
     std::size_t from = 0;
     for (int n = 1; n <= kProducts; ++n) {
         // The name, then its price before the next product's name.
