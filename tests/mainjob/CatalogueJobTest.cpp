@@ -130,7 +130,7 @@ int pdfPages(const fs::path& pdf)
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
-TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesAndAJpegOfPageOne)
+TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesAndAJpegOfPageOne)
 {
     const fs::path out = first().out;
     for (const char* name : {"catalogue.indd", "catalogue.pdf", "page-1.jpg"})
@@ -140,6 +140,14 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesAndAJpegOfPage
     // floor(725.67 / 65.67) = 11 a column, 33 a page of 3 columns; the drill
     // and ten products take 11 of them, so the catalogue is one page.
     EXPECT_EQ(pdfPages(out / "catalogue.pdf"), (1 + kProducts + 32) / 33);
+    // Every module shows its product's image: the drill's and the ten
+    // products' (pdfimages lists one row an image after two header lines).
+    const std::string images = shell("pdfimages -list " + (out / "catalogue.pdf").string());
+    int rows = 0;
+    std::istringstream lines(images);
+    for (std::string line; std::getline(lines, line);)
+        rows += std::regex_search(line, std::regex("^\\s*\\d+\\s+\\d+\\s+image\\s")) ? 1 : 0;
+    EXPECT_EQ(rows, 1 + kProducts) << images;
     // The JPEG proof decodes.
     const std::string header = shell("djpeg -pnm " + (out / "page-1.jpg").string() + " | head -c 2");
     EXPECT_EQ(header, "P6");
