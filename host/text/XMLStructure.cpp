@@ -653,6 +653,46 @@ void RepointTextElements(IDataBase* db, const std::vector<Anchor>& anchors, UID 
             if (auto e = get<IIDXMLElement>(db, a.object)) e->SetContent({kXMLTextRange, story});
 }
 
+namespace {
+
+// A copied page item gets an element of its own, a copy of the original's
+// tag and attributes: sharing one would let a change to either item's
+// element (moving it, deleting it with the item) reach the other, and in
+// another document the kept UID would name an unrelated object. Beside the
+// original in one document, under the root in another.
+void copyItemElements(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies) {
+    for (auto [from, to] : copies) {
+        if (!LayoutUtils::IsPageItem(UIDRef(src, from))) continue;
+        InterfacePtr<IXMLReferenceData> copyRef(UIDRef(dst, to), kXMLReferenceDataIID);
+        InterfacePtr<IXMLReferenceData> originalRef(UIDRef(src, from), kXMLReferenceDataIID);
+        if (!copyRef || !originalRef) continue;
+        const UID element = originalRef->GetReference().fUID;
+        auto original = get<IIDXMLElement>(src, element);
+        if (!original || original->GetContent().kind != kXMLContentItem || original->GetContent().item != from) {
+            if (copyRef->GetReference().IsValid()) copyRef->SetReference({});
+            continue;
+        }
+        UID parent = rootOf(dst);
+        int position = -1;
+        if (src == dst && get<IIDXMLElement>(src, original->GetParent().fUID)) {
+            parent = original->GetParent().fUID;
+            position = get<IIDXMLElement>(src, parent)->GetChildIndex(element) + 1;
+        }
+        const UID tag = FindOrCreateTag(dst, original->GetTagString());
+        if (!parent.IsValid() || !tag.IsValid()) {
+            copyRef->SetReference({});
+            continue;
+        }
+        const UID e = newElement(dst, tag, {kXMLContentItem, to}, parent, position);
+        auto made = get<IIDXMLElement>(dst, e);
+        for (int i = 0; i < original->GetAttributeCount(); ++i)
+            made->SetAttribute(original->GetAttributeNameAt(i), original->GetAttributeValueAt(i));
+        copyRef->SetReference({dst, e});
+    }
+}
+
+}  // namespace
+
 using namespace textimpl;
 CREATE_PERSIST_PMINTERFACE(XMLElementImpl, kXMLElementImpl);
 CREATE_PERSIST_PMINTERFACE(XMLTagImpl, kXMLTagImpl);
@@ -686,7 +726,7 @@ const AddInRegistration sXMLElementCmds(kUtilsBoss, kXMLElementCmdsIID, Implemen
 const AddInRegistration sXMLAttributeCmds(kUtilsBoss, kXMLAttributeCmdsIID, ImplementationID(kXMLAttributeCmdsImpl));
 struct Hooks {
     Hooks() {
-        model::AddHooks({&makeStructure, nullptr, nullptr});
+        model::AddHooks({&makeStructure, nullptr, &copyItemElements});
         auto& t = BossTable::instance();
         t.nameInterface(kXMLElementIID, "IIDXMLElement");
         t.nameInterface(kXMLReferenceDataIID, "IXMLReferenceData");

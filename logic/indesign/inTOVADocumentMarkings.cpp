@@ -168,7 +168,10 @@ void inTOVADocumentHelper::tagPageItem(host::UID tag, dtpPageItem* item, const h
             }
         }
     }
-    hangUnder(tag, host::XMLReference(), ref, placeElement, position);
+    // A frame that carries an element itself (a template's tagged frame) has
+    // it moved: a second one cannot be created, and the frame would stay
+    // outside its placement.
+    hangUnder(tag, elementOf(ref), ref, placeElement, position);
 }
 
 void inTOVADocumentHelper::applyLayerVersion(dtpPageItem& item, const dtpAppliedVersion& version,

@@ -114,7 +114,13 @@ void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
     if (!placeData.fVersion.fVersionID.empty()) {
         const dtpLayerMap layers = dtpDocument::buildLayerMap({placeData.fVersion}, {this});
         const std::wstring layerName = getLayerName();
-        const auto found = layers.find(layerName);
+        auto found = layers.find(layerName);
+        // The map is keyed by template layer; an item already copied onto
+        // the document layer of a mapping is found through that mapping.
+        if (found == layers.end())
+            for (const auto& [templateLayer, mapping] : placeData.fVersion.fMappings)
+                if (mapping.fDocumentLayer == layerName && (found = layers.find(templateLayer)) != layers.end())
+                    break;
         const bool overridden = !placeData.fWorkspaceID.isEmpty();
         if (found != layers.end()) {
             data.fMountVersion = found->second.fVersionID;

@@ -209,5 +209,38 @@ TEST_F(XMLTest, ACopiedFrameKeepsItsTaggedText) {
     EXPECT_EQ(fXML->GetElementAt(fStory, 5), e);
 }
 
+// A copied page item gets an element of its own: the same tag and
+// attributes, right after the original's; deleting or moving one element
+// leaves the other item's alone.
+TEST_F(XMLTest, ACopiedPageItemGetsAnElementOfItsOwn) {
+    const UID frame = AddFrame(fDB, 0, {300, 300, 350, 350});
+    UID tag;
+    ASSERT_EQ(fElements->CreateTag(fXML->GetTagList(fDB), W("TOVAREF"), kInvalidUID, &tag), kSuccess);
+    XMLReference e;
+    ASSERT_EQ(fElements->CreateElement(tag, UIDRef(fDB, frame), fXML->GetRootElement(fDB), -1, &e), kSuccess);
+    ASSERT_EQ(fAttributes->CreateAttribute(e, W("A"), W("A-IMAGE")), kSuccess);
+    UIDList copies;
+    ASSERT_EQ(LayoutCmds::CopyItems(UIDList(fDB, {frame}), {UIDRef::gNull, {0, 60}}, &copies), kSuccess);
+    ASSERT_EQ(copies.Length(), 1);
+    InterfacePtr<IXMLReferenceData> ref(fXML->QueryXMLReferenceData(UIDRef(fDB, copies[0])));
+    const XMLReference copied = ref->GetReference();
+    ASSERT_TRUE(copied.IsValid());
+    EXPECT_NE(copied, e);
+    InterfacePtr<IIDXMLElement> elem(copied.Instantiate());
+    ASSERT_TRUE(elem);
+    EXPECT_EQ(elem->GetTagUID(), tag);
+    EXPECT_EQ(elem->GetAttributeValue(W("A")), W("A-IMAGE"));
+    EXPECT_EQ(elem->GetContentReference(), UIDRef(fDB, copies[0]));
+    InterfacePtr<IIDXMLElement> root(fXML->QueryRootElement(fDB));
+    EXPECT_EQ(Parent(copied), fXML->GetRootElement(fDB));
+    EXPECT_EQ(root->GetChildIndex(copied.fUID), root->GetChildIndex(e.fUID) + 1);
+    // Deleting the original deletes only its own element.
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frame})), kSuccess);
+    EXPECT_FALSE(fDB->Exists(e.fUID));
+    EXPECT_TRUE(fDB->Exists(copied.fUID));
+    InterfacePtr<IXMLReferenceData> kept(fXML->QueryXMLReferenceData(UIDRef(fDB, copies[0])));
+    EXPECT_EQ(kept->GetReference(), copied);
+}
+
 }  // namespace
 }  // namespace hosttest

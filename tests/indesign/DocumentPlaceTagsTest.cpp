@@ -173,6 +173,29 @@ TEST_F(PlaceTags, AGroupTagsItsMembersAndAPlainFrameTagsItself) {
     EXPECT_EQ(uids(helper->collectMountedItems(kA)), std::set<UID>{group});
 }
 
+// A template's tagged image frame keeps its own element: it is moved under
+// the place element (tag and attributes kept), so the frame is found with
+// its placement; no second element is tried and no error logged.
+TEST_F(PlaceTags, AFrameWithItsOwnElementIsTaggedByMovingIt) {
+    const UID frame = host::AddFrame(db, 0, {10, 10, 50, 50});
+    host::InterfacePtr<host::IXMLElementCommands> commands(host::QueryUtils<host::IXMLElementCommands>());
+    host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+    host::XMLReference own;
+    ASSERT_EQ(commands->CreateElement(inTOVADocumentHelper::acquireTag(db, L"TOVAREF"), UIDRef(db, frame),
+                                      rootElement()->GetXMLReference(), -1, &own),
+              host::kSuccess);
+    ASSERT_EQ(attributes->CreateAttribute(own, host::WideString(L"A"), host::WideString(L"A-IMAGE")), host::kSuccess);
+    mark(placeData(kA), {frame});
+    EXPECT_EQ(outLog().find("Error creating element"), std::string::npos) << outLog();
+    reopen();
+    ASSERT_EQ(placeElements().size(), 1u);
+    EXPECT_EQ(contents(placeElements()[0]), std::vector<UID>{frame});
+    auto moved = element(element(placeElements()[0])->GetNthChild(0));
+    EXPECT_EQ(moved->GetTagString().ToWString(), L"TOVAREF");
+    EXPECT_EQ(moved->GetAttributeValue(host::WideString(L"A")).ToWString(), L"A-IMAGE");
+    EXPECT_EQ(uids(helper->collectMountedItems(kA)), std::set<UID>{frame});
+}
+
 TEST_F(PlaceTags, AFrameHoldingOneGraphicFrameIsTaggedThroughIt) {
     const std::string file = fs::path(fPath).parent_path() / "content.txt";
     std::ofstream(file) << "no image";

@@ -130,7 +130,7 @@ int pdfPages(const fs::path& pdf)
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
-TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesAndAJpegOfPageOne)
+TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesAndAJpegOfPageOne)
 {
     const fs::path out = first().out;
     for (const char* name : {"catalogue.indd", "catalogue.pdf", "page-1.jpg"})
@@ -140,6 +140,14 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesAndAJpegOfPage
     // floor(725.67 / 65.67) = 11 a column, 33 a page of 3 columns; the drill
     // and ten products take 11 of them, so the catalogue is one page.
     EXPECT_EQ(pdfPages(out / "catalogue.pdf"), (1 + kProducts + 32) / 33);
+    // Every module shows its product's image: the drill's and the ten
+    // products' (pdfimages lists one row an image after two header lines).
+    const std::string images = shell("pdfimages -list " + (out / "catalogue.pdf").string());
+    int rows = 0;
+    std::istringstream lines(images);
+    for (std::string line; std::getline(lines, line);)
+        rows += std::regex_search(line, std::regex("^\\s*\\d+\\s+\\d+\\s+image\\s")) ? 1 : 0;
+    EXPECT_EQ(rows, 1 + kProducts) << images;
     // The JPEG proof decodes.
     const std::string header = shell("djpeg -pnm " + (out / "page-1.jpg").string() + " | head -c 2");
     EXPECT_EQ(header, "P6");
@@ -159,9 +167,16 @@ std::string productPrice(int n)
     return text;
 }
 
-TEST_F(CatalogueJob, ThePdfHoldsEveryProductsNameAndPriceInSectionOrder)
+TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOrder)
 {
     const std::string text = shell("pdftotext " + (first().out / "catalogue.pdf").string() + " -");
+    // The planned module first, filled with the drill's own name and price.
+    const std::size_t drill = text.find("Cordless drill CD-18");
+    ASSERT_NE(drill, std::string::npos) << text;
+    EXPECT_LT(drill, text.find("129.00")) << text;
+    EXPECT_LT(text.find("129.00"), text.find(productName(1))) << text;
+    for (const char* placeholder : {"Name", "0.00"})
+        EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder << ":\n" << text;
     std::size_t from = 0;
     for (int n = 1; n <= kProducts; ++n) {
         // The name, then its price before the next product's name.

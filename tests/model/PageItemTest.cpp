@@ -203,6 +203,29 @@ TEST_F(PageItemBase, StorePlaceInfoTakesTheLayersVersionOrThePlacementsOwn) {
     EXPECT_EQ(static_cast<fakes::FakePageItemHelper*>(again->getPageItemHelper())->fDataStores, 1);
 }
 
+// A placed copy already lies on the document layer a mapping names ("Text
+// DE" for the template layer "Text"): it takes that mapping's owner version,
+// and nothing is logged as unmapped.
+TEST_F(PageItemBase, StorePlaceInfoFindsACopyOnTheMappedDocumentLayer) {
+    dtpPlaceData place;
+    place.fContextID = dtpContextID(L"ctx");
+    place.fVersion.fVersionID = L"V2";
+    place.fVersion.fMappings[L"Text"] = dtpVersionDetail::Mapping(L"Text DE", L"V1", dtpContextID(L"oc"),
+                                                                  dtpWorkspaceID(L"ow"));
+    place.fVersion.fMappings[L"Images"] = dtpVersionDetail::Mapping(L"Images", L"V2", dtpContextID(L"ctx"),
+                                                                    dtpWorkspaceID(L"w2"));
+    place.fVersionIDs = {L"V2"};
+    place.addObjectPlace(dtpTOVAObjectRef(L"P1", L"Product"));
+    fakes::FakeFrame& copied = frame(0, 10);
+    copied.fLayer = L"Text DE";
+    item(copied.fUID)->storePlaceInfo(place);
+    const dtpTOVAPageItemDataHolder& data = model.find(copied.fUID)->fData;
+    EXPECT_EQ(data.fMountVersion, L"V1");
+    EXPECT_EQ(data.fMountContextID.fID, L"oc");
+    EXPECT_EQ(data.fWorkspaceID.fID, L"ow");
+    EXPECT_EQ(logged("Layer Text DE isn't mapped but mounted?, 2"), 0);
+}
+
 TEST_F(PageItemBase, EraseVersionInformationStoresOnlyWhatItErased) {
     fakes::FakeFrame& plain = frame(0, 10);
     auto subject = item(plain.fUID);

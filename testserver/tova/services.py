@@ -52,10 +52,13 @@ class Answers:
         width, height = self.cat.asset_size(asset_id)
         detail = {
             "name": asset["name"], "referenceType": ref_type, "refObjectID": asset_id,
-            "relativePath": "assets/%s" % asset["file"],
             "refObjectTypeID": "Asset", "refObjectVersion": asset.get("version", "1"),
             "editDate": asset.get("editDate", ""), "width": float(width), "height": float(height),
         }
+        if asset_form == 4:
+            # Only a client with an asset base path reads files there; a
+            # relative path in another form would send it past the content.
+            detail["relativePath"] = "assets/%s" % asset["file"]
         if asset.get("download"):
             # The client fetches these through the asset download path.
             detail.update(needsDownload=True, size=len(data), sizeString=str(len(data)))

@@ -31,5 +31,9 @@ host::UID TaggedTextFrame(host::IDataBase* db, int pageIndex, const host::PMRect
 // A graphic frame whose element `tag` carries the attributes.
 host::UID TaggedFrame(host::IDataBase* db, int pageIndex, const host::PMRect& onPage, const std::string& layer,
                       const std::string& tag, const Attributes& attributes);
+// Marks a frame (as TaggedFrame answers it) as the plug-in's asset frame for
+// the object type's assets of the reference type; kInvalidUID on failure.
+host::UID AssetFrame(host::UID frame, host::IDataBase* db, const std::wstring& referenceType,
+                     const std::wstring& objectType);
 
 }  // namespace templatedocs

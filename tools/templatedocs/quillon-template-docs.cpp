@@ -14,6 +14,9 @@
 #include "host/Session.h"
 #include "host/text/Text.h"
 #include "host/text/XML.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/inTOVAPageItemHelper.h"
 #include "tools/templatedocs/TemplateDocs.h"
 
 #include <cstdio>
@@ -91,6 +94,20 @@ UID TaggedFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::s
     return frame;
 }
 
+UID AssetFrame(UID frame, IDataBase* db, const std::wstring& referenceType, const std::wstring& objectType) {
+    if (!frame.IsValid())
+        return kInvalidUID;
+    // The plug-in knows an asset frame by its page data, as a frame marked in
+    // a template: the reference type of the assets it shows and the object
+    // type; the object is the one each placement mounts.
+    dtpTOVAPageItemDataHolder data;
+    data.fAttribID = dtpAttribID(referenceType);
+    data.fObject = dtpTOVAObjectRef(L"", objectType);
+    inTOVAPageItemHelper item(UIDRef(db, frame));
+    item.setTOVAPageItemData(data);
+    return item.getTOVAPageItemData() == data ? frame : kInvalidUID;
+}
+
 namespace {
 
 // Facing pages of 612 x 792, margins 36, three columns with a gutter of 12
@@ -123,7 +140,8 @@ IDataBase* ProductTemplate() {
                         {{"A", "A-PRICE"}, {"OT", "Product"}}, u"0.00").IsValid() &&
         TaggedTextFrame(db, 0, {36, 68, 156, 96}, "Text", u"", "TOVATABLE",
                         {{"TT", "TT-SPECS"}, {"OT", "Product"}}, u"Specs").IsValid() &&
-        TaggedFrame(db, 0, {160, 36, 204, 80}, "Images", "TOVAREF", {{"A", "A-IMAGE"}, {"OT", "Product"}}).IsValid();
+        AssetFrame(TaggedFrame(db, 0, {160, 36, 204, 80}, "Images", "TOVAREF", {{"A", "A-IMAGE"}, {"OT", "Product"}}),
+                   db, L"RT-MAINIMAGE", L"Product").IsValid();
     return ok ? db : nullptr;
 }
 
@@ -177,6 +195,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const std::vector<std::string> wanted(argv + 2, argv + argc);
     host::Session::Start();
+    // The plug-in's page data go into the documents as it stores them.
+    inTOVALogicRegistry::ensureRegistered();
     int failures = 0, written = 0;
     for (const templatedocs::Document& document : templatedocs::Documents()) {
         bool asked = wanted.empty();
