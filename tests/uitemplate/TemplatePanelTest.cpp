@@ -144,10 +144,25 @@ TEST_F(TemplatePanel, AnEditInsideATagRewritesItAsOneStepAndCountsOffItsNotices)
     ASSERT_FALSE(tagAt(9).fConditionFlag);
     ASSERT_FALSE(CmdUtils::CanUndo(db));
     setChecked(panel, kCondition, true);
+    // The tag took the option and kept the text it holds.
+    EXPECT_TRUE(tagAt(9).fConditionFlag);
+    InterfacePtr<ITextModel> model(story);
+    EXPECT_NE(model->GetText(0, model->TotalLength()).find(u"abc"), std::u16string::npos);
     // The caret went back into the tag; the notices the rewrite causes are
-    // counted off (this host sends one for the caret only).
-    EXPECT_LE(observer(panel)->ignoredNotifications(), 1);
+    // counted off (this host sends one, for the caret only).
+    EXPECT_EQ(observer(panel)->ignoredNotifications(), 1);
     EXPECT_TRUE(CmdUtils::CanUndo(db));
+    // A count left over swallows neither the user's next edit in the panel
+    // nor the next selection: each is heard and the count goes.
+    typeText(panel, kDefaultText, L"none");
+    EXPECT_EQ(tagAt(9).fDefaultText, L"none");
+    EXPECT_TRUE(tagAt(9).fConditionFlag);
+    selectText(story, 2, 2);
+    EXPECT_EQ(observer(panel)->ignoredNotifications(), 0);
+    EXPECT_EQ(state(panel, kCondition), "-");
+    selectText(story, 9, 9);
+    EXPECT_EQ(state(panel, kCondition), "e");
+    EXPECT_TRUE(isChecked(panel, kCondition));
 }
 
 TEST_F(TemplatePanel, OutsideATagOnlyTheTreesPlacementRecordChanges)
