@@ -10,10 +10,12 @@
 #include "host/ui/Actions.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
+#include "host/ui/WidgetData.h"
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/indesign/IinTOVAPlaceData.h"
 #include "logic/tags/dtpCondRef.h"
+#include "logic/tags/dtpTextRef.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
 #include "ui/indesign/inTOVAUITemplatePanelObserver.h"
@@ -31,6 +33,8 @@ enum : uint32_t {
     kDefaultText = 0xa7b2e,
     kCondition = 0xa7b36,
     kTypeText = 0xa7be8,
+    kReferenceType = 0xa7b35,
+    kReferenceList = 0xa7b49,
 };
 
 // Until the attribute tree view's own class is there, an empty tree with
@@ -203,6 +207,37 @@ TEST_F(TemplatePanel, AnOrdinaryDocumentHidesEveryRow)
     EXPECT_EQ(state(panel, kDefaultText), "-");
     EXPECT_EQ(state(panel, 0xa7be5), "d");
     EXPECT_EQ(text(panel, kTypeText), L"");
+}
+
+// In a text tag the reference type 5 (the template's section) is stored as
+// the attribute's reference and shown again with the reference list off.
+TEST_F(TemplatePanel, ATemplateSectionReferenceIsStoredAndShownAgain)
+{
+    db = openTemplate(1);
+    const UID frame = AddTextFrame(db, 0, {36, 36, 336, 136});
+    frameRef = UIDRef(db, frame);
+    story = StoryOf(db, frame);
+    dtpPlaceData value;
+    value.addAttribPlace(dtpTOVAObjectRef(), dtpAttribID(L"A-NAME"), 1);
+    const std::wstring tag = dtpTextRef(value, nullptr).getTagText();
+    ASSERT_TRUE(SetStoryText(story, u"Name: " + std::u16string(tag.begin(), tag.end()) + u" end"));
+    CmdUtils::ClearUndoHistory(db);
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectText(story, 8, 8);
+    ASSERT_EQ(state(panel, kReferenceType), "e");
+
+    ASSERT_TRUE(UIEvents::ChooseListItem(panel, WidgetID(kReferenceType), 5));
+    InterfacePtr<IinTOVALogicDocCmd> command(db, db->GetRootUID());
+    int32_t start = 0;
+    const dtpPlaceData stored = command->getPageItemPlaceData(frameRef, 8, 8, &start);
+    EXPECT_EQ(stored.getCurrentAttribID().fAttributeRef.fID, L"orvik.pseudoTemplateSectionReference");
+
+    selectText(story, 1, 1);
+    selectText(story, 8, 8);
+    InterfacePtr<IDropDownListController> type(find(panel, kReferenceType), kDropDownListControllerIID);
+    EXPECT_EQ(type->GetSelected(), 5);
+    EXPECT_EQ(state(panel, kReferenceList), "d");
 }
 
 }  // namespace
