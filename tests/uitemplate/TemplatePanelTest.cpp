@@ -19,6 +19,9 @@
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
 #include "ui/indesign/inTOVAUITemplatePanelObserver.h"
+#include "ui/models/dtpAttrTreeController.h"
+#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVAAttribTreeView.h"
 
 using namespace host;
 using namespace templatetest;
@@ -238,6 +241,38 @@ TEST_F(TemplatePanel, ATemplateSectionReferenceIsStoredAndShownAgain)
     InterfacePtr<IDropDownListController> type(find(panel, kReferenceType), kDropDownListControllerIID);
     EXPECT_EQ(type->GetSelected(), 5);
     EXPECT_EQ(state(panel, kReferenceList), "d");
+}
+
+// Two attributes chosen in the attribute tree, outside a tag: the tree's
+// placement record places both, in the order the tree reports them (this
+// host: the order they were picked in).
+TEST_F(TemplatePanel, TwoChosenAttributesArePlacedAsTwoItems)
+{
+    makeTaggedStory();
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectText(story, 2, 2);
+    dtpAttrTreeController& controller = dtpAttrTreeController::instance();
+    controller.expandNode({0});
+    controller.expandNode({0, 0});
+    InterfacePtr<ITreeViewController> tree(find(panel, kTree), kTreeViewControllerIID);
+    InterfacePtr<IinTOVAPlaceData> record(find(panel, kTree), IinTOVAPlaceData::kDefaultIID);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(record);
+    const auto pick = [&](const dtpIntPath& one, const dtpIntPath& other) {
+        tree->DeselectAll(true, false);
+        tree->Select(inTOVAUIIntNodeID::create(inTOVAAttribTree::kTreeType, one), true, false);
+        tree->Select(inTOVAUIIntNodeID::create(inTOVAAttribTree::kTreeType, other), true, true);
+        std::vector<std::wstring> placed;
+        for (const dtpPlaceData::PlaceItem& item : record->getPlaceData().fPlaceItems)
+            placed.push_back(item.fAttribID.fID);
+        return placed;
+    };
+    const std::vector<std::wstring> downwards = pick({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(downwards.size(), 2u);
+    EXPECT_NE(downwards[0], downwards[1]);
+    EXPECT_EQ(pick({0, 0, 1}, {0, 0, 0}), std::vector<std::wstring>({downwards[1], downwards[0]}));
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
 }
 
 }  // namespace
