@@ -33,6 +33,7 @@
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
+#include "logic/tags/dtpRefKeys.h"
 
 #include <cstdio>
 #include <sstream>
@@ -274,9 +275,24 @@ void inTOVALogicDocCmd::replaceSelection(const host::UIDRef& item, std::int32_t 
         return;
     std::unique_ptr<dtpTOVATextIterator> iterator = text->findEnclosingTag(text->createTextIterator(), start, end);
     dtpPageItemTextHelper* helper = text->getPageItemTextHelper();
-    if (iterator && helper)
-        helper->replaceTaggedText(tag.getTagText(), static_cast<int32_t>(iterator->getOffset()),
-                                  static_cast<int32_t>(iterator->getPosition()));
+    if (!iterator || !helper)
+        return;
+    // A condition or repeat tag holds template text and its tag text is only
+    // the opening tag: replacing the whole tag by it lost the text and the
+    // tag. Only its opening tag takes the new options (updateTagging only
+    // reads the tag). Known by name: the tag may be another plug-in's object.
+    const bool holdsText = tag.fName == dtpRefKeys::kCondRef || tag.fName == dtpRefKeys::kRepeatRef;
+    const auto offset = static_cast<int32_t>(iterator->getOffset());
+    if (holdsText && iterator->getMatchState() == dtpTOVATextIterator::kHostElement) {
+        helper->updateTagging(const_cast<dtpRef&>(tag), offset);
+        return;
+    }
+    if (holdsText && iterator->fContentStart > 0) {
+        helper->replaceTaggedText(tag.getTagText(), offset, offset + static_cast<int32_t>(iterator->fContentStart));
+        return;
+    }
+    helper->replaceTaggedText(tag.getTagText(), static_cast<int32_t>(iterator->getOffset()),
+                              static_cast<int32_t>(iterator->getPosition()));
 }
 
 std::vector<dtpObjectDetailRequest> inTOVALogicDocCmd::collectUpdateQueries()

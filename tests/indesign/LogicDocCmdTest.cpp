@@ -4,6 +4,7 @@
 
 #include "logic/core/dtpPagePlan.h"
 #include "logic/data/dtpUpdateOptions.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/indesign/inTOVALogicDocCmd.h"
 #include "logic/model/dtpDocumentHelper.h"
@@ -12,6 +13,8 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpObjectWriteInterface.h"
+#include "logic/tags/dtpCondRef.h"
+#include "logic/tags/dtpRepeatRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 namespace indesigntest {
@@ -311,6 +314,62 @@ TEST_F(LogicDocCmd, PlaceDataAndReplacementOfATagInAStory)
     ASSERT_EQ(after.fPlaceItems.size(), 1u);
     EXPECT_EQ(after.fPlaceItems[0].fObject, dtpTOVAObjectRef(L"P-2", L"Product"));
     EXPECT_EQ(start, 2);
+}
+
+// A tag that holds template text (condition, repeat) changes its options in
+// place: the tag stays and so does the text inside it, as one undo step.
+TEST_F(LogicDocCmd, ReplacingATagThatHoldsTextKeepsTheTagAndItsText)
+{
+    host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+    ASSERT_TRUE(logic);
+    // Tags as tag text in the story, and a condition as the story's element.
+    const struct {
+        std::int32_t kind;
+        bool element;
+    } cases[] = {{1, false}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        const std::int32_t kind = c.kind;
+        SCOPED_TRACE(kind);
+        SCOPED_TRACE(c.element);
+        const UID frame = host::AddTextFrame(db, 0, {10, 10, 400, 300});
+        const UIDRef item(db, frame);
+        const host::UIDRef story = host::StoryOf(db, frame);
+        ASSERT_TRUE(host::SetStoryText(story, u"Price: abc here"));
+        dtpPlaceData created;
+        created.fWholeObjectTagKind = kind;
+        if (c.element)
+            mark(story, L"TOVACOND", 7, 10);
+        else
+            ASSERT_TRUE(kind == 1 ? logic->createTag(item, 7, 10, kind, dtpCondRef(created))
+                                  : logic->createTag(item, 7, 10, kind, dtpRepeatRef(created, nullptr)));
+        host::CmdUtils::ClearUndoHistory(db);
+        const std::u16string before = storyText(story);
+
+        std::int32_t start = -1;
+        dtpPlaceData changed = commands->getPageItemPlaceData(item, 9, 9, &start);
+        ASSERT_EQ(changed.fWholeObjectTagKind, kind);
+        ASSERT_EQ(start, 7);
+        changed.fConditionFlag = true;
+        changed.fRepeatSeparator = L"; ";
+        if (kind == 1)
+            commands->replaceSelection(item, 9, 9, dtpCondRef(changed));
+        else
+            commands->replaceSelection(item, 9, 9, dtpRepeatRef(changed, nullptr));
+
+        const dtpPlaceData after = commands->getPageItemPlaceData(item, 9, 9, &start);
+        EXPECT_EQ(after.fWholeObjectTagKind, kind);
+        EXPECT_EQ(start, 7);
+        if (kind == 1)
+            EXPECT_TRUE(after.fConditionFlag);
+        else
+            EXPECT_EQ(after.fRepeatSeparator, L"; ");
+        const std::u16string text = storyText(story);
+        EXPECT_NE(text.find(u"abc"), std::u16string::npos) << std::string(text.begin(), text.end());
+        ASSERT_TRUE(host::CmdUtils::Undo(db));
+        EXPECT_FALSE(host::CmdUtils::CanUndo(db));
+        EXPECT_EQ(storyText(story), before);
+        EXPECT_EQ(commands->getPageItemPlaceData(item, 9, 9, &start).fConditionFlag, false);
+    }
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ TEST_F(TaskPanel, TheTitleCountsTheTasks)
     dtpUIHooks::current().updateTaskPanelTitle();
     // Open to the user (free or its own) of all; the key has no translation.
     EXPECT_EQ(title(), "5/9 Tasks");
+    // A failed login leaves the session without a connection: no title.
+    EXPECT_FALSE(login("wrong", L"planner"));
+    dtpUIHooks::current().updateTaskPanelTitle();
+    EXPECT_EQ(title(), "");
 }
 
 TEST_F(TaskPanel, TheDetailDialogIsTitledByItsMode)
@@ -183,6 +187,25 @@ TEST_F(TaskPanel, RowsOfTasks)
         EXPECT_EQ(colour->GetColor(0), c.colour);
         EXPECT_EQ(font->GetFont(0), c.font);
     }
+}
+
+// With IDs shown after names a plan task's row names the object its link
+// points to; tasks outside a plan keep their rows.
+TEST_F(TaskPanel, RowsOfPlanTasksShowTheLinkedIDWhenIDsAreShown)
+{
+    dtpTOVAAppDataHolder data = getTOVAAppDataHolder();
+    data.fShowIDsAfterNames = true;
+    setTOVAAppDataHolder(data);
+    dtpTaskTreeController::instance().rebuild();
+    InterfacePtr<ITreeViewMgr> manager(fTree, kTreeViewMgrIID);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(fTree, kTreeViewHierarchyAdapterIID);
+    manager->ExpandNode(adapter->GetRootNode(), true);
+    const std::string shown = rows(fTree);
+    for (const char* row : {"\"12 (Plan 12) [PP-12] - Layout\"", "\"12 (Plan 12) [] - Proof\"",
+                            "\"Planning: Plan the German section\""})
+        EXPECT_NE(shown.find(row), std::string::npos) << row << "\n" << shown;
+    data.fShowIDsAfterNames = false;
+    setTOVAAppDataHolder(data);
 }
 
 }  // namespace

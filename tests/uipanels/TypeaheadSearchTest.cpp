@@ -11,6 +11,9 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "ui/indesign/dtpTypeaheadSearchModel.h"
+#include "ui/indesign/inTOVAStructureTreeView.h"
+#include "ui/indesign/inTOVATreeViewUtils.h"
+#include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVAUIRowIcons.h"
 #include "ui/indesign/inTOVAUITypeaheadSearchDialogObserver.h"
 
@@ -36,8 +39,9 @@ protected:
     {
         PanelsTest::SetUp();
         // With a limit configured the dialog keeps the layout's kind boxes
-        // (without one it opens with every box clear).
-        restartLogWith(config("typeaheadSearchLimit", "20"));
+        // (without one it opens with every box clear). The entry is the
+        // least text length searched, so 1 searches from the first letter.
+        restartLogWith(config("typeaheadSearchLimit", "1"));
         loginToBase();
         dtpTypeaheadSearchModel& model = dtpTypeaheadSearchModel::instance();
         model = dtpTypeaheadSearchModel();
@@ -140,9 +144,7 @@ TEST_F(TypeaheadSearch, IconNamesOfMatches)
     EXPECT_EQ(inTOVAUIRowIcons::forStructureNode(L"Attribute", L"orvik.normalattribute"), L"orvik.normalattribute");
 }
 
-// Disabled: with the real search dialog controller linked in, typing runs no
-// search in this session (found when the panels and dialogs were merged).
-TEST_F(TypeaheadSearch, DISABLED_TypingSearchesAndOneResultEnablesOK)
+TEST_F(TypeaheadSearch, TypingSearchesAndOneResultEnablesOK)
 {
     IControlView* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
@@ -158,9 +160,7 @@ TEST_F(TypeaheadSearch, DISABLED_TypingSearchesAndOneResultEnablesOK)
     EXPECT_TRUE(okEnabled(dialog));
 }
 
-// Disabled: with the real search dialog controller linked in, typing runs no
-// search in this session (found when the panels and dialogs were merged).
-TEST_F(TypeaheadSearch, DISABLED_AllKindsOffEmptiesTheResultsWithoutARequest)
+TEST_F(TypeaheadSearch, AllKindsOffEmptiesTheResultsWithoutARequest)
 {
     IControlView* dialog = openDialog();
     ASSERT_TRUE(UIEvents::Type(dialog, WidgetID(kSearchTextWidget), "Drill"));
@@ -177,9 +177,7 @@ TEST_F(TypeaheadSearch, DISABLED_AllKindsOffEmptiesTheResultsWithoutARequest)
     EXPECT_EQ(rows(find(dialog, kResultTreeWidget)), "");
 }
 
-// Disabled: with the real search dialog controller linked in, typing runs no
-// search in this session (found when the panels and dialogs were merged).
-TEST_F(TypeaheadSearch, DISABLED_ShowingThePathsGrowsTheDialogOnce)
+TEST_F(TypeaheadSearch, ShowingThePathsGrowsTheDialogOnce)
 {
     IControlView* dialog = openDialog();
     ASSERT_TRUE(UIEvents::Type(dialog, WidgetID(kSearchTextWidget), "Cordless"));
@@ -199,6 +197,46 @@ TEST_F(TypeaheadSearch, DISABLED_ShowingThePathsGrowsTheDialogOnce)
     box->SetState(ITriStateControlData::kUnselected, true, true);
     EXPECT_EQ(growing->GetFrame().bottom, bottom);
     EXPECT_FALSE(find(dialog, kPathTreeWidget)->IsVisible());
+}
+
+// The structure panel's search button: the dialog searches objects from the
+// whole structure, and the path the user confirms is revealed in the tree.
+TEST_F(TypeaheadSearch, ThePanelsSearchRevealsTheConfirmedPath)
+{
+    IControlView* panel = showPanel(inTOVAStructureTree::kPanelWidget);
+    ASSERT_NE(panel, nullptr);
+    dtpTypeaheadSearchModel& model = dtpTypeaheadSearchModel::instance();
+    model.fAttributeSearch = true;
+    model.fSearchBelow = dtpTOVAObjectRef(L"CL-ROOT", L"Classification");
+    bool searched = false;
+    DialogQueue::QueueDriver(kDialogRsrc, [&searched](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        searched = UIEvents::Type(view.get(), WidgetID(kSearchTextWidget), "Cordless");
+        InterfacePtr<ITriStateControlData> box(find(view.get(), kShowPathsBox), kTriStateControlDataIID);
+        box->SetState(ITriStateControlData::kSelected, true, true);
+        InterfacePtr<ITreeViewController> paths(find(view.get(), kPathTreeWidget), kTreeViewControllerIID);
+        paths->Select(inTOVAUIIntNodeID::create(4821, dtpIntPath{0}), true, true);
+        UIEvents::ClickWidget(view.get(), kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(UIEvents::ClickWidget(panel, WidgetID(inTOVAStructureTree::kSearchButtonWidget)));
+    EXPECT_TRUE(searched);
+    // The panel searched objects from the top, whatever the model held.
+    EXPECT_FALSE(model.fAttributeSearch);
+    EXPECT_TRUE(model.fSearchBelow.fObjectID.empty());
+    EXPECT_EQ(model.fChosenMatch.fName, L"Cordless drill CD-18");
+    ASSERT_FALSE(model.fChosenPath.empty());
+    std::vector<dtpTOVAObjectRef> revealed;
+    inTOVATreeViewUtils::getSelectedObjectPath(revealed);
+    // The selected node's path from the tree's root ends with the path
+    // confirmed, object by object.
+    std::vector<std::wstring> shown, confirmed;
+    for (const dtpTOVAObjectRef& object : revealed)
+        shown.push_back(object.fObjectID);
+    for (const dtpObjectDetail& detail : model.fChosenPath)
+        confirmed.push_back(detail.fObjectRef.fObjectID);
+    ASSERT_GE(shown.size(), confirmed.size());
+    EXPECT_EQ(std::vector<std::wstring>(shown.end() - confirmed.size(), shown.end()), confirmed);
+    EXPECT_EQ(shown.back(), L"P-DRILL");
 }
 
 }  // namespace

@@ -10,13 +10,18 @@
 #include "host/ui/Actions.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
+#include "host/ui/WidgetData.h"
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/indesign/IinTOVAPlaceData.h"
 #include "logic/tags/dtpCondRef.h"
+#include "logic/tags/dtpTextRef.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
 #include "ui/indesign/inTOVAUITemplatePanelObserver.h"
+#include "ui/models/dtpAttrTreeController.h"
+#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVAAttribTreeView.h"
 
 using namespace host;
 using namespace templatetest;
@@ -31,6 +36,8 @@ enum : uint32_t {
     kDefaultText = 0xa7b2e,
     kCondition = 0xa7b36,
     kTypeText = 0xa7be8,
+    kReferenceType = 0xa7b35,
+    kReferenceList = 0xa7b49,
 };
 
 // Until the attribute tree view's own class is there, an empty tree with
@@ -144,10 +151,25 @@ TEST_F(TemplatePanel, AnEditInsideATagRewritesItAsOneStepAndCountsOffItsNotices)
     ASSERT_FALSE(tagAt(9).fConditionFlag);
     ASSERT_FALSE(CmdUtils::CanUndo(db));
     setChecked(panel, kCondition, true);
+    // The tag took the option and kept the text it holds.
+    EXPECT_TRUE(tagAt(9).fConditionFlag);
+    InterfacePtr<ITextModel> model(story);
+    EXPECT_NE(model->GetText(0, model->TotalLength()).find(u"abc"), std::u16string::npos);
     // The caret went back into the tag; the notices the rewrite causes are
-    // counted off (this host sends one for the caret only).
-    EXPECT_LE(observer(panel)->ignoredNotifications(), 1);
+    // counted off (this host sends one, for the caret only).
+    EXPECT_EQ(observer(panel)->ignoredNotifications(), 1);
     EXPECT_TRUE(CmdUtils::CanUndo(db));
+    // A count left over swallows neither the user's next edit in the panel
+    // nor the next selection: each is heard and the count goes.
+    typeText(panel, kDefaultText, L"none");
+    EXPECT_EQ(tagAt(9).fDefaultText, L"none");
+    EXPECT_TRUE(tagAt(9).fConditionFlag);
+    selectText(story, 2, 2);
+    EXPECT_EQ(observer(panel)->ignoredNotifications(), 0);
+    EXPECT_EQ(state(panel, kCondition), "-");
+    selectText(story, 9, 9);
+    EXPECT_EQ(state(panel, kCondition), "e");
+    EXPECT_TRUE(isChecked(panel, kCondition));
 }
 
 TEST_F(TemplatePanel, OutsideATagOnlyTheTreesPlacementRecordChanges)
@@ -188,6 +210,69 @@ TEST_F(TemplatePanel, AnOrdinaryDocumentHidesEveryRow)
     EXPECT_EQ(state(panel, kDefaultText), "-");
     EXPECT_EQ(state(panel, 0xa7be5), "d");
     EXPECT_EQ(text(panel, kTypeText), L"");
+}
+
+// In a text tag the reference type 5 (the template's section) is stored as
+// the attribute's reference and shown again with the reference list off.
+TEST_F(TemplatePanel, ATemplateSectionReferenceIsStoredAndShownAgain)
+{
+    db = openTemplate(1);
+    const UID frame = AddTextFrame(db, 0, {36, 36, 336, 136});
+    frameRef = UIDRef(db, frame);
+    story = StoryOf(db, frame);
+    dtpPlaceData value;
+    value.addAttribPlace(dtpTOVAObjectRef(), dtpAttribID(L"A-NAME"), 1);
+    const std::wstring tag = dtpTextRef(value, nullptr).getTagText();
+    ASSERT_TRUE(SetStoryText(story, u"Name: " + std::u16string(tag.begin(), tag.end()) + u" end"));
+    CmdUtils::ClearUndoHistory(db);
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectText(story, 8, 8);
+    ASSERT_EQ(state(panel, kReferenceType), "e");
+
+    ASSERT_TRUE(UIEvents::ChooseListItem(panel, WidgetID(kReferenceType), 5));
+    InterfacePtr<IinTOVALogicDocCmd> command(db, db->GetRootUID());
+    int32_t start = 0;
+    const dtpPlaceData stored = command->getPageItemPlaceData(frameRef, 8, 8, &start);
+    EXPECT_EQ(stored.getCurrentAttribID().fAttributeRef.fID, L"orvik.pseudoTemplateSectionReference");
+
+    selectText(story, 1, 1);
+    selectText(story, 8, 8);
+    InterfacePtr<IDropDownListController> type(find(panel, kReferenceType), kDropDownListControllerIID);
+    EXPECT_EQ(type->GetSelected(), 5);
+    EXPECT_EQ(state(panel, kReferenceList), "d");
+}
+
+// Two attributes chosen in the attribute tree, outside a tag: the tree's
+// placement record places both, in the order the tree reports them (this
+// host: the order they were picked in).
+TEST_F(TemplatePanel, TwoChosenAttributesArePlacedAsTwoItems)
+{
+    makeTaggedStory();
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectText(story, 2, 2);
+    dtpAttrTreeController& controller = dtpAttrTreeController::instance();
+    controller.expandNode({0});
+    controller.expandNode({0, 0});
+    InterfacePtr<ITreeViewController> tree(find(panel, kTree), kTreeViewControllerIID);
+    InterfacePtr<IinTOVAPlaceData> record(find(panel, kTree), IinTOVAPlaceData::kDefaultIID);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(record);
+    const auto pick = [&](const dtpIntPath& one, const dtpIntPath& other) {
+        tree->DeselectAll(true, false);
+        tree->Select(inTOVAUIIntNodeID::create(inTOVAAttribTree::kTreeType, one), true, false);
+        tree->Select(inTOVAUIIntNodeID::create(inTOVAAttribTree::kTreeType, other), true, true);
+        std::vector<std::wstring> placed;
+        for (const dtpPlaceData::PlaceItem& item : record->getPlaceData().fPlaceItems)
+            placed.push_back(item.fAttribID.fID);
+        return placed;
+    };
+    const std::vector<std::wstring> downwards = pick({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(downwards.size(), 2u);
+    EXPECT_NE(downwards[0], downwards[1]);
+    EXPECT_EQ(pick({0, 0, 1}, {0, 0, 0}), std::vector<std::wstring>({downwards[1], downwards[0]}));
+    EXPECT_FALSE(CmdUtils::CanUndo(db));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/indesign/inTOVAUITemplateRows.h"
 #include "ui/indesign/inTOVAUITransSelectDialogController.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/models/dtpAttrTreeController.h"
 #include "ui/models/dtpAttrTreeModel.h"
 #include "ui/models/dtpUIDBFacade.h"
 
@@ -37,7 +38,9 @@ protected:
         item.fAttribID = dtpAttribID(L"A-NAME");
         item.fTextType = 1;
         // The server names a type's transformations only for a named type;
-        // the list of all of them is its full list, by name.
+        // the list of all of them is its full list, by name. The controller
+        // is made first: made later, it would mark this list stale.
+        dtpAttrTreeController::instance();
         dtpAttrTreeModel& model = dtpAttrTreeModel::instance();
         model.fTransformations = {{dtpTransformation::ID(L"TR-PLAIN"), L"Plain text"},
                                   {dtpTransformation::ID(L"TR-THUMB"), L"Thumbnail"},
@@ -95,9 +98,7 @@ protected:
     std::vector<dtpTransformation> fGeneric, fSpecific;
 };
 
-// Disabled: since the merge with the other dialogs and the menu actions the
-// typed transformation no longer reaches the convert dialog's row.
-TEST_F(TransformationChoice, DISABLED_AUniquePrefixIsTakenAndNoMatchClears)
+TEST_F(TransformationChoice, AUniquePrefixIsTakenAndNoMatchClears)
 {
     struct Case {
         std::vector<std::wstring> typed;
@@ -115,9 +116,7 @@ TEST_F(TransformationChoice, DISABLED_AUniquePrefixIsTakenAndNoMatchClears)
     EXPECT_EQ(choicesOpened(), 0);
 }
 
-// Disabled: since the merge with the other dialogs and the menu actions the
-// typed transformation no longer reaches the convert dialog's row.
-TEST_F(TransformationChoice, DISABLED_TheStarListsEveryCandidateAndTheChoiceFillsTheRow)
+TEST_F(TransformationChoice, TheStarListsEveryCandidateAndTheChoiceFillsTheRow)
 {
     const auto [text, id] = resolve({L"*"}, {{{{1, 0}}}});
     ASSERT_EQ(choicesOpened(), 1);
@@ -132,9 +131,7 @@ TEST_F(TransformationChoice, DISABLED_TheStarListsEveryCandidateAndTheChoiceFill
     EXPECT_EQ(specificID, L"TR-UPPER");
 }
 
-// Disabled: since the merge with the other dialogs and the menu actions the
-// typed transformation no longer reaches the convert dialog's row.
-TEST_F(TransformationChoice, DISABLED_AGroupTwoNodesOrNothingChosenClears)
+TEST_F(TransformationChoice, AGroupTwoNodesOrNothingChosenClears)
 {
     const std::vector<std::vector<dtpIntPath>> choices = {{{1}}, {{0, 0}, {1, 1}}, {}};
     for (const std::vector<dtpIntPath>& select : choices) {
@@ -146,9 +143,7 @@ TEST_F(TransformationChoice, DISABLED_AGroupTwoNodesOrNothingChosenClears)
 
 // A cancelled choice keeps the transformation the row held; clearing it
 // would take the tag's transformation away.
-// Disabled: since the merge with the other dialogs and the menu actions the
-// typed transformation no longer reaches the convert dialog's row.
-TEST_F(TransformationChoice, DISABLED_CancelKeepsTheTransformationHeldBefore)
+TEST_F(TransformationChoice, CancelKeepsTheTransformationHeldBefore)
 {
     const auto [text, id] = resolve({L"Th", L"*"}, {{{{1, 0}}, false}});
     EXPECT_EQ(choicesOpened(), 1);

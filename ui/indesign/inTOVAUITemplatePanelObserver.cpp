@@ -141,8 +141,26 @@ bool inTOVAUITemplatePanelObserver::checkTemplateType()
     return false;
 }
 
+bool inTOVAUITemplatePanelObserver::isRewriteNotice(ISubject* subject) const
+{
+    if (support::changedControlOf(subject))
+        return false;
+    if (fIgnoredCaret < 0)
+        return true;
+    InterfacePtr<IinTOVAUISuite> suite = support::queryActiveSuite();
+    UIDRef story;
+    int64_t start = -1, end = -1;
+    if (suite && suite->isTextSelectionInFrame())
+        suite->getTextSelection(false, story, start, end);
+    return story == fIgnoredCaretStory && start == fIgnoredCaret && end == fIgnoredCaret;
+}
+
 void inTOVAUITemplatePanelObserver::HandleSelectionUpdate(ClassID change, ISubject* subject, PMIID, void*)
 {
+    // A host may send fewer notices for a rewrite than counted: the count
+    // must not swallow the user's next selection or widget change.
+    if (fIgnore > 0 && !isRewriteNotice(subject))
+        fIgnore = 0;
     if (!fAttached || !checkTemplateType() || fIgnore > 0) {
         if (fIgnore > 0)
             --fIgnore;
@@ -216,8 +234,11 @@ void inTOVAUITemplatePanelObserver::HandleSelectionUpdate(ClassID change, ISubje
         }
         command->replaceSelection(story, static_cast<int32_t>(start), static_cast<int32_t>(end), *tagFor(*working));
         ++fIgnore;
+        fIgnoredCaret = -1;
         if (suite && suite->hasSelectedStory()) {
             ++fIgnore;
+            fIgnoredCaretStory = story;
+            fIgnoredCaret = position + 1;
             suite->setSelectedText(position + 1, position + 1);
         }
     }

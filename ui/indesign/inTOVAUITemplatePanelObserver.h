@@ -92,6 +92,11 @@ private:
     inTOVATextWidget fTemplateType;
     bool fAttached = false;
     int32_t fIgnore = 0;
+    // The caret put back into a rewritten tag: the notices still ignored
+    // show it; any other selection or a widget change is the user's.
+    host::UIDRef fIgnoredCaretStory;
+    int64_t fIgnoredCaret = -1;
+    bool isRewriteNotice(host::ISubject* subject) const;
 };
 
 // Keeps the panel at its least size and lets the observer lay out again.
