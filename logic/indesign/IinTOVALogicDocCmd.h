@@ -127,4 +127,9 @@ public:
     // true when every page item took it.
     virtual void getInvalidTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs) = 0;
     virtual bool removeTransformations(const std::set<std::pair<std::wstring, std::wstring>>& pairs) = 0;
+    // The mounted items dialog: clears the lock flag of each page item that
+    // is still in this document; remounts from the server the plan cells of
+    // entries as getMountedItems lists them. Both do nothing by default.
+    virtual void unlockItems(const std::set<dtpPageItemIDData>&) {}
+    virtual void remountItems(const dtpMountedItemMap&) {}
 };

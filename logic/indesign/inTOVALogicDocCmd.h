@@ -86,6 +86,8 @@ public:
                              const std::wstring& text) override;
     void getInvalidTransformations(std::set<std::pair<std::wstring, std::wstring>>& pairs) override;
     bool removeTransformations(const std::set<std::pair<std::wstring, std::wstring>>& pairs) override;
+    void unlockItems(const std::set<dtpPageItemIDData>& items) override;
+    void remountItems(const dtpMountedItemMap& items) override;
 
 private:
     // The model document over this boss's document; null, after a software

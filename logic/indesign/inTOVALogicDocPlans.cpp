@@ -9,6 +9,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpDocumentPlans.h"
 #include "logic/model/dtpPageItem.h"
@@ -207,6 +208,50 @@ void inTOVALogicDocCmd::remountPlanCells(const PageItemDataMap& items)
             break;
         }
     }
+}
+
+namespace {
+
+// The page item a reference names when it lies in the document.
+std::unique_ptr<dtpPageItem> itemIn(const host::UIDRef& document, const dtpPageItemIDData& reference)
+{
+    if (!reference.exists() || reference.toUIDRef().GetDataBase() != document.GetDataBase())
+        return nullptr;
+    return createPageItemFromIDData(reference);
+}
+
+}  // namespace
+
+void inTOVALogicDocCmd::unlockItems(const std::set<dtpPageItemIDData>& items)
+{
+    const host::UIDRef document = getDocumentUIDRef(static_cast<const host::IPMUnknown*>(this));
+    for (const dtpPageItemIDData& reference : items)
+        if (std::unique_ptr<dtpPageItem> item = itemIn(document, reference))
+            item->setILFlag(false);
+}
+
+// Each cell once, through one of its items, grouped by planned page: the
+// cell remount fetches the planned page of the first item it is given and
+// matches the others' cells by their identifiers alone, so cells of two
+// planned pages in one call would take the first page's cells.
+void inTOVALogicDocCmd::remountItems(const dtpMountedItemMap& items)
+{
+    const host::UIDRef document = getDocumentUIDRef(static_cast<const host::IPMUnknown*>(this));
+    std::map<std::wstring, PageItemDataMap> byPlannedPage;
+    std::set<std::pair<std::wstring, std::wstring>> cells;  // a cell once, however many entries show it
+    for (const auto& [key, entry] : items) {
+        for (const dtpPageItemIDData& reference : entry.fItems) {
+            std::unique_ptr<dtpPageItem> item = itemIn(document, reference);
+            if (!item)
+                continue;
+            const dtpPlacedPosition placed = item->getPlaceData();
+            if (cells.emplace(placed.fPlannedPageID, placed.fCell.fColumnID).second)
+                byPlannedPage[placed.fPlannedPageID].emplace(reference, item->getTOVAPageItemData());
+            break;
+        }
+    }
+    for (const auto& [plannedPage, cells] : byPlannedPage)
+        remountPlanCells(cells);
 }
 
 std::vector<dtpPlanVariant> inTOVALogicDocCmd::getUnmountedVariants(const dtpObjectDetail& plan)

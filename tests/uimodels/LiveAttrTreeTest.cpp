@@ -4,12 +4,10 @@
 #include "tests/uimodels/LiveUIModelsFixture.h"
 
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/server/dtpAttributeGroupInterface.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
-#include "logic/server/dtpReferenceTypeInterface.h"
-#include "logic/server/dtpTableTypeInterface.h"
 #include "logic/server/dtpVersionMappingService.h"
 #include "tests/uimodels/FakeLogicCmd.h"
+#include "tests/uimodels/LiveAttributeBackend.h"
 #include "ui/models/dtpAttrTreeController.h"
 #include "ui/models/dtpAttrTreeModel.h"
 #include "ui/models/dtpUIDBFacade.h"
@@ -17,53 +15,7 @@
 
 namespace {
 
-class LiveAttributes : public AttributeBackend, public LiveServiceBackend {
-public:
-    dtpAttributeGroupDetail getAttributeGroupDetail(const dtpDB_ID& group, const dtpContextID& context,
-                                                    const dtpWorkspaceID& workspace, bool recurse) override
-    {
-        return dtpAttributeGroupInterface::instance().getAttributeGroupDetail(group, context, workspace, recurse);
-    }
-    dtpAttributeGroupDetail getPathForTemplate(const std::wstring& id, bool isGroup, const dtpContextID& context,
-                                               const dtpWorkspaceID& workspace) override
-    {
-        return dtpAttributeGroupInterface::instance().getPath(id, isGroup, context, workspace);
-    }
-    dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                        const dtpUserTypeDetail::ID& type) override
-    {
-        return dtpObjectTypeInterface::instance().getUserTypeDetail(context, workspace, type);
-    }
-    const std::vector<dtpAttributeDetail>& getReferenceList(int kind, const dtpContextID& context) override
-    {
-        dtpReferenceTypeInterface& types = dtpReferenceTypeInterface::instance();
-        switch (kind) {
-        case 0:
-            return types.getAssetReferenceTypeList(context);
-        case 1:
-            return types.getProductReferenceTypeList(context);
-        case 2:
-            return types.getClassificationReferenceTypeList(context);
-        default:
-            return types.getEntityReferenceTypeList(context);
-        }
-    }
-    std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                                     const dtpDB_ID& type) override
-    {
-        return dtpAttributeGroupInterface::instance().getReferenceAttributes(context, workspace, type);
-    }
-    std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                                       const std::wstring& parent) override
-    {
-        return dtpTableTypeInterface::instance().getTableTypeList(context, workspace, parent);
-    }
-    std::vector<dtpTransformation> getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace,
-                                                      const std::wstring& type, bool isAttribute) override
-    {
-        return dtpAttributeGroupInterface::instance().getTransformations(context, workspace, type, isAttribute);
-    }
-};
+class LiveAttributes : public LiveAttributeBackend, public LiveServiceBackend {};
 
 class LiveAttrTree : public LiveUIModelsTest {
 protected:

@@ -1,6 +1,9 @@
 // The update and write-back dialog and the write-back result dialog.
+#include "host/Builder.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
+#include "host/ui/LayoutView.h"
+#include "host/ui/Selection.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
@@ -231,6 +234,71 @@ TEST_F(DBUpdateDialog, WriteBackGoesToTheChosenWorkspaceAndResultsShowInCategori
         EXPECT_NE(features, std::string::npos) << written;
         EXPECT_LT(name, features);
         EXPECT_NE(written.find("P-NONE"), std::string::npos) << written;
+    }
+}
+
+// A chosen row of the object-list tree shows its frame in the layout: a
+// repeat area as its text range (a start below 0 read as 0, an end before
+// the start as the start), anything else as the frame, with only its layer
+// shown.
+TEST_F(DBUpdateDialog, AChosenObjectListRowSelectsItsTextRangeOrItsFrame)
+{
+    const UID story = AddTextFrame(fDB, 0, {200, 10, 400, 200}, 1, 12, "Text");
+    ASSERT_TRUE(SetStoryText(StoryOf(fDB, story), u"one two three four"));
+    const auto addListRecord = [&](UID frame, int32_t type, int64_t start, int64_t end) {
+        dtpAttributeUpdateData record;
+        record.attribID = dtpAttribID(L"A-LIST");
+        record.updateType = type;
+        record.start = start;
+        record.end = end;
+        record.placedObjects = {dtpTOVAObjectRef(L"P-OLD", L"Product")};
+        record.dbObjects = {dtpTOVAObjectRef(L"P-NEW", L"Product")};
+        const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
+                                    dtpTOVAObjectRef(L"P-DRILL", L"Product"), std::wstring());
+        docScript().frames[dtpPageItemIDData(UIDRef(fDB, frame))].updateLists[key].push_back(record);
+    };
+    struct Case {
+        int64_t start, end;
+        int32_t shownStart, shownEnd;
+    } cases[] = {{4, 7, 4, 7}, {-1, 3, 0, 3}, {8, 2, 8, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        docScript().frames.clear();
+        addListRecord(story, dtpAttributeUpdateData::kRepeatArea, c.start, c.end);
+        addListRecord(fImage, dtpAttributeUpdateData::kTemplateSection, 0, 0);
+        UIDRef textStory;
+        int32_t start = -2, end = -2;
+        UIDList frames;
+        std::vector<bool> layersForFrame;
+        open(3200, kUpdateTitle, 0, [&](IDialog* dialog) {
+            setBox(dialog, kShowList, true);
+            ASSERT_TRUE(widget(dialog, kListTree)->IsVisible());
+            std::vector<int32_t> repeatArea, section;
+            for (int32_t group = 0; group < dtpObjectListDBUpdateModel::getNumChildren({}); ++group) {
+                const int32_t kind = dtpObjectListDBUpdateModel::getNode({group}).kind;
+                if (kind == dtpObjectListDBUpdateModel::kRepeatAreaGroup)
+                    repeatArea = {group, 0};
+                else if (kind == dtpObjectListDBUpdateModel::kSectionGroup)
+                    section = {group, 0};
+            }
+            ASSERT_FALSE(repeatArea.empty());
+            ASSERT_FALSE(section.empty());
+            InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+            ISelectionManager* selection = context->GetContextSelection();
+            select(dialog, kListTree, {repeatArea});
+            textStory = selection->GetTextStory();
+            start = selection->GetTextStart();
+            end = selection->GetTextEnd();
+            select(dialog, kListTree, {section});
+            frames = selection->GetLayoutSelection();
+            layersForFrame = visibleLayers();
+            click(dialog, 0x603);
+        });
+        EXPECT_EQ(textStory, StoryOf(fDB, story));
+        EXPECT_EQ(start, c.shownStart);
+        EXPECT_EQ(end, c.shownEnd);
+        EXPECT_EQ(frames, UIDList(fDB, {fImage}));
+        EXPECT_EQ(layersForFrame, (std::vector<bool>{false, false, true}));
     }
 }
 

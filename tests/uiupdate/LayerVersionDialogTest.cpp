@@ -6,6 +6,7 @@
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpLayerVersionTable.h"
 #include "tests/uiupdate/UpdateDialogKit.h"
+#include "ui/models/indtpUIDBInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@ namespace uiupdate {
 namespace {
 
 enum : uint32_t { kList = 0xa7b2c, kChoose = 0xa7b2b, kKind = 0xa7b3b, kFirst = 0xa7b2d, kSecond = 0xa7b3c };
+enum : uint32_t { kTarget = 0xa7b2a, kAssign = 0xa7b2e, kAssignWorkspace = 0xa7b2f };
 enum : uint32_t { kRowVersion = 0xa7b34, kRowContext = 0xa7b35, kRowApply = 0xa7b36, kRowClear = 0xa7b39 };
+enum : uint32_t { kRowWorkspace = 0xa7b2f };
 constexpr const char* kTitle = "0xa7b00kinTOVAUILVUDialogTitleKey";
 
 dtpObjectDetail version(const std::wstring& id, const std::wstring& name)
@@ -121,6 +124,100 @@ TEST_F(LayerVersionDialog, MarketPublicationOnTheDocumentAlertsAndBlocksChoosing
     EXPECT_FALSE(chooseEnabled);
     EXPECT_FALSE(versionEnabled);
     EXPECT_TRUE(fHooks.fLayerUpdates.empty());
+}
+
+// The choose dialog's answer: nothing, the target again or a market
+// publication change nothing (the last with an alert); another publication
+// becomes the target.
+TEST_F(LayerVersionDialog, ChoosingAPublicationTakesOnlyAnotherNonMarketOne)
+{
+    dtpLayerVersionTable& rows = dtpLayerVersionTable::instance();
+    dtpObjectDetail market = version(L"PUB-MARKET", L"Market");
+    market.fIsMarketPublication = true;
+    struct Case {
+        const char* name;
+        bool answer;
+        dtpObjectDetail chosen;
+        bool changes;
+        std::vector<std::wstring> alerts;
+    } cases[] = {
+        {"cancelled", false, {}, false, {}},
+        {"an empty choice", true, {}, false, {}},
+        {"the target again", true, version(L"PUB-1", L"Catalogue"), false, {}},
+        {"a market publication", true, market, false, {L"0xa7b00kTOVALVUMarketPubAssign"}},
+        {"another publication", true, version(L"PUB-2027", L"Main catalogue"), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fPlatform.fAlerts.clear();
+        fHooks.fAnswerPublication = c.answer;
+        fHooks.fChosenPublication = c.chosen;
+        std::string target;
+        open(2200, kTitle, -1, [&](IDialog* dialog) {
+            click(dialog, kChoose);
+            InterfacePtr<ITextControlData> text(widget(dialog, kTarget), kTextControlDataIID);
+            target = text->GetString().GetUTF8String();
+        });
+        std::vector<std::wstring> assignAlerts;
+        for (const std::wstring& alert : alerts())
+            if (alert == L"0xa7b00kTOVALVUMarketPubAssign")
+                assignAlerts.push_back(alert);
+        EXPECT_EQ(assignAlerts, c.alerts);
+        EXPECT_EQ(rows.getMarketPublicationDetail().fObjectRef.fObjectID, c.changes ? L"PUB-2027" : L"PUB-1");
+        EXPECT_EQ(target == "Catalogue", !c.changes) << target;
+    }
+    EXPECT_EQ(fHooks.fPublicationChoices, 5);
+}
+
+// Assigning shows the assign workspace in every row and marks the rows whose
+// workspace then differs; choosing another workspace turns assigning on.
+TEST_F(LayerVersionDialog, AssigningAWorkspaceMarksTheRowsWhoseWorkspaceDiffers)
+{
+    dtpLayerVersionTable& rows = dtpLayerVersionTable::instance();
+    for (int r = 0; r < 2; ++r) {
+        rows.setTargetDetail(r, version(L"V-BASE", L"Base"));
+        rows.setTargetContextID(r, dtpContextID(L"CTX-EN"));
+        rows.setTargetWorkspaceID(r, dtpWorkspaceID(L"WS-MAIN"));
+    }
+    const auto rowText = [](IDialog* dialog, int r, uint32_t id) {
+        InterfacePtr<ITextControlData> text(cell(row(dialog, kList, {r}), id), kTextControlDataIID);
+        return text ? text->GetString().GetUTF8String() : std::string("(none)");
+    };
+    std::string workspaceBefore, workspaceAfter;
+    int applyBefore = -1, applyAfter = -1, lockedAfter = -1, assignAfter = -1;
+    bool dropDownBefore = true;
+    open(2200, kTitle, -1, [&](IDialog* dialog) {
+        applyBefore = state(cell(row(dialog, kList, {0}), kRowApply));
+        // The dialog's own drop-down, which each row's workspace text shares its ID with.
+        InterfacePtr<IPanelControlData> panel(dialog, kPanelControlDataIID);
+        IControlView* dropDown = panel->FindWidget(WidgetID(kAssignWorkspace), 1);
+        InterfacePtr<IDropDownListController> workspaces(dropDown, kDropDownListControllerIID);
+        ASSERT_TRUE(workspaces);
+        dropDownBefore = dropDown->IsEnabled();
+        workspaceBefore = rowText(dialog, 0, kRowWorkspace);
+        workspaces->Select(2);  // the second "Proofs", WS-PROOFS
+        workspaceAfter = rowText(dialog, 0, kRowWorkspace);
+        applyAfter = state(cell(row(dialog, kList, {0}), kRowApply));
+        lockedAfter = state(cell(row(dialog, kList, {1}), kRowApply));
+        assignAfter = state(widget(dialog, kAssign));
+        click(dialog, 0x602);
+    });
+    EXPECT_FALSE(dropDownBefore) << "not assigning";
+    EXPECT_EQ(applyBefore, int(ITriStateControlData::kUnselected));
+    const auto name = [](const wchar_t* id) {
+        const std::wstring text = indtpUIDBInterface::getWorkspaceName(dtpWorkspaceID(id));
+        return std::string(text.begin(), text.end());
+    };
+    EXPECT_EQ(workspaceBefore, name(L"WS-MAIN"));
+    EXPECT_EQ(workspaceAfter, name(L"WS-PROOFS"));
+    EXPECT_EQ(assignAfter, int(ITriStateControlData::kSelected));
+    EXPECT_EQ(applyAfter, int(ITriStateControlData::kSelected));
+    EXPECT_EQ(lockedAfter, int(ITriStateControlData::kUnselected)) << "a locked row is never applied";
+    ASSERT_EQ(fHooks.fLayerUpdates.size(), 1u);
+    const auto& changes = fHooks.fLayerUpdates[0].changes;
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.begin()->first, L"Text EN");
+    EXPECT_EQ(changes.begin()->second.fWorkspaceID.fID, L"WS-PROOFS");
 }
 
 }  // namespace

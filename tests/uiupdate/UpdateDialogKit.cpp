@@ -39,6 +39,12 @@ public:
     using inTOVALogicDocCmd::inTOVALogicDocCmd;
     dtpFrameUpdateDataMap getFrameUpdateData(bool) override { return docScript().frames; }
     void databaseUpdate(const dtpFrameUpdateDataMap& frames) override { docScript().updates.push_back(frames); }
+    bool update(const dtpUpdateOptions& options, const UIDRef& item) override
+    {
+        if (item == UIDRef::gNull)
+            docScript().documentUpdates.push_back(options);
+        return true;
+    }
     std::wstring getPageItemLayerName(const UIDRef& item) override
     {
         InterfacePtr<IDocumentLayer> layer(UIDRef(item.GetDataBase(), LayoutUtils::GetDocLayerOf(item)),
@@ -65,7 +71,10 @@ public:
     {
         return fOperations.getObjectDetails(requests);
     }
-    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest&) override { return {}; }
+    std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) override
+    {
+        return fOperations.getPathsToObject(request);
+    }
     void cacheAttributeNames(const dtpContextID&, const dtpWorkspaceID&, const std::set<dtpAttribID>&) override {}
     const std::wstring& getAttributeName(const dtpContextID&, const dtpWorkspaceID&, const dtpAttribID& a) override
     {

@@ -14,6 +14,7 @@
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpLineStyleMap.h"
 #include "logic/data/dtpObjectDetail.h"
+#include "logic/data/dtpUpdateOptions.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/uimodels/FakeLogicCmd.h"
 #include "ui/indesign/inTOVAUIHostHooks.h"
@@ -35,6 +36,7 @@ struct DocScript {
     std::vector<dtpPlanVariant> unmounted, mounted;
     dtpLineStyleMap imported;
     std::vector<std::string> importedFrom;
+    std::vector<dtpUpdateOptions> documentUpdates;  // each update of the whole document
 };
 DocScript& docScript();
 
@@ -55,8 +57,19 @@ public:
         int32_t number;
         bool second;
     };
+    // Stands in for the choose dialog: leaves fChosenPublication in place of
+    // the target's copy when one is set.
+    void choosePublication(dtpObjectDetail* below) override
+    {
+        ++fPublicationChoices;
+        if (below && fAnswerPublication)
+            *below = fChosenPublication;
+    }
     dtpObjectDetail fPlan;
     std::wstring fLockedLayer;
+    bool fAnswerPublication = false;
+    dtpObjectDetail fChosenPublication;
+    int fPublicationChoices = 0;
     std::vector<LayerUpdate> fLayerUpdates;
 };
 

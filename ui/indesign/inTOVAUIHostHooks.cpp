@@ -7,6 +7,7 @@
 #include "host/ui/LayoutView.h"
 #include "ui/indesign/inTOVASaveDocToDBWidgetSupport.h"
 #include "ui/indesign/inTOVAUIITDialogController.h"
+#include "ui/indesign/inTOVAUIUpdateDialogController.h"
 
 bool inTOVAUIHostHooks::getFrontDocumentData(dtpTOVADocDataHolder& data)
 {
@@ -87,4 +88,10 @@ std::wstring inTOVAUIHostHooks::getAssetFile(const dtpContextID& context, const 
 dtpObjectDetail inTOVAUIHostHooks::getSelectedPlannedPage()
 {
     return inTOVAPublicationViewUtils::getSelectedPlannedPage();
+}
+
+void inTOVAUIHostHooks::updateSelectedCount()
+{
+    if (inTOVAUIUpdateDialogController* controller = inTOVAUIUpdateDialogController::openController())
+        controller->updateSelectedCount();
 }

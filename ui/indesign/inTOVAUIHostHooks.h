@@ -61,4 +61,7 @@ public:
                               bool lowResolution) override;
     // The variant dialogs' plan: the publication view's selected planned page.
     dtpObjectDetail getSelectedPlannedPage() override;
+
+    // The open update dialog recounts its checked attributes.
+    void updateSelectedCount() override;
 };

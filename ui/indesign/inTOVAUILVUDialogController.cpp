@@ -365,13 +365,15 @@ const ViewResourceRegistration sDialog(kPlugInID, kLayerVersionDialogRsrc,
         {kStaticTextWidgetBoss, wid(kDocumentPublicationID), {10, 10, 300, 30}},
         {kStaticTextWidgetBoss, wid(kTargetPublicationID), {310, 10, 600, 30}},
         {kButtonWidgetBoss, wid(kChoosePublicationID), {610, 8, 770, 32}, "0xa7b00kinTOVAUILVUChooseKey"},
-        {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kListID), {10, 40, 770, 320}},
         {kCheckBoxWidgetBoss, wid(kAssignID), {10, 330, 200, 350}, "0xa7b00kinTOVAUILVUAssignKey"},
         {kDropDownListWidgetBoss, wid(kAssignWorkspaceID), {210, 330, 400, 350}, "", true, true, -1},
         {kDropDownListWidgetBoss, wid(kUpdateKindID), {10, 355, 200, 375}, "", true, true, 0,
          {"0xa7b00kinTOVAUILVUKind0Key", "0xa7b00kinTOVAUILVUKind1Key", "0xa7b00kinTOVAUILVUKind2Key"}},
         {kCheckBoxWidgetBoss, wid(kFirstOptionID), {210, 355, 400, 375}, "0xa7b00kinTOVAUILVUFirstOptionKey"},
         {kCheckBoxWidgetBoss, wid(kSecondOptionID), {410, 355, 600, 375}, "0xa7b00kinTOVAUILVUSecondOptionKey"},
+        // After the dialog's own widgets: a row's applied workspace text has the
+        // workspace drop-down's ID, and widgets are found depth first.
+        {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kListID), {10, 40, 770, 320}},
         {kButtonWidgetBoss, kOKButtonWidgetID, {600, 385, 680, 410}, "OK"},
         {kButtonWidgetBoss, kCancelButtonWidgetID, {690, 385, 770, 410}, "Cancel"},
     }});

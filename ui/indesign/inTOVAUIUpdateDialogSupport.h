@@ -61,3 +61,10 @@ const dtpIntPath* rowPath(const host::IPMUnknown* row, const char* function);
 host::InterfacePtr<host::ITreeViewMgr> queryTreeViewMgr(const host::IPMUnknown* row, const char* function);
 
 }  // namespace inTOVAUIUpdateDialogs
+
+// Showing a dialog's row in the layout.
+namespace inTOVAUIDBUpdateSelection {
+// Makes the tool of that class current unless one of its kind already is;
+// "missing" names it when the host has none.
+void activateTool(host::ClassID toolClass, const char* missing);
+}  // namespace inTOVAUIDBUpdateSelection

@@ -1,9 +1,11 @@
 // The rows of the mounted-items dialog: entries ordered by their key, each
-// with two texts, a check state, a selection flag and the page items that
-// belong to it. Indices out of range answer shared empty defaults.
+// with two texts, a check state, a selection flag, the page items that
+// belong to it and what the logic remounts it from. Indices out of range
+// answer shared empty defaults.
 #pragma once
 
 #include "logic/data/dtpPageItemIDData.h"
+#include "logic/model/dtpModelTypes.h"
 
 #include <cstdint>
 #include <map>
@@ -25,6 +27,8 @@ public:
         bool fChecked = false;
         bool fSelected = false;
         std::set<dtpPageItemIDData> fPageItems;
+        // The logic's record of the mounted cell, handed back to remount it.
+        dtpMountedItemEntry fMount;
     };
 
     using Items = std::map<Key, Entry>;
