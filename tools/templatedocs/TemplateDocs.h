@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace host {
+struct XMLReference;
+}
+
 namespace templatedocs {
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -31,5 +35,8 @@ host::UID TaggedTextFrame(host::IDataBase* db, int pageIndex, const host::PMRect
 // A graphic frame whose element `tag` carries the attributes.
 host::UID TaggedFrame(host::IDataBase* db, int pageIndex, const host::PMRect& onPage, const std::string& layer,
                       const std::string& tag, const Attributes& attributes);
+
+// Gives the element the attributes; false when a command failed.
+bool SetAttributes(const host::XMLReference& element, const Attributes& attributes);
 
 }  // namespace templatedocs

@@ -43,6 +43,8 @@ UID TagNamed(IDataBase* db, const std::string& name) {
     return tag;
 }
 
+}  // namespace
+
 bool SetAttributes(const XMLReference& element, const Attributes& attributes) {
     InterfacePtr<IXMLAttributeCommands> commands(QueryUtils<IXMLAttributeCommands>());
     if (!commands)
@@ -52,8 +54,6 @@ bool SetAttributes(const XMLReference& element, const Attributes& attributes) {
             return false;
     return true;
 }
-
-}  // namespace
 
 UID TaggedTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer,
                     const std::u16string& before, const std::string& tag, const Attributes& attributes,
