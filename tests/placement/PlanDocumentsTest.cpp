@@ -208,12 +208,18 @@ TEST_F(PlanDocuments, AGalleyPickupTransfersBothRunsOfTheObjectsText) {
     EXPECT_TRUE(mountPage());
 
     std::vector<std::wstring> texts;
+    std::set<std::wstring> tagged;
     for (const auto& item : items())
-        if (item->getPageItemTextHelper())
+        if (item->getPageItemTextHelper()) {
             texts.push_back(wholeText(*item));
+            tagged = taggedObjects(*item);
+        }
     ASSERT_EQ(texts.size(), 1u);
+    // The first run (the name) and the second (the price), with the drill's values.
     EXPECT_NE(texts[0].find(L"Cordless drill CD-18"), std::wstring::npos) << testing::PrintToString(texts[0]);
+    EXPECT_NE(texts[0].find(L"129.00"), std::wstring::npos) << testing::PrintToString(texts[0]);
     EXPECT_EQ(texts[0].find(L"Saw"), std::wstring::npos) << testing::PrintToString(texts[0]);
+    EXPECT_EQ(tagged, std::set<std::wstring>{L"P-DRILL"});
 }
 
 // --- New documents from planned pages
