@@ -70,8 +70,6 @@ std::pair<std::int32_t, bool> spreadFor(const dtpPagePlan& plan, std::int32_t pa
     return {right ? plan.fRightPageSpreadIndex : plan.fLeftPageSpreadIndex, !right};
 }
 
-std::set<std::wstring> versionSet(const std::vector<std::wstring>& ids) { return {ids.begin(), ids.end()}; }
-
 }  // namespace
 
 dtpFlatPlanHandler::dtpFlatPlanHandler(dtpDocument* document)

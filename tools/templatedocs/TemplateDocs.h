@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace host {
+struct XMLReference;
+}
+
 namespace templatedocs {
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -35,5 +39,8 @@ host::UID TaggedFrame(host::IDataBase* db, int pageIndex, const host::PMRect& on
 // the object type's assets of the reference type; kInvalidUID on failure.
 host::UID AssetFrame(host::UID frame, host::IDataBase* db, const std::wstring& referenceType,
                      const std::wstring& objectType);
+
+// Gives the element the attributes; false when a command failed.
+bool SetAttributes(const host::XMLReference& element, const Attributes& attributes);
 
 }  // namespace templatedocs

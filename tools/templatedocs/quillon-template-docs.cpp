@@ -46,6 +46,8 @@ UID TagNamed(IDataBase* db, const std::string& name) {
     return tag;
 }
 
+}  // namespace
+
 bool SetAttributes(const XMLReference& element, const Attributes& attributes) {
     InterfacePtr<IXMLAttributeCommands> commands(QueryUtils<IXMLAttributeCommands>());
     if (!commands)
@@ -55,8 +57,6 @@ bool SetAttributes(const XMLReference& element, const Attributes& attributes) {
             return false;
     return true;
 }
-
-}  // namespace
 
 UID TaggedTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, const std::string& layer,
                     const std::u16string& before, const std::string& tag, const Attributes& attributes,
