@@ -108,8 +108,9 @@ bool inTOVALogicSeams::processCopySiblingVariantContent(dtpDocument& document, c
     return handler.processCopySiblingVariantContent(document, variantKey(plan, sibling), action != 0);
 }
 
-// The listed cells are unmounted; the page's cells (the listed ones when the
-// page lists none) are mounted again by their place in the plan.
+// The listed cells are unmounted; the cells the page lists are mounted by
+// their place in the plan. A page listing none mounts nothing, so unmounting
+// cells does not put them straight back.
 bool inTOVALogicSeams::cellAction(dtpDocument& document, const dtpObjectDetail& plan,
                                   const std::vector<dtpPageCell>& cells, const dtpObjectDetail& page,
                                   const std::wstring& text)
@@ -122,9 +123,8 @@ bool inTOVALogicSeams::cellAction(dtpDocument& document, const dtpObjectDetail& 
             entry.fObjects.push_back(mount.fObject);
         unmount.push_back(std::move(entry));
     }
-    const std::vector<dtpPageCell>& remount = page.fPagePlan.fCells.empty() ? cells : page.fPagePlan.fCells;
     std::vector<std::int64_t> mount;
-    for (const dtpPageCell& cell : remount)
+    for (const dtpPageCell& cell : page.fPagePlan.fCells)
         for (std::size_t index = 0; index < plan.fPagePlan.fCells.size(); ++index)
             if (plan.fPagePlan.fCells[index].fCellID == cell.fCellID) {
                 mount.push_back(static_cast<std::int64_t>(index));

@@ -68,7 +68,8 @@ public:
                 asset.fName = request.fObject.fObjectID + L".png";
                 detail.fAssets.push_back(asset);
             } else if (request.fObject.fObjectID == L"C-2") {
-                detail.fRefObjects[dtpAttribID::SourceRefID()] = {object(L"A-x", L"Asset", L"inner"),
+                detail.fRefObjects[dtpAttribID::SourceRefID(dtpAttribID::kPseudoChildrenSource, L"")] = {
+                    object(L"A-x", L"Asset", L"inner"),
                                                                   object(L"P-1", L"Product", L"dropped")};
             }
             details.push_back(detail);

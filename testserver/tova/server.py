@@ -644,6 +644,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self._send(200, state.bodies.get(entry["seq"], b""), "application/octet-stream", headers)
             if sub == "/mount":
                 return self._json(*__import__("tova.pagination").pagination.control(state.catalogue, self.command, request))
+            if sub == "/uiviews":  # noqa: E701
+                return self._json(*__import__("tova.uiviews").uiviews.control(state.catalogue, self.command, request))
             if sub == "/written" and self.command == "GET":
                 return self._json(200, {"written": state.written, "documents": state.documents})
         return self._json(404, {"error": "unknown control request %s %s" % (self.command, sub)})

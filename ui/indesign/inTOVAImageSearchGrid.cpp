@@ -27,6 +27,7 @@
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAWidget.h"
 #include "ui/models/dtpTOVAIconUtils.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
 #include "ui/models/indtpUIDBInterface.h"
@@ -71,14 +72,15 @@ public:
         dtpUIDBFacade& facade = dtpUIDBFacade::instance();
         dtpObjectDetailRequest request = facade.makeObjectDetailRequest(classification.fObjectRef);
         request.getSourceSelector(dtpAttribID::SourceRefID());
-        const std::vector<dtpObjectDetail> answers = facade.getObjectList({request});
+        std::vector<dtpObjectDetail> answers = facade.getObjectList({request});
         if (answers.size() != 1)
             return;
-        auto children = answers.front().fRefObjects.find(dtpAttribID::SourceRefID());
-        logErrorUnless(DTP_POS, children != answers.front().fRefObjects.end(), "child set should always have a value");
+        // The server's children arrive as the pseudo child set, as in every tree.
+        const std::vector<dtpObjectDetail>* children = findChildObjects(answers.front());
+        logErrorUnless(DTP_POS, children != nullptr, "child set should always have a value");
         std::vector<dtpObjectDetail> shown;
-        if (children != answers.front().fRefObjects.end()) {
-            for (const dtpObjectDetail& child : children->second) {
+        if (children) {
+            for (const dtpObjectDetail& child : *children) {
                 const int kind = indtpUIDBInterface::getObjectTypeKind(child.fObjectRef.fObjectType);
                 if (kind == kAssetKind || kind == kClassificationKind)
                     shown.push_back(child);

@@ -472,13 +472,6 @@ void inTOVAPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
             }
         }
     }
-    if (toMount.fPagePlan.fCells.empty()) {
-        // An empty list would make the unmounted cells mount again; a cell
-        // that no plan cell matches mounts nothing.
-        dtpPageCell none;
-        none.fCellID = L"\x1";
-        toMount.fPagePlan.fCells.push_back(none);
-    }
     StructureViewHidden hidden;
     command->cellAction(page, toUnmount, toMount, getSelectedVariant(page.fPagePlan));
 }

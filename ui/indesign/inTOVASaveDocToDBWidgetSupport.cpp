@@ -14,6 +14,7 @@
 #include "ui/indesign/inTOVAUIDialogSupport.h"
 #include "ui/indesign/inTOVAUIITDialogController.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVAStructureTreeWidget.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/indesign/inTOVAWidget.h"
 #include "ui/models/dtpTreeModel.h"
@@ -64,7 +65,7 @@ host::InterfacePtr<IinTOVALogicDocCmd> documentCommand(host::IDocument* document
 }  // namespace
 
 inTOVASaveDocToDBWidgetSupport::inTOVASaveDocToDBWidgetSupport(inTOVADropDownListWidget& choices,
-                                                               inTOVATreeViewWidget& tree)
+                                                               inTOVAStructureTreeWidget& tree)
     : fChoices(choices), fTree(tree)
 {
     reset();
@@ -135,7 +136,11 @@ void inTOVASaveDocToDBWidgetSupport::selectChoiceIndex(int32_t index)
     fChoices.select(index, false);
 }
 
-void inTOVASaveDocToDBWidgetSupport::showPath(const std::vector<dtpObjectDetail>&) {}
+// Opens the levels down to the path's last object and selects it.
+void inTOVASaveDocToDBWidgetSupport::showPath(const std::vector<dtpObjectDetail>& path)
+{
+    fTree.showNodes(path);
+}
 
 bool inTOVASaveDocToDBWidgetSupport::isChoiceAvailable(int32_t kind)
 {
@@ -190,7 +195,7 @@ void inTOVASaveDocToDBWidgetSupport::refreshPagePlanState()
 dtpIntPath inTOVASaveDocToDBWidgetSupport::getSelectedPath()
 {
     std::vector<host::NodeID> nodes;
-    fTree.getSelectedNodes(nodes);
+    fTree.inTOVATreeViewWidget::getSelectedNodes(nodes);
     if (nodes.size() != 1)
         return dtpIntPath();
     const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(nodes.front());

@@ -10,13 +10,13 @@ class IActiveContext;
 class IDocument;
 }  // namespace host
 class inTOVADropDownListWidget;
-class inTOVATreeViewWidget;
+class inTOVAStructureTreeWidget;
 
 class inTOVASaveDocToDBWidgetSupport : public dtpSaveDocToDBWidgetSupport {
 public:
     // Resets the shared save state; the first support made while none is
     // current becomes the current one.
-    inTOVASaveDocToDBWidgetSupport(inTOVADropDownListWidget& choices, inTOVATreeViewWidget& tree);
+    inTOVASaveDocToDBWidgetSupport(inTOVADropDownListWidget& choices, inTOVAStructureTreeWidget& tree);
     ~inTOVASaveDocToDBWidgetSupport();
     inTOVASaveDocToDBWidgetSupport(const inTOVASaveDocToDBWidgetSupport&) = delete;
     inTOVASaveDocToDBWidgetSupport& operator=(const inTOVASaveDocToDBWidgetSupport&) = delete;
@@ -43,7 +43,7 @@ public:
 
 private:
     inTOVADropDownListWidget& fChoices;
-    inTOVATreeViewWidget& fTree;
+    inTOVAStructureTreeWidget& fTree;
     host::IDocument* fDocument = nullptr;
 };
 

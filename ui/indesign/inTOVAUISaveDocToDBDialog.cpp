@@ -11,9 +11,11 @@
 #include "logic/core/dtpLogSinks.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
+#include "ui/indesign/IinTOVAUIStructureTreeOptions.h"
 #include "ui/indesign/IinTOVAUITreeComposite.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
 #include "ui/indesign/inTOVASaveDocToDBWidgetSupport.h"
+#include "ui/indesign/inTOVAStructureTreeWidget.h"
 #include "ui/indesign/inTOVAUIDialogRows.h"
 #include "ui/indesign/inTOVAUIDialogSupport.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
@@ -141,7 +143,7 @@ public:
         const int32_t kind = fSupport.getSelectedChoice();
         const dtpIntPath path = fSupport.getSelectedPath();
         std::vector<host::NodeID> selected;
-        fTree.getSelectedNodes(selected);
+        fTree.inTOVATreeViewWidget::getSelectedNodes(selected);
         if (selected.size() == 1) {
             if ((kind == dtpSaveDocToDBWidgetSupport::kPageData ||
                  kind == dtpSaveDocToDBWidgetSupport::kDocAndPageData) &&
@@ -169,7 +171,7 @@ private:
     }
     std::vector<inTOVANumberEditWidget*> sizes() { return {&fMinWidth, &fMaxWidth, &fMinHeight, &fMaxHeight}; }
 
-    inTOVATreeViewWidget fTree{host::WidgetID(kStructureTree)};
+    inTOVAStructureTreeWidget fTree{host::WidgetID(kStructureTree)};
     inTOVADropDownListWidget fChoice{host::WidgetID(kChoice)};
     inTOVACheckBoxWidget fClose{host::WidgetID(kCloseAfterSave)};
     inTOVANumberEditWidget fMinWidth{host::WidgetID(kMinWidth)};
@@ -366,7 +368,9 @@ const host::BossRegistration sSaveBosses[] = {
      host::kTreeViewWidgetBoss,
      {use(host::kTreeViewHierarchyAdapterIID, kStructureTreeHierarchyAdaptor),
       use(host::kTreeViewWidgetMgrIID, kStructureTreeWidgetMgr),
-      use(host::IObserver::kDefaultIID, kStructureTreeObserver)}},
+      use(host::IObserver::kDefaultIID, kStructureTreeObserver),
+      // The shared adaptor reads the tree's options; without them it shows no child.
+      use(IinTOVAUIStructureTreeOptions::kDefaultIID, inTOVAUIImpl::kStructureTreeOptionsPersist)}},
     {host::ClassID(inTOVAUIClass::kPagePlanStateTreeBoss), "kinTOVAUIPagePlanStateTreeBoss",
      host::kTreeViewWidgetBoss,
      {use(host::kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),

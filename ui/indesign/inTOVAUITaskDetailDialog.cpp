@@ -11,7 +11,9 @@
 #include "logic/core/dtpLog.h"
 #include "logic/server/dtpTaskInterface.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/IinTOVAUIStructureTreeOptions.h"
 #include "ui/indesign/inTOVASaveDocToDBWidgetSupport.h"
+#include "ui/indesign/inTOVAStructureTreeWidget.h"
 #include "ui/indesign/inTOVAUIDialogRows.h"
 #include "ui/indesign/inTOVAUIDialogSupport.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
@@ -63,7 +65,7 @@ struct Wrappers {
     inTOVAButtonWidget cancel{host::kCancelButtonWidgetID};
     inTOVACheckBoxWidget first{host::WidgetID(kFirstBox)};
     inTOVACheckBoxWidget second{host::WidgetID(kSecondBox)};
-    inTOVATreeViewWidget target{host::WidgetID(kTargetTree)};
+    inTOVAStructureTreeWidget target{host::WidgetID(kTargetTree)};
     inTOVADropDownListWidget choice{host::WidgetID(kSaveChoice)};
     inTOVAWidget icon{host::WidgetID(kCommentIcon)};
     inTOVATextWidget comment{host::WidgetID(kComment)};
@@ -444,7 +446,8 @@ const host::BossRegistration sDetailTarget(
     host::ClassID(inTOVAUIClass::kTaskDetailTargetTreeBoss), "kinTOVAUITaskDetailTargetTreeBoss",
     host::kTreeViewWidgetBoss,
     {use(host::kTreeViewHierarchyAdapterIID, 0xa7b07), use(host::kTreeViewWidgetMgrIID, 0xa7b0c),
-     use(host::IObserver::kDefaultIID, 0xa7b09)});
+     use(host::IObserver::kDefaultIID, 0xa7b09),
+     use(IinTOVAUIStructureTreeOptions::kDefaultIID, inTOVAUIImpl::kStructureTreeOptionsPersist)});
 
 host::WidgetSpec detailDialog()
 {

@@ -1,0 +1,217 @@
+// The save-to-server dialog against the TOVA test server, with the logic
+// plug-in loaded from its library: the document's place revealed in the
+// dialog's structure tree, the widgets each save kind shows, and a save
+// that stores the document on the server.
+#include "tests/support/ui/LiveUISession.h"
+
+#include "host/Documents.h"
+#include "host/Layout.h"
+#include "host/Session.h"
+#include "host/ui/LayoutView.h"
+#include "host/ui/Actions.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UITest.h"
+#include "host/ui/WidgetData.h"
+#include "host/ui/Widgets.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/models/dtpSaveDocToDBWidgetSupport.h"
+#include "ui/models/dtpTaskFilterModel.h"
+#include "ui/models/dtpTreeModel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace host;
+
+namespace {
+
+constexpr int32_t kSaveDialog = 3240;
+constexpr uint32_t kStructureTree = 0xa7be0, kChoice = 0xa7b2a, kCloseAfterSave = 0xa7b2b, kMinWidth = 0xa7b2c,
+                   kPlanTree = 0xa7b34, kOK = 0x602;
+constexpr uint32_t kSaveToServerAction = 0x20;
+
+IControlView* widget(IControlView* dialog, uint32_t id)
+{
+    InterfacePtr<IPanelControlData> children(dialog, kPanelControlDataIID);
+    return children ? children->FindWidget(WidgetID(id)) : nullptr;
+}
+
+// The objects of the structure tree's selected rows.
+std::vector<std::wstring> selectedObjects(IControlView* dialog)
+{
+    InterfacePtr<ITreeViewController> controller(widget(dialog, kStructureTree), kTreeViewControllerIID);
+    std::vector<std::wstring> ids;
+    if (!controller)
+        return ids;
+    NodeIDList nodes;
+    controller->GetSelectedItems(nodes);
+    for (const NodeID& node : nodes)
+        if (const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(node))
+            if (dtpTreeModel::instance().isValid(own->getPath()))
+                ids.push_back(dtpTreeModel::instance().getNodeValue(own->getPath()).fObject.fObjectID);
+    return ids;
+}
+
+class LiveSaveDialog : public uilivetest::LiveUISessionTest {
+protected:
+    void SetUp() override
+    {
+        LiveUISessionTest::SetUp();
+        clearStructureTree();
+        storeVersion(L"V-BASE", L"CTX-EN");
+        ASSERT_TRUE(login());
+        fDb = openDocument({1, 2});
+    }
+    void TearDown() override
+    {
+        dtpSaveDocToDBWidgetSupport::reset();
+        clearStructureTree();
+        LiveUISessionTest::TearDown();
+    }
+    static void clearStructureTree()
+    {
+        dtpTreeModel& model = dtpTreeModel::instance();
+        if (model.hasRoot())
+            model.deleteChild(model.getRootPath());
+    }
+    InterfacePtr<IinTOVALogicDocCmd> command()
+    {
+        return InterfacePtr<IinTOVALogicDocCmd>(LayoutUtils::GetDocument(fDb), IinTOVALogicDocCmd::kDefaultIID);
+    }
+    // The document belongs below that object on the server; saved to disk
+    // after, so that saving to the server does not ask first.
+    void placeBelow(const dtpTOVAObjectRef& parent)
+    {
+        dtpTOVADocDataHolder data = command()->getTOVADocData();
+        data.fParentObject = parent;
+        command()->setTOVADocData(data, false);
+        ASSERT_EQ(DocUtils::SaveDocumentAs(LayoutUtils::GetDocument(fDb), IDFile(fRoot + "/live.qdoc")), kSuccess);
+    }
+    bool perform(uint32_t action)
+    {
+        InterfacePtr<IActionManager> actions(GetExecutionContextSession());
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        return actions->PerformAction(context.get(), ActionID(uilivetest::kUIPlugIn + action), nullptr);
+    }
+    // Opens the save dialog through the menu and works it with `drive`.
+    void saveThroughMenu(std::function<void(IControlView*)> drive)
+    {
+        queueDriver(kSaveDialog, [drive](IDialog* dialog) {
+            InterfacePtr<IControlView> view(dialog, kControlViewIID);
+            drive(view.get());
+        });
+        ASSERT_TRUE(perform(kSaveToServerAction));
+    }
+
+    IDataBase* fDb = nullptr;
+};
+
+TEST_F(LiveSaveDialog, TheDocumentsSectionIsRevealedAndKindThreeStoresTheDocumentOnTheServer)
+{
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    std::vector<std::wstring> selected;
+    int32_t kind = -1;
+    saveThroughMenu([&](IControlView* dialog) {
+        selected = selectedObjects(dialog);
+        kind = dtpSaveDocToDBWidgetSupport::kNone;
+        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
+        ASSERT_TRUE(choice);
+        kind = choice->GetSelected();
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    ASSERT_EQ(openedDialogs(), std::vector<int32_t>{kSaveDialog}) << ::testing::PrintToString(alertTexts());
+    // The server's path to the section, opened down to it and selected.
+    EXPECT_EQ(selected, std::vector<std::wstring>{L"SEC-TOOLS"});
+    EXPECT_EQ(fPlatform.alertsWith(L"UnableToShowObject"), 0);
+    EXPECT_GE(kind, 0);
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedKind(), dtpSaveDocToDBWidgetSupport::kDocAndPageData);
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedObject().fObjectID, L"SEC-TOOLS");
+    EXPECT_EQ(requests("documentupload"), 1);
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
+    const std::string written = sHttp->control("GET", "/written").body;
+    EXPECT_NE(written.find("live.qdoc"), std::string::npos) << written;
+}
+
+TEST_F(LiveSaveDialog, EachSaveKindShowsItsWidgetsAndCancelStoresNothing)
+{
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    struct Seen {
+        int32_t kind;
+        bool sizes, closeEnabled, plans;
+    };
+    std::vector<Seen> seen;
+    saveThroughMenu([&](IControlView* dialog) {
+        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
+        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
+        ASSERT_TRUE(choice && texts);
+        for (int i = 0; i < texts->Length(); ++i) {
+            choice->Select(i);
+            const std::string text = texts->GetString(i).GetUTF8String();
+            int32_t kind = 0;
+            for (const auto& [key, number] : std::vector<std::pair<const char*, int32_t>>{
+                     {"SaveProdTemplate", 1}, {"SavePageDataKey", 2}, {"SaveDocAndPageData", 3},
+                     {"SavePageTemplate", 4}, {"SavePubTemplate", 6}, {"SavePriceTemplate", 7}})
+                if (text.find(key) != std::string::npos)
+                    kind = number;
+            seen.push_back({kind, widget(dialog, kMinWidth)->IsVisible(),
+                            widget(dialog, kCloseAfterSave)->IsEnabled(), widget(dialog, kPlanTree)->IsVisible()});
+        }
+        UIEvents::ClickWidget(dialog, WidgetID(0x603));
+    });
+    // Sizes belong to product templates only; the page data kinds may list
+    // plan states, the others never; closing after the save is offered for
+    // what is saved as a whole.
+    const std::map<int32_t, std::pair<bool, bool>> expected = {
+        {1, {true, true}}, {2, {false, false}}, {3, {false, true}},
+        {4, {false, true}}, {6, {false, true}}, {7, {false, false}},
+    };
+    ASSERT_GE(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.kind);
+        ASSERT_EQ(expected.count(s.kind), 1u);
+        EXPECT_EQ(s.sizes, expected.at(s.kind).first);
+        EXPECT_EQ(s.closeEnabled, expected.at(s.kind).second);
+        if (s.kind != 2 && s.kind != 3)
+            EXPECT_FALSE(s.plans);
+    }
+    EXPECT_FALSE(dtpSaveDocToDBWidgetSupport::isChoiceMade());
+    EXPECT_EQ(requests("documentupload"), 0);
+    EXPECT_EQ(requests("objw:documentWrite"), 0);
+}
+
+// A user's click on a row's box, not a state set through the toolkit.
+TEST_F(LiveSaveDialog, ClickingATaskFilterRowsBoxHidesThatNameOnly)
+{
+    dtpTaskFilterModel filter;
+    dtpScopedTaskFilterModel installFilter(filter);
+    for (const wchar_t* name : {L"C", L"A", L"B"})
+        filter.isShown(name);
+    constexpr uint32_t kFilterTree = 0xa7be0, kRowBox = 0xa7b2b;
+    bool clicked = false;
+    queueDriver(4710, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<IPanelControlData> rows(widget(view.get(), kFilterTree), kPanelControlDataIID);
+        for (int i = 0; rows && i < rows->Length(); ++i) {
+            IControlView* box = widget(rows->GetWidget(i), kRowBox);
+            InterfacePtr<ITextControlData> name(box, kTextControlDataIID);
+            if (box && name && name->GetString().GetUTF8String() == "B") {
+                const PMRect frame = WidgetUtils::WindowFrame(box);
+                clicked = UIEvents::Click(view.get(), {frame.left + 4, (frame.top + frame.bottom) / 2});
+            }
+        }
+        UIEvents::ClickWidget(view.get(), WidgetID(kOK));
+    });
+    inTOVAUIUtils::showDialog(4710, true);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(fPlatform.fWorkspace.fTaskFilter, L"B");
+    EXPECT_FALSE(filter.isShown(L"B"));
+    EXPECT_TRUE(filter.isShown(L"A"));
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The publication view, its page preview and the image search palette
+// against the TOVA test server, with the logic plug-in loaded from its
+// library: the server's variant plan, an actual page's preview file, 151
+// PNG assets in a classification.
+#include "tests/support/ui/LiveUISession.h"
+
+#include "host/Session.h"
+#include "host/ui/Panels.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UITest.h"
+#include "host/ui/WidgetData.h"
+#include "ui/indesign/IinTOVAImageSearchWidgetData.h"
+#include "ui/indesign/IinTOVAPagePreviewData.h"
+#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/models/dtpPublicationTreeController.h"
+#include "ui/models/dtpPublicationTreeModel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace host;
+
+namespace {
+
+constexpr uint32_t kPublicationPanel = 0xa7bdf, kTree = 0xa7b2a, kPreview = 0xa7bed, kDropDown = 0xa7bfa;
+constexpr uint32_t kPalette = 0xa7b55, kSearch = 0xa7b2a, kSearchText = 0xa7be0, kGrid = 0xa7b2f, kCount = 0xa7b33;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A PNG's width and height from its header; (0, 0) for anything else.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& data)
+{
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return {0, 0};
+    auto word = [&data](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(data[at])) << 24 |
+               static_cast<uint32_t>(static_cast<unsigned char>(data[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(data[at + 2])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+class LivePanels : public uilivetest::LiveUISessionTest {
+protected:
+    void SetUp() override
+    {
+        LiveUISessionTest::SetUp();
+        dtpPublicationTreeModel::panelModel().clear();
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", "{}").status, 200);
+        storeVersion(L"V-BASE", L"CTX-EN");
+        ASSERT_TRUE(login());
+    }
+    void TearDown() override
+    {
+        fPalette.reset();
+        fPanel.reset();
+        dtpPublicationTreeModel::panelModel().clear();
+        LiveUISessionTest::TearDown();
+    }
+    static IControlView* show(uint32_t panelID, InterfacePtr<IControlView>& kept)
+    {
+        if (!kept) {
+            InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), kPanelMgrIID);
+            if (panels && panels->ShowPanel(WidgetID(panelID)))
+                kept.reset(panels->QueryPanelView(WidgetID(panelID)));
+        }
+        return kept.get();
+    }
+    static IControlView* find(IControlView* panel, uint32_t widgetID)
+    {
+        InterfacePtr<IPanelControlData> children(panel, kPanelControlDataIID);
+        return children ? children->FindWidget(WidgetID(widgetID)) : nullptr;
+    }
+    IControlView* panelWidget(uint32_t widgetID) { return find(show(kPublicationPanel, fPanel), widgetID); }
+    IControlView* paletteWidget(uint32_t widgetID) { return find(show(kPalette, fPalette), widgetID); }
+
+    // Selects the publication tree's row reached by these names from the
+    // root (the publication group); false when one is missing.
+    bool selectRow(const std::vector<std::wstring>& names)
+    {
+        IControlView* tree = panelWidget(kTree);
+        InterfacePtr<ITreeViewHierarchyAdapter> adaptor(tree, kTreeViewHierarchyAdapterIID);
+        InterfacePtr<ITreeViewController> controller(tree, kTreeViewControllerIID);
+        InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+        if (!adaptor || !controller || !manager)
+            return false;
+        manager->ChangeRoot(true);
+        NodeID node = adaptor->GetRootNode();
+        for (const std::wstring& name : names) {
+            manager->ExpandNode(node);
+            bool found = false;
+            for (int32_t i = 0; i < adaptor->GetNumChildren(node) && !found; ++i) {
+                NodeID child = adaptor->GetNthChild(node, i);
+                const inTOVAUIIntNodeID* id = inTOVAUIIntNodeID::get(child);
+                if (!id)
+                    continue;
+                dtpIntPath path = id->getPath();
+                if (!dtpPublicationTreeController::instance().toModelPath(path,
+                                                                          dtpPublicationTreeController::kPanelMode))
+                    continue;
+                if (dtpPublicationTreeModel::panelModel().getNodeValue(path).fName == name) {
+                    node = child;
+                    found = true;
+                }
+            }
+            if (!found)
+                return false;
+        }
+        controller->Select(node);
+        return true;
+    }
+
+    IinTOVAImageSearchWidgetData& grid()
+    {
+        fGridData.reset(static_cast<IinTOVAImageSearchWidgetData*>(
+            paletteWidget(kGrid)->QueryInterface(IinTOVAImageSearchWidgetData::kDefaultIID)));
+        return *fGridData;
+    }
+    void search(const std::string& what)
+    {
+        UIEvents::Type(show(kPalette, fPalette), WidgetID(kSearchText), std::string(20, '\b') + what);
+        UIEvents::ClickWidget(show(kPalette, fPalette), WidgetID(kSearch));
+    }
+    std::string countText()
+    {
+        InterfacePtr<ITextControlData> data(paletteWidget(kCount), kTextControlDataIID);
+        return data ? data->GetString().GetUTF8String() : std::string();
+    }
+
+    InterfacePtr<IControlView> fPanel;
+    InterfacePtr<IControlView> fPalette;
+    InterfacePtr<IinTOVAImageSearchWidgetData> fGridData;
+};
+
+const std::vector<std::wstring> kSection = {L"Panel catalogue", L"Section panels"};
+
+std::vector<std::wstring> under(const std::wstring& row)
+{
+    std::vector<std::wstring> path = kSection;
+    path.push_back(row);
+    return path;
+}
+
+TEST_F(LivePanels, AVariantPlanFromTheServerListsItsNestedVariantDisabledOutsideTheDocument)
+{
+    openDocument({1, 2});
+    show(kPublicationPanel, fPanel);
+    ASSERT_TRUE(selectRow(under(L"3")));
+    InterfacePtr<IStringListControlData> items(panelWidget(kDropDown), kStringListControlDataIID);
+    InterfacePtr<IDropDownListController> list(panelWidget(kDropDown), kDropDownListControllerIID);
+    ASSERT_TRUE(items && list);
+    EXPECT_TRUE(panelWidget(kDropDown)->IsVisible());
+    std::vector<std::string> shown;
+    std::vector<bool> enabled;
+    for (int i = 0; i < items->Length(); ++i) {
+        shown.push_back(items->GetString(i).GetUTF8String());
+        enabled.push_back(list->IsItemEnabled(i));
+    }
+    // The blank entry (every layer), the market, its nested promotion; the
+    // fresh document holds neither.
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], " ");
+    EXPECT_NE(shown[1].find("Standard"), std::string::npos) << shown[1];
+    EXPECT_EQ(shown[2].substr(0, 2), "  ");
+    EXPECT_NE(shown[2].find("Promotion"), std::string::npos) << shown[2];
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, false}));
+    // A plan without variants hides the choice.
+    ASSERT_TRUE(selectRow(under(L"4")));
+    EXPECT_FALSE(panelWidget(kDropDown)->IsVisible());
+}
+
+TEST_F(LivePanels, APlannedPageLoadsItsActualPagesPreviewFromTheServer)
+{
+    show(kPublicationPanel, fPanel);
+    ASSERT_TRUE(selectRow(under(L"4")));
+    InterfacePtr<IinTOVAPagePreviewData> preview(static_cast<IinTOVAPagePreviewData*>(
+        panelWidget(kPreview)->QueryInterface(IinTOVAPagePreviewData::kDefaultIID)));
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->isValid());
+    const std::string file = preview->getFile().GetPath();
+    EXPECT_EQ(pngSize(readFile(file)), (std::pair<uint32_t, uint32_t>{210, 297})) << file;
+    // The page fills the view's height, as wide as its proportions allow.
+    const PMRect page = preview->getPageRect({220, 307});
+    EXPECT_NEAR((page.right - page.left) / (page.bottom - page.top), 210.0 / 297.0, 1e-6);
+    // Another planned page without an actual page shows none.
+    ASSERT_TRUE(selectRow(under(L"3")));
+    EXPECT_FALSE(preview->isValid());
+}
+
+TEST_F(LivePanels, ASearchOverTheServersPNGsCountsOneHundredFiftyPlusAndAShelfOf149Exactly)
+{
+    show(kPalette, fPalette);
+    search("img");
+    EXPECT_EQ(requests("obj:search"), 1);
+    const std::string sent = sHttp->lastRequest("obj:search").body;
+    EXPECT_NE(sent.find("<searchString>img</searchString>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("resultCount=\"150\""), std::string::npos) << sent;
+    ASSERT_EQ(grid().getItemCount(), 150);
+    EXPECT_NE(countText().find("150+"), std::string::npos) << countText();
+    // Every found asset got its PNG from the server.
+    for (int32_t i : {0, 75, 149}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(grid().getItemDetail(i).fObjectRef.fObjectType, L"Asset");
+        EXPECT_TRUE(grid().hasPreviewFile(i));
+    }
+
+    // The library opened: its shelf (a classification) first, then its two assets.
+    dtpObjectDetail library;
+    library.fObjectRef = dtpTOVAObjectRef(L"CL-IMAGES", L"Classification");
+    grid().showClassification(library);
+    ASSERT_EQ(grid().getItemCount(), 3);
+    EXPECT_EQ(grid().getItemDetail(0).fName, L"Image shelf");
+    // Searching inside the shelf finds its 149 assets: no "+".
+    grid().showClassification(grid().getItemDetail(0));
+    search("img");
+    EXPECT_NE(sHttp->lastRequest("obj:search").body.find("CL-IMAGES-SUB"), std::string::npos);
+    EXPECT_EQ(grid().getItemCount(), 149);
+    EXPECT_NE(countText().find("149"), std::string::npos) << countText();
+    EXPECT_EQ(countText().find('+'), std::string::npos) << countText();
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+"""The UI's live-test objects: absent until asked for, then a variant plan, a
+page preview and a classification of generated PNG assets; a reset forgets them."""
+
+import os
+import re
+import sys
+import unittest
+
+from support import ServerTestCase, user_elements
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+from test_services import read_result, retriever  # noqa: E402
+
+UU1 = user_elements("UserDetail_1")
+
+
+def search(under, text="img", count=150):
+    return (UU1 + '<SearchParameters_2 caseSensitive="false" firstResult="0" resultCount="%d" '
+            'searchFreeText="false"><contextID>CTX-EN</contextID><searchString>%s</searchString>'
+            '<workspaceID>WS-MAIN</workspaceID><searchUnder objectTypeID="Classification"><objectID>%s</objectID></searchUnder>'
+            '<searchTypes>3</searchTypes><searchTypes>2</searchTypes></SearchParameters_2>' % (count, text, under))
+
+
+class UIViews(ServerTestCase):
+    def found(self, under):
+        status, _, body = self.call("obj", "ObjectRetrievalWS", "search", search(under))
+        self.assertEqual(status, 200, body[:400])
+        return re.findall(rb"<objectID>([^<]*)</objectID>", body)
+
+    def details(self, oid):
+        inner = ('<objectSelector assetForm="1" getAllAttr="true" getAllAsset="true" tableForm="0" '
+                 'getDefaultTemplate="false" getPriceTemplate="false"/>')
+        status, _, body = self.call("obj", "ObjectRetrievalWS", "getObjectList",
+                                    UU1 + "<arrayOfObjectDetailRetriever_2>%s</arrayOfObjectDetailRetriever_2>"
+                                    "<arrayOfAssetDetail_3/>" % retriever(oid, "true", inner))
+        self.assertEqual(status, 200, body[:400])
+        return read_result(body, "obj", "getObjectList")["value"][0]
+
+    def test_nothing_is_there_until_asked_for_and_a_reset_forgets_it(self):
+        self.assertEqual(self.server.control("GET", "/uiviews")[1], {"present": False})
+        self.assertEqual(self.details("CL-IMAGES")["status"], "Object not found: CL-IMAGES")
+        self.assertEqual(self.server.control("POST", "/uiviews", {})[1], {"present": True})
+        # Asking twice adds nothing twice.
+        self.assertEqual(self.server.control("POST", "/uiviews", {})[0], 200)
+        self.assertEqual(self.details("CL-IMAGES")["status"], "OK")
+        self.server.control("POST", "/reset")
+        self.assertEqual(self.server.control("GET", "/uiviews")[1], {"present": False})
+
+    def test_the_classification_holds_151_pngs_and_its_shelf_149(self):
+        self.server.control("POST", "/uiviews", {})
+        everything = [i for i in self.found("CL-IMAGES") if i.startswith(b"AS-IMG-")]
+        self.assertEqual(len(everything), 150)  # the result count caps it
+        self.assertEqual(len(self.found("CL-IMAGES-SUB")), 149)
+        asset = self.details("AS-IMG-151")
+        self.assertEqual(asset["objectType"], "Asset")
+        values = {a["attribID"]: a["attribValue"] for a in asset["attributes"]}
+        self.assertEqual(values["asset.width"], values["assetwidth"])
+        (content,) = asset["assets"]
+        self.assertEqual(content["name"], "img-151.png")
+        self.assertTrue(b"".join(content["content"]).startswith(b"\x89PNG"))
+
+    def test_the_variant_plan_nests_one_variant_and_the_page_has_a_preview(self):
+        self.server.control("POST", "/uiviews", {})
+        plan = self.details("PP-UI-VARIANTS")["pagePlan"]
+        self.assertTrue(plan["useMarkets"])
+        variants = plan["planVariants"]
+        self.assertEqual([(v["name"], v.get("isDefault")) for v in variants], [("Standard", True), ("Promotion", False)])
+        self.assertEqual(variants[0]["contextID"], variants[1]["contextID"])
+        self.assertEqual(self.details("PP-UI-PREVIEW")["pagePlan"]["actualPageObjectID"], "PG-UI")
+        (preview,) = self.details("PG-UI")["assets"]
+        self.assertEqual((preview["width"], preview["height"]), (210.0, 297.0))
+
+
+if __name__ == "__main__":
+    unittest.main()

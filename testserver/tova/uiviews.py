@@ -1,0 +1,90 @@
+"""Objects for the UI's live tests, added on request.
+
+POST /__control/uiviews adds what catalogue/uiviews.json describes to the
+loaded catalogue: a publication "PUB-UI" with a variant plan (two variants,
+the second nested under the first by their shared context), a planned page
+whose actual page has a PNG preview sent without a share path, and the classification "CL-IMAGES" holding generated PNG
+asset objects (two of them directly, the rest in the sub-classification
+"CL-IMAGES-SUB"), each with the attributes "asset.width" and "assetwidth".
+The other tests' trees and searches stay as they are until a test asks; the
+next reset forgets them. GET answers whether they are there.
+"""
+
+import copy
+import json
+import os
+
+from . import images
+from .services import ASSET_CONTENT
+
+
+def _spec(catalogue):
+    with open(os.path.join(catalogue.folder, "uiviews.json"), encoding="utf-8") as handle:
+        return json.load(handle)
+
+
+def _add_asset(catalogue, asset_id, name, data):
+    # Sent without a path on the server's share, so that a client writes the
+    # file from the content it is sent.
+    catalogue.assets[asset_id] = {"name": name, "file": name, "version": "1", "editDate": "14.12.2026 10:00:00",
+                                  "unshared": True}
+    catalogue._asset_bytes[asset_id] = data
+
+
+def _answer_unshared():
+    """Asset details of the assets added here carry no share path."""
+    from .services import Answers
+    if getattr(Answers.asset_detail, "uiviews", False):
+        return
+    detail_of = Answers.asset_detail
+
+    def asset_detail(self, ref_type, asset_id, *args, **kwargs):
+        detail = detail_of(self, ref_type, asset_id, *args, **kwargs)
+        if self.cat.assets[asset_id].get("unshared"):
+            detail.pop("relativePath", None)
+        return detail
+
+    asset_detail.uiviews = True
+    Answers.asset_detail = asset_detail
+
+
+def _install(catalogue):
+    _answer_unshared()
+    spec = _spec(catalogue)
+    preview = spec["pagePreview"]
+    _add_asset(catalogue, preview["asset"], preview["name"],
+               images.png(preview["width"], preview["height"], tuple(preview["rgb"])))
+    added = []
+    for entry in spec["objects"]:
+        catalogue._add_object(copy.deepcopy(entry))
+        added.append(entry["id"])
+    series = spec["imageSeries"]
+    number = 0
+    for parent, count in series["parents"].items():
+        for _ in range(count):
+            number += 1
+            asset_id = series["idFormat"] % number
+            name = series["nameFormat"] % number
+            width = series["width"] + number % 7
+            _add_asset(catalogue, asset_id, name,
+                       images.png(width, series["height"], (40 + number % 200, 90, 160)))
+            catalogue._add_object({
+                "id": asset_id, "type": "Asset", "parent": parent, "name": name, "userType": series["userType"],
+                "attributes": {"asset.width": str(width), "assetwidth": str(width)},
+                "assets": [[ASSET_CONTENT, asset_id]]})
+            added.append(asset_id)
+    for oid in added:
+        parent = catalogue.objects[oid].get("parent")
+        if parent:
+            catalogue.objects[parent]["children"].append(oid)
+
+
+def control(catalogue, command, request):
+    present = "PUB-UI" in catalogue.objects
+    if command == "POST":
+        if not present:
+            _install(catalogue)
+        return 200, {"present": True}
+    if command == "GET":
+        return 200, {"present": present}
+    return 405, {"error": "the UI objects take GET or POST"}
