@@ -3,6 +3,8 @@
 #include "tests/uimodels/LiveUIModelsFixture.h"
 #include "tests/uimodels/TreeViewAdaptors.h"
 
+#include <filesystem>
+
 #include "host/Session.h"
 #include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/server/dtpAttributeGroupInterface.h"
@@ -157,8 +159,9 @@ TEST_F(LiveTrees, AStructureTreeProductUnderEachDisplayOption)
     // The second detail image's file: one fetch, then the node answers.
     const int reads = sHttp->count("obj:getObjectList");
     const std::wstring file = fTree->getAssetFilePath(dtpIntPath::child(path, first + 2));
-    // The asset store holds it: the path is below the asset folder.
-    EXPECT_EQ(file.rfind(L"/Volumes/assets/", 0), 0u) << narrow(file);
+    // The reply carries the image itself (no share path outside asset form
+    // 4): the asset store wrote it to a file of its own.
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(file))) << narrow(file);
     EXPECT_NE(file.find(L"drill-detail"), std::wstring::npos) << narrow(file);
     EXPECT_EQ(fTree->getAssetFilePath(dtpIntPath::child(path, first + 2)), file);
     EXPECT_EQ(sHttp->count("obj:getObjectList"), reads + 1);
