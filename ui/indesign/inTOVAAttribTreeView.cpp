@@ -209,16 +209,9 @@ public:
         }
         if (view->GetWidgetID() != WidgetID(kRowCheckWidget))
             return;
-        InterfacePtr<ITreeNodeData> nodeData(this, kTreeNodeDataIID);
-        if (!nodeData) {
-            logSoftwareAssert(DTP_POS, "treeNodeData");
+        const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::ofRow(this, DTP_POS);
+        if (!own)
             return;
-        }
-        const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(nodeData->GetNodeID());
-        if (!own) {
-            logSoftwareAssert(DTP_POS, "treeNode");
-            return;
-        }
         dtpAttrTreeController::instance().setChecked(fixedFilter(true).getRealKey(own->getPath()), fCheck.isChecked());
         InterfacePtr<IWidgetParent> parent(this, kWidgetParentIID);
         if (!parent) {

@@ -214,16 +214,9 @@ public:
             logSoftwareAssert(DTP_POS, "cv");
             return;
         }
-        InterfacePtr<ITreeNodeData> nodeData(observer, kTreeNodeDataIID);
-        if (!nodeData) {
-            logSoftwareAssert(DTP_POS, "treeNodeData");
+        const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::ofRow(observer, DTP_POS);
+        if (!own)
             return;
-        }
-        const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(nodeData->GetNodeID());
-        if (!own) {
-            logSoftwareAssert(DTP_POS, "treeNode");
-            return;
-        }
         TreeViewNodeObserverIPanelControlDataAdaptor adaptor(observer);
         Boxes boxes;
         boxes.activate(adaptor);

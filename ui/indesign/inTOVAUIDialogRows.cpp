@@ -17,17 +17,8 @@ int32_t inTOVAUIDialogRows::rowIndex(const host::NodeID& node, const char* funct
 
 int32_t inTOVAUIDialogRows::observedRowIndex(const host::IPMUnknown* rowObserver, const char* function)
 {
-    host::InterfacePtr<host::ITreeNodeData> data(rowObserver, host::kTreeNodeDataIID);
-    if (!data) {
-        logSoftwareAssert(__FILE__, __LINE__, function, "treeNodeData");
-        return -1;
-    }
-    const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(data->GetNodeID());
-    if (!own) {
-        logSoftwareAssert(__FILE__, __LINE__, function, "treeNode");
-        return -1;
-    }
-    return own->getPath().empty() ? -1 : own->getPath()[0];
+    const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::ofRow(rowObserver, __FILE__, __LINE__, function);
+    return !own || own->getPath().empty() ? -1 : own->getPath()[0];
 }
 
 host::IControlView* inTOVAUIDialogRows::rowChild(host::IControlView* row, uint32_t widgetID)

@@ -14,6 +14,20 @@ const char* const kCategory = "inTOVAUIIntNodeID";
 constexpr int32_t kFinestLevel = 5;
 }  // namespace
 
+const inTOVAUIIntNodeID* inTOVAUIIntNodeID::ofRow(const IPMUnknown* row, const char* file, int32_t line,
+                                                  const char* function)
+{
+    InterfacePtr<ITreeNodeData> data(row, kTreeNodeDataIID);
+    if (!data) {
+        logSoftwareAssert(file, line, function, "treeNodeData");
+        return nullptr;
+    }
+    const inTOVAUIIntNodeID* own = get(data->GetNodeID());
+    if (!own)
+        logSoftwareAssert(file, line, function, "treeNode");
+    return own;
+}
+
 int32_t inTOVAUIIntNodeID::toInt32(size_t count)
 {
     if (count <= static_cast<size_t>(std::numeric_limits<int32_t>::max()))

@@ -16,6 +16,10 @@ public:
     static host::NodeID create(int32_t treeType, const dtpIntPath& path);
     // The plug-in's node in the handle; null for a foreign or empty one.
     static const inTOVAUIIntNodeID* get(const host::NodeID& node);
+    // The node a row widget (or its observer) stands for; null, logged as a
+    // software assert at the caller's position, when it has none of ours.
+    static const inTOVAUIIntNodeID* ofRow(const host::IPMUnknown* row, const char* file, int32_t line,
+                                          const char* function);
 
     int32_t GetNodeType() const override { return kNodeType; }
     int32_t Compare(const host::NodeIDClass* other) const override;

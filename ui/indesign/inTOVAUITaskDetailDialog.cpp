@@ -402,16 +402,9 @@ public:
         host::IControlView* view = inTOVAUIDialogSupport::changedView(subject, DTP_POS);
         if (!view || view->GetWidgetID().value != kRowValue)
             return;
-        host::InterfacePtr<host::ITreeNodeData> data(this, host::kTreeNodeDataIID);
-        if (!data) {
-            logSoftwareAssert(DTP_POS, "treeNodeData");
+        const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::ofRow(this, DTP_POS);
+        if (!own)
             return;
-        }
-        const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(data->GetNodeID());
-        if (!own) {
-            logSoftwareAssert(DTP_POS, "treeNode");
-            return;
-        }
         if (own->getPath().size() != 1)
             return;
         host::InterfacePtr<host::ITextControlData> text(view, host::kTextControlDataIID);

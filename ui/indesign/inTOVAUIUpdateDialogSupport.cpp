@@ -45,17 +45,8 @@ const dtpIntPath* nodePath(const NodeID& node, const char* function)
 
 const dtpIntPath* rowPath(const IPMUnknown* row, const char* function)
 {
-    InterfacePtr<ITreeNodeData> data(row, kTreeNodeDataIID);
-    if (!data) {
-        logSoftwareAssert(__FILE__, __LINE__, function, "treeNodeData");
-        return nullptr;
-    }
-    const inTOVAUIIntNodeID* id = inTOVAUIIntNodeID::get(data->GetNodeID());
-    if (!id) {
-        logSoftwareAssert(__FILE__, __LINE__, function, "treeNode");
-        return nullptr;
-    }
-    return &id->getPath();
+    const inTOVAUIIntNodeID* id = inTOVAUIIntNodeID::ofRow(row, __FILE__, __LINE__, function);
+    return id ? &id->getPath() : nullptr;
 }
 
 InterfacePtr<ITreeViewMgr> queryTreeViewMgr(const IPMUnknown* row, const char* function)
