@@ -26,8 +26,10 @@ const char* projectRoot(size_t& length)
 {
     static const char* const self = __FILE__;
     static const size_t rootLength = [] {
+        // A compiler cache may build with relative paths ("../logic/..."); a relative
+        // root would strip any path's leading "../", so only an absolute one counts.
         const char* tail = std::strstr(self, "logic/core/dtpLog.cpp");
-        return tail ? static_cast<size_t>(tail - self) : 0;
+        return tail && self[0] == '/' ? static_cast<size_t>(tail - self) : 0;
     }();
     length = rootLength;
     return self;
