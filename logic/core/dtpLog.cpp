@@ -20,19 +20,23 @@ namespace {
 constexpr size_t kMessageBufferSize = 4096;
 constexpr const char kRootMarker[] = "com.orvik.dtp.";
 
-// The project's root folder as the compiler names this file, so that
-// categories are paths below it also where the root is not named by the marker.
+// The project's root folder, so that categories are paths below it also where
+// the root is not named by the marker. The build names it: a compiler cache may
+// compile with relative paths ("../logic/..."), and this file's path is then no guide.
 const char* projectRoot(size_t& length)
 {
-    static const char* const self = __FILE__;
+#ifdef QUILLON_PROJECT_ROOT
+    static const char* const root = QUILLON_PROJECT_ROOT;
+    static const size_t rootLength = std::strlen(root);
+#else
+    static const char* const root = __FILE__;
     static const size_t rootLength = [] {
-        // A compiler cache may build with relative paths ("../logic/..."); a relative
-        // root would strip any path's leading "../", so only an absolute one counts.
-        const char* tail = std::strstr(self, "logic/core/dtpLog.cpp");
-        return tail && self[0] == '/' ? static_cast<size_t>(tail - self) : 0;
+        const char* tail = std::strstr(root, "logic/core/dtpLog.cpp");
+        return tail && root[0] == '/' ? static_cast<size_t>(tail - root) : 0;
     }();
+#endif
     length = rootLength;
-    return self;
+    return root;
 }
 
 // Formats with %ls arguments converted to UTF-8, whatever the process locale.

@@ -46,7 +46,7 @@ protected:
         LiveServerTest::SetUpTestSuite();
         sCatalogue = new std::string(fs::temp_directory_path() / ("quillon-cells-" + std::to_string(::getpid())));
         fs::remove_all(*sCatalogue);
-        fs::copy(fs::path(__FILE__).parent_path() / "../../testserver/catalogue", *sCatalogue, fs::copy_options::recursive);
+        fs::copy(fs::path(QUILLON_SOURCE_DIR "/testserver/catalogue"), *sCatalogue, fs::copy_options::recursive);
         std::ifstream in(*sCatalogue + "/server.json");
         std::stringstream text;
         text << in.rdbuf();
@@ -371,7 +371,7 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
     connect(httpServer());
     dtpObjectRetrievalService service;
     dtpScopedInstall<dtpObjectRetrievalInterface> install{service};
-    const fs::path source = fs::path(__FILE__).parent_path() / "../../testserver/catalogue/assets/drill.png";
+    const fs::path source = fs::path(QUILLON_SOURCE_DIR "/testserver/catalogue/assets/drill.png");
     std::ifstream png(source, std::ios::binary);
     const std::string picture((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(picture.empty());
