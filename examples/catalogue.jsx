@@ -171,4 +171,5 @@ for (var i = 0; i < parts.length; ++i) {
     writeProof(out + '/catalogue-part-' + parts[i].firstPage + '.pdf', part.xmlAction('<getProof/>'), '%PDF');
 }
 
-'catalogue of ' + pages + ' pages in ' + parts.length + ' parts with the ' + next + ' products of the section';
+'catalogue of ' + pages + ' pages in ' + parts.length + (parts.length === 1 ? ' part' : ' parts') + ' with the ' +
+    next + ' products of the section';
