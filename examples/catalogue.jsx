@@ -2,21 +2,25 @@
 // script would in quillon-host:
 //
 //   quillon-host --arg server=HOST:PORT --arg user=NAME --arg password=PASSWORD \
-//                --arg out=FOLDER --arg examples=FOLDER examples/catalogue.jsx
+//                --arg out=FOLDER --arg examples=FOLDER --arg products=N examples/catalogue.jsx
 //
 // Logs in, loads the example preferences (their process folder lies under
 // the output folder, which must exist), makes the document of the
-// publication's planned first page, saves it to the server, paginates the
-// product section into it (the products flow on below the planned module,
-// page after page), opens the result from the server and writes, into the
-// output folder, catalogue.indd, its PDF proof catalogue.pdf and a JPEG of its
-// first page, page-1.jpg. Credentials come as script arguments only; nothing
-// here or in the preferences holds a password.
+// publication's planned first page, saves it to the server and paginates the
+// product section (N products) into it. One call fills one part, so the
+// script goes on part by part, each into a new document of the section, as
+// the replies say, until every product is placed. Then it writes, into the
+// output folder, the first part as catalogue.indd, a JPEG of page 1
+// (page-1.jpg) and a PDF proof of every part as the server holds it
+// (catalogue-part-P.pdf, P its first page; scripts/catalogue joins them into
+// catalogue.pdf). Credentials come as script arguments only; nothing here or
+// in the preferences holds a password.
 
 var CONTEXT = 'CTX-EN';
 var WORKSPACE = 'Main';
 var VERSION = 'V-BASE';
 var PLANNED_PAGE = 'PG-CATALOGUE-1';
+var NEXT_PAGE = 'PG-CATALOGUE-NEXT';
 var SECTION = 'SEC-SERIES';
 
 function argument(name) {
@@ -96,6 +100,9 @@ var user = argument('user');
 var password = argument('password');
 var out = argument('out');
 var examples = argument('examples');
+var products = parseInt(argument('products'), 10);
+if (!(products > 0))
+    throw new Error('the script argument "products" is not a positive number');
 var plugin = app.tovaLogicPlugin;
 
 // Connections keep the password in its stored (base64) form.
@@ -106,28 +113,63 @@ var preferences = out + '/preferences.xml';
 writeFile(preferences, readText(examples + '/catalogue-preferences.xml').replace(/@OUTPUT@/g, out), false);
 plugin.loadPreferences(preferences);
 
-// Page 1 from the plan, saved to the server as a new document of the section.
-var planned = plugin.createDocumentFromPlan(CONTEXT, WORKSPACE, PLANNED_PAGE, 'Actual Page', VERSION);
-if (!planned.saveToDatabase(CONTEXT, SECTION, 'PublicationSection', 3))
-    throw new Error('saving the planned document to the server failed');
-var documentID = /\bO="([^"]*)"/.exec(planned.tovaDocumentData);
-if (!documentID || documentID[1] === '')
-    throw new Error('the saved document has no server ID: ' + planned.tovaDocumentData);
-documentID = documentID[1];
-planned.close(SaveOptions.no);
+// A document of the planned page, saved to the server as a new document of
+// the section, numbered from the given page; answers its server ID.
+function newPartDocument(plannedPage, firstPage) {
+    var document = plugin.createDocumentFromPlan(CONTEXT, WORKSPACE, plannedPage, 'Actual Page', VERSION);
+    if (firstPage !== null) {
+        document.sections.item(0).continueNumbering = false;
+        document.sections.item(0).pageNumberStart = firstPage;
+    }
+    if (!document.saveToDatabase(CONTEXT, SECTION, 'PublicationSection', 3))
+        throw new Error('saving the document of page ' + (firstPage || 1) + ' to the server failed');
+    var id = /\bO="([^"]*)"/.exec(document.tovaDocumentData);
+    if (!id || id[1] === '')
+        throw new Error('the saved document has no server ID: ' + document.tovaDocumentData);
+    document.close(SaveOptions.no);
+    return id[1];
+}
 
-// The section's products paginated into that document, which the server
-// then holds. The reply names how far the section went (mountNth).
-var reply = plugin.xmlAction('<autopage2 V="' + VERSION + '" processInternalID="catalogue" actualDocID="' +
-                             documentID + '"><mount sectionID="' + SECTION + '"/></autopage2>');
-var mounted = /<mount [^>]*mountNth="([0-9]+)"/.exec(reply);
-if (reply.indexOf('<autopage2') !== 0 || !mounted)
-    throw new Error('automatic pagination failed: ' + reply);
+function attribute(reply, name) {
+    var found = new RegExp('\\b' + name + '="([0-9]+)"').exec(reply);
+    return found ? parseInt(found[1], 10) : 0;
+}
 
-var catalogue = plugin.openDocumentFromTovaDb(CONTEXT, WORKSPACE, documentID, 'DTPDocument', 0);
-catalogue.save(File(out + '/catalogue.indd'));
-writeProof(out + '/catalogue.pdf', catalogue.xmlAction('<getProof/>'), '%PDF');
-writeProof(out + '/page-1.jpg', catalogue.xmlAction('<getProof jpeg="1" pageIndex="0" zoom="100"/>'), '\xff\xd8');
+// The section's products paginated part by part. One call fills one part of
+// the document it is given (the section's minimum pages at least); its reply
+// names where the next call goes on: the next page number (firstPage) and
+// the next product (mountNth, left out while 0). Page 1 is the planned page,
+// each further part a document of the empty planned page, renumbered.
+var parts = [];
+var firstPage = 1, next = 0;
+while (next < products) {
+    var documentID = parts.length === 0 ? newPartDocument(PLANNED_PAGE, null) : newPartDocument(NEXT_PAGE, firstPage);
+    var reply = plugin.xmlAction('<autopage2 V="' + VERSION + '" processInternalID="catalogue" actualDocID="' +
+                                 documentID + '" firstPage="' + firstPage + '"><mount sectionID="' + SECTION +
+                                 '" mountNth="' + next + '"/></autopage2>');
+    if (reply.indexOf('<autopage2') !== 0 || !/<mount [^>]*sectionID=/.test(reply))
+        throw new Error('automatic pagination failed: ' + reply);
+    var mounted = attribute(/<mount [^>]*>/.exec(reply)[0], 'mountNth');
+    if (mounted <= next)
+        throw new Error('automatic pagination placed nothing from product ' + (next + 1) + ' on: ' + reply);
+    parts.push({id: documentID, firstPage: firstPage});
+    next = mounted;
+    firstPage = attribute(reply.substr(0, reply.indexOf('>')), 'firstPage');
+}
 
-'catalogue of ' + catalogue.pages.length + ' pages with ' + mounted[1] + ' products of the section (document ' +
-    documentID + ')';
+// Each part as the server holds it: the first one saved as the catalogue
+// document, a PDF proof of every part (catalogue-part-N.pdf, N its first
+// page; scripts/catalogue joins them into catalogue.pdf) and a JPEG of page 1.
+var pages = 0;
+for (var i = 0; i < parts.length; ++i) {
+    var part = plugin.openDocumentFromTovaDb(CONTEXT, WORKSPACE, parts[i].id, 'DTPDocument', 0);
+    pages += part.pages.length;
+    if (i === 0) {
+        part.save(File(out + '/catalogue.indd'));
+        writeProof(out + '/page-1.jpg', part.xmlAction('<getProof jpeg="1" pageIndex="0" zoom="100"/>'), '\xff\xd8');
+    }
+    writeProof(out + '/catalogue-part-' + parts[i].firstPage + '.pdf', part.xmlAction('<getProof/>'), '%PDF');
+}
+
+'catalogue of ' + pages + ' pages in ' + parts.length + (parts.length === 1 ? ' part' : ' parts') + ' with the ' +
+    next + ' products of the section';

@@ -15,6 +15,7 @@
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/indesign/inTOVAQuery.h"
+#include "logic/indesign/inTOVATablePageItemHelper.h"
 #include "logic/indesign/inTOVATextIterator.h"
 #include "logic/indesign/inTOVATextIteratorTextHelperAdaptor.h"
 #include "logic/model/dtpPageItemText.h"
@@ -66,9 +67,10 @@ bool Helper::getPositionRange(std::int32_t& start, std::int32_t& end) const {
 // ---- cells ----
 
 std::unique_ptr<dtpPageItem> Helper::makeCellItem(host::UID uid, const CellAddress& cell) const {
-    // The cell stands as its table for the page item helper.
+    // The table's own page item helper stands for the cell: a general one
+    // would ask the table for a frame's interfaces it does not have.
     return std::make_unique<dtpPageItemText>(
-        std::make_unique<inTOVAPageItemHelper>(host::UIDRef(fDB, uid)),
+        std::make_unique<inTOVATablePageItemHelper>(host::UIDRef(fDB, uid), cell.first, cell.second),
         std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, uid, cell.first, cell.second), nullptr);
 }
 

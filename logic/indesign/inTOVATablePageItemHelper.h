@@ -40,6 +40,9 @@ public:
     std::unique_ptr<dtpPageItemHelper> clone() const override;
     bool canModify() const override;
     bool canMove() const override;
+    // A table, or a cell standing for it, has no path of its own: never a
+    // frame to split, and no failure to report.
+    bool isRectangularBox() const override { return false; }
     std::int32_t getPageIndex() const override;
     std::int32_t getSpreadNumber() const override;
     dtpPlacedPosition getPlaceDataHolder() const override;

@@ -413,7 +413,14 @@ void dtpPageItemText::setPageItemIDData(const dtpPageItemIDData& item) {
 }
 
 void dtpPageItemText::setTableModelIDData(const dtpPageItemIDData& item) {
-    dtpPageItem::setPageItemIDData(item);
+    // The item now stands for a table part: the table's own page item helper
+    // answers for it. A frame's helper pointed at the table would ask it for
+    // interfaces only frames have (page data, locks, page, path).
+    std::unique_ptr<dtpPageItem> part = createPageItemFromIDData(item);
+    if (part && part->getPageItemHelper())
+        setPageItemHelper(part->getPageItemHelper()->clone());
+    else
+        dtpPageItem::setPageItemIDData(item);
     if (fTextHelper)
         fTextHelper->resetPageItemTableModelIDData(item);
 }

@@ -9,6 +9,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItemAssetNew.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/model/dtpTOVACommandSequence.h"
 #include "logic/tags/dtpPageItemFactory.h"
@@ -125,6 +126,10 @@ void destroy(dtpPageItem& item) { item.destroy(); }
 
 void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part)
 {
+    if (auto* text = dynamic_cast<dtpPageItemText*>(&item)) {
+        text->setTableModelIDData(part);
+        return;
+    }
     if (dtpPageItem* page = pageItem(&item); page && page->getPageItemHelper())
         page->getPageItemHelper()->setPageItemIDData(part);
     if (dtpPageItemTextHelper* helper = item.getPageItemTextHelper())

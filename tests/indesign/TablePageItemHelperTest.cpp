@@ -5,7 +5,10 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
+#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/inTOVATablePageItemHelper.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"
 
 namespace indesigntest {
@@ -165,6 +168,34 @@ TEST_F(TablePageItem, APartInALockedGroupCannotMove) {
     EXPECT_TRUE(helper->canMove());
     ASSERT_EQ(host::LayoutCmds::LockPosition(host::UIDList(db, {group}), true), host::kSuccess);
     EXPECT_FALSE(helper->canMove());
+}
+
+// A cell the table helper hands out, and a text item handed the table's
+// identity when its table tag places the table, answer through the table:
+// the anchor frame's page data, the first frame's page, the frames' locks;
+// a table is never a frame to split. Neither asks the table for a frame's
+// interfaces, which would be a software assertion each.
+TEST_F(TablePageItem, ACellAndAnItemHandedTheTableAnswerThroughTheTable) {
+    dtpTOVAPageItemDataHolder data;
+    data.fFrameType = 7;
+    inTOVAPageItemHelper(UIDRef(db, second)).setTOVAPageItemData(data);
+    inTOVAPageItemTableHelper tables(db, table);
+    std::unique_ptr<dtpPageItem> cell = tables.firstItem();
+    ASSERT_NE(cell, nullptr);
+    std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, second));
+    auto* text = dynamic_cast<dtpPageItemText*>(item.get());
+    ASSERT_NE(text, nullptr);
+    text->setTableModelIDData(dtpPageItemIDData(UIDRef(db, table)));
+    for (dtpPageItem* standing : {cell.get(), item.get()}) {
+        const dtpPageItemHelper* answer = standing->getPageItemHelper();
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->getTOVAPageItemData().fFrameType, 7);
+        EXPECT_EQ(answer->getPageIndex(), 0);
+        EXPECT_TRUE(answer->canMove());
+        EXPECT_FALSE(answer->isRectangularBox());
+    }
+    EXPECT_EQ(text->getPageItemIDData().toUIDRef(), UIDRef(db, table));
+    EXPECT_FALSE(logged("software assert")) << outLog();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The main job end to end: examples/catalogue.jsx runs in quillon-host, as
-// scripts/run runs it, against the TOVA test server on a catalogue copy of
-// ten generated products with real template documents. The job runs twice
-// (the server reset in between) and the tests check what it wrote with the
-// tools a user would use: pdfinfo, pdftotext, pdfimages and djpeg.
+// The main job end to end: scripts/catalogue, as scripts/run runs it, starts
+// the TOVA test server on a catalogue copy of 70 generated products with real
+// template documents and runs examples/catalogue.jsx in quillon-host. The
+// section needs two parts, so the script goes on from the first call's reply.
+// The job runs twice (each run on a fresh server) and the tests check what it
+// wrote with the tools a user would use: pdfinfo, pdftotext, pdfimages and
+// djpeg.
 #include "host/Documents.h"
 #include "host/Files.h"
 #include "host/Layout.h"
@@ -12,7 +14,6 @@
 #include "logic/indesign/inTOVALogicSeams.h"
 #include "logic/model/dtpDocument.h"
 #include "tests/support/ShellCommand.h"
-#include "tests/support/TovaTestServer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,7 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kProducts = 10;
+// The first part, pages 1 and 2 (the section's minimum), holds the drill and
+// products 1 to 68; the second part, page 3, the last two.
+constexpr int kProducts = 70;
+constexpr int kPartOneProducts = 68;
 
 std::string shell(const std::string& command) { return testsupport::runShellCommand(command + " 2>&1").out; }
 
@@ -77,36 +81,25 @@ protected:
                                  QUILLON_TEMPLATE_DOCS " " + (catalogue / "assets").string();
         const auto made = testsupport::runShellCommand(make + " 2>&1");
         ASSERT_EQ(made.status, 0) << made.out;
-        sServer = new testsupport::TovaTestServer;
-        testsupport::TovaTestServer::Options options;
-        options.catalogue = catalogue.string();
-        ASSERT_TRUE(sServer->start(options)) << sServer->error();
-        for (int i = 0; i < 2; ++i) {
-            sServer->reset();
-            sRuns.push_back(runJob(sRoot / ("run-" + std::to_string(i + 1))));
-        }
+        for (int i = 0; i < 2; ++i)
+            sRuns.push_back(runJob(catalogue, sRoot / ("run-" + std::to_string(i + 1))));
     }
     static void TearDownTestSuite()
     {
-        delete sServer;
-        sServer = nullptr;
         sRuns.clear();
         fs::remove_all(sRoot);
     }
 
-    // The job as scripts/catalogue runs it, with a home folder of its own.
-    static JobRun runJob(const fs::path& folder)
+    // The job as scripts/run runs it, on the catalogue copy, with a home
+    // folder of its own.
+    static JobRun runJob(const fs::path& catalogue, const fs::path& folder)
     {
         fs::create_directories(folder / "home");
         JobRun run;
         run.out = folder / "out";
-        fs::create_directories(run.out);
-        const std::string bin = QUILLON_BINARY_DIR "/bin";
-        run.result = testsupport::runShellCommand(
-            "cd " + folder.string() + " && HOME=" + (folder / "home").string() + " " + bin +
-            "/quillon-host --arg server=" + sServer->hostAndPort() + " --arg user=demo --arg password=demo --arg out=" +
-            run.out.string() + " --arg examples=" QUILLON_SOURCE_DIR "/examples " QUILLON_SOURCE_DIR
-            "/examples/catalogue.jsx 2>&1");
+        run.result = testsupport::runShellCommand("HOME=" + (folder / "home").string() + " QUILLON_CATALOGUE=" +
+                                                  catalogue.string() + " " QUILLON_SOURCE_DIR "/scripts/catalogue " +
+                                                  QUILLON_BINARY_DIR " " + run.out.string() + " 2>&1");
         return run;
     }
 
@@ -119,7 +112,6 @@ protected:
     }
 
     static inline fs::path sRoot;
-    static inline testsupport::TovaTestServer* sServer = nullptr;
     static inline std::vector<JobRun> sRuns;
 };
 
@@ -133,15 +125,21 @@ int pdfPages(const fs::path& pdf)
 TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesAndAJpegOfPageOne)
 {
     const fs::path out = first().out;
-    for (const char* name : {"catalogue.indd", "catalogue.pdf", "page-1.jpg"})
+    for (const char* name : {"catalogue.indd", "catalogue.pdf", "page-1.jpg", "catalogue-part-1.pdf",
+                             "catalogue-part-3.pdf"})
         EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
-    // The section flows on below the planned drill module of page 1: modules
-    // 60 pt high, 2 mm (5.67 pt) apart in columns 720 pt high give
-    // floor(725.67 / 65.67) = 11 a column, 33 a page of 3 columns; the drill
-    // and ten products take 11 of them, so the catalogue is one page.
-    EXPECT_EQ(pdfPages(out / "catalogue.pdf"), (1 + kProducts + 32) / 33);
-    // Every module shows its product's image: the drill's and the ten
-    // products' (pdfimages lists one row an image after two header lines).
+    // One call fills one part of the document it is given, at least the
+    // section's minimum of two pages: the planned page 1 (the drill's module
+    // first) and page 2 take the first 68 products, the next call's part
+    // begins at page 3 with the last two. The proof is both parts joined.
+    EXPECT_NE(first().result.out.find("catalogue of 3 pages in 2 parts with the 70 products of the section"),
+              std::string::npos)
+        << first().result.out;
+    EXPECT_EQ(pdfPages(out / "catalogue-part-1.pdf"), 2);
+    EXPECT_EQ(pdfPages(out / "catalogue-part-3.pdf"), 1);
+    EXPECT_EQ(pdfPages(out / "catalogue.pdf"), 3);
+    // Every module shows its product's image: the drill's and every
+    // product's (pdfimages lists one row an image after two header lines).
     const std::string images = shell("pdfimages -list " + (out / "catalogue.pdf").string());
     int rows = 0;
     std::istringstream lines(images);
@@ -169,26 +167,59 @@ std::string productPrice(int n)
 
 TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOrder)
 {
-    const std::string text = shell("pdftotext " + (first().out / "catalogue.pdf").string() + " -");
+    const fs::path pdf = first().out / "catalogue.pdf";
+    const std::string text = shell("pdftotext " + pdf.string() + " -");
     // The planned module first, filled with the drill's own name and price.
     const std::size_t drill = text.find("Cordless drill CD-18");
     ASSERT_NE(drill, std::string::npos) << text;
     EXPECT_LT(drill, text.find("129.00")) << text;
-    EXPECT_LT(text.find("129.00"), text.find(productName(1))) << text;
     for (const char* placeholder : {"Name", "0.00"})
-        EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder << ":\n" << text;
-    std::size_t from = 0;
+        EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder;
+    // Page by page, the products in section order: page 1 and 2 hold the
+    // first part's, page 3 the rest; each price on its product's page.
+    // (pdftotext reads a page's three columns across, so the order within a
+    // page is checked through the first column only, in the ten-product
+    // case of a column.)
+    std::vector<int> pageOf(kProducts + 1, 0);
+    for (int page = 1; page <= 3; ++page) {
+        const std::string onPage =
+            shell("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + pdf.string() + " -");
+        for (int n = 1; n <= kProducts; ++n) {
+            if (!std::regex_search(onPage, std::regex(productName(n) + "(?![0-9])")))
+                continue;
+            EXPECT_EQ(pageOf[n], 0) << productName(n) << " on two pages";
+            pageOf[n] = page;
+            EXPECT_NE(onPage.find(productPrice(n)), std::string::npos) << productPrice(n) << " on page " << page;
+        }
+    }
     for (int n = 1; n <= kProducts; ++n) {
-        // The name, then its price before the next product's name.
-        const std::regex name(productName(n) + "(?![0-9])");
+        EXPECT_NE(pageOf[n], 0) << productName(n) << " missing";
+        if (n > 1)
+            EXPECT_LE(pageOf[n - 1], pageOf[n]) << productName(n) << " before " << productName(n - 1);
+    }
+    EXPECT_EQ(pageOf[kPartOneProducts], 2);
+    EXPECT_EQ(pageOf[kPartOneProducts + 1], 3);
+    // The first column of page 1: the drill, then products 1 to 10 in order.
+    std::size_t from = drill;
+    for (int n = 1; n <= 10; ++n) {
         std::smatch m;
         const std::string rest = text.substr(from);
-        ASSERT_TRUE(std::regex_search(rest, m, name)) << productName(n) << " after offset " << from << ":\n" << text;
+        ASSERT_TRUE(std::regex_search(rest, m, std::regex(productName(n) + "(?![0-9])"))) << productName(n);
         from += static_cast<std::size_t>(m.position(0) + m.length(0));
-        const std::size_t price = text.find(productPrice(n), from);
-        const std::size_t next = text.find(productName(n + 1), from);
-        EXPECT_TRUE(price != std::string::npos && price < next) << productPrice(n) << ":\n" << text;
     }
+}
+
+// Placing the product modules (their image frames and their tables) asks no
+// item for an interface it lacks: the log holds no software assertion.
+TEST_F(CatalogueJob, ThePlacementLogsNoMissingInterface)
+{
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(first().out / "process" / "logs"))
+        log += readFile(entry.path());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.find("software assert"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("cannot be moved"), std::string::npos);
+    EXPECT_EQ(log.find("mount page index -1"), std::string::npos);
 }
 
 TEST_F(CatalogueJob, TwoRunsGiveTheSameDumpAndTheSamePdfText)
