@@ -45,8 +45,9 @@ endfunction()
 # quillon_test(NAME SOURCES... LIBS libs...): one GoogleTest executable
 # registered with ctest, one test per GoogleTest case.
 include(GoogleTest)
+# FILTER limits the cases registered one by one (a GoogleTest filter).
 function(quillon_test name)
-  cmake_parse_arguments(QT "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "" "FILTER" "LIBS" ${ARGN})
   add_executable(${name} ${QT_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
@@ -54,7 +55,11 @@ function(quillon_test name)
   # Tests find sources (golden files, the test server) and built programs here.
   target_compile_definitions(${name} PRIVATE QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(QT_FILTER)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${QT_FILTER}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # quillon_bench(NAME SOURCES... LIBS libs...): a Google Benchmark program.
