@@ -107,3 +107,49 @@ out.push(doc.modified);
 
 }  // namespace
 }  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// A text frame the script adds is a text frame with a story to the plug-in:
+// attribute placements into it land, by method and by XML action.
+TEST_F(PageScript, AttributePlacementsLandInAFrameTheScriptAdded)
+{
+    const auto r = runOnPage("added.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+var frame = page.textFrames.add({bounds: [300, 300, 500, 400]});
+out.push(frame.placeAttribute('P-DRILL', 'Product', 'A-NAME', 300, 300, 'V-BASE'));
+out.push(frame.xmlAction('<placedata versionid="V-BASE" x="495" y="395"><attribplace A="A-PRICE" texttype="1">' +
+                         '<objectref O="P-DRILL" OT="Product"/></attribplace></placedata>'));
+doc.save(File(app.scriptArgs.getValue('pf') + '/added.qdoc'));
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "true\nOK\n");
+    const auto texts = storyTexts((processFolder() / "added.qdoc").string());
+    ASSERT_EQ(texts.count("300,300"), 1u) << r.out;
+    // Each goes in at its point: the name at the start, the price at the end.
+    EXPECT_EQ(texts.at("300,300"), u"Cordless drill CD-18129.00");
+}
+
+// An attribute of an object the server does not know has no value: the tag
+// goes into the text as its own text form, an unresolved tag that a later
+// update resolves, and the placement answers that it placed it.
+TEST_F(PageScript, AnUnknownObjectsAttributeIsPlacedAsAnUnresolvedTag)
+{
+    const auto r = runOnPage("unknown.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+var frame = page.textFrames.add({bounds: [300, 300, 500, 400]});
+out.push(frame.xmlAction('<placedata versionid="V-BASE" x="305" y="305"><attribplace A="A-NAME" texttype="1">' +
+                         '<objectref O="P-NOPE" OT="Product"/></attribplace></placedata>'));
+doc.save(File(app.scriptArgs.getValue('pf') + '/unknown.qdoc'));
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "OK\n");
+    const auto texts = storyTexts((processFolder() / "unknown.qdoc").string());
+    ASSERT_EQ(texts.count("300,300"), 1u) << r.out;
+    EXPECT_EQ(texts.at("300,300"),
+              u"<TOVAREF A=\"A-NAME\" O=\"P-NOPE\" OT=\"Product\" VC=\"CTX-EN\" VO=\"V-BASE\" W=\"WS-MAIN\" />");
+}
+
+}  // namespace
+}  // namespace scriptingtest
