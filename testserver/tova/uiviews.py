@@ -79,9 +79,29 @@ def _install(catalogue):
             catalogue.objects[parent]["children"].append(oid)
 
 
+def _change_values(catalogue, changes):
+    """Values changed on the server behind a client's back, as another user would."""
+    for change in changes:
+        obj = catalogue.objects.get(change.get("objectID", ""))
+        if obj is None or change.get("attribID") not in catalogue.attributes:
+            return "unknown object or attribute in %s" % json.dumps(change)
+        entry = obj["attributes"].get(change["attribID"])
+        values = [str(v) for v in change.get("values", [])]
+        if isinstance(entry, dict):
+            entry["values"] = values
+        else:
+            obj["attributes"][change["attribID"]] = {"values": values}
+    return None
+
+
 def control(catalogue, command, request):
     present = "PUB-UI" in catalogue.objects
     if command == "POST":
+        if "values" in request:
+            error = _change_values(catalogue, request["values"])
+            if error:
+                return 400, {"error": error}
+            return 200, {"present": present}
         if not present:
             _install(catalogue)
         return 200, {"present": True}
