@@ -17,8 +17,10 @@
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
+#include "ui/models/dtpTOVATaskPanelUtils.h"
 #include "ui/models/dtpTaskFilterModel.h"
 #include "ui/models/dtpTreeModel.h"
 
@@ -43,9 +45,9 @@ IControlView* widget(IControlView* dialog, uint32_t id)
 }
 
 // The objects of the structure tree's selected rows.
-std::vector<std::wstring> selectedObjects(IControlView* dialog)
+std::vector<std::wstring> selectedObjects(IControlView* dialog, uint32_t tree = kStructureTree)
 {
-    InterfacePtr<ITreeViewController> controller(widget(dialog, kStructureTree), kTreeViewControllerIID);
+    InterfacePtr<ITreeViewController> controller(widget(dialog, tree), kTreeViewControllerIID);
     std::vector<std::wstring> ids;
     if (!controller)
         return ids;
@@ -212,6 +214,70 @@ TEST_F(LiveSaveDialog, ClickingATaskFilterRowsBoxHidesThatNameOnly)
     EXPECT_EQ(fPlatform.fWorkspace.fTaskFilter, L"B");
     EXPECT_FALSE(filter.isShown(L"B"));
     EXPECT_TRUE(filter.isShown(L"A"));
+}
+
+// Completing a task with a document in front: the dialog offers its save,
+// reveals where the document belongs and the save runs after OK.
+TEST_F(LiveSaveDialog, CompletingATaskWithADocumentSavesItWhereItBelongs)
+{
+    constexpr uint32_t kSaveDoc = 0xa7b2f, kCloseAndDelete = 0xa7b32, kTarget = 0xa7b30, kTaskChoice = 0xa7b31;
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    struct Seen {
+        bool saveDoc = false, saveDocChecked = false, closeEnabled = false, closeChecked = true, target = false,
+             choice = false, closeAfterIndex1 = true, closeCheckedAfterIndex1 = true, closeAfterIndex0 = false;
+        std::vector<std::wstring> selected;
+        int32_t kind = -1;
+    } seen;
+    auto enabled = [](IControlView* dialog, uint32_t id) {
+        IControlView* view = widget(dialog, id);
+        return view && view->IsVisible() && view->IsEnabled();
+    };
+    auto checked = [](IControlView* dialog, uint32_t id) {
+        InterfacePtr<ITriStateControlData> box(widget(dialog, id), kTriStateControlDataIID);
+        return box && box->IsSelected();
+    };
+    queueDriver(4150, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        IControlView* v = view.get();
+        seen.saveDoc = enabled(v, kSaveDoc);
+        seen.saveDocChecked = checked(v, kSaveDoc);
+        seen.closeEnabled = enabled(v, kCloseAndDelete);
+        seen.closeChecked = checked(v, kCloseAndDelete);
+        seen.target = enabled(v, kTarget);
+        seen.choice = enabled(v, kTaskChoice);
+        seen.selected = selectedObjects(v, kTarget);
+        InterfacePtr<IDropDownListController> choice(widget(v, kTaskChoice), kDropDownListControllerIID);
+        ASSERT_TRUE(choice);
+        const int initial = choice->GetSelected();
+        // Index 1 takes the close-and-delete box away; another gives it back.
+        InterfacePtr<ITriStateControlData> close(widget(v, kCloseAndDelete), kTriStateControlDataIID);
+        close->Select();
+        choice->Select(1);
+        seen.closeAfterIndex1 = enabled(v, kCloseAndDelete);
+        seen.closeCheckedAfterIndex1 = checked(v, kCloseAndDelete);
+        choice->Select(initial);
+        seen.closeAfterIndex0 = enabled(v, kCloseAndDelete);
+        seen.kind = initial;
+        UIEvents::ClickWidget(v, WidgetID(kOK));
+    });
+    dtpTaskInfo task(L"OK");
+    task.fTaskID = dtpTaskInfo::ID(L"T-LIVE");
+    EXPECT_TRUE(inTOVATaskPanelUtils::openDetailsDialog(3, task));
+    EXPECT_TRUE(seen.saveDoc);
+    EXPECT_TRUE(seen.saveDocChecked);
+    EXPECT_TRUE(seen.closeEnabled);
+    EXPECT_FALSE(seen.closeChecked);
+    EXPECT_TRUE(seen.target);
+    EXPECT_TRUE(seen.choice);
+    EXPECT_EQ(seen.selected, std::vector<std::wstring>{L"SEC-TOOLS"});
+    EXPECT_FALSE(seen.closeAfterIndex1);
+    EXPECT_FALSE(seen.closeCheckedAfterIndex1);
+    EXPECT_TRUE(seen.closeAfterIndex0);
+    ASSERT_TRUE(dtpSaveDocToDBWidgetSupport::isChoiceMade());
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedObject().fObjectID, L"SEC-TOOLS");
+    // The save the task panel runs after the dialog reached the server.
+    EXPECT_EQ(requests("documentupload"), 1);
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
 }
 
 }  // namespace
