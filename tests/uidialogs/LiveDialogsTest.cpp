@@ -21,11 +21,16 @@
 #include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
 #include "ui/models/dtpTOVATaskPanelUtils.h"
+#include "ui/models/dtpPublicationTreeController.h"
+#include "ui/models/dtpPublicationTreeModel.h"
 #include "ui/models/dtpTaskFilterModel.h"
+#include "logic/place/dtpPlaceData.h"
+#include "ui/indesign/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpTreeModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -278,6 +283,39 @@ TEST_F(LiveSaveDialog, CompletingATaskWithADocumentSavesItWhereItBelongs)
     // The save the task panel runs after the dialog reached the server.
     EXPECT_EQ(requests("documentupload"), 1);
     EXPECT_EQ(requests("objw:documentWrite"), 1);
+}
+
+// A drop that asks for its versions: of the document's versions shown as
+// chosen, those beside the first are selected too, a path elsewhere is not.
+TEST_F(LiveSaveDialog, TheChooseDialogSelectsThePreselectedSiblingsOfTheFirst)
+{
+    dtpPublicationTreeController& publications = dtpPublicationTreeController::instance();
+    const dtpIntPath german = publications.getPathToVersion(L"V-DE");
+    const dtpIntPath base = publications.getPathToVersion(L"V-BASE");
+    ASSERT_FALSE(german.empty());
+    ASSERT_FALSE(base.empty());
+    ASSERT_EQ(dtpIntPath::parent(german), dtpIntPath::parent(base));
+    // Under another parent: the first version's own first child.
+    const dtpIntPath elsewhere = dtpIntPath::child(german, 0);
+    std::vector<std::wstring> selected;
+    queueDriver(4321, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<ITreeViewController> tree(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
+        ASSERT_TRUE(tree);
+        NodeIDList nodes;
+        tree->GetSelectedItems(nodes);
+        dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
+        for (const NodeID& node : nodes)
+            if (const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(node))
+                if (model.isValid(own->getPath()))
+                    selected.push_back(model.getNodeValue(own->getPath()).fObject.fObjectID);
+        UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+    });
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
+    EXPECT_FALSE(indtpUIDTPAdaptor::chooseForPlaceData(placeData, {german, base, elsewhere}));
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::wstring>{L"V-BASE", L"V-DE"}));
 }
 
 }  // namespace

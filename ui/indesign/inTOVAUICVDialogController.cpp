@@ -252,8 +252,13 @@ const host::BossRegistration sCVBosses[] = {
 host::WidgetSpec chooseDialog(const char* title)
 {
     using inTOVAUIDialogSupport::widget;
+    // Several versions can be chosen at once: the preselected siblings join
+    // the first instead of replacing it.
+    host::WidgetSpec tree =
+        widget(host::ClassID(inTOVAUIClass::kCVPublicationTreeBoss), kTreeWidgetID, {10, 10, 390, 300});
+    tree.value = 1;
     std::vector<host::WidgetSpec> children = {
-        widget(host::ClassID(inTOVAUIClass::kCVPublicationTreeBoss), kTreeWidgetID, {10, 10, 390, 300}),
+        tree,
         widget(host::kStaticTextWidgetBoss, 0xa7bd2, {10, 310, 120, 330}, "0xa7b00kinTOVAUICVContextKey"),
         widget(host::kDropDownListWidgetBoss, kContextWidgetID, {130, 310, 390, 330}),
     };
