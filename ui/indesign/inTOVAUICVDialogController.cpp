@@ -249,14 +249,14 @@ const host::BossRegistration sCVBosses[] = {
       {inTOVAUIDelegateEH::kDelegateIID, host::uiimpl::kTreeViewEventHandlerImpl}}},
 };
 
-host::WidgetSpec chooseDialog(const char* title)
+// `several`: the tree takes several nodes, as the versions of a drop, whose
+// preselected siblings join the first instead of replacing it.
+host::WidgetSpec chooseDialog(const char* title, bool several)
 {
     using inTOVAUIDialogSupport::widget;
-    // Several versions can be chosen at once: the preselected siblings join
-    // the first instead of replacing it.
     host::WidgetSpec tree =
         widget(host::ClassID(inTOVAUIClass::kCVPublicationTreeBoss), kTreeWidgetID, {10, 10, 390, 300});
-    tree.value = 1;
+    tree.value = several ? 1 : 0;
     std::vector<host::WidgetSpec> children = {
         tree,
         widget(host::kStaticTextWidgetBoss, 0xa7bd2, {10, 310, 120, 330}, "0xa7b00kinTOVAUICVContextKey"),
@@ -268,8 +268,9 @@ host::WidgetSpec chooseDialog(const char* title)
 }
 
 const host::ViewResourceRegistration sChooseDialogs[] = {
-    {inTOVAUIDialogSupport::kPlugInID, kChooseRsrc, chooseDialog("0xa7b00kinTOVAUICVChangeDialogTitleKey")},
-    {inTOVAUIDialogSupport::kPlugInID, kChooseForPlaceDataRsrc, chooseDialog("0xa7b00kinTOVAUICVDialogTitleKey")},
+    {inTOVAUIDialogSupport::kPlugInID, kChooseRsrc, chooseDialog("0xa7b00kinTOVAUICVChangeDialogTitleKey", false)},
+    {inTOVAUIDialogSupport::kPlugInID, kChooseForPlaceDataRsrc,
+     chooseDialog("0xa7b00kinTOVAUICVDialogTitleKey", true)},
 };
 
 }  // namespace
