@@ -25,6 +25,7 @@
 #include "ui/models/dtpPublicationTreeModel.h"
 #include "ui/models/dtpTaskFilterModel.h"
 #include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
 #include "ui/indesign/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpTreeModel.h"
 
@@ -316,6 +317,31 @@ TEST_F(LiveSaveDialog, TheChooseDialogSelectsThePreselectedSiblingsOfTheFirst)
     EXPECT_FALSE(indtpUIDTPAdaptor::chooseForPlaceData(placeData, {german, base, elsewhere}));
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (std::vector<std::wstring>{L"V-BASE", L"V-DE"}));
+}
+
+// Saving as document and page data lists each page's plan state as the
+// server answers it for the section, and writes the pages with them.
+TEST_F(LiveSaveDialog, KindThreeListsThePagesPlanStatesAndWritesThePages)
+{
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    size_t planRows = 0;
+    saveThroughMenu([&](IControlView* dialog) {
+        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
+        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
+        ASSERT_TRUE(choice && texts);
+        for (int i = 0; i < texts->Length(); ++i)
+            if (texts->GetString(i).GetUTF8String().find("SaveDocAndPageData") != std::string::npos)
+                choice->Select(i);
+        planRows = dtpSaveDocToDBWidgetSupport::pagePlanStates().size();
+        EXPECT_TRUE(widget(dialog, kPlanTree)->IsVisible());
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    // The document's three pages, asked of the server for the section.
+    EXPECT_EQ(planRows, 3u);
+    EXPECT_GE(requests("obj:getPlanState"), 1);
+    EXPECT_NE(sHttp->lastRequest("obj:getPlanState").body.find("SEC-TOOLS"), std::string::npos);
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedKind(), dtpSaveDocToDBWidgetSupport::kDocAndPageData);
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
 }
 
 }  // namespace
