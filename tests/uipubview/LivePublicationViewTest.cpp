@@ -4,6 +4,7 @@
 // PNG assets in a classification.
 #include "tests/support/ui/LiveUISession.h"
 
+#include "host/LayoutCmds.h"
 #include "host/Session.h"
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
@@ -224,6 +225,28 @@ TEST_F(LivePanels, ASearchOverTheServersPNGsCountsOneHundredFiftyPlusAndAShelfOf
     EXPECT_EQ(grid().getItemCount(), 149);
     EXPECT_NE(countText().find("149"), std::string::npos) << countText();
     EXPECT_EQ(countText().find('+'), std::string::npos) << countText();
+}
+
+// A found asset selected in the grid lists its attributes by their names,
+// sorted, the asset prefix dropped only before a separator.
+TEST_F(LivePanels, TheSelectedAssetsAttributesAreListedByNameSorted)
+{
+    show(kPalette, fPalette);
+    search("img-001");
+    ASSERT_GE(grid().getItemCount(), 1);
+    grid().selectItem(0);
+    InterfacePtr<IStringListData> rows(paletteWidget(0xa7b31), IStringListData::kDefaultIID);
+    ASSERT_TRUE(rows);
+    std::vector<std::string> shown;
+    for (const PMString& row : rows->Get())
+        shown.push_back(row.GetUTF8String());
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0].rfind("assetwidth=", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1].rfind("width=", 0), 0u) << shown[1];
+    EXPECT_EQ(shown[0].substr(11), shown[1].substr(6));
+    // Nothing selected: the list empties.
+    grid().selectItem(-1);
+    EXPECT_TRUE(rows->Get().empty());
 }
 
 }  // namespace

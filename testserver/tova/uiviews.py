@@ -48,8 +48,28 @@ def _answer_unshared():
     Answers.asset_detail = asset_detail
 
 
+def _answer_found_attributes():
+    """Assets added here are found by a search with their attribute values,
+    as the image search palette lists them."""
+    from .services import Answers
+    if getattr(Answers._brief, "uiviews", False):
+        return
+    brief_of = Answers._brief
+
+    def brief(self, oid, context_id="", workspace_id=""):
+        answer = brief_of(self, oid, context_id, workspace_id)
+        obj = self.cat.objects.get(oid) or {}
+        if obj.get("uiviewsAsset"):
+            answer["attributes"] = [self.attribute_value(oid, a, None, 3) for a in obj["attributes"]]
+        return answer
+
+    brief.uiviews = True
+    Answers._brief = brief
+
+
 def _install(catalogue):
     _answer_unshared()
+    _answer_found_attributes()
     spec = _spec(catalogue)
     preview = spec["pagePreview"]
     _add_asset(catalogue, preview["asset"], preview["name"],
@@ -59,6 +79,9 @@ def _install(catalogue):
         catalogue._add_object(copy.deepcopy(entry))
         added.append(entry["id"])
     series = spec["imageSeries"]
+    # The assets' attributes, named as their IDs.
+    for attribute in ("asset.width", "assetwidth"):
+        catalogue.attributes.setdefault(attribute, {"name": attribute})
     number = 0
     for parent, count in series["parents"].items():
         for _ in range(count):
@@ -70,6 +93,7 @@ def _install(catalogue):
                        images.png(width, series["height"], (40 + number % 200, 90, 160)))
             catalogue._add_object({
                 "id": asset_id, "type": "Asset", "parent": parent, "name": name, "userType": series["userType"],
+                "uiviewsAsset": True,
                 "attributes": {"asset.width": str(width), "assetwidth": str(width)},
                 "assets": [[ASSET_CONTENT, asset_id]]})
             added.append(asset_id)
