@@ -15,7 +15,9 @@
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
@@ -342,6 +344,55 @@ TEST_F(LiveSaveDialog, KindThreeListsThePagesPlanStatesAndWritesThePages)
     EXPECT_NE(sHttp->lastRequest("obj:getPlanState").body.find("SEC-TOOLS"), std::string::npos);
     EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedKind(), dtpSaveDocToDBWidgetSupport::kDocAndPageData);
     EXPECT_EQ(requests("objw:documentWrite"), 1);
+}
+
+// A document made from a planned page of the catalogue copy with real
+// template documents: saving it as document and page data names the page's
+// plan among the plan states and writes the page under it.
+class LivePlannedSave : public LiveSaveDialog {
+protected:
+    static void SetUpTestSuite()
+    {
+        LiveSaveDialog::SetUpTestSuite();
+        // The plain server in place of the sample catalogue's.
+        ASSERT_TRUE(sHttp->stop());
+        testsupport::TovaTestServer::Options options;
+        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
+        ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
+    }
+};
+
+TEST_F(LivePlannedSave, KindThreeOfAPlannedDocumentWritesThePageUnderItsPlan)
+{
+    const dtpObjectDetail plan =
+        fFacade.getObjectDetail(dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"CTX-EN"),
+                                                       dtpTOVAObjectRef(L"PG-CATALOGUE-1", L"Actual Page"),
+                                                       dtpContextID(L"CTX-EN"), L"V-BASE", L""));
+    ASSERT_EQ(plan.fObjectRef.fObjectID, L"PG-CATALOGUE-1");
+    InterfacePtr<IinTOVALogicCmd> logic(QueryUtils<IinTOVALogicCmd>());
+    ASSERT_TRUE(logic);
+    const UIDRef planned = logic->createDocFromPlan(plan, dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"Main"));
+    ASSERT_NE(planned, UIDRef::gNull);
+    fDb = planned.GetDataBase();
+    LayoutViews::OpenWindow(fDb);
+    placeBelow(dtpTOVAObjectRef(L"SEC-SERIES", L"PublicationSection"));
+
+    std::vector<dtpPagePlanState> states;
+    saveThroughMenu([&](IControlView* dialog) {
+        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
+        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
+        ASSERT_TRUE(choice && texts);
+        for (int i = 0; i < texts->Length(); ++i)
+            if (texts->GetString(i).GetUTF8String().find("SaveDocAndPageData") != std::string::npos)
+                choice->Select(i);
+        states = dtpSaveDocToDBWidgetSupport::pagePlanStates();
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front().fPlanID, L"PG-CATALOGUE-1");
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
+    const std::string written = sHttp->control("GET", "/written").body;
+    EXPECT_NE(written.find("PG-CATALOGUE-1"), std::string::npos) << written;
 }
 
 }  // namespace
