@@ -15,6 +15,7 @@
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/core/dtpPlatformServices.h"
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/server/dtpObjectDetailRequest.h"
@@ -360,21 +361,60 @@ protected:
         options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
         ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
     }
+    // The document of the planned page "PG-CATALOGUE-1" in front, as its
+    // publication view action makes it.
+    bool openPlannedDocument()
+    {
+        const dtpObjectDetail plan =
+            fFacade.getObjectDetail(dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"CTX-EN"),
+                                                           dtpTOVAObjectRef(L"PG-CATALOGUE-1", L"Actual Page"),
+                                                           dtpContextID(L"CTX-EN"), L"V-BASE", L""));
+        InterfacePtr<IinTOVALogicCmd> logic(QueryUtils<IinTOVALogicCmd>());
+        if (plan.fObjectRef.fObjectID != L"PG-CATALOGUE-1" || !logic)
+            return false;
+        const UIDRef planned = logic->createDocFromPlan(plan, dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"Main"));
+        if (planned == UIDRef::gNull)
+            return false;
+        fDb = planned.GetDataBase();
+        LayoutViews::OpenWindow(fDb);
+        return true;
+    }
+};
+
+// The platform's questions answered from a list (then Cancel), the rest as
+// the test's own platform answers it.
+class AnsweringPlatform : public dtpPlatformServices {
+public:
+    explicit AnsweringPlatform(dtpPlatformServices& rest) : fRest(rest) {}
+    std::wstring getTranslatedString(const char* key) override { return fRest.getTranslatedString(key); }
+    bool isServerSession() override { return fRest.isServerSession(); }
+    void showAlert(AlertKind kind, const std::wstring& text) override
+    {
+        fAlerts.push_back(text);
+        fRest.showAlert(kind, text);
+    }
+    bool showOkCancel(const std::wstring& text) override
+    {
+        fQuestions.push_back(text);
+        if (fAnswers.empty())
+            return false;
+        const bool answer = fAnswers.front();
+        fAnswers.erase(fAnswers.begin());
+        return answer;
+    }
+    std::string homeFolder() override { return fRest.homeFolder(); }
+    std::string homeVariable() override { return fRest.homeVariable(); }
+    std::time_t now() override { return fRest.now(); }
+
+    dtpPlatformServices& fRest;
+    std::vector<bool> fAnswers;
+    std::vector<std::wstring> fQuestions;
+    std::vector<std::wstring> fAlerts;
 };
 
 TEST_F(LivePlannedSave, KindThreeOfAPlannedDocumentWritesThePageUnderItsPlan)
 {
-    const dtpObjectDetail plan =
-        fFacade.getObjectDetail(dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"CTX-EN"),
-                                                       dtpTOVAObjectRef(L"PG-CATALOGUE-1", L"Actual Page"),
-                                                       dtpContextID(L"CTX-EN"), L"V-BASE", L""));
-    ASSERT_EQ(plan.fObjectRef.fObjectID, L"PG-CATALOGUE-1");
-    InterfacePtr<IinTOVALogicCmd> logic(QueryUtils<IinTOVALogicCmd>());
-    ASSERT_TRUE(logic);
-    const UIDRef planned = logic->createDocFromPlan(plan, dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"Main"));
-    ASSERT_NE(planned, UIDRef::gNull);
-    fDb = planned.GetDataBase();
-    LayoutViews::OpenWindow(fDb);
+    ASSERT_TRUE(openPlannedDocument());
     placeBelow(dtpTOVAObjectRef(L"SEC-SERIES", L"PublicationSection"));
 
     std::vector<dtpPagePlanState> states;
@@ -393,6 +433,33 @@ TEST_F(LivePlannedSave, KindThreeOfAPlannedDocumentWritesThePageUnderItsPlan)
     EXPECT_EQ(requests("objw:documentWrite"), 1);
     const std::string written = sHttp->control("GET", "/written").body;
     EXPECT_NE(written.find("PG-CATALOGUE-1"), std::string::npos) << written;
+}
+
+// The plan check before a market publication is applied, through the
+// server's own check: each page it reports is asked about; Cancel goes on,
+// a cancelled plan chooser asks again.
+TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACancelledChooser)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    AnsweringPlatform platform(fPlatform);
+    dtpScopedPlatformServices answering(platform);
+    dtpObjectDetail publication;
+    publication.fObjectRef = dtpTOVAObjectRef(L"PUB-2027", L"Publication");
+    publication.fName = L"Main catalogue 2027";
+
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_EQ(requests("obj:checkPlansForPublication"), 1);
+    ASSERT_EQ(platform.fQuestions.size(), 1u);
+    EXPECT_NE(platform.fQuestions[0].find(L" 1 "), std::wstring::npos);
+    EXPECT_TRUE(openedDialogs().empty());
+
+    // OK, the chooser cancelled: the same question again, then Cancel.
+    platform.fQuestions.clear();
+    platform.fAnswers = {true};
+    queueCancel(4320);
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_EQ(platform.fQuestions.size(), 2u);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
 }
 
 }  // namespace
