@@ -19,7 +19,10 @@
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/server/dtpObjectDetailRequest.h"
+#include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "logic/data/dtpLayerVersionTable.h"
+#include "logic/indesign/inTOVAStringUtils.h"
 #include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
@@ -460,6 +463,33 @@ TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACa
     indtpUIDTPAdaptor::verifyPlansForPublication(publication);
     EXPECT_EQ(platform.fQuestions.size(), 2u);
     EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
+}
+
+// A planned document's layers are bound to its version: text dropped on the
+// mapped layer takes that version without asking, noted as the layer's.
+TEST_F(LivePlannedSave, ADropOnAMappedLayerTakesTheLayersVersion)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    const dtpLayerVersionMap layers = dtpUIHooks::current().getLayerMap();
+    std::vector<std::wstring> names;
+    for (const auto& [name, version] : layers)
+        if (version.fVersionID == L"V-BASE")
+            names.push_back(name);
+    ASSERT_FALSE(names.empty()) << "no layer bound to the base version";
+    InterfacePtr<ILayerList> list(LayoutUtils::GetDocument(fDb), kLayerListIID);
+    const UID layer = list->FindByName(WStringToPMString(names.front()));
+    ASSERT_NE(layer, kInvalidUID);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+    InterfacePtr<ILayoutControlData> view(context->GetContextView(), kLayoutControlDataIID);
+    ASSERT_TRUE(view);
+    view->SetActiveDocLayerUID(layer);
+    fPlatform.fWorkspace.fPlaceForVersions = false;
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
+    ASSERT_TRUE(inTOVAUIDrop::chooseDropVersions(placeData));
+    EXPECT_EQ(placeData.fVersion.fVersionID, L"V-BASE");
+    EXPECT_EQ(placeData.fLayerVersionState, 2);
+    EXPECT_TRUE(openedDialogs().empty());
 }
 
 }  // namespace
