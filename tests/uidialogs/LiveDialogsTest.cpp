@@ -123,6 +123,19 @@ protected:
         ASSERT_TRUE(perform(kSaveToServerAction));
     }
 
+    // Selects the save choice whose text holds the key; false when none does.
+    static bool chooseKind(IControlView* dialog, const std::string& key)
+    {
+        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
+        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
+        for (int i = 0; choice && texts && i < texts->Length(); ++i)
+            if (texts->GetString(i).GetUTF8String().find(key) != std::string::npos) {
+                choice->Select(i);
+                return true;
+            }
+        return false;
+    }
+
     IDataBase* fDb = nullptr;
 };
 
@@ -332,12 +345,7 @@ TEST_F(LiveSaveDialog, KindThreeListsThePagesPlanStatesAndWritesThePages)
     placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
     size_t planRows = 0;
     saveThroughMenu([&](IControlView* dialog) {
-        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
-        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
-        ASSERT_TRUE(choice && texts);
-        for (int i = 0; i < texts->Length(); ++i)
-            if (texts->GetString(i).GetUTF8String().find("SaveDocAndPageData") != std::string::npos)
-                choice->Select(i);
+        ASSERT_TRUE(chooseKind(dialog, "SaveDocAndPageData"));
         planRows = dtpSaveDocToDBWidgetSupport::pagePlanStates().size();
         EXPECT_TRUE(widget(dialog, kPlanTree)->IsVisible());
         UIEvents::ClickWidget(dialog, WidgetID(kOK));
@@ -422,12 +430,7 @@ TEST_F(LivePlannedSave, KindThreeOfAPlannedDocumentWritesThePageUnderItsPlan)
 
     std::vector<dtpPagePlanState> states;
     saveThroughMenu([&](IControlView* dialog) {
-        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
-        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
-        ASSERT_TRUE(choice && texts);
-        for (int i = 0; i < texts->Length(); ++i)
-            if (texts->GetString(i).GetUTF8String().find("SaveDocAndPageData") != std::string::npos)
-                choice->Select(i);
+        ASSERT_TRUE(chooseKind(dialog, "SaveDocAndPageData"));
         states = dtpSaveDocToDBWidgetSupport::pagePlanStates();
         UIEvents::ClickWidget(dialog, WidgetID(kOK));
     });
