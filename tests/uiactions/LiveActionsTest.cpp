@@ -24,6 +24,7 @@
 #include "logic/data/dtpAttribID.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/place/dtpPlaceData.h"
+#include "ui/indesign/inTOVAUIActionComponent.h"
 #include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/models/dtpAttrTreeController.h"
 #include "ui/models/dtpDBUpdateModel.h"
@@ -396,6 +397,21 @@ TEST_F(LiveConversion, TheDocumentIsConvertedThroughTheScriptEngineWithItsColour
     const std::wstring& alert = fPlatform.fAlerts[0].fText;
     EXPECT_NE(alert.find(L"0xa7b00kinTOVAUIC2SLCreatedLinksKey"), std::wstring::npos) << alert.c_str();
     EXPECT_NE(alert.find(L"0xa7b00kinTOVAUIC2SLFramesNoContentKey 1"), std::wstring::npos);
+}
+
+// The relinking action's script reaches the logic's document through the
+// engine: the logic reports its count itself, once a run; the script's
+// answer is dropped.
+TEST_F(LiveConversion, RelinkingAssetsRunsInTheLogicThroughTheEngine)
+{
+    const std::wstring answer = inTOVAUIActions::handleScript(L"app.activeDocument.xmlAction(\"<relinkAssets/>\");");
+    EXPECT_EQ(answer.rfind(L"<", 0), 0u) << std::string(answer.begin(), answer.end());
+    ASSERT_TRUE(perform(0x5f));
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+    const std::vector<std::string> alerts = alertTexts();
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const std::string& alert : alerts)
+        EXPECT_NE(alert.find("0xa7a00kTOVAAssetRelinkDoneKey"), std::string::npos) << alert;
 }
 
 }  // namespace
