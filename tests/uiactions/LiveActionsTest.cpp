@@ -1,12 +1,46 @@
 // Menu actions against the TOVA test server, with the logic plug-in loaded
-// from its library.
+// from its library: a placed product price that changed on the server is
+// updated from the menu, an edited one is written back, and the object's
+// link reaches the local client.
 #include "tests/support/ui/LiveUISession.h"
 
+#include "host/Builder.h"
+#include "host/Documents.h"
+#include "host/Layout.h"
 #include "host/Session.h"
+#include "host/text/Text.h"
+#include "host/text/TextCmds.h"
 #include "host/ui/Actions.h"
 #include "host/ui/LayoutView.h"
+#include "host/ui/Selection.h"
+#include "host/ui/UITest.h"
+#include "host/ui/WidgetData.h"
+#include "host/ui/Widgets.h"
+#include "host/script/ScriptUtils.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
+#include "tools/script/ScriptEngine.h"
+#include "ui/models/dtpTreeNodeData.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpAttribID.h"
+#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/place/dtpPlaceData.h"
+#include "ui/indesign/inTOVAUIActionComponent.h"
+#include "ui/indesign/inTOVAUIDrop.h"
+#include "ui/models/dtpAttrTreeController.h"
+#include "ui/models/dtpDBUpdateModel.h"
+#include "ui/models/indtpUIDBInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstdlib>
+#include <cstring>
 
 using namespace host;
 
@@ -41,6 +75,343 @@ TEST_F(LiveActions, ReloadIsOfferedOnlyWhileConnectedAndLogsInAgain)
     ASSERT_TRUE(perform(kReload));
     EXPECT_EQ(requests("auth:authenticate"), 2);
     EXPECT_EQ(stateOf(kReload), kEnabledAction);
+}
+
+// The local client: a socket where the object links arrive, found by the
+// logic plug-in through the runtime folder.
+class LinkListener {
+public:
+    explicit LinkListener(const std::string& folder) : fPath(folder + "/orvik-TovaRemoteURLConnection")
+    {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        fOldFolder = old ? old : "";
+        fHadFolder = old != nullptr;
+        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        fFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, fPath.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fFd, 4), 0);
+    }
+    ~LinkListener()
+    {
+        if (fHadFolder)
+            ::setenv("XDG_RUNTIME_DIR", fOldFolder.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        ::close(fFd);
+        ::unlink(fPath.c_str());
+    }
+    LinkListener(const LinkListener&) = delete;
+    LinkListener& operator=(const LinkListener&) = delete;
+    // The next link sent, the sender having closed its end; empty when
+    // none comes within two seconds.
+    std::string take()
+    {
+        pollfd waiting{fFd, POLLIN, 0};
+        if (::poll(&waiting, 1, 2000) != 1)
+            return std::string();
+        const int client = ::accept(fFd, nullptr, nullptr);
+        std::string text;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(client, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        ::close(client);
+        return text;
+    }
+
+private:
+    std::string fPath;
+    std::string fOldFolder;
+    bool fHadFolder = false;
+    int fFd = -1;
+};
+
+// The drill's price placed twice on the first page of a document of the
+// base version, as the logic places a drop.
+class LivePlacedPrice : public LiveActions {
+protected:
+    void SetUp() override
+    {
+        LiveActions::SetUp();
+        storeVersion(L"V-BASE", L"CTX-EN");
+        ASSERT_TRUE(login());
+        fDb = openDocument({1});
+        fFirst = placePrice(100);
+        fSecond = placePrice(300);
+        ASSERT_NE(fFirst, kInvalidUID);
+        ASSERT_NE(fSecond, kInvalidUID);
+        ASSERT_EQ(text(fFirst), u"129.00");
+        ASSERT_EQ(text(fSecond), u"129.00");
+    }
+    void TearDown() override
+    {
+        dtpDBUpdateModel::build(dtpFrameUpdateDataMap());
+        LiveActions::TearDown();
+    }
+    InterfacePtr<IinTOVALogicDocCmd> command()
+    {
+        return InterfacePtr<IinTOVALogicDocCmd>(LayoutUtils::GetDocument(fDb), IinTOVALogicDocCmd::kDefaultIID);
+    }
+    UID placePrice(double top)
+    {
+        const std::vector<UID> before = LayoutUtils::AllPageItems(fDb);
+        dtpPlaceData placeData;
+        placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-PRICE"), 1);
+        placeData.addVersionID(L"V-BASE");
+        placeData.fVersion = indtpUIDBInterface::getVersionDetail(L"V-BASE");
+        InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
+        const PMRect page = Geometry::GetBoundsInPasteboard(UIDRef(fDb, pages->GetNthPageUID(0)));
+        placeData.setPlacePosition(page.left + 50, page.top + top);
+        // A drop names its layer; without one nothing is placed.
+        placeData.fLayer = inTOVAUIDrop::getActiveLayerName();
+        if (!command()->dragDropPlace(placeData))
+            return kInvalidUID;
+        for (UID item : LayoutUtils::AllPageItems(fDb))
+            if (std::find(before.begin(), before.end(), item) == before.end())
+                return item;
+        return kInvalidUID;
+    }
+    UIDRef story(UID frame) const { return StoryOf(fDb, frame); }
+    // The frame's text without the tags' markers.
+    std::u16string text(UID frame) const
+    {
+        InterfacePtr<ITextModel> model(story(frame));
+        std::u16string shown;
+        for (char16_t c : model->GetText(0, model->TotalLength()))
+            if (c != 0xFEFF && c != u'\r')
+                shown += c;
+        return shown;
+    }
+    // The index of the text's first character in the story.
+    int32_t indexOf(UID frame, const std::u16string& fragment) const
+    {
+        InterfacePtr<ITextModel> model(story(frame));
+        const std::u16string all = model->GetText(0, model->TotalLength());
+        const size_t at = all.find(fragment);
+        return at == std::u16string::npos ? -1 : static_cast<int32_t>(at);
+    }
+    // The caret (or a range) in the frame's text, as the text tool leaves it.
+    void selectText(UID frame, int32_t start, int32_t end)
+    {
+        context()->GetContextSelection()->SetTextSelection(story(frame), start, end);
+    }
+    // The price as another user changes it on the server.
+    void changePriceOnServer(const std::string& price)
+    {
+        const std::string body =
+            R"({"values": [{"objectID": "P-DRILL", "attribID": "A-PRICE", "values": [")" + price + R"("]}]})";
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", body).status, 200);
+    }
+
+    IDataBase* fDb = nullptr;
+    UID fFirst = kInvalidUID;
+    UID fSecond = kInvalidUID;
+};
+
+TEST_F(LivePlacedPrice, UpdatingTheSelectionUpdatesOnlyTheSelectedPrice)
+{
+    changePriceOnServer("149.00");
+    const int32_t at = indexOf(fFirst, u"129.00");
+    ASSERT_GE(at, 0);
+    // The text tool's selections on the tag name its object; the selection
+    // tool's text frame is no object selection (that is the graphic frames').
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        int16_t state;
+    };
+    const Case cases[] = {
+        {"caret in the price", [&] { selectText(fFirst, at + 1, at + 1); }, kEnabledAction},
+        {"the price selected", [&] { selectText(fFirst, at, at + 6); }, kEnabledAction},
+        {"the frame selected",
+         [&] { context()->GetContextSelection()->SetLayoutSelection(UIDList(fDb, std::vector<UID>{fFirst})); },
+         kDisabled_Unselected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        EXPECT_EQ(stateOf(0x1b), c.state);
+    }
+    selectText(fFirst, at + 1, at + 1);
+    ASSERT_TRUE(perform(0x1b));
+    EXPECT_EQ(text(fFirst), u"149.00");
+    EXPECT_EQ(text(fSecond), u"129.00");
+}
+
+TEST_F(LivePlacedPrice, TheDocumentUpdateTakesWhatTheDialogTicked)
+{
+    changePriceOnServer("149.00");
+    dtpAttrTreeController& attributes = dtpAttrTreeController::instance();
+    // Cancelled: nothing asked of the server, nothing changed.
+    const int before = requests("obj:getObjectList");
+    queueCancel(2140);
+    ASSERT_TRUE(perform(0x07));
+    EXPECT_EQ(requests("obj:getObjectList"), before);
+    EXPECT_EQ(text(fFirst), u"129.00");
+    // The price ticked: both placed prices follow the server.
+    bool found = false;
+    queueDriver(2140, [&](IDialog* dialog) {
+        // The server's attribute groups, opened as the user does.
+        attributes.getRootPath();
+        for (int32_t group = 0; group < 3; ++group)
+            attributes.expandNode(dtpIntPath({0, group}));
+        const dtpIntPath price = attributes.findAttribute(dtpAttribID(L"A-PRICE"));
+        found = !price.empty();
+        if (found)
+            attributes.setChecked(price, true);
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    });
+    ASSERT_TRUE(perform(0x07));
+    ASSERT_TRUE(found) << "the attribute tree has no A-PRICE";
+    EXPECT_EQ(text(fFirst), u"149.00");
+    EXPECT_EQ(text(fSecond), u"149.00");
+}
+
+TEST_F(LivePlacedPrice, AnEditedPriceIsWrittenBackAndListedAsWritten)
+{
+    const int32_t at = indexOf(fFirst, u"129");
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(TextCmds::DeleteText(story(fFirst), at, 3), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story(fFirst), at, u"135"), kSuccess);
+    selectText(fFirst, at + 1, at + 1);
+    EXPECT_EQ(stateOf(0x1f), kEnabledAction);
+    ASSERT_TRUE(perform(0x1f));
+    EXPECT_EQ(requests("objw:write"), 1);
+    const std::string written = sHttp->control("GET", "/written").body;
+    EXPECT_NE(written.find("\"135.00\""), std::string::npos) << written;
+    const std::vector<int32_t> opened = openedDialogs();
+    EXPECT_NE(std::find(opened.begin(), opened.end(), 4310), opened.end());
+    const dtpDBUpdateModel::WriteResults& results = dtpDBUpdateModel::getWriteResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->first, 0);
+    EXPECT_NE(results.begin()->second.find(L"135.00"), std::wstring::npos);
+}
+
+TEST_F(LivePlacedPrice, TheSelectionsLinkReachesTheLocalClient)
+{
+    LinkListener client(fRoot);
+    const int32_t at = indexOf(fFirst, u"129");
+    selectText(fFirst, at + 1, at + 1);
+    EXPECT_EQ(stateOf(0x19), kEnabledAction);
+    ASSERT_TRUE(perform(0x19));
+    const std::string link = client.take();
+    EXPECT_EQ(link.rfind("tova://product?", 0), 0u) << link;
+    EXPECT_NE(link.find("contextid=CTX-EN"), std::string::npos) << link;
+    EXPECT_NE(link.find("id=P-DRILL"), std::string::npos) << link;
+}
+
+// A document converted into linked content of the drill through the menu,
+// with the request going through the host's script engine to the logic.
+class LiveConversion : public LiveActions {
+protected:
+    // The structure tree as the user left it: the drill's node selected.
+    class DrillSelected : public inTOVAUIHostHooks {
+    public:
+        std::vector<dtpTreeNodeData> getSelectedStructureNodeData() override
+        {
+            return {dtpTreeNodeData(dtpTOVAObjectRef(L"P-DRILL", L"Product"), L"Cordless drill CD-18", L"Product",
+                                    0)};
+        }
+    };
+
+    void SetUp() override
+    {
+        LiveActions::SetUp();
+        storeVersion(L"V-BASE", L"CTX-EN");
+        ASSERT_TRUE(login());
+        installHooks(fTree);
+        fEngine = qscript::InstallEngine();
+        fDb = openDocument({1});
+        fText = AddTextFrame(fDb, 0, {36, 36, 336, 136});
+        ASSERT_TRUE(SetStoryText(StoryOf(fDb, fText), u"Cordless drill CD-18"));
+        fEmpty = AddFrame(fDb, 0, {36, 200, 136, 300});
+        ASSERT_EQ(TextCmds::CreateSwatch(fDb, PMString(kSwatch), {0, 50, 100, 0}, &fSwatch), kSuccess);
+    }
+    void TearDown() override
+    {
+        ScriptUtils::RemoveScriptRunner(fEngine);
+        LiveActions::TearDown();
+    }
+    InterfacePtr<IinTOVALogicDocCmd> command()
+    {
+        return InterfacePtr<IinTOVALogicDocCmd>(LayoutUtils::GetDocument(fDb), IinTOVALogicDocCmd::kDefaultIID);
+    }
+    int32_t documentKind() { return command()->getTOVADocData().fTemplateType; }
+    // Confirms the dialog with the colour of that name chosen.
+    static void chooseColour(IDialog* dialog, const std::string& name)
+    {
+        InterfacePtr<IPanelControlData> children(dialog, kPanelControlDataIID);
+        IControlView* colours = children ? children->FindWidget(WidgetID(0xa7c01)) : nullptr;
+        ASSERT_NE(colours, nullptr);
+        InterfacePtr<IStringListControlData> names(colours, kStringListControlDataIID);
+        InterfacePtr<IDropDownListController> choice(colours, kDropDownListControllerIID);
+        ASSERT_TRUE(names && choice);
+        int index = -1;
+        for (int i = 0; i < names->Length(); ++i)
+            if (names->GetString(i).GetUTF8String() == name)
+                index = i;
+        ASSERT_GE(index, 0) << "no colour " << name;
+        choice->Select(index, true, true);
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    }
+
+    static constexpr const char* kSwatch = "Back\\slash \"quoted\"\nline";
+    DrillSelected fTree;
+    IScriptRunner* fEngine = nullptr;
+    IDataBase* fDb = nullptr;
+    UID fText = kInvalidUID;
+    UID fEmpty = kInvalidUID;
+    UID fSwatch = kInvalidUID;
+};
+
+TEST_F(LiveConversion, TheDocumentIsConvertedThroughTheScriptEngineWithItsColourUnchanged)
+{
+    const int32_t kindBefore = documentKind();
+    ASSERT_NE(kindBefore, 1);
+    EXPECT_EQ(stateOf(0x34), kEnabledAction);
+    // Cancelled: the document keeps its kind, nothing is asked.
+    queueCancel(4730);
+    ASSERT_TRUE(perform(0x34));
+    EXPECT_EQ(documentKind(), kindBefore);
+
+    const int before = requests("obj:getObjectList");
+    queueDriver(4730, [](IDialog* dialog) { chooseColour(dialog, kSwatch); });
+    ASSERT_TRUE(perform(0x34));
+    // The request named the base version and its context, and the colour
+    // reached the logic whole: the empty frame has that swatch.
+    EXPECT_GT(requests("obj:getObjectList"), before);
+    const std::string body = sHttp->lastRequest("obj:getObjectList").body;
+    EXPECT_NE(body.find("V-BASE"), std::string::npos);
+    EXPECT_NE(body.find("CTX-EN"), std::string::npos);
+    InterfacePtr<IFillData> fill(UIDRef(fDb, fEmpty), kFillDataIID);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->GetSwatchUID(), fSwatch);
+    EXPECT_EQ(documentKind(), 1);
+    // The counts the logic answered, one line each.
+    ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
+    const std::wstring& alert = fPlatform.fAlerts[0].fText;
+    EXPECT_NE(alert.find(L"0xa7b00kinTOVAUIC2SLCreatedLinksKey"), std::wstring::npos) << alert.c_str();
+    EXPECT_NE(alert.find(L"0xa7b00kinTOVAUIC2SLFramesNoContentKey 1"), std::wstring::npos);
+}
+
+// The relinking action's script reaches the logic's document through the
+// engine: the logic reports its count itself, once a run; the script's
+// answer is dropped.
+TEST_F(LiveConversion, RelinkingAssetsRunsInTheLogicThroughTheEngine)
+{
+    const std::wstring answer = inTOVAUIActions::handleScript(L"app.activeDocument.xmlAction(\"<relinkAssets/>\");");
+    EXPECT_EQ(answer.rfind(L"<", 0), 0u) << std::string(answer.begin(), answer.end());
+    ASSERT_TRUE(perform(0x5f));
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+    const std::vector<std::string> alerts = alertTexts();
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const std::string& alert : alerts)
+        EXPECT_NE(alert.find("0xa7a00kTOVAAssetRelinkDoneKey"), std::string::npos) << alert;
 }
 
 }  // namespace

@@ -15,15 +15,29 @@
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/core/dtpPlatformServices.h"
+#include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/server/dtpObjectDetailRequest.h"
+#include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "logic/data/dtpLayerVersionTable.h"
+#include "logic/indesign/inTOVAStringUtils.h"
+#include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
+#include "ui/models/dtpTOVATaskPanelUtils.h"
+#include "ui/models/dtpPublicationTreeController.h"
+#include "ui/models/dtpPublicationTreeModel.h"
 #include "ui/models/dtpTaskFilterModel.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpObjectRetrievalRecords.h"
+#include "ui/indesign/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpTreeModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -43,9 +57,9 @@ IControlView* widget(IControlView* dialog, uint32_t id)
 }
 
 // The objects of the structure tree's selected rows.
-std::vector<std::wstring> selectedObjects(IControlView* dialog)
+std::vector<std::wstring> selectedObjects(IControlView* dialog, uint32_t tree = kStructureTree)
 {
-    InterfacePtr<ITreeViewController> controller(widget(dialog, kStructureTree), kTreeViewControllerIID);
+    InterfacePtr<ITreeViewController> controller(widget(dialog, tree), kTreeViewControllerIID);
     std::vector<std::wstring> ids;
     if (!controller)
         return ids;
@@ -107,6 +121,19 @@ protected:
             drive(view.get());
         });
         ASSERT_TRUE(perform(kSaveToServerAction));
+    }
+
+    // Selects the save choice whose text holds the key; false when none does.
+    static bool chooseKind(IControlView* dialog, const std::string& key)
+    {
+        InterfacePtr<IDropDownListController> choice(widget(dialog, kChoice), kDropDownListControllerIID);
+        InterfacePtr<IStringListControlData> texts(widget(dialog, kChoice), kStringListControlDataIID);
+        for (int i = 0; choice && texts && i < texts->Length(); ++i)
+            if (texts->GetString(i).GetUTF8String().find(key) != std::string::npos) {
+                choice->Select(i);
+                return true;
+            }
+        return false;
     }
 
     IDataBase* fDb = nullptr;
@@ -212,6 +239,260 @@ TEST_F(LiveSaveDialog, ClickingATaskFilterRowsBoxHidesThatNameOnly)
     EXPECT_EQ(fPlatform.fWorkspace.fTaskFilter, L"B");
     EXPECT_FALSE(filter.isShown(L"B"));
     EXPECT_TRUE(filter.isShown(L"A"));
+}
+
+// Completing a task with a document in front: the dialog offers its save,
+// reveals where the document belongs and the save runs after OK.
+TEST_F(LiveSaveDialog, CompletingATaskWithADocumentSavesItWhereItBelongs)
+{
+    constexpr uint32_t kSaveDoc = 0xa7b2f, kCloseAndDelete = 0xa7b32, kTarget = 0xa7b30, kTaskChoice = 0xa7b31;
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    struct Seen {
+        bool saveDoc = false, saveDocChecked = false, closeEnabled = false, closeChecked = true, target = false,
+             choice = false, closeAfterIndex1 = true, closeCheckedAfterIndex1 = true, closeAfterIndex0 = false;
+        std::vector<std::wstring> selected;
+        int32_t kind = -1;
+    } seen;
+    auto enabled = [](IControlView* dialog, uint32_t id) {
+        IControlView* view = widget(dialog, id);
+        return view && view->IsVisible() && view->IsEnabled();
+    };
+    auto checked = [](IControlView* dialog, uint32_t id) {
+        InterfacePtr<ITriStateControlData> box(widget(dialog, id), kTriStateControlDataIID);
+        return box && box->IsSelected();
+    };
+    queueDriver(4150, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        IControlView* v = view.get();
+        seen.saveDoc = enabled(v, kSaveDoc);
+        seen.saveDocChecked = checked(v, kSaveDoc);
+        seen.closeEnabled = enabled(v, kCloseAndDelete);
+        seen.closeChecked = checked(v, kCloseAndDelete);
+        seen.target = enabled(v, kTarget);
+        seen.choice = enabled(v, kTaskChoice);
+        seen.selected = selectedObjects(v, kTarget);
+        InterfacePtr<IDropDownListController> choice(widget(v, kTaskChoice), kDropDownListControllerIID);
+        ASSERT_TRUE(choice);
+        const int initial = choice->GetSelected();
+        // Index 1 takes the close-and-delete box away; another gives it back.
+        InterfacePtr<ITriStateControlData> close(widget(v, kCloseAndDelete), kTriStateControlDataIID);
+        close->Select();
+        choice->Select(1);
+        seen.closeAfterIndex1 = enabled(v, kCloseAndDelete);
+        seen.closeCheckedAfterIndex1 = checked(v, kCloseAndDelete);
+        choice->Select(initial);
+        seen.closeAfterIndex0 = enabled(v, kCloseAndDelete);
+        seen.kind = initial;
+        UIEvents::ClickWidget(v, WidgetID(kOK));
+    });
+    dtpTaskInfo task(L"OK");
+    task.fTaskID = dtpTaskInfo::ID(L"T-LIVE");
+    EXPECT_TRUE(inTOVATaskPanelUtils::openDetailsDialog(3, task));
+    EXPECT_TRUE(seen.saveDoc);
+    EXPECT_TRUE(seen.saveDocChecked);
+    EXPECT_TRUE(seen.closeEnabled);
+    EXPECT_FALSE(seen.closeChecked);
+    EXPECT_TRUE(seen.target);
+    EXPECT_TRUE(seen.choice);
+    EXPECT_EQ(seen.selected, std::vector<std::wstring>{L"SEC-TOOLS"});
+    EXPECT_FALSE(seen.closeAfterIndex1);
+    EXPECT_FALSE(seen.closeCheckedAfterIndex1);
+    EXPECT_TRUE(seen.closeAfterIndex0);
+    ASSERT_TRUE(dtpSaveDocToDBWidgetSupport::isChoiceMade());
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedObject().fObjectID, L"SEC-TOOLS");
+    // The save the task panel runs after the dialog reached the server.
+    EXPECT_EQ(requests("documentupload"), 1);
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
+}
+
+// A drop that asks for its versions: of the document's versions shown as
+// chosen, those beside the first are selected too, a path elsewhere is not.
+TEST_F(LiveSaveDialog, TheChooseDialogSelectsThePreselectedSiblingsOfTheFirst)
+{
+    dtpPublicationTreeController& publications = dtpPublicationTreeController::instance();
+    const dtpIntPath german = publications.getPathToVersion(L"V-DE");
+    const dtpIntPath base = publications.getPathToVersion(L"V-BASE");
+    ASSERT_FALSE(german.empty());
+    ASSERT_FALSE(base.empty());
+    ASSERT_EQ(dtpIntPath::parent(german), dtpIntPath::parent(base));
+    // Under another parent: the first version's own first child.
+    const dtpIntPath elsewhere = dtpIntPath::child(german, 0);
+    std::vector<std::wstring> selected;
+    queueDriver(4321, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<ITreeViewController> tree(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
+        ASSERT_TRUE(tree);
+        NodeIDList nodes;
+        tree->GetSelectedItems(nodes);
+        dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
+        for (const NodeID& node : nodes)
+            if (const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(node))
+                if (model.isValid(own->getPath()))
+                    selected.push_back(model.getNodeValue(own->getPath()).fObject.fObjectID);
+        UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+    });
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
+    EXPECT_FALSE(indtpUIDTPAdaptor::chooseForPlaceData(placeData, {german, base, elsewhere}));
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::wstring>{L"V-BASE", L"V-DE"}));
+}
+
+// Saving as document and page data lists each page's plan state as the
+// server answers it for the section, and writes the pages with them.
+TEST_F(LiveSaveDialog, KindThreeListsThePagesPlanStatesAndWritesThePages)
+{
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    size_t planRows = 0;
+    saveThroughMenu([&](IControlView* dialog) {
+        ASSERT_TRUE(chooseKind(dialog, "SaveDocAndPageData"));
+        planRows = dtpSaveDocToDBWidgetSupport::pagePlanStates().size();
+        EXPECT_TRUE(widget(dialog, kPlanTree)->IsVisible());
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    // The document's three pages, asked of the server for the section.
+    EXPECT_EQ(planRows, 3u);
+    EXPECT_GE(requests("obj:getPlanState"), 1);
+    EXPECT_NE(sHttp->lastRequest("obj:getPlanState").body.find("SEC-TOOLS"), std::string::npos);
+    EXPECT_EQ(dtpSaveDocToDBWidgetSupport::getRememberedKind(), dtpSaveDocToDBWidgetSupport::kDocAndPageData);
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
+}
+
+// A document made from a planned page of the catalogue copy with real
+// template documents: saving it as document and page data names the page's
+// plan among the plan states and writes the page under it.
+class LivePlannedSave : public LiveSaveDialog {
+protected:
+    static void SetUpTestSuite()
+    {
+        LiveSaveDialog::SetUpTestSuite();
+        // The plain server in place of the sample catalogue's.
+        ASSERT_TRUE(sHttp->stop());
+        testsupport::TovaTestServer::Options options;
+        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
+        ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
+    }
+    // The document of the planned page "PG-CATALOGUE-1" in front, as its
+    // publication view action makes it.
+    bool openPlannedDocument()
+    {
+        const dtpObjectDetail plan =
+            fFacade.getObjectDetail(dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"CTX-EN"),
+                                                           dtpTOVAObjectRef(L"PG-CATALOGUE-1", L"Actual Page"),
+                                                           dtpContextID(L"CTX-EN"), L"V-BASE", L""));
+        InterfacePtr<IinTOVALogicCmd> logic(QueryUtils<IinTOVALogicCmd>());
+        if (plan.fObjectRef.fObjectID != L"PG-CATALOGUE-1" || !logic)
+            return false;
+        const UIDRef planned = logic->createDocFromPlan(plan, dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"Main"));
+        if (planned == UIDRef::gNull)
+            return false;
+        fDb = planned.GetDataBase();
+        LayoutViews::OpenWindow(fDb);
+        return true;
+    }
+};
+
+// The platform's questions answered from a list (then Cancel), the rest as
+// the test's own platform answers it.
+class AnsweringPlatform : public dtpPlatformServices {
+public:
+    explicit AnsweringPlatform(dtpPlatformServices& rest) : fRest(rest) {}
+    std::wstring getTranslatedString(const char* key) override { return fRest.getTranslatedString(key); }
+    bool isServerSession() override { return fRest.isServerSession(); }
+    void showAlert(AlertKind kind, const std::wstring& text) override
+    {
+        fAlerts.push_back(text);
+        fRest.showAlert(kind, text);
+    }
+    bool showOkCancel(const std::wstring& text) override
+    {
+        fQuestions.push_back(text);
+        if (fAnswers.empty())
+            return false;
+        const bool answer = fAnswers.front();
+        fAnswers.erase(fAnswers.begin());
+        return answer;
+    }
+    std::string homeFolder() override { return fRest.homeFolder(); }
+    std::string homeVariable() override { return fRest.homeVariable(); }
+    std::time_t now() override { return fRest.now(); }
+
+    dtpPlatformServices& fRest;
+    std::vector<bool> fAnswers;
+    std::vector<std::wstring> fQuestions;
+    std::vector<std::wstring> fAlerts;
+};
+
+TEST_F(LivePlannedSave, KindThreeOfAPlannedDocumentWritesThePageUnderItsPlan)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    placeBelow(dtpTOVAObjectRef(L"SEC-SERIES", L"PublicationSection"));
+
+    std::vector<dtpPagePlanState> states;
+    saveThroughMenu([&](IControlView* dialog) {
+        ASSERT_TRUE(chooseKind(dialog, "SaveDocAndPageData"));
+        states = dtpSaveDocToDBWidgetSupport::pagePlanStates();
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front().fPlanID, L"PG-CATALOGUE-1");
+    EXPECT_EQ(requests("objw:documentWrite"), 1);
+    const std::string written = sHttp->control("GET", "/written").body;
+    EXPECT_NE(written.find("PG-CATALOGUE-1"), std::string::npos) << written;
+}
+
+// The plan check before a market publication is applied, through the
+// server's own check: each page it reports is asked about; Cancel goes on,
+// a cancelled plan chooser asks again.
+TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACancelledChooser)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    AnsweringPlatform platform(fPlatform);
+    dtpScopedPlatformServices answering(platform);
+    dtpObjectDetail publication;
+    publication.fObjectRef = dtpTOVAObjectRef(L"PUB-2027", L"Publication");
+    publication.fName = L"Main catalogue 2027";
+
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_EQ(requests("obj:checkPlansForPublication"), 1);
+    ASSERT_EQ(platform.fQuestions.size(), 1u);
+    EXPECT_NE(platform.fQuestions[0].find(L" 1 "), std::wstring::npos);
+    EXPECT_TRUE(openedDialogs().empty());
+
+    // OK, the chooser cancelled: the same question again, then Cancel.
+    platform.fQuestions.clear();
+    platform.fAnswers = {true};
+    queueCancel(4320);
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_EQ(platform.fQuestions.size(), 2u);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
+}
+
+// A planned document's layers are bound to its version: text dropped on the
+// mapped layer takes that version without asking, noted as the layer's.
+TEST_F(LivePlannedSave, ADropOnAMappedLayerTakesTheLayersVersion)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    const dtpLayerVersionMap layers = dtpUIHooks::current().getLayerMap();
+    std::vector<std::wstring> names;
+    for (const auto& [name, version] : layers)
+        if (version.fVersionID == L"V-BASE")
+            names.push_back(name);
+    ASSERT_FALSE(names.empty()) << "no layer bound to the base version";
+    InterfacePtr<ILayerList> list(LayoutUtils::GetDocument(fDb), kLayerListIID);
+    const UID layer = list->FindByName(WStringToPMString(names.front()));
+    ASSERT_NE(layer, kInvalidUID);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+    InterfacePtr<ILayoutControlData> view(context->GetContextView(), kLayoutControlDataIID);
+    ASSERT_TRUE(view);
+    view->SetActiveDocLayerUID(layer);
+    fPlatform.fWorkspace.fPlaceForVersions = false;
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
+    ASSERT_TRUE(inTOVAUIDrop::chooseDropVersions(placeData));
+    EXPECT_EQ(placeData.fVersion.fVersionID, L"V-BASE");
+    EXPECT_EQ(placeData.fLayerVersionState, 2);
+    EXPECT_TRUE(openedDialogs().empty());
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 // PNG assets in a classification.
 #include "tests/support/ui/LiveUISession.h"
 
+#include "host/Builder.h"
+#include "host/Layout.h"
+#include "host/LayoutCmds.h"
+#include "host/ui/Actions.h"
+#include "host/ui/LayoutView.h"
+#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/model/dtpDocument.h"
 #include "host/Session.h"
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <iterator>
 
 using namespace host;
@@ -224,6 +232,90 @@ TEST_F(LivePanels, ASearchOverTheServersPNGsCountsOneHundredFiftyPlusAndAShelfOf
     EXPECT_EQ(grid().getItemCount(), 149);
     EXPECT_NE(countText().find("149"), std::string::npos) << countText();
     EXPECT_EQ(countText().find('+'), std::string::npos) << countText();
+}
+
+// A found asset selected in the grid lists its attributes by their names,
+// sorted, the asset prefix dropped only before a separator.
+TEST_F(LivePanels, TheSelectedAssetsAttributesAreListedByNameSorted)
+{
+    show(kPalette, fPalette);
+    search("img-001");
+    ASSERT_GE(grid().getItemCount(), 1);
+    grid().selectItem(0);
+    InterfacePtr<IStringListData> rows(paletteWidget(0xa7b31), IStringListData::kDefaultIID);
+    ASSERT_TRUE(rows);
+    std::vector<std::string> shown;
+    for (const PMString& row : rows->Get())
+        shown.push_back(row.GetUTF8String());
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0].rfind("assetwidth=", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1].rfind("width=", 0), 0u) << shown[1];
+    EXPECT_EQ(shown[0].substr(11), shown[1].substr(6));
+    // Nothing selected: the list empties.
+    grid().selectItem(-1);
+    EXPECT_TRUE(rows->Get().empty());
+}
+
+// Against the catalogue copy with real template documents: a planned page
+// chosen in the publication view mounts onto the front document and its
+// items are unmounted again through the panel's actions.
+class LivePlanMounts : public LivePanels {
+protected:
+    static void SetUpTestSuite()
+    {
+        LivePanels::SetUpTestSuite();
+        ASSERT_TRUE(sHttp->stop());
+        testsupport::TovaTestServer::Options options;
+        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
+        ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
+    }
+    int16_t stateOf(uint32_t action)
+    {
+        InterfacePtr<IActionManager> actions(GetExecutionContextSession());
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        IActionStateList list;
+        list.AddAction(ActionID(action), kEnabledAction, PMString());
+        actions->UpdateActionStates(context.get(), &list, nullptr);
+        return list.GetNthActionState(0);
+    }
+    bool perform(uint32_t action)
+    {
+        InterfacePtr<IActionManager> actions(GetExecutionContextSession());
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        return actions->PerformAction(context.get(), ActionID(action), nullptr);
+    }
+    // The plan IDs of the document's pages, by page.
+    std::map<int32_t, std::wstring> plansOf(IDataBase* db)
+    {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::map<int32_t, std::wstring> plans;
+        for (const auto& [page, plan] : command->getPageToPlanMap())
+            if (!plan.empty())
+                plans[page] = plan;
+        return plans;
+    }
+};
+
+TEST_F(LivePlanMounts, APlannedPageMountsOntoTheDocumentAndItsItemsUnmount)
+{
+    constexpr uint32_t kMount = 0xa7b26, kUnmount = 0xa7b27;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(stateOf(kMount), kEnabledAction);
+    EXPECT_EQ(stateOf(kUnmount), kDisabled_Unselected);
+    ASSERT_TRUE(perform(kMount));
+    EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{1, L"PP-UI-MOUNT"}}));
+    EXPECT_EQ(stateOf(kMount), kDisabled_Unselected);
+    ASSERT_EQ(stateOf(kUnmount), kEnabledAction);
+    // The plan's marker cell stands on the page.
+    EXPECT_EQ(LayoutUtils::AllPageItems(db).size(), 1u);
+    ASSERT_TRUE(perform(kUnmount));
+    // Its items are gone; the page keeps the plan's marking, as a page
+    // marked for a plan without placed items.
+    EXPECT_TRUE(LayoutUtils::AllPageItems(db).empty());
+    EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{1, L"PP-UI-MOUNT"}}));
 }
 
 }  // namespace

@@ -70,6 +70,20 @@ class UIViews(ServerTestCase):
         (preview,) = self.details("PG-UI")["assets"]
         self.assertEqual((preview["width"], preview["height"]), (210.0, 297.0))
 
+    def test_found_assets_carry_their_attributes_and_values_change_on_request(self):
+        self.server.control("POST", "/uiviews", {})
+        status, _, body = self.call("obj", "ObjectRetrievalWS", "search", search("CL-IMAGES", "img-001"))
+        self.assertEqual(status, 200, body[:400])
+        found = read_result(body, "obj", "search")["objects"]
+        asset = next(o for o in found if o["objectID"] == "AS-IMG-001")
+        self.assertEqual(sorted(a["attribID"] for a in asset["attributes"]), ["asset.width", "assetwidth"])
+        changed = {"values": [{"objectID": "P-DRILL", "attribID": "A-PRICE", "values": ["149.00"]}]}
+        self.assertEqual(self.server.control("POST", "/uiviews", changed)[0], 200)
+        price = {a["attribID"]: a.get("attribValue") for a in self.details("P-DRILL")["attributes"]}["A-PRICE"]
+        self.assertEqual(price, ["149.00"])
+        unknown = {"values": [{"objectID": "P-NONE", "attribID": "A-PRICE", "values": ["1"]}]}
+        self.assertEqual(self.server.control("POST", "/uiviews", unknown)[0], 400)
+
 
 if __name__ == "__main__":
     unittest.main()

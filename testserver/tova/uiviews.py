@@ -48,8 +48,28 @@ def _answer_unshared():
     Answers.asset_detail = asset_detail
 
 
+def _answer_found_attributes():
+    """Assets added here are found by a search with their attribute values,
+    as the image search palette lists them."""
+    from .services import Answers
+    if getattr(Answers._brief, "uiviews", False):
+        return
+    brief_of = Answers._brief
+
+    def brief(self, oid, context_id="", workspace_id=""):
+        answer = brief_of(self, oid, context_id, workspace_id)
+        obj = self.cat.objects.get(oid) or {}
+        if obj.get("uiviewsAsset"):
+            answer["attributes"] = [self.attribute_value(oid, a, None, 3) for a in obj["attributes"]]
+        return answer
+
+    brief.uiviews = True
+    Answers._brief = brief
+
+
 def _install(catalogue):
     _answer_unshared()
+    _answer_found_attributes()
     spec = _spec(catalogue)
     preview = spec["pagePreview"]
     _add_asset(catalogue, preview["asset"], preview["name"],
@@ -59,6 +79,9 @@ def _install(catalogue):
         catalogue._add_object(copy.deepcopy(entry))
         added.append(entry["id"])
     series = spec["imageSeries"]
+    # The assets' attributes, named as their IDs.
+    for attribute in ("asset.width", "assetwidth"):
+        catalogue.attributes.setdefault(attribute, {"name": attribute})
     number = 0
     for parent, count in series["parents"].items():
         for _ in range(count):
@@ -70,6 +93,7 @@ def _install(catalogue):
                        images.png(width, series["height"], (40 + number % 200, 90, 160)))
             catalogue._add_object({
                 "id": asset_id, "type": "Asset", "parent": parent, "name": name, "userType": series["userType"],
+                "uiviewsAsset": True,
                 "attributes": {"asset.width": str(width), "assetwidth": str(width)},
                 "assets": [[ASSET_CONTENT, asset_id]]})
             added.append(asset_id)
@@ -79,9 +103,29 @@ def _install(catalogue):
             catalogue.objects[parent]["children"].append(oid)
 
 
+def _change_values(catalogue, changes):
+    """Values changed on the server behind a client's back, as another user would."""
+    for change in changes:
+        obj = catalogue.objects.get(change.get("objectID", ""))
+        if obj is None or change.get("attribID") not in catalogue.attributes:
+            return "unknown object or attribute in %s" % json.dumps(change)
+        entry = obj["attributes"].get(change["attribID"])
+        values = [str(v) for v in change.get("values", [])]
+        if isinstance(entry, dict):
+            entry["values"] = values
+        else:
+            obj["attributes"][change["attribID"]] = {"values": values}
+    return None
+
+
 def control(catalogue, command, request):
     present = "PUB-UI" in catalogue.objects
     if command == "POST":
+        if "values" in request:
+            error = _change_values(catalogue, request["values"])
+            if error:
+                return 400, {"error": error}
+            return 200, {"present": present}
         if not present:
             _install(catalogue)
         return 200, {"present": True}

@@ -249,11 +249,16 @@ const host::BossRegistration sCVBosses[] = {
       {inTOVAUIDelegateEH::kDelegateIID, host::uiimpl::kTreeViewEventHandlerImpl}}},
 };
 
-host::WidgetSpec chooseDialog(const char* title)
+// `several`: the tree takes several nodes, as the versions of a drop, whose
+// preselected siblings join the first instead of replacing it.
+host::WidgetSpec chooseDialog(const char* title, bool several)
 {
     using inTOVAUIDialogSupport::widget;
+    host::WidgetSpec tree =
+        widget(host::ClassID(inTOVAUIClass::kCVPublicationTreeBoss), kTreeWidgetID, {10, 10, 390, 300});
+    tree.value = several ? 1 : 0;
     std::vector<host::WidgetSpec> children = {
-        widget(host::ClassID(inTOVAUIClass::kCVPublicationTreeBoss), kTreeWidgetID, {10, 10, 390, 300}),
+        tree,
         widget(host::kStaticTextWidgetBoss, 0xa7bd2, {10, 310, 120, 330}, "0xa7b00kinTOVAUICVContextKey"),
         widget(host::kDropDownListWidgetBoss, kContextWidgetID, {130, 310, 390, 330}),
     };
@@ -263,8 +268,9 @@ host::WidgetSpec chooseDialog(const char* title)
 }
 
 const host::ViewResourceRegistration sChooseDialogs[] = {
-    {inTOVAUIDialogSupport::kPlugInID, kChooseRsrc, chooseDialog("0xa7b00kinTOVAUICVChangeDialogTitleKey")},
-    {inTOVAUIDialogSupport::kPlugInID, kChooseForPlaceDataRsrc, chooseDialog("0xa7b00kinTOVAUICVDialogTitleKey")},
+    {inTOVAUIDialogSupport::kPlugInID, kChooseRsrc, chooseDialog("0xa7b00kinTOVAUICVChangeDialogTitleKey", false)},
+    {inTOVAUIDialogSupport::kPlugInID, kChooseForPlaceDataRsrc,
+     chooseDialog("0xa7b00kinTOVAUICVDialogTitleKey", true)},
 };
 
 }  // namespace
