@@ -218,14 +218,8 @@ ShuffleState BeforeShuffle(IDataBase* db) {
     auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
     if (!list) return state;
     const int room = Setup(db).facingPages ? 2 : 1;
-    bool first = true;
-    for (UID s : list->GetUIDs()) {
-        auto spread = Get<ISpread>(db, s);
-        if (!spread || spread->GetNumPages() == 0) continue;
-        if (first) state.firstPageLeft = LayoutUtils::GetPageKind(UIDRef(db, spread->GetNthPageUID(0))) == kLeftPage;
-        first = false;
-        if (spread->GetNumPages() > room) state.islands.push_back(s);
-    }
+    for (UID s : list->GetUIDs())
+        if (auto spread = Get<ISpread>(db, s); spread && spread->GetNumPages() > room) state.islands.push_back(s);
     return state;
 }
 
@@ -233,8 +227,12 @@ void ShufflePages(IDataBase* db, const ShuffleState& before) {
     auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
     if (!list) return;
     const bool facing = Setup(db).facingPages;
+    // The first page keeps the side it has after the change.
+    bool left = false, changed = false;
+    auto pages = Get<IPageList>(db, db->GetRootUID());
+    if (pages && pages->GetPageCount() > 0)
+        left = LayoutUtils::GetPageKind(UIDRef(db, pages->GetNthPageUID(0))) == kLeftPage;
     std::vector<UID> run;
-    bool left = before.firstPageLeft, changed = false;
     for (UID s : std::vector<UID>(list->GetUIDs())) {
         if (std::find(before.islands.begin(), before.islands.end(), s) == before.islands.end()) {
             run.push_back(s);

@@ -38,14 +38,14 @@ bool IsA(IDataBase* db, UID uid, ClassID base);
 void Relayout(IDataBase* db);
 // Pages shuffle into spreads as a facing-pages host lays them out: after
 // pages were added or removed, the document's spreads hold two pages each
-// (a left and a right one; the first page keeps its side), one each in a
+// (a left and a right one; the first page keeps the side the change left
+// it on), one each in a
 // single-sided document. A spread that held more pages than that before the
 // change (`islands`, taken by ShuffleIslands first) is kept as it is and
 // the pages after it go on alternating sides. The items of a page that
 // changes spread go with it, at the same place on the page.
 struct ShuffleState {
     std::vector<UID> islands;
-    bool firstPageLeft = false;
 };
 ShuffleState BeforeShuffle(IDataBase* db);
 void ShufflePages(IDataBase* db, const ShuffleState& before);

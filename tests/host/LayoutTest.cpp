@@ -322,12 +322,21 @@ TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, frame)), LayerUID(db, "Text"));
     const PMRect r = Bounds(db, frame), p = Bounds(db, page2);
     ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}, onPage);
-    // Deleting the first page keeps the first page a right page: the frame's
-    // page moves back, and the emptied last spread goes.
-    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 0))), kSuccess);
+    // Deleting the page inserted before it moves the frame's page back to
+    // the right of the second spread, and the emptied last spread goes.
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 1))), kSuccess);
     EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
     EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, frame)), page2);
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, frame)), SpreadRef(db, 1).GetUID());
     EXPECT_EQ(Sides(db), "RLRL");
+    {
+        const PMRect r = Bounds(db, frame), p = Bounds(db, page2);
+        ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}, onPage);
+    }
+    // Deleting the first page leaves the next one first, on its side.
+    IDataBase* twice = DocumentBuilder().FacingPages(true).Spreads({1, 2, 2}).Build();
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(twice, 0))), kSuccess);
+    EXPECT_EQ(SpreadShape(twice), (Shape{{0, 1}, {2, 3}}));
     // One undo step brings the pages and the frame back where they were.
     ASSERT_TRUE(CmdUtils::Undo(db));
     EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3, 4}}));
