@@ -114,7 +114,7 @@ std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID) {
 // Regroups the pages of consecutive spreads, the first page on the given
 // side; spreads are reused in order, made when more are needed and deleted
 // when fewer are. Answers whether anything changed.
-bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft, bool facing) {
+bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft) {
     std::vector<UID> pages;
     for (UID s : spreads) {
         auto spread = Get<ISpread>(db, s);
@@ -127,13 +127,13 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
         int binding = 0;
     };
     std::vector<Group> groups;
-    const std::size_t room = facing ? 2 : 1;
+    const std::size_t room = 2;
     std::size_t next = 0;
-    if (facing && !firstLeft && !pages.empty()) groups.push_back({{pages[next++]}, 0});
+    if (!firstLeft) groups.push_back({{pages[next++]}, 0});
     for (; next < pages.size(); next += room)
         groups.push_back({std::vector<UID>(pages.begin() + static_cast<std::ptrdiff_t>(next),
                                            pages.begin() + static_cast<std::ptrdiff_t>(std::min(next + room, pages.size()))),
-                          facing ? 1 : 0});
+                          1});
     bool same = groups.size() == spreads.size();
     for (std::size_t k = 0; same && k < groups.size(); ++k) {
         auto spread = Get<ISpread>(db, spreads[k]);
@@ -217,16 +217,17 @@ ShuffleState BeforeShuffle(IDataBase* db) {
     ShuffleState state;
     auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
     if (!list) return state;
-    const int room = Setup(db).facingPages ? 2 : 1;
     for (UID s : list->GetUIDs())
-        if (auto spread = Get<ISpread>(db, s); spread && spread->GetNumPages() > room) state.islands.push_back(s);
+        if (auto spread = Get<ISpread>(db, s); spread && spread->GetNumPages() > 2) state.islands.push_back(s);
     return state;
 }
 
 void ShufflePages(IDataBase* db, const ShuffleState& before) {
     auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
     if (!list) return;
-    const bool facing = Setup(db).facingPages;
+    // Single-sided documents keep the spreads the commands gave them (the
+    // placement of such documents reads a new page on the same spread).
+    if (!Setup(db).facingPages) return;
     // The first page keeps the side it has after the change.
     bool left = false, changed = false;
     auto pages = Get<IPageList>(db, db->GetRootUID());
@@ -238,13 +239,13 @@ void ShufflePages(IDataBase* db, const ShuffleState& before) {
             run.push_back(s);
             continue;
         }
-        if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left, facing);
+        if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left);
         run.clear();
         // The page after an island takes the other side than its last one.
         auto island = Get<ISpread>(db, s);
         left = !(island->GetNumPages() > 0 && island->GetNumPages() <= island->GetBindingLocation());
     }
-    if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left, facing);
+    if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left);
     if (changed) Relayout(db);
 }
 

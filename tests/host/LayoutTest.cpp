@@ -350,10 +350,10 @@ TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     EXPECT_EQ(Sides(left).substr(0, 2), "LR");
     EXPECT_EQ(Sides(left).substr(5), "LRL");
 
-    // A single-sided document: a spread per page.
+    // A single-sided document keeps its pages where the command put them.
     IDataBase* single = DocumentBuilder().FacingPages(false).Spreads({1}).Build();
     ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(single, 0), 2, -1}), kSuccess);
-    EXPECT_EQ(SpreadShape(single), (Shape{{0}, {1}, {2}}));
+    EXPECT_EQ(SpreadShape(single), (Shape{{0, 1, 2}}));
 }
 
 TEST_F(Layout, LayersHoldContentPerSpread) {
