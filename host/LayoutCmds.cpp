@@ -269,6 +269,11 @@ UID neighbourMaster(IDataBase* db, ISpread* spread, int position) {
     return mp ? mp->GetMasterSpreadUID() : kInvalidUID;
 }
 
+bool isDocumentSpread(IDataBase* db, UID spread) {
+    auto list = Get<ISpreadList>(db, db->GetRootUID());
+    return list && list->GetIndex(spread) >= 0;
+}
+
 class NewPageCmd : public HostCommand {
 public:
     using HostCommand::HostCommand;
@@ -290,9 +295,12 @@ public:
         }
         UID master = neighbourMaster(db, spread.get(), position);
         if (auto m = Data<IApplyMasterCmdData>(); m && m->Get().IsValid()) master = m->Get();
+        const bool shuffles = isDocumentSpread(db, spec.spread.GetUID());
+        const model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
         UIDList out(db);
         for (int i = 0; i < spec.count; ++i) out.Append(model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master));
         if (position < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
+        if (shuffles) model::ShufflePages(db, before);
         model::Relayout(db);
         fItemList = out;
         return true;
@@ -345,7 +353,9 @@ public:
             if (pages->GetPageIndex(p) >= 0) ++inDocument;
         }
         if (inDocument >= pages->GetPageCount()) return Fail(kInvalidArgument, "a document keeps at least one page");
+        const model::ShuffleState before = model::BeforeShuffle(db);
         if (!deletePages(db, {unique.begin(), unique.end()})) return Fail(kFailure, "page without spread");
+        if (inDocument > 0) model::ShufflePages(db, before);
         model::RepairSections(db);
         model::Relayout(db);
         return true;

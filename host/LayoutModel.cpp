@@ -4,6 +4,7 @@
 #include "host/Documents.h"
 
 #include <algorithm>
+#include <map>
 
 namespace host::model {
 
@@ -74,6 +75,178 @@ void Relayout(IDataBase* db) {
     if (spreads) layoutSpreads(db, spreads.get(), 0);
     // Master spreads lie on a pasteboard of their own, far above.
     if (masters) layoutSpreads(db, masters.get(), -1.0e6);
+}
+
+namespace {
+
+// The items of a spread's layers by the page they belong to: the page that
+// holds their centre, else the nearest one, so that nothing is left behind
+// when the pages go elsewhere.
+std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID) {
+    std::map<UID, std::vector<UID>> out;
+    auto spread = Get<ISpread>(db, spreadUID);
+    auto h = Get<IHierarchy>(db, spreadUID);
+    if (!spread || !h || spread->GetNumPages() == 0) return out;
+    std::vector<std::pair<UID, PMRect>> pages;
+    for (UID p : spread->GetPages()) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
+    for (UID layer : h->GetChildren()) {
+        auto lh = Get<IHierarchy>(db, layer);
+        if (!lh) continue;
+        for (UID item : lh->GetChildren()) {
+            const PMRect r = Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+            const PMReal x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            UID best;
+            PMReal bestDistance = 0;
+            for (const auto& [page, box] : pages) {
+                const PMReal dx = x < box.left ? box.left - x : x > box.right ? x - box.right : 0;
+                const PMReal dy = y < box.top ? box.top - y : y > box.bottom ? y - box.bottom : 0;
+                if (!best.IsValid() || dx + dy < bestDistance) {
+                    best = page;
+                    bestDistance = dx + dy;
+                }
+            }
+            out[best].push_back(item);
+        }
+    }
+    return out;
+}
+
+// Regroups the pages of consecutive spreads, the first page on the given
+// side; spreads are reused in order, made when more are needed and deleted
+// when fewer are. Answers whether anything changed.
+bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft) {
+    std::vector<UID> pages;
+    for (UID s : spreads) {
+        auto spread = Get<ISpread>(db, s);
+        if (!spread) return false;
+        pages.insert(pages.end(), spread->GetPages().begin(), spread->GetPages().end());
+    }
+    if (pages.empty()) return false;
+    struct Group {
+        std::vector<UID> pages;
+        int binding = 0;
+    };
+    std::vector<Group> groups;
+    const std::size_t room = 2;
+    std::size_t next = 0;
+    if (!firstLeft) groups.push_back({{pages[next++]}, 0});
+    for (; next < pages.size(); next += room)
+        groups.push_back({std::vector<UID>(pages.begin() + static_cast<std::ptrdiff_t>(next),
+                                           pages.begin() + static_cast<std::ptrdiff_t>(std::min(next + room, pages.size()))),
+                          1});
+    bool same = groups.size() == spreads.size();
+    for (std::size_t k = 0; same && k < groups.size(); ++k) {
+        auto spread = Get<ISpread>(db, spreads[k]);
+        same = spread->GetPages() == groups[k].pages && spread->GetBindingLocation() == groups[k].binding;
+    }
+    if (same) return false;
+
+    // The pages that change spread or place in it, with their items, before
+    // anything moves.
+    struct Place {
+        UID spread;
+        int index = 0;
+        int binding = 0;
+    };
+    std::map<UID, Place> oldPlace;
+    for (UID s : spreads) {
+        auto spread = Get<ISpread>(db, s);
+        for (int i = 0; i < spread->GetNumPages(); ++i) oldPlace[spread->GetNthPageUID(i)] = {s, i, spread->GetBindingLocation()};
+    }
+    struct Moving {
+        UID page;
+        std::size_t group;
+        PMMatrix before;
+        std::vector<std::pair<UID, PMMatrix>> items;
+    };
+    std::vector<Moving> moving;
+    std::map<UID, std::map<UID, std::vector<UID>>> byPage;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        for (std::size_t i = 0; i < groups[k].pages.size(); ++i) {
+            const UID p = groups[k].pages[i];
+            const Place& was = oldPlace[p];
+            const UID from = was.spread;
+            if (k < spreads.size() && spreads[k] == from && was.index == static_cast<int>(i) &&
+                was.binding == groups[k].binding)
+                continue;
+            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from);
+            Moving m{p, k, Geometry::InnerToPasteboardMatrix(UIDRef(db, p)), {}};
+            for (UID item : byPage[from][p]) m.items.emplace_back(item, Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
+            moving.push_back(std::move(m));
+        }
+    }
+    std::vector<UID> targets(spreads.begin(), spreads.begin() + static_cast<std::ptrdiff_t>(std::min(spreads.size(), groups.size())));
+    int position = list->GetIndex(spreads.back()) + 1;
+    while (targets.size() < groups.size()) {
+        const UID s = db->NewObject(kSpreadBoss);
+        list->Insert(s, position++);
+        AddSpreadLayers(db, s);
+        targets.push_back(s);
+    }
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        auto spread = Get<ISpread>(db, targets[k]);
+        spread->SetPages(groups[k].pages);
+        spread->SetBindingLocation(groups[k].binding);
+        for (UID p : groups[k].pages) Get<IHierarchy>(db, p)->SetParent(targets[k]);
+    }
+    for (std::size_t k = groups.size(); k < spreads.size(); ++k) Get<ISpread>(db, spreads[k])->SetPages({});
+    Relayout(db);
+    for (const Moving& m : moving) {
+        const PMMatrix moved = m.before.Inverse().Then(Geometry::InnerToPasteboardMatrix(UIDRef(db, m.page)));
+        auto to = Get<ISpread>(db, targets[m.group]);
+        for (const auto& [item, matrix] : m.items) {
+            const UID layer = to->GetSpreadLayerUID(LayoutUtils::GetDocLayerOf(UIDRef(db, item)));
+            if (!layer.IsValid()) continue;
+            if (LayoutUtils::GetSpreadOf(UIDRef(db, item)) != targets[m.group]) {
+                Detach(db, item);
+                Attach(db, item, layer);
+            }
+            KeepOnPasteboard(db, item, matrix.Then(moved));
+        }
+    }
+    for (std::size_t k = groups.size(); k < spreads.size(); ++k) {
+        list->Remove(spreads[k]);
+        DeleteTree(db, spreads[k]);
+    }
+    return true;
+}
+
+}  // namespace
+
+ShuffleState BeforeShuffle(IDataBase* db) {
+    ShuffleState state;
+    auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
+    if (!list) return state;
+    for (UID s : list->GetUIDs())
+        if (auto spread = Get<ISpread>(db, s); spread && spread->GetNumPages() > 2) state.islands.push_back(s);
+    return state;
+}
+
+void ShufflePages(IDataBase* db, const ShuffleState& before) {
+    auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
+    if (!list) return;
+    // Single-sided documents keep the spreads the commands gave them (the
+    // placement of such documents reads a new page on the same spread).
+    if (!Setup(db).facingPages) return;
+    // The first page keeps the side it has after the change.
+    bool left = false, changed = false;
+    auto pages = Get<IPageList>(db, db->GetRootUID());
+    if (pages && pages->GetPageCount() > 0)
+        left = LayoutUtils::GetPageKind(UIDRef(db, pages->GetNthPageUID(0))) == kLeftPage;
+    std::vector<UID> run;
+    for (UID s : std::vector<UID>(list->GetUIDs())) {
+        if (std::find(before.islands.begin(), before.islands.end(), s) == before.islands.end()) {
+            run.push_back(s);
+            continue;
+        }
+        if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left);
+        run.clear();
+        // The page after an island takes the other side than its last one.
+        auto island = Get<ISpread>(db, s);
+        left = !(island->GetNumPages() > 0 && island->GetNumPages() <= island->GetBindingLocation());
+    }
+    if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left);
+    if (changed) Relayout(db);
 }
 
 void AddSpreadLayers(IDataBase* db, UID spread) {

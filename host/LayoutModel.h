@@ -36,6 +36,19 @@ bool IsA(IDataBase* db, UID uid, ClassID base);
 // Recomputes where pages sit in their spreads and spreads on the
 // pasteboard, after pages or spreads changed.
 void Relayout(IDataBase* db);
+// Pages shuffle into spreads as a facing-pages host lays them out: after
+// pages were added or removed, the spreads of a facing document hold two
+// pages each (a left and a right one; the first page keeps the side the
+// change left it on); single-sided documents are left as they are. A spread
+// that held more pages than that before the
+// change (`islands`, taken by ShuffleIslands first) is kept as it is and
+// the pages after it go on alternating sides. The items of a page that
+// changes spread go with it, at the same place on the page.
+struct ShuffleState {
+    std::vector<UID> islands;
+};
+ShuffleState BeforeShuffle(IDataBase* db);
+void ShufflePages(IDataBase* db, const ShuffleState& before);
 // Makes the spread layers of a new spread, one per document layer.
 void AddSpreadLayers(IDataBase* db, UID spread);
 UID NewPage(IDataBase* db, UID spread, int position, PMReal width, PMReal height, UID master);

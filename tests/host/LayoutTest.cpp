@@ -227,12 +227,13 @@ TEST_F(Layout, GroupsMultiStateObjectsAndButtons) {
 TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
     auto pages = Pages(db);
-    // Two pages after the last page of the two-page spread.
+    // Two pages after the last page of the two-page spread shuffle onto a
+    // spread of their own.
     UIDList added;
     ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 1), 2, 2}, &added), kSuccess);
-    InterfacePtr<ISpread> s1(SpreadRef(db, 1), kSpreadIID);
-    EXPECT_EQ(s1->GetPageIndex(added[0]), 2);
-    EXPECT_EQ(s1->GetPageIndex(added[1]), 3);
+    InterfacePtr<ISpread> s2(SpreadRef(db, 2), kSpreadIID);
+    EXPECT_EQ(s2->GetPageIndex(added[0]), 0);
+    EXPECT_EQ(s2->GetPageIndex(added[1]), 1);
     InterfacePtr<IMasterPage> m(added.GetRef(0), kMasterPageIID);
     EXPECT_TRUE(m->GetMasterSpreadUID().IsValid());  // from the neighbouring page
 
@@ -275,6 +276,84 @@ TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     // The first section follows the new first page.
     InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
     EXPECT_EQ(sections->GetNthSection(0).startPage, pages->GetNthPageUID(0));
+}
+
+// The pages of each spread, by page index, and the side of every page.
+std::vector<std::vector<int>> SpreadShape(IDataBase* db) {
+    std::vector<std::vector<int>> shape;
+    InterfacePtr<ISpreadList> spreads(LayoutUtils::GetDocument(db), kSpreadListIID);
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db), kPageListIID);
+    for (int s = 0; s < spreads->GetCount(); ++s) {
+        InterfacePtr<ISpread> spread(SpreadRef(db, s), kSpreadIID);
+        shape.emplace_back();
+        for (UID page : spread->GetPages()) shape.back().push_back(pages->GetPageIndex(page));
+    }
+    return shape;
+}
+std::string Sides(IDataBase* db) {
+    std::string sides;
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db), kPageListIID);
+    for (int i = 0; i < pages->GetPageCount(); ++i)
+        sides += "LUR"[LayoutUtils::GetPageKind(PageRef(db, i))];
+    return sides;
+}
+
+TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
+    using Shape = std::vector<std::vector<int>>;
+    // A facing document that opens on a right page: added pages pair up as
+    // left and right pages, however they were added.
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1}).Layer("Text").Build();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 0), 1, -1}), kSuccess);
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
+    EXPECT_EQ(Sides(db), "RLRL");
+    // A frame on page 2 (right, on the "Text" layer) goes with its page when
+    // a page inserted before it pushes the page onto the next spread.
+    const UID frame = AddFrame(db, 2, {10, 20, 110, 80}, "Text");
+    const UID page2 = PageRef(db, 2).GetUID();
+    const PMRect onPage = [&] {
+        PMRect r = Bounds(db, frame), p = Bounds(db, page2);
+        return PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top};
+    }();
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 0), 1, 1}), kSuccess);
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3, 4}}));
+    EXPECT_EQ(Sides(db), "RLRLR");
+    EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, frame)), page2);
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, frame)), SpreadRef(db, 2).GetUID());
+    EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, frame)), LayerUID(db, "Text"));
+    const PMRect r = Bounds(db, frame), p = Bounds(db, page2);
+    ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}, onPage);
+    // Deleting the page inserted before it moves the frame's page back to
+    // the right of the second spread, and the emptied last spread goes.
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 1))), kSuccess);
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
+    EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, frame)), page2);
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, frame)), SpreadRef(db, 1).GetUID());
+    EXPECT_EQ(Sides(db), "RLRL");
+    {
+        const PMRect r = Bounds(db, frame), p = Bounds(db, page2);
+        ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}, onPage);
+    }
+    // Deleting the first page leaves the next one first, on its side.
+    IDataBase* twice = DocumentBuilder().FacingPages(true).Spreads({1, 2, 2}).Build();
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(twice, 0))), kSuccess);
+    EXPECT_EQ(SpreadShape(twice), (Shape{{0, 1}, {2, 3}}));
+    // One undo step brings the pages and the frame back where they were.
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3, 4}}));
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, frame)), SpreadRef(db, 2).GetUID());
+
+    // A document that opens on a left page keeps doing so; a spread of three
+    // pages stays as it is and the pages after it go on alternating.
+    IDataBase* left = DocumentBuilder().FacingPages(true).Spreads({2, 3, 2}).Build();
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(left, 2), 1, -1}), kSuccess);
+    EXPECT_EQ(SpreadShape(left), (Shape{{0, 1}, {2, 3, 4}, {5, 6}, {7}}));
+    EXPECT_EQ(Sides(left).substr(0, 2), "LR");
+    EXPECT_EQ(Sides(left).substr(5), "LRL");
+
+    // A single-sided document keeps its pages where the command put them.
+    IDataBase* single = DocumentBuilder().FacingPages(false).Spreads({1}).Build();
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(single, 0), 2, -1}), kSuccess);
+    EXPECT_EQ(SpreadShape(single), (Shape{{0, 1, 2}}));
 }
 
 TEST_F(Layout, LayersHoldContentPerSpread) {

@@ -46,8 +46,9 @@ TEST_F(ScriptEngine, HostObjectsCollectionsAndWith) {
         var d = app.documents.add();
         d.pages.add(); d.pages.add();
         var frame = d.pages[1].textFrames.add();
-        var small = d.pages.item(1).textFrames.add({bounds: [700, 100, 800, 200]});
-        small.bounds = [700, 100, 900, 300];
+        // Page 1 is the left page of the second spread, below the first.
+        var small = d.pages.item(1).textFrames.add({bounds: [-500, 1000, -400, 1100]});
+        small.bounds = [-500, 1000, -300, 1200];
         var r = [d.pages.count(), d.pages.length, app.documents.count(), d.pages[1].textFrames.count(),
                  d.pages[1].pageItems.count(), String(frame), small.bounds.join(','), frame.id > 0];
         with (d) {
@@ -63,7 +64,7 @@ TEST_F(ScriptEngine, HostObjectsCollectionsAndWith) {
         r.join(';');
     )");
     EXPECT_EQ(out,
-              "3;3;1;2;2;[object TextFrame];700,100,900,300;true;7-9;2;1;"
+              "3;3;1;2;2;[object TextFrame];-500,1000,-300,1200;true;7-9;2;1;"
               "The index is out of range;The object no longer exists");
     ASSERT_EQ(Session::Get()->GetDocuments().size(), 1u);
     InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(Session::Get()->GetDocuments()[0]), IPageList::kDefaultIID);

@@ -203,7 +203,9 @@ TEST_F(DocumentHelper, NextColumnDataAddsOnePageAtTheEnd) {
               (std::vector<std::int32_t>{dtpTOVALogicEvent::kBeforeAddPage, dtpTOVALogicEvent::kAfterAddPage}));
     host::InterfacePtr<host::IMasterPage> added(host::PageRef(db, 5));
     EXPECT_EQ(added->GetMasterSpreadUID(), master);
-    EXPECT_EQ(host::SpreadRef(db, 2), UIDRef(db, host::InterfacePtr<host::IHierarchy>(host::PageRef(db, 5))->GetSpreadUID()));
+    // Added to the last spread, which is full: the host shuffles it onto a
+    // spread of its own.
+    EXPECT_EQ(host::SpreadRef(db, 3), UIDRef(db, host::InterfacePtr<host::IHierarchy>(host::PageRef(db, 5))->GetSpreadUID()));
 
     // Two or more beyond the end: nothing is added.
     dtpPagePlaceData beyond;
@@ -325,13 +327,16 @@ TEST_F(DocumentHelper, InsertedPagesFollowTheGivenPageWithItsMaster) {
     }
     EXPECT_EQ(events.fKinds, (std::vector<std::int32_t>{dtpTOVALogicEvent::kBeforeInsertPages,
                                                          dtpTOVALogicEvent::kAfterInsertPages}));
-    host::InterfacePtr<host::ISpread> spread(host::SpreadRef(db, 1));
-    ASSERT_EQ(spread->GetNumPages(), 4);
-    for (int position : {2, 3}) {
-        host::InterfacePtr<host::IMasterPage> page(db, spread->GetNthPageUID(position));
-        EXPECT_EQ(page->GetMasterSpreadUID(), master) << position;
+    // Asked for at positions 2 and 3 of the second spread, the pages follow
+    // page 2 in the document; the host shuffles them into spreads of two.
+    EXPECT_EQ(pageCount(), 7);
+    for (int index : {3, 4}) {
+        host::InterfacePtr<host::IMasterPage> page(host::PageRef(db, index));
+        EXPECT_EQ(page->GetMasterSpreadUID(), master) << index;
     }
     EXPECT_EQ(host::PageRef(db, 5).GetUID(), before);
+    host::InterfacePtr<host::ISpread> spread(host::SpreadRef(db, 1));
+    EXPECT_EQ(spread->GetNumPages(), 2);
     // One undo step takes both pages back.
     ASSERT_TRUE(host::CmdUtils::Undo(db));
     EXPECT_EQ(pageCount(), 5);

@@ -45,9 +45,9 @@ std::map<int, Asked> mountRequests(const std::string& log) {
 }
 
 // One mount information of the generated section's module, at a position.
-std::string moduleInfo(int position) {
-    return R"({"mountOption": 1, "mountPosition": )" + std::to_string(position) +
-           R"(, "mountGap": 2.0, "overrideGapCalcMethod": 0, "overrideGap": 0.0, "columnHandlingModel": 0,
+std::string moduleInfo(int position, const std::string& gap = "2.0") {
+    return R"({"mountOption": 1, "mountPosition": )" + std::to_string(position) + R"(, "mountGap": )" + gap +
+           R"(, "overrideGapCalcMethod": 0, "overrideGap": 0.0, "columnHandlingModel": 0,
                "minFirstSplitSize": 0.0, "minLastSplitSize": 0.0, "objectRules": [], "scriptEventHandler": [],
                "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]})";
 }
@@ -130,6 +130,46 @@ TEST_F(AutoPageMount, FixedPositionsMoveThePlacePointOrStopTheRun) {
         // The part is named for its first page.
         ASSERT_FALSE(parts().empty());
         EXPECT_EQ(parts().begin()->first, c.position >= 6 ? c.next.page : c.firstPage);
+    }
+}
+
+TEST_F(AutoPageMount, ASplitItemIsAskedForOnceMoreAndStartsTheNextColumnOrPage) {
+    // Two modules for one item in the last place of a column (item 10) or of
+    // a page (item 32); the first one's gap (10 mm) leaves no room below it,
+    // so the second would run on into the next column or page: the item is
+    // rolled back and asked for again from there.
+    struct Case {
+        const char* what;
+        int product;
+        int items;
+        Asked retry;  // the item's last request
+        Asked next;   // the request of the item after it
+    };
+    const std::string twoModules = moduleInfo(0, "10.0") + ", " + moduleInfo(0);
+    const Case cases[] = {
+        // The column retry keeps the page's count (ten items and the first,
+        // rolled back, module before it).
+        {"a column split", 10, 12, {3, 10, 1, 0}, {3, 13, 1, 2}},
+        {"a page split", 32, 34, {4, 0, 0, 0}, {4, 2, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(documentFolder());
+        std::filesystem::create_directories(documentFolder());
+        ASSERT_TRUE(sServer->reset());
+        ASSERT_TRUE(mountRules(productRule(c.product, twoModules)));
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(c.items)), false, nullptr, 0);
+        handler.perform();
+        EXPECT_EQ(handler.params().mounts.front().mountNth, c.items);
+        EXPECT_EQ(count("obj:getMountSettings"), c.items + 1);
+        const std::map<int, Asked> asked = mountRequests(sServer->requestLog());
+        ASSERT_TRUE(asked.count(c.product + 1));
+        const auto text = [](const Asked& a) {
+            return std::to_string(a.page) + " " + std::to_string(a.onPage) + " " + std::to_string(a.column) + " " +
+                   std::to_string(a.inColumn);
+        };
+        EXPECT_EQ(asked.at(c.product), c.retry) << text(asked.at(c.product));
+        EXPECT_EQ(asked.at(c.product + 1), c.next) << text(asked.at(c.product + 1));
     }
 }
 

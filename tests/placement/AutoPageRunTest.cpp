@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemHelper.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpPageItemIterator.h"
+
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include <unistd.h>
 
@@ -33,6 +39,10 @@ protected:
         if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Writeback") !=
             std::string::npos)
             fDynamicConfig = config("dtpAutopage:writeback", "1");
+        // Without a window the run closes its destination at the end.
+        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("ThePartGoes") !=
+            std::string::npos)
+            fLogRules = rule("dtpAutopage:noDocWindow", "debug");
         AutoPageTest::SetUp();
     }
 };
@@ -66,6 +76,27 @@ TEST_F(AutoPageRun, WritebackKeepsTheDocumentOfCeilNOverKPagesAndWritesNothing) 
         EXPECT_EQ(files.back().rfind("AutoPageTemp-" + std::to_string(getpid()) + "-", 0), 0u) << files.back();
         UIDRefDocument saved(documentFolder() + "/" + files.front());
         EXPECT_EQ(saved.pages(), c.pages);
+        // Read back, every frame of a module still names the item that made
+        // it, so a later re-pagination can find what to remove.
+        std::map<int, int> framesOfItem;
+        dtpDocumentHelper* helper = saved.document() ? saved.document()->getDocumentHelper() : nullptr;
+        ASSERT_NE(helper, nullptr);
+        const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+        for (int page = 0; page < helper->getNumPages(); ++page) {
+            auto items = helper->createPageItemIteratorForNthPage(options, page);
+            while (items && items->next()) {
+                const auto item = items->getPageItem();
+                const dtpPlacedPosition key = item && item->getPageItemHelper()
+                                                  ? item->getPageItemHelper()->getPlaceDataHolder()
+                                                  : dtpPlacedPosition();
+                if (key.fSectionID == L"SEC-SERIES")
+                    ++framesOfItem[static_cast<int>(key.fSectionIndex)];
+            }
+        }
+        // (The module's group carries the key; its frames are not iterated.)
+        EXPECT_EQ(framesOfItem.size(), static_cast<std::size_t>(c.items));
+        for (const auto& [item, frames] : framesOfItem)
+            EXPECT_EQ(frames, 1) << item;
         EXPECT_EQ(count("obj:getMountSettings") >= c.items, true);
     }
 }
@@ -91,8 +122,10 @@ TEST_F(AutoPageRun, ThePartGoesToItsSectionAndAFailedWriteKeepsItsFile) {
         EXPECT_EQ(saved.target, L"DS-SERIES");
         EXPECT_TRUE(saved.adopt);
         EXPECT_EQ(saved.pages, 1);
-        if (!accepted)
-            EXPECT_TRUE(std::filesystem::exists(documentFolder() + "/3-Section series.indd"));
+        // A part the server took leaves no local file behind: the run closes
+        // the destination (no window shows it) and deletes its file.
+        EXPECT_EQ(std::filesystem::exists(documentFolder() + "/3-Section series.indd"), !accepted);
+        EXPECT_EQ(occurrences(outLog(), "Document not closed"), 0);
         EXPECT_EQ(occurrences(outLog(), "Writing 3-Section series.indd to the server failed; the file stays"),
                   accepted ? 0 : 1);
     }
@@ -121,6 +154,68 @@ TEST_F(AutoPageRun, AMountTheServerRefusesFailsTheItemAndTheReplyDoesNotPassIt) 
                               "column=\"0\"", "nthInColumn=\"1\"", "nthInSection=\"1\"", "processInternalID=\"run-1\"",
                               "previousRequestErrorMessages=\"&lt;autopage2>&lt;/autopage2>\""})
         EXPECT_NE(request.find(field), std::string::npos) << field << "\n" << request;
+}
+
+// A run of two items, then eleven blank pages: a destination of 12 pages cut
+// at page indexes 4 and 12, re-paginating an existing document.
+// Answers the publication object the destination named before the save.
+std::wstring twoParts(dtpAutoPlaceHandler2& handler) {
+    std::int32_t justify = 0;
+    handler.performMounts(justify);
+    dtpDocumentHelper* helper = handler.fTargetDoc ? handler.fTargetDoc->getDocumentHelper() : nullptr;
+    EXPECT_NE(helper, nullptr);
+    if (!helper || !helper->insertPages(11, 0) || helper->getNumPages() != 12) {
+        ADD_FAILURE() << "no destination of 12 pages";
+        return L"";
+    }
+    const std::wstring publication = handler.fTargetDoc->getTOVADocData().fParentObject.fObjectID;
+    handler.fPageSections.assign(12, handler.fCurrentSectionData);
+    handler.fEndPages = {4, 12};
+    handler.fPageIndex = 11;
+    handler.fParams.actualDocID = L"DOC-ACTUAL";
+    handler.handleSaveDocToDB();
+    return publication;
+}
+
+TEST_F(AutoPageRun, TwoPartsTheFirstIntoTheActualDocumentTheSecondToItsSection) {
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(2)), false, nullptr, 0);
+    const std::wstring publication = twoParts(handler);
+    EXPECT_FALSE(publication.empty());
+    ASSERT_EQ(fSave.fCalls.size(), 2u);
+    // Pages 3 to 6 keep the actual document's own data; pages 7 to 14 are a
+    // new document of the section.
+    EXPECT_EQ(fSave.fCalls[0].documentName, L"3-Section series.indd");
+    EXPECT_EQ(fSave.fCalls[0].pages, 4);
+    EXPECT_FALSE(fSave.fCalls[0].adopt);
+    EXPECT_EQ(fSave.fCalls[0].target, publication);
+    EXPECT_EQ(fSave.fCalls[1].documentName, L"7-Section series.indd");
+    EXPECT_EQ(fSave.fCalls[1].pages, 8);
+    EXPECT_TRUE(fSave.fCalls[1].adopt);
+    EXPECT_EQ(fSave.fCalls[1].target, L"DS-SERIES");
+    for (const Saved& saved : fSave.fCalls)
+        EXPECT_EQ(saved.choice, 3);
+    // The destination keeps the last part, numbered on; the last end page stays.
+    dtpDocumentHelper* helper = handler.fTargetDoc->getDocumentHelper();
+    EXPECT_EQ(helper->getNumPages(), 8);
+    EXPECT_EQ(helper->getPageNumber(0), 7);
+    EXPECT_EQ(handler.fEndPages, std::vector<std::int64_t>{8});
+    EXPECT_EQ(handler.fPageIndex, 7);
+    EXPECT_EQ(handler.fPageSections.size(), 8u);
+    // The copy written into the actual document left no file; the
+    // destination, written too, is closed by the run.
+    host::CmdUtils::ProcessScheduledCmds(0);
+    EXPECT_FALSE(std::filesystem::exists(documentFolder() + "/3-Section series.indd"));
+}
+
+TEST_F(AutoPageRun, TwoPartsUnderWritebackKeepTheirFilesAndWriteNothing) {
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(2)), false, nullptr, 0);
+    twoParts(handler);
+    EXPECT_TRUE(fSave.fCalls.empty());
+    host::CmdUtils::ProcessScheduledCmds(0);
+    EXPECT_TRUE(std::filesystem::exists(documentFolder() + "/3-Section series.indd"));
+    EXPECT_TRUE(std::filesystem::exists(documentFolder() + "/7-Section series.indd"));
+    EXPECT_EQ(handler.fTargetDoc->getDocumentHelper()->getNumPages(), 8);
+    EXPECT_EQ(occurrences(outLog(), "suppressed write of "), 2);
 }
 
 }  // namespace
