@@ -66,7 +66,7 @@ private:
         return fOptions.fGroups;
     }
 
-    const dtpPageItemIteratorOptions& fOptions;
+    dtpPageItemIteratorOptions fOptions;  // a copy: callers may hand a temporary
     host::IDataBase* fDataBase;
     std::vector<host::UID> fItems;
     std::int32_t fPageIndex;
