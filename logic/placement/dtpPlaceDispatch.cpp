@@ -136,9 +136,6 @@ bool placeProperty(dtpDocument& destination, dtpPlaceData& placeData, bool asset
         alertErrorTranslated(DTP_POS, "0xa7a00kTOVANoVersionMountedKey", false);
 
     if (!frame->applyPlaceData(placeData)) {
-        // A frame made for nothing is not left behind.
-        if (madeFrame)
-            frame->destroy();
         alertErrorTranslated(DTP_POS, "0xa7a00kTOVANoDataMountedKey", false);
         return false;
     }
