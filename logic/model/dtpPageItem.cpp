@@ -131,7 +131,10 @@ void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
             logMessage(DTP_POS, kLogError, "Layer %ls isn't mapped but mounted?, %d", layerName.c_str(),
                        static_cast<int>(layers.size()));
             data.fMountVersion = placeData.fVersion.fVersionID;
-            data.fMountContextID = placeData.fContextID;
+            // The version's own context when the place data sets none: an
+            // empty one leaves the item unreadable (an asset dropped onto a
+            // layer the version does not map placed nothing).
+            data.fMountContextID = placeData.fContextID.isEmpty() ? placeData.fVersion.fContextID : placeData.fContextID;
             data.fWorkspaceID = overridden ? placeData.fWorkspaceID : placeData.fVersion.fWorkspaceID;
             data.fVersions = std::set<std::wstring>(placeData.fVersionIDs.begin(), placeData.fVersionIDs.end());
         }

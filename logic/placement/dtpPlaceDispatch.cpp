@@ -99,11 +99,16 @@ bool placeProperty(dtpDocument& destination, dtpPlaceData& placeData, bool asset
     std::unique_ptr<dtpPageItem> frame = findPageItemAtLocation(destination, placeData.fPlaceX, placeData.fPlaceY,
                                                                 propertyFrameOptions(asset), layerName);
     bool madeFrame = false;
+    // A refused placement says why: a drop would otherwise place nothing silently.
     if (!frame) {
-        if (!destination.canCreateOnLayer(placeData.fLayer, true))
+        if (!destination.canCreateOnLayer(placeData.fLayer, true)) {
+            alertErrorTranslated(DTP_POS, "0xa7a00kTOVALayerIsLocked", false);
             return false;
-        if (!createFrameForProperty(placeData, destination, asset, frame))
+        }
+        if (!createFrameForProperty(placeData, destination, asset, frame)) {
+            alertErrorTranslated(DTP_POS, "0xa7a00kTOVANoDataMountedKey", false);
             return false;
+        }
         madeFrame = true;
     }
 
@@ -130,8 +135,10 @@ bool placeProperty(dtpDocument& destination, dtpPlaceData& placeData, bool asset
     if (placeData.fVersion.fVersionID.empty() && mappingRead)
         alertErrorTranslated(DTP_POS, "0xa7a00kTOVANoVersionMountedKey", false);
 
-    if (!frame->applyPlaceData(placeData))
+    if (!frame->applyPlaceData(placeData)) {
+        alertErrorTranslated(DTP_POS, "0xa7a00kTOVANoDataMountedKey", false);
         return false;
+    }
 
     if (mappingRead) {
         if (dtpDocumentHelper* helper = destination.getDocumentHelper()) {

@@ -165,6 +165,13 @@ public:
     static dtpObjectRetrievalInterface& instance() {
         struct Neutral : dtpObjectRetrievalInterface {
             bool lastReadFailed() const override { return true; }
+            // An empty detail reads "OK": without a server it must not.
+            dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& request, std::int32_t) override {
+                dtpObjectDetail failed;
+                failed.fStatus = L"No server";
+                failed.fObjectRef = request.fObject;
+                return failed;
+            }
         };
         static Neutral neutral;
         dtpObjectRetrievalInterface* service = installed();

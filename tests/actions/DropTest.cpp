@@ -186,4 +186,17 @@ TEST_F(Drop, NothingIsRecordedWithRecordingOff)
     EXPECT_FALSE(fs::exists(comms() + "00001_Action.dat"));
 }
 
+// Without a retrieval service the object detail a drop reads is a failure,
+// never an "OK" detail of nothing.
+TEST(DropWithoutServer, TheObjectDetailReadsAsFailed)
+{
+    const dtpTOVAObjectRef object(L"M1", L"Product");
+    const dtpObjectDetail detail =
+        dtpObjectRetrievalInterface::instance().getSingleObjectDetail(dtpObjectDetailRequest(dtpVersionDetail(), object), 1);
+    EXPECT_FALSE(dtpDBInterface::isStatusOK(detail));
+    EXPECT_FALSE(detail.fStatus.empty());
+    EXPECT_EQ(detail.fObjectRef, object);
+    EXPECT_FALSE(detail.fIsModule);
+}
+
 }  // namespace

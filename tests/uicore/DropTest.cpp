@@ -3,6 +3,8 @@
 // command, and what is refused or abandoned.
 #include "tests/uicore/UICoreTestKit.h"
 
+#include "tests/support/ui/DragSourcePanel.h"
+
 #include "host/Commands.h"
 #include "host/Documents.h"
 #include "host/Environment.h"
@@ -31,51 +33,7 @@ namespace {
 using host::InterfacePtr;
 using host::UID;
 
-constexpr host::PMFlavor kTOVA = host::FlavorOf("TOVA");
-constexpr uint32_t kSourcePanel = 0xb5520;
-constexpr uint32_t kSourceWidget = 0xb5521;
-constexpr uint32_t kOtherSourceWidget = 0xb5522;
-
-// What the drag carries, and the flavour the source promises.
-dtpPlaceData gDragged;
-
-class DragSource : public host::CDragDropSource {
-public:
-    explicit DragSource(host::Boss* boss, host::PMFlavor flavor = kTOVA) : CDragDropSource(boss), fFlavor(flavor) {}
-    bool DoAddDragContent(host::IDragDropController* controller) override
-    {
-        InterfacePtr<host::IDataExchangeHandler> handler(controller->QueryHandler(kTOVA));
-        InterfacePtr<IinTOVAPlaceData> data(handler);
-        if (!data)
-            return false;
-        data->getPlaceData() = gDragged;
-        handler->SetEmpty(false);
-        controller->SetSourceHandler(handler.get());
-        controller->AddDragItem(1)->PromiseFlavor(fFlavor);
-        return true;
-    }
-
-private:
-    host::PMFlavor fFlavor;
-};
-class OtherFlavorSource : public DragSource {
-public:
-    explicit OtherFlavorSource(host::Boss* boss) : DragSource(boss, host::FlavorOf("TEXT")) {}
-};
-CREATE_PMINTERFACE(DragSource, 0xb5520);
-CREATE_PMINTERFACE(OtherFlavorSource, 0xb5521);
-const host::BossRegistration sSources[] = {
-    {host::ClassID(0xb5520), "kTestDragSourceBoss", host::kGenericPanelWidgetBoss,
-     {{host::kDragDropSourceIID, host::ImplementationID(0xb5520)}}},
-    {host::ClassID(0xb5521), "kTestOtherDragSourceBoss", host::kGenericPanelWidgetBoss,
-     {{host::kDragDropSourceIID, host::ImplementationID(0xb5521)}}},
-};
-const host::ViewResourceRegistration sSourceView(
-    kPlugIn, 9951,
-    {host::kPanelBoss, host::WidgetID(kSourcePanel), {0, 0, 200, 200}, "Source", true, true, 0, {}, {},
-     {{host::ClassID(0xb5520), host::WidgetID(kSourceWidget), {0, 0, 100, 100}},
-      {host::ClassID(0xb5521), host::WidgetID(kOtherSourceWidget), {100, 0, 200, 100}}}});
-const host::PanelRegistration sSourcePanel(host::WidgetID(kSourcePanel), {kPlugIn, 9951}, "Main:Source");
+using dragsource::dragged;
 
 // The drop handler behind the logic plug-in's drop: a frame per drop, and
 // what each drop was given.
@@ -107,26 +65,18 @@ protected:
         UICoreTest::SetUp();
         startSession();
         db = openDocument({1, 2}, "Products");
-        InterfacePtr<host::ILayoutUIUtils> layoutUtils(host::QueryUtils<host::ILayoutUIUtils>());
-        view = InterfacePtr<host::IControlView>(layoutUtils->QueryLayoutView(db));
         // Page 2 (the first of the second spread) in view.
-        InterfacePtr<host::IPageList> pages(host::LayoutUtils::GetDocument(db));
-        const host::PMRect page = host::Geometry::GetBoundsInPasteboard(host::UIDRef(db, pages->GetNthPageUID(1)));
-        InterfacePtr<host::ILayoutControlData> layout(view, host::kLayoutControlDataIID);
-        layout->SetScroll({page.left - 10, page.top - 10});
-        expectedPoint = {page.left - 10 + 20, page.top - 10 + 30};
-        gDragged = dtpPlaceData();
-        gDragged.addObjectPlace(dtpTOVAObjectRef(L"P-1001", L"Product"));
+        dragsource::LayoutTarget target = dragsource::layoutTarget(db);
+        view = target.view;
+        expectedPoint = target.expected;
+        dragged() = dtpPlaceData();
+        dragged().addObjectPlace(dtpTOVAObjectRef(L"P-1001", L"Product"));
         appData().fPlaceForVersions = false;
         dtpTOVADocDataHolder data;
         data.fDocumentVersions = {L"V-2"};
         setDocumentData(db, data);
-        InterfacePtr<host::IPanelMgr> panels(host::GetExecutionContextSession());
-        panels->ShowPanel(host::WidgetID(kSourcePanel));
-        InterfacePtr<host::IControlView> panel(panels->QueryPanelView(host::WidgetID(kSourcePanel)));
-        InterfacePtr<host::IPanelControlData> children(panel, host::kPanelControlDataIID);
-        source = children->FindWidget(host::WidgetID(kSourceWidget));
-        otherSource = children->FindWidget(host::WidgetID(kOtherSourceWidget));
+        source = dragsource::showSource();
+        otherSource = dragsource::showSource(dragsource::kOtherWidget);
     }
     void TearDown() override
     {
@@ -233,11 +183,11 @@ TEST_F(DropOnLayout, AnAttributeOnABoundLayerTakesThatVersion)
         dtpTOVADocDataHolder data;
         data.fDocumentVersions = {L"V-2"};
         setDocumentData(db, data);
-        gDragged = dtpPlaceData();
+        dragged() = dtpPlaceData();
         if (c.attribute)
-            gDragged.addAttribPlace(dtpTOVAObjectRef(L"P-1001", L"Product"), dtpAttribID(L"A-NAME"), 1);
+            dragged().addAttribPlace(dtpTOVAObjectRef(L"P-1001", L"Product"), dtpAttribID(L"A-NAME"), 1);
         else
-            gDragged.addObjectPlace(dtpTOVAObjectRef(L"P-1001", L"Product"));
+            dragged().addObjectPlace(dtpTOVAObjectRef(L"P-1001", L"Product"));
         ASSERT_EQ(drag().dropResult, host::kSuccess) << c.name;
         ASSERT_EQ(seams.fDrops.size(), 1u) << c.name;
         EXPECT_EQ(seams.fDrops[0].versions, std::vector<std::wstring>{c.version}) << c.name;
@@ -254,8 +204,8 @@ TEST_F(DropOnLayout, TwoChosenVariantsAreOnePlacementWithTwoMountTargetsAndNoLay
     placeFromPlan(db, 1, L"PP-V", {L"EN"});
     placeFromPlan(db, 1, L"PP-V", {L"DE"});
     const size_t framesBefore = seams.fFrames.size();
-    gDragged = dtpPlaceData();
-    gDragged.addObjectPlace(dtpTOVAObjectRef(L"A-7", L"Asset"));
+    dragged() = dtpPlaceData();
+    dragged().addObjectPlace(dtpTOVAObjectRef(L"A-7", L"Asset"));
     host::DialogQueue::QueueOK(4800);
     onApply()[4800] = [] {
         for (int32_t market = 0; market < dtpVariantHierarchyModel::getNumChildren(dtpIntPath()); ++market) {
@@ -282,7 +232,7 @@ TEST_F(DropOnLayout, TwoChosenVariantsAreOnePlacementWithTwoMountTargetsAndNoLay
 
 TEST_F(DropOnLayout, AnExportManagerNodeIsPlacedWhenTheScheduledCommandRuns)
 {
-    gDragged.fDeferredPlace = true;
+    dragged().fDeferredPlace = true;
     ASSERT_EQ(drag().dropResult, host::kSuccess);
     EXPECT_TRUE(seams.fDrops.empty());
     EXPECT_EQ(host::CmdUtils::ScheduledCount(), 1);
@@ -293,7 +243,7 @@ TEST_F(DropOnLayout, AnExportManagerNodeIsPlacedWhenTheScheduledCommandRuns)
 
 TEST_F(DropOnLayout, ThePlaceCommandPlacesItsOwnCopyIntoTheDocumentInFrontWhenItRuns)
 {
-    dtpPlaceData placeData = gDragged;
+    dtpPlaceData placeData = dragged();
     placeData.fDeferredPlace = true;
     placeData.setPlacePosition(11, 22);
     ASSERT_EQ(inTOVAUIDrop::place(placeData), host::kSuccess);

@@ -2,6 +2,7 @@
 // through the logic plug-in loaded from its library, against the TOVA test
 // server: at the drop point, for the document's versions, undone in one step.
 #include "tests/support/ui/LiveUISession.h"
+#include "tests/support/ui/DragSourcePanel.h"
 
 #include "host/Builder.h"
 #include "host/Commands.h"
@@ -28,40 +29,6 @@ using namespace host;
 
 namespace {
 
-constexpr PMFlavor kTOVA = FlavorOf("TOVA");
-constexpr uint32_t kSourcePanel = 0xb5530;
-constexpr uint32_t kSourceWidget = 0xb5531;
-
-// What the drag carries.
-dtpPlaceData gDragged;
-
-class LiveDragSource : public CDragDropSource {
-public:
-    explicit LiveDragSource(Boss* boss) : CDragDropSource(boss) {}
-    bool DoAddDragContent(IDragDropController* controller) override
-    {
-        InterfacePtr<IDataExchangeHandler> handler(controller->QueryHandler(kTOVA));
-        InterfacePtr<IinTOVAPlaceData> data(handler);
-        if (!data)
-            return false;
-        data->getPlaceData() = gDragged;
-        handler->SetEmpty(false);
-        controller->SetSourceHandler(handler.get());
-        controller->AddDragItem(1)->PromiseFlavor(kTOVA);
-        return true;
-    }
-};
-CREATE_PMINTERFACE(LiveDragSource, 0xb5530);
-const BossRegistration sSource[] = {
-    {ClassID(0xb5530), "kLiveTestDragSourceBoss", kGenericPanelWidgetBoss,
-     {{kDragDropSourceIID, ImplementationID(0xb5530)}}},
-};
-const ViewResourceRegistration sSourceView(uilivetest::kUIPlugIn, 9953,
-                                           {kPanelBoss, WidgetID(kSourcePanel), {0, 0, 200, 200}, "Live source", true,
-                                            true, 0, {}, {},
-                                            {{ClassID(0xb5530), WidgetID(kSourceWidget), {0, 0, 100, 100}}}});
-const PanelRegistration sSourcePanel(WidgetID(kSourcePanel), {uilivetest::kUIPlugIn, 9953}, "Main:Live source");
-
 class LiveDrop : public uilivetest::LiveUISessionTest {
 protected:
     void SetUp() override
@@ -71,21 +38,13 @@ protected:
         ASSERT_TRUE(login());
         fPlatform.fWorkspace.fPlaceForVersions = false;
         fDb = openDocument({1, 2});
-        InterfacePtr<ILayoutUIUtils> layoutUtils(QueryUtils<ILayoutUIUtils>());
-        fView = InterfacePtr<IControlView>(layoutUtils->QueryLayoutView(fDb));
         // Page 2 (the first of the second spread) in view.
-        InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
-        const PMRect page = Geometry::GetBoundsInPasteboard(UIDRef(fDb, pages->GetNthPageUID(1)));
-        InterfacePtr<ILayoutControlData> layout(fView, kLayoutControlDataIID);
-        layout->SetScroll({page.left - 10, page.top - 10});
-        fExpected = {page.left - 10 + 20, page.top - 10 + 30};
-        gDragged = dtpPlaceData();
-        gDragged.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
-        InterfacePtr<IPanelMgr> panels(GetExecutionContextSession());
-        panels->ShowPanel(WidgetID(kSourcePanel));
-        InterfacePtr<IControlView> panel(panels->QueryPanelView(WidgetID(kSourcePanel)));
-        InterfacePtr<IPanelControlData> children(panel, kPanelControlDataIID);
-        fSource = children->FindWidget(WidgetID(kSourceWidget));
+        dragsource::LayoutTarget target = dragsource::layoutTarget(fDb);
+        fView = target.view;
+        fExpected = target.expected;
+        dragsource::dragged() = dtpPlaceData();
+        dragsource::dragged().addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
+        fSource = dragsource::showSource();
     }
     void TearDown() override
     {

@@ -2,11 +2,16 @@
 // loading by the expander, the display filters, the preview of the
 // selection, and dragging objects onto a page.
 #include "tests/uipanels/PanelsTestKit.h"
+#include "tests/support/ui/DragSourcePanel.h"
 
+#include "host/Builder.h"
+#include "host/Commands.h"
 #include "host/Environment.h"
 #include "host/FactoryList.h"
+#include "host/Layout.h"
 #include "host/Session.h"
 #include "host/SysFileData.h"
+#include "host/text/Text.h"
 #include "host/ui/DragDrop.h"
 #include "host/ui/Events.h"
 #include "host/ui/LayoutView.h"
@@ -15,6 +20,7 @@
 #include "host/ui/WidgetData.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/indesign/IinTOVALogicAppPersistData.h"
 #include "logic/indesign/IinTOVAPlaceData.h"
 #include "logic/place/dtpPlaceData.h"
 #include "ui/indesign/IinTOVAAssetOptions.h"
@@ -257,6 +263,56 @@ TEST_F(StructurePanel, DragsThatAreRefused)
     dragSelection(started);
     EXPECT_FALSE(started);
     EXPECT_EQ(asserts("assetOptionsWidget"), 1);
+}
+
+// The product dragged from the tree onto a fresh one-page document is placed
+// from the chosen template by the logic plug-in, at the drop point, as one
+// undo step.
+TEST_F(StructurePanel, ADroppedProductIsPlacedFromTheChosenTemplate)
+{
+    const std::string folder = fRoot + "/templates";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(QUILLON_TEMPLATE_CATALOGUE) + "/assets/product-template.qtpl",
+                               folder + "/product-template.qtpl");
+    // The template chosen: the UI's settings name it, the logic plug-in
+    // reads the workspace's; the UI asks for no versions.
+    InterfacePtr<IinTOVALogicAppPersistData> settings(Session::Get()->GetActiveWorkspace());
+    ASSERT_TRUE(settings);
+    dtpTOVAAppDataHolder data = settings->getHolder();
+    data.fTemplatePath = std::wstring(folder.begin(), folder.end());
+    data.fTemplateName = L"product-template.qtpl";
+    data.fPresentationSource = dtpTOVAAppDataHolder::USE_LOCAL;
+    settings->setHolder(data);
+    fPlatform.fWorkspace.fTemplateName = data.fTemplateName;
+    fPlatform.fWorkspace.fPlaceForVersions = false;
+    IDataBase* db = openDocument({1});
+    // Inside the page's margins, where no column edge moves the module.
+    const dragsource::LayoutTarget target = dragsource::layoutTarget(db, 0, {120, 150});
+    ASSERT_TRUE(open(fTree, {"All publications", "Main catalogue 2027", "Section offers", "Work lamp LED"}).IsValid());
+    select(fTree, {nodeWith(fTree, "Work lamp LED")});
+
+    const std::vector<UID> before = LayoutUtils::AllPageItems(db);
+    const UIDrags::Result result = UIDrags::DragAndDrop(fTree, target.view.get(), target.where);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(result.dropResult, kSuccess);
+    const std::vector<UID> after = LayoutUtils::AllPageItems(db);
+    ASSERT_GT(after.size(), before.size());
+    // The module's tags name the product; it starts at the drop point's
+    // height, moved left to the edge of its column (the page's margin, 36).
+    int tagged = 0;
+    PMRect bounds = Geometry::GetBoundsInPasteboard(UIDRef(db, after.back()));
+    for (UID item : after) {
+        const PMRect frame = Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+        bounds = {std::min(bounds.left, frame.left), std::min(bounds.top, frame.top), bounds.right, bounds.bottom};
+        InterfacePtr<ITextModel> text(StoryOf(db, item));
+        tagged += text && text->GetText(0, text->TotalLength()).find(u"O=\"P-OFFER-LAMP\"") != std::u16string::npos;
+    }
+    EXPECT_GE(tagged, 2);
+    const PMReal pageLeft = target.expected.x - target.where.x + 10;
+    EXPECT_NEAR(bounds.left, pageLeft + 36, 0.5);
+    EXPECT_NEAR(bounds.top, target.expected.y, 0.5);
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(LayoutUtils::AllPageItems(db), before);
 }
 
 }  // namespace

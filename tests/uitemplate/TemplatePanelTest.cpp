@@ -14,7 +14,9 @@
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/indesign/IinTOVAPlaceData.h"
+#include "logic/tags/dtpAttributeGroupRef.h"
 #include "logic/tags/dtpCondRef.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
 #include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
@@ -22,6 +24,8 @@
 #include "ui/models/dtpAttrTreeController.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVAAttribTreeView.h"
+#include "ui/models/dtpAttrTreeFilter.h"
+#include "ui/models/dtpAttrTreeModel.h"
 
 using namespace host;
 using namespace templatetest;
@@ -102,6 +106,35 @@ protected:
                 return data;
         }
         return dtpPlaceData();
+    }
+    // A product template whose story holds one text tag of the place data
+    // (tag text from position 6).
+    void makeTagStory(const dtpPlaceData& value)
+    {
+        db = openTemplate(1);
+        const UID frame = AddTextFrame(db, 0, {36, 36, 336, 136});
+        frameRef = UIDRef(db, frame);
+        story = StoryOf(db, frame);
+        const std::wstring tag = dtpTextRef(value, nullptr).getTagText();
+        ASSERT_TRUE(SetStoryText(story, u"Name: " + std::u16string(tag.begin(), tag.end()) + u" end"));
+        CmdUtils::ClearUndoHistory(db);
+    }
+    // The attributes of the tree's selected rows, from the model.
+    std::vector<std::wstring> selectedAttributes(IControlView* panel) const
+    {
+        InterfacePtr<ITreeViewController> tree(find(panel, kTree), kTreeViewControllerIID);
+        NodeIDList nodes;
+        tree->GetSelectedItems(nodes);
+        dtpAttrTreeFilter filter;
+        filter.initOptions(false, false);
+        std::vector<std::wstring> attributes;
+        for (const NodeID& node : nodes) {
+            const dtpIntPath path = filter.getRealKey(inTOVAUIIntNodeID::get(node)->getPath());
+            attributes.push_back(dtpAttrTreeModel::instance().holds(path)
+                                     ? dtpAttrTreeModel::instance().getNode(path).fAttribID.fID
+                                     : L"?");
+        }
+        return attributes;
     }
     inTOVAUITemplatePanelObserver* observer(IControlView* panel) const
     {
@@ -273,6 +306,115 @@ TEST_F(TemplatePanel, TwoChosenAttributesArePlacedAsTwoItems)
     EXPECT_NE(downwards[0], downwards[1]);
     EXPECT_EQ(pick({0, 0, 1}, {0, 0, 0}), std::vector<std::wstring>({downwards[1], downwards[0]}));
     EXPECT_FALSE(CmdUtils::CanUndo(db));
+}
+
+// The tag's text type decides how its attribute is found in the tree: a
+// value tag (read in a template as type 8) and an attribute group tag (7)
+// through the tree's own paths (a group is found once its level is
+// loaded: the server is asked for attributes' paths only), a table tag (3)
+// among the table types. (Types 1 and 2 never come from a tag in a template.)
+TEST_F(TemplatePanel, TheTagsTextTypeDecidesWhichRowTheTreeSelects)
+{
+    const auto placing = [](const wchar_t* attribute, int32_t textType) {
+        dtpPlaceData value;
+        value.addAttribPlace(dtpTOVAObjectRef(), dtpAttribID(attribute), textType);
+        return value;
+    };
+    const struct {
+        const char* name;
+        std::wstring tag;
+        const wchar_t* selected;
+    } cases[] = {
+        {"value", dtpTextRef(placing(L"A-NAME", 1), nullptr).getTagText(), L"A-NAME"},
+        {"table", dtpTableRef(placing(L"TT-SPECS", 3), nullptr).getTagText(), L"TT-SPECS"},
+        {"group", dtpAttributeGroupRef(placing(L"AG-BASIC", 7), nullptr).getTagText(), L"AG-BASIC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db = openTemplate(1);
+        const UID frame = AddTextFrame(db, 0, {36, 36, 336, 136});
+        frameRef = UIDRef(db, frame);
+        story = StoryOf(db, frame);
+        ASSERT_TRUE(SetStoryText(story, u"Name: " + std::u16string(c.tag.begin(), c.tag.end()) + u" end"));
+        IControlView* panel = showPanel(kPanelID);
+        ASSERT_TRUE(panel);
+        dtpAttrTreeController::instance().expandNode({dtpAttrTreeFilter::kAttributeGroups});
+        selectText(story, 1, 1);
+        InterfacePtr<ITreeViewController> tree(find(panel, kTree), kTreeViewControllerIID);
+        tree->DeselectAll(true, false);
+        selectText(story, 8, 8);
+        ASSERT_EQ(state(panel, kTree), "e");
+        EXPECT_EQ(selectedAttributes(panel), std::vector<std::wstring>{c.selected});
+    }
+}
+
+// A source reference that both the asset and the product reference lists
+// name is shown as an asset reference, the first list looked in.
+TEST_F(TemplatePanel, AReferenceInTheAssetAndProductListsShowsAsAnAssetReference)
+{
+    ASSERT_EQ(sHttp->control("POST", "/sharedrefs", "{}").status, 200);
+    login();  // the reference lists are read afresh
+    dtpPlaceData value;
+    value.addAttribPlace(dtpTOVAObjectRef(), dtpAttribID(L"A-NAME"), 1);
+    value.setReferenceSource(L"RT-SHARED");
+    makeTagStory(value);
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectText(story, 8, 8);
+    EXPECT_EQ(selected(panel, kReferenceType), 1);
+    ASSERT_EQ(state(panel, kReferenceList), "e");
+    const std::vector<std::wstring> shown = entries(panel, kReferenceList);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), L"Shared reference"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), L"Accessory"), 0) << "not the product list";
+    const int32_t index = selected(panel, kReferenceList);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(shown[size_t(index)], L"Shared reference");
+}
+
+// A reference type chosen in the tree with image frames selected becomes
+// each frame's attribute; every frame keeps the rest of its own data, and
+// one undo takes it back from both.
+TEST_F(TemplatePanel, AReferenceTypeChosenForImageFramesIsWrittenToEachKeepingItsData)
+{
+    db = openTemplate(1);
+    const UID first = AddFrame(db, 0, {36, 36, 136, 136});
+    const UID second = AddFrame(db, 0, {200, 36, 300, 136});
+    dtpTOVAPageItemDataHolder data;
+    data.fAttribID = dtpAttribID(L"A-IMAGE");
+    data.fFrameID = L"LEFT";
+    data.fGap = 4;
+    setItemData(db, first, data);
+    data.fAttribID = dtpAttribID(L"A-LOGO");
+    data.fFrameID = L"RIGHT";
+    data.fGap = 9;
+    setItemData(db, second, data);
+    CmdUtils::ClearUndoHistory(db);
+    IControlView* panel = showPanel(kPanelID);
+    ASSERT_TRUE(panel);
+    selectItems(db, {first, second});
+
+    dtpAttrTreeController& controller = dtpAttrTreeController::instance();
+    const dtpIntPath assetReferences{dtpAttrTreeFilter::kReferenceTypes, 0};
+    controller.expandNode({dtpAttrTreeFilter::kReferenceTypes});
+    controller.expandNode(assetReferences);
+    const dtpIntPath reference = dtpIntPath::child(assetReferences, 0);
+    ASSERT_TRUE(dtpAttrTreeModel::instance().holds(reference));
+    const std::wstring chosen = dtpAttrTreeModel::instance().getNode(reference).fAttribID.fID;
+    ASSERT_FALSE(chosen.empty());
+    InterfacePtr<ITreeViewController> tree(find(panel, kTree), kTreeViewControllerIID);
+    tree->DeselectAll(true, false);
+    tree->Select(inTOVAUIIntNodeID::create(inTOVAAttribTree::kTreeType, reference), true, true);
+
+    const dtpTOVAPageItemDataHolder left = itemData(db, first), right = itemData(db, second);
+    EXPECT_EQ(left.fAttribID.fID, chosen);
+    EXPECT_EQ(right.fAttribID.fID, chosen);
+    EXPECT_EQ(left.fFrameID, L"LEFT");
+    EXPECT_EQ(right.fFrameID, L"RIGHT");
+    EXPECT_EQ(left.fGap, 4);
+    EXPECT_EQ(right.fGap, 9);
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(itemData(db, first).fAttribID.fID, L"A-IMAGE");
+    EXPECT_EQ(itemData(db, second).fAttribID.fID, L"A-LOGO");
 }
 
 }  // namespace

@@ -220,5 +220,72 @@ TEST_F(LayerVersionDialog, AssigningAWorkspaceMarksTheRowsWhoseWorkspaceDiffers)
     EXPECT_EQ(changes.begin()->second.fWorkspaceID.fID, L"WS-PROOFS");
 }
 
+// Another publication offers its own versions (from the server): every
+// open row's drop-down lists them, a row whose current version has a
+// same-named one there gets it with its context, the others get none.
+TEST_F(LayerVersionDialog, AnotherPublicationsVersionsFillTheRowsMappedByName)
+{
+    // Connected with a current version, whose context the server reads in.
+    fFacade.setContextWorkspace(L"V-BASE", dtpContextID(L"CTX-EN"), false, true, true);
+    ASSERT_EQ(fFacade.getCurrentContextID().fID, L"CTX-EN");
+    dtpLayerVersionTable& rows = dtpLayerVersionTable::instance();
+    const int third = rows.addRow();
+    rows.setLayerName(third, L"Text FR");
+    rows.setCurrentDetail(third, version(L"V-FR", L"French"));
+    rows.setCanUpdate(third, true);
+    rows.setCurrentDetail(0, version(L"V-OLD-DE", L"German version"));
+    fHooks.fAnswerPublication = true;
+    fHooks.fChosenPublication = version(L"PUB-2027", L"Main catalogue 2027");
+    fHooks.fChosenPublication.fObjectRef.fObjectType = L"Publication";
+    const auto entries = [](IControlView* view) {
+        InterfacePtr<IStringListControlData> list(view, kStringListControlDataIID);
+        std::vector<std::string> names;
+        for (int32_t i = 0; list && i < list->Length(); ++i)
+            names.push_back(list->GetString(i).GetUTF8String());
+        return names;
+    };
+    const auto selectedName = [](IControlView* view) {
+        InterfacePtr<IDropDownListController> list(view, kDropDownListControllerIID);
+        InterfacePtr<IStringListControlData> names(view, kStringListControlDataIID);
+        const int32_t index = list ? list->GetSelected() : -1;
+        return index < 0 ? std::string() : names->GetString(index).GetUTF8String();
+    };
+    struct Shown {
+        std::vector<std::string> entries;
+        std::string selected, context;
+        int apply = -1;
+    };
+    std::vector<Shown> shown;
+    open(2200, kTitle, -1, [&](IDialog* dialog) {
+        click(dialog, kChoose);
+        for (int r : {0, 1, 2}) {
+            IControlView* view = row(dialog, kList, {r});
+            InterfacePtr<ITextControlData> context(cell(view, kRowContext), kTextControlDataIID);
+            shown.push_back({entries(cell(view, kRowVersion)), selectedName(cell(view, kRowVersion)),
+                             context->GetString().GetUTF8String(), state(cell(view, kRowApply))});
+        }
+        click(dialog, 0x602);
+    });
+    ASSERT_EQ(shown.size(), 3u);
+    const std::vector<std::string> offered{"Base version", "German version"};
+    EXPECT_EQ(rows.fDetailList.size(), 2u);
+    EXPECT_EQ(shown[0].entries, offered);
+    EXPECT_EQ(shown[0].selected, "German version");
+    const std::wstring german = indtpUIDBInterface::getContextName(dtpContextID(L"CTX-DE"));
+    EXPECT_EQ(shown[0].context, std::string(german.begin(), german.end()));
+    EXPECT_EQ(shown[0].apply, int(ITriStateControlData::kSelected));
+    // The locked row's own version is not offered there: none shown.
+    EXPECT_EQ(shown[1].selected, "");
+    EXPECT_EQ(shown[2].entries, offered);
+    EXPECT_EQ(shown[2].selected, "");
+    EXPECT_EQ(shown[2].apply, int(ITriStateControlData::kUnselected));
+    ASSERT_EQ(fHooks.fLayerUpdates.size(), 1u);
+    const auto& changes = fHooks.fLayerUpdates[0].changes;
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.begin()->first, L"Text EN");
+    EXPECT_EQ(changes.begin()->second.fVersionID, L"V-DE");
+    EXPECT_EQ(changes.begin()->second.fContextID.fID, L"CTX-DE");
+}
+
 }  // namespace
 }  // namespace uiupdate

@@ -646,6 +646,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self._json(*__import__("tova.pagination").pagination.control(state.catalogue, self.command, request))
             if sub == "/uiviews":  # noqa: E701
                 return self._json(*__import__("tova.uiviews").uiviews.control(state.catalogue, self.command, request))
+            if sub == "/sharedrefs":
+                return self._json(*__import__("tova.sharedrefs").sharedrefs.control(state.catalogue, self.command,
+                                                                                    request))
             if sub == "/written" and self.command == "GET":
                 return self._json(200, {"written": state.written, "documents": state.documents})
         return self._json(404, {"error": "unknown control request %s %s" % (self.command, sub)})

@@ -52,9 +52,24 @@ void setVersion(dtpPlaceData& placeData, const dtpVersionDetail& version)
     placeData.fVersion.fMappings = version.fMappings;
 }
 
+// The drag sources fill the handler's place data and nothing else: the
+// handler holds something exactly when that data has an item to place, or
+// the drop would refuse every drag as empty.
 class inTOVATreeDDDataExHandler final : public host::CDataExchangeHandlerFor {
 public:
     explicit inTOVATreeDDDataExHandler(host::Boss* boss) : CDataExchangeHandlerFor(boss, kTOVAFlavor) {}
+    bool IsEmpty() const override
+    {
+        host::InterfacePtr<IinTOVAPlaceData> data(const_cast<inTOVATreeDDDataExHandler*>(this),
+                                                  IinTOVAPlaceData::kDefaultIID);
+        return !data || data->getPlaceData().fPlaceItems.empty();
+    }
+    void Clear() override
+    {
+        host::InterfacePtr<IinTOVAPlaceData> data(this, IinTOVAPlaceData::kDefaultIID);
+        if (data)
+            data->getPlaceData() = dtpPlaceData();
+    }
 };
 
 class inTOVATreeDDLayoutFlavHlpr final : public host::CDragDropTargetFlavorHelper {
