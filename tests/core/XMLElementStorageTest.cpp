@@ -224,4 +224,50 @@ TEST(XMLElementStorage, WriterGrowsPastItsEstimateForEscapedValues)
     EXPECT_EQ(indented.substr(indented.size() - 10), L"\t\t</root>\n");
 }
 
+// A large tree goes out through a small buffer, with its length measured a
+// batch of the root's children at a time; tags longer than the buffer are
+// written straight into the text, also just before a batch starts. Each
+// tag written on its own is the reference.
+TEST(XMLElementStorage, TreeWriterAgreesWithSingleTagsAcrossBuffersAndBatches)
+{
+    dtpXMLElement root(L"root");
+    root.setAttribute(L"v", L"1");
+    std::wstring whole = root.toString(dtpXMLElement::kStartTag);
+    std::wstring indented = L"\t" + whole + L"\n";
+    for (int i = 0; i < 300; ++i) {
+        dtpXMLElement child(L"c" + std::to_wstring(i));
+        if (i == 63 || i == 127)
+            child.setAttribute(L"long", std::wstring(5000, L'<'));  // 20,000 characters written
+        else if (i == 64)
+            child.setAttribute(L"plain", std::wstring(4090, L'x'));
+        else if (i % 50 == 7)
+            child.setAttribute(L"mid", std::wstring(1000 + i, L'\u201C'));
+        else
+            child.setIntAttribute(L"n", i);
+        if (i == 200) {
+            dtpXMLElement grandchild(L"g");
+            grandchild.setAttribute(L"deep", std::wstring(6000, L'&'));
+            child.addChild(grandchild);
+            whole += child.toString(dtpXMLElement::kStartTag) + grandchild.toString(dtpXMLElement::kEmptyElement) +
+                     child.toString(dtpXMLElement::kEndTag);
+            indented += L"\t\t" + child.toString(dtpXMLElement::kStartTag) + L"\n\t\t\t" +
+                        grandchild.toString(dtpXMLElement::kEmptyElement) + L"\n\t\t" +
+                        child.toString(dtpXMLElement::kEndTag) + L"\n";
+        } else {
+            whole += child.toString(dtpXMLElement::kEmptyElement);
+            indented += L"\t\t" + child.toString(dtpXMLElement::kEmptyElement) + L"\n";
+        }
+        root.addChild(child);
+    }
+    whole += root.toString(dtpXMLElement::kEndTag);
+    indented += L"\t" + root.toString(dtpXMLElement::kEndTag) + L"\n";
+
+    EXPECT_EQ(root.toString(dtpXMLElement::kWholeTree), whole);
+    EXPECT_EQ(root.toIndentedString(1), indented);
+    dtpXMLElement again;
+    again.parse(whole);
+    EXPECT_EQ(again.toString(dtpXMLElement::kWholeTree), whole);
+    EXPECT_EQ(again.fChildren[63].getAttributeRef(L"long"), std::wstring(5000, L'<'));
+}
+
 } // namespace
