@@ -1013,11 +1013,14 @@ std::wstring dtpXMLElement::toIndentedString(unsigned depth) const
 std::wstring dtpXMLElement::escape(std::wstring_view text)
 {
     std::wstring out;
-    {
-        TextSink sink(out, escapedLength(text));
-        sink.putEscaped(text);
-    }
+    appendEscaped(out, text);
     return out;
+}
+
+void dtpXMLElement::appendEscaped(std::wstring& out, std::wstring_view text)
+{
+    TextSink sink(out, escapedLength(text));
+    sink.putEscaped(text);
 }
 
 namespace {
@@ -1127,7 +1130,8 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
 // one stack and each element gets its own in one exact allocation. Answers
 // false on anything else (and on deep nesting, whose limit the general
 // reader decides), leaving root for that reader.
-bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
+bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
+                  dtpXMLElement::ChildReader* reader)
 {
     constexpr size_t npos = std::wstring_view::npos;
     struct Open {
@@ -1159,6 +1163,12 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
         return true;
     };
 
+    // The reader takes a child of the top element as soon as it is whole.
+    auto handOver = [&] {
+        reader->child(root, pending.back());
+        pending.pop_back();
+    };
+
     StartTag tag{};
     std::wstring_view name;
     if (!readStart(root, 0, 0, tag, name))
@@ -1185,6 +1195,9 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
                 pending.erase(pending.begin() + static_cast<ptrdiff_t>(closed.firstChild), pending.end());
             }
             index = stop + 1;
+            // A whole child of the top element, the last one gathered.
+            if (reader && open.size() == 1)
+                handOver();
             continue;
         }
         if (open.size() + 1 >= maxDepth)
@@ -1196,6 +1209,8 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
         index = tag.close + 1;
         if (!tag.selfClosing)
             open.push_back({pending.size() - 1, pending.size(), base, index, name});
+        else if (reader && open.size() == 1)
+            handOver();
     }
     return text.find(L'<', index) == npos;
 }
@@ -1203,6 +1218,20 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
 } // namespace
 
 void dtpXMLElement::parse(const std::wstring& text)
+{
+    read(text, nullptr);
+}
+
+void dtpXMLElement::parse(const std::wstring& text, ChildReader& reader)
+{
+    read(text, &reader);
+    // What the general reader gathered goes to the reader now.
+    for (dtpXMLElement& child : fChildren)
+        reader.child(*this, child);
+    fChildren.clear();
+}
+
+void dtpXMLElement::read(const std::wstring& text, ChildReader* reader)
 {
     fAttributes.clear();
     fChildren.clear();
@@ -1216,8 +1245,10 @@ void dtpXMLElement::parse(const std::wstring& text)
     if (end < 3 || text[0] != L'<' || text[end - 1] != L'>')
         return;
     std::wstring_view view(text.data(), end);
-    if (readBalanced(*this, view, kMaxDepth))
+    if (readBalanced(*this, view, kMaxDepth, reader))
         return;
+    if (reader)
+        reader->restart();
     fAttributes.clear();
     fChildren.clear();
     fName.clear();

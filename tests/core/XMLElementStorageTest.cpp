@@ -154,6 +154,59 @@ TEST(XMLElementStorage, OnePassReaderGivesWhatTheGeneralReaderGives)
     }
 }
 
+// Children handed over while reading, restarts included, add up to what
+// parse keeps; the top element is the same but for its children.
+TEST(XMLElementStorage, ChildReaderTakesWhatParseKeeps)
+{
+    struct Collect : dtpXMLElement::ChildReader {
+        void child(const dtpXMLElement& top, dtpXMLElement& child) override
+        {
+            tops.push_back(top.fName);
+            children += dump(child);
+        }
+        void restart() override
+        {
+            ++restarts;
+            children.clear();
+            tops.clear();
+        }
+        std::wstring children;
+        std::vector<std::wstring> tops;
+        int restarts = 0;
+    };
+    struct Case {
+        std::wstring text;
+        bool restarts;
+    };
+    const std::vector<Case> cases = {
+        {L"<a x=\"1\" ><b/><c z=\"2\" ><d/></c>text<e></e></a>\n", false},
+        {L"<a/>", false},
+        {L"<a><b/><c><d/></c></a><f y=\"3\" ><g/></f>", true},  // a second top element
+        {L"<a><b/><c></a>", true},                               // unbalanced
+        {L"<a><b/><c/></a> <>", true},                           // a stray tag after the top element
+        {L"  <a><b/></a>", false},                               // no element at all
+        {std::wstring(2000, L'<') + L"a>", true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        dtpXMLElement whole;
+        whole.parse(cases[i].text);
+        std::wstring expected;
+        for (const dtpXMLElement& child : whole.fChildren)
+            expected += dump(child);
+
+        Collect reader;
+        dtpXMLElement streamed;
+        streamed.parse(cases[i].text, reader);
+        EXPECT_EQ(reader.children, expected) << "case " << i;
+        EXPECT_TRUE(streamed.fChildren.empty());
+        whole.fChildren.clear();
+        EXPECT_EQ(dump(streamed), dump(whole)) << "case " << i;
+        EXPECT_EQ(reader.restarts > 0, cases[i].restarts) << "case " << i;
+        for (const std::wstring& top : reader.tops)
+            EXPECT_EQ(top, whole.fName) << "case " << i;
+    }
+}
+
 // Random trees as the writers write them, with text, stray '>' and line
 // breaks between the tags.
 TEST(XMLElementStorage, OnePassReaderAgreesOnWrittenTrees)
