@@ -722,18 +722,14 @@ public:
     // In place, expected is room made at once; buffered, the string's
     // expected growth, reserved.
     TextSink(std::wstring& out, size_t expected, Mode mode = kInPlace)
-        : fOut(out), fBuffered(mode == kBuffered), fInBuffer(fBuffered)
+        : fOut(out), fBuffered(mode == kBuffered)
     {
         if (fBuffered) {
             fOut.reserve(fOut.size() + expected);
-            fPos = fBuffer;
-            fEnd = fBuffer + kBufferSize;
-            return;
+            useBuffer();
+        } else {
+            useString(fOut.size(), expected);
         }
-        const size_t used = out.size();
-        fOut.resize(used + expected);
-        fPos = fOut.data() + used;
-        fEnd = fOut.data() + fOut.size();
     }
     ~TextSink() { settle(); }
     TextSink(const TextSink&) = delete;
@@ -755,9 +751,7 @@ public:
         // buffer, so that the string may move.
         if (!fInBuffer) {
             settle();
-            fInBuffer = true;
-            fPos = fBuffer;
-            fEnd = fBuffer + kBufferSize;
+            useBuffer();
         }
         const size_t needed = fOut.size() + static_cast<size_t>(fPos - fBuffer) + n;
         if (needed > fOut.capacity())
@@ -804,27 +798,35 @@ private:
             fOut.resize(static_cast<size_t>(fPos - fOut.data()));
     }
 
+    void useBuffer()
+    {
+        fInBuffer = true;
+        fPos = fBuffer;
+        fEnd = fBuffer + kBufferSize;
+    }
+
+    // Writing goes on in the string from used, with room for n more.
+    void useString(size_t used, size_t n)
+    {
+        fInBuffer = false;
+        fOut.resize(used + n);
+        fPos = fOut.data() + used;
+        fEnd = fOut.data() + fOut.size();
+    }
+
     void grow(size_t n)
     {
         if (fBuffered) {
             settle();
-            fInBuffer = n <= kBufferSize;
-            if (fInBuffer) {
-                fPos = fBuffer;
-                fEnd = fBuffer + kBufferSize;
-                return;
-            }
             // A tag longer than the buffer is written in place.
-            const size_t used = fOut.size();
-            fOut.resize(used + n);
-            fPos = fOut.data() + used;
-            fEnd = fOut.data() + fOut.size();
+            if (n <= kBufferSize)
+                useBuffer();
+            else
+                useString(fOut.size(), n);
             return;
         }
         const size_t used = static_cast<size_t>(fPos - fOut.data());
-        fOut.resize(std::max(fOut.size() * 2, used + n));
-        fPos = fOut.data() + used;
-        fEnd = fOut.data() + fOut.size();
+        useString(used, std::max(fOut.size() * 2, used + n) - used);
     }
 
     std::wstring& fOut;
