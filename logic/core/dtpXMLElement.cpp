@@ -111,8 +111,32 @@ size_t escapedLength(std::wstring_view value)
     return length;
 }
 
+// The entity at the start of text, if any.
+const Entity* entityAt(std::wstring_view text)
+{
+    for (const Entity& e : kEntities) {
+        if (text.substr(0, e.text.size()) == e.text)
+            return &e;
+    }
+    return nullptr;
+}
+
 void appendUnescaped(std::wstring& out, std::wstring_view text)
 {
+    size_t first = text.find(L'&');
+    if (first == std::wstring_view::npos) {
+        out.append(text);
+        return;
+    }
+    // Room for exactly what is left once the entities are replaced.
+    size_t length = text.size();
+    for (size_t at = first; at != std::wstring_view::npos;) {
+        const Entity* e = entityAt(text.substr(at));
+        const size_t skip = e ? e->text.size() : 1;
+        length -= skip - 1;
+        at = text.find(L'&', at + skip);
+    }
+    out.reserve(out.size() + length);
     size_t i = 0;
     while (i < text.size()) {
         size_t amp = text.find(L'&', i);
@@ -123,12 +147,9 @@ void appendUnescaped(std::wstring& out, std::wstring_view text)
         out.append(text.substr(i, amp - i));
         i = amp + 1;
         wchar_t replacement = L'&';
-        for (const Entity& e : kEntities) {
-            if (text.substr(amp, e.text.size()) == e.text) {
-                replacement = e.ch;
-                i = amp + e.text.size();
-                break;
-            }
+        if (const Entity* e = entityAt(text.substr(amp))) {
+            replacement = e->ch;
+            i = amp + e->text.size();
         }
         out += replacement;
     }
@@ -197,9 +218,7 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
                     ++k;
             } else {
                 if (attributes) {
-                    // One exact allocation, however many entities.
                     std::wstring value;
-                    value.reserve(k - openQuote - 1);
                     appendUnescaped(value, text.substr(openQuote + 1, k - openQuote - 1));
                     std::wstring_view key;
                     if (isJoined)
@@ -1307,7 +1326,6 @@ void dtpXMLElement::parseStartTag(const std::wstring& text)
                 openQuote = k;
             } else {
                 std::wstring value;
-                value.reserve(k - openQuote - 1);
                 appendUnescaped(value, view.substr(openQuote + 1, k - openQuote - 1));
                 fAttributes.insert_or_assign(pending, std::move(value));
                 openQuote = std::wstring_view::npos;
