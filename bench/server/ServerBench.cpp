@@ -80,6 +80,15 @@ struct Environment {
         return c;
     }
 
+    // The contexts of the test catalogue, asked once before timing: every
+    // call must answer all of them.
+    size_t contextCount()
+    {
+        if (fContextCount == 0)
+            fContextCount = dtpContextInterface::getContextList(connection(false)).size();
+        return fContextCount;
+    }
+
     std::string root;
     BenchPlatform platform;
     std::unique_ptr<dtpScopedPlatformServices> scope;
@@ -88,6 +97,7 @@ struct Environment {
     testsupport::TovaTestServer http;
     testsupport::TovaTestServer https;
     bool ok = false;
+    size_t fContextCount = 0;
 };
 
 // Destroyed at exit, which stops both servers.
@@ -105,9 +115,13 @@ void frameCall(benchmark::State& state, bool tls)
         return;
     }
     const dtpDBConnection connection = e.connection(tls);
+    if (e.contextCount() == 0) {
+        state.SkipWithError("no contexts");
+        return;
+    }
     for (auto _ : state) {
         std::vector<dtpContextDetail> contexts = dtpContextInterface::getContextList(connection);
-        if (contexts.size() != 3)
+        if (contexts.size() != e.contextCount())
             state.SkipWithError("wrong answer");
         benchmark::DoNotOptimize(contexts);
     }
@@ -148,7 +162,7 @@ void bareCall(benchmark::State& state, bool tls)
         user.password = base64Encode("demo");
         context__ContextDetailArray* reply = nullptr;
         if (soap_call_context__getContextList(context, endpoint.c_str(), nullptr, &user, reply) != SOAP_OK ||
-            !reply || reply->value.size() != 3)
+            !reply || reply->value.size() != e.contextCount())
             state.SkipWithError("call failed");
         soap_destroy(context);
         soap_end(context);

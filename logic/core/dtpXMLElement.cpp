@@ -51,6 +51,15 @@ inline bool isQuote(wchar_t c)
     return c == L'"' || c == L'\u201C' || c == L'\u201D';
 }
 
+// The characters a value's scan stops at: its closing quote, or a bracket.
+inline bool isValueStop(wchar_t c)
+{
+    constexpr uint64_t kLow = (uint64_t(1) << L'"') | (uint64_t(1) << L'<') | (uint64_t(1) << L'>');
+    if (c >= 0 && c < 64)
+        return (kLow >> c) & 1;
+    return c == L'\u201C' || c == L'\u201D';
+}
+
 // The start-tag reader also takes guillemets.
 inline bool isStartQuote(wchar_t c)
 {
@@ -67,8 +76,12 @@ size_t nameEnd(std::wstring_view text, size_t from)
 // The characters that values write as entities.
 constexpr bool isEscaped(wchar_t c)
 {
-    return c < 0x100 ? (c == L'"' || c == L'&' || c == L'\'' || c == L'<' || c == L'>' || c == 0xAB || c == 0xBB)
-                     : (c == 0x201C || c == 0x201D);
+    // Below 64 by one bit test: '"', '&', '\'', '<' and '>'.
+    constexpr uint64_t kLow = (uint64_t(1) << L'"') | (uint64_t(1) << L'&') | (uint64_t(1) << L'\'') |
+                              (uint64_t(1) << L'<') | (uint64_t(1) << L'>');
+    if (c >= 0 && c < 64)
+        return (kLow >> c) & 1;
+    return c == 0xAB || c == 0xBB || c == 0x201C || c == 0x201D;
 }
 
 // The entity an escaped character is written as.
@@ -98,8 +111,32 @@ size_t escapedLength(std::wstring_view value)
     return length;
 }
 
+// The entity at the start of text, if any.
+const Entity* entityAt(std::wstring_view text)
+{
+    for (const Entity& e : kEntities) {
+        if (text.substr(0, e.text.size()) == e.text)
+            return &e;
+    }
+    return nullptr;
+}
+
 void appendUnescaped(std::wstring& out, std::wstring_view text)
 {
+    size_t first = text.find(L'&');
+    if (first == std::wstring_view::npos) {
+        out.append(text);
+        return;
+    }
+    // Room for exactly what is left once the entities are replaced.
+    size_t length = text.size();
+    for (size_t at = first; at != std::wstring_view::npos;) {
+        const Entity* e = entityAt(text.substr(at));
+        const size_t skip = e ? e->text.size() : 1;
+        length -= skip - 1;
+        at = text.find(L'&', at + skip);
+    }
+    out.reserve(out.size() + length);
     size_t i = 0;
     while (i < text.size()) {
         size_t amp = text.find(L'&', i);
@@ -110,12 +147,9 @@ void appendUnescaped(std::wstring& out, std::wstring_view text)
         out.append(text.substr(i, amp - i));
         i = amp + 1;
         wchar_t replacement = L'&';
-        for (const Entity& e : kEntities) {
-            if (text.substr(amp, e.text.size()) == e.text) {
-                replacement = e.ch;
-                i = amp + e.text.size();
-                break;
-            }
+        if (const Entity* e = entityAt(text.substr(amp))) {
+            replacement = e->ch;
+            i = amp + e->text.size();
         }
         out += replacement;
     }
@@ -179,6 +213,9 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
         } else if (isQuote(c)) {
             if (openQuote == npos) {
                 openQuote = k;
+                // Inside a value only quotes and the two brackets count.
+                while (k + 1 < text.size() && !isValueStop(text[k + 1]))
+                    ++k;
             } else {
                 if (attributes) {
                     std::wstring value;
@@ -692,17 +729,28 @@ constexpr size_t kLongestEntity = 7;
 
 // Writes into a string through a pointer. Room is made once per tag for the
 // longest form the tag can take, so every character after that is a plain
-// store; the string gets its final length when the sink goes.
+// store. A single tag is written into the string itself, which gets its
+// final length when the sink goes. A tree goes through a small buffer that
+// is appended to the string whenever it fills: a string made long enough up
+// front would be filled with zeros first, one more pass over a text that can
+// be tens of megabytes.
 class TextSink {
 public:
-    TextSink(std::wstring& out, size_t expected) : fOut(out)
+    enum Mode { kInPlace, kBuffered };
+
+    // In place, expected is room made at once; buffered, the string's
+    // expected growth, reserved.
+    TextSink(std::wstring& out, size_t expected, Mode mode = kInPlace)
+        : fOut(out), fBuffered(mode == kBuffered)
     {
-        const size_t used = out.size();
-        fOut.resize(used + expected);
-        fPos = fOut.data() + used;
-        fEnd = fOut.data() + fOut.size();
+        if (fBuffered) {
+            fOut.reserve(fOut.size() + expected);
+            useBuffer();
+        } else {
+            useString(fOut.size(), expected);
+        }
     }
-    ~TextSink() { fOut.resize(static_cast<size_t>(fPos - fOut.data())); }
+    ~TextSink() { settle(); }
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
 
@@ -710,6 +758,23 @@ public:
     {
         if (static_cast<size_t>(fEnd - fPos) < n)
             grow(n);
+    }
+    // Makes the string hold about n more characters without moving: by then
+    // the buffered text goes to it. At least half as much again, so that
+    // under-estimates still grow the string geometrically.
+    void expect(size_t n)
+    {
+        if (!fBuffered)
+            return;
+        // Between tags a long tag's in-place writing is over: back to the
+        // buffer, so that the string may move.
+        if (!fInBuffer) {
+            settle();
+            useBuffer();
+        }
+        const size_t needed = fOut.size() + static_cast<size_t>(fPos - fBuffer) + n;
+        if (needed > fOut.capacity())
+            fOut.reserve(std::max(needed, fOut.capacity() + fOut.capacity() / 2));
     }
     void put(wchar_t c) { *fPos++ = c; }
     void put(std::wstring_view text)
@@ -725,24 +790,68 @@ public:
     }
     void putEscaped(std::wstring_view value)
     {
-        for (wchar_t c : value) {
-            if (isEscaped(c))
-                put(entityOf(c));
-            else
-                *fPos++ = c;
+        // Copied in runs between the characters that need an entity.
+        const wchar_t* from = value.data();
+        const wchar_t* const end = from + value.size();
+        while (from != end) {
+            const wchar_t* stop = from;
+            while (stop != end && !isEscaped(*stop))
+                ++stop;
+            put(std::wstring_view(from, static_cast<size_t>(stop - from)));
+            if (stop == end)
+                break;
+            put(entityOf(*stop));
+            from = stop + 1;
         }
     }
 
 private:
-    void grow(size_t n)
+    static constexpr size_t kBufferSize = 4096;
+
+    // Gives the string what was written so far and its length.
+    void settle()
     {
-        const size_t used = static_cast<size_t>(fPos - fOut.data());
-        fOut.resize(std::max(fOut.size() * 2, used + n));
+        if (fInBuffer)
+            fOut.append(fBuffer, static_cast<size_t>(fPos - fBuffer));
+        else
+            fOut.resize(static_cast<size_t>(fPos - fOut.data()));
+    }
+
+    void useBuffer()
+    {
+        fInBuffer = true;
+        fPos = fBuffer;
+        fEnd = fBuffer + kBufferSize;
+    }
+
+    // Writing goes on in the string from used, with room for n more.
+    void useString(size_t used, size_t n)
+    {
+        fInBuffer = false;
+        fOut.resize(used + n);
         fPos = fOut.data() + used;
         fEnd = fOut.data() + fOut.size();
     }
 
+    void grow(size_t n)
+    {
+        if (fBuffered) {
+            settle();
+            // A tag longer than the buffer is written in place.
+            if (n <= kBufferSize)
+                useBuffer();
+            else
+                useString(fOut.size(), n);
+            return;
+        }
+        const size_t used = static_cast<size_t>(fPos - fOut.data());
+        useString(used, std::max(fOut.size() * 2, used + n) - used);
+    }
+
     std::wstring& fOut;
+    const bool fBuffered;
+    bool fInBuffer;
+    wchar_t fBuffer[kBufferSize];
     wchar_t* fPos;
     wchar_t* fEnd;
 };
@@ -767,13 +876,10 @@ size_t tagLength(const dtpXMLElement& e)
     return length;
 }
 
-// The length of the whole-tree text, so that a large tree is written into
-// one allocation.
-size_t writtenLength(const dtpXMLElement& e, bool withChildren)
+// The usual length of the whole-tree text of e.
+size_t writtenLength(const dtpXMLElement& e)
 {
     size_t length = tagLength(e);
-    if (!withChildren)
-        return length;
     std::vector<const dtpXMLElement*> pending{&e};
     while (!pending.empty()) {
         const dtpXMLElement* next = pending.back();
@@ -837,9 +943,23 @@ void writeTree(TextSink& sink, const dtpXMLElement& root, bool indented, unsigne
     };
     if (!open(root, depth))
         return;
+    // The text's length is measured a batch of the root's children at a
+    // time, just before they are written: one walk ahead over the whole of a
+    // large tree misses the cache on every element, and so would the write
+    // after it. The first batch stands for the rest, so a tree of like
+    // children gets its string in one allocation.
+    constexpr size_t kBatch = 64;
+    const std::vector<dtpXMLElement>& top = root.fChildren;
     std::vector<WalkStep> path{{&root, 0}};
     while (!path.empty()) {
         WalkStep& step = path.back();
+        if (path.size() == 1 && step.next % kBatch == 0 && step.next < top.size()) {
+            const size_t end = std::min(step.next + kBatch, top.size());
+            size_t length = 0;
+            for (size_t i = step.next; i < end; ++i)
+                length += writtenLength(top[i]);
+            sink.expect(length / (end - step.next) * (top.size() - step.next) + root.fName.size() + 3);
+        }
         const unsigned indent = depth + static_cast<unsigned>(path.size()) - 1;
         if (step.next == step.element->fChildren.size()) {
             sink.room(step.element->fName.size() + 4 + (indented ? indent + 1 : 0));
@@ -892,13 +1012,15 @@ std::wstring dtpXMLElement::toString(int mode) const
 
 void dtpXMLElement::writeTree(std::wstring& out) const
 {
-    TextSink sink(out, writtenLength(*this, true));
+    // No walk ahead for the length: on a large tree it costs more than
+    // letting the string grow.
+    TextSink sink(out, tagLength(*this), TextSink::kBuffered);
     ::writeTree(sink, *this, false, 0);
 }
 
 void dtpXMLElement::writeIndented(std::wstring& out, unsigned depth) const
 {
-    TextSink sink(out, writtenLength(*this, true));
+    TextSink sink(out, tagLength(*this), TextSink::kBuffered);
     ::writeTree(sink, *this, true, depth);
 }
 
@@ -912,11 +1034,14 @@ std::wstring dtpXMLElement::toIndentedString(unsigned depth) const
 std::wstring dtpXMLElement::escape(std::wstring_view text)
 {
     std::wstring out;
-    {
-        TextSink sink(out, escapedLength(text));
-        sink.putEscaped(text);
-    }
+    appendEscaped(out, text);
     return out;
+}
+
+void dtpXMLElement::appendEscaped(std::wstring& out, std::wstring_view text)
+{
+    TextSink sink(out, escapedLength(text));
+    sink.putEscaped(text);
 }
 
 namespace {
@@ -1026,7 +1151,8 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
 // one stack and each element gets its own in one exact allocation. Answers
 // false on anything else (and on deep nesting, whose limit the general
 // reader decides), leaving root for that reader.
-bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
+bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
+                  dtpXMLElement::ChildReader* reader)
 {
     constexpr size_t npos = std::wstring_view::npos;
     struct Open {
@@ -1058,6 +1184,12 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
         return true;
     };
 
+    // The reader takes a child of the top element as soon as it is whole.
+    auto handOver = [&] {
+        reader->child(root, pending.back());
+        pending.pop_back();
+    };
+
     StartTag tag{};
     std::wstring_view name;
     if (!readStart(root, 0, 0, tag, name))
@@ -1084,6 +1216,9 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
                 pending.erase(pending.begin() + static_cast<ptrdiff_t>(closed.firstChild), pending.end());
             }
             index = stop + 1;
+            // A whole child of the top element, the last one gathered.
+            if (reader && open.size() == 1)
+                handOver();
             continue;
         }
         if (open.size() + 1 >= maxDepth)
@@ -1095,6 +1230,8 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
         index = tag.close + 1;
         if (!tag.selfClosing)
             open.push_back({pending.size() - 1, pending.size(), base, index, name});
+        else if (reader && open.size() == 1)
+            handOver();
     }
     return text.find(L'<', index) == npos;
 }
@@ -1102,6 +1239,20 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth)
 } // namespace
 
 void dtpXMLElement::parse(const std::wstring& text)
+{
+    read(text, nullptr);
+}
+
+void dtpXMLElement::parse(const std::wstring& text, ChildReader& reader)
+{
+    read(text, &reader);
+    // What the general reader gathered goes to the reader now.
+    for (dtpXMLElement& child : fChildren)
+        reader.child(*this, child);
+    fChildren.clear();
+}
+
+void dtpXMLElement::read(const std::wstring& text, ChildReader* reader)
 {
     fAttributes.clear();
     fChildren.clear();
@@ -1115,8 +1266,10 @@ void dtpXMLElement::parse(const std::wstring& text)
     if (end < 3 || text[0] != L'<' || text[end - 1] != L'>')
         return;
     std::wstring_view view(text.data(), end);
-    if (readBalanced(*this, view, kMaxDepth))
+    if (readBalanced(*this, view, kMaxDepth, reader))
         return;
+    if (reader)
+        reader->restart();
     fAttributes.clear();
     fChildren.clear();
     fName.clear();

@@ -91,17 +91,33 @@ public:
                                        std::wstring_view nodeFilterKey) const;
 
     std::wstring toString(int mode) const;
+    // Appends what toString gives to out, without a string of its own.
+    void write(std::wstring& out, int mode) const;
     std::wstring toIndentedString(unsigned depth = 0) const;
 
     // Replaces the whole element by the first element of the text. A text
     // nested deeper than kMaxDepth reads as no element, with a logged error.
     void parse(const std::wstring& text);
     static constexpr size_t kMaxDepth = 1024;
+    // Takes the children of the top element as a reader reads them, so that
+    // a long text never stands as a whole tree.
+    class ChildReader {
+    public:
+        virtual ~ChildReader() = default;
+        // The next child, whole; top has its name and attributes already.
+        virtual void child(const dtpXMLElement& top, dtpXMLElement& child) = 0;
+        // Forget the children taken so far: the text is read again.
+        virtual void restart() = 0;
+    };
+    // Reads as parse does, but hands the top element's children to reader
+    // in order instead of keeping them; the element is left without any.
+    void parse(const std::wstring& text, ChildReader& reader);
     // Replaces name, attributes and positions by the text's first tag; the
     // children stay.
     void parseStartTag(const std::wstring& text);
 
     static std::wstring escape(std::wstring_view text);
+    static void appendEscaped(std::wstring& out, std::wstring_view text);
     static std::wstring unescape(std::wstring_view text, size_t first, size_t end);
 
     AttributeMap fAttributes;
@@ -119,7 +135,7 @@ protected:
     static bool isStartTagQuote(wchar_t c);
 
 private:
-    void write(std::wstring& out, int mode) const;
+    void read(const std::wstring& text, ChildReader* reader);
     void writeTree(std::wstring& out) const;
     void writeIndented(std::wstring& out, unsigned depth) const;
 };

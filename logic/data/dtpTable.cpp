@@ -155,12 +155,12 @@ void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
     td.setIntAttribute(L"RO", cell.fRotation);
     td.setIntAttribute(L"IS", cell.fImageScale);
     td.setIntAttribute(L"SD", cell.fStoryDirection);
-    out += td.toString(dtpXMLElement::kStartTag);
+    td.write(out, dtpXMLElement::kStartTag);
     // Tagged text and asset texts carry markup of their own: unescaped, they
     // would make the stored table unreadable.
     std::wstring assets;
-    out += dtpXMLElement::escape(cellText(cell, assets));
-    out += td.toString(dtpXMLElement::kEndTag);
+    dtpXMLElement::appendEscaped(out, cellText(cell, assets));
+    td.write(out, dtpXMLElement::kEndTag);
     out += L'\n';
 }
 
@@ -195,14 +195,14 @@ std::wstring dtpTable::toXML() const
     table.setAttribute(L"UP", fMountPlugin);
     table.setIntAttribute(L"SO", fStrokeDrawingOrder);
     table.setBoolAttribute(L"RW", fIncludeRulesInWidth);
-    out += table.toString(dtpXMLElement::kStartTag);
+    table.write(out, dtpXMLElement::kStartTag);
     out += L'\n';
 
     for (const Column& column : fColumns) {
         dtpXMLElement col(L"col");
         setDimension(col, L"W", L"WU", column.fWidth);
         out += L'\t';
-        out += col.toString(dtpXMLElement::kEmptyElement);
+        col.write(out, dtpXMLElement::kEmptyElement);
         out += L'\n';
     }
     dtpXMLElement td(L"td");
@@ -213,17 +213,17 @@ std::wstring dtpTable::toXML() const
         tr.setBoolAttribute(L"KN", row.fKeepWithNext);
         tr.setIntAttribute(L"HD", row.fType);
         out += L'\t';
-        out += tr.toString(dtpXMLElement::kStartTag);
+        tr.write(out, dtpXMLElement::kStartTag);
         out += L'\n';
         for (const Cell& cell : row.fCells) {
             out += L"\t\t";
             writeCell(out, td, cell);
         }
         out += L'\t';
-        out += tr.toString(dtpXMLElement::kEndTag);
+        tr.write(out, dtpXMLElement::kEndTag);
         out += L'\n';
     }
-    out += table.toString(dtpXMLElement::kEndTag);
+    table.write(out, dtpXMLElement::kEndTag);
     out += L'\n';
     return out;
 }
@@ -242,10 +242,91 @@ void takeAttribute(dtpXMLElement& element, std::wstring_view name, std::wstring&
 
 } // namespace
 
+namespace {
+
+// Columns and rows of the table text, taken one child element at a time as
+// the text is read: a large table never stands as a whole element tree.
+class TableTextReader : public dtpXMLElement::ChildReader {
+    using Column = dtpTable::Column;
+    using Row = dtpTable::Row;
+    using Cell = dtpTable::Cell;
+
+public:
+    explicit TableTextReader(dtpTable& table)
+        : fTable(table), fColumnCount(table.fColumns.size()), fRowCount(table.fRows.size())
+    {
+    }
+
+    void child(const dtpXMLElement& top, dtpXMLElement& child) override
+    {
+        if (top.fName != L"table")
+            return;
+        if (child.fName == L"col") {
+            if (fRowsStarted)
+                return;
+            Column column;
+            readDimension(child, L"W", L"WU", column.fWidth);
+            fTable.fColumns.push_back(std::move(column));
+        } else if (child.fName == L"tr") {
+            fRowsStarted = true;
+            fTable.fRows.push_back(readRow(child));
+        }
+    }
+
+    void restart() override
+    {
+        fTable.fColumns.erase(fTable.fColumns.begin() + std::ptrdiff_t(fColumnCount), fTable.fColumns.end());
+        fTable.fRows.erase(fTable.fRows.begin() + std::ptrdiff_t(fRowCount), fTable.fRows.end());
+        fRowsStarted = false;
+    }
+
+private:
+    static Row readRow(dtpXMLElement& tr)
+    {
+        Row row;
+        readDimension(tr, L"H", L"HU", row.fHeight);
+        int32_t noGrow = 0;
+        tr.getIntAttribute(L"HG", noGrow);
+        row.fHeight.fNoGrow = noGrow != 0;
+        tr.getBoolAttribute(L"KN", row.fKeepWithNext);
+        tr.getIntAttribute(L"HD", row.fType);
+        row.fCells.reserve(tr.fChildren.size());
+        for (dtpXMLElement& td : tr.fChildren) {
+            if (td.fName != L"td")
+                continue;
+            Cell cell;
+            td.getIntAttribute(L"rowspan", cell.fRowSpan);
+            td.getIntAttribute(L"colspan", cell.fColSpan);
+            takeAttribute(td, L"TS", cell.fTextStyle);
+            takeAttribute(td, L"BG", cell.fBackgroundColor);
+            takeAttribute(td, L"RA", cell.fRuleAbove);
+            takeAttribute(td, L"RB", cell.fRuleBelow);
+            takeAttribute(td, L"RL", cell.fRuleLeft);
+            takeAttribute(td, L"RR", cell.fRuleRight);
+            td.getIntAttribute(L"VJ", cell.fVJust);
+            takeAttribute(td, L"PF", cell.fProcessingFlags);
+            td.getIntAttribute(L"RO", cell.fRotation);
+            td.getIntAttribute(L"IS", cell.fImageScale);
+            td.getIntAttribute(L"SD", cell.fStoryDirection);
+            cell.fTyped = true;
+            row.fCells.push_back(std::move(cell));
+        }
+        return row;
+    }
+
+    dtpTable& fTable;
+    const size_t fColumnCount;
+    const size_t fRowCount;
+    bool fRowsStarted = false;
+};
+
+} // namespace
+
 void dtpTable::fromXML(const std::wstring& text)
 {
     dtpXMLElement table;
-    table.parse(text);
+    TableTextReader reader(*this);
+    table.parse(text, reader);
     if (table.fName != L"table")
         return;
 
@@ -254,49 +335,6 @@ void dtpTable::fromXML(const std::wstring& text)
     table.getAttribute(L"UP", fMountPlugin);
     table.getIntAttribute(L"SO", fStrokeDrawingOrder);
     table.getBoolAttribute(L"RW", fIncludeRulesInWidth);
-
-    fRows.reserve(fRows.size() + table.fChildren.size());
-    bool rowsStarted = false;
-    for (dtpXMLElement& child : table.fChildren) {
-        if (child.fName == L"col") {
-            if (rowsStarted)
-                continue;
-            Column column;
-            readDimension(child, L"W", L"WU", column.fWidth);
-            fColumns.push_back(std::move(column));
-        } else if (child.fName == L"tr") {
-            rowsStarted = true;
-            Row row;
-            readDimension(child, L"H", L"HU", row.fHeight);
-            int32_t noGrow = 0;
-            child.getIntAttribute(L"HG", noGrow);
-            row.fHeight.fNoGrow = noGrow != 0;
-            child.getBoolAttribute(L"KN", row.fKeepWithNext);
-            child.getIntAttribute(L"HD", row.fType);
-            row.fCells.reserve(child.fChildren.size());
-            for (dtpXMLElement& td : child.fChildren) {
-                if (td.fName != L"td")
-                    continue;
-                Cell cell;
-                td.getIntAttribute(L"rowspan", cell.fRowSpan);
-                td.getIntAttribute(L"colspan", cell.fColSpan);
-                takeAttribute(td, L"TS", cell.fTextStyle);
-                takeAttribute(td, L"BG", cell.fBackgroundColor);
-                takeAttribute(td, L"RA", cell.fRuleAbove);
-                takeAttribute(td, L"RB", cell.fRuleBelow);
-                takeAttribute(td, L"RL", cell.fRuleLeft);
-                takeAttribute(td, L"RR", cell.fRuleRight);
-                td.getIntAttribute(L"VJ", cell.fVJust);
-                takeAttribute(td, L"PF", cell.fProcessingFlags);
-                td.getIntAttribute(L"RO", cell.fRotation);
-                td.getIntAttribute(L"IS", cell.fImageScale);
-                td.getIntAttribute(L"SD", cell.fStoryDirection);
-                cell.fTyped = true;
-                row.fCells.push_back(std::move(cell));
-            }
-            fRows.push_back(std::move(row));
-        }
-    }
 }
 
 void dtpTable::applyMountResponse(const dtpTable& mounted)

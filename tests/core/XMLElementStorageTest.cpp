@@ -154,6 +154,59 @@ TEST(XMLElementStorage, OnePassReaderGivesWhatTheGeneralReaderGives)
     }
 }
 
+// Children handed over while reading, restarts included, add up to what
+// parse keeps; the top element is the same but for its children.
+TEST(XMLElementStorage, ChildReaderTakesWhatParseKeeps)
+{
+    struct Collect : dtpXMLElement::ChildReader {
+        void child(const dtpXMLElement& top, dtpXMLElement& child) override
+        {
+            tops.push_back(top.fName);
+            children += dump(child);
+        }
+        void restart() override
+        {
+            ++restarts;
+            children.clear();
+            tops.clear();
+        }
+        std::wstring children;
+        std::vector<std::wstring> tops;
+        int restarts = 0;
+    };
+    struct Case {
+        std::wstring text;
+        bool restarts;
+    };
+    const std::vector<Case> cases = {
+        {L"<a x=\"1\" ><b/><c z=\"2\" ><d/></c>text<e></e></a>\n", false},
+        {L"<a/>", false},
+        {L"<a><b/><c><d/></c></a><f y=\"3\" ><g/></f>", true},  // a second top element
+        {L"<a><b/><c></a>", true},                               // unbalanced
+        {L"<a><b/><c/></a> <>", true},                           // a stray tag after the top element
+        {L"  <a><b/></a>", false},                               // no element at all
+        {std::wstring(2000, L'<') + L"a>", true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        dtpXMLElement whole;
+        whole.parse(cases[i].text);
+        std::wstring expected;
+        for (const dtpXMLElement& child : whole.fChildren)
+            expected += dump(child);
+
+        Collect reader;
+        dtpXMLElement streamed;
+        streamed.parse(cases[i].text, reader);
+        EXPECT_EQ(reader.children, expected) << "case " << i;
+        EXPECT_TRUE(streamed.fChildren.empty());
+        whole.fChildren.clear();
+        EXPECT_EQ(dump(streamed), dump(whole)) << "case " << i;
+        EXPECT_EQ(reader.restarts > 0, cases[i].restarts) << "case " << i;
+        for (const std::wstring& top : reader.tops)
+            EXPECT_EQ(top, whole.fName) << "case " << i;
+    }
+}
+
 // Random trees as the writers write them, with text, stray '>' and line
 // breaks between the tags.
 TEST(XMLElementStorage, OnePassReaderAgreesOnWrittenTrees)
@@ -222,6 +275,52 @@ TEST(XMLElementStorage, WriterGrowsPastItsEstimateForEscapedValues)
     const std::wstring indented = root.toIndentedString(2);
     EXPECT_EQ(indented.substr(0, 9), L"\t\t<root >");
     EXPECT_EQ(indented.substr(indented.size() - 10), L"\t\t</root>\n");
+}
+
+// A large tree goes out through a small buffer, with its length measured a
+// batch of the root's children at a time; tags longer than the buffer are
+// written straight into the text, also just before a batch starts. Each
+// tag written on its own is the reference.
+TEST(XMLElementStorage, TreeWriterAgreesWithSingleTagsAcrossBuffersAndBatches)
+{
+    dtpXMLElement root(L"root");
+    root.setAttribute(L"v", L"1");
+    std::wstring whole = root.toString(dtpXMLElement::kStartTag);
+    std::wstring indented = L"\t" + whole + L"\n";
+    for (int i = 0; i < 300; ++i) {
+        dtpXMLElement child(L"c" + std::to_wstring(i));
+        if (i == 63 || i == 127)
+            child.setAttribute(L"long", std::wstring(5000, L'<'));  // 20,000 characters written
+        else if (i == 64)
+            child.setAttribute(L"plain", std::wstring(4090, L'x'));
+        else if (i % 50 == 7)
+            child.setAttribute(L"mid", std::wstring(1000 + i, L'\u201C'));
+        else
+            child.setIntAttribute(L"n", i);
+        if (i == 200) {
+            dtpXMLElement grandchild(L"g");
+            grandchild.setAttribute(L"deep", std::wstring(6000, L'&'));
+            child.addChild(grandchild);
+            whole += child.toString(dtpXMLElement::kStartTag) + grandchild.toString(dtpXMLElement::kEmptyElement) +
+                     child.toString(dtpXMLElement::kEndTag);
+            indented += L"\t\t" + child.toString(dtpXMLElement::kStartTag) + L"\n\t\t\t" +
+                        grandchild.toString(dtpXMLElement::kEmptyElement) + L"\n\t\t" +
+                        child.toString(dtpXMLElement::kEndTag) + L"\n";
+        } else {
+            whole += child.toString(dtpXMLElement::kEmptyElement);
+            indented += L"\t\t" + child.toString(dtpXMLElement::kEmptyElement) + L"\n";
+        }
+        root.addChild(child);
+    }
+    whole += root.toString(dtpXMLElement::kEndTag);
+    indented += L"\t" + root.toString(dtpXMLElement::kEndTag) + L"\n";
+
+    EXPECT_EQ(root.toString(dtpXMLElement::kWholeTree), whole);
+    EXPECT_EQ(root.toIndentedString(1), indented);
+    dtpXMLElement again;
+    again.parse(whole);
+    EXPECT_EQ(again.toString(dtpXMLElement::kWholeTree), whole);
+    EXPECT_EQ(again.fChildren[63].getAttributeRef(L"long"), std::wstring(5000, L'<'));
 }
 
 } // namespace

@@ -178,6 +178,19 @@ TEST_F(TableTest, XmlReadingAppendsAndIgnoresLateColumns)
     EXPECT_TRUE(table.fValid);
     EXPECT_EQ(table.fTableType.compareAttribID(dtpAttribID(L"7")), 0);
 
+    // Rows are taken while the text is read; a text that turns out to need
+    // the general reader (here for what follows the table) is read again,
+    // and the rows taken the first time are not kept twice.
+    dtpTable again = tableFrom(1, "1x1");
+    again.fromXML(L"<table><col W=\"1\" WU=\"1\" /><tr><td TS=\"a\" /></tr><tr><td /></tr></table>\n<>");
+    EXPECT_EQ(again.fColumns.size(), 2u);
+    ASSERT_EQ(again.fRows.size(), 3u);
+    ASSERT_EQ(again.fRows[1].fCells.size(), 1u);
+    EXPECT_EQ(again.fRows[1].fCells[0].fTextStyle, L"a");
+    dtpTable other = tableFrom(1, "1x1");
+    other.fromXML(L"<table><tr><td /></tr></table><table><tr /></table>");
+    EXPECT_EQ(other.fRows.size(), 1u) << "two top elements read as one named tabletable";
+
     for (const wchar_t* text : {L"<tabel />", L"not xml", L""}) {
         dtpTable unchanged = tableFrom(2, "1x1 1x1");
         unchanged.fromXML(text);
