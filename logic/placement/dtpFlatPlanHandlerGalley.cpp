@@ -309,8 +309,7 @@ dtpFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler(GalleyCellMount* mo
                 tags->getObjectRefAttributes(L"O", L"OT", tagged);
                 if (tagged.fObjectID.empty())
                     continue;
-                // Where the tag begins in the story.
-                const auto at = static_cast<std::int32_t>(tags->getOffset());
+                const auto at = static_cast<std::int32_t>(tags->getRangeStart());
                 if (tagged == object) {
                     if (open < 0)
                         open = at;
