@@ -10,6 +10,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/server/dtpObjectLink.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/LocalClientSocket.h"
 
 namespace {
 
@@ -27,28 +28,6 @@ protected:
     {
         setObjectLinkSocketPath(std::string());
         ServerTest::TearDown();
-    }
-    // A client that takes one connection and reads it to its end.
-    int listen()
-    {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, fSocket.c_str());
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(fd, 1), 0);
-        return fd;
-    }
-    static std::string acceptOne(int fd)
-    {
-        int client = ::accept(fd, nullptr, nullptr);
-        std::string text;
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(client, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        ::close(client);
-        return text;
     }
     std::string fSocket;
 };
@@ -79,26 +58,28 @@ TEST_F(ObjectLinkTest, TheLinkReachesAListeningClientAndNothingElse)
     // No client: false, and nothing is left open.
     EXPECT_FALSE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
 
-    int fd = listen();
-    std::string received;
-    std::thread client([&] { received = acceptOne(fd); });
-    EXPECT_TRUE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
-    client.join();
-    EXPECT_EQ(received, "tova://product?contextid=C&workspaceid=W&editor=Product&id=P+1");
+    {
+        testsupport::LocalClientSocket listener(fSocket);
+        ASSERT_TRUE(listener.listening());
+        std::string received;
+        std::thread client([&] { received = listener.take(); });
+        EXPECT_TRUE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+        client.join();
+        EXPECT_EQ(received, "tova://product?contextid=C&workspaceid=W&editor=Product&id=P+1");
 
-    // A page item's link names its object, context and workspace.
-    dtpTOVAPageItemDataHolder holder;
-    holder.fObject = dtpTOVAObjectRef(L"A7", L"Asset");
-    holder.setContextID(dtpContextID(L"CTX-DE"));
-    holder.setWorkspaceID(dtpWorkspaceID(L"WS-SPRING"));
-    client = std::thread([&] { received = acceptOne(fd); });
-    EXPECT_TRUE(sendObjectLinkToClient(holder));
-    client.join();
-    EXPECT_EQ(received, "tova://asset?contextid=CTX-DE&workspaceid=WS-SPRING&editor=Asset&id=A7");
+        // A page item's link names its object, context and workspace.
+        dtpTOVAPageItemDataHolder holder;
+        holder.fObject = dtpTOVAObjectRef(L"A7", L"Asset");
+        holder.setContextID(dtpContextID(L"CTX-DE"));
+        holder.setWorkspaceID(dtpWorkspaceID(L"WS-SPRING"));
+        client = std::thread([&] { received = listener.take(); });
+        EXPECT_TRUE(sendObjectLinkToClient(holder));
+        client.join();
+        EXPECT_EQ(received, "tova://asset?contextid=CTX-DE&workspaceid=WS-SPRING&editor=Asset&id=A7");
 
-    // An empty reference sends nothing.
-    EXPECT_FALSE(sendObjectLinkToClient(dtpTOVAObjectRef(L"", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W")));
-    ::close(fd);
+        // An empty reference sends nothing.
+        EXPECT_FALSE(sendObjectLinkToClient(dtpTOVAObjectRef(L"", L"Product"), dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+    }
 
     // Something other than a socket at the path is not a client.
     ::unlink(fSocket.c_str());

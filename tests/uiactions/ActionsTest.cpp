@@ -18,6 +18,7 @@
 #include "logic/indesign/IinTOVAPageItemData.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectLink.h"
+#include "tests/support/LocalClientSocket.h"
 #include "tests/support/ShellCommand.h"
 #include "ui/indesign/dtpTypeaheadSearchModel.h"
 #include "ui/models/dtpAttrTreeController.h"
@@ -287,37 +288,16 @@ TEST_F(Actions, TheDumpIsWrittenWhereChosenAndIsXML)
 // The local client: one connection read to its end.
 class LinkListener {
 public:
-    explicit LinkListener(const std::string& path) : fPath(path)
+    explicit LinkListener(const std::string& path) : fSocket(path)
     {
-        fFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, path.c_str());
-        EXPECT_EQ(::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(fFd, 4), 0);
+        EXPECT_TRUE(fSocket.listening());
         setObjectLinkSocketPath(path);
     }
-    ~LinkListener()
-    {
-        setObjectLinkSocketPath(std::string());
-        ::close(fFd);
-        ::unlink(fPath.c_str());
-    }
-    std::string take()
-    {
-        const int client = ::accept(fFd, nullptr, nullptr);
-        std::string text;
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(client, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        ::close(client);
-        return text;
-    }
+    ~LinkListener() { setObjectLinkSocketPath(std::string()); }
+    std::string take() { return fSocket.take(); }
 
 private:
-    std::string fPath;
-    int fFd = -1;
+    testsupport::LocalClientSocket fSocket;
 };
 
 TEST_F(Actions, LinksOfTheSelectionAndOfTheNodeReachTheLocalClient)

@@ -2,6 +2,7 @@
 // from its library: a placed product price that changed on the server is
 // updated from the menu, an edited one is written back, and the object's
 // link reaches the local client.
+#include "tests/support/LocalClientSocket.h"
 #include "tests/support/ui/LiveUISession.h"
 
 #include "host/Builder.h"
@@ -81,18 +82,13 @@ TEST_F(LiveActions, ReloadIsOfferedOnlyWhileConnectedAndLogsInAgain)
 // logic plug-in through the runtime folder.
 class LinkListener {
 public:
-    explicit LinkListener(const std::string& folder) : fPath(folder + "/orvik-TovaRemoteURLConnection")
+    explicit LinkListener(const std::string& folder) : fSocket(folder + "/orvik-TovaRemoteURLConnection")
     {
+        EXPECT_TRUE(fSocket.listening());
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         fOldFolder = old ? old : "";
         fHadFolder = old != nullptr;
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        fFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, fPath.c_str(), sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(fFd, 4), 0);
     }
     ~LinkListener()
     {
@@ -100,33 +96,17 @@ public:
             ::setenv("XDG_RUNTIME_DIR", fOldFolder.c_str(), 1);
         else
             ::unsetenv("XDG_RUNTIME_DIR");
-        ::close(fFd);
-        ::unlink(fPath.c_str());
     }
     LinkListener(const LinkListener&) = delete;
     LinkListener& operator=(const LinkListener&) = delete;
     // The next link sent, the sender having closed its end; empty when
     // none comes within two seconds.
-    std::string take()
-    {
-        pollfd waiting{fFd, POLLIN, 0};
-        if (::poll(&waiting, 1, 2000) != 1)
-            return std::string();
-        const int client = ::accept(fFd, nullptr, nullptr);
-        std::string text;
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(client, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        ::close(client);
-        return text;
-    }
+    std::string take() { return fSocket.take(2000); }
 
 private:
-    std::string fPath;
+    testsupport::LocalClientSocket fSocket;
     std::string fOldFolder;
     bool fHadFolder = false;
-    int fFd = -1;
 };
 
 // The drill's price placed twice on the first page of a document of the

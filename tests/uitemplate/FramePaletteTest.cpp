@@ -270,17 +270,7 @@ TEST_F(FramePalette, PageTemplatesGetUniqueFrameIDsOnEveryPass)
 TEST_F(FramePalette, AChangeReachesEverySelectedFrameWhichKeepsItsOwnData)
 {
     IDataBase* db = openTemplate(1);
-    const UID first = AddFrame(db, 0, {36, 36, 136, 136});
-    const UID second = AddFrame(db, 0, {200, 36, 300, 136});
-    dtpTOVAPageItemDataHolder data;
-    data.fAttribID = dtpAttribID(L"A-IMAGE");
-    data.fFrameID = L"LEFT";
-    data.fGap = 4;
-    setItemData(db, first, data);
-    data.fAttribID = dtpAttribID(L"A-LOGO");
-    data.fFrameID = L"RIGHT";
-    data.fGap = 9;
-    setItemData(db, second, data);
+    const auto [first, second] = addTwoFramesWithOwnData(db);
     IControlView* panel = palette();
     selectItems(db, {first, second});
     ASSERT_EQ(state(panel, kDeleteNoContent), "e");

@@ -100,6 +100,22 @@ void TemplateUITest::setItemData(IDataBase* db, UID item, const dtpTOVAPageItemD
     stored->setHolder(data);
 }
 
+std::pair<UID, UID> TemplateUITest::addTwoFramesWithOwnData(IDataBase* db)
+{
+    const UID first = AddFrame(db, 0, {36, 36, 136, 136});
+    const UID second = AddFrame(db, 0, {200, 36, 300, 136});
+    dtpTOVAPageItemDataHolder data;
+    data.fAttribID = dtpAttribID(L"A-IMAGE");
+    data.fFrameID = L"LEFT";
+    data.fGap = 4;
+    setItemData(db, first, data);
+    data.fAttribID = dtpAttribID(L"A-LOGO");
+    data.fFrameID = L"RIGHT";
+    data.fGap = 9;
+    setItemData(db, second, data);
+    return {first, second};
+}
+
 ISelectionManager* TemplateUITest::selection() const
 {
     InterfacePtr<IActiveContext> context(GetExecutionContextSession());

@@ -4,6 +4,8 @@
 // window, selections, panels and their widgets, user changes.
 #pragma once
 
+#include <utility>
+
 #include "host/Builder.h"
 #include "host/Database.h"
 #include "host/Session.h"
@@ -46,6 +48,9 @@ protected:
     static void setTemplateType(host::IDataBase* db, int32_t type);
     static dtpTOVAPageItemDataHolder itemData(host::IDataBase* db, host::UID item);
     static void setItemData(host::IDataBase* db, host::UID item, const dtpTOVAPageItemDataHolder& data);
+    // Two frames on the first page side by side, each with data of its own:
+    // A-IMAGE, frame ID "LEFT", gap 4 and A-LOGO, "RIGHT", gap 9.
+    static std::pair<host::UID, host::UID> addTwoFramesWithOwnData(host::IDataBase* db);
 
     host::ISelectionManager* selection() const;
     host::InterfacePtr<IinTOVAUISuite> suite() const;
