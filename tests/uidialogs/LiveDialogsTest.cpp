@@ -366,11 +366,7 @@ protected:
     static void SetUpTestSuite()
     {
         LiveSaveDialog::SetUpTestSuite();
-        // The plain server in place of the sample catalogue's.
-        ASSERT_TRUE(sHttp->stop());
-        testsupport::TovaTestServer::Options options;
-        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
-        ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
+        serveCatalogue(QUILLON_TEMPLATE_CATALOGUE);
     }
     // The document of the planned page "PG-CATALOGUE-1" in front, as its
     // publication view action makes it.

@@ -264,10 +264,7 @@ protected:
     static void SetUpTestSuite()
     {
         LivePanels::SetUpTestSuite();
-        ASSERT_TRUE(sHttp->stop());
-        testsupport::TovaTestServer::Options options;
-        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
-        ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
+        serveCatalogue(QUILLON_TEMPLATE_CATALOGUE);
     }
     int16_t stateOf(uint32_t action)
     {

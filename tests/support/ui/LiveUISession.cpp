@@ -31,6 +31,14 @@ void LiveUISessionTest::SetUpTestSuite()
     sLoadError = error;
 }
 
+void LiveUISessionTest::serveCatalogue(const std::string& folder)
+{
+    ASSERT_TRUE(sHttp->stop());
+    testsupport::TovaTestServer::Options options;
+    options.catalogue = folder;
+    ASSERT_TRUE(sHttp->start(options)) << sHttp->error();
+}
+
 void LiveUISessionTest::TearDownTestSuite()
 {
     delete sLoader;

@@ -33,6 +33,9 @@ class LiveUISessionTest : public servertest::LiveServerTest {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    // The plain server serves that catalogue folder in place of the sample
+    // one (the template catalogue copy, for one).
+    static void serveCatalogue(const std::string& folder);
     void SetUp() override;
     void TearDown() override;
 
