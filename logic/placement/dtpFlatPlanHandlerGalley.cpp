@@ -292,8 +292,11 @@ dtpFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler(GalleyCellMount* mo
             forEachMember(*item, [&](dtpPageItem& member) {
                 if (member.getTOVAPageItemData().fFrameType != kKeyLetter)
                     return;
-                if (std::unique_ptr<dtpPageItem> copy = createPageItemFromIDData(member.getPageItemIDData(), -1))
-                    fKeyLetterItems.emplace(copy->getPageItemIDData(), copy.release());
+                if (std::unique_ptr<dtpPageItem> copy = createPageItemFromIDData(member.getPageItemIDData(), -1)) {
+                    // The key before the release: arguments are evaluated in no fixed order.
+                    dtpPageItemIDData key = copy->getPageItemIDData();
+                    fKeyLetterItems.emplace(std::move(key), copy.release());
+                }
                 fHasKeyLetters = true;
             });
         } else if (frameType == kKeyLetter && shown.count(id)) {

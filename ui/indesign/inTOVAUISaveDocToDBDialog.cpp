@@ -317,7 +317,7 @@ private:
         std::vector<dtpPagePlanState>& states = dtpSaveDocToDBWidgetSupport::pagePlanStates();
         const int32_t index = own->getPath()[0];
         if (index < 0 || static_cast<size_t>(index) >= states.size()) {
-            logMessage(DTP_POS, kLogInfo, "Key is invalid %ls with data size %d\n",
+            logMessage(DTP_POS, kLogInfo, "Key is invalid %s with data size %d\n",
                        dtpIntPath::toString(own->getPath()).c_str(), static_cast<int>(states.size()));
             return;
         }
