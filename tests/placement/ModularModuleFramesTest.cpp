@@ -10,6 +10,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -62,36 +63,56 @@ protected:
         dtpAutopageJustification::install(fPrevious);
         AutoPageTest::TearDown();
     }
+    // The section's mount settings with a vertical alignment rule.
+    static bool alignSection(int justifyOption) {
+        return mountRules(
+            R"({"byObject": {"section:SEC-SERIES": {"response": {"justifyOption": )" + std::to_string(justifyOption) +
+            R"(}, "infos": [{"mountOption": 1, "mountPosition": 0, "mountGap": 2.0, "overrideGapCalcMethod": 0,
+                "overrideGap": 0.0, "columnHandlingModel": 0, "minFirstSplitSize": 0.0, "minLastSplitSize": 0.0,
+                "objectRules": [], "scriptEventHandler": [], "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]}]}}})");
+    }
     CountingJustification fCounting;
     dtpAutopageJustification* fPrevious = nullptr;
 };
 
-// 40 modules need a second page. The section's vertical alignment is 0 (none),
-// so the filled page is left as the modules were laid out: each image frame
-// (template: 4 points right of the name frame, at its top) stands beside its
-// own module's name, also where modules differ in height.
+// 40 modules need a second page. With the section's vertical alignment 0
+// (none) the filled page is left as the modules were laid out; with 1 (to the
+// bottom) or 2 (distributed) the page is justified once and every module moves
+// as a whole. Either way each image frame (template: 4 points right of the
+// name frame, at its top) stands beside its own module's name, also where
+// modules differ in height.
 TEST_F(ModularModuleFrames, AFilledPageLeavesEveryImageBesideItsOwnName) {
-    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(40)), false, nullptr, 0);
-    std::int32_t justify = 0;
-    handler.performMounts(justify);
-    EXPECT_TRUE(fCounting.fCalls.empty()) << "justified " << fCounting.fCalls.size() << " times";
-    dtpDocumentHelper* helper = handler.targetDocument() ? handler.targetDocument()->getDocumentHelper() : nullptr;
-    ASSERT_NE(helper, nullptr);
-    ASSERT_EQ(helper->getNumPages(), 2);
-    int images = 0;
-    for (int page = 0; page < helper->getNumPages(); ++page) {
-        const PageFrames frames = framesOn(*helper, page);
-        for (const Box& image : frames.images) {
-            ++images;
-            bool besideItsName = false;
-            for (const Box& text : frames.texts)
-                besideItsName = besideItsName || (std::fabs(text.r + 4.0 - image.l) < 0.01 &&
-                                                  std::fabs(text.t - image.t) < 0.01);
-            EXPECT_TRUE(besideItsName) << "page " << page << ": the image at " << image.l << "/" << image.t
-                                       << " has no name frame beside it";
+    for (const int alignment : {0, 1, 2}) {
+        SCOPED_TRACE(alignment);
+        fCounting.fCalls.clear();
+        ASSERT_TRUE(sServer->reset());
+        if (alignment != 0)
+            ASSERT_TRUE(alignSection(alignment));
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(40)), false, nullptr, 0);
+        std::int32_t justify = 0;
+        handler.performMounts(justify);
+        const std::vector<Justified> justified =
+            alignment == 0 ? std::vector<Justified>() : std::vector<Justified>{{0, alignment}};
+        EXPECT_EQ(fCounting.fCalls, justified);
+        dtpDocumentHelper* helper =
+            handler.targetDocument() ? handler.targetDocument()->getDocumentHelper() : nullptr;
+        ASSERT_NE(helper, nullptr);
+        ASSERT_EQ(helper->getNumPages(), 2);
+        int images = 0;
+        for (int page = 0; page < helper->getNumPages(); ++page) {
+            const PageFrames frames = framesOn(*helper, page);
+            for (const Box& image : frames.images) {
+                ++images;
+                bool besideItsName = false;
+                for (const Box& text : frames.texts)
+                    besideItsName = besideItsName || (std::fabs(text.r + 4.0 - image.l) < 0.01 &&
+                                                      std::fabs(text.t - image.t) < 0.01);
+                EXPECT_TRUE(besideItsName) << "page " << page << ": the image at " << image.l << "/" << image.t
+                                           << " has no name frame beside it";
+            }
         }
+        EXPECT_EQ(images, 40);
     }
-    EXPECT_EQ(images, 40);
 }
 
 }  // namespace
