@@ -8,6 +8,7 @@
 #include "host/Session.h"
 #include "host/script/HostScriptTypes.h"
 #include "host/script/ScriptUtils.h"
+#include "host/text/TextCmds.h"
 
 #include <string>
 #include <type_traits>
@@ -404,9 +405,11 @@ private:
         InterfacePtr<ISpread> spread(UIDRef(db, LayoutUtils::GetSpreadOf(page)), ISpread::kDefaultIID);
         InterfacePtr<ILayerList> layers(LayoutUtils::GetDocument(db), ILayerList::kDefaultIID);
         if (!spread || !layers || layers->GetCount() < 2) return kScriptObjectInvalidError;
-        NewPageItemSpec spec;
+        // A text frame comes with its columns and an empty story, as one made
+        // by hand does: the text helpers work on the story.
+        TextCmdSpec spec;
         spec.parent = UIDRef(db, spread->GetSpreadLayerUID(layers->GetNthUID(1)));
-        spec.content = IGraphicFrameData::kText;
+        spec.content = kFrameText;
         ScriptData bounds;
         if (data->ExtractRequestData(kBoundsProperty, bounds) == kSuccess) {
             if (ErrorCode code = readRect(bounds, spec.bounds)) return code;
@@ -421,7 +424,7 @@ private:
             spec.bounds = r;
         }
         UID frame;
-        if (ErrorCode code = LayoutCmds::NewPageItem(spec, &frame)) return settle(code);
+        if (ErrorCode code = TextCmds::NewFrame(spec, &frame)) return settle(code);
         return ScriptUtils::AppendObjectReply(data, parent, kCreateMethod, UIDRef(db, frame));
     }
 };

@@ -1,6 +1,7 @@
 // The XML structure: elements, tags, the document's root and tag list,
 // reference data, the XML utilities and the XML commands.
 #include "host/text/XML.h"
+#include "host/text/Text.h"
 
 #include "host/BossImpl.h"
 #include "host/Commands.h"
@@ -12,6 +13,7 @@
 #include "host/text/TextStream.h"
 
 #include <algorithm>
+#include <map>
 
 namespace host {
 
@@ -299,6 +301,13 @@ bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     if (spec.start < 0 || spec.end < spec.start || spec.end > total - 1) return fail(kInvalidArgument, "range outside the story");
     for (std::int32_t at : {spec.start, spec.end})
         if (const char* why = CheckTableEdit(*story, at, 0, u"\uFEFF")) return fail(kInvalidArgument, why);
+    // Elements nest: the range holds both markers of an element or neither.
+    std::map<UID, int> markersInside;
+    for (const auto& a : story->Anchors())
+        if ((a.kind == kElementStart || a.kind == kElementEnd) && spec.start <= a.index && a.index < spec.end)
+            ++markersInside[a.object];
+    for (const auto& [element, count] : markersInside)
+        if (count == 1) return fail(kInvalidArgument, "the range crosses an element");
     UID tag = spec.tag.IsValid() ? spec.tag : FindOrCreateTag(db, spec.name);
     if (!get<IXMLTag>(db, tag)) return fail(kInvalidArgument, "no such tag");
     UID storyElement = EnsureStoryElement(db, story->GetBoss()->fUID);
@@ -471,8 +480,20 @@ public:
         UIDRef list = GetTagList(db);
         return list.IsNull() ? nullptr : static_cast<IXMLTagList*>(Instantiate(list, kXMLTagListIID));
     }
+    // A text frame's element is its story's, unless the frame carries one of
+    // its own.
     IXMLReferenceData* QueryXMLReferenceData(const UIDRef& object) const override {
-        return static_cast<IXMLReferenceData*>(Instantiate(object, kXMLReferenceDataIID));
+        auto* own = static_cast<IXMLReferenceData*>(Instantiate(object, kXMLReferenceDataIID));
+        if (own && own->GetReference().IsValid()) return own;
+        const UIDRef story = TextUtils::GetStoryOf(object);
+        auto* ofStory = story.IsNull() ? nullptr
+                                       : static_cast<IXMLReferenceData*>(Instantiate(story, kXMLReferenceDataIID));
+        if (!ofStory || !ofStory->GetReference().IsValid()) {
+            if (ofStory) ofStory->Release();
+            return own;
+        }
+        if (own) own->Release();
+        return ofStory;
     }
     IXMLReferenceData* QueryXMLReferenceData(const IPMUnknown* textModel, std::int32_t) const override {
         return textModel ? static_cast<IXMLReferenceData*>(textModel->QueryInterface(kXMLReferenceDataIID)) : nullptr;

@@ -143,7 +143,10 @@ std::unique_ptr<dtpTagTextItem> dtpPageItemText::createWorkingCopy() {
 std::wstring dtpPageItemText::getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
                                                const std::wstring& versionObject) {
     std::wstring text;
-    const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+    // Key-letter frames stand in groups (a galley template's key-letter
+    // groups), so the walk goes into them.
+    dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+    options.fDescend = true;
     std::unique_ptr<dtpPageItemIterator> items = createDocumentRefItemIterator(options, *this);
     const std::int32_t page = getPageItemHelper() ? getPageItemHelper()->getPageIndex() : -1;
     while (items && items->next()) {

@@ -679,6 +679,11 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(MountEntry& entry, std::int32
 }
 
 void dtpAutoPlaceHandler2::justify(std::int32_t pageIndex, std::int32_t mode) {
+    // A response's vertical alignment 0 asks for none; the page handler's
+    // mode 0 would pull every module up to the column top, past items the
+    // page held already.
+    if (mode == 0)
+        return;
     if (fPlaceData.fColumnModel == 3) {
         alertError(DTP_POS, "Vertical alignment pagination rule ignored because column balancing activated.");
         return;

@@ -312,7 +312,8 @@ dtpFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler(GalleyCellMount* mo
                 tags->getObjectRefAttributes(L"O", L"OT", tagged);
                 if (tagged.fObjectID.empty())
                     continue;
-                const auto at = static_cast<std::int32_t>(tags->getRangeStart());
+                // Where the tag begins in the story.
+                const auto at = static_cast<std::int32_t>(tags->getOffset());
                 if (tagged == object) {
                     if (open < 0)
                         open = at;

@@ -157,6 +157,8 @@ TEST_F(XMLTest, RefusedChanges) {
         {"deleting the root", [&] { return fElements->DeleteElement(root); }},
         {"deleting a missing attribute", [&] { return fAttributes->DeleteAttribute(e, W("none")); }},
         {"a text element out of its story", [&] { return fElements->MoveElement(e, root, -1); }},
+        {"a range holding only the end of an element", [&] { return fElements->CreateElement(W("X"), fStory, 3, 7, {}, true, &out); }},
+        {"a range holding only the start of an element", [&] { return fElements->CreateElement(W("X"), fStory, 0, 3, {}, true, &out); }},
     };
     const auto before = Bytes();
     for (const auto& c : cases) {
@@ -184,6 +186,25 @@ TEST_F(XMLTest, PageItemsCarryTheirElement) {
     // Deleting the frame deletes its element.
     ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frame})), kSuccess);
     EXPECT_FALSE(fDB->Exists(e.fUID));
+}
+
+// A text frame answers its story's element, unless it carries one itself.
+TEST_F(XMLTest, ATextFramesElementIsItsStorys) {
+    auto frameElement = [this](UID frame) {
+        InterfacePtr<IXMLReferenceData> ref(fXML->QueryXMLReferenceData(UIDRef(fDB, frame)));
+        return ref ? ref->GetReference() : XMLReference();
+    };
+    EXPECT_FALSE(frameElement(fFrame).IsValid());
+    Mark("A", 2, 4);
+    ASSERT_TRUE(StoryElement().IsValid());
+    EXPECT_EQ(frameElement(fFrame), StoryElement());
+
+    const UID other = Frame({10, 320, 300, 400});
+    UID tag;
+    ASSERT_EQ(fElements->CreateTag(fXML->GetTagList(fDB), W("Place"), kInvalidUID, &tag), kSuccess);
+    XMLReference own;
+    ASSERT_EQ(fElements->CreateElement(tag, UIDRef(fDB, other), fXML->GetRootElement(fDB), -1, &own), kSuccess);
+    EXPECT_EQ(frameElement(other), own);
 }
 
 TEST_F(XMLTest, ACopiedFrameKeepsItsTaggedText) {

@@ -12,12 +12,19 @@
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDocumentHelper.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "tests/support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +69,60 @@ std::string dumpOf(const fs::path& file)
     }
     host::Session::Stop();
     return text;
+}
+
+// A frame of a saved page: where it stands, whether it is a text frame, the
+// object and the section its placement record names.
+struct PlacedFrame {
+    double l = 0, t = 0, r = 0, b = 0;
+    bool text = false;
+    std::wstring object;
+    std::wstring section;
+};
+
+// The frames of each page of a saved document, read through the logic's own
+// page items (positions in the pasteboard, y downwards).
+std::vector<std::vector<PlacedFrame>> framesOf(const fs::path& file)
+{
+    host::SessionOptions options;
+    options.homeFolder = file.parent_path().string();
+    host::Session::Start(options);
+    inTOVALogicRegistry::ensureRegistered();
+    installHostPageFactory();
+    std::vector<std::vector<PlacedFrame>> pages;
+    host::UIDRef opened;
+    if (host::DocUtils::OpenDocument({host::IDFile(file.string()), host::kSuppressUI, false}, &opened) ==
+        host::kSuccess) {
+        dtpDocument document(std::make_unique<inTOVADocumentHelper>(opened));
+        dtpDocumentHelper* helper = document.getDocumentHelper();
+        static const dtpPageItemIteratorOptions frames(/*text*/ true, /*graphic*/ true, /*groups*/ false,
+                                                       /*tables*/ false, /*descend*/ true, /*host filter*/ false,
+                                                       /*anchored tables*/ false, /*masters*/ false,
+                                                       /*inline*/ false, /*keep groups*/ false);
+        for (int page = 0; helper && page < helper->getNumPages(); ++page) {
+            pages.emplace_back();
+            auto items = helper->createPageItemIteratorForNthPage(frames, page);
+            while (items && items->next()) {
+                const std::unique_ptr<dtpPageItem> item = items->getPageItem();
+                PlacedFrame frame;
+                if (!item || !item->getBounds(frame.l, frame.t, frame.r, frame.b, false, false))
+                    continue;
+                frame.text = item->getPageItemTextHelper() != nullptr;
+                const dtpPlacedPosition placed = item->getPlaceData();
+                frame.object = placed.fMountObject.fObjectID;
+                frame.section = placed.fSectionID;
+                pages.back().push_back(frame);
+            }
+        }
+        host::DocUtils::CloseDocument(opened);
+    }
+    host::Session::Stop();
+    return pages;
+}
+
+bool overlap(const PlacedFrame& a, const PlacedFrame& b)
+{
+    return a.l < b.r - 0.01 && b.l < a.r - 0.01 && a.t < b.b - 0.01 && b.t < a.b - 0.01;
 }
 
 struct JobRun {
@@ -247,6 +308,43 @@ TEST(CatalogueScript, AServerThatDoesNotStartEndsTheJobWithAMessageAndNoProcessL
     EXPECT_EQ(testsupport::runShellCommand("pgrep -f '" + folder.string() + "/[n]o-catalogue-here'").status, 1);
     EXPECT_FALSE(fs::exists(folder / "out" / "catalogue.pdf"));
     fs::remove_all(folder);
+}
+
+// The first part's pages as saved: the drill's module stays clear of every
+// product module, and each module's image frame (the template's: 4 points
+// right of the name frame, at its top) stands beside its own module's name
+// frame, whatever the module's height.
+TEST_F(CatalogueJob, EachImageStandsBesideItsOwnProductsNameAndNoModuleCoversTheDrill)
+{
+    const std::vector<std::vector<PlacedFrame>> pages = framesOf(first().out / "catalogue.indd");
+    ASSERT_EQ(pages.size(), 2u);
+    int images = 0;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const PlacedFrame& image : pages[page]) {
+            if (image.text)
+                continue;
+            ++images;
+            const bool besideItsName = std::any_of(pages[page].begin(), pages[page].end(), [&](const PlacedFrame& f) {
+                return f.text && f.object == image.object && std::fabs(f.r + 4.0 - image.l) < 0.01 &&
+                       std::fabs(f.t - image.t) < 0.01;
+            });
+            EXPECT_TRUE(besideItsName) << "page " << page + 1 << ": the image of " << std::string(image.object.begin(), image.object.end())
+                                       << " at " << image.l << "/" << image.t << " stands beside no name of its own";
+        }
+    }
+    EXPECT_EQ(images, kPartOneProducts + 1);
+    // The planned module is the one placed outside the section.
+    std::vector<PlacedFrame> drill;
+    for (const PlacedFrame& frame : pages[0])
+        if (frame.section.empty())
+            drill.push_back(frame);
+    EXPECT_EQ(drill.size(), 4u);
+    for (const PlacedFrame& frame : pages[0])
+        if (!frame.section.empty())
+            for (const PlacedFrame& part : drill)
+                EXPECT_FALSE(overlap(frame, part)) << std::string(frame.object.begin(), frame.object.end()) << " at "
+                                                   << frame.l << "/" << frame.t << " covers the drill's frame at "
+                                                   << part.l << "/" << part.t;
 }
 
 }  // namespace

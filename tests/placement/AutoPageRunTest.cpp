@@ -93,10 +93,11 @@ TEST_F(AutoPageRun, WritebackKeepsTheDocumentOfCeilNOverKPagesAndWritesNothing) 
                     ++framesOfItem[static_cast<int>(key.fSectionIndex)];
             }
         }
-        // (The module's group carries the key; its frames are not iterated.)
+        // Each of a module's four frames (name, price, table and image frame)
+        // answers the placement record it hangs under.
         EXPECT_EQ(framesOfItem.size(), static_cast<std::size_t>(c.items));
         for (const auto& [item, frames] : framesOfItem)
-            EXPECT_EQ(frames, 1) << item;
+            EXPECT_EQ(frames, 4) << item;
         EXPECT_EQ(count("obj:getMountSettings") >= c.items, true);
     }
 }

@@ -1,6 +1,7 @@
 #include "PlacementTestSupport.h"
 
 #include "host/text/Text.h"
+#include "host/text/XML.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
@@ -207,6 +208,52 @@ TEST_F(Galley, AKeyLetterTagAnywhereInTheGalleyIsFound) {
         const UID frame = text(templateDb, {50, 50, 300, 200}, "Text", c.text);
         dtpGalleyPlaceHandler handler(templateDoc.get(), destination.get(), &data);
         EXPECT_EQ(handler.hasKeyLetterTag(), c.found) << std::string(c.text.begin(), c.text.end());
+        item(templateDb, frame)->destroy();
+    }
+}
+
+// The same with the tags as marked ranges of the story (as placements leave
+// them): a key-letter tag is found also when it is the galley's last tag.
+TEST_F(Galley, AMarkedKeyLetterTagIsFoundAlsoLast) {
+    struct Case {
+        std::vector<std::pair<std::u16string, std::wstring>> runs;  // text and the attribute it is marked with
+        bool found;
+    };
+    const std::wstring keyLetter = L"orvik.pseudoKeyletter";
+    const Case cases[] = {
+        {{{u"K", keyLetter}, {u" ", L""}, {u"Name", L"A-NAME"}}, true},
+        {{{u"Name", L"A-NAME"}, {u" ", L""}, {u"K", keyLetter}}, true},
+        {{{u"Name", L"A-NAME"}, {u" ", L""}, {u"Price", L"A-PRICE"}}, false},
+    };
+    versions({L"V-BASE"});
+    host::InterfacePtr<host::IXMLElementCommands> commands(host::QueryUtils<host::IXMLElementCommands>());
+    ASSERT_TRUE(commands);
+    for (const Case& c : cases) {
+        std::u16string all;
+        for (const auto& run : c.runs)
+            all += run.first;
+        const UID frame = text(templateDb, {50, 50, 300, 200}, "Text", all);
+        // Each marked run puts a marker before and after it.
+        std::int32_t at = 0;
+        for (const auto& [runText, attribute] : c.runs) {
+            std::int32_t end = at + static_cast<std::int32_t>(runText.size());
+            if (!attribute.empty()) {
+                host::XMLReference element;
+                ASSERT_EQ(commands->CreateElement(host::WideString(std::wstring(L"TOVAREF")),
+                                                  host::StoryOf(templateDb, frame), at, end, host::XMLReference(),
+                                                  true, &element),
+                          host::kSuccess);
+                host::InterfacePtr<host::IIDXMLElement> tag(element.Instantiate());
+                tag->SetAttribute(host::WideString(std::wstring(L"A")), host::WideString(attribute));
+                tag->SetAttribute(host::WideString(std::wstring(L"O")), host::WideString(std::wstring(L"P-1")));
+                tag->SetAttribute(host::WideString(std::wstring(L"OT")), host::WideString(std::wstring(L"Product")));
+                end += 2;
+            }
+            at = end;
+        }
+        ASSERT_EQ(shown(templateDb, frame).substr(0, all.size()), all);
+        dtpGalleyPlaceHandler handler(templateDoc.get(), destination.get(), &data);
+        EXPECT_EQ(handler.hasKeyLetterTag(), c.found) << std::string(all.begin(), all.end());
         item(templateDb, frame)->destroy();
     }
 }

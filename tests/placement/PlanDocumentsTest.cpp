@@ -159,18 +159,24 @@ TEST_F(PlanDocuments, GalleyMountsTakeTheKeyLetterGroupsInFrameOrderUntilNoneIsL
     // The key-letter groups' copies, by the product they label.
     std::map<std::wstring, double> groupTops;
     std::set<std::wstring> poured;  // the objects whose text the galley frame took
+    std::wstring galleyText;
     for (const auto& item : items()) {
         if (item->isGroupItem())
             groupTops[item->getPlaceData().fObject.fObjectID] = boundsOf(*item).fTop - page().top;
-        else if (item->getTOVAPageItemData().fFrameType == dtpFlatPlanHandler::kGalleyText)
+        else if (item->getTOVAPageItemData().fFrameType == dtpFlatPlanHandler::kGalleyText) {
             poured = taggedObjects(*item);
+            galleyText = wholeText(*item);
+        }
     }
     EXPECT_EQ(groupTops.size(), 2u);
     EXPECT_DOUBLE_EQ(groupTops[L"P-DRILL"], 80) << "the group of FO 1";
     EXPECT_DOUBLE_EQ(groupTops[L"P-SAW"], 36) << "the group of FO 2";
     EXPECT_EQ(groupTops.count(L"P-MOWER"), 0u);
-    // The galley's text holds the products that found a group.
+    // The galley's text holds the products that found a group, each source
+    // text whole: its key-letter tag shows the letter of its group (found in
+    // the group), its name tag the server's name.
     EXPECT_EQ(poured, (std::set<std::wstring>{L"P-DRILL", L"P-SAW"}));
+    EXPECT_EQ(galleyText, L"A Cordless drill CD-18B Circular saw CS-1200");
 }
 
 // Consecutive mounts from one galley document open it once; a mount from
@@ -215,11 +221,47 @@ TEST_F(PlanDocuments, AGalleyPickupTransfersBothRunsOfTheObjectsText) {
             tagged = taggedObjects(*item);
         }
     ASSERT_EQ(texts.size(), 1u);
-    // The first run (the name) and the second (the price), with the drill's values.
-    EXPECT_NE(texts[0].find(L"Cordless drill CD-18"), std::wstring::npos) << testing::PrintToString(texts[0]);
-    EXPECT_NE(texts[0].find(L"129.00"), std::wstring::npos) << testing::PrintToString(texts[0]);
-    EXPECT_EQ(texts[0].find(L"Saw"), std::wstring::npos) << testing::PrintToString(texts[0]);
+    // The first run (the name up to the saw's tag) and the second (the
+    // price), with the drill's values and nothing else.
+    EXPECT_EQ(texts[0], L"Cordless drill CD-18 / 129.00");
     EXPECT_EQ(tagged, std::set<std::wstring>{L"P-DRILL"});
+}
+
+// --- Unmounting a cell
+
+// Two object cells mounted through the product template (modular): every
+// frame carries its placement's record, so unmounting one cell removes all
+// of its frames and none of the other's.
+TEST_F(PlanDocuments, UnmountingAnObjectCellRemovesItsFramesAndNoOthers) {
+    dtpPageCell drill = cellAt(36, 500, 204, 560, dtpPageCell::kObjects, L"C-DRILL");
+    drill.fMounts = {mountOf(L"P-DRILL", L"AS-TEMPLATE-PRODUCT", true)};
+    dtpPageCell saw = cellAt(300, 500, 468, 560, dtpPageCell::kObjects, L"C-SAW");
+    saw.fMounts = {mountOf(L"P-SAW", L"AS-TEMPLATE-PRODUCT", true)};
+    plan.fPagePlan.fCells = {drill, saw};
+    plan.fPagePlan.fPageTemplate = dtpTOVAObjectRef();
+    ASSERT_TRUE(mountPage());
+
+    // Frames by the object of their placement record; texts shown.
+    auto placed = [this] {
+        std::map<std::wstring, int> frames;
+        std::set<std::wstring> texts;
+        for (const auto& item : items()) {
+            ++frames[item->getPlaceData().fObject.fObjectID];
+            if (item->getPageItemTextHelper())
+                texts.insert(wholeText(*item));
+        }
+        return std::make_pair(frames, texts);
+    };
+    const auto before = placed();
+    EXPECT_EQ(before.first, (std::map<std::wstring, int>{{L"P-DRILL", 4}, {L"P-SAW", 4}}));
+    EXPECT_EQ(before.second.count(L"Cordless drill CD-18"), 1u);
+
+    dtpFlatPlanHandler handler(destination.get());
+    EXPECT_TRUE(handler.unmountPlanCell({product(L"P-DRILL")}));
+    const auto after = placed();
+    EXPECT_EQ(after.first, (std::map<std::wstring, int>{{L"P-SAW", 4}}));
+    EXPECT_EQ(after.second.count(L"Cordless drill CD-18"), 0u);
+    EXPECT_EQ(after.second.count(L"Circular saw CS-1200"), 1u);
 }
 
 // --- New documents from planned pages

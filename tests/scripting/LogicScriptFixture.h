@@ -9,6 +9,7 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/Session.h"
+#include "host/text/Text.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TovaServerFixture.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -104,6 +106,36 @@ protected:
                                                                 host::IDFile(path)) == host::kSuccess;
         host::Session::Stop();
         return saved ? path : std::string();
+    }
+
+    // The texts of the stories of a saved document's text frames, by the
+    // frames' top-left corner in pasteboard coordinates ("left,top").
+    std::map<std::string, std::u16string> storyTexts(const std::string& path) const
+    {
+        host::SessionOptions options;
+        options.homeFolder = fHome.string();
+        host::Session::Start(options);
+        std::map<std::string, std::u16string> texts;
+        host::UIDRef document;
+        if (host::DocUtils::OpenDocument({host::IDFile(path), host::kSuppressUI, false}, &document) ==
+            host::kSuccess) {
+            host::IDataBase* db = document.GetDataBase();
+            for (host::UID item : host::LayoutUtils::AllPageItems(db)) {
+                const host::UIDRef story = host::TextUtils::GetStoryOf(host::UIDRef(db, item));
+                host::InterfacePtr<host::ITextModel> model(story, host::kTextModelIID);
+                if (!model)
+                    continue;
+                const host::PMRect box = host::Geometry::GetBoundsInPasteboard(host::UIDRef(db, item));
+                std::u16string text = model->GetText(0, model->TotalLength());
+                std::erase(text, u'\xFEFF');  // element markers
+                if (!text.empty() && text.back() == u'\r')
+                    text.pop_back();  // the story's closing return
+                texts[std::to_string(static_cast<int>(box.left)) + "," + std::to_string(static_cast<int>(box.top))] =
+                    text;
+            }
+        }
+        host::Session::Stop();
+        return texts;
     }
 
     // Runs the script; the script sees the server as app.scriptArgs "server"

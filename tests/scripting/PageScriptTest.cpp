@@ -107,3 +107,53 @@ out.push(doc.modified);
 
 }  // namespace
 }  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// Placements into a text frame the script adds at (300, 300, 500, 400),
+// logged in: the placements' answers and the frame's text once saved.
+class AddedFrameScript : public PageScript {
+protected:
+    std::pair<std::string, std::u16string> placeInto(const std::string& name, const std::string& placements)
+    {
+        const auto r = runOnPage(name + ".jsx", "plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');\n"
+                                                "var frame = page.textFrames.add({bounds: [300, 300, 500, 400]});\n" +
+                                                    placements + "\ndoc.save(File(app.scriptArgs.getValue('pf') + '/" +
+                                                    name + ".qdoc'));\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        const auto texts = storyTexts((processFolder() / (name + ".qdoc")).string());
+        EXPECT_EQ(texts.count("300,300"), 1u) << r.out;
+        return {resultOf(r), texts.count("300,300") ? texts.at("300,300") : u""};
+    }
+};
+
+// A text frame the script adds is a text frame with a story to the plug-in:
+// attribute placements into it land, by method and by XML action, each at
+// its point (the name at the start, the price at the end).
+TEST_F(AddedFrameScript, AttributePlacementsLandInAFrameTheScriptAdded)
+{
+    const auto [answers, text] = placeInto("added", R"(
+out.push(frame.placeAttribute('P-DRILL', 'Product', 'A-NAME', 300, 300, 'V-BASE'));
+out.push(frame.xmlAction('<placedata versionid="V-BASE" x="495" y="395"><attribplace A="A-PRICE" texttype="1">' +
+                         '<objectref O="P-DRILL" OT="Product"/></attribplace></placedata>'));
+)");
+    EXPECT_EQ(answers, "true\nOK\n");
+    EXPECT_EQ(text, u"Cordless drill CD-18129.00");
+}
+
+// An attribute of an object the server does not know has no value: the tag
+// goes into the text as its own text form, an unresolved tag that a later
+// update resolves, and the placement answers that it placed it.
+TEST_F(AddedFrameScript, AnUnknownObjectsAttributeIsPlacedAsAnUnresolvedTag)
+{
+    const auto [answers, text] = placeInto("unknown", R"(
+out.push(frame.xmlAction('<placedata versionid="V-BASE" x="305" y="305"><attribplace A="A-NAME" texttype="1">' +
+                         '<objectref O="P-NOPE" OT="Product"/></attribplace></placedata>'));
+)");
+    EXPECT_EQ(answers, "OK\n");
+    EXPECT_EQ(text, u"<TOVAREF A=\"A-NAME\" O=\"P-NOPE\" OT=\"Product\" VC=\"CTX-EN\" VO=\"V-BASE\" W=\"WS-MAIN\" />");
+}
+
+}  // namespace
+}  // namespace scriptingtest

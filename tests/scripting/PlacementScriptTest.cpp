@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 namespace scriptingtest {
 namespace {
 
@@ -140,6 +144,90 @@ out.push(page.pageItems.length);
     const std::string noResult = std::to_string(0xa7a03) + " 0xa7a00kTOVAScriptNoResultKey";
     EXPECT_EQ(read(trace), "4\nok\nok\ntrue\n" + noResult + " (Failed to associate index 4, list size 4)\n" + noResult +
                                " (Item not destroyed, ID, 4)\n");
+}
+
+}  // namespace
+}  // namespace scriptingtest
+
+namespace scriptingtest {
+namespace {
+
+// Every frame a placement made answers the placement's record, text frames
+// (whose stories carry the record) as well as the image frame; a frame the
+// script made itself answers an empty record.
+TEST_F(ScriptPlacements, EveryPlacedFrameAnswersItsPlacementsRecord)
+{
+    const auto r = runPlacing("records.jsx", R"(
+var old = ids();
+place('<placedata x="10" y="20" versionid="V-BASE">' + saw + '</placedata>');
+var records = {}, count = 0;
+for (var i = 0; i < page.pageItems.length; ++i) {
+    var it = page.pageItems.item(i);
+    if (old[it.id]) continue;
+    ++count; records[it.xmlAction('<TOVAPLACE/>')] = true;
+}
+var kinds = []; for (var k in records) kinds.push(k);
+out.push(count, kinds.join('|'));
+out.push(page.textFrames.add({bounds: [300, 500, 500, 600]}).xmlAction('<TOVAPLACE/>'));
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "4\n<TOVAPLACE MT=\"3\" O=\"P-SAW\" OT=\"Product\" T=\"AS-TEMPLATE-PRODUCT\" X=\"46\" Y=\"92\" />\n"
+                           "<TOVAPLACE />\n");
+}
+
+// Re-adjusting after an association moves the frames anchored below the
+// mount item, which exist in a modular placement (mount type 2, through the
+// product template); a layout placement (type 3, the default of P-SAW) copies
+// the frames as they stand and locates no anchors, so there it moves nothing.
+// A frame a handler script associates with the module's name frame makes
+// that mount item reach 30 lower: the price frame anchored below it moves
+// down by as much; the name and the image beside it stay.
+TEST_F(ScriptPlacements, AnAssociatedFrameReachingLowerPushesTheFrameBelowDown)
+{
+    write(processFolder() / "scripts" / "defaultHandler.jsx", R"(
+var ev = app.tovaScriptEvent;
+if (ev.getValue('event') == 'completedMountItems' && app.scriptArgs.getValue('grow') == 'yes') {
+    // Each mount item has one frame here, so the lists' indices agree; the
+    // name frame is the top-left one.
+    var items = ev.allPageItems, at = 0;
+    for (var i = 1; i < items.length; ++i) {
+        var b = items[i].bounds, c = items[at].bounds;
+        if (b[1] < c[1] || (b[1] == c[1] && b[0] < c[0])) at = i;
+    }
+    var box = items[at].bounds;
+    var extra = ev.activeDocument.pages.item(0).textFrames.add({bounds: [400, box[1], 500, box[3] + 30]});
+    ev.associate(at, extra);
+}
+)");
+    const std::string script = writeScript("grow.jsx", scriptText(R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+var doc = app.documents.add();
+var page = doc.pages.item(0);
+page.xmlAction('<placedata x="10" y="20" versionid="V-BASE" mountSource="AS-TEMPLATE-PRODUCT" mountType="2" ' +
+               'overridedefaulttemplate="1"><objectplace><objectref O="P-SAW" OT="Product"/></objectplace></placedata>');
+for (var i = 0; i < page.pageItems.length; ++i) out.push(String(page.pageItems.item(i).bounds));
+)"));
+    auto boxes = [this](const testsupport::ShellResult& r) {
+        std::set<std::string> found;
+        std::istringstream lines(resultOf(r));
+        for (std::string line; std::getline(lines, line);)
+            found.insert(line);
+        return found;
+    };
+    const auto plain = run(script, "--arg grow=no");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    const auto grown = run(script, "--arg grow=yes");
+    ASSERT_EQ(grown.status, 0) << grown.out;
+    const std::set<std::string> before = boxes(plain), after = boxes(grown);
+    for (const char* stays : {"46,92,166,108", "170,92,214,136"}) {
+        EXPECT_EQ(before.count(stays), 1u) << stays << "\n" << resultOf(plain);
+        EXPECT_EQ(after.count(stays), 1u) << stays << "\n" << resultOf(grown);
+    }
+    EXPECT_EQ(before.count("46,108,166,124"), 1u) << resultOf(plain);
+    EXPECT_EQ(after.count("46,108,166,124"), 0u) << resultOf(grown);
+    EXPECT_EQ(after.count("46,138,166,154"), 1u) << "the price, 30 lower\n" << resultOf(grown);
+    EXPECT_EQ(after.count("400,92,500,138"), 1u) << "the associated frame\n" << resultOf(grown);
+    EXPECT_EQ(after.size(), before.size() + 1);
 }
 
 }  // namespace

@@ -62,15 +62,19 @@ UID TaggedRuns(IDataBase* db, const PMRect& onPage, const std::vector<Run>& runs
     InterfacePtr<IXMLElementCommands> commands(QueryUtils<IXMLElementCommands>());
     if (!frame.IsValid() || !commands)
         return kInvalidUID;
+    // Tagging a run puts a marker before and after it, so the runs after it
+    // move on by two.
     std::int32_t at = 0;
     for (const Run& run : runs) {
-        const auto end = at + static_cast<std::int32_t>(run.text.size());
+        auto end = at + static_cast<std::int32_t>(run.text.size());
         XMLReference element;
-        if (!run.attributes.empty() &&
-            (commands->CreateElement(WideString(std::wstring(L"TOVAREF")), StoryOf(db, frame), at, end,
-                                     kInvalidXMLReference, true, &element) != kSuccess ||
-             !SetAttributes(element, run.attributes)))
-            return kInvalidUID;
+        if (!run.attributes.empty()) {
+            if (commands->CreateElement(WideString(std::wstring(L"TOVAREF")), StoryOf(db, frame), at, end,
+                                        kInvalidXMLReference, true, &element) != kSuccess ||
+                !SetAttributes(element, run.attributes))
+                return kInvalidUID;
+            end += 2;
+        }
         at = end;
     }
     return frame;

@@ -1,0 +1,118 @@
+// A product module's frames stay together through a whole automatic
+// pagination run: the image frame keeps its place beside the module's name
+// frame on every page, also after the run has filled a page and gone on.
+#include "AutoPageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "logic/actions/dtpJustifyPageAutopage.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/tags/dtpPageItemIterator.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace autopagetest;
+
+// The page's own justification, counted.
+class CountingJustification : public dtpAutopageJustification {
+public:
+    bool justifyPages(dtpDocument& document, std::int32_t pageIndex, std::int32_t mode) override {
+        fCalls.push_back({pageIndex, mode});
+        return dtpJustifyPageAutopage::instance().justifyPages(document, pageIndex, mode);
+    }
+    std::vector<Justified> fCalls;
+};
+
+struct Box {
+    double l = 0, t = 0, r = 0, b = 0;
+};
+
+struct PageFrames {
+    std::vector<Box> texts;
+    std::vector<Box> images;
+};
+
+PageFrames framesOn(dtpDocumentHelper& helper, int page) {
+    static const dtpPageItemIteratorOptions options(/*text*/ true, /*graphic*/ true, /*groups*/ false,
+                                                    /*tables*/ false, /*descend*/ true, /*host filter*/ false,
+                                                    /*anchored tables*/ false, /*masters*/ false, /*inline*/ false,
+                                                    /*keep groups*/ false);
+    PageFrames frames;
+    auto items = helper.createPageItemIteratorForNthPage(options, page);
+    while (items && items->next()) {
+        const std::unique_ptr<dtpPageItem> item = items->getPageItem();
+        Box box;
+        if (!item || !item->getBounds(box.l, box.t, box.r, box.b, false, false))
+            continue;
+        (item->getPageItemTextHelper() ? frames.texts : frames.images).push_back(box);
+    }
+    return frames;
+}
+
+class ModularModuleFrames : public AutoPageTest {
+protected:
+    void SetUp() override {
+        AutoPageTest::SetUp();
+        fPrevious = dtpAutopageJustification::install(&fCounting);
+    }
+    void TearDown() override {
+        dtpAutopageJustification::install(fPrevious);
+        AutoPageTest::TearDown();
+    }
+    // The section's mount settings with a vertical alignment rule.
+    static bool alignSection(int justifyOption) {
+        return mountRules(
+            R"({"byObject": {"section:SEC-SERIES": {"response": {"justifyOption": )" + std::to_string(justifyOption) +
+            R"(}, "infos": [{"mountOption": 1, "mountPosition": 0, "mountGap": 2.0, "overrideGapCalcMethod": 0,
+                "overrideGap": 0.0, "columnHandlingModel": 0, "minFirstSplitSize": 0.0, "minLastSplitSize": 0.0,
+                "objectRules": [], "scriptEventHandler": [], "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"]}]}}})");
+    }
+    CountingJustification fCounting;
+    dtpAutopageJustification* fPrevious = nullptr;
+};
+
+// 40 modules need a second page. With the section's vertical alignment 0
+// (none) the filled page is left as the modules were laid out; with 1 (to the
+// bottom) or 2 (distributed) the page is justified once and every module moves
+// as a whole. Either way each image frame (template: 4 points right of the
+// name frame, at its top) stands beside its own module's name, also where
+// modules differ in height.
+TEST_F(ModularModuleFrames, AFilledPageLeavesEveryImageBesideItsOwnName) {
+    for (const int alignment : {0, 1, 2}) {
+        SCOPED_TRACE(alignment);
+        fCounting.fCalls.clear();
+        ASSERT_TRUE(sServer->reset());
+        if (alignment != 0)
+            ASSERT_TRUE(alignSection(alignment));
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(40)), false, nullptr, 0);
+        std::int32_t justify = 0;
+        handler.performMounts(justify);
+        const std::vector<Justified> justified =
+            alignment == 0 ? std::vector<Justified>() : std::vector<Justified>{{0, alignment}};
+        EXPECT_EQ(fCounting.fCalls, justified);
+        dtpDocumentHelper* helper =
+            handler.targetDocument() ? handler.targetDocument()->getDocumentHelper() : nullptr;
+        ASSERT_NE(helper, nullptr);
+        ASSERT_EQ(helper->getNumPages(), 2);
+        int images = 0;
+        for (int page = 0; page < helper->getNumPages(); ++page) {
+            const PageFrames frames = framesOn(*helper, page);
+            for (const Box& image : frames.images) {
+                ++images;
+                bool besideItsName = false;
+                for (const Box& text : frames.texts)
+                    besideItsName = besideItsName || (std::fabs(text.r + 4.0 - image.l) < 0.01 &&
+                                                      std::fabs(text.t - image.t) < 0.01);
+                EXPECT_TRUE(besideItsName) << "page " << page << ": the image at " << image.l << "/" << image.t
+                                           << " has no name frame beside it";
+            }
+        }
+        EXPECT_EQ(images, 40);
+    }
+}
+
+}  // namespace
