@@ -18,6 +18,8 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace host;
 
@@ -462,6 +465,151 @@ TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACa
     indtpUIDTPAdaptor::verifyPlansForPublication(publication);
     EXPECT_EQ(platform.fQuestions.size(), 2u);
     EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
+}
+
+// The plan chooser's row of that object, found by opening the tree from
+// its root as a user would; a null node when there is none.
+NodeID chooserRow(IControlView* dialog, const std::wstring& objectID)
+{
+    IControlView* tree = widget(dialog, 0xa7bd1);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+    InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+    if (!adapter || !manager)
+        return NodeID();
+    dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
+    std::vector<NodeID> level = {adapter->GetRootNode()};
+    for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+        std::vector<NodeID> next;
+        for (const NodeID& node : level) {
+            manager->ExpandNode(node);
+            for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
+                NodeID child = adapter->GetNthChild(node, i);
+                const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
+                // The plan chooser shows the tree as the panel does.
+                dtpIntPath path = own ? own->getPath() : dtpIntPath();
+                if (own && dtpPublicationTreeController::instance().toModelPath(
+                               path, dtpPublicationTreeController::kPanelMode) &&
+                    model.isValid(path) && model.getNodeValue(path).fObject.fObjectID == objectID)
+                    return child;
+                next.push_back(child);
+            }
+        }
+        level = std::move(next);
+    }
+    return NodeID();
+}
+
+// Works the plan chooser: that planned page chosen and OK; without the row,
+// Cancel.
+DialogQueue::Driver choosing(const std::wstring& objectID, bool* found = nullptr)
+{
+    return [objectID, found](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        const NodeID row = chooserRow(view.get(), objectID);
+        InterfacePtr<ITreeViewController> controller(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
+        if (found)
+            *found = row.IsValid();
+        if (!row.IsValid() || !controller) {
+            UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+            return;
+        }
+        controller->Select(row);
+        UIEvents::ClickWidget(view.get(), WidgetID(kOK));
+    };
+}
+
+// The place identifiers of the items on each page, as the plan check reads them.
+std::map<int32_t, std::set<std::wstring>> planIdentifiers(IinTOVALogicDocCmd& command)
+{
+    std::map<int32_t, std::set<std::wstring>> pages;
+    for (const auto& [page, identifiers] : command.getDocumentToPlanMap())
+        for (const auto& entry : identifiers)
+            pages[page].insert(entry.first);
+    return pages;
+}
+
+// OK to the question and a planned page of the publication chosen: the
+// page's items are given that plan, and the check goes on without asking again.
+TEST_F(LivePlannedSave, APlanChosenInThePlanCheckIsAppliedToThePage)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    const auto before = command()->getDocumentToPlanMap();
+    ASSERT_EQ(before.count(1), 1u);
+    ASSERT_EQ(before.at(1).size(), 1u);
+    ASSERT_EQ(before.at(1).count(L"PG-CATALOGUE-1"), 1u);
+    const int itemsBefore = static_cast<int>(before.at(1).at(L"PG-CATALOGUE-1"));
+    AnsweringPlatform platform(fPlatform);
+    dtpScopedPlatformServices answering(platform);
+    dtpObjectDetail publication;
+    publication.fObjectRef = dtpTOVAObjectRef(L"PUB-2027", L"Publication");
+    publication.fName = L"Main catalogue 2027";
+    platform.fAnswers = {true};
+    bool found = false;
+    queueDriver(4320, choosing(L"PP-11", &found));
+
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
+    EXPECT_EQ(platform.fQuestions.size(), 1u);
+    EXPECT_EQ(fPlatform.alertsWith(L"BadPlanChosen"), 0);
+    // Every item of the page placed from a plan now names the chosen one;
+    // the page's own marking, counted once beside them, is no item and
+    // keeps the plan it was made from.
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
+    InterfacePtr<IinTOVALogicPlaceDataHolder> page(UIDRef(fDb, pages->GetNthPageUID(0)),
+                                                   IinTOVALogicPlaceDataHolder::kDefaultIID);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->getPlaceData().fPlannedPageID, L"PG-CATALOGUE-1");
+    const auto counted = [this] {
+        const auto pages = command()->getDocumentToPlanMap();
+        return pages.count(1) ? std::map<std::wstring, int>(pages.at(1).begin(), pages.at(1).end())
+                              : std::map<std::wstring, int>();
+    };
+    const int placed = itemsBefore - 1;
+    ASSERT_GT(placed, 0);
+    EXPECT_EQ(counted(), (std::map<std::wstring, int>{{L"PG-CATALOGUE-1", 1}, {L"PP-11", placed}}));
+}
+
+// A chosen plan whose path is the publication's name itself (or differs
+// from it in case) does not lie below it: refused with the message, the
+// chooser asked again, nothing applied and nothing written.
+TEST_F(LivePlannedSave, APlanPathThatIsNotBelowThePublicationsNameIsRefused)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    const auto before = planIdentifiers(*command());
+    struct Case {
+        const char* name;
+        std::wstring publicationName;
+    };
+    const Case cases[] = {
+        {"the plan's whole path", L"Main catalogue 2027/Section power tools/Plan 11"},
+        {"another case", L"main catalogue 2027"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringPlatform platform(fPlatform);
+        dtpScopedPlatformServices answering(platform);
+        dtpObjectDetail publication;
+        publication.fObjectRef = dtpTOVAObjectRef(L"PUB-2027", L"Publication");
+        publication.fName = c.publicationName;
+        const size_t opened = openedDialogs().size();
+        const int refusals = fPlatform.alertsWith(L"BadPlanChosen");
+        // OK, the plan chosen and refused, the chooser again cancelled, the
+        // question again cancelled.
+        platform.fAnswers = {true, false};
+        bool found = false;
+        queueDriver(4320, choosing(L"PP-11", &found));
+        queueCancel(4320);
+
+        indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(openedDialogs().size(), opened + 2);
+        EXPECT_EQ(fPlatform.alertsWith(L"BadPlanChosen"), refusals + 1);
+        EXPECT_EQ(platform.fQuestions.size(), 2u);
+        EXPECT_EQ(planIdentifiers(*command()), before);
+    }
+    EXPECT_EQ(requests("objw:documentWrite"), 0);
+    EXPECT_EQ(requests("documentupload"), 0);
 }
 
 // A planned document's layers are bound to its version: text dropped on the
