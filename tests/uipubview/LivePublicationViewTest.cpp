@@ -19,6 +19,7 @@
 #include "ui/indesign/IinTOVAImageSearchWidgetData.h"
 #include "ui/indesign/IinTOVAPagePreviewData.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
 #include "ui/models/dtpPublicationTreeModel.h"
 
@@ -281,6 +282,34 @@ protected:
         InterfacePtr<IActiveContext> context(GetExecutionContextSession());
         return actions->PerformAction(context.get(), ActionID(action), nullptr);
     }
+    // Runs the action's component whatever the menu's state: a script or a
+    // menu shown before the plan was mounted reaches it so.
+    void doAction(uint32_t action)
+    {
+        InterfacePtr<IActionManager> actions(GetExecutionContextSession());
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        InterfacePtr<IActionComponent> component(actions->QueryActionComponent(ActionID(action)));
+        ASSERT_TRUE(component);
+        component->DoAction(context.get(), ActionID(action), PMPoint(), nullptr);
+    }
+    // The layout window shows that page (its number).
+    static void showPage(int32_t number)
+    {
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        inTOVAUIUtils::scrollToPage(context.get(), number);
+    }
+    // The plans the items of each page were placed from, with their counts
+    // (a page's own marking counted as one).
+    std::map<int32_t, std::map<std::wstring, int32_t>> placedFrom(IDataBase* db)
+    {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::map<int32_t, std::map<std::wstring, int32_t>> pages;
+        for (const auto& [page, plans] : command->getDocumentToPlanMap())
+            for (const auto& [plan, count] : plans)
+                if (!plan.empty() && count > 0)
+                    pages[page][plan] = count;
+        return pages;
+    }
     // The plan IDs of the document's pages, by page.
     std::map<int32_t, std::wstring> plansOf(IDataBase* db)
     {
@@ -313,6 +342,67 @@ TEST_F(LivePlanMounts, APlannedPageMountsOntoTheDocumentAndItsItemsUnmount)
     // marked for a plan without placed items.
     EXPECT_TRUE(LayoutUtils::AllPageItems(db).empty());
     EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{1, L"PP-UI-MOUNT"}}));
+}
+
+// Plan "7" mounted on page 4, another plan on page 7, a third on page 3.
+// Mounting "7" on its own page asks first; OK empties page 7 and mounts
+// there, the mount on page 4 stays; on the current page 3, OK empties
+// page 3 instead; Cancel changes nothing.
+TEST_F(LivePlanMounts, MountingOnAnOccupiedPageAsksAndEmptiesOnlyThatPage)
+{
+    constexpr uint32_t kMount = 0xa7b26, kMountOnCurrent = 0xa7b3c;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1, 1, 1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    const std::pair<const wchar_t*, int32_t> mounts[] = {{L"7", 4}, {L"1", 7}, {L"Other plan", 3}};
+    for (const auto& [row, page] : mounts) {
+        ASSERT_TRUE(selectRow(under(row)));
+        showPage(page);
+        ASSERT_TRUE(perform(kMountOnCurrent)) << page;
+    }
+    ASSERT_EQ(plansOf(db),
+              (std::map<int32_t, std::wstring>{{3, L"PP-UI-THREE"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-MOUNT"}}));
+    const auto mounted = placedFrom(db);
+    ASSERT_EQ(mounted.size(), 3u);
+    for (const auto& [page, plans] : mounted)
+        ASSERT_EQ(plans.size(), 1u) << page;
+    const int32_t perMount = mounted.at(4).at(L"PP-UI-SEVEN");
+    ASSERT_GE(perMount, 2) << "the marking and the plan's cell";
+    EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
+
+    ASSERT_TRUE(selectRow(under(L"7")));
+    // Mounted: the menu offers neither mount.
+    EXPECT_EQ(stateOf(kMount), kDisabled_Unselected);
+    EXPECT_EQ(stateOf(kMountOnCurrent), kDisabled_Unselected);
+
+    struct Case {
+        const char* name;
+        uint32_t action;
+        int32_t shown;
+        int answer;
+        std::map<int32_t, std::wstring> plans;
+    };
+    const Case cases[] = {
+        {"own page, Cancel", kMount, 1, 2, {{3, L"PP-UI-THREE"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-MOUNT"}}},
+        {"own page, OK", kMount, 1, 1, {{3, L"PP-UI-THREE"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-SEVEN"}}},
+        {"current page 3, OK", kMountOnCurrent, 3, 1,
+         {{3, L"PP-UI-SEVEN"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-SEVEN"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t alerts = alertTexts().size();
+        showPage(c.shown);
+        queueAlertAnswer(c.answer);
+        doAction(c.action);
+        ASSERT_EQ(alertTexts().size(), alerts + 1);
+        EXPECT_NE(alertTexts().back().find("AlreadyMounted"), std::string::npos) << alertTexts().back();
+        EXPECT_EQ(plansOf(db), c.plans);
+        // Each page holds the items of its own plan only, as many as one mount gives.
+        std::map<int32_t, std::map<std::wstring, int32_t>> expected;
+        for (const auto& [page, plan] : c.plans)
+            expected[page][plan] = perMount;
+        EXPECT_EQ(placedFrom(db), expected);
+    }
 }
 
 }  // namespace
