@@ -11,6 +11,7 @@
 #include "host/ui/LayoutView.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDocumentPlans.h"
 #include "host/Session.h"
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
@@ -18,6 +19,8 @@
 #include "host/ui/WidgetData.h"
 #include "ui/indesign/IinTOVAImageSearchWidgetData.h"
 #include "ui/indesign/IinTOVAPagePreviewData.h"
+#include "ui/indesign/IinTOVAPlannedPageData.h"
+#include "ui/models/dtpTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVAUIUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
@@ -403,6 +406,94 @@ TEST_F(LivePlanMounts, MountingOnAnOccupiedPageAsksAndEmptiesOnlyThatPage)
             expected[page][plan] = perMount;
         EXPECT_EQ(placedFrom(db), expected);
     }
+}
+
+// The planned page view's cell actions on a mounted plan that changed on
+// the server: a cell still planned and placed may be remounted, a cell the
+// plan lost unmounted, a cell it gained mounted; each alone.
+TEST_F(LivePlanMounts, TheCellActionsFollowThePlansChangedCells)
+{
+    constexpr uint32_t kMountCell = 0xa7b44, kUnmountCell = 0xa7b3d, kRemountCell = 0xa7b29, kRefresh = 0xa7b4a;
+    constexpr uint32_t kPlannedPageView = 0xa7bec;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"2")));
+    ASSERT_TRUE(perform(0xa7b26));
+    ASSERT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{2, L"PP-UI-CELLS"}}));
+    // The cells the document holds as mounted from the plan, with their items.
+    const auto mountedCells = [db] {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::set<std::wstring> cells;
+        for (const auto& [plan, mounted] : command->getMountedPlans(std::wstring()))
+            for (const dtpMountedPlanCell& cell : mounted)
+                cells.insert(cell.fCellID);
+        return cells;
+    };
+    const auto items = [db] {
+        const std::vector<UID> all = LayoutUtils::AllPageItems(db);
+        return std::set<UID>(all.begin(), all.end());
+    };
+    ASSERT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C2"}));
+    const std::set<UID> mounted = items();
+    ASSERT_GT(mounted.size(), 2u) << "the text cell's frame and the drill's module";
+
+    // The planner drops the drill's cell and adds a text cell.
+    const std::string cells = R"({"cells": {"PP-UI-CELLS": [
+        {"l": 10.0, "t": 10.0, "r": 100.0, "b": 40.0, "mode": 1, "cellId": "C1", "text": "Cell one"},
+        {"l": 10.0, "t": 150.0, "r": 100.0, "b": 180.0, "mode": 1, "cellId": "C3", "text": "Cell three"}]}})";
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", cells).status, 200);
+    ASSERT_TRUE(perform(kRefresh));
+    ASSERT_TRUE(selectRow(under(L"2")));
+    InterfacePtr<IinTOVAPlannedPageData> view(static_cast<IinTOVAPlannedPageData*>(
+        panelWidget(kPlannedPageView)->QueryInterface(IinTOVAPlannedPageData::kDefaultIID)));
+    ASSERT_TRUE(view);
+    const auto select = [&view](const std::wstring& key) {
+        dtpTOVAPlannedPageData& model = view->getPageData();
+        for (int32_t i = 0; i < model.getItemCount(); ++i)
+            if (model.getItem(i).fKey == key) {
+                model.selectOnly(i);
+                return true;
+            }
+        return false;
+    };
+    struct Case {
+        const wchar_t* cell;
+        uint32_t enabled;
+    };
+    for (const Case& c : {Case{L"C1", kRemountCell}, Case{L"C2", kUnmountCell}, Case{L"C3", kMountCell}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.cell)));
+        ASSERT_TRUE(select(c.cell));
+        for (uint32_t action : {kRemountCell, kUnmountCell, kMountCell})
+            EXPECT_EQ(stateOf(action), action == c.enabled ? kEnabledAction : kDisabled_Unselected) << action;
+    }
+    // Two cells selected: only the remount.
+    view->getPageData().toggleSelection(0);
+    ASSERT_EQ(view->getPageData().getSelectedIndices().size(), 2u);
+    EXPECT_EQ(stateOf(kRemountCell), kEnabledAction);
+    EXPECT_EQ(stateOf(kMountCell), kDisabled_Unselected);
+    EXPECT_EQ(stateOf(kUnmountCell), kDisabled_Unselected);
+
+    // The gained cell mounts one frame; the rest of the page stays.
+    ASSERT_TRUE(select(L"C3"));
+    ASSERT_TRUE(perform(kMountCell));
+    EXPECT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C2", L"C3"}));
+    std::set<UID> added = items();
+    for (UID item : mounted)
+        EXPECT_EQ(added.erase(item), 1u) << item.Get();
+    ASSERT_EQ(added.size(), 1u);
+    const UID third = *added.begin();
+
+    // The lost cell is unmounted: its record and its module's image go, the
+    // other cells' frames stay.
+    ASSERT_TRUE(select(L"C2"));
+    ASSERT_TRUE(perform(kUnmountCell));
+    EXPECT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C3"}));
+    const std::set<UID> left = items();
+    EXPECT_LT(left.size(), mounted.size() + 1);
+    EXPECT_EQ(left.count(third), 1u);
+    for (const std::string& alert : alertTexts())
+        EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
 }
 
 }  // namespace
