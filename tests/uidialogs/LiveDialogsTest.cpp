@@ -27,6 +27,9 @@
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/inTOVAUIITDialogObserver.h"
+#include "ui/models/indtpUIDBInterface.h"
+#include "logic/data/dtpAttribID.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
 #include "ui/models/dtpTOVATaskPanelUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
@@ -40,7 +43,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <map>
 #include <set>
 
@@ -57,6 +63,12 @@ IControlView* widget(IControlView* dialog, uint32_t id)
 {
     InterfacePtr<IPanelControlData> children(dialog, kPanelControlDataIID);
     return children ? children->FindWidget(WidgetID(id)) : nullptr;
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The objects of the structure tree's selected rows.
@@ -306,6 +318,99 @@ TEST_F(LiveSaveDialog, CompletingATaskWithADocumentSavesItWhereItBelongs)
     // The save the task panel runs after the dialog reached the server.
     EXPECT_EQ(requests("documentupload"), 1);
     EXPECT_EQ(requests("objw:documentWrite"), 1);
+}
+
+// A product template whose text carries transformations the server does not
+// allow for their attributes: saving it lists them (dialog 4900), and those
+// ticked are taken off every tag before the server save; the file, clean
+// before, is saved again first.
+TEST_F(LiveSaveDialog, ATemplatesInvalidTransformationsAreListedAndTheTickedOnesDropped)
+{
+    constexpr uint32_t kRowAttribute = 0xa7b2b, kRowTransformation = 0xa7b2c, kRowBox = 0xa7b2d;
+    using Pair = std::pair<std::wstring, std::wstring>;
+    // The drill's name with the currency suffix, its price upper-cased twice
+    // (neither applies to that attribute) and its name upper-cased (allowed).
+    const std::tuple<const wchar_t*, const wchar_t*, double> tags[] = {
+        {L"A-NAME", L"TR-CURRENCY", 100}, {L"A-PRICE", L"TR-UPPER", 200},
+        {L"A-PRICE", L"TR-UPPER", 300}, {L"A-NAME", L"TR-UPPER", 400}};
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
+    const PMRect page = Geometry::GetBoundsInPasteboard(UIDRef(fDb, pages->GetNthPageUID(0)));
+    for (const auto& [attribute, transformation, top] : tags) {
+        dtpPlaceData placeData;
+        placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"),
+                                 dtpAttribID(std::wstring(attribute), 0, dtpDB_ID(transformation)), 1);
+        placeData.addVersionID(L"V-BASE");
+        placeData.fVersion = indtpUIDBInterface::getVersionDetail(L"V-BASE");
+        placeData.setPlacePosition(page.left + 50, page.top + top);
+        placeData.fLayer = inTOVAUIDrop::getActiveLayerName();
+        ASSERT_TRUE(command()->dragDropPlace(placeData));
+    }
+    std::set<Pair> invalid;
+    command()->getInvalidTransformations(invalid);
+    ASSERT_EQ(invalid, (std::set<Pair>{{L"A-NAME", L"TR-CURRENCY"}, {L"A-PRICE", L"TR-UPPER"}}));
+    dtpTOVADocDataHolder data = command()->getTOVADocData();
+    data.fTemplateType = dtpTOVADocDataHolder::kProductTemplate;
+    command()->setTOVADocData(data, false);
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    InterfacePtr<IDocument> document(LayoutUtils::GetDocument(fDb));
+    ASSERT_FALSE(document->IsModified());
+    const std::string file = fRoot + "/live.qdoc";
+    const std::string savedBefore = readWhole(file);
+
+    std::vector<Pair> rows;
+    bool boxTickedAtOpening = true;
+    std::vector<bool> tickedAfterAll;
+    queueDriver(inTOVAIT::kDialogRsrc, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<ITriStateControlData> all(widget(view.get(), inTOVAIT::kSelectAllBox), kTriStateControlDataIID);
+        boxTickedAtOpening = all && all->IsSelected();
+        const auto rowViews = [&view] {
+            std::vector<IControlView*> found;
+            InterfacePtr<IPanelControlData> list(widget(view.get(), inTOVAIT::kItemTree), kPanelControlDataIID);
+            for (int i = 0; list && i < list->Length(); ++i)
+                if (widget(list->GetWidget(i), kRowBox))
+                    found.push_back(list->GetWidget(i));
+            return found;
+        };
+        const auto text = [](IControlView* row, uint32_t id) {
+            InterfacePtr<ITextControlData> data(widget(row, id), kTextControlDataIID);
+            return data ? data->GetString().GetWString() : std::wstring();
+        };
+        const auto ticked = [](IControlView* row) {
+            InterfacePtr<ITriStateControlData> box(widget(row, kRowBox), kTriStateControlDataIID);
+            return box && box->IsSelected();
+        };
+        for (IControlView* row : rowViews())
+            rows.emplace_back(text(row, kRowAttribute), text(row, kRowTransformation));
+        UIEvents::ClickWidget(view.get(), WidgetID(inTOVAIT::kSelectAllBox));
+        // The list is rebuilt ticked; the name's row is unticked by a click on its box.
+        for (IControlView* row : rowViews()) {
+            tickedAfterAll.push_back(ticked(row));
+            if (text(row, kRowAttribute) == L"A-NAME") {
+                const PMRect frame = WidgetUtils::WindowFrame(widget(row, kRowBox));
+                UIEvents::Click(view.get(), {frame.left + 4, (frame.top + frame.bottom) / 2});
+            }
+        }
+        UIEvents::ClickWidget(view.get(), WidgetID(kOK));
+    });
+    saveThroughMenu([](IControlView* dialog) {
+        ASSERT_TRUE(chooseKind(dialog, "SaveProdTemplate"));
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{kSaveDialog, inTOVAIT::kDialogRsrc}))
+        << ::testing::PrintToString(alertTexts());
+    // One row a pair, sorted, the allowed one not listed.
+    EXPECT_EQ(rows, (std::vector<Pair>{{L"A-NAME", L"TR-CURRENCY"}, {L"A-PRICE", L"TR-UPPER"}}));
+    EXPECT_FALSE(boxTickedAtOpening);
+    EXPECT_EQ(tickedAfterAll, (std::vector<bool>{true, true}));
+    // Both price tags lost their transformation, the name kept its own.
+    invalid.clear();
+    command()->getInvalidTransformations(invalid);
+    EXPECT_EQ(invalid, (std::set<Pair>{{L"A-NAME", L"TR-CURRENCY"}}));
+    // Saved to disk again before the server took it.
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(readWhole(file), savedBefore);
+    EXPECT_EQ(requests("documentupload"), 1);
 }
 
 // A drop that asks for its versions: of the document's versions shown as
