@@ -496,4 +496,33 @@ TEST_F(LivePlanMounts, TheCellActionsFollowThePlansChangedCells)
         EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
 }
 
+// Remounting a mounted planned page puts its items back fresh on the page
+// it is mounted on, once.
+TEST_F(LivePlanMounts, RemountingReplacesThePlansItemsOnItsPage)
+{
+    constexpr uint32_t kRemount = 0xa7b28;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(stateOf(kRemount), kDisabled_Unselected);
+    showPage(3);
+    ASSERT_TRUE(perform(0xa7b3c));
+    ASSERT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{3, L"PP-UI-MOUNT"}}));
+    const auto before = placedFrom(db);
+    const std::vector<UID> first = LayoutUtils::AllPageItems(db);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(stateOf(kRemount), kEnabledAction);
+    showPage(1);
+    ASSERT_TRUE(perform(kRemount));
+    EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{3, L"PP-UI-MOUNT"}}));
+    EXPECT_EQ(placedFrom(db), before);
+    const std::vector<UID> again = LayoutUtils::AllPageItems(db);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again.front(), first.front());
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db));
+    EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, again.front())), pages->GetNthPageUID(2));
+    EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
+}
+
 }  // namespace
