@@ -633,6 +633,39 @@ std::map<int32_t, std::set<std::wstring>> planIdentifiers(IinTOVALogicDocCmd& co
     return pages;
 }
 
+// A planned document's layers carry its plan's version; saving its page data
+// below a publication without that version asks first: declined, nothing
+// is saved, accepted, the save goes on.
+TEST_F(LivePlannedSave, AVersionOutsideThePublicationAsksAndADeclineSavesNothing)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", "{}").status, 200);
+    bool base = false;
+    for (const auto& [layer, used] : command()->getLayerVersionUsage())
+        base = base || used.count(L"V-BASE") > 0;
+    ASSERT_TRUE(base) << ::testing::PrintToString(command()->getLayerVersionUsage());
+    // The panels' publication holds no versions.
+    placeBelow(dtpTOVAObjectRef(L"SEC-UI", L"PublicationSection"));
+
+    AnsweringPlatform platform(fPlatform);
+    dtpScopedPlatformServices answering(platform);
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "declined");
+        platform.fQuestions.clear();
+        platform.fAnswers = {accept};
+        dtpSaveDocToDBWidgetSupport::reset();
+        saveThroughMenu([](IControlView* dialog) {
+            ASSERT_TRUE(chooseKind(dialog, "SaveDocAndPageData"));
+            UIEvents::ClickWidget(dialog, WidgetID(kOK));
+        });
+        ASSERT_EQ(platform.fQuestions.size(), 1u) << ::testing::PrintToString(alertTexts());
+        EXPECT_NE(platform.fQuestions[0].find(L"VersionMismatch"), std::wstring::npos);
+        EXPECT_EQ(dtpSaveDocToDBWidgetSupport::isChoiceMade(), accept);
+        EXPECT_EQ(requests("objw:documentWrite"), accept ? 1 : 0);
+        EXPECT_EQ(requests("documentupload"), accept ? 1 : 0);
+    }
+}
+
 // OK to the question and a planned page of the publication chosen: the
 // page's items are given that plan, and the check goes on without asking again.
 TEST_F(LivePlannedSave, APlanChosenInThePlanCheckIsAppliedToThePage)
