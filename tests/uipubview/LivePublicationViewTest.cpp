@@ -525,4 +525,53 @@ TEST_F(LivePlanMounts, RemountingReplacesThePlansItemsOnItsPage)
     EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
 }
 
+// With scrolling to the plan on, choosing a planned page scrolls every open
+// document that holds it to its page; off, nothing moves.
+TEST_F(LivePlanMounts, ChoosingAPlannedPageScrollsTheDocumentsThatHoldItToItsPage)
+{
+    constexpr uint32_t kScrollToPlan = 0xa7b45, kMountOnCurrent = 0xa7b3c;
+    const auto shownPage = [](IDataBase* db) {
+        InterfacePtr<ILayoutUIUtils> layout(QueryUtils<ILayoutUIUtils>());
+        InterfacePtr<IControlView> view(layout->QueryLayoutView(db));
+        InterfacePtr<ILayoutControlData> data(view.get(), kLayoutControlDataIID);
+        InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db));
+        return data ? pages->GetPageIndex(data->GetPage()) + 1 : -1;
+    };
+    // Scrolling is on by default: off first.
+    if (getTOVAAppDataHolder().fPageViewScroll)
+        ASSERT_TRUE(perform(kScrollToPlan));
+    ASSERT_FALSE(getTOVAAppDataHolder().fPageViewScroll);
+    std::vector<IDataBase*> documents;
+    // The plan on page 3 of the first document, on page 2 of the second.
+    for (int32_t page : {3, 2}) {
+        IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1}).PageSize(612, 792).Build();
+        ASSERT_TRUE(db);
+        LayoutViews::OpenWindow(db);
+        ASSERT_TRUE(selectRow(under(L"1")));
+        showPage(page);
+        ASSERT_TRUE(perform(kMountOnCurrent));
+        showPage(4);
+        documents.push_back(db);
+    }
+    // A third document without the plan stays where it is.
+    IDataBase* other = DocumentBuilder().FacingPages(false).Spreads({1, 1}).PageSize(612, 792).Build();
+    LayoutViews::OpenWindow(other);
+    showPage(2);
+    ASSERT_EQ(shownPage(documents[0]), 4);
+    ASSERT_EQ(shownPage(documents[1]), 4);
+
+    ASSERT_TRUE(selectRow(under(L"7")));
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(shownPage(documents[0]), 4);
+    EXPECT_EQ(shownPage(documents[1]), 4);
+
+    ASSERT_TRUE(perform(kScrollToPlan));
+    ASSERT_TRUE(getTOVAAppDataHolder().fPageViewScroll);
+    ASSERT_TRUE(selectRow(under(L"7")));
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(shownPage(documents[0]), 3);
+    EXPECT_EQ(shownPage(documents[1]), 2);
+    EXPECT_EQ(shownPage(other), 2);
+}
+
 }  // namespace
