@@ -23,6 +23,7 @@
 #include "ui/models/dtpTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/inTOVAPublicationViewUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
 #include "ui/models/dtpPublicationTreeModel.h"
 
@@ -572,6 +573,54 @@ TEST_F(LivePlanMounts, ChoosingAPlannedPageScrollsTheDocumentsThatHoldItToItsPag
     EXPECT_EQ(shownPage(documents[0]), 3);
     EXPECT_EQ(shownPage(documents[1]), 2);
     EXPECT_EQ(shownPage(other), 2);
+}
+
+// A variant plan mounted (its one variant, as the variant dialog's choice
+// hands it to the logic plug-in): mounting another variant offers the
+// variants; once the server's plan no longer holds a mounted cell's object,
+// it reports the change instead and mounts nothing.
+TEST_F(LivePlanMounts, AnotherVariantOfAPlanThatLostACellIsNotMounted)
+{
+    constexpr uint32_t kMountAnotherVariant = 0xa7b62;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"5")));
+    const dtpObjectDetail plan = inTOVAPublicationViewUtils::getSelectedPlannedPage();
+    ASSERT_EQ(plan.fPagePlan.fPlanVariants.size(), 1u);
+    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+    EXPECT_TRUE(command->mountPlanVariants(plan, plan.fPagePlan.fPlanVariants));
+    ASSERT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{5, L"PP-UI-MARKETS"}}));
+    const std::set<UID> items = [db] {
+        const std::vector<UID> all = LayoutUtils::AllPageItems(db);
+        return std::set<UID>(all.begin(), all.end());
+    }();
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(selectRow(under(L"5")));
+    // The panel's menu shown once registers its variant actions.
+    UIMenus::Dump("0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey");
+    ASSERT_EQ(stateOf(kMountAnotherVariant), kEnabledAction);
+
+    // Unchanged, the variants are offered (and the choice cancelled here).
+    queueCancel(4800);
+    ASSERT_TRUE(perform(kMountAnotherVariant));
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+
+    // The drill's cell now plans another product.
+    const std::string cells = R"({"cells": {"PP-UI-MARKETS": [
+        {"l": 10.0, "t": 10.0, "r": 100.0, "b": 40.0, "mode": 1, "cellId": "C1", "text": "Market cell"},
+        {"l": 10.0, "t": 60.0, "r": 70.0, "b": 90.0, "mode": 0, "cellId": "C2",
+         "mounts": [{"isTemplate": true, "objectID": {"objectID": "P-SAW", "objectTypeID": "Product"},
+                     "placeObjectID": "AS-TEMPLATE-PRODUCT", "filterVersionObjectIDList": ["V-BASE"]}]}]}})";
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", cells).status, 200);
+    ASSERT_TRUE(perform(0xa7b4a));
+    ASSERT_TRUE(selectRow(under(L"5")));
+    ASSERT_EQ(fPlatform.alertsWith(L"PlanChangeSinceMount"), 0);
+    ASSERT_TRUE(perform(kMountAnotherVariant));
+    EXPECT_EQ(fPlatform.alertsWith(L"PlanChangeSinceMount"), 1);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    const std::vector<UID> after = LayoutUtils::AllPageItems(db);
+    EXPECT_EQ(std::set<UID>(after.begin(), after.end()), items);
 }
 
 }  // namespace
