@@ -623,4 +623,46 @@ TEST_F(LivePlanMounts, AnotherVariantOfAPlanThatLostACellIsNotMounted)
     EXPECT_EQ(std::set<UID>(after.begin(), after.end()), items);
 }
 
+// A document made from a variant plan with one variant ticked: the new
+// document holds the plan with that variant's content; the further variants
+// (none) mount nothing more.
+TEST_F(LivePlanMounts, ADocumentFromAVariantPlanWithOneTickedVariant)
+{
+    constexpr uint32_t kCreateDocument = 0xa7b4c, kVariantTree = 0xa7b2d, kRowCheck = 0xa7b2b;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"5")));
+    ASSERT_EQ(stateOf(kCreateDocument), kEnabledAction);
+    bool ticked = false;
+    queueDriver(4800, [&ticked](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        IControlView* tree = find(view.get(), kVariantTree);
+        InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+        InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+        ASSERT_TRUE(manager && adapter);
+        manager->ExpandNode(manager->GetRootNode(), true);
+        ASSERT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 1);
+        InterfacePtr<IControlView> row(manager->QueryWidgetFromNode(adapter->GetNthChild(adapter->GetRootNode(), 0)));
+        InterfacePtr<ITriStateControlData> box(find(row.get(), kRowCheck), kTriStateControlDataIID);
+        ASSERT_TRUE(box);
+        box->SetState(ITriStateControlData::kSelected);
+        ticked = true;
+        UIEvents::ClickWidget(view.get(), WidgetID(0x602));
+    });
+    const size_t open = Session::Get()->GetDocuments().size();
+    ASSERT_TRUE(perform(kCreateDocument));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    ASSERT_EQ(Session::Get()->GetDocuments().size(), open + 1);
+    IDataBase* made = Session::Get()->GetDocuments().back();
+    ASSERT_NE(made, db);
+    EXPECT_EQ(plansOf(made), (std::map<int32_t, std::wstring>{{5, L"PP-UI-MARKETS"}}));
+    EXPECT_FALSE(LayoutUtils::AllPageItems(made).empty());
+    EXPECT_TRUE(LayoutUtils::AllPageItems(db).empty());
+    EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
+    for (const std::string& alert : alertTexts())
+        EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+}
+
 }  // namespace
