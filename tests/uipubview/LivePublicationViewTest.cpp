@@ -665,4 +665,31 @@ TEST_F(LivePlanMounts, ADocumentFromAVariantPlanWithOneTickedVariant)
         EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
 }
 
+// In the copy-editing product the mounted plan's actions are all disabled;
+// the display modes, the scroll switch and saving a template stay.
+TEST_F(LivePlanMounts, TheCopyEditingProductOffersNoPlanAction)
+{
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"1")));
+    ASSERT_TRUE(perform(0xa7b26));
+    UIMenus::Dump("0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey");
+    // The current display mode's action is checked.
+    const uint32_t mode = 0xa7b3e + static_cast<uint32_t>(getTOVAAppDataHolder().fPageView);
+    const std::vector<uint32_t> actions = {0xa7b26, 0xa7b27, 0xa7b28, 0xa7b4c, 0xa7b68, mode, 0xa7b45, 0xa7b6b};
+    const auto states = [&] {
+        std::vector<int16_t> all;
+        for (uint32_t action : actions)
+            all.push_back(stateOf(action));
+        return all;
+    };
+    const int16_t scroll = getTOVAAppDataHolder().fPageViewScroll ? 3 : 1;
+    const int32_t locale = MLocaleSetting::GetLocale();
+    EXPECT_EQ(states(), (std::vector<int16_t>{0, 1, 1, 1, 1, 3, scroll, 1}));
+    MLocaleSetting::SetLocale(0x0201);
+    EXPECT_EQ(states(), (std::vector<int16_t>{0, 0, 0, 0, 0, 3, scroll, 1}));
+    MLocaleSetting::SetLocale(locale);
+}
+
 }  // namespace
