@@ -690,22 +690,21 @@ TEST_F(LivePlannedSave, APlanChosenInThePlanCheckIsAppliedToThePage)
     EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
     EXPECT_EQ(platform.fQuestions.size(), 1u);
     EXPECT_EQ(fPlatform.alertsWith(L"BadPlanChosen"), 0);
-    // Every item of the page placed from a plan now names the chosen one;
-    // the page's own marking, counted once beside them, is no item and
-    // keeps the plan it was made from.
+    // Every item of the page placed from a plan and the page's own marking
+    // now name the chosen plan: the page is not reported for the old one again.
     InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
     InterfacePtr<IinTOVALogicPlaceDataHolder> page(UIDRef(fDb, pages->GetNthPageUID(0)),
                                                    IinTOVALogicPlaceDataHolder::kDefaultIID);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->getPlaceData().fPlannedPageID, L"PG-CATALOGUE-1");
-    const auto counted = [this] {
-        const auto pages = command()->getDocumentToPlanMap();
-        return pages.count(1) ? std::map<std::wstring, int>(pages.at(1).begin(), pages.at(1).end())
-                              : std::map<std::wstring, int>();
-    };
-    const int placed = itemsBefore - 1;
-    ASSERT_GT(placed, 0);
-    EXPECT_EQ(counted(), (std::map<std::wstring, int>{{L"PG-CATALOGUE-1", 1}, {L"PP-11", placed}}));
+    EXPECT_EQ(page->getPlaceData().fPlannedPageID, L"PP-11");
+    const auto after = command()->getDocumentToPlanMap();
+    ASSERT_EQ(after.count(1), 1u);
+    EXPECT_EQ(after.at(1), (std::map<std::wstring, int32_t>{{L"PP-11", itemsBefore}}));
+    // The next check asks about the page only for the chosen plan.
+    platform.fQuestions.clear();
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_NE(sHttp->lastRequest("obj:checkPlansForPublication").body.find("PP-11"), std::string::npos);
+    EXPECT_EQ(sHttp->lastRequest("obj:checkPlansForPublication").body.find("PG-CATALOGUE-1"), std::string::npos);
 }
 
 // A chosen plan whose path is the publication's name itself (or differs
