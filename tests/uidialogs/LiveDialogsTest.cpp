@@ -574,7 +574,8 @@ TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACa
 
 // The plan chooser's row of that object, found by opening the tree from
 // its root as a user would; a null node when there is none.
-NodeID chooserRow(IControlView* dialog, const std::wstring& objectID)
+NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
+                  int32_t mode = dtpPublicationTreeController::kPanelMode)
 {
     IControlView* tree = widget(dialog, 0xa7bd1);
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
@@ -590,10 +591,9 @@ NodeID chooserRow(IControlView* dialog, const std::wstring& objectID)
             for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
                 NodeID child = adapter->GetNthChild(node, i);
                 const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
-                // The plan chooser shows the tree as the panel does.
+                // Rows show the tree as the dialog's mode does (the plan chooser's as the panel's).
                 dtpIntPath path = own ? own->getPath() : dtpIntPath();
-                if (own && dtpPublicationTreeController::instance().toModelPath(
-                               path, dtpPublicationTreeController::kPanelMode) &&
+                if (own && dtpPublicationTreeController::instance().toModelPath(path, mode) &&
                     model.isValid(path) && model.getNodeValue(path).fObject.fObjectID == objectID)
                     return child;
                 next.push_back(child);
@@ -606,11 +606,12 @@ NodeID chooserRow(IControlView* dialog, const std::wstring& objectID)
 
 // Works the plan chooser: that planned page chosen and OK; without the row,
 // Cancel.
-DialogQueue::Driver choosing(const std::wstring& objectID, bool* found = nullptr)
+DialogQueue::Driver choosing(const std::wstring& objectID, bool* found = nullptr,
+                             int32_t mode = dtpPublicationTreeController::kPanelMode)
 {
-    return [objectID, found](IDialog* dialog) {
+    return [objectID, found, mode](IDialog* dialog) {
         InterfacePtr<IControlView> view(dialog, kControlViewIID);
-        const NodeID row = chooserRow(view.get(), objectID);
+        const NodeID row = chooserRow(view.get(), objectID, mode);
         InterfacePtr<ITreeViewController> controller(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
         if (found)
             *found = row.IsValid();
@@ -664,6 +665,46 @@ TEST_F(LivePlannedSave, AVersionOutsideThePublicationAsksAndADeclineSavesNothing
         EXPECT_EQ(requests("objw:documentWrite"), accept ? 1 : 0);
         EXPECT_EQ(requests("documentupload"), accept ? 1 : 0);
     }
+}
+
+// The choose dialog's version and context become current: the facade's,
+// and the application data's V and DC. The context list opens on the
+// stored context; left there, that context is stored with the new version.
+TEST_F(LiveSaveDialog, AVersionAndContextChosenInTheChooseDialogBecomeCurrent)
+{
+    constexpr uint32_t kContextList = 0xa7be0;
+    struct Case {
+        const char* name;
+        const char* context;  // the list entry chosen; none: left as it opened
+        std::wstring storedContext;
+    };
+    const Case cases[] = {{"context left", nullptr, L"CTX-EN"}, {"Deutsch chosen", "Deutsch", L"CTX-DE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeVersion(L"V-BASE", L"CTX-EN");
+        bool found = false;
+        std::string opened;
+        const DialogQueue::Driver choose = choosing(L"V-DE", &found, dtpPublicationTreeController::kVersionMode);
+        queueDriver(4320, [&](IDialog* dialog) {
+            InterfacePtr<IControlView> view(dialog, kControlViewIID);
+            InterfacePtr<IDropDownListController> list(widget(view.get(), kContextList), kDropDownListControllerIID);
+            InterfacePtr<IStringListControlData> texts(widget(view.get(), kContextList), kStringListControlDataIID);
+            ASSERT_TRUE(list && texts);
+            if (list->GetSelected() >= 0)
+                opened = texts->GetString(list->GetSelected()).GetUTF8String();
+            for (int i = 0; c.context && i < texts->Length(); ++i)
+                if (texts->GetString(i).GetUTF8String() == c.context)
+                    list->Select(i);
+            choose(dialog);
+        });
+        indtpUIDTPAdaptor::chooseContextVersion();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(opened, "English");
+        EXPECT_EQ(fFacade.getCurrentVersionDetail().fVersionID, L"V-DE");
+        EXPECT_EQ(getTOVAAppDataHolder().fVersionID, L"V-DE");
+        EXPECT_EQ(getTOVAAppDataHolder().fContextID, c.storedContext);
+    }
+    EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320, 4320}));
 }
 
 // OK to the question and a planned page of the publication chosen: the
