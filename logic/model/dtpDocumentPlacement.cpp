@@ -257,6 +257,13 @@ bool dtpDocument::applyCellToPage(std::int32_t pageNumber, const std::wstring& c
             dtpPlacementEngine::instance().applyPlaceDataToTemplateItems({item.get()}, placeData, argument, {});
         }
     }
+    // A marked page follows its items: left on the plan it was taken from,
+    // the page would count that plan and be reported again at every check.
+    dtpPagePlanCounts markings;
+    fDocumentHelper->addPageMarkings(markings);
+    const auto marked = markings.find(pageNumber);
+    if (marked != markings.end() && !marked->second.empty())
+        fDocumentHelper->updatePlanMarking(pageIndex, cellID);
     return true;
 }
 

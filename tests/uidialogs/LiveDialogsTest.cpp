@@ -18,6 +18,8 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
@@ -25,6 +27,9 @@
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "ui/indesign/inTOVATaskPanelUtils.h"
 #include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/inTOVAUIITDialogObserver.h"
+#include "ui/models/indtpUIDBInterface.h"
+#include "logic/data/dtpAttribID.h"
 #include "ui/models/dtpSaveDocToDBWidgetSupport.h"
 #include "ui/models/dtpTOVATaskPanelUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
@@ -38,8 +43,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <map>
+#include <set>
 
 using namespace host;
 
@@ -54,6 +63,12 @@ IControlView* widget(IControlView* dialog, uint32_t id)
 {
     InterfacePtr<IPanelControlData> children(dialog, kPanelControlDataIID);
     return children ? children->FindWidget(WidgetID(id)) : nullptr;
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The objects of the structure tree's selected rows.
@@ -305,6 +320,99 @@ TEST_F(LiveSaveDialog, CompletingATaskWithADocumentSavesItWhereItBelongs)
     EXPECT_EQ(requests("objw:documentWrite"), 1);
 }
 
+// A product template whose text carries transformations the server does not
+// allow for their attributes: saving it lists them (dialog 4900), and those
+// ticked are taken off every tag before the server save; the file, clean
+// before, is saved again first.
+TEST_F(LiveSaveDialog, ATemplatesInvalidTransformationsAreListedAndTheTickedOnesDropped)
+{
+    constexpr uint32_t kRowAttribute = 0xa7b2b, kRowTransformation = 0xa7b2c, kRowBox = 0xa7b2d;
+    using Pair = std::pair<std::wstring, std::wstring>;
+    // The drill's name with the currency suffix, its price upper-cased twice
+    // (neither applies to that attribute) and its name upper-cased (allowed).
+    const std::tuple<const wchar_t*, const wchar_t*, double> tags[] = {
+        {L"A-NAME", L"TR-CURRENCY", 100}, {L"A-PRICE", L"TR-UPPER", 200},
+        {L"A-PRICE", L"TR-UPPER", 300}, {L"A-NAME", L"TR-UPPER", 400}};
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
+    const PMRect page = Geometry::GetBoundsInPasteboard(UIDRef(fDb, pages->GetNthPageUID(0)));
+    for (const auto& [attribute, transformation, top] : tags) {
+        dtpPlaceData placeData;
+        placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"),
+                                 dtpAttribID(std::wstring(attribute), 0, dtpDB_ID(transformation)), 1);
+        placeData.addVersionID(L"V-BASE");
+        placeData.fVersion = indtpUIDBInterface::getVersionDetail(L"V-BASE");
+        placeData.setPlacePosition(page.left + 50, page.top + top);
+        placeData.fLayer = inTOVAUIDrop::getActiveLayerName();
+        ASSERT_TRUE(command()->dragDropPlace(placeData));
+    }
+    std::set<Pair> invalid;
+    command()->getInvalidTransformations(invalid);
+    ASSERT_EQ(invalid, (std::set<Pair>{{L"A-NAME", L"TR-CURRENCY"}, {L"A-PRICE", L"TR-UPPER"}}));
+    dtpTOVADocDataHolder data = command()->getTOVADocData();
+    data.fTemplateType = dtpTOVADocDataHolder::kProductTemplate;
+    command()->setTOVADocData(data, false);
+    placeBelow(dtpTOVAObjectRef(L"SEC-TOOLS", L"PublicationSection"));
+    InterfacePtr<IDocument> document(LayoutUtils::GetDocument(fDb));
+    ASSERT_FALSE(document->IsModified());
+    const std::string file = fRoot + "/live.qdoc";
+    const std::string savedBefore = readWhole(file);
+
+    std::vector<Pair> rows;
+    bool boxTickedAtOpening = true;
+    std::vector<bool> tickedAfterAll;
+    queueDriver(inTOVAIT::kDialogRsrc, [&](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<ITriStateControlData> all(widget(view.get(), inTOVAIT::kSelectAllBox), kTriStateControlDataIID);
+        boxTickedAtOpening = all && all->IsSelected();
+        const auto rowViews = [&view] {
+            std::vector<IControlView*> found;
+            InterfacePtr<IPanelControlData> list(widget(view.get(), inTOVAIT::kItemTree), kPanelControlDataIID);
+            for (int i = 0; list && i < list->Length(); ++i)
+                if (widget(list->GetWidget(i), kRowBox))
+                    found.push_back(list->GetWidget(i));
+            return found;
+        };
+        const auto text = [](IControlView* row, uint32_t id) {
+            InterfacePtr<ITextControlData> data(widget(row, id), kTextControlDataIID);
+            return data ? data->GetString().GetWString() : std::wstring();
+        };
+        const auto ticked = [](IControlView* row) {
+            InterfacePtr<ITriStateControlData> box(widget(row, kRowBox), kTriStateControlDataIID);
+            return box && box->IsSelected();
+        };
+        for (IControlView* row : rowViews())
+            rows.emplace_back(text(row, kRowAttribute), text(row, kRowTransformation));
+        UIEvents::ClickWidget(view.get(), WidgetID(inTOVAIT::kSelectAllBox));
+        // The list is rebuilt ticked; the name's row is unticked by a click on its box.
+        for (IControlView* row : rowViews()) {
+            tickedAfterAll.push_back(ticked(row));
+            if (text(row, kRowAttribute) == L"A-NAME") {
+                const PMRect frame = WidgetUtils::WindowFrame(widget(row, kRowBox));
+                UIEvents::Click(view.get(), {frame.left + 4, (frame.top + frame.bottom) / 2});
+            }
+        }
+        UIEvents::ClickWidget(view.get(), WidgetID(kOK));
+    });
+    saveThroughMenu([](IControlView* dialog) {
+        ASSERT_TRUE(chooseKind(dialog, "SaveProdTemplate"));
+        UIEvents::ClickWidget(dialog, WidgetID(kOK));
+    });
+    EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{kSaveDialog, inTOVAIT::kDialogRsrc}))
+        << ::testing::PrintToString(alertTexts());
+    // One row a pair, sorted, the allowed one not listed.
+    EXPECT_EQ(rows, (std::vector<Pair>{{L"A-NAME", L"TR-CURRENCY"}, {L"A-PRICE", L"TR-UPPER"}}));
+    EXPECT_FALSE(boxTickedAtOpening);
+    EXPECT_EQ(tickedAfterAll, (std::vector<bool>{true, true}));
+    // Both price tags lost their transformation, the name kept its own.
+    invalid.clear();
+    command()->getInvalidTransformations(invalid);
+    EXPECT_EQ(invalid, (std::set<Pair>{{L"A-NAME", L"TR-CURRENCY"}}));
+    // Saved to disk again before the server took it.
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_NE(readWhole(file), savedBefore);
+    EXPECT_EQ(requests("documentupload"), 1);
+}
+
 // A drop that asks for its versions: of the document's versions shown as
 // chosen, those beside the first are selected too, a path elsewhere is not.
 TEST_F(LiveSaveDialog, TheChooseDialogSelectsThePreselectedSiblingsOfTheFirst)
@@ -462,6 +570,224 @@ TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACa
     indtpUIDTPAdaptor::verifyPlansForPublication(publication);
     EXPECT_EQ(platform.fQuestions.size(), 2u);
     EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
+}
+
+// The plan chooser's row of that object, found by opening the tree from
+// its root as a user would; a null node when there is none.
+NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
+                  int32_t mode = dtpPublicationTreeController::kPanelMode)
+{
+    IControlView* tree = widget(dialog, 0xa7bd1);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+    InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+    if (!adapter || !manager)
+        return NodeID();
+    dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
+    std::vector<NodeID> level = {adapter->GetRootNode()};
+    for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+        std::vector<NodeID> next;
+        for (const NodeID& node : level) {
+            manager->ExpandNode(node);
+            for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
+                NodeID child = adapter->GetNthChild(node, i);
+                const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
+                // Rows show the tree as the dialog's mode does (the plan chooser's as the panel's).
+                dtpIntPath path = own ? own->getPath() : dtpIntPath();
+                if (own && dtpPublicationTreeController::instance().toModelPath(path, mode) &&
+                    model.isValid(path) && model.getNodeValue(path).fObject.fObjectID == objectID)
+                    return child;
+                next.push_back(child);
+            }
+        }
+        level = std::move(next);
+    }
+    return NodeID();
+}
+
+// Works the plan chooser: that planned page chosen and OK; without the row,
+// Cancel.
+DialogQueue::Driver choosing(const std::wstring& objectID, bool* found = nullptr,
+                             int32_t mode = dtpPublicationTreeController::kPanelMode)
+{
+    return [objectID, found, mode](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        const NodeID row = chooserRow(view.get(), objectID, mode);
+        InterfacePtr<ITreeViewController> controller(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
+        if (found)
+            *found = row.IsValid();
+        if (!row.IsValid() || !controller) {
+            UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+            return;
+        }
+        controller->Select(row);
+        UIEvents::ClickWidget(view.get(), WidgetID(kOK));
+    };
+}
+
+// The place identifiers of the items on each page, as the plan check reads them.
+std::map<int32_t, std::set<std::wstring>> planIdentifiers(IinTOVALogicDocCmd& command)
+{
+    std::map<int32_t, std::set<std::wstring>> pages;
+    for (const auto& [page, identifiers] : command.getDocumentToPlanMap())
+        for (const auto& entry : identifiers)
+            pages[page].insert(entry.first);
+    return pages;
+}
+
+// A planned document's layers carry its plan's version; saving its page data
+// below a publication without that version asks first: declined, nothing
+// is saved, accepted, the save goes on.
+TEST_F(LivePlannedSave, AVersionOutsideThePublicationAsksAndADeclineSavesNothing)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", "{}").status, 200);
+    bool base = false;
+    for (const auto& [layer, used] : command()->getLayerVersionUsage())
+        base = base || used.count(L"V-BASE") > 0;
+    ASSERT_TRUE(base) << ::testing::PrintToString(command()->getLayerVersionUsage());
+    // The panels' publication holds no versions.
+    placeBelow(dtpTOVAObjectRef(L"SEC-UI", L"PublicationSection"));
+
+    AnsweringPlatform platform(fPlatform);
+    dtpScopedPlatformServices answering(platform);
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "declined");
+        platform.fQuestions.clear();
+        platform.fAnswers = {accept};
+        dtpSaveDocToDBWidgetSupport::reset();
+        saveThroughMenu([](IControlView* dialog) {
+            ASSERT_TRUE(chooseKind(dialog, "SaveDocAndPageData"));
+            UIEvents::ClickWidget(dialog, WidgetID(kOK));
+        });
+        ASSERT_EQ(platform.fQuestions.size(), 1u) << ::testing::PrintToString(alertTexts());
+        EXPECT_NE(platform.fQuestions[0].find(L"VersionMismatch"), std::wstring::npos);
+        EXPECT_EQ(dtpSaveDocToDBWidgetSupport::isChoiceMade(), accept);
+        EXPECT_EQ(requests("objw:documentWrite"), accept ? 1 : 0);
+        EXPECT_EQ(requests("documentupload"), accept ? 1 : 0);
+    }
+}
+
+// The choose dialog's version and context become current: the facade's,
+// and the application data's V and DC. The context list opens on the
+// stored context; left there, that context is stored with the new version.
+TEST_F(LiveSaveDialog, AVersionAndContextChosenInTheChooseDialogBecomeCurrent)
+{
+    constexpr uint32_t kContextList = 0xa7be0;
+    struct Case {
+        const char* name;
+        const char* context;  // the list entry chosen; none: left as it opened
+        std::wstring storedContext;
+    };
+    const Case cases[] = {{"context left", nullptr, L"CTX-EN"}, {"Deutsch chosen", "Deutsch", L"CTX-DE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeVersion(L"V-BASE", L"CTX-EN");
+        bool found = false;
+        std::string opened;
+        const DialogQueue::Driver choose = choosing(L"V-DE", &found, dtpPublicationTreeController::kVersionMode);
+        queueDriver(4320, [&](IDialog* dialog) {
+            InterfacePtr<IControlView> view(dialog, kControlViewIID);
+            InterfacePtr<IDropDownListController> list(widget(view.get(), kContextList), kDropDownListControllerIID);
+            InterfacePtr<IStringListControlData> texts(widget(view.get(), kContextList), kStringListControlDataIID);
+            ASSERT_TRUE(list && texts);
+            if (list->GetSelected() >= 0)
+                opened = texts->GetString(list->GetSelected()).GetUTF8String();
+            for (int i = 0; c.context && i < texts->Length(); ++i)
+                if (texts->GetString(i).GetUTF8String() == c.context)
+                    list->Select(i);
+            choose(dialog);
+        });
+        indtpUIDTPAdaptor::chooseContextVersion();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(opened, "English");
+        EXPECT_EQ(fFacade.getCurrentVersionDetail().fVersionID, L"V-DE");
+        EXPECT_EQ(getTOVAAppDataHolder().fVersionID, L"V-DE");
+        EXPECT_EQ(getTOVAAppDataHolder().fContextID, c.storedContext);
+    }
+    EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320, 4320}));
+}
+
+// OK to the question and a planned page of the publication chosen: the
+// page's items are given that plan, and the check goes on without asking again.
+TEST_F(LivePlannedSave, APlanChosenInThePlanCheckIsAppliedToThePage)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    const auto before = command()->getDocumentToPlanMap();
+    ASSERT_EQ(before.count(1), 1u);
+    ASSERT_EQ(before.at(1).size(), 1u);
+    ASSERT_EQ(before.at(1).count(L"PG-CATALOGUE-1"), 1u);
+    const int itemsBefore = static_cast<int>(before.at(1).at(L"PG-CATALOGUE-1"));
+    AnsweringPlatform platform(fPlatform);
+    dtpScopedPlatformServices answering(platform);
+    dtpObjectDetail publication;
+    publication.fObjectRef = dtpTOVAObjectRef(L"PUB-2027", L"Publication");
+    publication.fName = L"Main catalogue 2027";
+    platform.fAnswers = {true};
+    bool found = false;
+    queueDriver(4320, choosing(L"PP-11", &found));
+
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
+    EXPECT_EQ(platform.fQuestions.size(), 1u);
+    EXPECT_EQ(fPlatform.alertsWith(L"BadPlanChosen"), 0);
+    // Every item of the page placed from a plan and the page's own marking
+    // now name the chosen plan: the page is not reported for the old one again.
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
+    InterfacePtr<IinTOVALogicPlaceDataHolder> page(UIDRef(fDb, pages->GetNthPageUID(0)),
+                                                   IinTOVALogicPlaceDataHolder::kDefaultIID);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->getPlaceData().fPlannedPageID, L"PP-11");
+    const auto after = command()->getDocumentToPlanMap();
+    ASSERT_EQ(after.count(1), 1u);
+    EXPECT_EQ(after.at(1), (std::map<std::wstring, int32_t>{{L"PP-11", itemsBefore}}));
+    // The next check asks about the page only for the chosen plan.
+    platform.fQuestions.clear();
+    indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+    EXPECT_NE(sHttp->lastRequest("obj:checkPlansForPublication").body.find("PP-11"), std::string::npos);
+    EXPECT_EQ(sHttp->lastRequest("obj:checkPlansForPublication").body.find("PG-CATALOGUE-1"), std::string::npos);
+}
+
+// A chosen plan whose path is the publication's name itself (or differs
+// from it in case) does not lie below it: refused with the message, the
+// chooser asked again, nothing applied and nothing written.
+TEST_F(LivePlannedSave, APlanPathThatIsNotBelowThePublicationsNameIsRefused)
+{
+    ASSERT_TRUE(openPlannedDocument());
+    const auto before = planIdentifiers(*command());
+    struct Case {
+        const char* name;
+        std::wstring publicationName;
+    };
+    const Case cases[] = {
+        {"the plan's whole path", L"Main catalogue 2027/Section power tools/Plan 11"},
+        {"another case", L"main catalogue 2027"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringPlatform platform(fPlatform);
+        dtpScopedPlatformServices answering(platform);
+        dtpObjectDetail publication;
+        publication.fObjectRef = dtpTOVAObjectRef(L"PUB-2027", L"Publication");
+        publication.fName = c.publicationName;
+        const size_t opened = openedDialogs().size();
+        const int refusals = fPlatform.alertsWith(L"BadPlanChosen");
+        // OK, the plan chosen and refused, the chooser again cancelled, the
+        // question again cancelled.
+        platform.fAnswers = {true, false};
+        bool found = false;
+        queueDriver(4320, choosing(L"PP-11", &found));
+        queueCancel(4320);
+
+        indtpUIDTPAdaptor::verifyPlansForPublication(publication);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(openedDialogs().size(), opened + 2);
+        EXPECT_EQ(fPlatform.alertsWith(L"BadPlanChosen"), refusals + 1);
+        EXPECT_EQ(platform.fQuestions.size(), 2u);
+        EXPECT_EQ(planIdentifiers(*command()), before);
+    }
+    EXPECT_EQ(requests("objw:documentWrite"), 0);
+    EXPECT_EQ(requests("documentupload"), 0);
 }
 
 // A planned document's layers are bound to its version: text dropped on the

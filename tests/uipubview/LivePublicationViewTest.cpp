@@ -11,6 +11,7 @@
 #include "host/ui/LayoutView.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDocumentPlans.h"
 #include "host/Session.h"
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
@@ -18,7 +19,11 @@
 #include "host/ui/WidgetData.h"
 #include "ui/indesign/IinTOVAImageSearchWidgetData.h"
 #include "ui/indesign/IinTOVAPagePreviewData.h"
+#include "ui/indesign/IinTOVAPlannedPageData.h"
+#include "ui/models/dtpTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/inTOVAPublicationViewUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
 #include "ui/models/dtpPublicationTreeModel.h"
 
@@ -281,6 +286,34 @@ protected:
         InterfacePtr<IActiveContext> context(GetExecutionContextSession());
         return actions->PerformAction(context.get(), ActionID(action), nullptr);
     }
+    // Runs the action's component whatever the menu's state: a script or a
+    // menu shown before the plan was mounted reaches it so.
+    void doAction(uint32_t action)
+    {
+        InterfacePtr<IActionManager> actions(GetExecutionContextSession());
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        InterfacePtr<IActionComponent> component(actions->QueryActionComponent(ActionID(action)));
+        ASSERT_TRUE(component);
+        component->DoAction(context.get(), ActionID(action), PMPoint(), nullptr);
+    }
+    // The layout window shows that page (its number).
+    static void showPage(int32_t number)
+    {
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+        inTOVAUIUtils::scrollToPage(context.get(), number);
+    }
+    // The plans the items of each page were placed from, with their counts
+    // (a page's own marking counted as one).
+    std::map<int32_t, std::map<std::wstring, int32_t>> placedFrom(IDataBase* db)
+    {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::map<int32_t, std::map<std::wstring, int32_t>> pages;
+        for (const auto& [page, plans] : command->getDocumentToPlanMap())
+            for (const auto& [plan, count] : plans)
+                if (!plan.empty() && count > 0)
+                    pages[page][plan] = count;
+        return pages;
+    }
     // The plan IDs of the document's pages, by page.
     std::map<int32_t, std::wstring> plansOf(IDataBase* db)
     {
@@ -313,6 +346,350 @@ TEST_F(LivePlanMounts, APlannedPageMountsOntoTheDocumentAndItsItemsUnmount)
     // marked for a plan without placed items.
     EXPECT_TRUE(LayoutUtils::AllPageItems(db).empty());
     EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{1, L"PP-UI-MOUNT"}}));
+}
+
+// Plan "7" mounted on page 4, another plan on page 7, a third on page 3.
+// Mounting "7" on its own page asks first; OK empties page 7 and mounts
+// there, the mount on page 4 stays; on the current page 3, OK empties
+// page 3 instead; Cancel changes nothing.
+TEST_F(LivePlanMounts, MountingOnAnOccupiedPageAsksAndEmptiesOnlyThatPage)
+{
+    constexpr uint32_t kMount = 0xa7b26, kMountOnCurrent = 0xa7b3c;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1, 1, 1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    const std::pair<const wchar_t*, int32_t> mounts[] = {{L"7", 4}, {L"1", 7}, {L"Other plan", 3}};
+    for (const auto& [row, page] : mounts) {
+        ASSERT_TRUE(selectRow(under(row)));
+        showPage(page);
+        ASSERT_TRUE(perform(kMountOnCurrent)) << page;
+    }
+    ASSERT_EQ(plansOf(db),
+              (std::map<int32_t, std::wstring>{{3, L"PP-UI-THREE"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-MOUNT"}}));
+    const auto mounted = placedFrom(db);
+    ASSERT_EQ(mounted.size(), 3u);
+    for (const auto& [page, plans] : mounted)
+        ASSERT_EQ(plans.size(), 1u) << page;
+    const int32_t perMount = mounted.at(4).at(L"PP-UI-SEVEN");
+    ASSERT_GE(perMount, 2) << "the marking and the plan's cell";
+    EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
+
+    ASSERT_TRUE(selectRow(under(L"7")));
+    // Mounted: the menu offers neither mount.
+    EXPECT_EQ(stateOf(kMount), kDisabled_Unselected);
+    EXPECT_EQ(stateOf(kMountOnCurrent), kDisabled_Unselected);
+
+    struct Case {
+        const char* name;
+        uint32_t action;
+        int32_t shown;
+        int answer;
+        std::map<int32_t, std::wstring> plans;
+    };
+    const Case cases[] = {
+        {"own page, Cancel", kMount, 1, 2, {{3, L"PP-UI-THREE"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-MOUNT"}}},
+        {"own page, OK", kMount, 1, 1, {{3, L"PP-UI-THREE"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-SEVEN"}}},
+        {"current page 3, OK", kMountOnCurrent, 3, 1,
+         {{3, L"PP-UI-SEVEN"}, {4, L"PP-UI-SEVEN"}, {7, L"PP-UI-SEVEN"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t alerts = alertTexts().size();
+        showPage(c.shown);
+        queueAlertAnswer(c.answer);
+        doAction(c.action);
+        ASSERT_EQ(alertTexts().size(), alerts + 1);
+        EXPECT_NE(alertTexts().back().find("AlreadyMounted"), std::string::npos) << alertTexts().back();
+        EXPECT_EQ(plansOf(db), c.plans);
+        // Each page holds the items of its own plan only, as many as one mount gives.
+        std::map<int32_t, std::map<std::wstring, int32_t>> expected;
+        for (const auto& [page, plan] : c.plans)
+            expected[page][plan] = perMount;
+        EXPECT_EQ(placedFrom(db), expected);
+    }
+}
+
+// The planned page view's cell actions on a mounted plan that changed on
+// the server: a cell still planned and placed may be remounted, a cell the
+// plan lost unmounted, a cell it gained mounted; each alone.
+TEST_F(LivePlanMounts, TheCellActionsFollowThePlansChangedCells)
+{
+    constexpr uint32_t kMountCell = 0xa7b44, kUnmountCell = 0xa7b3d, kRemountCell = 0xa7b29, kRefresh = 0xa7b4a;
+    constexpr uint32_t kPlannedPageView = 0xa7bec;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"2")));
+    ASSERT_TRUE(perform(0xa7b26));
+    ASSERT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{2, L"PP-UI-CELLS"}}));
+    // The cells the document holds as mounted from the plan, with their items.
+    const auto mountedCells = [db] {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::set<std::wstring> cells;
+        for (const auto& [plan, mounted] : command->getMountedPlans(std::wstring()))
+            for (const dtpMountedPlanCell& cell : mounted)
+                cells.insert(cell.fCellID);
+        return cells;
+    };
+    const auto items = [db] {
+        const std::vector<UID> all = LayoutUtils::AllPageItems(db);
+        return std::set<UID>(all.begin(), all.end());
+    };
+    ASSERT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C2"}));
+    const std::set<UID> mounted = items();
+    ASSERT_GT(mounted.size(), 2u) << "the text cell's frame and the drill's module";
+
+    // The planner drops the drill's cell and adds a text cell.
+    const std::string cells = R"({"cells": {"PP-UI-CELLS": [
+        {"l": 10.0, "t": 10.0, "r": 100.0, "b": 40.0, "mode": 1, "cellId": "C1", "text": "Cell one"},
+        {"l": 10.0, "t": 150.0, "r": 100.0, "b": 180.0, "mode": 1, "cellId": "C3", "text": "Cell three"}]}})";
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", cells).status, 200);
+    ASSERT_TRUE(perform(kRefresh));
+    ASSERT_TRUE(selectRow(under(L"2")));
+    InterfacePtr<IinTOVAPlannedPageData> view(static_cast<IinTOVAPlannedPageData*>(
+        panelWidget(kPlannedPageView)->QueryInterface(IinTOVAPlannedPageData::kDefaultIID)));
+    ASSERT_TRUE(view);
+    const auto select = [&view](const std::wstring& key) {
+        dtpTOVAPlannedPageData& model = view->getPageData();
+        for (int32_t i = 0; i < model.getItemCount(); ++i)
+            if (model.getItem(i).fKey == key) {
+                model.selectOnly(i);
+                return true;
+            }
+        return false;
+    };
+    struct Case {
+        const wchar_t* cell;
+        uint32_t enabled;
+    };
+    for (const Case& c : {Case{L"C1", kRemountCell}, Case{L"C2", kUnmountCell}, Case{L"C3", kMountCell}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.cell)));
+        ASSERT_TRUE(select(c.cell));
+        for (uint32_t action : {kRemountCell, kUnmountCell, kMountCell})
+            EXPECT_EQ(stateOf(action), action == c.enabled ? kEnabledAction : kDisabled_Unselected) << action;
+    }
+    // Two cells selected: only the remount.
+    view->getPageData().toggleSelection(0);
+    ASSERT_EQ(view->getPageData().getSelectedIndices().size(), 2u);
+    EXPECT_EQ(stateOf(kRemountCell), kEnabledAction);
+    EXPECT_EQ(stateOf(kMountCell), kDisabled_Unselected);
+    EXPECT_EQ(stateOf(kUnmountCell), kDisabled_Unselected);
+
+    // The gained cell mounts one frame; the rest of the page stays.
+    ASSERT_TRUE(select(L"C3"));
+    ASSERT_TRUE(perform(kMountCell));
+    EXPECT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C2", L"C3"}));
+    std::set<UID> added = items();
+    for (UID item : mounted)
+        EXPECT_EQ(added.erase(item), 1u) << item.Get();
+    ASSERT_EQ(added.size(), 1u);
+    const UID third = *added.begin();
+
+    // The lost cell is unmounted: its record and its module's image go, the
+    // other cells' frames stay.
+    ASSERT_TRUE(select(L"C2"));
+    ASSERT_TRUE(perform(kUnmountCell));
+    EXPECT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C3"}));
+    const std::set<UID> left = items();
+    EXPECT_LT(left.size(), mounted.size() + 1);
+    EXPECT_EQ(left.count(third), 1u);
+    for (const std::string& alert : alertTexts())
+        EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+}
+
+// Remounting a mounted planned page puts its items back fresh on the page
+// it is mounted on, once.
+TEST_F(LivePlanMounts, RemountingReplacesThePlansItemsOnItsPage)
+{
+    constexpr uint32_t kRemount = 0xa7b28;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(stateOf(kRemount), kDisabled_Unselected);
+    showPage(3);
+    ASSERT_TRUE(perform(0xa7b3c));
+    ASSERT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{3, L"PP-UI-MOUNT"}}));
+    const auto before = placedFrom(db);
+    const std::vector<UID> first = LayoutUtils::AllPageItems(db);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(stateOf(kRemount), kEnabledAction);
+    showPage(1);
+    ASSERT_TRUE(perform(kRemount));
+    EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{3, L"PP-UI-MOUNT"}}));
+    EXPECT_EQ(placedFrom(db), before);
+    const std::vector<UID> again = LayoutUtils::AllPageItems(db);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again.front(), first.front());
+    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db));
+    EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, again.front())), pages->GetNthPageUID(2));
+    EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
+}
+
+// With scrolling to the plan on, choosing a planned page scrolls every open
+// document that holds it to its page; off, nothing moves.
+TEST_F(LivePlanMounts, ChoosingAPlannedPageScrollsTheDocumentsThatHoldItToItsPage)
+{
+    constexpr uint32_t kScrollToPlan = 0xa7b45, kMountOnCurrent = 0xa7b3c;
+    const auto shownPage = [](IDataBase* db) {
+        InterfacePtr<ILayoutUIUtils> layout(QueryUtils<ILayoutUIUtils>());
+        InterfacePtr<IControlView> view(layout->QueryLayoutView(db));
+        InterfacePtr<ILayoutControlData> data(view.get(), kLayoutControlDataIID);
+        InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db));
+        return data ? pages->GetPageIndex(data->GetPage()) + 1 : -1;
+    };
+    // Scrolling is on by default: off first.
+    if (getTOVAAppDataHolder().fPageViewScroll)
+        ASSERT_TRUE(perform(kScrollToPlan));
+    ASSERT_FALSE(getTOVAAppDataHolder().fPageViewScroll);
+    std::vector<IDataBase*> documents;
+    // The plan on page 3 of the first document, on page 2 of the second.
+    for (int32_t page : {3, 2}) {
+        IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1}).PageSize(612, 792).Build();
+        ASSERT_TRUE(db);
+        LayoutViews::OpenWindow(db);
+        ASSERT_TRUE(selectRow(under(L"1")));
+        showPage(page);
+        ASSERT_TRUE(perform(kMountOnCurrent));
+        showPage(4);
+        documents.push_back(db);
+    }
+    // A third document without the plan stays where it is.
+    IDataBase* other = DocumentBuilder().FacingPages(false).Spreads({1, 1}).PageSize(612, 792).Build();
+    LayoutViews::OpenWindow(other);
+    showPage(2);
+    ASSERT_EQ(shownPage(documents[0]), 4);
+    ASSERT_EQ(shownPage(documents[1]), 4);
+
+    ASSERT_TRUE(selectRow(under(L"7")));
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(shownPage(documents[0]), 4);
+    EXPECT_EQ(shownPage(documents[1]), 4);
+
+    ASSERT_TRUE(perform(kScrollToPlan));
+    ASSERT_TRUE(getTOVAAppDataHolder().fPageViewScroll);
+    ASSERT_TRUE(selectRow(under(L"7")));
+    ASSERT_TRUE(selectRow(under(L"1")));
+    EXPECT_EQ(shownPage(documents[0]), 3);
+    EXPECT_EQ(shownPage(documents[1]), 2);
+    EXPECT_EQ(shownPage(other), 2);
+}
+
+// A variant plan mounted (its one variant, as the variant dialog's choice
+// hands it to the logic plug-in): mounting another variant offers the
+// variants; once the server's plan no longer holds a mounted cell's object,
+// it reports the change instead and mounts nothing.
+TEST_F(LivePlanMounts, AnotherVariantOfAPlanThatLostACellIsNotMounted)
+{
+    constexpr uint32_t kMountAnotherVariant = 0xa7b62;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"5")));
+    const dtpObjectDetail plan = inTOVAPublicationViewUtils::getSelectedPlannedPage();
+    ASSERT_EQ(plan.fPagePlan.fPlanVariants.size(), 1u);
+    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+    EXPECT_TRUE(command->mountPlanVariants(plan, plan.fPagePlan.fPlanVariants));
+    ASSERT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{5, L"PP-UI-MARKETS"}}));
+    const std::set<UID> items = [db] {
+        const std::vector<UID> all = LayoutUtils::AllPageItems(db);
+        return std::set<UID>(all.begin(), all.end());
+    }();
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(selectRow(under(L"5")));
+    // The panel's menu shown once registers its variant actions.
+    UIMenus::Dump("0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey");
+    ASSERT_EQ(stateOf(kMountAnotherVariant), kEnabledAction);
+
+    // Unchanged, the variants are offered (and the choice cancelled here).
+    queueCancel(4800);
+    ASSERT_TRUE(perform(kMountAnotherVariant));
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+
+    // The drill's cell now plans another product.
+    const std::string cells = R"({"cells": {"PP-UI-MARKETS": [
+        {"l": 10.0, "t": 10.0, "r": 100.0, "b": 40.0, "mode": 1, "cellId": "C1", "text": "Market cell"},
+        {"l": 10.0, "t": 60.0, "r": 70.0, "b": 90.0, "mode": 0, "cellId": "C2",
+         "mounts": [{"isTemplate": true, "objectID": {"objectID": "P-SAW", "objectTypeID": "Product"},
+                     "placeObjectID": "AS-TEMPLATE-PRODUCT", "filterVersionObjectIDList": ["V-BASE"]}]}]}})";
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", cells).status, 200);
+    ASSERT_TRUE(perform(0xa7b4a));
+    ASSERT_TRUE(selectRow(under(L"5")));
+    ASSERT_EQ(fPlatform.alertsWith(L"PlanChangeSinceMount"), 0);
+    ASSERT_TRUE(perform(kMountAnotherVariant));
+    EXPECT_EQ(fPlatform.alertsWith(L"PlanChangeSinceMount"), 1);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    const std::vector<UID> after = LayoutUtils::AllPageItems(db);
+    EXPECT_EQ(std::set<UID>(after.begin(), after.end()), items);
+}
+
+// A document made from a variant plan with one variant ticked: the new
+// document holds the plan with that variant's content; the further variants
+// (none) mount nothing more.
+TEST_F(LivePlanMounts, ADocumentFromAVariantPlanWithOneTickedVariant)
+{
+    constexpr uint32_t kCreateDocument = 0xa7b4c, kVariantTree = 0xa7b2d, kRowCheck = 0xa7b2b;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"5")));
+    ASSERT_EQ(stateOf(kCreateDocument), kEnabledAction);
+    bool ticked = false;
+    queueDriver(4800, [&ticked](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        IControlView* tree = find(view.get(), kVariantTree);
+        InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+        InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+        ASSERT_TRUE(manager && adapter);
+        manager->ExpandNode(manager->GetRootNode(), true);
+        ASSERT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 1);
+        InterfacePtr<IControlView> row(manager->QueryWidgetFromNode(adapter->GetNthChild(adapter->GetRootNode(), 0)));
+        InterfacePtr<ITriStateControlData> box(find(row.get(), kRowCheck), kTriStateControlDataIID);
+        ASSERT_TRUE(box);
+        box->SetState(ITriStateControlData::kSelected);
+        ticked = true;
+        UIEvents::ClickWidget(view.get(), WidgetID(0x602));
+    });
+    const size_t open = Session::Get()->GetDocuments().size();
+    ASSERT_TRUE(perform(kCreateDocument));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    ASSERT_EQ(Session::Get()->GetDocuments().size(), open + 1);
+    IDataBase* made = Session::Get()->GetDocuments().back();
+    ASSERT_NE(made, db);
+    EXPECT_EQ(plansOf(made), (std::map<int32_t, std::wstring>{{5, L"PP-UI-MARKETS"}}));
+    EXPECT_FALSE(LayoutUtils::AllPageItems(made).empty());
+    EXPECT_TRUE(LayoutUtils::AllPageItems(db).empty());
+    EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
+    for (const std::string& alert : alertTexts())
+        EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+}
+
+// In the copy-editing product the mounted plan's actions are all disabled;
+// the display modes, the scroll switch and saving a template stay.
+TEST_F(LivePlanMounts, TheCopyEditingProductOffersNoPlanAction)
+{
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"1")));
+    ASSERT_TRUE(perform(0xa7b26));
+    UIMenus::Dump("0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey");
+    // The current display mode's action is checked.
+    const uint32_t mode = 0xa7b3e + static_cast<uint32_t>(getTOVAAppDataHolder().fPageView);
+    const std::vector<uint32_t> actions = {0xa7b26, 0xa7b27, 0xa7b28, 0xa7b4c, 0xa7b68, mode, 0xa7b45, 0xa7b6b};
+    const auto states = [&] {
+        std::vector<int16_t> all;
+        for (uint32_t action : actions)
+            all.push_back(stateOf(action));
+        return all;
+    };
+    const int16_t scroll = getTOVAAppDataHolder().fPageViewScroll ? 3 : 1;
+    const int32_t locale = MLocaleSetting::GetLocale();
+    EXPECT_EQ(states(), (std::vector<int16_t>{0, 1, 1, 1, 1, 3, scroll, 1}));
+    MLocaleSetting::SetLocale(0x0201);
+    EXPECT_EQ(states(), (std::vector<int16_t>{0, 0, 0, 0, 0, 3, scroll, 1}));
+    MLocaleSetting::SetLocale(locale);
 }
 
 }  // namespace

@@ -84,6 +84,17 @@ class UIViews(ServerTestCase):
         unknown = {"values": [{"objectID": "P-NONE", "attribID": "A-PRICE", "values": ["1"]}]}
         self.assertEqual(self.server.control("POST", "/uiviews", unknown)[0], 400)
 
+    def test_a_planned_pages_cells_change_on_request(self):
+        self.server.control("POST", "/uiviews", {})
+        self.assertEqual([c["cellId"] for c in self.details("PP-UI-CELLS")["pagePlan"]["cells"]], ["C1", "C2"])
+        changed = {"cells": {"PP-UI-CELLS": [{"l": 1.0, "t": 1.0, "r": 2.0, "b": 2.0, "mode": 1, "cellId": "C3",
+                                              "text": "Cell three"}]}}
+        self.assertEqual(self.server.control("POST", "/uiviews", changed)[0], 200)
+        (cell,) = self.details("PP-UI-CELLS")["pagePlan"]["cells"]
+        self.assertEqual((cell["cellId"], cell["text"]), ("C3", "Cell three"))
+        for wrong in ({"cells": {"P-DRILL": []}}, {"cells": {"PP-UI-CELLS": "C1"}}):
+            self.assertEqual(self.server.control("POST", "/uiviews", wrong)[0], 400)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -7,7 +7,9 @@ whose actual page has a PNG preview sent without a share path, and the classific
 asset objects (two of them directly, the rest in the sub-classification
 "CL-IMAGES-SUB"), each with the attributes "asset.width" and "assetwidth".
 The other tests' trees and searches stay as they are until a test asks; the
-next reset forgets them. GET answers whether they are there.
+next reset forgets them. GET answers whether they are there. {"values": [...]}
+changes attribute values and {"cells": {plan ID: [cells]}} a planned page's
+cells, as another user would.
 """
 
 import copy
@@ -118,9 +120,24 @@ def _change_values(catalogue, changes):
     return None
 
 
+def _change_cells(catalogue, plans):
+    """A planned page's cells replaced on the server, as a planner changes the plan."""
+    for plan_id, cells in plans.items():
+        plan = (catalogue.objects.get(plan_id) or {}).get("pagePlan")
+        if plan is None or not isinstance(cells, list):
+            return "unknown planned page or cells not a list: %s" % plan_id
+        plan["cells"] = copy.deepcopy(cells)
+    return None
+
+
 def control(catalogue, command, request):
     present = "PUB-UI" in catalogue.objects
     if command == "POST":
+        if "cells" in request:
+            error = _change_cells(catalogue, request["cells"])
+            if error:
+                return 400, {"error": error}
+            return 200, {"present": present}
         if "values" in request:
             error = _change_values(catalogue, request["values"])
             if error:
