@@ -16,34 +16,6 @@ namespace {
 
 using namespace autopagetest;
 
-// Where the place point stood when an item was asked for, as the server
-// recorded the mount request.
-struct Asked {
-    int page = -1, onPage = -1, column = -1, inColumn = -1;
-    bool operator==(const Asked&) const = default;
-};
-
-// The mount requests of the server's request log, by the item's index in the
-// section (the last request of each item).
-std::map<int, Asked> mountRequests(const std::string& log) {
-    std::map<int, Asked> asked;
-    const std::string start = "\"mountRequest\": {";
-    for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
-        std::size_t end = at + start.size();
-        for (int depth = 1; end < log.size() && depth > 0; ++end)
-            depth += log[end] == '{' ? 1 : log[end] == '}' ? -1 : 0;
-        const std::string body = log.substr(at, end - at);
-        const auto number = [&](const std::string& name) {
-            std::smatch match;
-            return std::regex_search(body, match, std::regex("\"" + name + "\": (-?[0-9]+)")) ? std::stoi(match[1])
-                                                                                            : -1;
-        };
-        asked[number("nthInSection")] = {number("pageNumber"), number("nthOnPage"), number("column"),
-                                         number("nthInColumn")};
-    }
-    return asked;
-}
-
 // One mount information of the generated section's module, at a position.
 std::string moduleInfo(int position, const std::string& gap = "2.0") {
     return R"({"mountOption": 1, "mountPosition": )" + std::to_string(position) + R"(, "mountGap": )" + gap +
