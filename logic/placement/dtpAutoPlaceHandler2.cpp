@@ -683,6 +683,9 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(MountEntry& entry, std::int32
 }
 
 void dtpAutoPlaceHandler2::justify(std::int32_t pageIndex, std::int32_t mode) {
+    // A response without a justify mode leaves the page as it stands.
+    if (mode == 0)
+        return;
     if (fPlaceData.fColumnModel == 3) {
         alertError(DTP_POS, "Vertical alignment pagination rule ignored because column balancing activated.");
         return;
