@@ -38,6 +38,7 @@ const ModuleTemplate kTemplates[] = {
     {"AS-BALANCE-100", 172, 100, 3},
     {"AS-BALANCE-WIDE", 300, 60, 3},
     {"AS-BALANCE-ONE", 172, 60, 1},
+    {"AS-BALANCE-TALL", 172, 400, 3},
 };
 
 std::string slurp(const std::string& path) {
@@ -138,19 +139,19 @@ std::vector<double> trialBottoms(const std::string& log) {
     return bottoms;
 }
 
-// Per column left, the modules of the part's first page and their lowest bottom.
+// Per column left, the modules of a page of the part and their lowest bottom.
 struct Column {
     int modules = 0;
     double bottom = 0.0;
 };
-std::map<double, Column> columnsOf(const std::string& file) {
+std::map<double, Column> columnsOf(const std::string& file, int page) {
     std::map<double, Column> columns;
     UIDRefDocument part(file);
     dtpDocumentHelper* helper = part.document() ? part.document()->getDocumentHelper() : nullptr;
     if (!helper)
         return columns;
     static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
-    auto items = helper->createPageItemIteratorForNthPage(options, 0);
+    auto items = helper->createPageItemIteratorForNthPage(options, page);
     while (items && items->next()) {
         const auto item = items->getPageItem();
         if (!item || !item->getPageItemHelper() ||
@@ -171,6 +172,7 @@ TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
         const char* what;
         const char* templateID;
         int items;
+        int page;                             // the page index of the balanced block
         std::vector<double> bottoms;          // the trial bottoms, in order
         std::vector<std::pair<double, Column>> columns;  // column left: modules, lowest bottom
         int tooWide;                          // "too wide to column balance" reports
@@ -184,15 +186,21 @@ TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
         // point: four modules a column need 72 + 4 x 60 + 3 x 3 = 321.
         // Columns 2 and 3 then hold four and two: an inner balance of the two,
         // 72 + ceil((249 + 123) / 2) = 258, gives three and three at once.
-        {"ten modules", "AS-BALANCE-60", 10,
+        {"ten modules", "AS-BALANCE-60", 10, 0,
          {281, 408.75, 344.875, 312.9375, 328.90625, 320.921875, 324.9140625, 322.91796875, 258},
          {{36, {4, 321}}, {220, {3, 258}}, {404, {3, 258}}}, 0},
         // An object wider than a column: no balance, the modules stay where
         // they were mounted, down the first column.
-        {"too wide", "AS-BALANCE-WIDE", 4, {}, {{36, {4, 72 + 4 * 60 + 3 * 3}}}, 1},
+        {"too wide", "AS-BALANCE-WIDE", 4, 0, {}, {{36, {4, 72 + 4 * 60 + 3 * 3}}}, 1},
         // The template's page has one column: the page takes it, and one
         // column never balances.
-        {"one column", "AS-BALANCE-ONE", 10, {}, {{36, {10, 72 + 10 * 60 + 9 * 3}}}, 0},
+        {"one column", "AS-BALANCE-ONE", 10, 0, {}, {{36, {10, 72 + 10 * 60 + 9 * 3}}}, 0},
+        // Modules of 400, one a column: page 3 is full and the block runs on
+        // to page 4 (its columns at -576, -392 and -208, from 936 down on the
+        // pasteboard). Only the last page is balanced, from its top; the first
+        // guess, 936 + 400, fits and is kept without a search.
+        {"the last page of a block", "AS-BALANCE-TALL", 6, 1, {1336},
+         {{-576, {1, 1336}}, {-392, {1, 1336}}, {-208, {1, 1336}}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +217,7 @@ TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
         ASSERT_EQ(bottoms.size(), c.bottoms.size()) << log;
         for (std::size_t i = 0; i < bottoms.size(); ++i)
             EXPECT_NEAR(bottoms[i], c.bottoms[i], 1e-6) << i;
-        const std::map<double, Column> columns = columnsOf(documentFolder() + "/3-Section series.indd");
+        const std::map<double, Column> columns = columnsOf(documentFolder() + "/3-Section series.indd", c.page);
         ASSERT_EQ(columns.size(), c.columns.size());
         for (const auto& [left, expected] : c.columns) {
             ASSERT_TRUE(columns.count(left)) << left;
