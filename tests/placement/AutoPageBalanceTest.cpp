@@ -19,15 +19,14 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 namespace {
 
 using namespace autopagetest;
 
-// Module templates: a page of the publication template's three columns
-// (172 points wide, 12 apart, from 36 to 756) holding one frame at the margin
-// corner, a column wide (or wider) and of the given height.
+// Module templates: a page of three columns (172 points wide, 12 apart), or
+// of one, holding one frame at the margin corner, a column wide (or wider)
+// and of the given height.
 struct ModuleTemplate {
     const char* id;
     double width, height;
@@ -35,33 +34,23 @@ struct ModuleTemplate {
 };
 const ModuleTemplate kTemplates[] = {
     {"AS-BALANCE-60", 172, 60, 3},
-    {"AS-BALANCE-100", 172, 100, 3},
     {"AS-BALANCE-WIDE", 300, 60, 3},
     {"AS-BALANCE-ONE", 172, 60, 1},
     {"AS-BALANCE-TALL", 172, 400, 3},
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Inserts entries at the start of the catalogue file's first list or object
-// named key.
-bool insertAfter(const std::string& path, const std::string& opening, const std::string& entries) {
-    std::string text = slurp(path);
-    const std::size_t at = text.find(opening);
-    if (at == std::string::npos)
-        return false;
-    text.insert(at + opening.size(), entries);
-    std::ofstream(path) << text;
-    return true;
-}
-
 class AutoPageBalance : public AutoPageTest {
 protected:
+    // Inserts entries into a catalogue file right after the opening text.
+    static bool insertAfter(const std::string& path, const std::string& opening, const std::string& entries) {
+        std::string text = read(path);
+        const std::size_t at = text.find(opening);
+        if (at == std::string::npos)
+            return false;
+        text.insert(at + opening.size(), entries);
+        std::ofstream(path) << text;
+        return true;
+    }
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/quillon-balance-XXXXXX";
         sCatalogue = mkdtemp(pattern);
@@ -93,10 +82,7 @@ protected:
         host::Session::Stop();
         ASSERT_TRUE(insertAfter(sCatalogue + "/assets.json", "\"assets\": {", assets));
         ASSERT_TRUE(insertAfter(sCatalogue + "/objects.json", "\"objects\": [", objects));
-        sServer = new testsupport::TovaTestServer();
-        testsupport::TovaTestServer::Options options;
-        options.catalogue = sCatalogue;
-        ASSERT_TRUE(sServer->start(options)) << sServer->error();
+        startServer(sCatalogue);
     }
     static void TearDownTestSuite() {
         delete sServer;

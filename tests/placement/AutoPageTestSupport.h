@@ -124,10 +124,11 @@ private:
 
 class AutoPageTest : public servertest::ServerTest {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startServer(QUILLON_TEMPLATE_CATALOGUE); }
+    static void startServer(const std::string& catalogue) {
         sServer = new testsupport::TovaTestServer();
         testsupport::TovaTestServer::Options options;
-        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
+        options.catalogue = catalogue;
         ASSERT_TRUE(sServer->start(options)) << sServer->error();
     }
     static void TearDownTestSuite() {
