@@ -175,6 +175,15 @@ TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
         {"ten modules", "AS-BALANCE-60", 10, 0,
          {281, 408.75, 344.875, 312.9375, 328.90625, 320.921875, 324.9140625, 322.91796875, 258},
          {{36, {4, 321}}, {220, {3, 258}}, {404, {3, 258}}}, 0},
+        // Five modules: two a column need 72 + 2 x 60 + 3 = 195; the search
+        // ends by snapping to the last bottom that fitted, 195.25, less than a
+        // point above the one that failed. Columns 2 and 3 (two and one) are
+        // balanced again from 72 + ceil((123 + 60) / 2) = 164, and end as
+        // they were: one module cannot be shared.
+        {"five modules", "AS-BALANCE-60", 5, 0,
+         {176, 330, 253, 214.5, 195.25, 185.625, 190.4375, 192.84375, 194.046875, 195.25,
+          164, 321, 242.5, 203.25, 183.625, 193.4375, 198.34375, 195.890625, 194.6640625, 195.890625},
+         {{36, {2, 195}}, {220, {2, 195}}, {404, {1, 132}}}, 0},
         // An object wider than a column: no balance, the modules stay where
         // they were mounted, down the first column.
         {"too wide", "AS-BALANCE-WIDE", 4, 0, {}, {{36, {4, 72 + 4 * 60 + 3 * 3}}}, 1},
