@@ -516,7 +516,11 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
         item->destroy();
     }
 
-    const std::int32_t page = earliestPage >= 0 && !reflowKnown && !flowFromPageTop ? earliestPage : fPageIndex;
+    // The point is kept within the columns of the page it lies on: the
+    // earliest removed item's page when there is one.
+    const std::int32_t page = reflowKnown && !flowFromPageTop                          ? reflowPage
+                              : earliestPage >= 0 && !reflowKnown && !flowFromPageTop ? earliestPage
+                                                                                      : fPageIndex;
     dtpPageInfo info;
     if (!helper->getPageInfo(info, page)) {
         logMessage(DTP_POS, kLogError, "Problem with getting location of mount page");

@@ -531,7 +531,14 @@ bool dtpAutoPlaceHandler2::columnBalancingHasFailed(dtpDocument* destination, dt
             fBalanceBottom = fPreviousBottom;
     } else {
         fBisecting = true;
-        const double pageBottom = columns.fColumns.empty() ? columns.fPageBottom : columns.fColumns.front().fBottom;
+        // The columns at hand end at the trial bottom already: the upper
+        // bound of the search is where the page's own columns end.
+        double pageBottom = columns.fColumns.empty() ? columns.fPageBottom : columns.fColumns.front().fBottom;
+        dtpPagePlaceData page;
+        dtpDocumentHelper* helper = destination ? destination->getDocumentHelper() : nullptr;
+        if (helper && helper->getColumnData(page, static_cast<std::int32_t>(columns.fPageIndex), false, {}) &&
+            !page.fColumns.empty())
+            pageBottom = page.fColumns.front().fBottom;
         fPreviousBottom = std::max(pageBottom, fBalanceBottom);
         fBalanceBottom += (fPreviousBottom - fBalanceBottom) * 0.25;
     }

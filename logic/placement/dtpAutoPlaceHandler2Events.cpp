@@ -238,7 +238,12 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
             record.fY = top;
             record.fExtent = right - left;
             record.fLimit = bottom;
-            record.fCompleted = records && !records->empty() && records->back().fSplit;
+            // Continued only after a split part of this same object: a run of
+            // whole modules would otherwise count as continued from its third
+            // module on, and no column would ever be balanced on its own.
+            record.fCompleted = records && !records->empty() && records->back().fSplit &&
+                                records->back().fAutopageMountObject == fPlaceData.fAutopageMountObject &&
+                                records->back().fSection == fPlaceData.fSectionObjectID;
             record.fSection = fPlaceData.fSectionObjectID;
             record.fObject = fPlaceData.getCurrentPlaceItem().fObject;
             record.fAutopageMountObject = fPlaceData.fAutopageMountObject;

@@ -9,40 +9,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 
 namespace {
 
 using namespace autopagetest;
-
-// Where the place point stood when an item was asked for, as the server
-// recorded the mount request.
-struct Asked {
-    int page = -1, onPage = -1, column = -1, inColumn = -1;
-    bool operator==(const Asked&) const = default;
-};
-
-// The mount requests of the server's request log, by the item's index in the
-// section (the last request of each item).
-std::map<int, Asked> mountRequests(const std::string& log) {
-    std::map<int, Asked> asked;
-    const std::string start = "\"mountRequest\": {";
-    for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
-        std::size_t end = at + start.size();
-        for (int depth = 1; end < log.size() && depth > 0; ++end)
-            depth += log[end] == '{' ? 1 : log[end] == '}' ? -1 : 0;
-        const std::string body = log.substr(at, end - at);
-        const auto number = [&](const std::string& name) {
-            std::smatch match;
-            return std::regex_search(body, match, std::regex("\"" + name + "\": (-?[0-9]+)")) ? std::stoi(match[1])
-                                                                                            : -1;
-        };
-        asked[number("nthInSection")] = {number("pageNumber"), number("nthOnPage"), number("column"),
-                                         number("nthInColumn")};
-    }
-    return asked;
-}
 
 // One mount information of the generated section's module, at a position.
 std::string moduleInfo(int position, const std::string& gap = "2.0") {
@@ -170,6 +143,55 @@ TEST_F(AutoPageMount, ASplitItemIsAskedForOnceMoreAndStartsTheNextColumnOrPage) 
         };
         EXPECT_EQ(asked.at(c.product), c.retry) << text(asked.at(c.product));
         EXPECT_EQ(asked.at(c.product + 1), c.next) << text(asked.at(c.product + 1));
+    }
+}
+
+TEST_F(AutoPageMount, AnItemOpeningAPageEndsThePartOnceTheSectionHasItsPages) {
+    // Item 40 asks for the top of a right page while page 4, a left page,
+    // has room: page 5 is opened for it. With two pages done (the section's
+    // minimum) the part ends there: the item is not mounted, page 5 goes and
+    // the next call starts on it. With a minimum of three the item goes on
+    // page 5 and the run goes on. Pages left behind are justified only when
+    // the server asks for a justify mode.
+    struct Case {
+        const char* what;
+        int minPages;
+        int justify;
+        int mounted;  // the reply's position
+        int pages;    // pages of the part
+    };
+    const Case cases[] = {
+        {"the part ends", 2, 2, 40, 2},
+        {"without a justify mode the pages stay as they are", 2, 0, 40, 2},
+        {"too few pages for a part", 3, 2, 45, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(documentFolder());
+        std::filesystem::create_directories(documentFolder());
+        ASSERT_TRUE(sServer->reset());
+        fJustification.fCalls.clear();
+        const std::string response = R"("response": {"minPages": )" + std::to_string(c.minPages) +
+                                     R"(, "justifyOption": )" + std::to_string(c.justify) + "}, ";
+        ASSERT_TRUE(mountRules(R"({"byObject": {"section:SEC-SERIES": {)" + response + R"("infos": [)" +
+                               moduleInfo(0) + R"(]}, "P-S0041": {)" + response + R"("infos": [)" + moduleInfo(4) +
+                               "]}}}"));
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(45)), false, nullptr, 0);
+        const std::wstring reply = handler.perform();
+        EXPECT_EQ(handler.params().mounts.front().mountNth, c.mounted);
+        // Asked for once each, up to the item that ended the part.
+        EXPECT_EQ(count("obj:getMountSettings"), std::min(c.mounted + 1, 45));
+        EXPECT_NE(reply.find(L"firstPage=\"" + std::to_wstring(3 + c.pages) + L"\""), std::wstring::npos) << reply;
+        ASSERT_EQ(parts().size(), 1u);
+        UIDRefDocument part(parts().begin()->second);
+        EXPECT_EQ(part.pages(), c.pages);
+        // Page 4, left for page 5, is justified in the server's mode.
+        const bool leftPageJustified =
+            std::find(fJustification.fCalls.begin(), fJustification.fCalls.end(), Justified{1, 2}) !=
+            fJustification.fCalls.end();
+        EXPECT_EQ(leftPageJustified, c.justify != 0);
+        if (c.justify == 0)
+            EXPECT_TRUE(fJustification.fCalls.empty());
     }
 }
 

@@ -28,11 +28,42 @@
 #include "logic/tags/dtpPageItemFactory.h"
 #include "tests/server/ServerTestSupport.h"
 
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace autopagetest {
+
+// Where the place point stood when an item was asked for, as the server
+// recorded the mount request.
+struct Asked {
+    int page = -1, onPage = -1, column = -1, inColumn = -1;
+    bool operator==(const Asked&) const = default;
+};
+
+// The mount requests of the server's request log, by the item's index in the
+// section (the last request of each item).
+inline std::map<int, Asked> mountRequests(const std::string& log) {
+    std::map<int, Asked> asked;
+    const std::string start = "\"mountRequest\": {";
+    for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+        std::size_t end = at + start.size();
+        for (int depth = 1; end < log.size() && depth > 0; ++end)
+            depth += log[end] == '{' ? 1 : log[end] == '}' ? -1 : 0;
+        const std::string body = log.substr(at, end - at);
+        const auto number = [&](const std::string& name) {
+            std::smatch match;
+            return std::regex_search(body, match, std::regex("\"" + name + "\": (-?[0-9]+)")) ? std::stoi(match[1])
+                                                                                            : -1;
+        };
+        asked[number("nthInSection")] = {number("pageNumber"), number("nthOnPage"), number("column"),
+                                         number("nthInColumn")};
+    }
+    return asked;
+}
+
 
 struct Justified {
     std::int32_t pageIndex;
@@ -93,10 +124,11 @@ private:
 
 class AutoPageTest : public servertest::ServerTest {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startServer(QUILLON_TEMPLATE_CATALOGUE); }
+    static void startServer(const std::string& catalogue) {
         sServer = new testsupport::TovaTestServer();
         testsupport::TovaTestServer::Options options;
-        options.catalogue = QUILLON_TEMPLATE_CATALOGUE;
+        options.catalogue = catalogue;
         ASSERT_TRUE(sServer->start(options)) << sServer->error();
     }
     static void TearDownTestSuite() {

@@ -1,0 +1,227 @@
+// Column balancing on pages of three columns against the test server's mount
+// rules: the section's modules are mounted, measured, removed and mounted
+// again below a trial bottom until the columns end together. The modules
+// come from template documents made here, in a catalogue copy of the test's
+// own: one frame a module, so that a module never splits.
+#include "AutoPageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "host/Builder.h"
+#include "host/Layout.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemHelper.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/tags/dtpPageItemIterator.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+namespace {
+
+using namespace autopagetest;
+
+// Module templates: a page of three columns (172 points wide, 12 apart), or
+// of one, holding one frame at the margin corner, a column wide (or wider)
+// and of the given height.
+struct ModuleTemplate {
+    const char* id;
+    double width, height;
+    int columns;
+};
+const ModuleTemplate kTemplates[] = {
+    {"AS-BALANCE-60", 172, 60, 3},
+    {"AS-BALANCE-WIDE", 300, 60, 3},
+    {"AS-BALANCE-ONE", 172, 60, 1},
+    {"AS-BALANCE-TALL", 172, 400, 3},
+};
+
+class AutoPageBalance : public AutoPageTest {
+protected:
+    // Inserts entries into a catalogue file right after the opening text.
+    static bool insertAfter(const std::string& path, const std::string& opening, const std::string& entries) {
+        std::string text = read(path);
+        const std::size_t at = text.find(opening);
+        if (at == std::string::npos)
+            return false;
+        text.insert(at + opening.size(), entries);
+        std::ofstream(path) << text;
+        return true;
+    }
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/quillon-balance-XXXXXX";
+        sCatalogue = mkdtemp(pattern);
+        std::filesystem::copy(QUILLON_TEMPLATE_CATALOGUE, sCatalogue, std::filesystem::copy_options::recursive);
+        std::string assets, objects;
+        host::Session::Start();
+        for (const ModuleTemplate& t : kTemplates) {
+            const std::string file = std::string(t.id) + ".qtpl";
+            host::IDataBase* db = host::DocumentBuilder()
+                                      .Spreads({1})
+                                      .PageSize(612, 792)
+                                      .Margins({36, 36, 36, 36})
+                                      .Columns(t.columns, 12)
+                                      .Layer("Images")
+                                      .Build();
+            ASSERT_NE(db, nullptr);
+            ASSERT_TRUE(host::AddFrame(db, 0, {36, 36, 36 + t.width, 36 + t.height}, "Images").IsValid());
+            ASSERT_EQ(host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db),
+                                                     host::IDFile(sCatalogue + "/assets/" + file)),
+                      host::kSuccess);
+            host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(db));
+            assets += "\"" + std::string(t.id) + "\": {\"name\": \"" + file + "\", \"file\": \"" + file +
+                      "\", \"version\": \"1\", \"editDate\": \"30.06.2026 16:45:00\", \"download\": true, "
+                      "\"userType\": \"UT-TEMPLATE\"},\n";
+            objects += "{\"id\": \"" + std::string(t.id) + "\", \"type\": \"DTPDocument\", \"parent\": \"PUB-2027\", "
+                       "\"name\": \"" + t.id + "\", \"userType\": \"UT-SECTION\", \"assets\": [[\"RT-TEMPLATE\", \"" +
+                       t.id + "\"]]},\n";
+        }
+        host::Session::Stop();
+        ASSERT_TRUE(insertAfter(sCatalogue + "/assets.json", "\"assets\": {", assets));
+        ASSERT_TRUE(insertAfter(sCatalogue + "/objects.json", "\"objects\": [", objects));
+        startServer(sCatalogue);
+    }
+    static void TearDownTestSuite() {
+        delete sServer;
+        sServer = nullptr;
+        std::filesystem::remove_all(sCatalogue);
+    }
+    void SetUp() override {
+        fDynamicConfig = config("dtpAutopage:writeback", "1");
+        fLogRules = rule("columnBalancing", "debug");
+        AutoPageTest::SetUp();
+    }
+
+    // The section's modules from one template, with the balancing column
+    // model, no gap between them.
+    static std::string info(const std::string& templateID) {
+        return R"({"mountOption": 1, "mountPosition": 0, "mountGap": 0.0, "overrideGapCalcMethod": 0,
+            "overrideGap": 0.0, "columnHandlingModel": 2, "balanceGap": 0.0, "minFirstSplitSize": 0.0,
+            "minLastSplitSize": 0.0, "objectRules": [], "scriptEventHandler": [],
+            "template": ["RT-TEMPLATE", ")" + templateID + R"("]})";
+    }
+    static bool rules(const std::string& templateID, const std::string& more = "") {
+        return mountRules(R"({"byObject": {"section:SEC-SERIES": {"infos": [)" + info(templateID) + "]}" + more +
+                          "}}");
+    }
+    // Items [0, until) of the section, balanced after the last one.
+    static std::wstring balancedRequest(int until) {
+        return L"<autopage2 V=\"V-BASE\" processInternalID=\"run-1\" firstPage=\"3\"><mount sectionID=\"SEC-SERIES\" "
+               L"untilNth=\"" + std::to_wstring(until) + L"\" balanceAfterPlace=\"1\" /></autopage2>";
+    }
+
+    static inline std::string sCatalogue;
+};
+
+// The bottoms a balance tried, in order, as its trace lines name them.
+std::vector<double> trialBottoms(const std::string& log) {
+    std::vector<double> bottoms;
+    const std::regex line("Use a page bottom of\\(([0-9.]+)\\)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        bottoms.push_back(std::stod((*it)[1]));
+    return bottoms;
+}
+
+// Per column left, the modules of a page of the part and their lowest bottom.
+struct Column {
+    int modules = 0;
+    double bottom = 0.0;
+};
+std::map<double, Column> columnsOf(const std::string& file, int page) {
+    std::map<double, Column> columns;
+    UIDRefDocument part(file);
+    dtpDocumentHelper* helper = part.document() ? part.document()->getDocumentHelper() : nullptr;
+    if (!helper)
+        return columns;
+    static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+    auto items = helper->createPageItemIteratorForNthPage(options, page);
+    while (items && items->next()) {
+        const auto item = items->getPageItem();
+        if (!item || !item->getPageItemHelper() ||
+            item->getPageItemHelper()->getPlaceDataHolder().fSectionID != L"SEC-SERIES")
+            continue;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        item->getBounds(left, top, right, bottom, false, true);
+        Column& column = columns[left];
+        ++column.modules;
+        column.bottom = std::max(column.bottom, bottom);
+    }
+    return columns;
+}
+
+TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
+    // Columns from 72 to 792 at 36, 220 and 404; modules 3 points apart.
+    struct Case {
+        const char* what;
+        const char* templateID;
+        int items;
+        int page;                             // the page index of the balanced block
+        std::vector<double> bottoms;          // the trial bottoms, in order
+        std::vector<std::pair<double, Column>> columns;  // column left: modules, lowest bottom
+        int tooWide;                          // "too wide to column balance" reports
+    };
+    const Case cases[] = {
+        // Ten modules of 60 first fill one column (72 to 699). The first guess
+        // is a third of that below the top, 72 + ceil(627 / 3) = 281: nine fit.
+        // Then a quarter of the way to the page bottom, 281 + (792 - 281) / 4;
+        // then halves between the last bottom that failed and the last that
+        // fitted, snapping within 1 point, until a step would move less than 1
+        // point: four modules a column need 72 + 4 x 60 + 3 x 3 = 321.
+        // Columns 2 and 3 then hold four and two: an inner balance of the two,
+        // 72 + ceil((249 + 123) / 2) = 258, gives three and three at once.
+        {"ten modules", "AS-BALANCE-60", 10, 0,
+         {281, 408.75, 344.875, 312.9375, 328.90625, 320.921875, 324.9140625, 322.91796875, 258},
+         {{36, {4, 321}}, {220, {3, 258}}, {404, {3, 258}}}, 0},
+        // Five modules: two a column need 72 + 2 x 60 + 3 = 195; the search
+        // ends by snapping to the last bottom that fitted, 195.25, less than a
+        // point above the one that failed. Columns 2 and 3 (two and one) are
+        // balanced again from 72 + ceil((123 + 60) / 2) = 164, and end as
+        // they were: one module cannot be shared.
+        {"five modules", "AS-BALANCE-60", 5, 0,
+         {176, 330, 253, 214.5, 195.25, 185.625, 190.4375, 192.84375, 194.046875, 195.25,
+          164, 321, 242.5, 203.25, 183.625, 193.4375, 198.34375, 195.890625, 194.6640625, 195.890625},
+         {{36, {2, 195}}, {220, {2, 195}}, {404, {1, 132}}}, 0},
+        // An object wider than a column: no balance, the modules stay where
+        // they were mounted, down the first column.
+        {"too wide", "AS-BALANCE-WIDE", 4, 0, {}, {{36, {4, 72 + 4 * 60 + 3 * 3}}}, 1},
+        // The template's page has one column: the page takes it, and one
+        // column never balances.
+        {"one column", "AS-BALANCE-ONE", 10, 0, {}, {{36, {10, 72 + 10 * 60 + 9 * 3}}}, 0},
+        // Modules of 400, one a column: page 3 is full and the block runs on
+        // to page 4 (its columns at -576, -392 and -208, from 936 down on the
+        // pasteboard). Only the last page is balanced, from its top; the first
+        // guess, 936 + 400, fits and is kept without a search.
+        {"the last page of a block", "AS-BALANCE-TALL", 6, 1, {1336},
+         {{-576, {1, 1336}}, {-392, {1, 1336}}, {-208, {1, 1336}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(rules(c.templateID));
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(balancedRequest(c.items)), false, nullptr, 0);
+        handler.perform();
+        EXPECT_EQ(handler.params().mounts.front().mountNth, c.items);
+        const std::string log = outLog();
+        const std::vector<double> bottoms = trialBottoms(log);
+        ASSERT_EQ(bottoms.size(), c.bottoms.size()) << log;
+        for (std::size_t i = 0; i < bottoms.size(); ++i)
+            EXPECT_NEAR(bottoms[i], c.bottoms[i], 1e-6) << i;
+        const std::map<double, Column> columns = columnsOf(documentFolder() + "/3-Section series.indd", c.page);
+        ASSERT_EQ(columns.size(), c.columns.size());
+        for (const auto& [left, expected] : c.columns) {
+            ASSERT_TRUE(columns.count(left)) << left;
+            EXPECT_EQ(columns.at(left).modules, expected.modules) << left;
+            EXPECT_NEAR(columns.at(left).bottom, expected.bottom, 1.0) << left;
+        }
+        EXPECT_EQ(occurrences(log, "is too wide to column balance"), c.tooWide);
+        EXPECT_EQ(occurrences(log, "giving up"), 0);
+    }
+}
+
+}  // namespace
