@@ -9,7 +9,9 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,52 @@ TEST_F(ModularModuleFrames, AFilledPageLeavesEveryImageBesideItsOwnName) {
             }
         }
         EXPECT_EQ(images, 40);
+    }
+}
+
+// Every third product of the section has a table of technical data that is
+// taller than the template's 28-point frame, so the table is wholly overset
+// and has no area of its own; its frame still takes its room. Each module,
+// its table frame included, ends before the next starts, and the section's
+// gap (2 mm) stands between them, as between modules without a table.
+TEST_F(ModularModuleFrames, AModuleEndsBelowItsTableFrameAndTheGapFollows) {
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(8)), false, nullptr, 0);
+    std::int32_t justify = 0;
+    handler.performMounts(justify);
+    dtpDocumentHelper* helper = handler.targetDocument() ? handler.targetDocument()->getDocumentHelper() : nullptr;
+    ASSERT_NE(helper, nullptr);
+    static const dtpPageItemIteratorOptions options(/*text*/ true, /*graphic*/ true, /*groups*/ false,
+                                                    /*tables*/ false, /*descend*/ true, /*host filter*/ false,
+                                                    /*anchored tables*/ false, /*masters*/ false, /*inline*/ false,
+                                                    /*keep groups*/ false);
+    // Each module's extent and frame count, by its product.
+    std::map<std::wstring, std::pair<Box, int>> modules;
+    auto items = helper->createPageItemIteratorForNthPage(options, 0);
+    while (items && items->next()) {
+        const std::unique_ptr<dtpPageItem> item = items->getPageItem();
+        Box box;
+        if (!item || !item->getBounds(box.l, box.t, box.r, box.b, false, false))
+            continue;
+        auto [at, added] = modules.try_emplace(item->getPlaceData().fMountObject.fObjectID, box, 0);
+        Box& extent = at->second.first;
+        extent = {std::min(extent.l, box.l), std::min(extent.t, box.t), std::max(extent.r, box.r),
+                  std::max(extent.b, box.b)};
+        ++at->second.second;
+    }
+    ASSERT_EQ(modules.size(), 8u);
+    const double gap = 2.0 * 72.0 / 25.4;
+    const std::pair<Box, int>* previous = nullptr;
+    std::wstring previousName;
+    for (const auto& [product, module] : modules) {
+        const std::string name(product.begin(), product.end());
+        EXPECT_EQ(module.second, 4) << name;
+        EXPECT_NEAR(module.first.b - module.first.t, 60.0, 0.01) << name << ": the module takes its frames' room";
+        if (previous && std::fabs(previous->first.l - module.first.l) < 0.01)
+            EXPECT_NEAR(module.first.t - previous->first.b, gap, 0.01)
+                << name << " starts " << module.first.t - previous->first.b << " points below "
+                << std::string(previousName.begin(), previousName.end());
+        previous = &module;
+        previousName = product;
     }
 }
 
