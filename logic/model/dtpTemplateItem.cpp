@@ -43,9 +43,8 @@ bool attachedExtent(const dtpTemplateItem& item, Edge edge, double& value) {
             value = v;
         found = true;
     };
-    take(*item.fPageItem);
-    if (const dtpPageItem* frame = item.getTableFrame())
-        take(*frame);
+    const dtpPageItem* frame = item.getTableFrame();
+    take(frame ? *frame : *item.fPageItem);
     for (const auto& attached : item.fAttachedItems)
         if (attached)
             take(*attached);
@@ -145,7 +144,7 @@ void dtpTemplateItem::readStoredBounds() {
 
 void dtpTemplateItem::releasePageItem() { fPageItem.reset(); }
 
-const dtpPageItem* dtpTemplateItem::getTableFrame() const {
+dtpPageItem* dtpTemplateItem::getTableFrame() const {
     const dtpPageItemHelper* helper = fPageItem ? fPageItem->getPageItemHelper() : nullptr;
     if (!helper) {
         fTableFrame.reset();
@@ -245,8 +244,8 @@ void dtpTemplateItem::collectPageItems(std::set<dtpPageItem*>& items) const {
         fPageItem->collectMountedItems(items);
         return;
     }
-    const dtpPageItem* frame = getTableFrame();
-    items.insert(frame ? const_cast<dtpPageItem*>(frame) : fPageItem.get());
+    dtpPageItem* frame = getTableFrame();
+    items.insert(frame ? frame : fPageItem.get());
     for (const auto& attached : fAttachedItems)
         if (attached)
             items.insert(attached.get());

@@ -95,7 +95,7 @@ public:
     // for every other item. The frame takes the module's room and moves in
     // the table's place: a table has no area while wholly overset, and the
     // host moves frames, not tables.
-    const dtpPageItem* getTableFrame() const;
+    dtpPageItem* getTableFrame() const;
 
     // Orders the items to keep together by top, left and layer with
     // tolerances, else by their place in the candidate list.
