@@ -43,7 +43,8 @@ bool attachedExtent(const dtpTemplateItem& item, Edge edge, double& value) {
             value = v;
         found = true;
     };
-    take(*item.fPageItem);
+    const dtpPageItem* frame = item.getTableFrame();
+    take(frame ? *frame : *item.fPageItem);
     for (const auto& attached : item.fAttachedItems)
         if (attached)
             take(*attached);
@@ -135,11 +136,32 @@ dtpTemplateItem::~dtpTemplateItem() {
 }
 
 void dtpTemplateItem::readStoredBounds() {
-    if (fPageItem)
+    if (const dtpPageItem* frame = getTableFrame())
+        frame->getBounds(fLeft, fTop, fRight, fBottom, false, false);
+    else if (fPageItem)
         fPageItem->getBounds(fLeft, fTop, fRight, fBottom, false, false);
 }
 
 void dtpTemplateItem::releasePageItem() { fPageItem.reset(); }
+
+dtpPageItem* dtpTemplateItem::getTableFrame() const {
+    const dtpPageItemHelper* helper = fPageItem ? fPageItem->getPageItemHelper() : nullptr;
+    if (!helper) {
+        fTableFrame.reset();
+        fTableFrameFor = nullptr;
+        return nullptr;
+    }
+    const dtpPageItemIDData self = helper->getItemIDData();
+    if (fTableFrameFor == fPageItem.get() && fTableFrameID == self)
+        return fTableFrame.get();
+    fTableFrameFor = fPageItem.get();
+    fTableFrameID = self;
+    fTableFrame.reset();
+    const dtpPageItemIDData frame = helper->getFrameUIDRef();
+    if (frame.isSet() && !(frame == self))
+        fTableFrame = createPageItemFromIDData(frame);
+    return fTableFrame.get();
+}
 
 bool dtpTemplateItem::mountsFromSource() const {
     return fPageItem && !fPageItem->getTOVAPageItemData().fAttribID.fSourceRef.fID.empty();
@@ -222,7 +244,8 @@ void dtpTemplateItem::collectPageItems(std::set<dtpPageItem*>& items) const {
         fPageItem->collectMountedItems(items);
         return;
     }
-    items.insert(fPageItem.get());
+    dtpPageItem* frame = getTableFrame();
+    items.insert(frame ? frame : fPageItem.get());
     for (const auto& attached : fAttachedItems)
         if (attached)
             items.insert(attached.get());

@@ -225,7 +225,9 @@ bool dtpTemplateItem::adjustForAnchors(double limit) {
     dtpDiagnosticInfo block;
     block.addMessage(L"Page Item Moved Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f - v Shift: %6.2f, h Shift %6.2f",
                      fTop, fLeft, fBottom, fRight, v, h);
-    if (!fPageItem->canMove()) {
+    dtpPageItem* const frame = getTableFrame();
+    dtpPageItem& moved = frame ? *frame : *fPageItem;
+    if (!moved.canMove()) {
         logMessage(DTP_POS, kLogError, "move required in adjust but item cannot be moved");
         return false;
     }
@@ -234,7 +236,7 @@ bool dtpTemplateItem::adjustForAnchors(double limit) {
             mounted->move(h, v);
         return true;
     }
-    fPageItem->move(h, v);
+    moved.move(h, v);
     for (const auto& attached : fAttachedItems)
         if (attached)
             attached->move(h, v);
@@ -269,8 +271,9 @@ bool dtpTemplateItem::moveBackToStoredLeft() {
         return false;
     bool changed = false;
     double left = 0, top = 0, right = 0, bottom = 0;
-    if (fPageItem->getBounds(left, top, right, bottom, true, false) && left > fLeft) {
-        fPageItem->move(fLeft - left, 0.0);
+    dtpPageItem& moved = getTableFrame() ? *getTableFrame() : *fPageItem;
+    if (moved.getBounds(left, top, right, bottom, true, false) && left > fLeft) {
+        moved.move(fLeft - left, 0.0);
         changed = true;
     }
     if (fMountsChildItems)

@@ -90,6 +90,12 @@ public:
     void releasePageItem();
     // Reads the stored bounds from the page item (plain bounds).
     void readStoredBounds();
+    // The frame that holds the table the page item stands for (a text
+    // frame's item becomes its table when the table is placed anew); none
+    // for every other item. The frame takes the module's room and moves in
+    // the table's place: a table has no area while wholly overset, and the
+    // host moves frames, not tables.
+    dtpPageItem* getTableFrame() const;
 
     // Orders the items to keep together by top, left and layer with
     // tolerances, else by their place in the candidate list.
@@ -156,6 +162,10 @@ public:
 
 private:
     void buildChildren();
+    // getTableFrame's answer, for the page item and identity it was made for.
+    mutable std::unique_ptr<dtpPageItem> fTableFrame;
+    mutable const dtpPageItem* fTableFrameFor = nullptr;
+    mutable dtpPageItemIDData fTableFrameID;
     // Whether the source reference of the page item's data is set.
     bool mountsFromSource() const;
     // Points the map's entries at the subtree's current page items.

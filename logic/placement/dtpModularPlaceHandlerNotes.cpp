@@ -34,7 +34,8 @@ Edges edgesOf(const dtpTemplateItemList& items) {
     Edges edges;
     for (const dtpTemplateItem* item : items) {
         double l = 0, t = 0, r = 0, b = 0;
-        if (item->fPageItem && item->fPageItem->getBounds(l, t, r, b, false, false)) {
+        const dtpPageItem* measured = item->getTableFrame() ? item->getTableFrame() : item->fPageItem.get();
+        if (measured && measured->getBounds(l, t, r, b, false, false)) {
             edges.top = std::min(edges.top, t);
             edges.bottom = std::max(edges.bottom, b);
         }

@@ -34,9 +34,12 @@ struct Box {
     double l = 0, t = 0, r = 0, b = 0;
 };
 
+// A placed table's item answers its frame's room.
 Box boundsOf(const dtpTemplateItem& item) {
     Box box;
-    if (item.fPageItem)
+    if (const dtpPageItem* frame = item.getTableFrame())
+        frame->getBounds(box.l, box.t, box.r, box.b, false, false);
+    else if (item.fPageItem)
         item.fPageItem->getBounds(box.l, box.t, box.r, box.b, false, false);
     return box;
 }

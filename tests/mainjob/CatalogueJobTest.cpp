@@ -38,9 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first part, pages 1 and 2 (the section's minimum), holds the drill and
-// products 1 to 68; the second part, page 3, the last two.
+// products 1 to 63; the second part, page 3, the last seven.
 constexpr int kProducts = 70;
-constexpr int kPartOneProducts = 68;
+constexpr int kPartOneProducts = 63;
 
 std::string shell(const std::string& command) { return testsupport::runShellCommand(command + " 2>&1").out; }
 
@@ -191,8 +191,8 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesA
         EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
     // One call fills one part of the document it is given, at least the
     // section's minimum of two pages: the planned page 1 (the drill's module
-    // first) and page 2 take the first 68 products, the next call's part
-    // begins at page 3 with the last two. The proof is both parts joined.
+    // first) and page 2 take the first 63 products, the next call's part
+    // begins at page 3 with the last seven. The proof is both parts joined.
     EXPECT_NE(first().result.out.find("catalogue of 3 pages in 2 parts with the 70 products of the section"),
               std::string::npos)
         << first().result.out;
@@ -239,8 +239,8 @@ TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOr
     // Page by page, the products in section order: page 1 and 2 hold the
     // first part's, page 3 the rest; each price on its product's page.
     // (pdftotext reads a page's three columns across, so the order within a
-    // page is checked through the first column only, in the ten-product
-    // case of a column.)
+    // page is checked through the first column only, in the nine products
+    // of the first column.)
     std::vector<int> pageOf(kProducts + 1, 0);
     for (int page = 1; page <= 3; ++page) {
         const std::string onPage =
@@ -260,9 +260,9 @@ TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOr
     }
     EXPECT_EQ(pageOf[kPartOneProducts], 2);
     EXPECT_EQ(pageOf[kPartOneProducts + 1], 3);
-    // The first column of page 1: the drill, then products 1 to 10 in order.
+    // The first column of page 1: the drill, then products 1 to 9 in order.
     std::size_t from = drill;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 9; ++n) {
         std::smatch m;
         const std::string rest = text.substr(from);
         ASSERT_TRUE(std::regex_search(rest, m, std::regex(productName(n) + "(?![0-9])"))) << productName(n);
