@@ -669,8 +669,11 @@ bool dtpFlatPlanHandler::unmountPlanFromPage(std::int32_t pageNumber) {
 }
 
 bool dtpFlatPlanHandler::unmountPlanCell(const ObjectPath& record) {
-    // Without a plan the record would name hand placements of the objects.
-    if (!fDocument || !fDocumentHelper || record.fPlannedPageID.empty())
+    // Without a plan the record would name hand placements of the objects;
+    // without objects it names every item of the cell, so it needs one.
+    const bool wholeCell = record.fObjects.empty();
+    if (!fDocument || !fDocumentHelper || record.fPlannedPageID.empty() ||
+        (wholeCell && record.fCell.fColumnID.empty()))
         return false;
     static const dtpPageItemIteratorOptions options;
     std::vector<std::unique_ptr<dtpPageItem>> doomed;
@@ -683,7 +686,8 @@ bool dtpFlatPlanHandler::unmountPlanCell(const ObjectPath& record) {
             continue;
         const dtpPlacedPosition placed = helper->getPlaceDataHolder();
         if (placed.fPlannedPageID != record.fPlannedPageID || placed.fCell.fColumnID != record.fCell.fColumnID ||
-            std::find(record.fObjects.begin(), record.fObjects.end(), placed.fObject) == record.fObjects.end())
+            (!wholeCell &&
+             std::find(record.fObjects.begin(), record.fObjects.end(), placed.fObject) == record.fObjects.end()))
             continue;
         if (std::none_of(placements.begin(), placements.end(),
                          [&placed](const dtpPlacedPosition& known) { return known.isSamePlacement(placed); }))

@@ -101,7 +101,8 @@ public:
                           const std::vector<dtpVersionDetail>& versions, bool applyPubTemplate);
     bool mountPlanCell(const dtpObjectDetail& plannedPage, std::int64_t cellIndex);
     // Only the items whose placement names the record's plan and cell: the
-    // same object placed elsewhere (by hand, another cell) stays.
+    // same object placed elsewhere (by hand, another cell) stays. A record
+    // without objects takes every item of its cell (a text cell's frame).
     bool unmountPlanCell(const ObjectPath& record);
     bool unmountPlannedPage(const dtpObjectDetail& plannedPage);
     bool unmountPlanFromPage(std::int32_t pageNumber);

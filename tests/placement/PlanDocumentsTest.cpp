@@ -232,7 +232,8 @@ TEST_F(PlanDocuments, AGalleyPickupTransfersBothRunsOfTheObjectsText) {
 // Object cells mounted through the product template (modular), the drill in
 // two of them: every frame carries its placement's record, so unmounting one
 // cell removes all of its frames and none of another cell's, even of the
-// same product; a record naming no plan removes nothing.
+// same product; a record naming no plan removes nothing, one naming no
+// object the whole cell.
 TEST_F(PlanDocuments, UnmountingAnObjectCellRemovesItsFramesAndNoOthers) {
     dtpPageCell drill = cellAt(36, 500, 204, 560, dtpPageCell::kObjects, L"C-DRILL");
     drill.fMounts = {mountOf(L"P-DRILL", L"AS-TEMPLATE-PRODUCT", true)};
@@ -275,6 +276,15 @@ TEST_F(PlanDocuments, UnmountingAnObjectCellRemovesItsFramesAndNoOthers) {
     EXPECT_EQ(after.first, (Frames{{{L"P-SAW", L"C-SAW"}, 4}, {{L"P-DRILL", L"C-DRILL-2"}, 4}}));
     EXPECT_EQ(after.second.count(L"Cordless drill CD-18"), 1u);
     EXPECT_EQ(after.second.count(L"Circular saw CS-1200"), 1u);
+
+    // Without objects the record names every item of its cell; it needs one.
+    ObjectPath wholeCell;
+    wholeCell.fPlannedPageID = plan.fObjectRef.fObjectID;
+    EXPECT_FALSE(handler.unmountPlanCell(wholeCell));
+    EXPECT_EQ(placed(), after);
+    wholeCell.fCell.fColumnID = L"C-DRILL-2";
+    EXPECT_TRUE(handler.unmountPlanCell(wholeCell));
+    EXPECT_EQ(placed().first, (Frames{{{L"P-SAW", L"C-SAW"}, 4}}));
 }
 
 // --- New documents from planned pages
