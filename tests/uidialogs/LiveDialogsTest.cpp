@@ -707,6 +707,61 @@ TEST_F(LiveSaveDialog, AVersionAndContextChosenInTheChooseDialogBecomeCurrent)
     EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320, 4320}));
 }
 
+// Choosing the context and version, only a version row enables OK: every
+// row of the tree is selected in turn; Cancel then changes nothing.
+TEST_F(LiveSaveDialog, OnlyAVersionRowEnablesOKWhenChoosingTheVersion)
+{
+    storeVersion(L"V-BASE", L"CTX-EN");
+    std::map<std::wstring, bool> enabled;  // "type:ID" of each row, OK enabled with it
+    queueDriver(4320, [&enabled](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        IControlView* tree = widget(view.get(), 0xa7bd1);
+        InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+        InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+        InterfacePtr<ITreeViewController> controller(tree, kTreeViewControllerIID);
+        ASSERT_TRUE(adapter && manager && controller);
+        dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
+        std::vector<NodeID> level = {adapter->GetRootNode()};
+        for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+            std::vector<NodeID> next;
+            for (const NodeID& node : level) {
+                manager->ExpandNode(node);
+                for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
+                    NodeID child = adapter->GetNthChild(node, i);
+                    next.push_back(child);
+                    const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
+                    dtpIntPath path = own ? own->getPath() : dtpIntPath();
+                    if (!own || !dtpPublicationTreeController::instance().toModelPath(
+                                    path, dtpPublicationTreeController::kVersionMode) ||
+                        !model.isValid(path))
+                        continue;
+                    const dtpTOVAObjectRef object = model.getNodeValue(path).fObject;
+                    controller->Select(child);
+                    enabled[object.fObjectType + L":" + object.fObjectID] = widget(view.get(), kOK)->IsEnabled();
+                }
+            }
+            level = std::move(next);
+        }
+        controller->DeselectAll();
+        EXPECT_FALSE(widget(view.get(), kOK)->IsEnabled()) << "nothing selected";
+        UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+    });
+    indtpUIDTPAdaptor::chooseContextVersion();
+    std::set<std::wstring> on, off;
+    for (const auto& [row, ok] : enabled)
+        (ok ? on : off).insert(row);
+    EXPECT_EQ(on.count(L"Version:V-BASE"), 1u) << ::testing::PrintToString(on);
+    EXPECT_EQ(on.count(L"Version:V-DE"), 1u) << ::testing::PrintToString(on);
+    for (const std::wstring& row : on)
+        EXPECT_EQ(row.rfind(L"Version:", 0), 0u) << ::testing::PrintToString(row);
+    EXPECT_FALSE(off.empty()) << "rows of other kinds were shown";
+    for (const std::wstring& row : off)
+        EXPECT_NE(row.rfind(L"Version:", 0), 0u) << ::testing::PrintToString(row);
+    EXPECT_EQ(fFacade.getCurrentVersionDetail().fVersionID, L"V-BASE");
+    EXPECT_EQ(getTOVAAppDataHolder().fVersionID, L"V-BASE");
+    EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320}));
+}
+
 // OK to the question and a planned page of the publication chosen: the
 // page's items are given that plan, and the check goes on without asking again.
 TEST_F(LivePlannedSave, APlanChosenInThePlanCheckIsAppliedToThePage)
