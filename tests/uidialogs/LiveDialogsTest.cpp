@@ -572,10 +572,11 @@ TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACa
     EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
 }
 
-// The plan chooser's row of that object, found by opening the tree from
-// its root as a user would; a null node when there is none.
-NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
-                  int32_t mode = dtpPublicationTreeController::kPanelMode)
+// Opens the chooser's tree from its root as a user would, handing each row
+// with the object it shows (rows show the tree as the dialog's mode does, the
+// plan chooser's as the panel's) until the visitor answers true.
+NodeID visitChooserRows(IControlView* dialog, int32_t mode,
+                        const std::function<bool(const NodeID&, const dtpTOVAObjectRef&)>& visit)
 {
     IControlView* tree = widget(dialog, 0xa7bd1);
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
@@ -591,10 +592,9 @@ NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
             for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
                 NodeID child = adapter->GetNthChild(node, i);
                 const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
-                // Rows show the tree as the dialog's mode does (the plan chooser's as the panel's).
                 dtpIntPath path = own ? own->getPath() : dtpIntPath();
                 if (own && dtpPublicationTreeController::instance().toModelPath(path, mode) &&
-                    model.isValid(path) && model.getNodeValue(path).fObject.fObjectID == objectID)
+                    model.isValid(path) && visit(child, model.getNodeValue(path).fObject))
                     return child;
                 next.push_back(child);
             }
@@ -602,6 +602,15 @@ NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
         level = std::move(next);
     }
     return NodeID();
+}
+
+// The plan chooser's row of that object; a null node when there is none.
+NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
+                  int32_t mode = dtpPublicationTreeController::kPanelMode)
+{
+    return visitChooserRows(dialog, mode, [&objectID](const NodeID&, const dtpTOVAObjectRef& object) {
+        return object.fObjectID == objectID;
+    });
 }
 
 // Works the plan chooser: that planned page chosen and OK; without the row,
@@ -715,33 +724,15 @@ TEST_F(LiveSaveDialog, OnlyAVersionRowEnablesOKWhenChoosingTheVersion)
     std::map<std::wstring, bool> enabled;  // "type:ID" of each row, OK enabled with it
     queueDriver(4320, [&enabled](IDialog* dialog) {
         InterfacePtr<IControlView> view(dialog, kControlViewIID);
-        IControlView* tree = widget(view.get(), 0xa7bd1);
-        InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
-        InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
-        InterfacePtr<ITreeViewController> controller(tree, kTreeViewControllerIID);
-        ASSERT_TRUE(adapter && manager && controller);
-        dtpPublicationTreeModel& model = dtpPublicationTreeModel::instance();
-        std::vector<NodeID> level = {adapter->GetRootNode()};
-        for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
-            std::vector<NodeID> next;
-            for (const NodeID& node : level) {
-                manager->ExpandNode(node);
-                for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
-                    NodeID child = adapter->GetNthChild(node, i);
-                    next.push_back(child);
-                    const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
-                    dtpIntPath path = own ? own->getPath() : dtpIntPath();
-                    if (!own || !dtpPublicationTreeController::instance().toModelPath(
-                                    path, dtpPublicationTreeController::kVersionMode) ||
-                        !model.isValid(path))
-                        continue;
-                    const dtpTOVAObjectRef object = model.getNodeValue(path).fObject;
-                    controller->Select(child);
-                    enabled[object.fObjectType + L":" + object.fObjectID] = widget(view.get(), kOK)->IsEnabled();
-                }
-            }
-            level = std::move(next);
-        }
+        InterfacePtr<ITreeViewController> controller(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
+        ASSERT_TRUE(controller);
+        visitChooserRows(view.get(), dtpPublicationTreeController::kVersionMode,
+                         [&](const NodeID& row, const dtpTOVAObjectRef& object) {
+                             controller->Select(row);
+                             enabled[object.fObjectType + L":" + object.fObjectID] =
+                                 widget(view.get(), kOK)->IsEnabled();
+                             return false;
+                         });
         controller->DeselectAll();
         EXPECT_FALSE(widget(view.get(), kOK)->IsEnabled()) << "nothing selected";
         UIEvents::ClickWidget(view.get(), WidgetID(0x603));

@@ -14,7 +14,6 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentPlans.h"
 #include "logic/data/dtpAttribID.h"
-#include "logic/place/dtpPlaceData.h"
 #include "host/Session.h"
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
@@ -26,8 +25,6 @@
 #include "ui/models/dtpTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/indesign/inTOVAUIUtils.h"
-#include "ui/indesign/inTOVAUIDrop.h"
-#include "ui/models/indtpUIDBInterface.h"
 #include "ui/indesign/inTOVAPublicationViewUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
 #include "ui/models/dtpPublicationTreeModel.h"
@@ -503,22 +500,9 @@ TEST_F(LivePlanMounts, TheCellActionsFollowThePlansChangedCells)
     const UID third = *added.begin();
 
     // The drill's name placed by hand on page 1, outside any plan.
-    dtpPlaceData placeData;
-    placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 1);
-    placeData.addVersionID(L"V-BASE");
-    placeData.fVersion = indtpUIDBInterface::getVersionDetail(L"V-BASE");
-    InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db));
-    const PMRect first = Geometry::GetBoundsInPasteboard(UIDRef(db, pages->GetNthPageUID(0)));
-    placeData.setPlacePosition(first.left + 50, first.top + 100);
-    placeData.fLayer = inTOVAUIDrop::getActiveLayerName();
-    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
-    ASSERT_TRUE(command->dragDropPlace(placeData));
-    std::set<UID> withHand = items();
-    for (UID item : mounted)
-        withHand.erase(item);
-    withHand.erase(third);
-    ASSERT_EQ(withHand.size(), 1u);
-    const UID byHand = *withHand.begin();
+    const UID byHand = placeByHand(db, dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 0, 100);
+    ASSERT_NE(byHand, kInvalidUID);
+    ASSERT_EQ(items().size(), mounted.size() + 2);
     const std::u16string name = textOf(db, byHand);
     ASSERT_NE(name.find(u"Cordless drill"), std::u16string::npos) << ::testing::PrintToString(name);
 
