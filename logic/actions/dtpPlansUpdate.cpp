@@ -37,7 +37,7 @@ void pageDelete(dtpPlanCells& cells, const std::vector<ObjectPath>& records, con
     const std::wstring& cellID = change.getAttributeRef(L"cellID");
     for (const ObjectPath& record : records) {
         if (record.fCell.fColumnID == cellID) {
-            cells.unmount(record.fObjects);
+            cells.unmount(record);
             return;
         }
     }
@@ -59,7 +59,7 @@ class FlatPlanCells : public dtpPlanCells {
 public:
     explicit FlatPlanCells(dtpDocument& document) : fHandler(&document) {}
     void mount(const dtpObjectDetail& plan, std::int64_t cellIndex) override { fHandler.mountPlanCell(plan, cellIndex); }
-    void unmount(const std::vector<dtpTOVAObjectRef>& objects) override { fHandler.unmountPlanCell(objects); }
+    void unmount(const ObjectPath& record) override { fHandler.unmountPlanCell(record); }
 
 private:
     dtpFlatPlanHandler fHandler;

@@ -14,6 +14,7 @@ class dtpDocument;
 class dtpObjectDetail;
 class dtpTOVAObjectRef;
 class dtpXMLElement;
+struct ObjectPath;
 
 // What a plans update does to the document's cells.
 class dtpPlanCells {
@@ -21,8 +22,8 @@ public:
     virtual ~dtpPlanCells() = default;
     // Mounts the cell of the plan's page plan at the index.
     virtual void mount(const dtpObjectDetail& plan, std::int64_t cellIndex) = 0;
-    // Deletes the items mounted for a cell, named by the record's objects.
-    virtual void unmount(const std::vector<dtpTOVAObjectRef>& objects) = 0;
+    // Deletes the items mounted for the record's plan cell.
+    virtual void unmount(const ObjectPath& record) = 0;
 };
 
 // The action through the flat plan handler of the document.

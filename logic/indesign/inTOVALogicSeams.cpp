@@ -75,7 +75,7 @@ bool inTOVALogicSeams::unmountPlanFromPage(dtpDocument& document, std::int32_t p
 void inTOVALogicSeams::unmountPlanCell(dtpDocument& document, const ObjectPath& path)
 {
     dtpFlatPlanHandler handler(&document);
-    handler.unmountPlanCell(path.fObjects);
+    handler.unmountPlanCell(path);
 }
 
 bool inTOVALogicSeams::mountPlanCell(dtpDocument& document, const dtpObjectDetail& plannedPage,

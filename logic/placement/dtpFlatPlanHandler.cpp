@@ -668,20 +668,31 @@ bool dtpFlatPlanHandler::unmountPlanFromPage(std::int32_t pageNumber) {
     return true;
 }
 
-bool dtpFlatPlanHandler::unmountPlanCell(const std::vector<dtpTOVAObjectRef>& objects) {
-    if (!fDocument || !fDocumentHelper)
+bool dtpFlatPlanHandler::unmountPlanCell(const ObjectPath& record) {
+    // Without a plan the record would name hand placements of the objects;
+    // without objects it names every item of the cell, so it needs one.
+    const bool wholeCell = record.fObjects.empty();
+    if (!fDocument || !fDocumentHelper || record.fPlannedPageID.empty() ||
+        (wholeCell && record.fCell.fColumnID.empty()))
         return false;
     static const dtpPageItemIteratorOptions options;
     std::vector<std::unique_ptr<dtpPageItem>> doomed;
+    std::vector<dtpPlacedPosition> placements;
     std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(options, *fDocument);
     while (iterator && iterator->next()) {
         std::unique_ptr<dtpPageItem> item = iterator->getPageItem();
         dtpPageItemHelper* helper = item ? item->getPageItemHelper() : nullptr;
         if (!helper)
             continue;
-        const dtpTOVAObjectRef placed = helper->getPlaceDataHolder().fObject;
-        if (std::find(objects.begin(), objects.end(), placed) != objects.end())
-            doomed.push_back(std::move(item));
+        const dtpPlacedPosition placed = helper->getPlaceDataHolder();
+        if (placed.fPlannedPageID != record.fPlannedPageID || placed.fCell.fColumnID != record.fCell.fColumnID ||
+            (!wholeCell &&
+             std::find(record.fObjects.begin(), record.fObjects.end(), placed.fObject) == record.fObjects.end()))
+            continue;
+        if (std::none_of(placements.begin(), placements.end(),
+                         [&placed](const dtpPlacedPosition& known) { return known.isSamePlacement(placed); }))
+            placements.push_back(placed);
+        doomed.push_back(std::move(item));
     }
     iterator.reset();
     // Members of a doomed group go with it: destroy from the last found.
@@ -691,9 +702,17 @@ bool dtpFlatPlanHandler::unmountPlanCell(const std::vector<dtpTOVAObjectRef>& ob
             (*it)->destroy();
             destroyed = true;
         }
-    ObjectPath path;
-    path.fObjects = objects;
-    const bool unplaced = fDocumentHelper->unplacePathPlacements(path);
+    // The placements of the destroyed items, and the record's own when it
+    // names the cell's place too (its frames may be gone already); a record
+    // of objects and cell ID alone would match other cells' placements.
+    const dtpPlanCell& cell = record.fCell;
+    bool unplaced = (cell.fRight > cell.fLeft || cell.fBottom > cell.fTop) &&
+                    fDocumentHelper->unplacePathPlacements(record);
+    for (const dtpPlacedPosition& placement : placements) {
+        ObjectPath path;
+        placement.makeObjectPath(path);
+        unplaced = fDocumentHelper->unplacePathPlacements(path) || unplaced;
+    }
     return destroyed || unplaced;
 }
 

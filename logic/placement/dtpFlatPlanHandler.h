@@ -30,6 +30,7 @@ class dtpTOVAAppDataHolder;
 class dtpTOVAObjectRef;
 class dtpVersionDetail;
 class dtpWorkspaceID;
+struct ObjectPath;
 struct dtpPageTemplateNode;
 
 class dtpFlatPlanHandler : public Observer {
@@ -99,7 +100,10 @@ public:
     bool mountPlannedPage(const dtpObjectDetail& plannedPage, dtpDocument* pubTemplate,
                           const std::vector<dtpVersionDetail>& versions, bool applyPubTemplate);
     bool mountPlanCell(const dtpObjectDetail& plannedPage, std::int64_t cellIndex);
-    bool unmountPlanCell(const std::vector<dtpTOVAObjectRef>& objects);
+    // Only the items whose placement names the record's plan and cell: the
+    // same object placed elsewhere (by hand, another cell) stays. A record
+    // without objects takes every item of its cell (a text cell's frame).
+    bool unmountPlanCell(const ObjectPath& record);
     bool unmountPlannedPage(const dtpObjectDetail& plannedPage);
     bool unmountPlanFromPage(std::int32_t pageNumber);
     bool mountPlanNotes(const dtpObjectDetail& plannedPage, const std::wstring& notesLayer);

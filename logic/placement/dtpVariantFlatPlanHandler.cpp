@@ -488,8 +488,13 @@ bool dtpVariantFlatPlanHandler::cellAction(dtpDocument& document, const dtpObjec
         return !failed;
     }
     dtpFlatPlanHandler handler(&document);
-    for (const CellToUnmount& cell : cellsToUnmount)
-        report(handler.unmountPlanCell(cell.fObjects));
+    for (const CellToUnmount& cell : cellsToUnmount) {
+        ObjectPath record;
+        record.fObjects = cell.fObjects;
+        record.fPlannedPageID = plan.fObjectRef.fObjectID;
+        record.fCell.fColumnID = cell.fCellID;
+        report(handler.unmountPlanCell(record));
+    }
     for (std::int64_t index : cellsToMount)
         report(handler.mountPlanCell(plan, index));
     return !failed;

@@ -2,6 +2,7 @@
 #include "logic/actions/dtpPlansUpdate.h"
 #include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ public:
     {
         fMounts.push_back({index, plan.fPagePlan.fCells[static_cast<std::size_t>(index)].fMounts});
     }
-    void unmount(const std::vector<dtpTOVAObjectRef>& objects) override { fUnmounts.push_back(objects); }
+    void unmount(const ObjectPath& record) override { fUnmounts.push_back(record.fObjects); }
     std::vector<Mount> fMounts;
     std::vector<std::vector<dtpTOVAObjectRef>> fUnmounts;
 };

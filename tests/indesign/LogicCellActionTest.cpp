@@ -35,12 +35,17 @@ protected:
         plan.fName = L"1";
         plan.fPagePlan.fCells = {planCell(L"A", L"P-1"), planCell(L"B", L"P-2")};
     }
-    // A frame placed from the product, as a mounted cell leaves it.
-    UID placed(const std::wstring& product)
+    // A frame placed from the product, as a mounted cell of the plan leaves
+    // it; without a cell, as placed by hand.
+    UID placed(const std::wstring& product, const std::wstring& cell)
     {
         const UID frame = host::AddFrame(db, 0, {10, 10, 60, 50});
         dtpPlaceData placeData;
         placeData.addObjectPlace(dtpTOVAObjectRef(product, L"Product"));
+        if (!cell.empty()) {
+            placeData.fAssetRef = plan.fObjectRef;
+            placeData.fPlacedColumn.fColumnID = cell;
+        }
         std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, frame));
         inTOVADocumentHelper(host::LayoutUtils::GetDocument(db)).markPlacedItemsDefault(placeData, {item.get()}, {});
         return frame;
@@ -52,15 +57,18 @@ protected:
 
 // Unmounting cells used to mount the same cells straight back when the page
 // listed none to mount: "unmount cells" changed nothing a user could see.
+// The same product placed by hand stays.
 TEST_F(LogicCellAction, UnmountingWithNothingToMountLeavesTheCellsEmpty)
 {
-    const UID frame = placed(L"P-1");
-    const UID other = placed(L"P-2");
+    const UID frame = placed(L"P-1", L"A");
+    const UID other = placed(L"P-2", L"B");
+    const UID byHand = placed(L"P-1", L"");
     dtpObjectDetail nothingToMount = plan;
     nothingToMount.fPagePlan.fCells.clear();
     EXPECT_TRUE(commands->cellAction(plan, {plan.fPagePlan.fCells[0]}, nothingToMount, L""));
     EXPECT_FALSE(db->Exists(frame));
     EXPECT_TRUE(db->Exists(other));
+    EXPECT_TRUE(db->Exists(byHand));
     EXPECT_EQ(fPlatform.alertsWith(L"0xa7a00kTOVAMountPageErrorStringKey"), 0);
 }
 
@@ -79,7 +87,7 @@ TEST_F(LogicCellAction, OnlyTheListedCellsAreMountedAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fPlatform.fAlerts.clear();
-        const UID frame = placed(L"P-1");
+        const UID frame = placed(L"P-1", L"A");
         dtpObjectDetail page = plan;
         page.fPagePlan.fCells.clear();
         for (const std::wstring& id : c.listed)

@@ -229,39 +229,62 @@ TEST_F(PlanDocuments, AGalleyPickupTransfersBothRunsOfTheObjectsText) {
 
 // --- Unmounting a cell
 
-// Two object cells mounted through the product template (modular): every
-// frame carries its placement's record, so unmounting one cell removes all
-// of its frames and none of the other's.
+// Object cells mounted through the product template (modular), the drill in
+// two of them: every frame carries its placement's record, so unmounting one
+// cell removes all of its frames and none of another cell's, even of the
+// same product; a record naming no plan removes nothing, one naming no
+// object the whole cell.
 TEST_F(PlanDocuments, UnmountingAnObjectCellRemovesItsFramesAndNoOthers) {
     dtpPageCell drill = cellAt(36, 500, 204, 560, dtpPageCell::kObjects, L"C-DRILL");
     drill.fMounts = {mountOf(L"P-DRILL", L"AS-TEMPLATE-PRODUCT", true)};
     dtpPageCell saw = cellAt(300, 500, 468, 560, dtpPageCell::kObjects, L"C-SAW");
     saw.fMounts = {mountOf(L"P-SAW", L"AS-TEMPLATE-PRODUCT", true)};
-    plan.fPagePlan.fCells = {drill, saw};
+    dtpPageCell drillAgain = cellAt(36, 620, 204, 680, dtpPageCell::kObjects, L"C-DRILL-2");
+    drillAgain.fMounts = drill.fMounts;
+    plan.fPagePlan.fCells = {drill, saw, drillAgain};
     plan.fPagePlan.fPageTemplate = dtpTOVAObjectRef();
     ASSERT_TRUE(mountPage());
 
-    // Frames by the object of their placement record; texts shown.
+    // Frames by the object and cell of their placement record; texts shown.
     auto placed = [this] {
-        std::map<std::wstring, int> frames;
-        std::set<std::wstring> texts;
+        std::map<std::pair<std::wstring, std::wstring>, int> frames;
+        std::multiset<std::wstring> texts;
         for (const auto& item : items()) {
-            ++frames[item->getPlaceData().fObject.fObjectID];
+            const dtpPlacedPosition record = item->getPlaceData();
+            ++frames[{record.fObject.fObjectID, record.fCell.fColumnID}];
             if (item->getPageItemTextHelper())
                 texts.insert(wholeText(*item));
         }
         return std::make_pair(frames, texts);
     };
+    using Frames = std::map<std::pair<std::wstring, std::wstring>, int>;
     const auto before = placed();
-    EXPECT_EQ(before.first, (std::map<std::wstring, int>{{L"P-DRILL", 4}, {L"P-SAW", 4}}));
-    EXPECT_EQ(before.second.count(L"Cordless drill CD-18"), 1u);
+    EXPECT_EQ(before.first, (Frames{{{L"P-DRILL", L"C-DRILL"}, 4}, {{L"P-SAW", L"C-SAW"}, 4},
+                                    {{L"P-DRILL", L"C-DRILL-2"}, 4}}));
+    EXPECT_EQ(before.second.count(L"Cordless drill CD-18"), 2u);
 
     dtpFlatPlanHandler handler(destination.get());
-    EXPECT_TRUE(handler.unmountPlanCell({product(L"P-DRILL")}));
+    ObjectPath record;
+    record.fObjects = {product(L"P-DRILL")};
+    record.fCell.fColumnID = L"C-DRILL";
+    EXPECT_FALSE(handler.unmountPlanCell(record)) << "no plan named";
+    EXPECT_EQ(placed(), before);
+
+    record.fPlannedPageID = plan.fObjectRef.fObjectID;
+    EXPECT_TRUE(handler.unmountPlanCell(record));
     const auto after = placed();
-    EXPECT_EQ(after.first, (std::map<std::wstring, int>{{L"P-SAW", 4}}));
-    EXPECT_EQ(after.second.count(L"Cordless drill CD-18"), 0u);
+    EXPECT_EQ(after.first, (Frames{{{L"P-SAW", L"C-SAW"}, 4}, {{L"P-DRILL", L"C-DRILL-2"}, 4}}));
+    EXPECT_EQ(after.second.count(L"Cordless drill CD-18"), 1u);
     EXPECT_EQ(after.second.count(L"Circular saw CS-1200"), 1u);
+
+    // Without objects the record names every item of its cell; it needs one.
+    ObjectPath wholeCell;
+    wholeCell.fPlannedPageID = plan.fObjectRef.fObjectID;
+    EXPECT_FALSE(handler.unmountPlanCell(wholeCell));
+    EXPECT_EQ(placed(), after);
+    wholeCell.fCell.fColumnID = L"C-DRILL-2";
+    EXPECT_TRUE(handler.unmountPlanCell(wholeCell));
+    EXPECT_EQ(placed().first, (Frames{{{L"P-SAW", L"C-SAW"}, 4}}));
 }
 
 // --- New documents from planned pages

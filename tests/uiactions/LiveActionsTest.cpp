@@ -137,22 +137,7 @@ protected:
     }
     UID placePrice(double top)
     {
-        const std::vector<UID> before = LayoutUtils::AllPageItems(fDb);
-        dtpPlaceData placeData;
-        placeData.addAttribPlace(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-PRICE"), 1);
-        placeData.addVersionID(L"V-BASE");
-        placeData.fVersion = indtpUIDBInterface::getVersionDetail(L"V-BASE");
-        InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(fDb));
-        const PMRect page = Geometry::GetBoundsInPasteboard(UIDRef(fDb, pages->GetNthPageUID(0)));
-        placeData.setPlacePosition(page.left + 50, page.top + top);
-        // A drop names its layer; without one nothing is placed.
-        placeData.fLayer = inTOVAUIDrop::getActiveLayerName();
-        if (!command()->dragDropPlace(placeData))
-            return kInvalidUID;
-        for (UID item : LayoutUtils::AllPageItems(fDb))
-            if (std::find(before.begin(), before.end(), item) == before.end())
-                return item;
-        return kInvalidUID;
+        return placeByHand(fDb, dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-PRICE"), 0, top);
     }
     UIDRef story(UID frame) const { return StoryOf(fDb, frame); }
     // The frame's text without the tags' markers.

@@ -572,10 +572,11 @@ TEST_F(LivePlannedSave, ThePlanCheckAsksAboutTheReportedPageAndAsksAgainAfterACa
     EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4320});
 }
 
-// The plan chooser's row of that object, found by opening the tree from
-// its root as a user would; a null node when there is none.
-NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
-                  int32_t mode = dtpPublicationTreeController::kPanelMode)
+// Opens the chooser's tree from its root as a user would, handing each row
+// with the object it shows (rows show the tree as the dialog's mode does, the
+// plan chooser's as the panel's) until the visitor answers true.
+NodeID visitChooserRows(IControlView* dialog, int32_t mode,
+                        const std::function<bool(const NodeID&, const dtpTOVAObjectRef&)>& visit)
 {
     IControlView* tree = widget(dialog, 0xa7bd1);
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
@@ -591,10 +592,9 @@ NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
             for (int32_t i = 0; i < adapter->GetNumChildren(node); ++i) {
                 NodeID child = adapter->GetNthChild(node, i);
                 const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(child);
-                // Rows show the tree as the dialog's mode does (the plan chooser's as the panel's).
                 dtpIntPath path = own ? own->getPath() : dtpIntPath();
                 if (own && dtpPublicationTreeController::instance().toModelPath(path, mode) &&
-                    model.isValid(path) && model.getNodeValue(path).fObject.fObjectID == objectID)
+                    model.isValid(path) && visit(child, model.getNodeValue(path).fObject))
                     return child;
                 next.push_back(child);
             }
@@ -602,6 +602,15 @@ NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
         level = std::move(next);
     }
     return NodeID();
+}
+
+// The plan chooser's row of that object; a null node when there is none.
+NodeID chooserRow(IControlView* dialog, const std::wstring& objectID,
+                  int32_t mode = dtpPublicationTreeController::kPanelMode)
+{
+    return visitChooserRows(dialog, mode, [&objectID](const NodeID&, const dtpTOVAObjectRef& object) {
+        return object.fObjectID == objectID;
+    });
 }
 
 // Works the plan chooser: that planned page chosen and OK; without the row,
@@ -705,6 +714,43 @@ TEST_F(LiveSaveDialog, AVersionAndContextChosenInTheChooseDialogBecomeCurrent)
         EXPECT_EQ(getTOVAAppDataHolder().fContextID, c.storedContext);
     }
     EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320, 4320}));
+}
+
+// Choosing the context and version, only a version row enables OK: every
+// row of the tree is selected in turn; Cancel then changes nothing.
+TEST_F(LiveSaveDialog, OnlyAVersionRowEnablesOKWhenChoosingTheVersion)
+{
+    storeVersion(L"V-BASE", L"CTX-EN");
+    std::map<std::wstring, bool> enabled;  // "type:ID" of each row, OK enabled with it
+    queueDriver(4320, [&enabled](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<ITreeViewController> controller(widget(view.get(), 0xa7bd1), kTreeViewControllerIID);
+        ASSERT_TRUE(controller);
+        visitChooserRows(view.get(), dtpPublicationTreeController::kVersionMode,
+                         [&](const NodeID& row, const dtpTOVAObjectRef& object) {
+                             controller->Select(row);
+                             enabled[object.fObjectType + L":" + object.fObjectID] =
+                                 widget(view.get(), kOK)->IsEnabled();
+                             return false;
+                         });
+        controller->DeselectAll();
+        EXPECT_FALSE(widget(view.get(), kOK)->IsEnabled()) << "nothing selected";
+        UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+    });
+    indtpUIDTPAdaptor::chooseContextVersion();
+    std::set<std::wstring> on, off;
+    for (const auto& [row, ok] : enabled)
+        (ok ? on : off).insert(row);
+    EXPECT_EQ(on.count(L"Version:V-BASE"), 1u) << ::testing::PrintToString(on);
+    EXPECT_EQ(on.count(L"Version:V-DE"), 1u) << ::testing::PrintToString(on);
+    for (const std::wstring& row : on)
+        EXPECT_EQ(row.rfind(L"Version:", 0), 0u) << ::testing::PrintToString(row);
+    EXPECT_FALSE(off.empty()) << "rows of other kinds were shown";
+    for (const std::wstring& row : off)
+        EXPECT_NE(row.rfind(L"Version:", 0), 0u) << ::testing::PrintToString(row);
+    EXPECT_EQ(fFacade.getCurrentVersionDetail().fVersionID, L"V-BASE");
+    EXPECT_EQ(getTOVAAppDataHolder().fVersionID, L"V-BASE");
+    EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320}));
 }
 
 // OK to the question and a planned page of the publication chosen: the

@@ -7,11 +7,13 @@
 #include "host/Builder.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
+#include "host/text/Text.h"
 #include "host/ui/Actions.h"
 #include "host/ui/LayoutView.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentPlans.h"
+#include "logic/data/dtpAttribID.h"
 #include "host/Session.h"
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
@@ -58,6 +60,18 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& data)
                static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3]));
     };
     return {word(16), word(20)};
+}
+
+// A text frame's text without the tags' markers and returns.
+std::u16string textOf(IDataBase* db, UID frame)
+{
+    InterfacePtr<ITextModel> model(StoryOf(db, frame));
+    std::u16string shown;
+    if (model)
+        for (char16_t c : model->GetText(0, model->TotalLength()))
+            if (c != 0xFEFF && c != u'\r')
+                shown += c;
+    return shown;
 }
 
 class LivePanels : public uilivetest::LiveUISessionTest {
@@ -485,14 +499,36 @@ TEST_F(LivePlanMounts, TheCellActionsFollowThePlansChangedCells)
     ASSERT_EQ(added.size(), 1u);
     const UID third = *added.begin();
 
-    // The lost cell is unmounted: its record and its module's image go, the
-    // other cells' frames stay.
+    // The drill's name placed by hand on page 1, outside any plan.
+    const UID byHand = placeByHand(db, dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 0, 100);
+    ASSERT_NE(byHand, kInvalidUID);
+    ASSERT_EQ(items().size(), mounted.size() + 2);
+    const std::u16string name = textOf(db, byHand);
+    ASSERT_NE(name.find(u"Cordless drill"), std::u16string::npos) << ::testing::PrintToString(name);
+
+    // The lost cell is unmounted: its record and every frame of its module
+    // go; the other cells' frames and the hand-placed name stay.
     ASSERT_TRUE(select(L"C2"));
     ASSERT_TRUE(perform(kUnmountCell));
     EXPECT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C3"}));
-    const std::set<UID> left = items();
-    EXPECT_LT(left.size(), mounted.size() + 1);
-    EXPECT_EQ(left.count(third), 1u);
+    std::set<UID> left = items();
+    EXPECT_EQ(left.erase(third), 1u);
+    EXPECT_EQ(left.erase(byHand), 1u) << "the hand-placed name is kept";
+    ASSERT_EQ(left.size(), 1u) << "the text cell's frame only: the drill's module is gone whole";
+    const UID cellOne = *left.begin();
+    EXPECT_EQ(mounted.count(cellOne), 1u);
+    EXPECT_EQ(textOf(db, byHand), name);
+
+    // Remounting the text cell replaces its frame: one copy, fresh.
+    ASSERT_TRUE(select(L"C1"));
+    ASSERT_TRUE(perform(kRemountCell));
+    EXPECT_EQ(mountedCells(), (std::set<std::wstring>{L"C1", L"C3"}));
+    std::set<UID> remounted = items();
+    EXPECT_EQ(remounted.erase(third), 1u);
+    EXPECT_EQ(remounted.erase(byHand), 1u);
+    ASSERT_EQ(remounted.size(), 1u) << "one copy of the text cell's frame";
+    EXPECT_NE(*remounted.begin(), cellOne);
+    EXPECT_NE(textOf(db, *remounted.begin()).find(u"Cell one"), std::u16string::npos);
     for (const std::string& alert : alertTexts())
         EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
 }

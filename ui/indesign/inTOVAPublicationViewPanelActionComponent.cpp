@@ -460,6 +460,15 @@ void inTOVAPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
     std::vector<dtpPageCell> toUnmount;
     if (kind == 0 || kind == 2) {
         for (int32_t index : selected) {
+            // A text cell's records name no object of its frame: the cell
+            // is unmounted by its ID, or a remount would add a second copy.
+            if (model.hasPlacedCells(index) &&
+                (model.getContentKind(index) == dtpTOVAPlannedPageData::kTextCell ||
+                 model.getItemObjects(index).empty())) {
+                dtpPageCell cell;
+                cell.fCellID = model.getItem(index).fKey;
+                toUnmount.push_back(cell);
+            }
             for (const ObjectPath& path : model.getItemObjects(index)) {
                 dtpPageCell cell;
                 cell.fCellID = path.fCell.fColumnID;

@@ -4,8 +4,17 @@
 #include "host/Builder.h"
 #include "host/PlugInLoader.h"
 #include "host/Session.h"
+#include "host/Layout.h"
 #include "host/ui/LayoutView.h"
+#include "logic/core/dtpTOVAObjectRef.h"
+#include "logic/data/dtpAttribID.h"
+#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/place/dtpPlaceData.h"
+#include "ui/indesign/inTOVAUIDrop.h"
+#include "ui/models/indtpUIDBInterface.h"
 #include "logic/server/dtpBase64.h"
+
+#include <algorithm>
 
 // The logic plug-in keeps private copies of the logic libraries, as in the
 // application; the sanitizer's one-definition check would take those
@@ -97,6 +106,29 @@ host::IDataBase* LiveUISessionTest::openDocument(const std::vector<int>& spreads
     host::IDataBase* db = builder.Build();
     host::LayoutViews::OpenWindow(db);
     return db;
+}
+
+host::UID LiveUISessionTest::placeByHand(host::IDataBase* db, const dtpTOVAObjectRef& object,
+                                        const dtpAttribID& attribute, int32_t pageIndex, double top)
+{
+    const std::vector<host::UID> before = host::LayoutUtils::AllPageItems(db);
+    dtpPlaceData placeData;
+    placeData.addAttribPlace(object, attribute, 1);
+    placeData.addVersionID(L"V-BASE");
+    placeData.fVersion = indtpUIDBInterface::getVersionDetail(L"V-BASE");
+    host::InterfacePtr<host::IPageList> pages(host::LayoutUtils::GetDocument(db));
+    const host::PMRect page =
+        host::Geometry::GetBoundsInPasteboard(host::UIDRef(db, pages->GetNthPageUID(pageIndex)));
+    placeData.setPlacePosition(page.left + 50, page.top + top);
+    // A drop names its layer; without one nothing is placed.
+    placeData.fLayer = inTOVAUIDrop::getActiveLayerName();
+    host::InterfacePtr<IinTOVALogicDocCmd> command(host::LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+    if (!command || !command->dragDropPlace(placeData))
+        return host::kInvalidUID;
+    for (host::UID item : host::LayoutUtils::AllPageItems(db))
+        if (std::find(before.begin(), before.end(), item) == before.end())
+            return item;
+    return host::kInvalidUID;
 }
 
 void LiveUISessionTest::queueOK(int32_t rsrcID) { host::DialogQueue::QueueOK(rsrcID); }

@@ -24,6 +24,9 @@ class IDataBase;
 class PlugInLoader;
 }  // namespace host
 
+class dtpAttribID;
+class dtpTOVAObjectRef;
+
 namespace uilivetest {
 
 // The UI plug-in's ID, which its resources are registered under.
@@ -49,6 +52,11 @@ protected:
 
     // A document of that many pages per spread, in front, in a window.
     host::IDataBase* openDocument(const std::vector<int>& spreads = {1});
+    // The object's attribute dropped in the base version onto the page (its
+    // index), 50 points in and that far down, as a user places it by hand:
+    // the new frame, or an invalid UID when nothing was placed.
+    static host::UID placeByHand(host::IDataBase* db, const dtpTOVAObjectRef& object, const dtpAttribID& attribute,
+                                 int32_t pageIndex, double top);
 
     // Answers for the next modal dialog of that resource, and for the
     // next modal alert (button 1 to 3).
