@@ -306,9 +306,14 @@ void dtpAutoPlaceHandler2::rollbackDocument(std::int32_t pageCount0, const dtpMo
     logMessageInCategory(DTP_POS, kLogFinest, kTrace, "dtpAutoPlaceHandler2::rollbackDocument(...)");
     dtpDocumentHelper* helper = fTargetDoc->getDocumentHelper();
     if (helper) {
+        // Pages that only this mount's own parts reached go with it: kept,
+        // they would stay behind empty and push what follows a page on.
         bool kept = false;
         for (auto p = fMountRecord.fPages.lower_bound(pageCount0); p != fMountRecord.fPages.end() && !kept; ++p)
-            kept = !p->second.empty();
+            for (const auto& [left, items] : p->second)
+                for (const PageMountRecord::RecordedItem& item : items)
+                    if (item.sectionID != request.fSectionID || item.nthInSection != request.fNthInSection)
+                        kept = true;
         if (!kept && pageCount0 < helper->getNumPages()) {
             helper->deletePages(pageCount0, -1, nullptr, nullptr, 0);
             fMountRecord.erasePagesFrom(pageCount0);

@@ -188,21 +188,27 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
         std::wstring boundary;                        // the reply's boundary page
         std::wstring nextPage;                        // the reply's next start page
         std::vector<std::vector<std::string>> pages;  // the written document's pages
+        int retries;                                  // items asked for once more
     };
     const std::vector<Case> cases = {
         // The same items again, from the foot of page 3's last column: the
         // same two pages.
-        {"the same items across two pages", 30, 40, 40, {0, 1}, {3, 30, 2, 8}, L"4", L"5", flow({0, 33}, 40)},
-        // From the top of page 4, a left page of its own spread.
-        {"the items of the second page", 33, 40, 40, {1}, {4, 0, 0, 0}, L"4", L"5", flow({0, 33}, 40)},
+        {"the same items across two pages", 30, 40, 40, {0, 1}, {3, 30, 2, 8}, L"4", L"5", flow({0, 33}, 40), 0},
+        // Item 33 began at the foot of page 3's last column and left a part
+        // there, below the column's bottom: both pages lose items, and the
+        // run starts again on page 3, at the top of that column.
+        {"the items of the second page", 33, 40, 40, {0, 1}, {3, 22, 2, 0}, L"4", L"5", flow({0, 33}, 40), 0},
         // Item 66 runs past page 4: the boundary restart adds two pages and
-        // raises the boundary by two; the items go on, on page 5.
+        // raises the boundary by two; the items go on, on page 5. Item 66
+        // is asked for once more in the column after the last, item 67 on
+        // the page after.
         {"more items than the boundary holds", 30, 40, 70, {0, 1}, {3, 30, 2, 8}, L"6", L"7",
          [] {
              auto pages = flow({0, 33, 66}, 70);
              pages.push_back({});
              return pages;
-         }()},
+         }(),
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,9 +259,9 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
             continue;
         }
         // Each item once, where the first run put it; one request an item
-        // (the boundary restart mounts the same answer again).
+        // and the retries (the boundary restart mounts the same answer again).
         EXPECT_EQ(stored.begin()->second, c.pages) << joined(stored.begin()->second);
-        EXPECT_EQ(count("obj:getMountSettings"), c.until - c.from);
+        EXPECT_EQ(count("obj:getMountSettings"), c.until - c.from + c.retries);
         EXPECT_NE(reply.find(L"firstPage=\"" + c.nextPage + L"\""), std::wstring::npos) << reply;
     }
 }
