@@ -145,14 +145,13 @@ std::vector<std::string> products(int from, int until) {
     return ids;
 }
 
-// Pages starting with the given items, up to count items: the item that
-// opens a page also lists on the page before (the module sent on from the
-// foot of its last column leaves a part there).
+// Pages starting with the given items, up to count items (a module that
+// does not fit at the foot of a page's last column goes whole to the next).
 std::vector<std::vector<std::string>> flow(const std::vector<int>& starts, int count) {
     std::vector<std::vector<std::string>> pages;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const bool last = i + 1 == starts.size();
-        pages.push_back(products(starts[i], last ? count : std::min(starts[i + 1] + 1, count)));
+        pages.push_back(products(starts[i], last ? count : std::min(starts[i + 1], count)));
     }
     return pages;
 }
@@ -188,27 +187,22 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
         std::wstring boundary;                        // the reply's boundary page
         std::wstring nextPage;                        // the reply's next start page
         std::vector<std::vector<std::string>> pages;  // the written document's pages
-        int retries;                                  // items asked for once more
+        int retries;                                  // requests beyond one a mounted item
+        int mountedUntil = 40;                        // the reply's mountNth
     };
     const std::vector<Case> cases = {
         // The same items again, from the foot of page 3's last column: the
         // same two pages.
         {"the same items across two pages", 30, 40, 40, {0, 1}, {3, 30, 2, 8}, L"4", L"5", flow({0, 33}, 40), 0},
-        // Item 33 began at the foot of page 3's last column and left a part
-        // there, below the column's bottom: both pages lose items, and the
-        // run starts again on page 3, at the top of that column.
-        {"the items of the second page", 33, 40, 40, {0, 1}, {3, 22, 2, 0}, L"4", L"5", flow({0, 33}, 40), 0},
-        // Item 66 runs past page 4: the boundary restart adds two pages and
-        // raises the boundary by two; the items go on, on page 5. Item 66
-        // is asked for once more in the column after the last, item 67 on
-        // the page after.
-        {"more items than the boundary holds", 30, 40, 70, {0, 1}, {3, 30, 2, 8}, L"6", L"7",
-         [] {
-             auto pages = flow({0, 33, 66}, 70);
-             pages.push_back({});
-             return pages;
-         }(),
-         2},
+        // Only page 4 loses items: the run starts again at its top.
+        {"the items of the second page", 33, 40, 40, {1}, {4, 0, 0, 0}, L"4", L"5", flow({0, 33}, 40), 0},
+        // Item 66 does not fit on page 4: the boundary restart adds two pages
+        // and raises the boundary by two. Item 66, asked for in the column
+        // after the last and then on the page after, opens page 5; the
+        // section has its two pages, so the part ends before it and the rest
+        // is left to the next call.
+        {"more items than the boundary holds", 30, 40, 70, {0, 1}, {3, 30, 2, 8}, L"6", L"5",
+         flow({0, 33}, 66), 2, 66},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,7 +255,10 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
         // Each item once, where the first run put it; one request an item
         // and the retries (the boundary restart mounts the same answer again).
         EXPECT_EQ(stored.begin()->second, c.pages) << joined(stored.begin()->second);
-        EXPECT_EQ(count("obj:getMountSettings"), c.until - c.from + c.retries);
+        EXPECT_EQ(count("obj:getMountSettings"), c.mountedUntil - c.from + c.retries);
+        if (c.mountedUntil < c.until)
+            EXPECT_NE(reply.find(L"mountNth=\"" + std::to_wstring(c.mountedUntil) + L"\""), std::wstring::npos)
+                << reply;
         EXPECT_NE(reply.find(L"firstPage=\"" + c.nextPage + L"\""), std::wstring::npos) << reply;
     }
 }
