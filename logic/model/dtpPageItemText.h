@@ -210,6 +210,8 @@ public:
     // The kind's own operations.
     virtual bool placeTagsAt(dtpPlaceData& placeData, std::int32_t index);
     virtual void setTableModelIDData(const dtpPageItemIDData& item);
+    // A helper of the frame itself, also while the item stands for a table.
+    std::unique_ptr<dtpPageItemHelper> frameHelper() const;
     virtual bool insertTextAtLocation(const std::wstring& text, double x, double y);
     virtual std::vector<dtpMountedItemRecord> getHelperMountedItems();
 

@@ -209,9 +209,24 @@ bool dtpPageItemText::copyTextFrom(dtpPageItem& source, const dtpUpdateOptions& 
 
 // Fitting.
 
+std::unique_ptr<dtpPageItemHelper> dtpPageItemText::frameHelper() const {
+    const dtpPageItemHelper* helper = getPageItemHelper();
+    if (!helper)
+        return nullptr;
+    const dtpPageItemIDData frame = helper->getFrameUIDRef();
+    if (frame.isSet() && !(frame == helper->getItemIDData()))
+        if (std::unique_ptr<dtpPageItem> item = createPageItemFromIDData(frame); item && item->getPageItemHelper())
+            return item->getPageItemHelper()->clone();
+    return helper->clone();
+}
+
 bool dtpPageItemText::adjust(double* newBottom, double a, double b, double c, double d, double limit) {
     const bool r = dtpPageItem::adjust(newBottom, a, b, c, d, limit);
-    dtpPageItemHelper* helper = getPageItemHelper();
+    // A table placed by the tags below makes this item stand for the table
+    // and replaces its helper (also when placed before): the frame is fitted
+    // through a helper of its own.
+    const std::unique_ptr<dtpPageItemHelper> own = frameHelper();
+    dtpPageItemHelper* helper = own.get();
     if (!fTextHelper || !helper || !fTextHelper->isSetHeightToContent())
         return r;
     if (!canMove()) {
@@ -240,6 +255,12 @@ bool dtpPageItemText::adjust(double* newBottom, double a, double b, double c, do
     logMessageInCategory(DTP_POS, kLogDebug, kAdjustCategory, "begin ref process loop fProcessToIndex %d\n",
                          static_cast<int>(fProcessToIndex));
     fInAdjust = true;
+    // The tags are processed on the frame, as when first placed: a table
+    // placed again replaces the one this item stood for.
+    std::unique_ptr<dtpPageItemHelper> stoodFor = getPageItemHelper()->clone();
+    const bool wasTable = !(stoodFor->getItemIDData() == helper->getItemIDData());
+    if (wasTable)
+        setPageItemHelper(helper->clone());
     if (std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator()) {
         iterator->restart(fProcessToIndex > 0 ? fProcessToIndex - 1 : 0);
         forEachTag(*iterator, [&](dtpTOVATextIterator& it, TagPtr& tag, bool) {
@@ -259,6 +280,8 @@ bool dtpPageItemText::adjust(double* newBottom, double a, double b, double c, do
         });
     }
     fInAdjust = false;
+    if (wasTable && getPageItemHelper()->getItemIDData() == helper->getItemIDData())
+        setPageItemHelper(std::move(stoodFor));
     logMessageInCategory(DTP_POS, kLogDebug, kAdjustCategory, "end ref process loop fProcessToIndex %d\n",
                          static_cast<int>(fProcessToIndex));
     const dtpTextRange range = fTextHelper->getTextRange();
