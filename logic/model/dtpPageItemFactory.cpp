@@ -41,6 +41,13 @@ std::unique_ptr<dtpPageItem> createPageItemFromIDData(const dtpPageItemIDData& i
     return factory ? factory->createPageItemFromIDData(item, kind) : nullptr;
 }
 
+std::unique_ptr<dtpPageItem> createTableFrameItem(const dtpPageItemHelper& helper) {
+    const dtpPageItemIDData frame = helper.getFrameUIDRef();
+    if (!frame.isSet() || frame == helper.getItemIDData())
+        return nullptr;
+    return createPageItemFromIDData(frame);
+}
+
 std::unique_ptr<dtpPageItemIterator> createDocumentItemIterator(const dtpPageItemIteratorOptions& options,
                                                                dtpDocument& document) {
     dtpPageItemFactory* factory = slot();

@@ -72,3 +72,7 @@ public:
     // answers the frame that holds its anchor above, but is not that frame.
     virtual dtpPageItemIDData getItemIDData() const { return getFrameUIDRef(); }
 };
+
+// The frame holding the table the helper's item stands for; none for every
+// other item (only a table answers an identity other than its frame).
+std::unique_ptr<dtpPageItem> createTableFrameItem(const dtpPageItemHelper& helper);

@@ -213,10 +213,8 @@ std::unique_ptr<dtpPageItemHelper> dtpPageItemText::frameHelper() const {
     const dtpPageItemHelper* helper = getPageItemHelper();
     if (!helper)
         return nullptr;
-    const dtpPageItemIDData frame = helper->getFrameUIDRef();
-    if (frame.isSet() && !(frame == helper->getItemIDData()))
-        if (std::unique_ptr<dtpPageItem> item = createPageItemFromIDData(frame); item && item->getPageItemHelper())
-            return item->getPageItemHelper()->clone();
+    if (std::unique_ptr<dtpPageItem> frame = createTableFrameItem(*helper); frame && frame->getPageItemHelper())
+        return frame->getPageItemHelper()->clone();
     return helper->clone();
 }
 

@@ -43,8 +43,7 @@ bool attachedExtent(const dtpTemplateItem& item, Edge edge, double& value) {
             value = v;
         found = true;
     };
-    const dtpPageItem* frame = item.getTableFrame();
-    take(frame ? *frame : *item.fPageItem);
+    take(*item.getRoomItem());
     for (const auto& attached : item.fAttachedItems)
         if (attached)
             take(*attached);
@@ -136,10 +135,8 @@ dtpTemplateItem::~dtpTemplateItem() {
 }
 
 void dtpTemplateItem::readStoredBounds() {
-    if (const dtpPageItem* frame = getTableFrame())
-        frame->getBounds(fLeft, fTop, fRight, fBottom, false, false);
-    else if (fPageItem)
-        fPageItem->getBounds(fLeft, fTop, fRight, fBottom, false, false);
+    if (const dtpPageItem* item = getRoomItem())
+        item->getBounds(fLeft, fTop, fRight, fBottom, false, false);
 }
 
 void dtpTemplateItem::releasePageItem() { fPageItem.reset(); }
@@ -156,11 +153,13 @@ dtpPageItem* dtpTemplateItem::getTableFrame() const {
         return fTableFrame.get();
     fTableFrameFor = fPageItem.get();
     fTableFrameID = self;
-    fTableFrame.reset();
-    const dtpPageItemIDData frame = helper->getFrameUIDRef();
-    if (frame.isSet() && !(frame == self))
-        fTableFrame = createPageItemFromIDData(frame);
+    fTableFrame = createTableFrameItem(*helper);
     return fTableFrame.get();
+}
+
+dtpPageItem* dtpTemplateItem::getRoomItem() const {
+    dtpPageItem* frame = getTableFrame();
+    return frame ? frame : fPageItem.get();
 }
 
 bool dtpTemplateItem::mountsFromSource() const {
@@ -244,8 +243,7 @@ void dtpTemplateItem::collectPageItems(std::set<dtpPageItem*>& items) const {
         fPageItem->collectMountedItems(items);
         return;
     }
-    dtpPageItem* frame = getTableFrame();
-    items.insert(frame ? frame : fPageItem.get());
+    items.insert(getRoomItem());
     for (const auto& attached : fAttachedItems)
         if (attached)
             items.insert(attached.get());

@@ -225,8 +225,7 @@ bool dtpTemplateItem::adjustForAnchors(double limit) {
     dtpDiagnosticInfo block;
     block.addMessage(L"Page Item Moved Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f - v Shift: %6.2f, h Shift %6.2f",
                      fTop, fLeft, fBottom, fRight, v, h);
-    dtpPageItem* const frame = getTableFrame();
-    dtpPageItem& moved = frame ? *frame : *fPageItem;
+    dtpPageItem& moved = *getRoomItem();
     if (!moved.canMove()) {
         logMessage(DTP_POS, kLogError, "move required in adjust but item cannot be moved");
         return false;
@@ -271,7 +270,7 @@ bool dtpTemplateItem::moveBackToStoredLeft() {
         return false;
     bool changed = false;
     double left = 0, top = 0, right = 0, bottom = 0;
-    dtpPageItem& moved = getTableFrame() ? *getTableFrame() : *fPageItem;
+    dtpPageItem& moved = *getRoomItem();
     if (moved.getBounds(left, top, right, bottom, true, false) && left > fLeft) {
         moved.move(fLeft - left, 0.0);
         changed = true;

@@ -90,12 +90,12 @@ public:
     void releasePageItem();
     // Reads the stored bounds from the page item (plain bounds).
     void readStoredBounds();
-    // The frame that holds the table the page item stands for (a text
-    // frame's item becomes its table when the table is placed anew); none
-    // for every other item. The frame takes the module's room and moves in
-    // the table's place: a table has no area while wholly overset, and the
-    // host moves frames, not tables.
-    dtpPageItem* getTableFrame() const;
+    // The item that takes the module's room and moves: the frame holding
+    // the table the page item stands for (a text frame's item becomes its
+    // table when the table is placed anew), else the page item itself (none
+    // without one). A table has no area while wholly overset, and the host
+    // moves frames, not tables.
+    dtpPageItem* getRoomItem() const;
 
     // Orders the items to keep together by top, left and layer with
     // tolerances, else by their place in the candidate list.
@@ -162,6 +162,8 @@ public:
 
 private:
     void buildChildren();
+    // The frame holding the page item's table; none for other items.
+    dtpPageItem* getTableFrame() const;
     // getTableFrame's answer, for the page item and identity it was made for.
     mutable std::unique_ptr<dtpPageItem> fTableFrame;
     mutable const dtpPageItem* fTableFrameFor = nullptr;

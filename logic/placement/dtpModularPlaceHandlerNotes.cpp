@@ -34,7 +34,7 @@ Edges edgesOf(const dtpTemplateItemList& items) {
     Edges edges;
     for (const dtpTemplateItem* item : items) {
         double l = 0, t = 0, r = 0, b = 0;
-        const dtpPageItem* measured = item->getTableFrame() ? item->getTableFrame() : item->fPageItem.get();
+        const dtpPageItem* measured = item->getRoomItem();
         if (measured && measured->getBounds(l, t, r, b, false, false)) {
             edges.top = std::min(edges.top, t);
             edges.bottom = std::max(edges.bottom, b);

@@ -37,10 +37,8 @@ struct Box {
 // A placed table's item answers its frame's room.
 Box boundsOf(const dtpTemplateItem& item) {
     Box box;
-    if (const dtpPageItem* frame = item.getTableFrame())
-        frame->getBounds(box.l, box.t, box.r, box.b, false, false);
-    else if (item.fPageItem)
-        item.fPageItem->getBounds(box.l, box.t, box.r, box.b, false, false);
+    if (const dtpPageItem* measured = item.getRoomItem())
+        measured->getBounds(box.l, box.t, box.r, box.b, false, false);
     return box;
 }
 
