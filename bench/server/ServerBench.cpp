@@ -16,10 +16,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpPlatformServices.h"
@@ -118,6 +120,13 @@ void frameCall(benchmark::State& state, bool tls)
     if (e.contextCount() == 0) {
         state.SkipWithError("no contexts");
         return;
+    }
+    if (tls) {
+        // The first HTTPS call writes the frame's CA file, and a CA file changed
+        // within the last two seconds is compared by its content on every call
+        // until it settles: a one-off start-up cost, not the call measured here.
+        dtpContextInterface::getContextList(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     }
     for (auto _ : state) {
         std::vector<dtpContextDetail> contexts = dtpContextInterface::getContextList(connection);

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -64,8 +63,19 @@ struct FileIdentity {
     }
     void takeDigest()
     {
+        // In one read: a CA bundle is a few hundred kilobytes and a racy one
+        // is read on every call until it settles.
         std::ifstream in(fPath, std::ios::binary);
-        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string content;
+        if (in) {
+            content.resize(static_cast<size_t>(std::max<off_t>(fSize, 0)));
+            in.read(content.data(), static_cast<std::streamsize>(content.size()));
+            content.resize(static_cast<size_t>(in.gcount()));
+            // A file grown since it was looked at is read to its end.
+            char rest[4096];
+            while (in.read(rest, sizeof rest) || in.gcount() > 0)
+                content.append(rest, static_cast<size_t>(in.gcount()));
+        }
         fDigest = std::hash<std::string>()(content);
     }
     // Whether the file is still the one this identity was taken of; a racy
