@@ -17,12 +17,6 @@
 
 namespace {
 
-// Every neutral answer says which part is missing, once per call.
-void missing(const char* function, const char* part)
-{
-    logMessage(__FILE__, __LINE__, function, kLogError, "%s: %s is not installed\n", function, part);
-}
-
 // A variant is named by its version object ID or, as the facades hand it
 // on, by its name.
 std::wstring variantKey(const dtpObjectDetail& plan, const std::wstring& variant)
