@@ -135,7 +135,11 @@ std::vector<dtpAssetDetail> heldDocuments(std::int32_t mode) {
     return held;
 }
 
-dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode) {
+// With sameBytes, the entry that a newer copy would replace counts only when
+// the cache wrote it from exactly the asset's content and it is still open: a
+// server that sends a document again although the client holds it gives
+// nothing new to write and open.
+dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode, bool sameBytes = false) {
     Lock lock(cache().fMutex);
     dtpCachedDoc::tidyCache();
     CacheState& state = cache();
@@ -143,6 +147,8 @@ dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode) 
         CachedDocument& entry = *state.fCache[i];
         if (entry.fMode != mode || !entry.fHelper || entry.fHelper->getBasicData().fRefObject != asset.fRefObject)
             continue;
+        if (sameBytes && (entry.fSource.empty() || entry.fSource != asset.fContent || !entry.isOpen()))
+            return nullptr;
         countReference(entry);
         entry.fName = state.fSuppressName;
         dtpCachedDocHelper* helper = entry.fHelper.get();
@@ -179,26 +185,6 @@ void removeCachedDocument(const dtpAssetDetail& asset, std::int32_t mode) {
             return;
         }
     }
-}
-
-// The entry that a newer copy of the asset would replace, when it was written
-// from exactly these bytes and is still open: a server that sends a document
-// again although the client holds it gives nothing new to write and open.
-dtpCachedDocHelper* findBySource(const dtpAssetDetail& asset, std::int32_t mode) {
-    CacheState& state = cache();
-    for (std::size_t i = 0; i < state.fCache.size(); ++i) {
-        CachedDocument& entry = *state.fCache[i];
-        if (entry.fMode != mode || !entry.fHelper || entry.fHelper->getBasicData().fRefObject != asset.fRefObject)
-            continue;
-        if (entry.fSource.empty() || entry.fSource != asset.fContent || !entry.isOpen())
-            return nullptr;
-        countReference(entry);
-        entry.fName = state.fSuppressName;
-        dtpCachedDocHelper* helper = entry.fHelper.get();
-        moveToFront(i);
-        return helper;
-    }
-    return nullptr;
 }
 
 // The file goes with the document only when the cache wrote it into its
@@ -592,7 +578,7 @@ dtpCachedDocHelper* dtpCachedDoc::openFromAsset(const std::wstring& text, const 
     tidyCache();
     if (asset.fContent.empty())
         return findByAsset(asset, mode);
-    if (dtpCachedDocHelper* same = findBySource(asset, mode))
+    if (dtpCachedDocHelper* same = findByAsset(asset, mode, true))
         return same;
     removeCachedDocument(asset, mode);
     return addCachedDocument(mode, dtpDocumentFiles::instance().writeUniqueTempFile(asset, text), true, true,
