@@ -5,6 +5,7 @@
 #include "bench/core/Ratios.h"
 #include "host/Commands.h"
 #include "host/Session.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/indesign/inTOVACachedDocHelper.h"
 #include "logic/indesign/inTOVADocumentFiles.h"
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -98,6 +100,10 @@ void BM_AutopageSection(benchmark::State& state) {
     session.homeFolder = scratch();
     std::filesystem::create_directories(session.documentFolder);
     host::Session::Start(session);
+    // The log as a running plug-in has it (started at load with its default
+    // rules): debug lines cost only their level test instead of being kept
+    // in memory as lines from before the start.
+    dtpLog::getInstance().start();
     inTOVALogicRegistry::ensureRegistered();
     inTOVAPageFactory factory;
     dtpPageItemFactory* previousFactory = dtpPageItemFactory::install(&factory);
@@ -118,21 +124,41 @@ void BM_AutopageSection(benchmark::State& state) {
     dtpVersionMappingService::service();
     dtpObjectRetrievalService::process();
 
-    const std::wstring request = L"<autopage2 V=\"V-BASE\" processInternalID=\"bench\" firstPage=\"3\"><mount "
-                                 L"sectionID=\"SEC-SERIES\" untilNth=\"" +
-                                 std::to_wstring(products) + L"\" /></autopage2>";
-    std::int64_t pages = 0, requests = 0;
+    // A part ends once the section has its minimum pages (a new document a
+    // part, as the main job makes them): the calls go on from the reply's
+    // firstPage and mountNth until the whole section stands.
+    const auto request = [products](std::int32_t firstPage, std::int32_t next) {
+        return L"<autopage2 V=\"V-BASE\" processInternalID=\"bench\" firstPage=\"" + std::to_wstring(firstPage) +
+               L"\"><mount sectionID=\"SEC-SERIES\" mountNth=\"" + std::to_wstring(next) + L"\" untilNth=\"" +
+               std::to_wstring(products) + L"\" /></autopage2>";
+    };
+    std::int64_t pages = 0, requests = 0, parts = 0, mounted = 0;
     for (auto _ : state) {
         server.reset();
-        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request), false, nullptr, 0);
-        handler.perform();
-        pages += handler.params().firstPage - 3;
+        std::int32_t firstPage = 3, next = 0;
+        while (next < products) {
+            dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request(firstPage, next)), false, nullptr, 0);
+            handler.perform();
+            const dtpAutoPlaceHandler2::Params& reply = handler.params();
+            const std::int32_t reached = reply.mounts.empty() ? next : reply.mounts.front().mountNth;
+            if (reached <= next || reply.firstPage <= firstPage)
+                break;  // nothing placed: the figures below show it
+            firstPage = reply.firstPage;
+            next = reached;
+            ++parts;
+        }
+        mounted += next;
+        pages += firstPage - 3;
         requests += totalRequests(server);
+        if (std::getenv("QUILLON_BENCH_COUNTERS"))
+            std::fprintf(stderr, "%d products: %s\n", products, server.counters().c_str());
         state.PauseTiming();
         dtpCachedDoc::flushCache();
         host::CmdUtils::ProcessScheduledCmds(0);
         state.ResumeTiming();
     }
+    state.counters["parts"] = benchmark::Counter(static_cast<double>(parts), benchmark::Counter::kAvgIterations);
+    state.counters["mounted"] = benchmark::Counter(static_cast<double>(mounted), benchmark::Counter::kAvgIterations);
     state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
     state.counters["pages_per_minute"] =
         benchmark::Counter(static_cast<double>(pages) * 60.0, benchmark::Counter::kIsRate);

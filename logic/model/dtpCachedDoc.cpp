@@ -64,6 +64,9 @@ struct CachedDocument {
     bool fPinned = false;
     std::uint64_t fSerial;
     bool fCloseAtRelease = false;
+    // The bytes the entry's file was written from, when the cache wrote it
+    // from a server answer: the same bytes again need no second file.
+    std::vector<std::uint8_t> fSource;
 };
 
 using Entry = std::unique_ptr<CachedDocument>;
@@ -132,7 +135,11 @@ std::vector<dtpAssetDetail> heldDocuments(std::int32_t mode) {
     return held;
 }
 
-dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode) {
+// With sameBytes, the entry that a newer copy would replace counts only when
+// the cache wrote it from exactly the asset's content and it is still open: a
+// server that sends a document again although the client holds it gives
+// nothing new to write and open.
+dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode, bool sameBytes = false) {
     Lock lock(cache().fMutex);
     dtpCachedDoc::tidyCache();
     CacheState& state = cache();
@@ -140,6 +147,8 @@ dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode) 
         CachedDocument& entry = *state.fCache[i];
         if (entry.fMode != mode || !entry.fHelper || entry.fHelper->getBasicData().fRefObject != asset.fRefObject)
             continue;
+        if (sameBytes && (entry.fSource.empty() || entry.fSource != asset.fContent || !entry.isOpen()))
+            return nullptr;
         countReference(entry);
         entry.fName = state.fSuppressName;
         dtpCachedDocHelper* helper = entry.fHelper.get();
@@ -181,7 +190,7 @@ void removeCachedDocument(const dtpAssetDetail& asset, std::int32_t mode) {
 // The file goes with the document only when the cache wrote it into its
 // working folder; a document folder file or a local template stays.
 dtpCachedDocHelper* addCachedDocument(std::int32_t mode, const std::wstring& path, bool ensureSaved,
-                                      bool deleteOnClose) {
+                                      bool deleteOnClose, const std::vector<std::uint8_t>* source = nullptr) {
     Lock lock(cache().fMutex);
     dtpCachedDoc::tidyCache();
     if (path.empty())
@@ -199,6 +208,8 @@ dtpCachedDocHelper* addCachedDocument(std::int32_t mode, const std::wstring& pat
     auto entry = std::make_unique<CachedDocument>(std::move(helper), deleteFile, mode, state.fSuppressName,
                                                   state.fNextSerial++);
     entry->fRefCount = 1;
+    if (source)
+        entry->fSource = *source;
     dtpCachedDocHelper* result = entry->fHelper.get();
     state.fCache.push_front(std::move(entry));
     return result;
@@ -567,8 +578,11 @@ dtpCachedDocHelper* dtpCachedDoc::openFromAsset(const std::wstring& text, const 
     tidyCache();
     if (asset.fContent.empty())
         return findByAsset(asset, mode);
+    if (dtpCachedDocHelper* same = findByAsset(asset, mode, true))
+        return same;
     removeCachedDocument(asset, mode);
-    return addCachedDocument(mode, dtpDocumentFiles::instance().writeUniqueTempFile(asset, text), true, true);
+    return addCachedDocument(mode, dtpDocumentFiles::instance().writeUniqueTempFile(asset, text), true, true,
+                             &asset.fContent);
 }
 
 void dtpCachedDoc::release(dtpCachedDocHelper* helper) {

@@ -301,6 +301,10 @@ public:
     Params fParams;
     dtpVersionDetail fTemplateVersion;
     std::unique_ptr<dtpCachedDoc> fPubTemplate;
+    // The template documents of the last mount response, held until the next
+    // response has taken its own: the document cache keeps a document only
+    // while it is referenced, and the next item mostly names the same one.
+    std::vector<std::shared_ptr<dtpDocument>> fMountDocuments;
     dtpPlaceData fPlaceData;
     dtpPagePlaceData fPagePlaceData;
     std::unique_ptr<dtpCachedDoc> fActualDoc;

@@ -71,6 +71,11 @@ void dtpAutoPlaceHandler2::initMountRequest(dtpMount::Request& request, const dt
 
 void dtpAutoPlaceHandler2::getMountResponse(const dtpMount::Request& request, dtpMount::Response& response) {
     dtpCachedDoc::getMountSettingsWithDocuments(request, fTemplateVersion.fContextID, response);
+    std::vector<std::shared_ptr<dtpDocument>> documents;
+    for (const dtpMount::Info& info : response.fMountInfos)
+        if (info.fDocument)
+            documents.push_back(info.fDocument);
+    fMountDocuments.swap(documents);
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpMount %ls,\n         %ls\n", request.toString().c_str(),
                          response.toString().c_str());
     dtpDocumentHelper* templateHelper = fPubTemplate ? fPubTemplate->getDocumentHelper() : nullptr;

@@ -46,7 +46,7 @@ public:
         asset.fName = document.fName;
         asset.fRefObject = object;
         asset.fRefObjectVersion = document.fVersion;
-        const bool current = std::any_of(held.begin(), held.end(), [&](const dtpAssetDetail& detail) {
+        const bool current = !fIgnoresHeld && std::any_of(held.begin(), held.end(), [&](const dtpAssetDetail& detail) {
             return detail.fRefObject == object && detail.fRefObjectVersion == document.fVersion;
         });
         if (!current) {
@@ -114,6 +114,7 @@ public:
     std::vector<dtpTOVAObjectRef> fMountDocuments;
     dtpTOVAObjectRef fActualPage;
     int fMountCalls = 0;
+    bool fIgnoresHeld = false;  // sends every document whole, held or not
 
 private:
     dtpObjectRetrievalInterface* fPrevious;

@@ -334,6 +334,53 @@ TEST_F(CacheTest, MountSettingsWithDocumentsGiveEachInfoItsTemplate) {
         EXPECT_EQ(entry.fRefCount, 0);
 }
 
+// A server that sends a mount template whole although the client holds it:
+// the same bytes reuse the open document (no second file, no second open),
+// changed bytes are written and opened again.
+TEST_F(CacheTest, AMountTemplateSentAgainInTheSameBytesIsNotOpenedAgain) {
+    server.fIgnoresHeld = true;
+    server.fDocuments[L"T1"] = {L"T1.indd", L"v1", fakes::docDataText(L"T1", L"DTPDocument", L"v1")};
+    server.fMountDocuments = {document(L"T1")};
+    const auto mount = [] {
+        dtpMount::Response response;
+        dtpCachedDoc::getMountSettingsWithDocuments(dtpMount::Request(), dtpContextID(L"ctx"), response);
+        return response;
+    };
+    dtpMount::Response first = mount();
+    ASSERT_EQ(first.fMountInfos.size(), 1u);
+    ASSERT_NE(first.fMountInfos[0].fDocument, nullptr);
+    const std::size_t written = filesIn(tmp());
+    dtpMount::Response second = mount();
+    ASSERT_NE(second.fMountInfos[0].fDocument, nullptr);
+    EXPECT_FALSE(second.fMountInfos[0].fMountObject.fContent.empty());
+    EXPECT_EQ(host.fOpens, 1);
+    EXPECT_EQ(filesIn(tmp()), written);
+    ASSERT_EQ(dtpCachedDoc::entries().size(), 1u);
+    EXPECT_EQ(dtpCachedDoc::entries().front().fRefCount, 2);
+    EXPECT_EQ(second.fMountInfos[0].fDocument->getTOVADocData().fObject, document(L"T1"));
+
+    // Other bytes under the same object: a new file and a new open; the old
+    // copy leaves the cache and lives on only for its holder.
+    server.fDocuments[L"T1"].fContent = fakes::docDataText(L"T1", L"DTPDocument", L"v2");
+    server.fDocuments[L"T1"].fVersion = L"v2";
+    dtpMount::Response third = mount();
+    ASSERT_NE(third.fMountInfos[0].fDocument, nullptr);
+    EXPECT_EQ(host.fOpens, 2);
+    EXPECT_EQ(third.fMountInfos[0].fDocument->getTOVADocData().fVersion, L"v2");
+    EXPECT_EQ(dtpCachedDoc::entries().size(), 1u);
+
+    // The same bytes once the cache has closed its copy: opened again.
+    first = second = third = dtpMount::Response();
+    fPlatform.fWorkspace.fCacheSize = 0;
+    dtpCachedDoc::tidyCache();
+    EXPECT_TRUE(dtpCachedDoc::entries().empty());
+    fPlatform.fWorkspace.fCacheSize = 100;
+    dtpMount::Response fourth = mount();
+    ASSERT_NE(fourth.fMountInfos[0].fDocument, nullptr);
+    EXPECT_EQ(host.fOpens, 3);
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+}
+
 TEST_F(CacheTest, PublicationTemplatesComeFromTheVersionsPublication) {
     const dtpTOVAObjectRef publication(L"PUB", L"Publication");
     const dtpTOVAObjectRef versionRef(L"VER", L"Version");

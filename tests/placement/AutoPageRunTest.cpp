@@ -57,8 +57,15 @@ TEST_F(AutoPageRun, WritebackKeepsTheDocumentOfCeilNOverKPagesAndWritesNothing) 
         SCOPED_TRACE(c.items);
         std::filesystem::remove_all(documentFolder());
         std::filesystem::create_directories(documentFolder());
+        const int downloads = count("assetdownload"), paths = count("obj:getPathsToObject");
         dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(c.items)), false, nullptr, 0);
         const std::wstring reply = handler.perform();
+        // The product template comes and is opened once a run, not once an
+        // item: the run holds it from one item to the next, so the server
+        // sends it without content and its identity needs no second look-up.
+        // (Downloads left: the products' images.)
+        EXPECT_LT(count("assetdownload") - downloads, c.items);
+        EXPECT_LE(count("obj:getPathsToObject") - paths, 3);
         // Pages numbered from 3; the reply names the next start page and the
         // position after the last item mounted.
         EXPECT_EQ(reply.substr(0, reply.find(L'\n')),

@@ -44,6 +44,23 @@ class MountRules(unittest.TestCase):
         pagination.control(self.state.catalogue, "POST", {"byObject": {"P-DRILL": None}})
         self.assertNotIn("P-DRILL", pagination.control(self.state.catalogue, "GET", {})[1]["byObject"])
 
+    def test_a_held_mount_template_comes_without_content(self):
+        template = self.mount(objectID="P-SAW")["value"][0]["mountObject"]
+        self.assertTrue("content" in template or template.get("needsDownload"))
+        version = template["refObjectVersion"]
+        cases = [(version, "AS-TEMPLATE-PRODUCT", False), (version + "0", "AS-TEMPLATE-PRODUCT", True),
+                 (version, "AS-TEMPLATE-CHAPTER", True)]
+        for held_version, held_id, whole in cases:
+            with self.subTest(held=(held_id, held_version)):
+                held = {"value": [{"refObjectID": held_id, "refObjectVersion": held_version}]}
+                answer = self.answers.obj_getMountSettings(
+                    "demo", {"mountRequest": {"objectID": "P-SAW", "objectTypeID": "Product"},
+                             "arrayOfAssetDetail": held})
+                sent = answer["value"][0]["mountObject"]
+                self.assertEqual(sent["refObjectID"], "AS-TEMPLATE-PRODUCT")
+                self.assertEqual("content" in sent or bool(sent.get("needsDownload")), whole)
+                self.assertEqual(sent["refObjectVersion"], version)
+
     def test_master_document_only_when_asked_for(self):
         self.state.catalogue.objects["PUB-2027"]["masterDocument"] = "AS-TEMPLATE-PRODUCT"
         asked = {"attribSelectors": [{"attribID": pagination.MASTER_DOCUMENT}]}
