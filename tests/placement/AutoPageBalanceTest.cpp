@@ -3,20 +3,15 @@
 // again below a trial bottom until the columns end together. The modules
 // come from template documents made here, in a catalogue copy of the test's
 // own: one frame a module, so that a module never splits.
-#include "AutoPageTestSupport.h"
+#include "AutoPageModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include "host/Builder.h"
-#include "host/Layout.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 
@@ -24,71 +19,20 @@ namespace {
 
 using namespace autopagetest;
 
-// Module templates: a page of three columns (172 points wide, 12 apart), or
-// of one, holding one frame at the margin corner, a column wide (or wider)
-// and of the given height.
-struct ModuleTemplate {
-    const char* id;
-    double width, height;
-    int columns;
-};
-const ModuleTemplate kTemplates[] = {
+// Module templates: a column wide (or wider) on a page of three columns, or
+// of one.
+const std::vector<ModuleTemplate> kTemplates = {
     {"AS-BALANCE-60", 172, 60, 3},
     {"AS-BALANCE-WIDE", 300, 60, 3},
     {"AS-BALANCE-ONE", 172, 60, 1},
     {"AS-BALANCE-TALL", 172, 400, 3},
+    // Taller than a column (72 to 792).
+    {"AS-BALANCE-HUGE", 172, 760, 3},
 };
 
-class AutoPageBalance : public AutoPageTest {
+class AutoPageBalance : public AutoPageModuleTest {
 protected:
-    // Inserts entries into a catalogue file right after the opening text.
-    static bool insertAfter(const std::string& path, const std::string& opening, const std::string& entries) {
-        std::string text = read(path);
-        const std::size_t at = text.find(opening);
-        if (at == std::string::npos)
-            return false;
-        text.insert(at + opening.size(), entries);
-        std::ofstream(path) << text;
-        return true;
-    }
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/quillon-balance-XXXXXX";
-        sCatalogue = mkdtemp(pattern);
-        std::filesystem::copy(QUILLON_TEMPLATE_CATALOGUE, sCatalogue, std::filesystem::copy_options::recursive);
-        std::string assets, objects;
-        host::Session::Start();
-        for (const ModuleTemplate& t : kTemplates) {
-            const std::string file = std::string(t.id) + ".qtpl";
-            host::IDataBase* db = host::DocumentBuilder()
-                                      .Spreads({1})
-                                      .PageSize(612, 792)
-                                      .Margins({36, 36, 36, 36})
-                                      .Columns(t.columns, 12)
-                                      .Layer("Images")
-                                      .Build();
-            ASSERT_NE(db, nullptr);
-            ASSERT_TRUE(host::AddFrame(db, 0, {36, 36, 36 + t.width, 36 + t.height}, "Images").IsValid());
-            ASSERT_EQ(host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db),
-                                                     host::IDFile(sCatalogue + "/assets/" + file)),
-                      host::kSuccess);
-            host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(db));
-            assets += "\"" + std::string(t.id) + "\": {\"name\": \"" + file + "\", \"file\": \"" + file +
-                      "\", \"version\": \"1\", \"editDate\": \"30.06.2026 16:45:00\", \"download\": true, "
-                      "\"userType\": \"UT-TEMPLATE\"},\n";
-            objects += "{\"id\": \"" + std::string(t.id) + "\", \"type\": \"DTPDocument\", \"parent\": \"PUB-2027\", "
-                       "\"name\": \"" + t.id + "\", \"userType\": \"UT-SECTION\", \"assets\": [[\"RT-TEMPLATE\", \"" +
-                       t.id + "\"]]},\n";
-        }
-        host::Session::Stop();
-        ASSERT_TRUE(insertAfter(sCatalogue + "/assets.json", "\"assets\": {", assets));
-        ASSERT_TRUE(insertAfter(sCatalogue + "/objects.json", "\"objects\": [", objects));
-        startServer(sCatalogue);
-    }
-    static void TearDownTestSuite() {
-        delete sServer;
-        sServer = nullptr;
-        std::filesystem::remove_all(sCatalogue);
-    }
+    static void SetUpTestSuite() { startWithTemplates(kTemplates); }
     void SetUp() override {
         fDynamicConfig = config("dtpAutopage:writeback", "1");
         fLogRules = rule("columnBalancing", "debug");
@@ -96,15 +40,9 @@ protected:
     }
 
     // The section's modules from one template, with the balancing column
-    // model, no gap between them.
-    static std::string info(const std::string& templateID) {
-        return R"({"mountOption": 1, "mountPosition": 0, "mountGap": 0.0, "overrideGapCalcMethod": 0,
-            "overrideGap": 0.0, "columnHandlingModel": 2, "balanceGap": 0.0, "minFirstSplitSize": 0.0,
-            "minLastSplitSize": 0.0, "objectRules": [], "scriptEventHandler": [],
-            "template": ["RT-TEMPLATE", ")" + templateID + R"("]})";
-    }
+    // model; more: further rules of the "byObject" table.
     static bool rules(const std::string& templateID, const std::string& more = "") {
-        return mountRules(R"({"byObject": {"section:SEC-SERIES": {"infos": [)" + info(templateID) + "]}" + more +
+        return mountRules(R"({"byObject": {"section:SEC-SERIES": {"infos": [)" + info(templateID, 2) + "]}" + more +
                           "}}");
     }
     // Items [0, until) of the section, balanced after the last one.
@@ -112,8 +50,6 @@ protected:
         return L"<autopage2 V=\"V-BASE\" processInternalID=\"run-1\" firstPage=\"3\"><mount sectionID=\"SEC-SERIES\" "
                L"untilNth=\"" + std::to_wstring(until) + L"\" balanceAfterPlace=\"1\" /></autopage2>";
     }
-
-    static inline std::string sCatalogue;
 };
 
 // The bottoms a balance tried, in order, as its trace lines name them.
