@@ -161,3 +161,109 @@ TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoPageBalance, ABlockThatNeverFitsIsGivenUpAtThePageBottomAndKeepsEveryModule) {
+    // A module taller than a column never fits below a trial bottom: every
+    // attempt runs out of space, the bottom climbs to the column bottom (792)
+    // and the balance is given up there. The block is then mounted as before
+    // the balance, every module on the page, and the run goes on.
+    struct Case {
+        const char* what;
+        const char* templateID;
+        std::string more;  // the rules of single products
+        int items;
+        bool afterLast;    // balanced after the last item, else before an item of another model
+        std::vector<std::pair<double, Column>> columns;  // column left: modules, lowest bottom
+    };
+    const std::string tallSecond = R"(, "P-S0002": {"infos": [)" + info("AS-BALANCE-HUGE", 2) + "]}";
+    const std::string unbalanced = R"({"infos": [)" + info("AS-BALANCE-60", 0) + "]}";
+    const Case cases[] = {
+        // 60, 760 (from the next column's top), 60 and 60.
+        {"a module taller than a column in the block", "AS-BALANCE-60", tallSecond, 4, true,
+         {{36, {1, 132}}, {220, {1, 832}}, {404, {2, 195}}}},
+        {"every module taller than a column", "AS-BALANCE-HUGE", "", 3, true,
+         {{36, {1, 832}}, {220, {1, 832}}, {404, {1, 832}}}},
+        // The block of three ends before two unbalanced modules, which follow
+        // it in the last column.
+        {"before modules of another model", "AS-BALANCE-60",
+         tallSecond + R"(, "P-S0004": )" + unbalanced + R"(, "P-S0005": )" + unbalanced, 5, false,
+         {{36, {1, 132}}, {220, {1, 832}}, {404, {3, 258}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(rules(c.templateID, c.more));
+        dtpAutoPlaceHandler2 handler(
+            dtpAutoPlaceHandler2::Params(c.afterLast ? balancedRequest(c.items) : sectionRequest(c.items)), false,
+            nullptr, 0);
+        handler.perform();
+        EXPECT_EQ(handler.params().mounts.front().mountNth, c.items);
+        const std::string log = outLog();
+        const std::vector<double> bottoms = trialBottoms(log);
+        ASSERT_FALSE(bottoms.empty());
+        EXPECT_DOUBLE_EQ(bottoms.back(), 792.0);
+        EXPECT_LT(bottoms.size(), 100u);
+        EXPECT_EQ(occurrences(log, "Reached the bottom of the page and unable to balance object"), 1) << log;
+        EXPECT_EQ(occurrences(log, "giving up"), 1);
+        const std::map<double, Column> columns = columnsOf(documentFolder() + "/3-Section series.indd", 0);
+        EXPECT_EQ(columns.size(), c.columns.size());
+        for (const auto& [left, expected] : c.columns) {
+            EXPECT_TRUE(columns.count(left)) << left;
+            if (!columns.count(left))
+                continue;
+            EXPECT_EQ(columns.at(left).modules, expected.modules) << left;
+            EXPECT_NEAR(columns.at(left).bottom, expected.bottom, 1.0) << left;
+        }
+    }
+}
+
+TEST_F(AutoPageBalance, TheHundredthAttemptGivesUp) {
+    // No layout reaches the limit: every attempt after the second halves the
+    // span between the last bottom that failed and the last that fitted, and
+    // a search ends below a point, so a column of 720 points takes at most
+    // twelve attempts, whatever each attempt finds. The limit is tried on the handler's own state: the
+    // ninety-ninth failure still moves the bottom halfway up, the hundredth
+    // gives up, prepares the block's unbalanced mount and balances no more.
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(balancedRequest(3)), false, nullptr, 0);
+    dtpPlaceData& data = handler.fPlaceData;
+    data.fAutopageMountObject.fObjectID = L"P-S0003";
+    data.fBalancing = true;
+    data.fBalancePreparationFailed = true;
+    handler.fBisecting = true;
+    handler.fFailedBottom = 300.0;
+    handler.fBalanceBottom = 400.0;
+    handler.fPreviousBottom = 500.0;
+    handler.fRestartPoint[0] = 36.0;
+    handler.fRestartPoint[1] = 72.0;
+    handler.fBalanceAttempts = 99;
+    dtpPagePlaceData columns;
+    EXPECT_FALSE(handler.columnBalancingHasFailed(nullptr, data, columns));
+    EXPECT_EQ(handler.fBalanceAttempts, 100);
+    EXPECT_DOUBLE_EQ(handler.fBalanceBottom, 450.0);
+    EXPECT_TRUE(data.fBalancing);
+    EXPECT_EQ(occurrences(outLog(), "giving up"), 0);
+
+    data.fBalancePreparationFailed = true;
+    handler.fForceRemount = false;
+    handler.fPostMountBalancePending = true;
+    EXPECT_FALSE(handler.columnBalancingHasFailed(nullptr, data, columns));
+    EXPECT_EQ(occurrences(outLog(), "Tried 100 times to balance object P-S0003, giving up."), 1);
+    EXPECT_FALSE(data.fBalancing);
+    EXPECT_FALSE(data.fBalancePreparationFailed);
+    EXPECT_EQ(handler.fBalanceAttempts, 0);
+    EXPECT_FALSE(handler.fPostMountBalancePending);
+    EXPECT_DOUBLE_EQ(handler.fLowestBalanceBottom, 450.0);
+    // The block is mounted again from where the balance started ...
+    EXPECT_TRUE(handler.fForceRemount);
+    EXPECT_DOUBLE_EQ(data.fPlaceX, 36.0);
+    EXPECT_DOUBLE_EQ(data.fPlaceY, 72.0);
+    // ... and its end starts no new balance.
+    EXPECT_EQ(handler.fBalanceGivenUp, true);
+}
+
+}  // namespace
