@@ -292,6 +292,8 @@ private:
     bool onLastBalancePage() const;
     // Puts the place point below the balanced block and clears its records.
     bool finishBalance(bool onlyFirstColumn);
+    // Answers and clears whether the block's balance was given up.
+    bool givenUp();
     void truncateBalancedColumns(dtpPagePlaceData& columns, bool includeLast);
     bool isAtPageTop(const dtpPagePlaceData& columns, double x, double y, double tolerance) const;
     void raiseBalancePage(std::int64_t pageIndex, bool pageAdded, const char* message);
@@ -346,6 +348,8 @@ public:
     std::int32_t fPageToBalanceFrom = 0;
     std::int32_t fBalanceStartPageIndex = 0;
     std::wstring fRestartObjectID;
+    // A given-up block is mounted again unbalanced and not balanced again.
+    bool fBalanceGivenUp = false;
 
     SectionData fCurrentSectionData;
     std::vector<SectionData> fPageSections;

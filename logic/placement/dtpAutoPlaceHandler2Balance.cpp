@@ -143,6 +143,7 @@ bool dtpAutoPlaceHandler2::checkForColumnBalancing() {
     const bool pageHasItems = fMountRecord.fPages.count(static_cast<std::int32_t>(columns.fPageIndex)) &&
                               !fMountRecord.fPages[static_cast<std::int32_t>(columns.fPageIndex)].empty();
     if (previous != 3 || changed) {
+        fBalanceGivenUp = false;
         fPlaceData.fBalanceStartX = columns.fColumns.front().fLeft;
         fPlaceData.fBalanceStartY = fPlaceData.fPlaceY;
         fPlaceData.fBalanceStartObject = fPlaceData.fAutopageMountObject;
@@ -240,6 +241,12 @@ bool dtpAutoPlaceHandler2::finishBalance(bool onlyFirstColumn) {
     return true;
 }
 
+bool dtpAutoPlaceHandler2::givenUp() {
+    const bool was = fBalanceGivenUp;
+    fBalanceGivenUp = false;
+    return was;
+}
+
 bool dtpAutoPlaceHandler2::preMountBalance() {
     logMessageInCategory(DTP_POS, kLogDebug, kBalancing, "do preMountBalance");
     if (!loadPageColumns())
@@ -253,7 +260,7 @@ bool dtpAutoPlaceHandler2::preMountBalance() {
         fPreMountBalancePending = false;
         return finishBalance(false);
     }
-    if (!fPlaceData.fBalancing && !checkItemsPaginatedAreBalanceable()) {
+    if (!fPlaceData.fBalancing && (givenUp() || !checkItemsPaginatedAreBalanceable())) {
         fPreMountBalancePending = false;
         return true;
     }
@@ -272,7 +279,7 @@ bool dtpAutoPlaceHandler2::postMountBalance() {
         return false;
     if (!fPostMountBalancePending)
         return true;
-    if (!fPlaceData.fBalancing && !checkItemsPaginatedAreBalanceable()) {
+    if (!fPlaceData.fBalancing && (givenUp() || !checkItemsPaginatedAreBalanceable())) {
         fPostMountBalancePending = false;
         return true;
     }
@@ -513,15 +520,19 @@ bool dtpAutoPlaceHandler2::columnBalancingHasFailed(dtpDocument* destination, dt
         giveUp = true;
     }
     if (giveUp) {
-        fRemountSection.clear();
-        fRemountObject = dtpTOVAObjectRef();
+        // The last attempt ran out of space, so what it could not place is
+        // missing from it: the block is mounted once more, unbalanced, as it
+        // stood before the balance, and is not balanced again.
         placeData.fBalancePreparationFailed = false;
         placeData.fBalancing = false;
-        fForceRemount = false;
         fBalanceAttempts = 0;
         fPreMountBalancePending = fPostMountBalancePending = fBisecting = false;
         fLowestBalanceBottom = fBalanceBottom;
-        return true;
+        fBalanceGivenUp = true;
+        removePaginatedItemsFromPage(destination, placeData, columns, fRestartObjectID, false, true);
+        fForceRemount = true;
+        placeData.setPlacePosition(fRestartPoint[0], fRestartPoint[1]);
+        return false;
     }
     placeData.fBalancePreparationFailed = false;
     fFailedBottom = fBalanceBottom;

@@ -203,7 +203,9 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
     trace("handleCompletedMountItemsEvent");
     dtpTOVALogicEvent& events = dtpTOVALogicEvent::instance();
     dtpTOVALogicEvent::MountItems* items = events.getMountItems();
-    if (!items)
+    // A pass that finished nothing (the module goes on whole to another
+    // column or page) completes no mount: the move is still to be seen.
+    if (!items || items->empty())
         return;
     for (dtpTemplateItem* item : *items)
         if (item && item->fPageItem)

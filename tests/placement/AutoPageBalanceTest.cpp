@@ -3,20 +3,15 @@
 // again below a trial bottom until the columns end together. The modules
 // come from template documents made here, in a catalogue copy of the test's
 // own: one frame a module, so that a module never splits.
-#include "AutoPageTestSupport.h"
+#include "AutoPageModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include "host/Builder.h"
-#include "host/Layout.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 
@@ -24,71 +19,20 @@ namespace {
 
 using namespace autopagetest;
 
-// Module templates: a page of three columns (172 points wide, 12 apart), or
-// of one, holding one frame at the margin corner, a column wide (or wider)
-// and of the given height.
-struct ModuleTemplate {
-    const char* id;
-    double width, height;
-    int columns;
-};
-const ModuleTemplate kTemplates[] = {
+// Module templates: a column wide (or wider) on a page of three columns, or
+// of one.
+const std::vector<ModuleTemplate> kTemplates = {
     {"AS-BALANCE-60", 172, 60, 3},
     {"AS-BALANCE-WIDE", 300, 60, 3},
     {"AS-BALANCE-ONE", 172, 60, 1},
     {"AS-BALANCE-TALL", 172, 400, 3},
+    // Taller than a column (72 to 792).
+    {"AS-BALANCE-HUGE", 172, 760, 3},
 };
 
-class AutoPageBalance : public AutoPageTest {
+class AutoPageBalance : public AutoPageModuleTest {
 protected:
-    // Inserts entries into a catalogue file right after the opening text.
-    static bool insertAfter(const std::string& path, const std::string& opening, const std::string& entries) {
-        std::string text = read(path);
-        const std::size_t at = text.find(opening);
-        if (at == std::string::npos)
-            return false;
-        text.insert(at + opening.size(), entries);
-        std::ofstream(path) << text;
-        return true;
-    }
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/quillon-balance-XXXXXX";
-        sCatalogue = mkdtemp(pattern);
-        std::filesystem::copy(QUILLON_TEMPLATE_CATALOGUE, sCatalogue, std::filesystem::copy_options::recursive);
-        std::string assets, objects;
-        host::Session::Start();
-        for (const ModuleTemplate& t : kTemplates) {
-            const std::string file = std::string(t.id) + ".qtpl";
-            host::IDataBase* db = host::DocumentBuilder()
-                                      .Spreads({1})
-                                      .PageSize(612, 792)
-                                      .Margins({36, 36, 36, 36})
-                                      .Columns(t.columns, 12)
-                                      .Layer("Images")
-                                      .Build();
-            ASSERT_NE(db, nullptr);
-            ASSERT_TRUE(host::AddFrame(db, 0, {36, 36, 36 + t.width, 36 + t.height}, "Images").IsValid());
-            ASSERT_EQ(host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db),
-                                                     host::IDFile(sCatalogue + "/assets/" + file)),
-                      host::kSuccess);
-            host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(db));
-            assets += "\"" + std::string(t.id) + "\": {\"name\": \"" + file + "\", \"file\": \"" + file +
-                      "\", \"version\": \"1\", \"editDate\": \"30.06.2026 16:45:00\", \"download\": true, "
-                      "\"userType\": \"UT-TEMPLATE\"},\n";
-            objects += "{\"id\": \"" + std::string(t.id) + "\", \"type\": \"DTPDocument\", \"parent\": \"PUB-2027\", "
-                       "\"name\": \"" + t.id + "\", \"userType\": \"UT-SECTION\", \"assets\": [[\"RT-TEMPLATE\", \"" +
-                       t.id + "\"]]},\n";
-        }
-        host::Session::Stop();
-        ASSERT_TRUE(insertAfter(sCatalogue + "/assets.json", "\"assets\": {", assets));
-        ASSERT_TRUE(insertAfter(sCatalogue + "/objects.json", "\"objects\": [", objects));
-        startServer(sCatalogue);
-    }
-    static void TearDownTestSuite() {
-        delete sServer;
-        sServer = nullptr;
-        std::filesystem::remove_all(sCatalogue);
-    }
+    static void SetUpTestSuite() { startWithTemplates(kTemplates); }
     void SetUp() override {
         fDynamicConfig = config("dtpAutopage:writeback", "1");
         fLogRules = rule("columnBalancing", "debug");
@@ -96,15 +40,9 @@ protected:
     }
 
     // The section's modules from one template, with the balancing column
-    // model, no gap between them.
-    static std::string info(const std::string& templateID) {
-        return R"({"mountOption": 1, "mountPosition": 0, "mountGap": 0.0, "overrideGapCalcMethod": 0,
-            "overrideGap": 0.0, "columnHandlingModel": 2, "balanceGap": 0.0, "minFirstSplitSize": 0.0,
-            "minLastSplitSize": 0.0, "objectRules": [], "scriptEventHandler": [],
-            "template": ["RT-TEMPLATE", ")" + templateID + R"("]})";
-    }
+    // model; more: further rules of the "byObject" table.
     static bool rules(const std::string& templateID, const std::string& more = "") {
-        return mountRules(R"({"byObject": {"section:SEC-SERIES": {"infos": [)" + info(templateID) + "]}" + more +
+        return mountRules(R"({"byObject": {"section:SEC-SERIES": {"infos": [)" + info(templateID, 2) + "]}" + more +
                           "}}");
     }
     // Items [0, until) of the section, balanced after the last one.
@@ -112,8 +50,6 @@ protected:
         return L"<autopage2 V=\"V-BASE\" processInternalID=\"run-1\" firstPage=\"3\"><mount sectionID=\"SEC-SERIES\" "
                L"untilNth=\"" + std::to_wstring(until) + L"\" balanceAfterPlace=\"1\" /></autopage2>";
     }
-
-    static inline std::string sCatalogue;
 };
 
 // The bottoms a balance tried, in order, as its trace lines name them.
@@ -222,6 +158,112 @@ TEST_F(AutoPageBalance, TheColumnsOfABalancedBlockEndTogether) {
         EXPECT_EQ(occurrences(log, "is too wide to column balance"), c.tooWide);
         EXPECT_EQ(occurrences(log, "giving up"), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoPageBalance, ABlockThatNeverFitsIsGivenUpAtThePageBottomAndKeepsEveryModule) {
+    // A module taller than a column never fits below a trial bottom: every
+    // attempt runs out of space, the bottom climbs to the column bottom (792)
+    // and the balance is given up there. The block is then mounted as before
+    // the balance, every module on the page, and the run goes on.
+    struct Case {
+        const char* what;
+        const char* templateID;
+        std::string more;  // the rules of single products
+        int items;
+        bool afterLast;    // balanced after the last item, else before an item of another model
+        std::vector<std::pair<double, Column>> columns;  // column left: modules, lowest bottom
+    };
+    const std::string tallSecond = R"(, "P-S0002": {"infos": [)" + info("AS-BALANCE-HUGE", 2) + "]}";
+    const std::string unbalanced = R"({"infos": [)" + info("AS-BALANCE-60", 0) + "]}";
+    const Case cases[] = {
+        // 60, 760 (from the next column's top), 60 and 60.
+        {"a module taller than a column in the block", "AS-BALANCE-60", tallSecond, 4, true,
+         {{36, {1, 132}}, {220, {1, 832}}, {404, {2, 195}}}},
+        {"every module taller than a column", "AS-BALANCE-HUGE", "", 3, true,
+         {{36, {1, 832}}, {220, {1, 832}}, {404, {1, 832}}}},
+        // The block of three ends before two unbalanced modules, which follow
+        // it in the last column.
+        {"before modules of another model", "AS-BALANCE-60",
+         tallSecond + R"(, "P-S0004": )" + unbalanced + R"(, "P-S0005": )" + unbalanced, 5, false,
+         {{36, {1, 132}}, {220, {1, 832}}, {404, {3, 258}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(rules(c.templateID, c.more));
+        dtpAutoPlaceHandler2 handler(
+            dtpAutoPlaceHandler2::Params(c.afterLast ? balancedRequest(c.items) : sectionRequest(c.items)), false,
+            nullptr, 0);
+        handler.perform();
+        EXPECT_EQ(handler.params().mounts.front().mountNth, c.items);
+        const std::string log = outLog();
+        const std::vector<double> bottoms = trialBottoms(log);
+        ASSERT_FALSE(bottoms.empty());
+        EXPECT_DOUBLE_EQ(bottoms.back(), 792.0);
+        EXPECT_LT(bottoms.size(), 100u);
+        EXPECT_EQ(occurrences(log, "Reached the bottom of the page and unable to balance object"), 1) << log;
+        EXPECT_EQ(occurrences(log, "giving up"), 1);
+        const std::map<double, Column> columns = columnsOf(documentFolder() + "/3-Section series.indd", 0);
+        EXPECT_EQ(columns.size(), c.columns.size());
+        for (const auto& [left, expected] : c.columns) {
+            EXPECT_TRUE(columns.count(left)) << left;
+            if (!columns.count(left))
+                continue;
+            EXPECT_EQ(columns.at(left).modules, expected.modules) << left;
+            EXPECT_NEAR(columns.at(left).bottom, expected.bottom, 1.0) << left;
+        }
+    }
+}
+
+TEST_F(AutoPageBalance, TheHundredthAttemptGivesUp) {
+    // No layout reaches the limit: every attempt after the second halves the
+    // span between the last bottom that failed and the last that fitted, and
+    // a search ends below a point, so a column of 720 points takes at most
+    // twelve attempts, whatever each attempt finds. The limit is tried on the handler's own state: the
+    // ninety-ninth failure still moves the bottom halfway up, the hundredth
+    // gives up, prepares the block's unbalanced mount and balances no more.
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(balancedRequest(3)), false, nullptr, 0);
+    dtpPlaceData& data = handler.fPlaceData;
+    data.fAutopageMountObject.fObjectID = L"P-S0003";
+    data.fBalancing = true;
+    data.fBalancePreparationFailed = true;
+    handler.fBisecting = true;
+    handler.fFailedBottom = 300.0;
+    handler.fBalanceBottom = 400.0;
+    handler.fPreviousBottom = 500.0;
+    handler.fRestartPoint[0] = 36.0;
+    handler.fRestartPoint[1] = 72.0;
+    handler.fBalanceAttempts = 99;
+    dtpPagePlaceData columns;
+    EXPECT_FALSE(handler.columnBalancingHasFailed(nullptr, data, columns));
+    EXPECT_EQ(handler.fBalanceAttempts, 100);
+    EXPECT_DOUBLE_EQ(handler.fBalanceBottom, 450.0);
+    EXPECT_TRUE(data.fBalancing);
+    EXPECT_EQ(occurrences(outLog(), "giving up"), 0);
+
+    data.fBalancePreparationFailed = true;
+    handler.fForceRemount = false;
+    handler.fPostMountBalancePending = true;
+    EXPECT_FALSE(handler.columnBalancingHasFailed(nullptr, data, columns));
+    EXPECT_EQ(occurrences(outLog(), "Tried 100 times to balance object P-S0003, giving up."), 1);
+    EXPECT_FALSE(data.fBalancing);
+    EXPECT_FALSE(data.fBalancePreparationFailed);
+    EXPECT_EQ(handler.fBalanceAttempts, 0);
+    EXPECT_FALSE(handler.fPostMountBalancePending);
+    EXPECT_DOUBLE_EQ(handler.fLowestBalanceBottom, 450.0);
+    // The block is mounted again from where the balance started ...
+    EXPECT_TRUE(handler.fForceRemount);
+    EXPECT_DOUBLE_EQ(data.fPlaceX, 36.0);
+    EXPECT_DOUBLE_EQ(data.fPlaceY, 72.0);
+    // ... and its end starts no new balance.
+    EXPECT_EQ(handler.fBalanceGivenUp, true);
 }
 
 }  // namespace
