@@ -27,10 +27,6 @@ namespace {
 
 constexpr std::int32_t kMaxAttempts = 100;
 
-void trace(const char* format, double a = 0, double b = 0, double c = 0) {
-    logMessageInCategory(DTP_POS, kLogDebug, kBalancing, format, a, b, c);
-}
-
 // The lowest used bottom of a column above its bottom; the bottom without one.
 double usedBottom(const dtpPagePlaceData::ColumnData& column, bool& any) {
     double lowest = column.fBottom;
