@@ -103,9 +103,19 @@ void BM_XMLWrite_Ours(benchmark::State& state)
     }
 }
 
-// A copy of the tree that parse builds: the same allocations with no reading,
-// the floor of parse for a tree of maps of wide strings.
+// A copy of the tree that parse builds: its elements, sharing the text block.
 void BM_XMLCopy_Ours(benchmark::State& state)
+{
+    dtpXMLElement root;
+    root.parse(wideText(static_cast<size_t>(state.range(0))));
+    for (auto _ : state) {
+        dtpXMLElement copy(root);
+        benchmark::DoNotOptimize(copy.fChildren.data());
+    }
+}
+
+// A copy of a tree built by setters: every name, key and value its own.
+void BM_XMLCopyBuilt_Ours(benchmark::State& state)
 {
     const dtpXMLElement& root = catalogue(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
@@ -236,6 +246,7 @@ constexpr int64_t kMiB = 1 << 20;
 BENCHMARK(BM_XMLParse_Ours) QUILLON_XML_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLParse_Pugixml) QUILLON_XML_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLCopy_Ours)->Arg(kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLCopyBuilt_Ours)->Arg(kMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLWrite_Ours) QUILLON_XML_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLWrite_Pugixml) QUILLON_XML_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XMLParsePeak_Ours)->Arg(8 * kMiB)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -247,6 +258,8 @@ BENCHMARK_CAPTURE(BM_XMLParseNested, unclosed, false)->Arg(25000)->Arg(50000)->A
 const bool kRatios[] = {
     addRatio("XML parse 1 MiB, ours / pugixml", "BM_XMLParse_Ours/1048576", "BM_XMLParse_Pugixml/1048576"),
     addRatio("XML parse 1 MiB / copy of its tree", "BM_XMLParse_Ours/1048576", "BM_XMLCopy_Ours/1048576"),
+    addRatio("XML copy of a parsed 1 MiB tree / pugixml parse", "BM_XMLCopy_Ours/1048576", "BM_XMLParse_Pugixml/1048576"),
+    addRatio("XML copy of a built 1 MiB tree / pugixml parse", "BM_XMLCopyBuilt_Ours/1048576", "BM_XMLParse_Pugixml/1048576"),
     addRatio("XML write 1 MiB, ours / pugixml", "BM_XMLWrite_Ours/1048576", "BM_XMLWrite_Pugixml/1048576"),
     addRatio("XML parse 8 MiB, ours / pugixml", "BM_XMLParse_Ours/8388608", "BM_XMLParse_Pugixml/8388608"),
     addRatio("XML write 8 MiB, ours / pugixml", "BM_XMLWrite_Ours/8388608", "BM_XMLWrite_Pugixml/8388608"),

@@ -1,13 +1,19 @@
 #include "logic/core/dtpXMLElement.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -15,9 +21,247 @@
 
 #include "logic/core/dtpLog.h"
 
+dtpXMLTextBlock* dtpXMLTextBlock::create(size_t chars)
+{
+    void* memory = ::operator new(sizeof(dtpXMLTextBlock) + chars * sizeof(wchar_t));
+    return new (memory) dtpXMLTextBlock(chars);
+}
+
+wchar_t* dtpXMLTextBlock::extend(size_t chars)
+{
+    dtpXMLTextBlock* last = this;
+    while (last->fNext)
+        last = last->fNext;
+    last->fNext = create(chars);
+    return last->fNext->chars();
+}
+
+void dtpXMLTextBlock::destroy() noexcept
+{
+    dtpXMLTextBlock* block = this;
+    while (block) {
+        dtpXMLTextBlock* next = block->fNext;
+        block->~dtpXMLTextBlock();
+        ::operator delete(block);
+        block = next;
+    }
+}
+
+void dtpXMLText::own(std::wstring_view text)
+{
+    if (text.empty()) {
+        fData = L"";
+        fSize = 0;
+        fOwned = false;
+        return;
+    }
+    if (text.size() >= UINT32_MAX)
+        throw std::length_error("XML text too long");
+    auto* chars = new wchar_t[text.size() + 1];
+    std::wmemcpy(chars, text.data(), text.size());
+    chars[text.size()] = L'\0';
+    fData = chars;
+    fSize = static_cast<uint32_t>(text.size());
+    fOwned = true;
+}
+
+dtpXMLText& dtpXMLText::assign(std::wstring_view text)
+{
+    // Made before the old characters go: text may lie in them.
+    dtpXMLText copy;
+    copy.own(text);
+    drop();
+    take(copy);
+    return *this;
+}
+
+dtpXMLText& dtpXMLText::append(std::wstring_view text)
+{
+    if (text.empty())
+        return *this;
+    std::wstring joined = join(view(), text);
+    return assign(joined);
+}
+
+std::wostream& operator<<(std::wostream& out, const dtpXMLText& text)
+{
+    return out << text.view();
+}
+
+// What the readers may do that callers may not: place texts in a block.
+struct dtpXMLTextAccess {
+    static dtpXMLText inBlock(const wchar_t* data, size_t size) noexcept { return dtpXMLText::inBlock(data, size); }
+    static void store(dtpXMLElementAttributes& attributes, dtpXMLText&& key, dtpXMLText&& value)
+    {
+        attributes.store(std::move(key), std::move(value));
+    }
+    static dtpXMLTextBlock* block(const dtpXMLElementAttributes& attributes) { return attributes.fBlock.get(); }
+    static void hold(dtpXMLElementAttributes& attributes, dtpXMLTextBlockRef&& ref)
+    {
+        attributes.fBlock = std::move(ref);
+    }
+    // Moves the items of from (sorted, texts of the same block) to an
+    // empty map that borrows them from items, room in the block.
+    static void moveItems(dtpXMLElementAttributes& to, dtpXMLElementAttributes& from, void* items)
+    {
+        // Items in the block are never destroyed: a text owning its
+        // characters keeps the items in storage of the map's own.
+        for (const auto& [key, value] : from) {
+            if (key.owned() || value.owned()) {
+                to.relocate(from.fSize);
+                for (uint32_t i = 0; i < from.fSize; ++i) {
+                    auto* item = new (to.fItems + i) dtpXMLElementAttributes::value_type();
+                    item->first.take(from.fItems[i].first);
+                    item->second.take(from.fItems[i].second);
+                }
+                to.fSize = from.fSize;
+                from.destroyItems();
+                return;
+            }
+        }
+        to.fItems = static_cast<dtpXMLElementAttributes::value_type*>(items);
+        for (uint32_t i = 0; i < from.fSize; ++i) {
+            auto* item = new (to.fItems + i) dtpXMLElementAttributes::value_type();
+            item->first.take(from.fItems[i].first);
+            item->second.take(from.fItems[i].second);
+        }
+        to.fSize = from.fSize;
+        to.fCapacity = 0;
+        from.destroyItems();
+    }
+    static void setName(dtpXMLElement& e, dtpXMLText&& name, dtpXMLTextBlockRef&& ref)
+    {
+        e.fName.takeOver(name);
+        e.fNameBlock = std::move(ref);
+    }
+};
+
 namespace {
 
-const std::wstring kEmpty;
+const dtpXMLText kEmpty;
+
+// Writes the names, keys and values of one reading into a text block. Holds
+// of the block are taken from the block in batches and handed out here, so
+// that an element read costs no atomic operation; what is left over goes
+// back at the end.
+class BlockWriter {
+public:
+    // At most bound characters are written in all: sized for that, in a
+    // few blocks, so that a large text's block grows with what it holds.
+    explicit BlockWriter(size_t bound) : fBound(bound) {}
+    ~BlockWriter()
+    {
+        if (fHead)
+            fHead->release(fCredit + 1);
+    }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    dtpXMLText copy(std::wstring_view raw)
+    {
+        wchar_t* at = room(raw.size());
+        std::wmemcpy(at, raw.data(), raw.size());
+        return finish(at, raw.size());
+    }
+    // A name or key: the few a text uses recur on every element, so one
+    // copy of each serves them all (the block never changes, so sharing is
+    // safe). A small table that forgets on collision keeps this bounded.
+    dtpXMLText name(std::wstring_view raw)
+    {
+        if (raw.size() > kNameMax)
+            return copy(raw);
+        // A few characters pick the slot: a collision only costs a copy.
+        const size_t size = raw.size();
+        const size_t hash = size * 31 + static_cast<size_t>(raw[0]) * 7 + static_cast<size_t>(raw[size / 2]) * 131 +
+                            static_cast<size_t>(raw[size - 1]) * 17;
+        Name& known = fNames[(hash ^ (hash >> 8)) & (kNames - 1)];
+        if (known.size == raw.size()) {
+            size_t i = 0;
+            while (i < raw.size() && known.data[i] == raw[i])
+                ++i;
+            if (i == raw.size())
+                return dtpXMLTextAccess::inBlock(known.data, known.size);
+        }
+        wchar_t* at = room(raw.size());
+        std::wmemcpy(at, raw.data(), raw.size());
+        known = {at, raw.size()};
+        return finish(at, raw.size());
+    }
+    // The value with its entities replaced.
+    dtpXMLText unescaped(std::wstring_view raw);
+
+    // Room in the block for n attribute items.
+    void* items(size_t n)
+    {
+        using Item = dtpXMLElementAttributes::value_type;
+        constexpr size_t kAlign = alignof(Item);
+        const size_t chars = (n * sizeof(Item) + kAlign) / sizeof(wchar_t) + 1;
+        wchar_t* at = room(chars);
+        auto address = reinterpret_cast<uintptr_t>(at);
+        address = (address + kAlign - 1) & ~(kAlign - 1);
+        auto* end = reinterpret_cast<wchar_t*>(address + n * sizeof(Item));
+        fUsed += static_cast<size_t>(end - at);
+        fPos = end;
+        return reinterpret_cast<void*>(address);
+    }
+
+    // A hold of the block for an element or map that has texts in it.
+    dtpXMLTextBlockRef hold()
+    {
+        if (!fHead)
+            return {};
+        if (fCredit == 0) {
+            fHead->retain(kCredit);
+            fCredit = kCredit;
+        }
+        --fCredit;
+        return dtpXMLTextBlockRef::adopt(fHead);
+    }
+    dtpXMLTextBlock* block() const { return fHead; }
+
+private:
+    static constexpr size_t kFirst = 1 << 16;
+    static constexpr size_t kNames = 256;
+    static constexpr size_t kNameMax = 32;
+    struct Name {
+        const wchar_t* data = nullptr;
+        size_t size = 0;
+    };
+    Name fNames[kNames];
+    static constexpr size_t kCredit = 1 << 12;
+
+    wchar_t* room(size_t n)
+    {
+        if (static_cast<size_t>(fEnd - fPos) > n)
+            return fPos;
+        const size_t left = fBound > fUsed ? fBound - fUsed : 0;
+        const size_t size = std::max(n + 1, fHead ? std::min(2 * fLast, std::max(left, kFirst)) : std::min(left, kFirst));
+        if (!fHead) {
+            fHead = dtpXMLTextBlock::create(size);
+            fPos = fHead->chars();
+        } else {
+            fPos = fHead->extend(size);
+        }
+        fLast = size;
+        fEnd = fPos + size;
+        return fPos;
+    }
+    dtpXMLText finish(wchar_t* at, size_t n)
+    {
+        at[n] = L'\0';
+        fPos = at + n + 1;
+        fUsed += n + 1;
+        return dtpXMLTextAccess::inBlock(at, n);
+    }
+
+    size_t fBound;
+    size_t fUsed = 0;
+    size_t fLast = 0;
+    size_t fCredit = 0;
+    dtpXMLTextBlock* fHead = nullptr;
+    wchar_t* fPos = nullptr;
+    wchar_t* fEnd = nullptr;
+};
 
 // Entities in the order the reader tries them.
 struct Entity {
@@ -155,6 +399,35 @@ void appendUnescaped(std::wstring& out, std::wstring_view text)
     }
 }
 
+dtpXMLText BlockWriter::unescaped(std::wstring_view raw)
+{
+    if (raw.size() <= kNameMax) {
+        bool plain = true;
+        for (wchar_t c : raw)
+            plain &= c != L'&';
+        if (plain)
+            return copy(raw);
+    }
+    wchar_t* const start = room(raw.size());
+    wchar_t* out = start;
+    const wchar_t* p = raw.data();
+    const wchar_t* const end = p + raw.size();
+    while (p != end) {
+        const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
+        if (!amp) {
+            std::wmemcpy(out, p, static_cast<size_t>(end - p));
+            out += end - p;
+            break;
+        }
+        std::wmemcpy(out, p, static_cast<size_t>(amp - p));
+        out += amp - p;
+        const Entity* e = entityAt(std::wstring_view(amp, static_cast<size_t>(end - amp)));
+        *out++ = e ? e->ch : L'&';
+        p = amp + (e ? e->text.size() : 1);
+    }
+    return finish(start, static_cast<size_t>(out - start));
+}
+
 struct StartTag {
     size_t close;      // index of the closing '>', or the text's length
     bool selfClosing;  // '/' directly before that '>', outside a value
@@ -162,19 +435,11 @@ struct StartTag {
     bool plain;
 };
 
-// Adds or replaces (the last of equal names wins) an attribute read from a
-// text.
-void storeAttribute(dtpXMLElement::AttributeMap& attributes, std::wstring_view key,
-                    std::wstring&& value)
-{
-    auto stored = attributes.try_emplace(key, std::move(value));
-    if (!stored.second)
-        stored.first->second = std::move(value);
-}
-
 // Reads the attributes of a start tag from index j to its first '>' (which
-// ends the tag even inside a value) into attributes, when given.
-StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap* attributes)
+// ends the tag even inside a value) into attributes, when given, their texts
+// into writer's block; of equal names the last wins.
+StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap* attributes,
+                        BlockWriter* writer = nullptr)
 {
     constexpr size_t npos = std::wstring_view::npos;
     bool valueMode = false;
@@ -218,14 +483,14 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
                     ++k;
             } else {
                 if (attributes) {
-                    std::wstring value;
-                    appendUnescaped(value, text.substr(openQuote + 1, k - openQuote - 1));
                     std::wstring_view key;
                     if (isJoined)
                         key = joined;
                     else if (keyStart != npos)
                         key = text.substr(keyStart, keyEnd - keyStart);
-                    storeAttribute(*attributes, key, std::move(value));
+                    dtpXMLText storedKey = key.empty() ? dtpXMLText() : writer->name(key);
+                    dtpXMLText value = writer->unescaped(text.substr(openQuote + 1, k - openQuote - 1));
+                    dtpXMLTextAccess::store(*attributes, std::move(storedKey), std::move(value));
                     keyStart = keyEnd = npos;
                     isJoined = false;
                 }
@@ -236,6 +501,115 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
     }
     bool selfClosing = k < text.size() && k > j && text[k - 1] == L'/' && openQuote == npos;
     return {k, selfClosing, k < text.size() && openQuote == npos && !sawOpen};
+}
+
+// The start tags our writers make, read in one tight pass: ASCII keys, each
+// directly followed by '="', values closed by '"', single spaces or other
+// ASCII blanks between, and '>' or "/>" at the end. Gives what scanAttributes
+// gives for these; false, having stored nothing that counts, for anything
+// else, which that reader then takes.
+// Past the characters of a value from k on that need no look, four at a
+// time; stops at or before the first one that does.
+inline size_t skipPlainValue(const wchar_t* p, size_t k, size_t n)
+{
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    const __m128i quote = _mm_set1_epi32(L'"');
+    const __m128i lt = _mm_set1_epi32(L'<');
+    const __m128i gt = _mm_set1_epi32(L'>');
+    const __m128i amp = _mm_set1_epi32(L'&');
+    const __m128i open = _mm_set1_epi32(0x201C);
+    const __m128i close = _mm_set1_epi32(0x201D);
+    while (k + 4 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, quote), _mm_cmpeq_epi32(v, lt)),
+                         _mm_or_si128(_mm_cmpeq_epi32(v, gt), _mm_cmpeq_epi32(v, amp))),
+            _mm_or_si128(_mm_cmpeq_epi32(v, open), _mm_cmpeq_epi32(v, close)));
+        if (_mm_movemask_epi8(hit) != 0)
+            break;
+        k += 4;
+    }
+#endif
+    return k;
+}
+
+bool scanPlainTag(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap& attributes, BlockWriter& writer,
+                  StartTag& tag)
+{
+    // 1 for blanks, 2 for letters and digits, 3 for the value's stops, 4
+    // for '&'.
+    static constexpr auto kKinds = [] {
+        std::array<uint8_t, 128> kinds{};
+        for (int c = L'\t'; c <= L'\r'; ++c)
+            kinds[c] = 1;
+        kinds[' '] = 1;
+        for (int c = 'a'; c <= 'z'; ++c)
+            kinds[c] = 2;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            kinds[c] = 2;
+        for (int c = '0'; c <= '9'; ++c)
+            kinds[c] = 2;
+        kinds['"'] = kinds['<'] = kinds['>'] = 3;
+        kinds['&'] = 4;
+        return kinds;
+    }();
+    const wchar_t* const p = text.data();
+    const size_t n = text.size();
+    size_t k = j;
+    while (k < n) {
+        const wchar_t c = p[k];
+        if (c == L'>') {
+            tag = {k, k > j && p[k - 1] == L'/', true};
+            return true;
+        }
+        if (c >= 128)
+            return false;
+        const uint8_t kind = kKinds[static_cast<size_t>(c)];
+        if (kind == 1) {
+            ++k;
+            continue;
+        }
+        if (c == L'/') {
+            if (k + 1 < n && p[k + 1] == L'>') {
+                ++k;
+                continue;
+            }
+            return false;
+        }
+        if (kind != 2)
+            return false;
+        const size_t keyStart = k;
+        while (k < n && p[k] < 128 && kKinds[static_cast<size_t>(p[k])] == 2)
+            ++k;
+        if (k + 1 >= n || p[k] != L'=' || p[k + 1] != L'"')
+            return false;
+        const size_t keyEnd = k;
+        k += 2;
+        const size_t valueStart = k;
+        bool amp = false;
+        k = skipPlainValue(p, k, n);
+        for (;; ++k) {
+            if (k == n)
+                return false;
+            const wchar_t v = p[k];
+            if (v < 128) {
+                const uint8_t vk = kKinds[static_cast<size_t>(v)];
+                if (vk == 3)
+                    break;
+                amp |= vk == 4;
+            } else if (v == L'\u201C' || v == L'\u201D') {
+                return false;
+            }
+        }
+        if (p[k] != L'"')
+            return false;
+        std::wstring_view raw(p + valueStart, k - valueStart);
+        dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
+        dtpXMLTextAccess::store(attributes, writer.name(std::wstring_view(p + keyStart, keyEnd - keyStart)),
+                                std::move(value));
+        ++k;
+    }
+    return false;
 }
 
 // Whether name stands at position at (which leaves room for it). Names are
@@ -417,10 +791,42 @@ private:
 
 } // namespace
 
-dtpXMLElement::dtpXMLElement(const dtpXMLElement& other)
-    : fAttributes(other.fAttributes), fName(other.fName), fContentStart(other.fContentStart),
-      fContentEnd(other.fContentEnd)
+void dtpXMLElement::shareFrom(const dtpXMLElement& other)
 {
+    fAttributes = other.fAttributes;
+    fName.share(other.fName);
+    fNameBlock = other.fNameBlock;
+    fContentStart = other.fContentStart;
+    fContentEnd = other.fContentEnd;
+}
+
+dtpXMLElement::dtpXMLElement(dtpXMLElement&& other) noexcept
+    : fAttributes(std::move(other.fAttributes)), fChildren(std::move(other.fChildren)),
+      fContentStart(other.fContentStart), fContentEnd(other.fContentEnd), fNameBlock(std::move(other.fNameBlock))
+{
+    fName.take(other.fName);
+}
+
+dtpXMLElement& dtpXMLElement::operator=(dtpXMLElement&& other) noexcept
+{
+    if (this != &other) {
+        // What this held goes after the new parts are in: other may lie in it.
+        dtpXMLElement gone(std::move(*this));
+        fAttributes = std::move(other.fAttributes);
+        fChildren = std::move(other.fChildren);
+        fName.take(other.fName);
+        fNameBlock = std::move(other.fNameBlock);
+        fContentStart = other.fContentStart;
+        fContentEnd = other.fContentEnd;
+    }
+    return *this;
+}
+
+dtpXMLElement::dtpXMLElement(const dtpXMLElement& other)
+    : fAttributes(other.fAttributes), fContentStart(other.fContentStart), fContentEnd(other.fContentEnd),
+      fNameBlock(other.fNameBlock)
+{
+    fName.share(other.fName);
     // Level by level: each copied element gets its children (without theirs)
     // in one go, then those with children of their own are visited.
     std::vector<std::pair<const dtpXMLElement*, dtpXMLElement*>> pending;
@@ -430,12 +836,8 @@ dtpXMLElement::dtpXMLElement(const dtpXMLElement& other)
         auto [from, to] = pending.back();
         pending.pop_back();
         to->fChildren.reserve(from->fChildren.size());
-        for (const dtpXMLElement& child : from->fChildren) {
-            dtpXMLElement& copy = to->fChildren.emplace_back(child.fName);
-            copy.fAttributes = child.fAttributes;
-            copy.fContentStart = child.fContentStart;
-            copy.fContentEnd = child.fContentEnd;
-        }
+        for (const dtpXMLElement& child : from->fChildren)
+            to->fChildren.emplace_back().shareFrom(child);
         for (size_t i = 0; i < from->fChildren.size(); ++i) {
             if (!from->fChildren[i].fChildren.empty())
                 pending.emplace_back(&from->fChildren[i], &to->fChildren[i]);
@@ -447,11 +849,7 @@ dtpXMLElement& dtpXMLElement::operator=(const dtpXMLElement& other)
 {
     if (this != &other) {
         dtpXMLElement copy(other);
-        fAttributes = std::move(copy.fAttributes);
-        fChildren = std::move(copy.fChildren);
-        fName = std::move(copy.fName);
-        fContentStart = copy.fContentStart;
-        fContentEnd = copy.fContentEnd;
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -492,7 +890,7 @@ bool dtpXMLElement::isStartTagQuote(wchar_t c)
     return isStartQuote(c);
 }
 
-void dtpXMLElement::setName(const std::wstring& name, bool clearAttributes)
+void dtpXMLElement::setName(std::wstring_view name, bool clearAttributes)
 {
     fName = name;
     if (clearAttributes)
@@ -509,13 +907,13 @@ void dtpXMLElement::getAttribute(std::wstring_view name, std::wstring& out) cons
     out = getAttributeRef(name);
 }
 
-const std::wstring& dtpXMLElement::getAttributeRef(std::wstring_view name) const
+const dtpXMLText& dtpXMLElement::getAttributeRef(std::wstring_view name) const
 {
     auto it = fAttributes.find(name);
     return it == fAttributes.end() ? kEmpty : it->second;
 }
 
-void dtpXMLElement::setAttribute(const std::wstring& name, const std::wstring& value)
+void dtpXMLElement::setAttribute(std::wstring_view name, std::wstring_view value)
 {
     if (value.empty())
         removeAttribute(name);
@@ -592,14 +990,14 @@ bool readPlainNumber(std::wstring_view text, T& value)
 
 // Formatted extraction as a default wide stream does it; 0 on failure.
 template <typename T>
-T readNumber(const std::wstring& text)
+T readNumber(std::wstring_view text)
 {
     if (text.empty())
         return T{};
     T value{};
     if (readPlainNumber(text, value) && classicLocale())
         return value;
-    std::wistringstream in(text);
+    std::wistringstream in{std::wstring(text)};
     value = T{};
     if (!(in >> value))
         return T{};
@@ -1056,7 +1454,7 @@ struct ContentRange {
 // index; positions are stored relative to base. Answers whether e has
 // content to read into children, and where.
 bool readElement(dtpXMLElement& e, std::wstring_view text, size_t base, size_t windowEnd, size_t& index,
-                 std::unique_ptr<EndTagIndex>& ends, ContentRange& content)
+                 std::unique_ptr<EndTagIndex>& ends, ContentRange& content, BlockWriter& writer)
 {
     std::wstring_view window = text.substr(0, windowEnd);
     const size_t lt = window.find(L'<', index);
@@ -1073,8 +1471,16 @@ bool readElement(dtpXMLElement& e, std::wstring_view text, size_t base, size_t w
         return false;
     }
     // A second top-level element extends the name of the first.
-    e.fName.append(name);
-    StartTag tag = scanAttributes(window, nameStop, &e.fAttributes);
+    if (e.fName.empty()) {
+        // The name first: the block it makes is the one held.
+        dtpXMLText stored = writer.name(name);
+        dtpXMLTextAccess::setName(e, std::move(stored), writer.hold());
+    } else {
+        e.fName.append(name);
+    }
+    StartTag tag = scanAttributes(window, nameStop, &e.fAttributes, &writer);
+    if (!e.fAttributes.empty() && dtpXMLTextAccess::block(e.fAttributes) != writer.block())
+        dtpXMLTextAccess::hold(e.fAttributes, writer.hold());
     // A start tag without its '>' runs to the end of the window.
     index = tag.close < windowEnd ? tag.close + 1 : windowEnd;
     e.fContentStart = e.fContentEnd = static_cast<int64_t>(index - base);
@@ -1105,7 +1511,7 @@ size_t firstChild(std::wstring_view text, const ContentRange& content)
 // Reads the elements of content into parent's children, and theirs, level by
 // level without recursion. False when the nesting passes maxDepth.
 bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRange& content,
-                  std::unique_ptr<EndTagIndex>& ends, size_t maxDepth)
+                  std::unique_ptr<EndTagIndex>& ends, size_t maxDepth, BlockWriter& writer)
 {
     struct Level {
         dtpXMLElement* element;
@@ -1126,7 +1532,8 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
         // Read in place; a child with no name is dropped.
         dtpXMLElement& child = element->fChildren.emplace_back();
         ContentRange inner;
-        const bool hasContent = readElement(child, text, level.content.from, level.content.to, level.index, ends, inner);
+        const bool hasContent =
+            readElement(child, text, level.content.from, level.content.to, level.index, ends, inner, writer);
         if (child.fName.empty()) {
             element->fChildren.pop_back();
             continue;
@@ -1165,6 +1572,9 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     std::vector<dtpXMLElement> pending;
     std::vector<Open> open;
     dtpXMLElement::AttributeMap attributes;
+    // After pending: it settles the block's holds before they go. Texts
+    // take less than the text, attribute items about half as much again.
+    BlockWriter writer(text.size() + text.size() / 2 + 16);
 
     // Reads the start tag at lt into e; false when it is not a plain one.
     auto readStart = [&](dtpXMLElement& e, size_t lt, size_t base, StartTag& tag, std::wstring_view& name) {
@@ -1173,13 +1583,19 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             return false;
         name = text.substr(lt + 1, stop - lt - 1);
         attributes.clear();
-        tag = scanAttributes(text, stop, &attributes);
-        if (!tag.plain)
-            return false;
-        e.fName.assign(name);
-        e.fAttributes.reserve(attributes.size());
-        for (auto& [key, value] : attributes)
-            e.fAttributes.try_emplace(std::move(key), std::move(value));
+        if (!scanPlainTag(text, stop, attributes, writer, tag)) {
+            attributes.clear();
+            tag = scanAttributes(text, stop, &attributes, &writer);
+            if (!tag.plain)
+                return false;
+        }
+        // The name first: the block it makes is the one held.
+        dtpXMLText stored = writer.name(name);
+        dtpXMLTextAccess::setName(e, std::move(stored), writer.hold());
+        if (!attributes.empty()) {
+            dtpXMLTextAccess::moveItems(e.fAttributes, attributes, writer.items(attributes.size()));
+            dtpXMLTextAccess::hold(e.fAttributes, writer.hold());
+        }
         e.fContentStart = e.fContentEnd = static_cast<int64_t>(tag.close + 1 - base);
         return true;
     };
@@ -1277,12 +1693,13 @@ void dtpXMLElement::read(const std::wstring& text, ChildReader* reader)
     fContentEnd = 0;
     // Built on the first element that has to look for its end tag.
     std::unique_ptr<EndTagIndex> ends;
+    BlockWriter writer(end + 1);
     size_t index = 0;
     while (index < end) {
         ContentRange content;
-        if (!readElement(*this, view, 0, end, index, ends, content))
+        if (!readElement(*this, view, 0, end, index, ends, content, writer))
             continue;
-        if (!readChildren(*this, view, content, ends, kMaxDepth)) {
+        if (!readChildren(*this, view, content, ends, kMaxDepth, writer)) {
             fAttributes.clear();
             fChildren.clear();
             fName.clear();

@@ -33,22 +33,25 @@ public:
     };
 
     dtpXMLElement() = default;
-    explicit dtpXMLElement(std::wstring name) : fName(std::move(name)) {}
+    explicit dtpXMLElement(std::wstring_view name) : fName(name) {}
     // Copies, writers and the destructor walk the tree without recursion, so
-    // a tree of any depth fits the stack.
+    // a tree of any depth fits the stack. Copies share the text block of the
+    // tree they come from, and keep it alive.
     dtpXMLElement(const dtpXMLElement& other);
-    dtpXMLElement(dtpXMLElement&&) noexcept = default;
+    dtpXMLElement(dtpXMLElement&& other) noexcept;
     dtpXMLElement& operator=(const dtpXMLElement& other);
-    dtpXMLElement& operator=(dtpXMLElement&&) noexcept = default;
+    dtpXMLElement& operator=(dtpXMLElement&& other) noexcept;
     virtual ~dtpXMLElement();
 
-    void setName(const std::wstring& name, bool clearAttributes = false);
+    void setName(std::wstring_view name, bool clearAttributes = false);
     bool hasAttribute(std::wstring_view name) const;
     void getAttribute(std::wstring_view name, std::wstring& out) const;
-    // The stored value, or a shared empty string when the attribute is missing.
-    const std::wstring& getAttributeRef(std::wstring_view name) const;
+    // The stored value, or a shared empty text when the attribute is missing.
+    // A copy of it owns its characters; a reference or view lives as long
+    // as the attribute.
+    const dtpXMLText& getAttributeRef(std::wstring_view name) const;
     // An empty value removes the attribute: absent and empty are one state.
-    void setAttribute(const std::wstring& name, const std::wstring& value);
+    void setAttribute(std::wstring_view name, std::wstring_view value);
     void removeAttribute(std::wstring_view name);
     void addChild(const dtpXMLElement& child);
 
@@ -122,7 +125,7 @@ public:
 
     AttributeMap fAttributes;
     std::vector<dtpXMLElement> fChildren;
-    std::wstring fName;
+    dtpXMLText fName;
     // Where the content lies in the text last parsed into this element: after
     // the start tag's '>' up to the end tag's '<' (equal when there is none).
     int64_t fContentStart = 0;
@@ -135,9 +138,14 @@ protected:
     static bool isStartTagQuote(wchar_t c);
 
 private:
+    friend struct dtpXMLTextAccess;
     void read(const std::wstring& text, ChildReader* reader);
     void writeTree(std::wstring& out) const;
     void writeIndented(std::wstring& out, unsigned depth) const;
+    void shareFrom(const dtpXMLElement& other);
+
+    // Holds the block fName lies in, when it was read from a text.
+    dtpXMLTextBlockRef fNameBlock;
 };
 
 // The text of the next whole element at or after position (an empty-element

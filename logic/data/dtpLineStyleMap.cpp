@@ -15,8 +15,8 @@ const wchar_t* const kStringKeys[] = {L"NA", L"COL", L"Gc"};
 constexpr double kLegacyTint = 100.0;
 constexpr unsigned long kLegacyLineType = 23081;
 
-const std::wstring& emptyText() {
-    static const std::wstring empty;
+const dtpXMLText& emptyText() {
+    static const dtpXMLText empty;
     return empty;
 }
 
@@ -31,7 +31,7 @@ dtpLineStyleMap::LineStyle::LineStyle(const dtpXMLElement& element) {
         setAttribute(key, value);  // an empty value is not stored
 }
 
-const std::wstring& dtpLineStyleMap::LineStyle::getStringValue(int index) const {
+const dtpXMLText& dtpLineStyleMap::LineStyle::getStringValue(int index) const {
     if (index < 0 || index > 2) return emptyText();
     return getAttributeRef(kStringKeys[index]);
 }

@@ -18,7 +18,7 @@ public:
         explicit LineStyle(const dtpXMLElement& element);
 
         // 0 NA, 1 COL, 2 Gc; a shared empty text for other indices.
-        const std::wstring& getStringValue(int index) const;
+        const dtpXMLText& getStringValue(int index) const;
         // 0 WT, 1 LI, 2 RI, 3 AI, 4 BI, 5 Ct, 6 Gt; 0 for other indices.
         double getNumberValue(int index) const;
         // LT for index 0; 0 otherwise.

@@ -156,7 +156,7 @@ bool inTOVATextIterator::getXMLAtLocation(const host::ITextModel* model, int32_t
         return false;
     copyToDtpXMLElement(*this, hostElement.get());
     // An element without extent would be found again at the same place.
-    if (fName.compare(0, 4, L"TOVA") != 0 || first >= last)
+    if (!fName.starts_with(L"TOVA") || first >= last)
         return false;
     fStart = last - first + 1;
     fContentStart = 1;

@@ -339,5 +339,5 @@ bool dtpRef::storeObjectKeys(const dtpTOVAObjectRef& object, bool allowEmpty)
     return true;
 }
 
-const std::wstring& dtpRef::getDefaultText() const { return getAttributeRef(kDefaultText); }
-const std::wstring& dtpRef::getDeletedText() const { return getAttributeRef(kDeletedText); }
+const dtpXMLText& dtpRef::getDefaultText() const { return getAttributeRef(kDefaultText); }
+const dtpXMLText& dtpRef::getDeletedText() const { return getAttributeRef(kDeletedText); }

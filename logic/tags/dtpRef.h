@@ -101,8 +101,8 @@ public:
     // Stores "O" and "OT"; false for an equal reference, and for an empty
     // one unless allowed.
     bool storeObjectKeys(const dtpTOVAObjectRef& object, bool allowEmpty);
-    const std::wstring& getDefaultText() const;
-    const std::wstring& getDeletedText() const;
+    const dtpXMLText& getDefaultText() const;
+    const dtpXMLText& getDeletedText() const;
 
     std::unique_ptr<dtpRef> fPendingRef;
     bool fHasValue = false;

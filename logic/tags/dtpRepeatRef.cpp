@@ -72,19 +72,19 @@ bool dtpRepeatRef::setObjectRef(const dtpTOVAObjectRef& object)
 
 dtpTOVAObjectRef dtpRepeatRef::getObjectRef() const { return objectKeys(); }
 
-const std::wstring& dtpRepeatRef::getStyleForItem(std::size_t index, std::size_t last) const
+const dtpXMLText& dtpRepeatRef::getStyleForItem(std::size_t index, std::size_t last) const
 {
     const std::size_t position = index + 1;
     const std::size_t count = last + 1;
-    const std::wstring& lastOdd = getAttributeRef(kLastOddStyle);
+    const dtpXMLText& lastOdd = getAttributeRef(kLastOddStyle);
     if (index == 0) {
-        const std::wstring& first = getAttributeRef(kFirstStyle);
+        const dtpXMLText& first = getAttributeRef(kFirstStyle);
         if (!first.empty())
             return first;
         return count == 1 && !lastOdd.empty() ? lastOdd : getAttributeRef(kOddStyle);
     }
     if (position % 2 == 0) {
-        const std::wstring& lastEven = getAttributeRef(kLastEvenStyle);
+        const dtpXMLText& lastEven = getAttributeRef(kLastEvenStyle);
         return position == count && !lastEven.empty() ? lastEven : getAttributeRef(kEvenStyle);
     }
     return position == count && !lastOdd.empty() ? lastOdd : getAttributeRef(kOddStyle);
@@ -135,7 +135,7 @@ bool dtpRepeatRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, 
             separator, fObjects.size(),
             [&](std::size_t i) { return std::make_unique<dtpRepeatObjectRef>(fObjects[i].fObjectRef, this); },
             [&](std::size_t i, std::int64_t start, std::int64_t end, dtpRef& copy) {
-                const std::wstring& style = getStyleForItem(i, last);
+                const dtpXMLText& style = getStyleForItem(i, last);
                 if (!style.empty())
                     helper->applyStyle(style, narrow(start), narrow(end));
                 diagnostic.addMessage(L"mark range %d-%d to object %ls", static_cast<int>(start),

@@ -31,7 +31,7 @@ public:
 
     std::wstring getEndTagText() const { return toString(kEndTag); }
     // The style key's text for the copy at index of copies 0..last.
-    const std::wstring& getStyleForItem(std::size_t index, std::size_t last) const;
+    const dtpXMLText& getStyleForItem(std::size_t index, std::size_t last) const;
     void fetchObjects(const std::wstring& plannedPage);
     void retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end, dtpTagTextItem& item,
                       const dtpTOVAObjectRef& object);

@@ -15,7 +15,7 @@ namespace {
 std::wstring number(std::int64_t value) { return std::to_wstring(value); }
 
 std::wstring idOf(const dtpXMLElement& tag) {
-    const std::wstring& id = tag.getAttributeRef(L"ID");
+    const dtpXMLText& id = tag.getAttributeRef(L"ID");
     return id.empty() ? tag.fName : id;
 }
 
@@ -112,7 +112,7 @@ LoggingTextItem::LoggingTextItem(FakeDocumentModel& model, FakeTextChain& chain,
 
 std::unique_ptr<dtpRef> LoggingTextItem::createTagObject(dtpTOVATextIterator& iterator, bool& excluded) {
     excluded = false;
-    if (iterator.getMatchState() == dtpTOVATextIterator::kNothing || iterator.fName.compare(0, 4, L"TOVA") != 0)
+    if (iterator.getMatchState() == dtpTOVATextIterator::kNothing || !iterator.fName.starts_with(L"TOVA"))
         return nullptr;
     if (iterator.getAttributeRef(L"X") == L"excluded") {
         excluded = true;
