@@ -35,6 +35,18 @@ std::vector<std::string> filesIn(const std::string& folder) {
 
 class AutoPageRun : public AutoPageTest {
 protected:
+    // getObjectList calls that asked for the product template.
+    static int productTemplateReads() {
+        const std::string log = sServer->requestLog(), start = "<obj:getObjectList>", end = "</obj:getObjectList>";
+        int reads = 0;
+        for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + start.size())) {
+            const std::size_t stop = log.find(end, at);
+            if (log.substr(at, stop - at).find("<objectID>AS-TEMPLATE-PRODUCT</objectID>") != std::string::npos)
+                ++reads;
+        }
+        return reads;
+    }
+
     void SetUp() override {
         if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Writeback") !=
             std::string::npos)
@@ -58,6 +70,7 @@ TEST_F(AutoPageRun, WritebackKeepsTheDocumentOfCeilNOverKPagesAndWritesNothing) 
         std::filesystem::remove_all(documentFolder());
         std::filesystem::create_directories(documentFolder());
         const int downloads = count("assetdownload"), paths = count("obj:getPathsToObject");
+        const int templateReads = productTemplateReads();
         dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(c.items)), false, nullptr, 0);
         const std::wstring reply = handler.perform();
         // The product template comes and is opened once a run, not once an
@@ -66,6 +79,9 @@ TEST_F(AutoPageRun, WritebackKeepsTheDocumentOfCeilNOverKPagesAndWritesNothing) 
         // (Downloads left: the products' images.)
         EXPECT_LT(count("assetdownload") - downloads, c.items);
         EXPECT_LE(count("obj:getPathsToObject") - paths, 3);
+        // Nor is it asked for as a document: the run's suppression finds the
+        // copy it holds under the type the server gave it.
+        EXPECT_EQ(productTemplateReads() - templateReads, 0);
         // Pages numbered from 3; the reply names the next start page and the
         // position after the last item mounted.
         EXPECT_EQ(reply.substr(0, reply.find(L'\n')),

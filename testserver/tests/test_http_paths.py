@@ -73,6 +73,14 @@ class HttpPaths(ServerTestCase):
                 self.assertEqual(status, 200)
                 self.assertIn("Content-Type: " + kind, headers)
                 self.assertEqual(body, asset_file(name))
+        # A template file is downloaded as the document it is typed as.
+        for node_type, expected in (("DTPDocument", 200), ("Asset", 404)):
+            status, _, body = self.curl("/IntegrationAPI/assetdownload", "-F", "nodeID=AS-TEMPLATE-PRODUCT",
+                                        "-F", "nodeType=" + node_type, "-F", "contextID=CTX-EN",
+                                        "-F", "workspaceID=WS-MAIN")
+            self.assertEqual(status, expected, node_type)
+            if expected == 200:
+                self.assertEqual(body, asset_file("product-template.qtpl"))
         status, _, _ = self.curl("/IntegrationAPI/assetdownload", "-F", "nodeID=AS-NONE", "-F", "nodeType=Asset",
                                  "-F", "contextID=CTX-EN", "-F", "workspaceID=WS-MAIN")
         self.assertEqual(status, 404)

@@ -61,6 +61,22 @@ class MountRules(unittest.TestCase):
                 self.assertEqual("content" in sent or bool(sent.get("needsDownload")), whole)
                 self.assertEqual(sent["refObjectVersion"], version)
 
+    def test_template_files_are_typed_as_the_documents_clients_open(self):
+        # A client records the mount template under the type it is sent with and later opens it
+        # as a "DTPDocument"; another type would make it fetch the template again every time.
+        template = self.mount(objectID="P-SAW")["value"][0]["mountObject"]
+        self.assertEqual((template["refObjectID"], template["refObjectTypeID"]), ("AS-TEMPLATE-PRODUCT", "DTPDocument"))
+        opened = self.answers.object_detail("AS-TEMPLATE-PRODUCT", {"getAllAsset": True}, "CTX-EN", "WS-MAIN")
+        self.assertEqual(opened["objectType"], "DTPDocument")
+        self.assertEqual([a["refObjectTypeID"] for a in opened["assets"]], ["DTPDocument"])
+        # A document object holding a file of the same ID (the generated catalogue's form).
+        self.state.catalogue.assets["AS-DOC"] = dict(self.state.catalogue.assets["AS-SAW"])
+        self.state.catalogue.objects["AS-DOC"] = {"id": "AS-DOC", "type": "DTPDocument"}
+        self.assertEqual(self.answers.asset_detail("RT-TEMPLATE", "AS-DOC")["refObjectTypeID"], "DTPDocument")
+        # Images stay assets.
+        self.assertEqual(self.answers.asset_detail("RT-MAINIMAGE", "AS-SAW")["refObjectTypeID"], "Asset")
+        self.assertEqual(self.answers.object_detail("AS-SAW", {}, "CTX-EN", "WS-MAIN")["objectType"], "Asset")
+
     def test_master_document_only_when_asked_for(self):
         self.state.catalogue.objects["PUB-2027"]["masterDocument"] = "AS-TEMPLATE-PRODUCT"
         asked = {"attribSelectors": [{"attribID": pagination.MASTER_DOCUMENT}]}

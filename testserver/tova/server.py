@@ -458,7 +458,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         fields = self._form(body, entry, ["nodeID", "nodeType", "contextID", "workspaceID"])
         node = fields["nodeID"].decode("utf-8", "replace")
         cat = self.state.catalogue
-        if node not in cat.assets or fields["nodeType"] != b"Asset":
+        if node not in cat.assets or \
+                fields["nodeType"].decode("utf-8", "replace") != services.Answers(self.state).asset_type(node):
             return 404, NOT_FOUND_PAGE, "text/html", None
         name = cat.assets[node]["file"]
         kind = "image/png" if name.endswith(".png") else "image/jpeg" if name.endswith(".jpg") else \

@@ -46,13 +46,22 @@ class Answers:
             return "Unknown workspace '%s'" % workspace_id
         return None
 
+    def asset_type(self, asset_id):
+        """A template file is a server document: the "DTPDocument" object of its ID, or an
+        asset of the template user type. Clients open such files as documents by that type."""
+        obj = self.cat.objects.get(asset_id)
+        if (obj is not None and obj.get("type") == "DTPDocument") or \
+                self.cat.assets[asset_id].get("userType") == "UT-TEMPLATE":
+            return "DTPDocument"
+        return "Asset"
+
     def asset_detail(self, ref_type, asset_id, asset_form=3, transformation=None):
         asset = self.cat.assets[asset_id]
         data = self.cat.asset_bytes(asset_id)
         width, height = self.cat.asset_size(asset_id)
         detail = {
             "name": asset["name"], "referenceType": ref_type, "refObjectID": asset_id,
-            "refObjectTypeID": "Asset", "refObjectVersion": asset.get("version", "1"),
+            "refObjectTypeID": self.asset_type(asset_id), "refObjectVersion": asset.get("version", "1"),
             "editDate": asset.get("editDate", ""), "width": float(width), "height": float(height),
         }
         if asset_form == 4:
@@ -249,7 +258,7 @@ class Answers:
         asset_form = selector.get("assetForm", 3)
         detail = {
             "status": "OK", "contextID": context_id, "name": asset["name"], "objectID": asset_id,
-            "workspaceID": workspace_id, "userTypeID": asset.get("userType"), "objectType": "Asset",
+            "workspaceID": workspace_id, "userTypeID": asset.get("userType"), "objectType": self.asset_type(asset_id),
             "refTypeID": ref_type, "defaultTemplate": None,
         }
         own_type = ref_type if ref_type is not None else ASSET_CONTENT
