@@ -79,8 +79,19 @@ dtpXMLText& dtpXMLText::append(std::wstring_view text)
 {
     if (text.empty())
         return *this;
-    std::wstring joined = join(view(), text);
-    return assign(joined);
+    const size_t size = static_cast<size_t>(fSize) + text.size();
+    if (size >= UINT32_MAX)
+        throw std::length_error("XML text too long");
+    // One allocation; text may lie in the old characters, which go last.
+    auto* chars = new wchar_t[size + 1];
+    std::wmemcpy(chars, fData, fSize);
+    std::wmemcpy(chars + fSize, text.data(), text.size());
+    chars[size] = L'\0';
+    drop();
+    fData = chars;
+    fSize = static_cast<uint32_t>(size);
+    fOwned = true;
+    return *this;
 }
 
 std::wostream& operator<<(std::wostream& out, const dtpXMLText& text)

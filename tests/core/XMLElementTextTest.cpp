@@ -121,6 +121,10 @@ TEST(XMLElementText, ReadsAndComparesLikeAString)
     grown += L"s";
     grown.append(std::wstring_view(L"!"));
     EXPECT_EQ(grown, L"catalogues!");
+    // Appended from its own characters, which the append replaces.
+    grown.append(grown);
+    EXPECT_EQ(grown, L"catalogues!catalogues!");
+    EXPECT_EQ(std::wcslen(grown.c_str()), grown.size());
     EXPECT_EQ(root->fName, L"catalogue");
     std::wstring converted = root->fName;
     std::wstring_view viewed = root->fName;
