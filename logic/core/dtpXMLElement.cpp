@@ -140,6 +140,24 @@ struct dtpXMLTextAccess {
         to.fCapacity = 0;
         from.destroyItems();
     }
+    // Makes an empty text the characters of a block (a move would copy).
+    static void place(dtpXMLText& text, const wchar_t* data, size_t size) noexcept
+    {
+        text.fData = data;
+        text.fSize = static_cast<uint32_t>(size);
+    }
+    static bool keyLess(std::wstring_view a, std::wstring_view b) noexcept
+    {
+        return dtpXMLElementAttributes::keyLess(a, b);
+    }
+    // Gives an empty map the n items made in the block at items, which it
+    // borrows as it borrows moved ones.
+    static void adoptItems(dtpXMLElementAttributes& to, void* items, size_t n)
+    {
+        to.fItems = static_cast<dtpXMLElementAttributes::value_type*>(items);
+        to.fSize = static_cast<uint32_t>(n);
+        to.fCapacity = 0;
+    }
     static void setName(dtpXMLElement& e, dtpXMLText&& name, dtpXMLTextBlockRef&& ref)
     {
         e.fName.takeOver(name);
@@ -179,24 +197,34 @@ public:
     // safe). A small table that forgets on collision keeps this bounded.
     dtpXMLText name(std::wstring_view raw)
     {
-        if (raw.size() > kNameMax)
-            return copy(raw);
-        // A few characters pick the slot: a collision only costs a copy.
-        const size_t size = raw.size();
-        const size_t hash = size * 31 + static_cast<size_t>(raw[0]) * 7 + static_cast<size_t>(raw[size / 2]) * 131 +
-                            static_cast<size_t>(raw[size - 1]) * 17;
-        Name& known = fNames[(hash ^ (hash >> 8)) & (kNames - 1)];
-        if (known.size == raw.size()) {
-            size_t i = 0;
-            while (i < raw.size() && known.data[i] == raw[i])
-                ++i;
-            if (i == raw.size())
-                return dtpXMLTextAccess::inBlock(known.data, known.size);
+        size_t slot;
+        return name(raw, slot);
+    }
+
+    // The keys of the last start tag read for an element name, in order:
+    // the next element of that name most likely has the same, so its keys
+    // are compared with these before they are looked up.
+    static constexpr size_t kShapeKeys = 8;
+    struct Shape {
+        const wchar_t* owner = nullptr;  // the name's characters in the block
+        uint32_t count;
+        bool ordered;                    // the keys strictly ascending
+        const wchar_t* keyData[kShapeKeys];
+        uint32_t keySize[kShapeKeys];
+    };
+    // The element name, stored as name() does, and the shape of its tags.
+    dtpXMLText elementName(std::wstring_view raw, Shape*& shape)
+    {
+        size_t slot;
+        dtpXMLText stored = name(raw, slot);
+        Shape& known = slot < kNames ? fShapes[slot & (kShapes - 1)] : fSpareShape;
+        if (known.owner != stored.data()) {
+            known.owner = stored.data();
+            known.count = 0;
+            known.ordered = true;
         }
-        wchar_t* at = room(raw.size());
-        std::wmemcpy(at, raw.data(), raw.size());
-        known = {at, raw.size()};
-        return finish(at, raw.size());
+        shape = &known;
+        return stored;
     }
     // The value with its entities replaced.
     dtpXMLText unescaped(std::wstring_view raw);
@@ -239,6 +267,35 @@ private:
         size_t size = 0;
     };
     Name fNames[kNames];
+    static constexpr size_t kShapes = 64;
+    Shape fShapes[kShapes];
+    Shape fSpareShape;
+
+    // slot is kNames for a name too long for the table.
+    dtpXMLText name(std::wstring_view raw, size_t& slot)
+    {
+        if (raw.size() > kNameMax) {
+            slot = kNames;
+            return copy(raw);
+        }
+        // A few characters pick the slot: a collision only costs a copy.
+        const size_t size = raw.size();
+        const size_t hash = size * 31 + static_cast<size_t>(raw[0]) * 7 + static_cast<size_t>(raw[size / 2]) * 131 +
+                            static_cast<size_t>(raw[size - 1]) * 17;
+        slot = (hash ^ (hash >> 8)) & (kNames - 1);
+        Name& known = fNames[slot];
+        if (known.size == raw.size()) {
+            size_t i = 0;
+            while (i < raw.size() && known.data[i] == raw[i])
+                ++i;
+            if (i == raw.size())
+                return dtpXMLTextAccess::inBlock(known.data, known.size);
+        }
+        wchar_t* at = room(raw.size());
+        std::wmemcpy(at, raw.data(), raw.size());
+        known = {at, raw.size()};
+        return finish(at, raw.size());
+    }
     static constexpr size_t kCredit = 1 << 12;
 
     wchar_t* room(size_t n)
@@ -369,9 +426,29 @@ size_t escapedLength(std::wstring_view value)
 // The entity at the start of text, if any.
 const Entity* entityAt(std::wstring_view text)
 {
-    for (const Entity& e : kEntities) {
-        if (text.substr(0, e.text.size()) == e.text)
-            return &e;
+    // No entity is a prefix of another, so the character after '&' narrows
+    // the candidates to those starting with it.
+    if (text.size() < 4)
+        return nullptr;
+    size_t first = 0;
+    size_t last = std::size(kEntities);
+    switch (text[1]) {
+    case L'q': first = 0, last = 1; break;
+    case L'a': first = 1, last = 5; break;
+    case L'l': first = 2, last = 3; break;
+    case L'g': first = 3, last = 4; break;
+    case L'#': first = 5; break;
+    default: return nullptr;
+    }
+    for (size_t i = first; i < last; ++i) {
+        const std::wstring_view e = kEntities[i].text;
+        if (text.size() < e.size())
+            continue;
+        size_t k = 1;
+        while (k < e.size() && text[k] == e[k])
+            ++k;
+        if (k == e.size())
+            return &kEntities[i];
     }
     return nullptr;
 }
@@ -514,14 +591,10 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
     return {k, selfClosing, k < text.size() && openQuote == npos && !sawOpen};
 }
 
-// The start tags our writers make, read in one tight pass: ASCII keys, each
-// directly followed by '="', values closed by '"', single spaces or other
-// ASCII blanks between, and '>' or "/>" at the end. Gives what scanAttributes
-// gives for these; false, having stored nothing that counts, for anything
-// else, which that reader then takes.
-// Past the characters of a value from k on that need no look, four at a
-// time; stops at or before the first one that does.
-inline size_t skipPlainValue(const wchar_t* p, size_t k, size_t n)
+// The first index from k on, before n, of a character that ends a value or
+// needs a look: a quote, a bracket or '&'; n when there is none. Four
+// characters at a time where the machine allows.
+inline size_t valueStop(const wchar_t* p, size_t k, size_t n)
 {
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
     const __m128i quote = _mm_set1_epi32(L'"');
@@ -536,19 +609,51 @@ inline size_t skipPlainValue(const wchar_t* p, size_t k, size_t n)
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, quote), _mm_cmpeq_epi32(v, lt)),
                          _mm_or_si128(_mm_cmpeq_epi32(v, gt), _mm_cmpeq_epi32(v, amp))),
             _mm_or_si128(_mm_cmpeq_epi32(v, open), _mm_cmpeq_epi32(v, close)));
-        if (_mm_movemask_epi8(hit) != 0)
-            break;
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
         k += 4;
     }
 #endif
-    return k;
+    for (; k < n; ++k) {
+        const wchar_t v = p[k];
+        if (v == L'"' || v == L'<' || v == L'>' || v == L'&' || v == L'\u201C' || v == L'\u201D')
+            return k;
+    }
+    return n;
 }
 
-bool scanPlainTag(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap& attributes, BlockWriter& writer,
-                  StartTag& tag)
+// An attribute as the plain reader finds it: texts in the block.
+struct PlainItem {
+    const wchar_t* key;
+    uint32_t keySize;
+    const wchar_t* value;
+    uint32_t valueSize;
+};
+
+// Whether key, then '="', stands at k.
+inline bool keyAt(const wchar_t* p, size_t k, size_t n, const wchar_t* key, size_t size)
 {
-    // 1 for blanks, 2 for letters and digits, 3 for the value's stops, 4
-    // for '&'.
+    if (k + size + 2 > n)
+        return false;
+    for (size_t i = 0; i < size; ++i) {
+        if (p[k + i] != key[i])
+            return false;
+    }
+    return p[k + size] == L'=' && p[k + size + 1] == L'"';
+}
+
+// The start tags our writers make, read in one tight pass: ASCII keys, each
+// directly followed by '="', values closed by '"', single spaces or other
+// ASCII blanks between, and '>' or "/>" at the end. Gives the attributes in
+// the order of the text into items (ordered: known to be strictly ascending)
+// and the tag as scanAttributes gives it; false for anything else, which
+// that reader then takes. The keys are first compared with the shape of the
+// element's name, which is brought up to date.
+bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWriter::Shape& shape,
+                  std::vector<PlainItem>& items, bool& ordered, StartTag& tag)
+{
+    // 1 for blanks, 2 for letters and digits.
     static constexpr auto kKinds = [] {
         std::array<uint8_t, 128> kinds{};
         for (int c = L'\t'; c <= L'\r'; ++c)
@@ -560,17 +665,27 @@ bool scanPlainTag(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap&
             kinds[c] = 2;
         for (int c = '0'; c <= '9'; ++c)
             kinds[c] = 2;
-        kinds['"'] = kinds['<'] = kinds['>'] = 3;
-        kinds['&'] = 4;
         return kinds;
     }();
     const wchar_t* const p = text.data();
     const size_t n = text.size();
     size_t k = j;
+    // Every key so far the shape's, at its place.
+    bool matched = true;
     while (k < n) {
         const wchar_t c = p[k];
         if (c == L'>') {
             tag = {k, k > j && p[k - 1] == L'/', true};
+            const size_t count = std::min(items.size(), BlockWriter::kShapeKeys);
+            if (!matched || count != shape.count) {
+                shape.count = static_cast<uint32_t>(count);
+                shape.ordered = true;
+                for (size_t i = 1; i < count && shape.ordered; ++i) {
+                    shape.ordered = dtpXMLTextAccess::keyLess({shape.keyData[i - 1], shape.keySize[i - 1]},
+                                                              {shape.keyData[i], shape.keySize[i]});
+                }
+            }
+            ordered = matched && shape.ordered;
             return true;
         }
         if (c >= 128)
@@ -589,35 +704,46 @@ bool scanPlainTag(std::wstring_view text, size_t j, dtpXMLElement::AttributeMap&
         }
         if (kind != 2)
             return false;
-        const size_t keyStart = k;
-        while (k < n && p[k] < 128 && kKinds[static_cast<size_t>(p[k])] == 2)
-            ++k;
-        if (k + 1 >= n || p[k] != L'=' || p[k + 1] != L'"')
-            return false;
-        const size_t keyEnd = k;
+        const size_t index = items.size();
+        const wchar_t* key;
+        size_t keySize;
+        if (index < shape.count && keyAt(p, k, n, shape.keyData[index], shape.keySize[index])) {
+            key = shape.keyData[index];
+            keySize = shape.keySize[index];
+            k += keySize;
+        } else {
+            const size_t keyStart = k;
+            while (k < n && p[k] < 128 && kKinds[static_cast<size_t>(p[k])] == 2)
+                ++k;
+            if (k + 1 >= n || p[k] != L'=' || p[k + 1] != L'"')
+                return false;
+            const dtpXMLText stored = writer.name(std::wstring_view(p + keyStart, k - keyStart));
+            key = stored.data();
+            keySize = stored.size();
+            matched = false;
+            if (index < BlockWriter::kShapeKeys) {
+                shape.keyData[index] = key;
+                shape.keySize[index] = static_cast<uint32_t>(keySize);
+                // Known again once the tag is whole.
+                shape.ordered = false;
+            }
+        }
         k += 2;
         const size_t valueStart = k;
         bool amp = false;
-        k = skipPlainValue(p, k, n);
         for (;; ++k) {
+            k = valueStop(p, k, n);
             if (k == n)
                 return false;
-            const wchar_t v = p[k];
-            if (v < 128) {
-                const uint8_t vk = kKinds[static_cast<size_t>(v)];
-                if (vk == 3)
-                    break;
-                amp |= vk == 4;
-            } else if (v == L'\u201C' || v == L'\u201D') {
-                return false;
-            }
+            if (p[k] != L'&')
+                break;
+            amp = true;
         }
         if (p[k] != L'"')
             return false;
         std::wstring_view raw(p + valueStart, k - valueStart);
-        dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
-        dtpXMLTextAccess::store(attributes, writer.name(std::wstring_view(p + keyStart, keyEnd - keyStart)),
-                                std::move(value));
+        const dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
+        items.push_back({key, static_cast<uint32_t>(keySize), value.data(), static_cast<uint32_t>(value.size())});
         ++k;
     }
     return false;
@@ -865,30 +991,84 @@ dtpXMLElement& dtpXMLElement::operator=(const dtpXMLElement& other)
     return *this;
 }
 
+namespace {
+
+// Holds of one block given up together: a tree's elements mostly hold the
+// same block, and one count for all of them saves an atomic step each.
+class HoldBatch {
+public:
+    HoldBatch() = default;
+    HoldBatch(const HoldBatch&) = delete;
+    HoldBatch& operator=(const HoldBatch&) = delete;
+    ~HoldBatch() { flush(); }
+    void take(dtpXMLTextBlockRef& ref) noexcept
+    {
+        dtpXMLTextBlock* block = ref.get();
+        if (!block)
+            return;
+        if (block != fBlock) {
+            flush();
+            fBlock = block;
+        }
+        ref.detach();
+        ++fCount;
+    }
+    void flush() noexcept
+    {
+        if (fBlock)
+            fBlock->release(fCount);
+        fBlock = nullptr;
+        fCount = 0;
+    }
+
+private:
+    dtpXMLTextBlock* fBlock = nullptr;
+    size_t fCount = 0;
+};
+
+} // namespace
+
 dtpXMLElement::~dtpXMLElement()
 {
-    // Children without children of their own go with the vector; deeper
-    // subtrees are taken apart here so that no destructor recurses.
-    bool deep = false;
-    for (const dtpXMLElement& child : fChildren) {
-        if (!child.fChildren.empty()) {
-            deep = true;
-            break;
-        }
-    }
-    if (!deep)
+    if (fChildren.empty())
         return;
-    std::vector<dtpXMLElement> pending = std::move(fChildren);
-    while (!pending.empty()) {
-        dtpXMLElement last = std::move(pending.back());
-        pending.pop_back();
-        for (dtpXMLElement& child : last.fChildren) {
-            if (child.fChildren.empty())
-                continue;
-            pending.emplace_back(std::move(child));
-        }
-        // last now holds only leaves and childless husks.
+    // The holds of all descendants go in batches once they are gone (their
+    // destructors never read the characters). Subtrees are taken apart from
+    // the bottom up, so that no destructor recurses.
+    HoldBatch holds;
+    bool deep = false;
+    for (dtpXMLElement& child : fChildren) {
+        holds.take(child.fNameBlock);
+        holds.take(child.fAttributes.fBlock);
+        deep |= !child.fChildren.empty();
     }
+    if (deep) {
+        struct Level {
+            std::vector<dtpXMLElement>* children;
+            size_t next;
+        };
+        std::vector<Level> levels;
+        for (dtpXMLElement& child : fChildren) {
+            if (!child.fChildren.empty())
+                levels.push_back({&child.fChildren, 0});
+            while (!levels.empty()) {
+                Level& level = levels.back();
+                if (level.next == level.children->size()) {
+                    // Its elements hold no children any more.
+                    level.children->clear();
+                    levels.pop_back();
+                    continue;
+                }
+                dtpXMLElement& e = (*level.children)[level.next++];
+                holds.take(e.fNameBlock);
+                holds.take(e.fAttributes.fBlock);
+                if (!e.fChildren.empty())
+                    levels.push_back({&e.fChildren, 0});
+            }
+        }
+    }
+    fChildren.clear();
+    holds.flush();
 }
 
 bool dtpXMLElement::isNameCharacter(wchar_t c)
@@ -1583,6 +1763,7 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     std::vector<dtpXMLElement> pending;
     std::vector<Open> open;
     dtpXMLElement::AttributeMap attributes;
+    std::vector<PlainItem> plain;
     // After pending: it settles the block's holds before they go. Texts
     // take less than the text, attribute items about half as much again.
     BlockWriter writer(text.size() + text.size() / 2 + 16);
@@ -1593,16 +1774,47 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         if (stop == lt + 1)
             return false;
         name = text.substr(lt + 1, stop - lt - 1);
-        attributes.clear();
-        if (!scanPlainTag(text, stop, attributes, writer, tag)) {
+        BlockWriter::Shape* shape = nullptr;
+        dtpXMLText stored = writer.elementName(name, shape);
+        dtpXMLTextAccess::setName(e, std::move(stored), writer.hold());
+        plain.clear();
+        bool ordered = false;
+        if (scanPlainTag(text, stop, writer, *shape, plain, ordered, tag)) {
+            if (!ordered) {
+                ordered = true;
+                for (size_t i = 1; i < plain.size() && ordered; ++i) {
+                    ordered = dtpXMLTextAccess::keyLess({plain[i - 1].key, plain[i - 1].keySize},
+                                                        {plain[i].key, plain[i].keySize});
+                }
+            }
+            if (ordered) {
+                // In key order and unique: the items go straight to the block.
+                if (!plain.empty()) {
+                    using Item = dtpXMLElementAttributes::value_type;
+                    auto* items = static_cast<Item*>(writer.items(plain.size()));
+                    for (size_t i = 0; i < plain.size(); ++i) {
+                        Item* item = new (items + i) Item();
+                        dtpXMLTextAccess::place(item->first, plain[i].key, plain[i].keySize);
+                        dtpXMLTextAccess::place(item->second, plain[i].value, plain[i].valueSize);
+                    }
+                    dtpXMLTextAccess::adoptItems(e.fAttributes, items, plain.size());
+                    dtpXMLTextAccess::hold(e.fAttributes, writer.hold());
+                }
+                e.fContentStart = e.fContentEnd = static_cast<int64_t>(tag.close + 1 - base);
+                return true;
+            }
+            // Sorted, the last of equal keys winning, as the map stores them.
+            attributes.clear();
+            for (const PlainItem& item : plain) {
+                dtpXMLTextAccess::store(attributes, dtpXMLTextAccess::inBlock(item.key, item.keySize),
+                                        dtpXMLTextAccess::inBlock(item.value, item.valueSize));
+            }
+        } else {
             attributes.clear();
             tag = scanAttributes(text, stop, &attributes, &writer);
             if (!tag.plain)
                 return false;
         }
-        // The name first: the block it makes is the one held.
-        dtpXMLText stored = writer.name(name);
-        dtpXMLTextAccess::setName(e, std::move(stored), writer.hold());
         if (!attributes.empty()) {
             dtpXMLTextAccess::moveItems(e.fAttributes, attributes, writer.items(attributes.size()));
             dtpXMLTextAccess::hold(e.fAttributes, writer.hold());

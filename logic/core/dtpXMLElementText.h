@@ -83,6 +83,13 @@ public:
     }
     void swap(dtpXMLTextBlockRef& other) noexcept { std::swap(fBlock, other.fBlock); }
     dtpXMLTextBlock* get() const noexcept { return fBlock; }
+    // Gives up the hold without counting it off: the caller releases it.
+    dtpXMLTextBlock* detach() noexcept
+    {
+        dtpXMLTextBlock* block = fBlock;
+        fBlock = nullptr;
+        return block;
+    }
 
 private:
     dtpXMLTextBlock* fBlock = nullptr;
