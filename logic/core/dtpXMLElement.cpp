@@ -207,6 +207,8 @@ public:
     static constexpr size_t kShapeKeys = 8;
     struct Shape {
         const wchar_t* owner = nullptr;  // the name's characters in the block
+        uint32_t ownerSize;
+        Shape* next;                     // of the start tag read after the last one
         uint32_t count;
         bool ordered;                    // the keys strictly ascending
         const wchar_t* keyData[kShapeKeys];
@@ -220,6 +222,8 @@ public:
         Shape& known = slot < kNames ? fShapes[slot & (kShapes - 1)] : fSpareShape;
         if (known.owner != stored.data()) {
             known.owner = stored.data();
+            known.ownerSize = static_cast<uint32_t>(stored.size());
+            known.next = nullptr;
             known.count = 0;
             known.ordered = true;
         }
@@ -597,18 +601,21 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
 inline size_t valueStop(const wchar_t* p, size_t k, size_t n)
 {
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    const __m128i quote = _mm_set1_epi32(L'"');
-    const __m128i lt = _mm_set1_epi32(L'<');
-    const __m128i gt = _mm_set1_epi32(L'>');
-    const __m128i amp = _mm_set1_epi32(L'&');
-    const __m128i open = _mm_set1_epi32(0x201C);
-    const __m128i close = _mm_set1_epi32(0x201D);
+    // The six come in pairs one bit apart: '"' and '&' (0x22, 0x26), '<'
+    // and '>' (0x3C, 0x3E), the typographic quotes (0x201C, 0x201D); one
+    // bit set and one compare finds each pair.
+    const __m128i bit2 = _mm_set1_epi32(4);
+    const __m128i bit1 = _mm_set1_epi32(2);
+    const __m128i bit0 = _mm_set1_epi32(1);
+    const __m128i quoteOrAmp = _mm_set1_epi32(0x26);
+    const __m128i brackets = _mm_set1_epi32(0x3E);
+    const __m128i quotes = _mm_set1_epi32(0x201D);
     while (k + 4 <= n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, quote), _mm_cmpeq_epi32(v, lt)),
-                         _mm_or_si128(_mm_cmpeq_epi32(v, gt), _mm_cmpeq_epi32(v, amp))),
-            _mm_or_si128(_mm_cmpeq_epi32(v, open), _mm_cmpeq_epi32(v, close)));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, bit2), quoteOrAmp),
+                                      _mm_cmpeq_epi32(_mm_or_si128(v, bit1), brackets)),
+                         _mm_cmpeq_epi32(_mm_or_si128(v, bit0), quotes));
         const int mask = _mm_movemask_epi8(hit);
         if (mask != 0)
             return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
@@ -1764,18 +1771,32 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     std::vector<Open> open;
     dtpXMLElement::AttributeMap attributes;
     std::vector<PlainItem> plain;
+    BlockWriter::Shape* last = nullptr;
     // After pending: it settles the block's holds before they go. Texts
     // take less than the text, attribute items about half as much again.
     BlockWriter writer(text.size() + text.size() / 2 + 16);
 
     // Reads the start tag at lt into e; false when it is not a plain one.
     auto readStart = [&](dtpXMLElement& e, size_t lt, size_t base, StartTag& tag, std::wstring_view& name) {
-        const size_t stop = nameEnd(text, lt + 1);
-        if (stop == lt + 1)
-            return false;
-        name = text.substr(lt + 1, stop - lt - 1);
-        BlockWriter::Shape* shape = nullptr;
-        dtpXMLText stored = writer.elementName(name, shape);
+        // Mostly the name that followed the last tag of the same name.
+        BlockWriter::Shape* shape = last ? last->next : nullptr;
+        size_t stop = shape ? lt + 1 + shape->ownerSize : 0;
+        if (shape && stop < text.size() && !isNameChar(text[stop]) &&
+            namesAt(text, lt + 1, {shape->owner, shape->ownerSize})) {
+            name = text.substr(lt + 1, stop - lt - 1);
+        } else {
+            stop = nameEnd(text, lt + 1);
+            if (stop == lt + 1)
+                return false;
+            name = text.substr(lt + 1, stop - lt - 1);
+            writer.elementName(name, shape);
+        }
+        if (last)
+            last->next = shape;
+        last = shape;
+        // Each shape's name lies in the block: the name of every tag of it.
+        dtpXMLText stored;
+        dtpXMLTextAccess::place(stored, shape->owner, shape->ownerSize);
         dtpXMLTextAccess::setName(e, std::move(stored), writer.hold());
         plain.clear();
         bool ordered = false;
@@ -1837,7 +1858,8 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     if (!tag.selfClosing)
         open.push_back({npos, 0, 0, index, name});
     while (!open.empty()) {
-        const size_t lt = text.find(L'<', index);
+        // Written texts put the next tag right after a '>': no search.
+        const size_t lt = index < text.size() && text[index] == L'<' ? index : text.find(L'<', index);
         if (lt == npos)
             return false;
         if (lt + 1 < text.size() && text[lt + 1] == L'/') {
