@@ -207,6 +207,70 @@ TEST(XMLElementStorage, ChildReaderTakesWhatParseKeeps)
     }
 }
 
+// The one-pass reader looks for a value's end several characters at a
+// time: every character that ends a value or needs a look, and its bit
+// neighbours that need none, at every place of a value longer than a few
+// such steps, and entities starting at every place, read as the general
+// reader reads them.
+TEST(XMLElementStorage, OnePassReaderFindsEveryStopAtEveryPlace)
+{
+    const std::vector<std::wstring> inserts = {
+        L"\"", L"&", L"<", L">", L"\u201C", L"\u201D",                       // stops
+        L"#", L"'", L"=", L"?", L"$", L"\u201E", L"\u201B", L"\u201F", L"\u201A",  // one bit off
+        L"\u00e9", L"\u4E2D", L"\U0001F600", L"\u00AB",                        // beyond ASCII
+        L"&amp;", L"&quot;", L"&#8220;", L"&#187;", L"&lt;&gt;", L"&x;", L"&amp", L"&#82",
+    };
+    const std::wstring plain = L"abcdefghijklmnopqrst";
+    for (const std::wstring& insert : inserts) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::wstring value = plain.substr(0, at) + insert + plain.substr(at);
+            for (const std::wstring& text : {L"<a k=\"" + value + L"\" z=\"1\" ><b v=\"" + value + L"\" /></a>",
+                                             L"<a k=\"" + value + L"\"/>"}) {
+                dtpXMLElement balanced;
+                balanced.parse(text);
+                dtpXMLElement general;
+                general.parse(text + L"<>");
+                ASSERT_EQ(dump(balanced), dump(general)) << "insert at " << at << " of " << text;
+            }
+        }
+    }
+}
+
+// The reader compares an element's keys with those of the last element of
+// its name, and its name with the one that followed last time: siblings
+// whose keys or names change, or only start the same, read as the general
+// reader reads them.
+TEST(XMLElementStorage, OnePassReaderTakesKeysAndNamesThatChange)
+{
+    const std::vector<std::wstring> texts = {
+        // fewer, more, other and longer keys than the sibling before
+        L"<r><e a=\"1\" b=\"2\" c=\"3\" /><e a=\"1\" c=\"3\" /><e a=\"1\" b=\"2\" c=\"3\" d=\"4\" />"
+        L"<e ab=\"1\" b=\"2\" /><e a=\"1\" bb=\"2\" /><e A=\"1\" /><e/><e a=\"1\" /></r>",
+        // keys out of order and repeated: sorted, the last of equal keys wins
+        L"<r><e b=\"1\" a=\"2\" /><e b=\"1\" a=\"2\" /><e a=\"1\" a=\"2\" /><e a=\"1\" a=\"2\" /><e a=\"1\" b=\"2\" /></r>",
+        // more keys than the shape keeps, then fewer
+        L"<r><e k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k9=\"9\" kA=\"10\" />"
+        L"<e k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k9=\"9\" kA=\"10\" />"
+        L"<e k1=\"1\" k9=\"9\" /></r>",
+        // names that start like the one that followed last time, or extend it
+        L"<r><item/><attr/><item/><attribute/><item/><attr/><item/><attrx/><item/><att/><item/><attr1/></r>",
+        L"<r><a><b/></a><a><bb/></a><a><b/></a><a><b x=\"1\" /></a><a><\u00e9/></a><a><b\u00e9/></a><a><b/></a></r>",
+        // a name longer than the name table takes, repeated
+        L"<r><" + std::wstring(40, L'n') + L" k=\"1\" /><" + std::wstring(40, L'n') + L" k=\"2\" /><" +
+            std::wstring(41, L'n') + L" k=\"3\" /></r>",
+        // a key that is also an element name
+        L"<r><e e=\"1\" r=\"2\" /><r e=\"3\" /><e e=\"4\" r=\"5\" /></r>",
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        dtpXMLElement balanced;
+        balanced.parse(texts[i]);
+        dtpXMLElement general;
+        general.parse(texts[i] + L"<>");
+        EXPECT_EQ(dump(balanced), dump(general)) << "text " << i;
+        EXPECT_FALSE(balanced.fChildren.empty()) << "text " << i;
+    }
+}
+
 // Random trees as the writers write them, with text, stray '>' and line
 // breaks between the tags.
 TEST(XMLElementStorage, OnePassReaderAgreesOnWrittenTrees)
