@@ -189,7 +189,13 @@ public:
     dtpXMLText copy(std::wstring_view raw)
     {
         wchar_t* at = room(raw.size());
-        std::wmemcpy(at, raw.data(), raw.size());
+        // Most values are a few characters: no call for those.
+        if (raw.size() <= 8) {
+            for (size_t i = 0; i < raw.size(); ++i)
+                at[i] = raw[i];
+        } else {
+            std::wmemcpy(at, raw.data(), raw.size());
+        }
         return finish(at, raw.size());
     }
     // A name or key: the few a text uses recur on every element, so one
@@ -428,27 +434,27 @@ size_t escapedLength(std::wstring_view value)
 }
 
 // The entity at the start of text, if any.
-const Entity* entityAt(std::wstring_view text)
+inline const Entity* entityAt(std::wstring_view text)
 {
-    // No entity is a prefix of another, so the character after '&' narrows
-    // the candidates to those starting with it.
+    // No entity is a prefix of another, so the characters after '&' narrow
+    // the candidates to those that can match.
     if (text.size() < 4)
         return nullptr;
     size_t first = 0;
-    size_t last = std::size(kEntities);
+    size_t last = 0;
     switch (text[1]) {
     case L'q': first = 0, last = 1; break;
-    case L'a': first = 1, last = 5; break;
+    case L'a': first = text[2] == L'p' ? 1 : 4, last = first + 1; break;
     case L'l': first = 2, last = 3; break;
     case L'g': first = 3, last = 4; break;
-    case L'#': first = 5; break;
+    case L'#': first = text[2] == L'8' ? 5 : 7, last = first + 2; break;
     default: return nullptr;
     }
     for (size_t i = first; i < last; ++i) {
         const std::wstring_view e = kEntities[i].text;
         if (text.size() < e.size())
             continue;
-        size_t k = 1;
+        size_t k = 2;
         while (k < e.size() && text[k] == e[k])
             ++k;
         if (k == e.size())
@@ -504,18 +510,17 @@ dtpXMLText BlockWriter::unescaped(std::wstring_view raw)
     wchar_t* out = start;
     const wchar_t* p = raw.data();
     const wchar_t* const end = p + raw.size();
+    // Values are short and entities close together: one pass, no calls.
     while (p != end) {
-        const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
-        if (!amp) {
-            std::wmemcpy(out, p, static_cast<size_t>(end - p));
-            out += end - p;
-            break;
+        const wchar_t c = *p;
+        if (c != L'&') {
+            *out++ = c;
+            ++p;
+            continue;
         }
-        std::wmemcpy(out, p, static_cast<size_t>(amp - p));
-        out += amp - p;
-        const Entity* e = entityAt(std::wstring_view(amp, static_cast<size_t>(end - amp)));
+        const Entity* e = entityAt(std::wstring_view(p, static_cast<size_t>(end - p)));
         *out++ = e ? e->ch : L'&';
-        p = amp + (e ? e->text.size() : 1);
+        p += e ? e->text.size() : 1;
     }
     return finish(start, static_cast<size_t>(out - start));
 }
@@ -1863,10 +1868,10 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         if (lt == npos)
             return false;
         if (lt + 1 < text.size() && text[lt + 1] == L'/') {
-            const size_t stop = nameEnd(text, lt + 2);
+            // The open element's name (all name characters), then '>'.
             const Open closed = open.back();
-            if (stop >= text.size() || text[stop] != L'>' || stop - lt - 2 != closed.name.size() ||
-                !namesAt(text, lt + 2, closed.name))
+            const size_t stop = lt + 2 + closed.name.size();
+            if (stop >= text.size() || text[stop] != L'>' || !namesAt(text, lt + 2, closed.name))
                 return false;
             open.pop_back();
             dtpXMLElement& e = closed.element == npos ? root : pending[closed.element];
