@@ -1772,7 +1772,10 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         size_t content;  // where its own content starts
         std::wstring_view name;
     };
+    // Elements read whose parent is still open, up to used; those beyond
+    // were moved to their parent and are taken again, empty as they are.
     std::vector<dtpXMLElement> pending;
+    size_t used = 0;
     std::vector<Open> open;
     dtpXMLElement::AttributeMap attributes;
     std::vector<PlainItem> plain;
@@ -1851,8 +1854,9 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
 
     // The reader takes a child of the top element as soon as it is whole.
     auto handOver = [&] {
-        reader->child(root, pending.back());
-        pending.pop_back();
+        reader->child(root, pending[used - 1]);
+        // Whatever the reader left of it goes; an empty element stays.
+        dtpXMLElement gone(std::move(pending[--used]));
     };
 
     StartTag tag{};
@@ -1876,10 +1880,10 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             open.pop_back();
             dtpXMLElement& e = closed.element == npos ? root : pending[closed.element];
             e.fContentEnd = static_cast<int64_t>(lt - closed.base);
-            if (closed.firstChild < pending.size()) {
+            if (closed.firstChild < used) {
                 e.fChildren.assign(std::make_move_iterator(pending.begin() + static_cast<ptrdiff_t>(closed.firstChild)),
-                                   std::make_move_iterator(pending.end()));
-                pending.erase(pending.begin() + static_cast<ptrdiff_t>(closed.firstChild), pending.end());
+                                   std::make_move_iterator(pending.begin() + static_cast<ptrdiff_t>(used)));
+                used = closed.firstChild;
             }
             index = stop + 1;
             // A whole child of the top element, the last one gathered.
@@ -1890,12 +1894,14 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         if (open.size() + 1 >= maxDepth)
             return false;
         const size_t base = open.back().content;
-        dtpXMLElement& child = pending.emplace_back();
+        if (used == pending.size())
+            pending.emplace_back();
+        dtpXMLElement& child = pending[used++];
         if (!readStart(child, lt, base, tag, name))
             return false;
         index = tag.close + 1;
         if (!tag.selfClosing)
-            open.push_back({pending.size() - 1, pending.size(), base, index, name});
+            open.push_back({used - 1, used, base, index, name});
         else if (reader && open.size() == 1)
             handOver();
     }
