@@ -1328,6 +1328,41 @@ namespace {
 // The longest entity a value character is written as.
 constexpr size_t kLongestEntity = 7;
 
+// The first character from p on, before end, that is written as an entity;
+// end when there is none. Four characters at a time where the machine allows.
+inline const wchar_t* escapeStop(const wchar_t* p, const wchar_t* end)
+{
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    // Pairs one bit apart share a compare: '"' and '&', '<' and '>', the
+    // guillemets (0xAB, 0xBB) and the typographic quotes; '\'' stands alone.
+    const __m128i bit4 = _mm_set1_epi32(0x10);
+    const __m128i bit2 = _mm_set1_epi32(4);
+    const __m128i bit1 = _mm_set1_epi32(2);
+    const __m128i bit0 = _mm_set1_epi32(1);
+    const __m128i quoteOrAmp = _mm_set1_epi32(0x26);
+    const __m128i apostrophe = _mm_set1_epi32(0x27);
+    const __m128i brackets = _mm_set1_epi32(0x3E);
+    const __m128i guillemets = _mm_set1_epi32(0xBB);
+    const __m128i quotes = _mm_set1_epi32(0x201D);
+    while (end - p >= 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, bit2), quoteOrAmp),
+                                      _mm_cmpeq_epi32(v, apostrophe)),
+                         _mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, bit1), brackets),
+                                      _mm_cmpeq_epi32(_mm_or_si128(v, bit4), guillemets))),
+            _mm_cmpeq_epi32(_mm_or_si128(v, bit0), quotes));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 4;
+        p += 4;
+    }
+#endif
+    while (p != end && !isEscaped(*p))
+        ++p;
+    return p;
+}
+
 // Writes into a string through a pointer. Room is made once per tag for the
 // longest form the tag can take, so every character after that is a plain
 // store. A single tag is written into the string itself, which gets its
@@ -1395,9 +1430,7 @@ public:
         const wchar_t* from = value.data();
         const wchar_t* const end = from + value.size();
         while (from != end) {
-            const wchar_t* stop = from;
-            while (stop != end && !isEscaped(*stop))
-                ++stop;
+            const wchar_t* stop = escapeStop(from, end);
             put(std::wstring_view(from, static_cast<size_t>(stop - from)));
             if (stop == end)
                 break;

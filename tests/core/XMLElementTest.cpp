@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/core/CoreTestSupport.h"
 
@@ -85,6 +86,31 @@ TEST(XMLElementWrite, EscapesTheFiveCharactersAndTypographicQuotes)
     // Only the range is read; an entity cut by its end stays as text.
     EXPECT_EQ(dtpXMLElement::unescape(L"&amp;&lt;", 0, 7), L"&&l");
     EXPECT_EQ(dtpXMLElement::unescape(L"abc", 2, 1), L"");
+}
+
+// The writer looks for characters to escape several at a time: each of
+// them, and characters one bit away that stay as they are, at every place
+// of a value longer than a few such steps.
+TEST(XMLElementWrite, EscapesEveryCharacterAtEveryPlace)
+{
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"\"", L"&quot;"}, {L"&", L"&amp;"}, {L"'", L"&apos;"}, {L"<", L"&lt;"}, {L">", L"&gt;"},
+        {L"\u00AB", L"&#171;"}, {L"\u00BB", L"&#187;"}, {L"\u201C", L"&#8220;"}, {L"\u201D", L"&#8221;"},
+        {L"#", L"#"}, {L"$", L"$"}, {L"=", L"="}, {L"?", L"?"}, {L"\u00AA", L"\u00AA"}, {L"\u00AF", L"\u00AF"},
+        {L"\u00BA", L"\u00BA"}, {L"\u009B", L"\u009B"}, {L"\u201E", L"\u201E"}, {L"\u201F", L"\u201F"},
+        {L"\u2018", L"\u2018"}, {L"\U0001F600", L"\U0001F600"},
+    };
+    const std::wstring plain = L"abcdefghijklmnopq";
+    for (const auto& [character, written] : cases) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::wstring value = plain.substr(0, at) + character + plain.substr(at);
+            const std::wstring expected = plain.substr(0, at) + written + plain.substr(at);
+            ASSERT_EQ(dtpXMLElement::escape(value), expected) << "at " << at;
+            dtpXMLElement e(L"e");
+            e.setAttribute(L"k", value);
+            ASSERT_EQ(e.toString(dtpXMLElement::kEmptyElement), L"<e k=\"" + expected + L"\" />") << "at " << at;
+        }
+    }
 }
 
 // Values a user may type, as both readers must give them back.
