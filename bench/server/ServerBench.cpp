@@ -5,7 +5,9 @@
 // call takes the same TLS settings as the frame: a TLS context loaded once,
 // peer and host name verified on every call, a new handshake each time. The
 // floor under both is a TLS handshake with the same server (connect,
-// handshake with verification, close).
+// handshake with verification, close). The frame keeps its connection from
+// call to call, so its fair peer is the bare call on one context whose
+// connection gSOAP keeps alive; each reports the connections it opened.
 #include <benchmark/benchmark.h>
 
 #include <stdsoap2.h>
@@ -91,6 +93,14 @@ struct Environment {
         return fContextCount;
     }
 
+    // Connections the server accepted for the calls since the last report.
+    void countConnections(benchmark::State& state, bool tls)
+    {
+        testsupport::TovaTestServer& server = tls ? https : http;
+        state.counters["connections"] = static_cast<double>(server.connections());
+        server.control("DELETE", "/log");
+    }
+
     std::string root;
     BenchPlatform platform;
     std::unique_ptr<dtpScopedPlatformServices> scope;
@@ -134,6 +144,7 @@ void frameCall(benchmark::State& state, bool tls)
             state.SkipWithError("wrong answer");
         benchmark::DoNotOptimize(contexts);
     }
+    e.countConnections(state, tls);
     // The records of the calls are not what is measured.
     dtpPerformance::resetForTesting();
 }
@@ -177,8 +188,42 @@ void bareCall(benchmark::State& state, bool tls)
         soap_end(context);
         soap_free(context);
     }
+    e.countConnections(state, tls);
     if (shared)
         SSL_CTX_free(shared);
+}
+
+// The bare call that keeps its connection: one context whose connection
+// gSOAP's keep-alive carries from call to call (its managed memory freed after
+// each), the peer of the call frame now that the frame keeps its connection.
+void bareKeptCall(benchmark::State& state, bool tls)
+{
+    Environment& e = environment();
+    if (!e.ok) {
+        state.SkipWithError("test server not running");
+        return;
+    }
+    const std::string endpoint =
+        (tls ? e.https.localhostUrl() : e.http.baseUrl()) + "/IntegrationAPI/ContextWS";
+    struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
+    if (tls) {
+        soap_ssl_client_context(context, SOAP_SSL_DEFAULT, nullptr, nullptr, getSystemCABundle().c_str(), nullptr,
+                                nullptr);
+        SSL_CTX_load_verify_locations(context->ctx, e.certificates.caFile().c_str(), nullptr);
+    }
+    for (auto _ : state) {
+        context__UserDetail user;
+        user.userName = "demo";
+        user.password = base64Encode("demo");
+        context__ContextDetailArray* reply = nullptr;
+        if (soap_call_context__getContextList(context, endpoint.c_str(), nullptr, &user, reply) != SOAP_OK ||
+            !reply || reply->value.size() != e.contextCount())
+            state.SkipWithError("call failed");
+        soap_destroy(context);
+        soap_end(context);
+    }
+    e.countConnections(state, tls);
+    soap_free(context);
 }
 
 // Connect, a full handshake verifying the server's certificate and name, close.
@@ -215,6 +260,8 @@ BENCHMARK_CAPTURE(frameCall, http, false)->Iterations(1000)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(bareCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareKeptCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareKeptCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(tlsHandshake)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(KeptConnectionTest, CallsInARowGoOverOneConnectionEachWithItsOwnCredentia
         EXPECT_EQ(last.user, "editor") << peer.name;
         EXPECT_TRUE(last.credentialsValid) << peer.name;
         EXPECT_EQ(peer.server->count("context:getContextList"), 6) << peer.name;
-        EXPECT_EQ(peer.server->count("connections"), 1) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 1) << peer.name;
     }
     EXPECT_EQ(keptConnectionCount(), 2u);
     EXPECT_TRUE(fPlatform.fAlerts.empty());
@@ -83,13 +83,13 @@ TEST_F(KeptConnectionTest, AConnectionTheServerClosedIsReplacedAndTheCallSucceed
         // Closed while idle: found closed before the call and replaced.
         ASSERT_TRUE(closeIdleConnections(*peer.server));
         EXPECT_TRUE(answers(connection)) << peer.name;
-        EXPECT_EQ(peer.server->count("connections"), 2) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
         // Closed by the server as the request arrives on the kept connection,
         // before any reply byte: sent once more on a new connection.
         ASSERT_TRUE(peer.server->dropConnection("context:getContextList", 1));
         EXPECT_TRUE(answers(connection)) << peer.name;
         EXPECT_EQ(peer.server->count("context:getContextList"), 4) << peer.name;
-        EXPECT_EQ(peer.server->count("connections"), 3) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 3) << peer.name;
         // The same on a new connection is the server's answer: no second request.
         closeKeptConnections();
         ASSERT_TRUE(peer.server->dropConnection("context:getContextList", 1));
@@ -111,7 +111,7 @@ TEST_F(KeptConnectionTest, AReplyCutOffMidwayIsNotSentAgain)
         // The broken connection is not kept; the next call opens a new one.
         EXPECT_EQ(keptConnectionCount(), 0u) << peer.name;
         EXPECT_TRUE(answers(connection)) << peer.name;
-        EXPECT_EQ(peer.server->count("connections"), 2) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
         closeKeptConnections();
     }
     EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
@@ -150,7 +150,7 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
         b.join();
         EXPECT_TRUE(first && second) << peer.name;
         EXPECT_EQ(peer.server->count("context:getContextList"), 3) << peer.name;
-        EXPECT_EQ(peer.server->count("connections"), 2) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
         EXPECT_EQ(keptConnectionCount(), 2u) << peer.name;
         closeKeptConnections();
     }

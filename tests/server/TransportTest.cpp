@@ -231,14 +231,14 @@ TEST_F(TransportTest, AChangedCAFileIsHonouredOnTheNextCall)
     int refused = sHttps->count("context:getContextList");
     // The trusted server's connection is kept open when the file changes.
     ASSERT_EQ(keptConnectionCount(), 1u);
-    ASSERT_EQ(sHttps->count("connections"), 1);
+    ASSERT_EQ(sHttps->connections(), 1);
 
     // The file now holds the other CA: the first server's certificate is refused.
     write(extra, read(otherCA.caFile()));
     expectTrusted(false, true, "other CA");
     EXPECT_EQ(sHttps->count("context:getContextList"), refused);
     // Both refusals were handshakes on new connections, not calls on the kept one.
-    EXPECT_EQ(sHttps->count("connections"), 1);
+    EXPECT_EQ(sHttps->connections(), 1);
 
     // Back again, even with the file's time set back to what it was.
     auto modified = std::filesystem::last_write_time(extra);

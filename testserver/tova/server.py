@@ -44,6 +44,7 @@ class State:
             self.tasks = [dict(t) for t in self.catalogue.tasks]
             self.log = []
             self.counters = {}
+            self.connections = 0
             self.scenarios = []
             self.next_scenario = 1
             self.uploads = []
@@ -338,7 +339,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 # Connections that carried a client's request (control requests aside).
                 self._counted = True
                 with self.state.lock:
-                    self.state.count("connections")
+                    self.state.connections += 1
             if path.startswith(SOAP_PREFIX) and path not in HTTP_PATHS:
                 return self._soap(path[len(SOAP_PREFIX):])
             if self.command == "POST" and self.headers.get("Content-Type", "").startswith("text/xml"):
@@ -599,9 +600,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if sub == "/log" and self.command == "DELETE":
                 state.log.clear()
                 state.counters.clear()
+                state.connections = 0
                 return self._json(200, {"ok": True})
             if sub == "/counters" and self.command == "GET":
                 return self._json(200, state.counters)
+            if sub == "/connections" and self.command == "GET":
+                return self._json(200, {"connections": state.connections})
             if sub == "/connections/close" and self.command == "POST":
                 # As a server does with idle keep-alive connections: every
                 # other open connection ends without a word.
