@@ -157,6 +157,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         super().setup()
         self._refused = False
         self._counted = False
+        # A reply's head and body go out as separate writes; on a kept-alive
+        # connection the body must not wait for the client's delayed
+        # acknowledgement of the head.
+        try:
+            self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        except OSError:
+            pass
         with self.server.open_lock:
             self.server.open_handlers.add(self)
         if isinstance(self.request, ssl.SSLSocket):
