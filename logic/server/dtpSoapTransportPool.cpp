@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <unordered_map>
@@ -229,6 +230,8 @@ bool keepConnection(struct soap* context, const std::string& key)
     }
     kept.fSocket = context->socket;
     kept.fSsl = context->ssl;
+    // An idle connection is not handed to programs the process starts.
+    fcntl(kept.fSocket, F_SETFD, fcntl(kept.fSocket, F_GETFD) | FD_CLOEXEC);
     kept.fSince = Clock::now();
     // The context no longer holds the connection, so freeing it closes nothing.
     context->socket = SOAP_INVALID_SOCKET;

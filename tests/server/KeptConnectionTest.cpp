@@ -17,17 +17,6 @@ using servertest::LiveServerTest;
 
 class KeptConnectionTest : public LiveServerTest {
 protected:
-    void SetUp() override
-    {
-        LiveServerTest::SetUp();
-        closeKeptConnections();
-    }
-    void TearDown() override
-    {
-        closeKeptConnections();
-        LiveServerTest::TearDown();
-    }
-
     struct Peer {
         const char* name;
         testsupport::TovaTestServer* server;
@@ -35,15 +24,6 @@ protected:
     };
     static std::vector<Peer> peers() { return {{"http", sHttp, httpServer()}, {"https", sHttps, httpsServer()}}; }
 
-    static dtpDBConnection connectionTo(const std::wstring& server, const std::wstring& user = L"demo",
-                                        const std::string& password = "demo")
-    {
-        dtpDBConnection connection;
-        connection.server = server;
-        connection.user = user;
-        connection.password = base64Encode(password);
-        return connection;
-    }
     static bool answers(const dtpDBConnection& connection)
     {
         return dtpContextInterface::getContextList(connection).size() == 5;
@@ -62,9 +42,9 @@ TEST_F(KeptConnectionTest, CallsInARowGoOverOneConnectionEachWithItsOwnCredentia
 {
     for (const Peer& peer : peers()) {
         for (int i = 0; i < 5; ++i)
-            EXPECT_TRUE(answers(connectionTo(peer.text))) << peer.name << " call " << i;
+            EXPECT_TRUE(answers(connectionRecord(peer.text))) << peer.name << " call " << i;
         // Another user's call on the same connection carries that user's detail.
-        EXPECT_TRUE(answers(connectionTo(peer.text, L"editor", "Grün & \"quoted\" <pw>"))) << peer.name;
+        EXPECT_TRUE(answers(connectionRecord(peer.text, L"editor", "Grün & \"quoted\" <pw>"))) << peer.name;
         testsupport::LoggedRequest last = peer.server->lastRequest("context:getContextList");
         EXPECT_EQ(last.user, "editor") << peer.name;
         EXPECT_TRUE(last.credentialsValid) << peer.name;
@@ -78,7 +58,7 @@ TEST_F(KeptConnectionTest, CallsInARowGoOverOneConnectionEachWithItsOwnCredentia
 TEST_F(KeptConnectionTest, AConnectionTheServerClosedIsReplacedAndTheCallSucceeds)
 {
     for (const Peer& peer : peers()) {
-        const dtpDBConnection connection = connectionTo(peer.text);
+        const dtpDBConnection connection = connectionRecord(peer.text);
         ASSERT_TRUE(answers(connection)) << peer.name;
         // Closed while idle: found closed before the call and replaced.
         ASSERT_TRUE(closeIdleConnections(*peer.server));
@@ -102,7 +82,7 @@ TEST_F(KeptConnectionTest, AConnectionTheServerClosedIsReplacedAndTheCallSucceed
 TEST_F(KeptConnectionTest, AReplyCutOffMidwayIsNotSentAgain)
 {
     for (const Peer& peer : peers()) {
-        const dtpDBConnection connection = connectionTo(peer.text);
+        const dtpDBConnection connection = connectionRecord(peer.text);
         ASSERT_TRUE(answers(connection)) << peer.name;
         ASSERT_EQ(keptConnectionCount(), 1u) << peer.name;
         ASSERT_TRUE(peer.server->addScenario(R"({"kind": "cut", "operation": "context:getContextList", "count": 1})"));
@@ -120,7 +100,7 @@ TEST_F(KeptConnectionTest, AReplyCutOffMidwayIsNotSentAgain)
 TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
 {
     for (const Peer& peer : peers()) {
-        const dtpDBConnection connection = connectionTo(peer.text);
+        const dtpDBConnection connection = connectionRecord(peer.text);
         ASSERT_TRUE(answers(connection)) << peer.name;  // one connection kept
         ASSERT_TRUE(peer.server->delay("context:getContextList", 0.3, 2));
         const std::string endpoint =
