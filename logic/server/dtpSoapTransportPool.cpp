@@ -230,8 +230,9 @@ bool keepConnection(struct soap* context, const std::string& key)
     }
     kept.fSocket = context->socket;
     kept.fSsl = context->ssl;
-    // An idle connection is not handed to programs the process starts.
-    fcntl(kept.fSocket, F_SETFD, fcntl(kept.fSocket, F_GETFD) | FD_CLOEXEC);
+    // An idle connection is not handed to programs the process starts
+    // (close-on-exec is the only descriptor flag there is).
+    fcntl(kept.fSocket, F_SETFD, FD_CLOEXEC);
     kept.fSince = Clock::now();
     // The context no longer holds the connection, so freeing it closes nothing.
     context->socket = SOAP_INVALID_SOCKET;
