@@ -5,7 +5,11 @@
 // call takes the same TLS settings as the frame: a TLS context loaded once,
 // peer and host name verified on every call, a new handshake each time. The
 // floor under both is a TLS handshake with the same server (connect,
-// handshake with verification, close).
+// handshake with verification, close). The frame keeps its connection from
+// call to call, so its peers are the bare call on one context whose
+// connection gSOAP keeps alive, and the bare call on a fresh context per call
+// that takes over the previous call's connection (what the frame must do, as
+// each call has a context of its own); each reports the connections it opened.
 #include <benchmark/benchmark.h>
 
 #include <stdsoap2.h>
@@ -91,6 +95,14 @@ struct Environment {
         return fContextCount;
     }
 
+    // Connections the server accepted for the calls since the last report.
+    void countConnections(benchmark::State& state, bool tls)
+    {
+        testsupport::TovaTestServer& server = tls ? https : http;
+        state.counters["connections"] = static_cast<double>(server.connections());
+        server.control("DELETE", "/log");
+    }
+
     std::string root;
     BenchPlatform platform;
     std::unique_ptr<dtpScopedPlatformServices> scope;
@@ -107,6 +119,43 @@ Environment& environment()
 {
     static Environment e;
     return e;
+}
+
+std::string contextEndpoint(Environment& e, bool tls)
+{
+    return (tls ? e.https.localhostUrl() : e.http.baseUrl()) + "/IntegrationAPI/ContextWS";
+}
+
+// The TLS context made once as the frame makes it: the CA bundle that the
+// frame's CA file copies, the system's default paths and the test CA.
+SSL_CTX* sharedTlsContext(Environment& e)
+{
+    struct soap* maker = soap_new();
+    soap_ssl_client_context(maker, SOAP_SSL_DEFAULT, nullptr, nullptr, getSystemCABundle().c_str(), nullptr,
+                            nullptr);
+    SSL_CTX* shared = maker->ctx;
+    SSL_CTX_load_verify_locations(shared, e.certificates.caFile().c_str(), nullptr);
+    SSL_CTX_up_ref(shared);
+    soap_free(maker);
+    return shared;
+}
+
+void useTlsContext(struct soap* context, SSL_CTX* shared)
+{
+    SSL_CTX_up_ref(shared);
+    context->ctx = shared;
+    context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_DEFAULT;
+}
+
+// One bare call of the context list; false when it failed or answered wrongly.
+bool bareContextList(struct soap* context, const std::string& endpoint, Environment& e)
+{
+    context__UserDetail user;
+    user.userName = "demo";
+    user.password = base64Encode("demo");
+    context__ContextDetailArray* reply = nullptr;
+    return soap_call_context__getContextList(context, endpoint.c_str(), nullptr, &user, reply) == SOAP_OK && reply &&
+           reply->value.size() == e.contextCount();
 }
 
 void frameCall(benchmark::State& state, bool tls)
@@ -134,6 +183,7 @@ void frameCall(benchmark::State& state, bool tls)
             state.SkipWithError("wrong answer");
         benchmark::DoNotOptimize(contexts);
     }
+    e.countConnections(state, tls);
     // The records of the calls are not what is measured.
     dtpPerformance::resetForTesting();
 }
@@ -145,38 +195,96 @@ void bareCall(benchmark::State& state, bool tls)
         state.SkipWithError("test server not running");
         return;
     }
-    const std::string endpoint =
-        (tls ? e.https.localhostUrl() : e.http.baseUrl()) + "/IntegrationAPI/ContextWS";
-    // The TLS context made once as the frame makes it: the CA bundle that the
-    // frame's CA file copies, the system's default paths and the test CA.
-    SSL_CTX* shared = nullptr;
-    if (tls) {
-        struct soap* maker = soap_new();
-        soap_ssl_client_context(maker, SOAP_SSL_DEFAULT, nullptr, nullptr, getSystemCABundle().c_str(), nullptr,
-                                nullptr);
-        shared = maker->ctx;
-        SSL_CTX_load_verify_locations(shared, e.certificates.caFile().c_str(), nullptr);
-        SSL_CTX_up_ref(shared);
-        soap_free(maker);
-    }
+    const std::string endpoint = contextEndpoint(e, tls);
+    SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
     for (auto _ : state) {
         struct soap* context = soap_new();
-        if (tls) {
-            SSL_CTX_up_ref(shared);
-            context->ctx = shared;
-            context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_DEFAULT;
-        }
-        context__UserDetail user;
-        user.userName = "demo";
-        user.password = base64Encode("demo");
-        context__ContextDetailArray* reply = nullptr;
-        if (soap_call_context__getContextList(context, endpoint.c_str(), nullptr, &user, reply) != SOAP_OK ||
-            !reply || reply->value.size() != e.contextCount())
+        if (tls)
+            useTlsContext(context, shared);
+        if (!bareContextList(context, endpoint, e))
             state.SkipWithError("call failed");
         soap_destroy(context);
         soap_end(context);
         soap_free(context);
     }
+    e.countConnections(state, tls);
+    if (shared)
+        SSL_CTX_free(shared);
+}
+
+// The frame's receive time-out (its default): with a time-out gSOAP waits
+// for each read in select, so the peers that keep a connection wait alike.
+constexpr int kReceiveTimeout = 900;
+
+void bareKeptCall(benchmark::State& state, bool tls)
+{
+    Environment& e = environment();
+    if (!e.ok) {
+        state.SkipWithError("test server not running");
+        return;
+    }
+    const std::string endpoint = contextEndpoint(e, tls);
+    struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
+    context->recv_timeout = kReceiveTimeout;
+    SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
+    if (tls)
+        useTlsContext(context, shared);
+    for (auto _ : state) {
+        if (!bareContextList(context, endpoint, e))
+            state.SkipWithError("call failed");
+        soap_destroy(context);
+        soap_end(context);
+    }
+    e.countConnections(state, tls);
+    soap_free(context);
+    if (shared)
+        SSL_CTX_free(shared);
+}
+
+// The least a call with a context of its own costs on a kept connection: a
+// fresh context per call (as the frame has), taking over the previous
+// call's socket and TLS connection through gSOAP's own fields.
+void bareHandedCall(benchmark::State& state, bool tls)
+{
+    Environment& e = environment();
+    if (!e.ok) {
+        state.SkipWithError("test server not running");
+        return;
+    }
+    const std::string endpoint = contextEndpoint(e, tls);
+    SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
+    SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
+    SSL* ssl = nullptr;
+    for (auto _ : state) {
+        struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
+        context->recv_timeout = kReceiveTimeout;
+        if (tls)
+            useTlsContext(context, shared);
+        if (soap_valid_socket(socket)) {
+            soap_set_endpoint(context, endpoint.c_str());
+            context->socket = socket;
+            context->ssl = ssl;
+            context->keep_alive = 1;
+        }
+        if (!bareContextList(context, endpoint, e))
+            state.SkipWithError("call failed");
+        socket = context->keep_alive ? context->socket : SOAP_INVALID_SOCKET;
+        ssl = soap_valid_socket(socket) ? context->ssl : nullptr;
+        if (soap_valid_socket(socket)) {
+            context->socket = SOAP_INVALID_SOCKET;
+            context->ssl = nullptr;
+            context->bio = nullptr;
+            context->keep_alive = 0;
+        }
+        soap_destroy(context);
+        soap_end(context);
+        soap_free(context);
+    }
+    if (ssl)
+        SSL_free(ssl);
+    if (soap_valid_socket(socket))
+        close(socket);
+    e.countConnections(state, tls);
     if (shared)
         SSL_CTX_free(shared);
 }
@@ -215,6 +323,10 @@ BENCHMARK_CAPTURE(frameCall, http, false)->Iterations(1000)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(bareCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareKeptCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareKeptCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareHandedCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareHandedCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(tlsHandshake)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

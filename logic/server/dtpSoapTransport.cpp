@@ -15,6 +15,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpPerformance.h"
+#include "logic/server/dtpSoapTransportPool.h"
 #include "logic/server/dtpTlsClientContext.h"
 #include "logic/soap/SoapCall.h"
 
@@ -284,12 +285,20 @@ dtpServiceFrame::dtpServiceFrame(const char* service, const dtpDBConnection& con
         return;
     dtpInterfaceUtils::getEndpoint(fEndpoint, connection, fContext, fOperation.c_str(), information);
     fReady = fContext->error == SOAP_OK && fContext->fopen != &refuseToConnect;
+    // Playback has no connection to keep.
+    if (fReady && fContext->fopen != &playbackOpen) {
+        bool useTLS = false;
+        hasHttpScheme(dtpTOVAStringUtils::toUTF8(connection.server), useTLS);
+        fKeptKey = keptConnectionKey(fContext, fEndpoint, useTLS);
+        takeKeptConnection(fContext, fKeptKey);
+    }
 }
 
 dtpServiceFrame::~dtpServiceFrame()
 {
     if (!fContext)
         return;
+    keepConnection(fContext, fKeptKey);
     soap_destroy(fContext);
     soap_end(fContext);
     soap_free(fContext);

@@ -32,7 +32,9 @@ constexpr unsigned kSoapMaxNesting = 256;
 constexpr unsigned long long kSoapMaxReplyBytes = 256ull * 1024 * 1024;
 
 // One operation's context: created with the service's default endpoint,
-// prepared for the connection, destroyed (with the reply) when it goes.
+// prepared for the connection, destroyed (with the reply) when it goes. The
+// connection outlives it when the reply left it open: the next call to the
+// same peer goes on over it.
 class dtpServiceFrame {
 public:
     dtpServiceFrame(const char* service, const dtpDBConnection& connection, const char* operationName,
@@ -58,5 +60,7 @@ private:
     std::string fOperation;
     std::string fUserName;
     std::string fPassword;
+    // The peer's key of a connection kept across calls; empty when none may be.
+    std::string fKeptKey;
     bool fReady = false;
 };

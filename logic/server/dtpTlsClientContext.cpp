@@ -97,12 +97,15 @@ struct FileIdentity {
 
 struct SharedTls {
     SSL_CTX* fContext = nullptr;
+    // Numbers each context built, so that what was made under an older one is told apart.
+    unsigned long long fGeneration = 0;
     FileIdentity fCAFile;
     FileIdentity fExtraCAFile;
 };
 
 std::mutex gSharedMutex;
 SharedTls gShared;
+unsigned long long gLastGeneration = 0;
 // Taken before a context is built, so that a file changed while it loads
 // counts as changed at the next call.
 thread_local SharedTls tBuilding;
@@ -146,6 +149,7 @@ void shareTlsContext(struct soap* context, const std::string& caFile)
     release(gShared);
     SSL_CTX_up_ref(context->ctx);
     gShared.fContext = context->ctx;
+    gShared.fGeneration = ++gLastGeneration;
     gShared.fCAFile = tBuilding.fCAFile;
     gShared.fExtraCAFile = tBuilding.fExtraCAFile;
 }
@@ -154,4 +158,18 @@ void forgetSharedTlsContext()
 {
     std::lock_guard<std::mutex> lock(gSharedMutex);
     release(gShared);
+}
+
+unsigned long long sharedTlsGeneration(const struct soap* context)
+{
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    if (!gShared.fContext || !context || context->ctx != gShared.fContext)
+        return 0;
+    return gShared.fGeneration;
+}
+
+unsigned long long currentTlsGeneration()
+{
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    return gShared.fContext ? gShared.fGeneration : 0;
 }

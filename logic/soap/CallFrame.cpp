@@ -23,6 +23,58 @@ bool isUnconfiguredEndpoint(const char* endpoint) {
     return n >= m && !strncasecmp(host + n - m, kReserved, m);
 }
 
+namespace {
+
+// What one attempt did on its connection: whether it had to open one, and how
+// many reply bytes came in. Set through the context's own open and receive
+// callbacks, wrapped for the attempt only.
+struct AttemptWatch {
+    SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
+    size_t (*receive)(struct soap*, char*, size_t) = nullptr;
+    bool opened = false;
+    std::size_t received = 0;
+};
+thread_local AttemptWatch* tWatch = nullptr;
+
+SOAP_SOCKET watchedOpen(struct soap* s, const char* endpoint, const char* host, int port) {
+    tWatch->opened = true;
+    return tWatch->open(s, endpoint, host, port);
+}
+
+size_t watchedReceive(struct soap* s, char* buffer, size_t length) {
+    size_t n = tWatch->receive(s, buffer, length);
+    tWatch->received += n;
+    return n;
+}
+
+class WatchScope {
+public:
+    WatchScope(struct soap* s, AttemptWatch& watch) : s_(s), outer_(tWatch) {
+        watch.open = s->fopen;
+        watch.receive = s->frecv;
+        if (watch.open) s->fopen = &watchedOpen;
+        s->frecv = &watchedReceive;
+        tWatch = &watch;
+    }
+    ~WatchScope() {
+        if (s_->fopen == &watchedOpen) s_->fopen = tWatch->open;
+        s_->frecv = tWatch->receive;
+        tWatch = outer_;
+    }
+    WatchScope(const WatchScope&) = delete;
+    WatchScope& operator=(const WatchScope&) = delete;
+
+private:
+    struct soap* s_;
+    AttemptWatch* outer_;
+};
+
+bool isConnectionError(int error) {
+    return error == SOAP_EOF || error == SOAP_TCP_ERROR || error == SOAP_SSL_ERROR;
+}
+
+}  // namespace
+
 int callOperation(struct soap* s, const char* endpoint, const char* action, const Exchange& x) {
     std::string fallback;
     if (!endpoint) {
@@ -42,13 +94,43 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
         return soap_envelope_begin_out(s) || soap_putheader(s) || soap_body_begin_out(s) ||
                x.write(s, x.requestRecord, x.request) || soap_body_end_out(s) || soap_envelope_end_out(s);
     };
-    soap_begin_count(s);
-    if ((s->mode & SOAP_IO_LENGTH) && writeEnvelope()) return s->error;
-    if (soap_end_count(s)) return s->error;
-    if (soap_connect(s, endpoint, action) || writeEnvelope() || soap_end_send(s)) return soap_closesock(s);
-    x.clearResult(x.result);
-    if (soap_begin_recv(s) || soap_envelope_begin_in(s) || soap_recv_header(s) || soap_body_begin_in(s))
-        return soap_closesock(s);
+    for (int attempt = 0;; ++attempt) {
+        // A connection kept from an earlier call may have been closed by the
+        // server while it was idle; that shows as a failed send or as a reply
+        // ending before its first byte, and then the request is sent once
+        // more on a new connection. Never once any reply byte came in.
+        const bool held = soap_valid_socket(s->socket) && s->keep_alive != 0;
+        AttemptWatch watch;
+        bool retry = false;
+        {
+            WatchScope scope(s, watch);
+            soap_begin_count(s);
+            if ((s->mode & SOAP_IO_LENGTH) && writeEnvelope()) return s->error;
+            if (soap_end_count(s)) return s->error;
+            if (soap_connect(s, endpoint, action)) return soap_closesock(s);
+            const bool reused = held && !watch.opened && attempt == 0;
+            if (writeEnvelope() || soap_end_send(s)) {
+                if (!reused || !isConnectionError(s->error)) return soap_closesock(s);
+                retry = true;
+            } else {
+                x.clearResult(x.result);
+                if (soap_begin_recv(s) || soap_envelope_begin_in(s) || soap_recv_header(s) ||
+                    soap_body_begin_in(s)) {
+                    if (!reused || watch.received != 0 || !isConnectionError(s->error)) return soap_closesock(s);
+                    retry = true;
+                }
+            }
+        }
+        if (retry) {
+            s->keep_alive = 0;  // closes it
+            soap_closesock(s);
+            s->error = SOAP_OK;
+            soap_begin(s);
+            s->encodingStyle = nullptr;
+            continue;
+        }
+        break;
+    }
     if (!x.read(s, x.holder, x.response)) return soap_recv_fault(s, 0);
     if (soap_body_end_in(s) || soap_envelope_end_in(s) || soap_end_recv(s)) return soap_closesock(s);
     return soap_closesock(s);

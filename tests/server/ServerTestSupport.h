@@ -21,6 +21,7 @@
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpPerformance.h"
+#include "logic/server/dtpSoapTransportPool.h"
 #include "tests/log/LogTestSupport.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TovaTestServer.h"
@@ -168,6 +169,8 @@ protected:
     void TearDown() override
     {
         resetConnection();
+        // Connections kept from this test's calls would carry the next test's.
+        closeKeptConnections();
         ServerTest::TearDown();
     }
     static void resetConnection()
@@ -185,15 +188,21 @@ protected:
     {
         return dtpDBInterface::instance().authenticate(server, user, base64Encode(password), L"", 0, L"", "");
     }
-    // Makes a connection current without asking the server.
-    static void connect(const std::wstring& server, const std::wstring& user = L"demo",
-                        const std::string& password = "demo")
+    // A connection record for the server, with the password stored as the record keeps it.
+    static dtpDBConnection connectionRecord(const std::wstring& server, const std::wstring& user = L"demo",
+                                            const std::string& password = "demo")
     {
         dtpDBConnection connection;
         connection.server = server;
         connection.user = user;
         connection.password = base64Encode(password);
-        dtpDBInterface::instance().setCurrentConnection(connection);
+        return connection;
+    }
+    // Makes a connection current without asking the server.
+    static void connect(const std::wstring& server, const std::wstring& user = L"demo",
+                        const std::string& password = "demo")
+    {
+        dtpDBInterface::instance().setCurrentConnection(connectionRecord(server, user, password));
     }
     // Both servers' counts of one operation or HTTP family.
     static int count(const std::string& key) { return sHttp->count(key) + sHttps->count(key); }

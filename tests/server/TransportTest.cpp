@@ -7,6 +7,7 @@
 #include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpRestAPI.h"
 #include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpSoapTransportPool.h"
 #include "logic/server/dtpWorkspaceInterface.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSRequests.h"
@@ -228,11 +229,16 @@ TEST_F(TransportTest, AChangedCAFileIsHonouredOnTheNextCall)
 
     expectTrusted(true, false, "first CA");
     int refused = sHttps->count("context:getContextList");
+    // The trusted server's connection is kept open when the file changes.
+    ASSERT_EQ(keptConnectionCount(), 1u);
+    ASSERT_EQ(sHttps->connections(), 1);
 
     // The file now holds the other CA: the first server's certificate is refused.
     write(extra, read(otherCA.caFile()));
     expectTrusted(false, true, "other CA");
     EXPECT_EQ(sHttps->count("context:getContextList"), refused);
+    // Both refusals were handshakes on new connections, not calls on the kept one.
+    EXPECT_EQ(sHttps->connections(), 1);
 
     // Back again, even with the file's time set back to what it was.
     auto modified = std::filesystem::last_write_time(extra);

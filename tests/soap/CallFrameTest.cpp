@@ -246,6 +246,58 @@ TEST(CallFrame, TheResultIsUntouchedWhenTheRequestCannotBeSent) {
     }
 }
 
+TEST(CallFrame, AKeptConnectionFoundClosedIsReplacedOnceAndOnlyBeforeAnyReplyByte) {
+    const std::string reply = replyEnvelope(
+        "<ws:getWorkspaceListResponse><a><value><workspaceID>w1</workspaceID></value></a></ws:getWorkspaceListResponse>");
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                             std::to_string(reply.size()) + "\r\n\r\n";
+    struct Case {
+        const char* what;
+        bool held;          // the call starts on a kept connection
+        int sendFailures;
+        int emptyReplies;
+        std::string answer;  // empty: the whole reply
+        bool succeeds;
+        int opens;          // new connections the call made
+        int requests;       // requests that went out whole
+    };
+    const Case cases[] = {
+        {"kept, works", true, 0, 0, "", true, 0, 1},
+        {"kept, send fails: sent again on a new one", true, 1, 0, "", true, 1, 1},
+        {"kept, reply ends at once: sent again on a new one", true, 0, 1, "", true, 1, 2},
+        {"kept, fails again on the new one: no third try", true, 0, 2, "", false, 1, 2},
+        {"kept, reply cut after its head: not sent again", true, 0, 0, head + reply.substr(0, 40), false, 0, 1},
+        {"new, send fails: not sent again", false, 1, 0, "", false, 1, 0},
+        {"new, reply ends at once: not sent again", false, 0, 1, "", false, 1, 1},
+    };
+    auto user = credentials<workspace__UserDetail>();
+    const std::string endpoint = endpointOf("WorkspaceWS");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Call c;
+        c.context->omode |= SOAP_IO_KEEPALIVE;
+        if (test.answer.empty())
+            c.transport.answer(reply);
+        else
+            c.transport.answerRaw(test.answer);
+        if (test.held) c.transport.holdConnection(c.context, endpoint.c_str());
+        c.transport.sendFailures = test.sendFailures;
+        c.transport.emptyReplies = test.emptyReplies;
+        workspace__WorkspaceDetailArray* result = nullptr;
+        const int error = soap_call_workspace__getWorkspaceList(c.context, endpoint.c_str(), nullptr, &user, result);
+        EXPECT_EQ(error == SOAP_OK, test.succeeds) << error;
+        if (test.succeeds) {
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->value.size(), 1u);
+        }
+        EXPECT_EQ(c.transport.opens, test.opens);
+        std::size_t requests = 0;
+        for (std::size_t at = 0; (at = c.transport.sent.find("</SOAP-ENV:Envelope>", at)) != std::string::npos; ++at)
+            ++requests;
+        EXPECT_EQ(requests, static_cast<std::size_t>(test.requests));
+    }
+}
+
 TEST(CallFrame, RepliesReadIntoTheServicesClasses) {
     Call c;
     auto auth = credentials<auth__UserDetail>();

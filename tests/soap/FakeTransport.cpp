@@ -39,15 +39,33 @@ SOAP_SOCKET FakeTransport::open(struct soap* s, const char*, const char* host, i
     return kFakeSocket;
 }
 
+void FakeTransport::holdConnection(struct soap* s, const char* endpoint) {
+    soap_set_endpoint(s, endpoint);
+    s->socket = kFakeSocket;
+    s->keep_alive = 1;
+    s->fpoll = &FakeTransport::poll;
+    read_ = 0;
+}
+
+int FakeTransport::poll(struct soap*) { return SOAP_OK; }
+
 int FakeTransport::send(struct soap* s, const char* data, size_t n) {
     FakeTransport* t = self(s);
     if (t->failSend) return SOAP_EOF;
+    if (t->sendFailures > 0) {
+        --t->sendFailures;
+        return SOAP_EOF;
+    }
     t->sent.append(data, n);
     return SOAP_OK;
 }
 
 size_t FakeTransport::receive(struct soap* s, char* buf, size_t n) {
     FakeTransport* t = self(s);
+    if (t->emptyReplies > 0 && t->read_ == 0) {
+        --t->emptyReplies;
+        return 0;
+    }
     const size_t left = t->reply_.size() - t->read_;
     const size_t k = left < n ? left : n;
     std::memcpy(buf, t->reply_.data() + t->read_, k);

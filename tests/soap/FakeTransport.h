@@ -18,6 +18,12 @@ public:
 
     bool failOpen = false;
     bool failSend = false;
+    int sendFailures = 0;    // sends that fail before the others succeed
+    int emptyReplies = 0;    // replies that end before their first byte, before the others come
+
+    // The context holds an open kept-alive connection to the endpoint, as
+    // one taken over from an earlier call.
+    void holdConnection(struct soap* s, const char* endpoint);
 
     int opens = 0;
     int closes = 0;
@@ -34,6 +40,7 @@ private:
     static int send(struct soap*, const char* data, size_t n);
     static size_t receive(struct soap*, char* buf, size_t n);
     static int close(struct soap*);
+    static int poll(struct soap*);
 
     std::string reply_;
     size_t read_ = 0;

@@ -231,6 +231,12 @@ int TovaTestServer::count(const std::string& key) const {
     return std::atoi(text.c_str() + at + quoted.size());
 }
 
+int TovaTestServer::connections() const {
+    std::string text = control("GET", "/connections").body;
+    size_t at = text.find("\"connections\":");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 14);
+}
+
 LoggedRequest TovaTestServer::lastRequest(const std::string& match) const {
     LoggedRequest request;
     if (!running()) return request;

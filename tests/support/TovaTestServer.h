@@ -67,6 +67,7 @@ public:
     std::string requestLog() const;                 // JSON: {"requests": [...]}
     std::string counters() const;                   // JSON: {"obj:getObjectList": 2, ...}
     int count(const std::string& key) const;        // one counter; 0 when absent
+    int connections() const;                        // connections that carried a client request; -1 unknown
     LoggedRequest lastRequest(const std::string& match) const;  // operation, HTTP family or path prefix
     std::string upload(int number) const;           // bytes of the n-th upload (from 1), empty if none
     bool setFile(const std::string& path, const std::string& content) const;  // served by plain GET

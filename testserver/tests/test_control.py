@@ -79,6 +79,32 @@ class Control(ServerTestCase):
         status, _, _ = self.server.soap("WorkspaceWS", WORKSPACES)
         self.assertEqual(status, 200)
 
+    def test_cut_sends_part_of_the_announced_reply_then_closes(self):
+        self.scenario(kind="cut", operation="context:getContextList", count=1)
+        with self.assertRaises(http.client.IncompleteRead):
+            self.server.soap("ContextWS", CONTEXTS)
+        self.assertEqual(self.server.soap("ContextWS", CONTEXTS)[0], 200)
+
+    def test_connections_count_those_that_carried_requests_and_idle_ones_can_be_closed(self):
+        kept = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=20)
+        try:
+            for _ in range(3):
+                kept.request("POST", "/IntegrationAPI/ContextWS", CONTEXTS, {"Content-Type": "text/xml"})
+                response = kept.getresponse()
+                response.read()
+                self.assertEqual(response.status, 200)
+            self.server.soap("WorkspaceWS", WORKSPACES)
+            self.assertEqual(self.server.control("GET", "/connections")[1], {"connections": 2})
+            status, answer = self.server.control("POST", "/connections/close")
+            self.assertEqual(status, 200)
+            self.assertGreaterEqual(answer["closed"], 1)  # earlier control connections may be ending too
+            kept.sock.settimeout(5)
+            self.assertEqual(kept.sock.recv(1), b"", "the idle connection is closed by the server")
+        finally:
+            kept.close()
+        self.server.control("DELETE", "/log")
+        self.assertEqual(self.server.control("GET", "/connections")[1], {"connections": 0})
+
     def test_bad_control_requests_are_refused(self):
         cases = [
             ("POST", "/scenarios", {"kind": "explode", "operation": "x"}, 400),

@@ -44,6 +44,7 @@ class State:
             self.tasks = [dict(t) for t in self.catalogue.tasks]
             self.log = []
             self.counters = {}
+            self.connections = 0
             self.scenarios = []
             self.next_scenario = 1
             self.uploads = []
@@ -155,6 +156,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def setup(self):
         super().setup()
         self._refused = False
+        self._counted = False
+        # A reply's head and body go out as separate writes; on a kept-alive
+        # connection the body must not wait for the client's delayed
+        # acknowledgement of the head.
+        try:
+            self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        except OSError:
+            pass
+        with self.server.open_lock:
+            self.server.open_handlers.add(self)
         if isinstance(self.request, ssl.SSLSocket):
             # The handshake runs here, in the request's thread, so a slow
             # client cannot stall the accept loop.
@@ -177,6 +188,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
     def finish(self):
+        with self.server.open_lock:
+            self.server.open_handlers.discard(self)
         try:
             super().finish()
         except (ssl.SSLError, OSError):
@@ -262,6 +275,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._record(entry)
             self._drop()
             return True
+        if kind == "cut":
+            # The head and part of the body, then the connection ends.
+            entry["status"] = 200
+            self._record(entry)
+            body = scenario.get("body", '<?xml version="1.0"?><SOAP-ENV:Envelope><SOAP-ENV:Body>').encode("utf-8")
+            self.send_response(200)
+            self.send_header("Content-Type", "text/xml; charset=utf-8")
+            self.send_header("Content-Length", str(len(body) + 4096))
+            self.end_headers()
+            self.wfile.write(body)
+            self.wfile.flush()
+            self._drop()
+            return True
         if kind == "status":
             entry["status"] = scenario.get("status", 500)
             self._record(entry)
@@ -316,6 +342,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             if path == CONTROL or path.startswith(CONTROL + "/"):
                 return self._control(path[len(CONTROL):], query)
+            if not self._counted:
+                # Connections that carried a client's request (control requests aside).
+                self._counted = True
+                with self.state.lock:
+                    self.state.connections += 1
             if path.startswith(SOAP_PREFIX) and path not in HTTP_PATHS:
                 return self._soap(path[len(SOAP_PREFIX):])
             if self.command == "POST" and self.headers.get("Content-Type", "").startswith("text/xml"):
@@ -576,9 +607,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if sub == "/log" and self.command == "DELETE":
                 state.log.clear()
                 state.counters.clear()
+                state.connections = 0
                 return self._json(200, {"ok": True})
             if sub == "/counters" and self.command == "GET":
                 return self._json(200, state.counters)
+            if sub == "/connections" and self.command == "GET":
+                return self._json(200, {"connections": state.connections})
+            if sub == "/connections/close" and self.command == "POST":
+                # As a server does with idle keep-alive connections: every
+                # other open connection ends without a word.
+                with self.server.open_lock:
+                    others = [h for h in self.server.open_handlers if h is not self]
+                for handler in others:
+                    try:
+                        handler.request.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass
+                return self._json(200, {"closed": len(others)})
             if sub == "/reset" and self.command == "POST":
                 state.reset()
                 return self._json(200, {"ok": True})
@@ -662,7 +707,7 @@ def _matches(entry, match):
     return match in (entry.get("operation"), entry.get("family"))
 
 
-SCENARIO_KINDS = {"delay", "drop", "malformed", "fault", "status"}
+SCENARIO_KINDS = {"delay", "drop", "cut", "malformed", "fault", "status"}
 
 
 def _check_scenario(request):
@@ -696,6 +741,8 @@ class Server(http.server.ThreadingHTTPServer):
     def __init__(self, port, state, tls=None):
         super().__init__(("127.0.0.1", port), Handler)
         self.state = state
+        self.open_lock = threading.Lock()
+        self.open_handlers = set()
         self.scheme = "http"
         if tls:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -1,0 +1,30 @@
+// Connections kept open between SOAP calls. Each call still has its own gSOAP
+// context; only the open socket (and over HTTPS the verified TLS connection)
+// goes from one call's context to the next call to the same peer. A kept
+// connection serves one call at a time, is keyed by everything that decides
+// the peer and its checks (scheme, host, port, proxy and proxy login, the TLS
+// context built from the CA files as they are now), and is closed when idle
+// for a few seconds or at the process end. Credentials travel in every
+// request's body, so a kept connection carries no login from one call to
+// another.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct soap;
+
+// The key of the context's peer for this endpoint (the context prepared for
+// the call; the endpoint rewritten); empty when its connection may not be
+// kept (TLS without the shared context).
+std::string keptConnectionKey(struct soap* context, const char* endpoint, bool useTLS);
+// Gives the context an idle kept connection of that key; true when it did.
+bool takeKeptConnection(struct soap* context, const std::string& key);
+// After the call: keeps the context's connection under the key when the
+// reply was read whole without an error and left the connection open; the
+// context then no longer holds it. False when it stays with the context.
+bool keepConnection(struct soap* context, const std::string& key);
+// Idle connections kept now.
+std::size_t keptConnectionCount();
+// Closes every idle kept connection.
+void closeKeptConnections();

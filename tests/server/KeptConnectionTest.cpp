@@ -1,0 +1,139 @@
+// SOAP calls keep their connection for the next call to the same server:
+// counted by the test server's accepted connections, over HTTP and HTTPS.
+#include <stdsoap2.h>
+
+#include <chrono>
+#include <thread>
+
+#include "logic/server/dtpContextInterface.h"
+#include "logic/server/dtpSoapTransport.h"
+#include "logic/server/dtpSoapTransportPool.h"
+#include "logic/soap/ContextWS.h"
+#include "tests/server/ServerTestSupport.h"
+
+namespace {
+
+using servertest::LiveServerTest;
+
+class KeptConnectionTest : public LiveServerTest {
+protected:
+    struct Peer {
+        const char* name;
+        testsupport::TovaTestServer* server;
+        std::wstring text;
+    };
+    static std::vector<Peer> peers() { return {{"http", sHttp, httpServer()}, {"https", sHttps, httpsServer()}}; }
+
+    static bool answers(const dtpDBConnection& connection)
+    {
+        return dtpContextInterface::getContextList(connection).size() == 5;
+    }
+    static bool closeIdleConnections(testsupport::TovaTestServer& server)
+    {
+        if (server.control("POST", "/connections/close").status != 200)
+            return false;
+        // Until the close has reached this side.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+    }
+};
+
+TEST_F(KeptConnectionTest, CallsInARowGoOverOneConnectionEachWithItsOwnCredentials)
+{
+    for (const Peer& peer : peers()) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(answers(connectionRecord(peer.text))) << peer.name << " call " << i;
+        // Another user's call on the same connection carries that user's detail.
+        EXPECT_TRUE(answers(connectionRecord(peer.text, L"editor", "Grün & \"quoted\" <pw>"))) << peer.name;
+        testsupport::LoggedRequest last = peer.server->lastRequest("context:getContextList");
+        EXPECT_EQ(last.user, "editor") << peer.name;
+        EXPECT_TRUE(last.credentialsValid) << peer.name;
+        EXPECT_EQ(peer.server->count("context:getContextList"), 6) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 1) << peer.name;
+    }
+    EXPECT_EQ(keptConnectionCount(), 2u);
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+}
+
+TEST_F(KeptConnectionTest, AConnectionTheServerClosedIsReplacedAndTheCallSucceeds)
+{
+    for (const Peer& peer : peers()) {
+        const dtpDBConnection connection = connectionRecord(peer.text);
+        ASSERT_TRUE(answers(connection)) << peer.name;
+        // Closed while idle: found closed before the call and replaced.
+        ASSERT_TRUE(closeIdleConnections(*peer.server));
+        EXPECT_TRUE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
+        // Closed by the server as the request arrives on the kept connection,
+        // before any reply byte: sent once more on a new connection.
+        ASSERT_TRUE(peer.server->dropConnection("context:getContextList", 1));
+        EXPECT_TRUE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->count("context:getContextList"), 4) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 3) << peer.name;
+        // The same on a new connection is the server's answer: no second request.
+        closeKeptConnections();
+        ASSERT_TRUE(peer.server->dropConnection("context:getContextList", 1));
+        EXPECT_FALSE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->count("context:getContextList"), 5) << peer.name;
+    }
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);  // the two drops on new connections
+}
+
+TEST_F(KeptConnectionTest, AReplyCutOffMidwayIsNotSentAgain)
+{
+    for (const Peer& peer : peers()) {
+        const dtpDBConnection connection = connectionRecord(peer.text);
+        ASSERT_TRUE(answers(connection)) << peer.name;
+        ASSERT_EQ(keptConnectionCount(), 1u) << peer.name;
+        ASSERT_TRUE(peer.server->addScenario(R"({"kind": "cut", "operation": "context:getContextList", "count": 1})"));
+        EXPECT_FALSE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->count("context:getContextList"), 2) << peer.name;
+        // The broken connection is not kept; the next call opens a new one.
+        EXPECT_EQ(keptConnectionCount(), 0u) << peer.name;
+        EXPECT_TRUE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
+        closeKeptConnections();
+    }
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+}
+
+TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
+{
+    for (const Peer& peer : peers()) {
+        const dtpDBConnection connection = connectionRecord(peer.text);
+        ASSERT_TRUE(answers(connection)) << peer.name;  // one connection kept
+        ASSERT_TRUE(peer.server->delay("context:getContextList", 0.3, 2));
+        const std::string endpoint =
+            (peer.server->tls() ? peer.server->localhostUrl() : peer.server->baseUrl()) + "/IntegrationAPI/ContextWS";
+        // The frame's steps without its timing record, which belongs to the main thread.
+        auto call = [&](bool& ok) {
+            struct soap* context = soap_new();
+            ASSERT_TRUE(setKeepAlive(context, peer.server->tls(), connection));
+            std::string key = keptConnectionKey(context, endpoint.c_str(), peer.server->tls());
+            EXPECT_FALSE(key.empty());
+            takeKeptConnection(context, key);
+            context__UserDetail user;
+            user.userName = "demo";
+            user.password = connection.password;
+            context__ContextDetailArray* reply = nullptr;
+            ok = soap_call_context__getContextList(context, endpoint.c_str(), nullptr, &user, reply) == SOAP_OK &&
+                 reply && reply->value.size() == 5;
+            keepConnection(context, key);
+            soap_destroy(context);
+            soap_end(context);
+            soap_free(context);
+        };
+        bool first = false, second = false;
+        std::thread a(call, std::ref(first));
+        std::thread b(call, std::ref(second));
+        a.join();
+        b.join();
+        EXPECT_TRUE(first && second) << peer.name;
+        EXPECT_EQ(peer.server->count("context:getContextList"), 3) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
+        EXPECT_EQ(keptConnectionCount(), 2u) << peer.name;
+        closeKeptConnections();
+    }
+}
+
+}  // namespace
