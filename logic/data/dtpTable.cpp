@@ -230,20 +230,6 @@ std::wstring dtpTable::toXML() const
 
 namespace {
 
-// getAttribute for a tree that is read once: the value is moved out.
-void takeAttribute(dtpXMLElement& element, std::wstring_view name, std::wstring& out)
-{
-    auto it = element.fAttributes.find(name);
-    if (it == element.fAttributes.end())
-        out.clear();
-    else
-        out = std::move(it->second);
-}
-
-} // namespace
-
-namespace {
-
 // Columns and rows of the table text, taken one child element at a time as
 // the text is read: a large table never stands as a whole element tree.
 class TableTextReader : public dtpXMLElement::ChildReader {
@@ -297,14 +283,14 @@ private:
             Cell cell;
             td.getIntAttribute(L"rowspan", cell.fRowSpan);
             td.getIntAttribute(L"colspan", cell.fColSpan);
-            takeAttribute(td, L"TS", cell.fTextStyle);
-            takeAttribute(td, L"BG", cell.fBackgroundColor);
-            takeAttribute(td, L"RA", cell.fRuleAbove);
-            takeAttribute(td, L"RB", cell.fRuleBelow);
-            takeAttribute(td, L"RL", cell.fRuleLeft);
-            takeAttribute(td, L"RR", cell.fRuleRight);
+            cell.fTextStyle = td.getAttributeRef(L"TS");
+            cell.fBackgroundColor = td.getAttributeRef(L"BG");
+            cell.fRuleAbove = td.getAttributeRef(L"RA");
+            cell.fRuleBelow = td.getAttributeRef(L"RB");
+            cell.fRuleLeft = td.getAttributeRef(L"RL");
+            cell.fRuleRight = td.getAttributeRef(L"RR");
             td.getIntAttribute(L"VJ", cell.fVJust);
-            takeAttribute(td, L"PF", cell.fProcessingFlags);
+            cell.fProcessingFlags = td.getAttributeRef(L"PF");
             td.getIntAttribute(L"RO", cell.fRotation);
             td.getIntAttribute(L"IS", cell.fImageScale);
             td.getIntAttribute(L"SD", cell.fStoryDirection);
