@@ -135,34 +135,83 @@ const std::wstring& cellText(const dtpTable::Cell& cell, std::wstring& assets)
     return cell.fContent;
 }
 
-// Keys of the table text, made once rather than for every cell.
+// Keys of the cell tag, made once rather than for every cell.
 const std::wstring kRowSpan = L"rowspan";
 const std::wstring kColSpan = L"colspan";
+const std::wstring kVJust = L"VJ";
+const std::wstring kRotation = L"RO";
+const std::wstring kImageScale = L"IS";
+const std::wstring kStoryDirection = L"SD";
+constexpr std::wstring_view kTextStyle = L"TS";
+constexpr std::wstring_view kBackgroundColor = L"BG";
+constexpr std::wstring_view kRuleAbove = L"RA";
+constexpr std::wstring_view kRuleBelow = L"RB";
+constexpr std::wstring_view kRuleLeft = L"RL";
+constexpr std::wstring_view kRuleRight = L"RR";
+constexpr std::wstring_view kProcessingFlags = L"PF";
 
-// td is reused from cell to cell: every attribute is set or removed anew.
-void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
-{
-    td.setIntAttribute(kRowSpan, cell.fRowSpan);
-    td.setIntAttribute(kColSpan, cell.fColSpan);
-    td.setAttribute(L"TS", cell.fTextStyle);
-    td.setAttribute(L"BG", cell.fBackgroundColor);
-    td.setAttribute(L"RA", cell.fRuleAbove);
-    td.setAttribute(L"RB", cell.fRuleBelow);
-    td.setAttribute(L"RL", cell.fRuleLeft);
-    td.setAttribute(L"RR", cell.fRuleRight);
-    td.setIntAttribute(L"VJ", cell.fVJust);
-    td.setAttribute(L"PF", cell.fProcessingFlags);
-    td.setIntAttribute(L"RO", cell.fRotation);
-    td.setIntAttribute(L"IS", cell.fImageScale);
-    td.setIntAttribute(L"SD", cell.fStoryDirection);
-    td.write(out, dtpXMLElement::kStartTag);
-    // Tagged text and asset texts carry markup of their own: unescaped, they
-    // would make the stored table unreadable.
-    std::wstring assets;
-    dtpXMLElement::appendEscaped(out, cellText(cell, assets));
-    td.write(out, dtpXMLElement::kEndTag);
-    out += L'\n';
-}
+// The td tags of one cell after another. The element keeps what the cell
+// before set, so only the attributes in which a cell differs from it are
+// set again: the cells of a table mostly share their formats, and each set
+// searches the element's attributes and may allocate the value.
+class CellWriter {
+public:
+    void write(std::wstring& out, const dtpTable::Cell& cell)
+    {
+        setInt(kRowSpan, fRowSpan, cell.fRowSpan);
+        setInt(kColSpan, fColSpan, cell.fColSpan);
+        setName(kTextStyle, fTextStyle, cell.fTextStyle);
+        setName(kBackgroundColor, fBackgroundColor, cell.fBackgroundColor);
+        setName(kRuleAbove, fRuleAbove, cell.fRuleAbove);
+        setName(kRuleBelow, fRuleBelow, cell.fRuleBelow);
+        setName(kRuleLeft, fRuleLeft, cell.fRuleLeft);
+        setName(kRuleRight, fRuleRight, cell.fRuleRight);
+        setInt(kVJust, fVJust, cell.fVJust);
+        setName(kProcessingFlags, fProcessingFlags, cell.fProcessingFlags);
+        setInt(kRotation, fRotation, cell.fRotation);
+        setInt(kImageScale, fImageScale, cell.fImageScale);
+        setInt(kStoryDirection, fStoryDirection, cell.fStoryDirection);
+        fTd.write(out, dtpXMLElement::kStartTag);
+        // Tagged text and asset texts carry markup of their own: unescaped,
+        // they would make the stored table unreadable.
+        dtpXMLElement::appendEscaped(out, cellText(cell, fAssets));
+        fTd.write(out, dtpXMLElement::kEndTag);
+        out += L'\n';
+    }
+
+private:
+    // held is what the element has: 0 and empty stand for no attribute.
+    void setInt(const std::wstring& key, int32_t& held, int32_t value)
+    {
+        if (value != held) {
+            fTd.setIntAttribute(key, value);
+            held = value;
+        }
+    }
+    void setName(std::wstring_view key, dtpTableName& held, const dtpTableName& value)
+    {
+        if (!(value == held)) {
+            fTd.setAttribute(key, value);
+            held = value;
+        }
+    }
+
+    dtpXMLElement fTd{L"td"};
+    int32_t fRowSpan = 0;
+    int32_t fColSpan = 0;
+    int32_t fVJust = 0;
+    int32_t fRotation = 0;
+    int32_t fImageScale = 0;
+    int32_t fStoryDirection = 0;
+    dtpTableName fTextStyle;
+    dtpTableName fBackgroundColor;
+    dtpTableName fRuleAbove;
+    dtpTableName fRuleBelow;
+    dtpTableName fRuleLeft;
+    dtpTableName fRuleRight;
+    dtpTableName fProcessingFlags;
+    std::wstring fAssets;
+};
 
 // Room for the table text, so that it is seldom copied as it grows: the
 // cells' texts and attribute values plus the usual markup and numbers.
@@ -205,7 +254,7 @@ std::wstring dtpTable::toXML() const
         col.write(out, dtpXMLElement::kEmptyElement);
         out += L'\n';
     }
-    dtpXMLElement td(L"td");
+    CellWriter cells;
     for (const Row& row : fRows) {
         dtpXMLElement tr(L"tr");
         setDimension(tr, L"H", L"HU", row.fHeight);
@@ -217,7 +266,7 @@ std::wstring dtpTable::toXML() const
         out += L'\n';
         for (const Cell& cell : row.fCells) {
             out += L"\t\t";
-            writeCell(out, td, cell);
+            cells.write(out, cell);
         }
         out += L'\t';
         tr.write(out, dtpXMLElement::kEndTag);
@@ -267,7 +316,7 @@ public:
     }
 
 private:
-    static Row readRow(dtpXMLElement& tr)
+    Row readRow(const dtpXMLElement& tr)
     {
         Row row;
         readDimension(tr, L"H", L"HU", row.fHeight);
@@ -277,29 +326,46 @@ private:
         tr.getBoolAttribute(L"KN", row.fKeepWithNext);
         tr.getIntAttribute(L"HD", row.fType);
         row.fCells.reserve(tr.fChildren.size());
-        for (dtpXMLElement& td : tr.fChildren) {
+        for (const dtpXMLElement& td : tr.fChildren) {
             if (td.fName != L"td")
                 continue;
-            Cell cell;
-            td.getIntAttribute(L"rowspan", cell.fRowSpan);
-            td.getIntAttribute(L"colspan", cell.fColSpan);
-            cell.fTextStyle = td.getAttributeRef(L"TS");
-            cell.fBackgroundColor = td.getAttributeRef(L"BG");
-            cell.fRuleAbove = td.getAttributeRef(L"RA");
-            cell.fRuleBelow = td.getAttributeRef(L"RB");
-            cell.fRuleLeft = td.getAttributeRef(L"RL");
-            cell.fRuleRight = td.getAttributeRef(L"RR");
-            td.getIntAttribute(L"VJ", cell.fVJust);
-            cell.fProcessingFlags = td.getAttributeRef(L"PF");
-            td.getIntAttribute(L"RO", cell.fRotation);
-            td.getIntAttribute(L"IS", cell.fImageScale);
-            td.getIntAttribute(L"SD", cell.fStoryDirection);
+            Cell& cell = row.fCells.emplace_back();
+            td.getIntAttribute(kRowSpan, cell.fRowSpan);
+            td.getIntAttribute(kColSpan, cell.fColSpan);
+            readName(td, kTextStyle, fTextStyle, cell.fTextStyle);
+            readName(td, kBackgroundColor, fBackgroundColor, cell.fBackgroundColor);
+            readName(td, kRuleAbove, fRuleAbove, cell.fRuleAbove);
+            readName(td, kRuleBelow, fRuleBelow, cell.fRuleBelow);
+            readName(td, kRuleLeft, fRuleLeft, cell.fRuleLeft);
+            readName(td, kRuleRight, fRuleRight, cell.fRuleRight);
+            td.getIntAttribute(kVJust, cell.fVJust);
+            readName(td, kProcessingFlags, fProcessingFlags, cell.fProcessingFlags);
+            td.getIntAttribute(kRotation, cell.fRotation);
+            td.getIntAttribute(kImageScale, cell.fImageScale);
+            td.getIntAttribute(kStoryDirection, cell.fStoryDirection);
             cell.fTyped = true;
-            row.fCells.push_back(std::move(cell));
         }
         return row;
     }
 
+    // A name as the cell before had it is taken from there, which is
+    // cheaper than finding its shared text again.
+    static void readName(const dtpXMLElement& td, std::wstring_view key, dtpTableName& last, dtpTableName& out)
+    {
+        const std::wstring_view text = td.getAttributeRef(key);
+        if (!(last == text))
+            last = text;
+        out = last;
+    }
+
+    // The names of the cell read last.
+    dtpTableName fTextStyle;
+    dtpTableName fBackgroundColor;
+    dtpTableName fRuleAbove;
+    dtpTableName fRuleBelow;
+    dtpTableName fRuleLeft;
+    dtpTableName fRuleRight;
+    dtpTableName fProcessingFlags;
     dtpTable& fTable;
     const size_t fColumnCount;
     const size_t fRowCount;
