@@ -150,12 +150,90 @@ constexpr std::wstring_view kRuleLeft = L"RL";
 constexpr std::wstring_view kRuleRight = L"RR";
 constexpr std::wstring_view kProcessingFlags = L"PF";
 
-// The td tags of one cell after another. The element keeps what the cell
-// before set, so only the attributes in which a cell differs from it are
-// set again: the cells of a table mostly share their formats, and each set
-// searches the element's attributes and may allocate the value.
-class CellWriter {
+// An element written again and again, for one row or cell after another.
+// It keeps what the one before set, so only the attributes that differ are
+// set again: the rows and cells of a table mostly share their formats, and
+// each set searches the element's attributes, may allocate the value and,
+// for a number, formats it. held is what the element has: 0, false and
+// empty stand for no attribute.
+class ReusedTag {
 public:
+    explicit ReusedTag(std::wstring_view name) : fElement(name) {}
+
+protected:
+    void setInt(const std::wstring& key, int32_t& held, int32_t value)
+    {
+        if (value != held) {
+            fElement.setIntAttribute(key, value);
+            held = value;
+        }
+    }
+    // Equal non-zero doubles are written alike; 0 and -0 are both left out.
+    void setDouble(const std::wstring& key, double& held, double value)
+    {
+        if (value != held) {
+            fElement.setDoubleAttribute(key, value);
+            held = value;
+        }
+    }
+    void setBool(const std::wstring& key, bool& held, bool value)
+    {
+        if (value != held) {
+            fElement.setBoolAttribute(key, value);
+            held = value;
+        }
+    }
+    void setName(std::wstring_view key, dtpTableName& held, const dtpTableName& value)
+    {
+        if (!(value == held)) {
+            fElement.setAttribute(key, value);
+            held = value;
+        }
+    }
+
+    dtpXMLElement fElement;
+};
+
+const std::wstring kHeight = L"H";
+const std::wstring kHeightUnit = L"HU";
+const std::wstring kNoGrow = L"HG";
+const std::wstring kKeepWithNext = L"KN";
+const std::wstring kRowType = L"HD";
+
+class RowWriter : public ReusedTag {
+public:
+    RowWriter() : ReusedTag(L"tr") {}
+
+    void start(std::wstring& out, const dtpTable::Row& row)
+    {
+        setDouble(kHeight, fHeight, row.fHeight.fSize);
+        setInt(kHeightUnit, fHeightUnit, row.fHeight.fUnit);
+        setBool(kNoGrow, fNoGrow, row.fHeight.fNoGrow);
+        setBool(kKeepWithNext, fKeepWithNext, row.fKeepWithNext);
+        setInt(kRowType, fType, row.fType);
+        out += L'\t';
+        fElement.write(out, dtpXMLElement::kStartTag);
+        out += L'\n';
+    }
+    void end(std::wstring& out)
+    {
+        out += L'\t';
+        fElement.write(out, dtpXMLElement::kEndTag);
+        out += L'\n';
+    }
+
+private:
+    double fHeight = 0.0;
+    int32_t fHeightUnit = 0;
+    bool fNoGrow = false;
+    bool fKeepWithNext = false;
+    int32_t fType = 0;
+};
+
+class CellWriter : public ReusedTag {
+public:
+    CellWriter() : ReusedTag(L"td") {}
+
     void write(std::wstring& out, const dtpTable::Cell& cell)
     {
         setInt(kRowSpan, fRowSpan, cell.fRowSpan);
@@ -171,32 +249,16 @@ public:
         setInt(kRotation, fRotation, cell.fRotation);
         setInt(kImageScale, fImageScale, cell.fImageScale);
         setInt(kStoryDirection, fStoryDirection, cell.fStoryDirection);
-        fTd.write(out, dtpXMLElement::kStartTag);
+        out += L"\t\t";
+        fElement.write(out, dtpXMLElement::kStartTag);
         // Tagged text and asset texts carry markup of their own: unescaped,
         // they would make the stored table unreadable.
         dtpXMLElement::appendEscaped(out, cellText(cell, fAssets));
-        fTd.write(out, dtpXMLElement::kEndTag);
+        fElement.write(out, dtpXMLElement::kEndTag);
         out += L'\n';
     }
 
 private:
-    // held is what the element has: 0 and empty stand for no attribute.
-    void setInt(const std::wstring& key, int32_t& held, int32_t value)
-    {
-        if (value != held) {
-            fTd.setIntAttribute(key, value);
-            held = value;
-        }
-    }
-    void setName(std::wstring_view key, dtpTableName& held, const dtpTableName& value)
-    {
-        if (!(value == held)) {
-            fTd.setAttribute(key, value);
-            held = value;
-        }
-    }
-
-    dtpXMLElement fTd{L"td"};
     int32_t fRowSpan = 0;
     int32_t fColSpan = 0;
     int32_t fVJust = 0;
@@ -213,17 +275,17 @@ private:
     std::wstring fAssets;
 };
 
-// Room for the table text, so that it is seldom copied as it grows: the
-// cells' texts and attribute values plus the usual markup and numbers.
-size_t estimatedLength(const std::vector<dtpTable::Column>& columns, const std::vector<dtpTable::Row>& rows)
+// The length of the text of rows [first, end), about: their cells' texts
+// and attribute values plus the usual markup and numbers.
+constexpr size_t kElementLength = 64;
+size_t rowsLength(const std::vector<dtpTable::Row>& rows, size_t first, size_t end)
 {
-    constexpr size_t kElement = 64;
-    size_t length = kElement * (2 + columns.size() + rows.size());
-    for (const dtpTable::Row& row : rows) {
-        for (const dtpTable::Cell& cell : row.fCells) {
-            length += kElement + cell.fContent.size() + cell.fTextStyle.size() + cell.fBackgroundColor.size() +
-                      cell.fRuleAbove.size() + cell.fRuleBelow.size() + cell.fRuleLeft.size() +
-                      cell.fRuleRight.size() + cell.fProcessingFlags.size();
+    size_t length = kElementLength * (end - first);
+    for (size_t r = first; r < end; ++r) {
+        for (const dtpTable::Cell& cell : rows[r].fCells) {
+            length += kElementLength + cell.fContent.size() + cell.fTextStyle.size() +
+                      cell.fBackgroundColor.size() + cell.fRuleAbove.size() + cell.fRuleBelow.size() +
+                      cell.fRuleLeft.size() + cell.fRuleRight.size() + cell.fProcessingFlags.size();
         }
     }
     return length;
@@ -236,7 +298,19 @@ std::wstring dtpTable::toXML() const
     std::wstring out;
     if (fColumns.empty() || fRows.empty())
         return out;
-    out.reserve(estimatedLength(fColumns, fRows));
+
+    // Room for the text is measured a batch of rows at a time, just before
+    // they are written: a walk ahead over the whole of a large table misses
+    // the cache on every cell, and so would the write after it. The first
+    // batch stands for the rest, so a table of like rows gets its string in
+    // one allocation; a batch that does not fit makes room for the rest at
+    // its own rate, and at least half as much again.
+    constexpr size_t kBatch = 64;
+    const size_t rowCount = fRows.size();
+    {
+        const size_t end = std::min(kBatch, rowCount);
+        out.reserve(kElementLength * (2 + fColumns.size()) + rowsLength(fRows, 0, end) / end * rowCount);
+    }
 
     dtpXMLElement table(L"table");
     setDimension(table, L"H", L"HU", fHeight);
@@ -254,23 +328,22 @@ std::wstring dtpTable::toXML() const
         col.write(out, dtpXMLElement::kEmptyElement);
         out += L'\n';
     }
+    RowWriter rows;
     CellWriter cells;
-    for (const Row& row : fRows) {
-        dtpXMLElement tr(L"tr");
-        setDimension(tr, L"H", L"HU", row.fHeight);
-        tr.setBoolAttribute(L"HG", row.fHeight.fNoGrow);
-        tr.setBoolAttribute(L"KN", row.fKeepWithNext);
-        tr.setIntAttribute(L"HD", row.fType);
-        out += L'\t';
-        tr.write(out, dtpXMLElement::kStartTag);
-        out += L'\n';
-        for (const Cell& cell : row.fCells) {
-            out += L"\t\t";
-            cells.write(out, cell);
+    for (size_t r = 0; r < rowCount; ++r) {
+        if (r % kBatch == 0 && r > 0) {
+            const size_t end = std::min(r + kBatch, rowCount);
+            const size_t length = rowsLength(fRows, r, end);
+            if (out.capacity() - out.size() < length) {
+                const size_t needed = out.size() + length / (end - r) * (rowCount - r) + length;
+                out.reserve(std::max(needed, out.capacity() + out.capacity() / 2));
+            }
         }
-        out += L'\t';
-        tr.write(out, dtpXMLElement::kEndTag);
-        out += L'\n';
+        const Row& row = fRows[r];
+        rows.start(out, row);
+        for (const Cell& cell : row.fCells)
+            cells.write(out, cell);
+        rows.end(out);
     }
     table.write(out, dtpXMLElement::kEndTag);
     out += L'\n';
