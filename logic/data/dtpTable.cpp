@@ -150,6 +150,17 @@ constexpr std::wstring_view kRuleLeft = L"RL";
 constexpr std::wstring_view kRuleRight = L"RR";
 constexpr std::wstring_view kProcessingFlags = L"PF";
 
+// The names of a cell as the cell before had them.
+struct CellNames {
+    dtpTableName fTextStyle;
+    dtpTableName fBackgroundColor;
+    dtpTableName fRuleAbove;
+    dtpTableName fRuleBelow;
+    dtpTableName fRuleLeft;
+    dtpTableName fRuleRight;
+    dtpTableName fProcessingFlags;
+};
+
 // An element written again and again, for one row or cell after another.
 // It keeps what the one before set, so only the attributes that differ are
 // set again: the rows and cells of a table mostly share their formats, and
@@ -161,35 +172,21 @@ public:
     explicit ReusedTag(std::wstring_view name) : fElement(name) {}
 
 protected:
-    void setInt(const std::wstring& key, int32_t& held, int32_t value)
+    // Sets key to value unless the element holds it already.
+    template <typename Key, typename T>
+    void set(const Key& key, T& held, const T& value)
     {
-        if (value != held) {
-            fElement.setIntAttribute(key, value);
-            held = value;
-        }
-    }
-    // Equal non-zero doubles are written alike; 0 and -0 are both left out.
-    void setDouble(const std::wstring& key, double& held, double value)
-    {
-        if (value != held) {
-            fElement.setDoubleAttribute(key, value);
-            held = value;
-        }
-    }
-    void setBool(const std::wstring& key, bool& held, bool value)
-    {
-        if (value != held) {
-            fElement.setBoolAttribute(key, value);
-            held = value;
-        }
-    }
-    void setName(std::wstring_view key, dtpTableName& held, const dtpTableName& value)
-    {
+        // Equal non-zero doubles are written alike; 0 and -0 are both left out.
         if (!(value == held)) {
-            fElement.setAttribute(key, value);
+            apply(key, value);
             held = value;
         }
     }
+
+    void apply(const std::wstring& key, int32_t value) { fElement.setIntAttribute(key, value); }
+    void apply(const std::wstring& key, double value) { fElement.setDoubleAttribute(key, value); }
+    void apply(const std::wstring& key, bool value) { fElement.setBoolAttribute(key, value); }
+    void apply(std::wstring_view key, const dtpTableName& value) { fElement.setAttribute(key, value); }
 
     dtpXMLElement fElement;
 };
@@ -206,11 +203,11 @@ public:
 
     void start(std::wstring& out, const dtpTable::Row& row)
     {
-        setDouble(kHeight, fHeight, row.fHeight.fSize);
-        setInt(kHeightUnit, fHeightUnit, row.fHeight.fUnit);
-        setBool(kNoGrow, fNoGrow, row.fHeight.fNoGrow);
-        setBool(kKeepWithNext, fKeepWithNext, row.fKeepWithNext);
-        setInt(kRowType, fType, row.fType);
+        set(kHeight, fHeight, row.fHeight.fSize);
+        set(kHeightUnit, fHeightUnit, row.fHeight.fUnit);
+        set(kNoGrow, fNoGrow, row.fHeight.fNoGrow);
+        set(kKeepWithNext, fKeepWithNext, row.fKeepWithNext);
+        set(kRowType, fType, row.fType);
         out += L'\t';
         fElement.write(out, dtpXMLElement::kStartTag);
         out += L'\n';
@@ -236,19 +233,19 @@ public:
 
     void write(std::wstring& out, const dtpTable::Cell& cell)
     {
-        setInt(kRowSpan, fRowSpan, cell.fRowSpan);
-        setInt(kColSpan, fColSpan, cell.fColSpan);
-        setName(kTextStyle, fTextStyle, cell.fTextStyle);
-        setName(kBackgroundColor, fBackgroundColor, cell.fBackgroundColor);
-        setName(kRuleAbove, fRuleAbove, cell.fRuleAbove);
-        setName(kRuleBelow, fRuleBelow, cell.fRuleBelow);
-        setName(kRuleLeft, fRuleLeft, cell.fRuleLeft);
-        setName(kRuleRight, fRuleRight, cell.fRuleRight);
-        setInt(kVJust, fVJust, cell.fVJust);
-        setName(kProcessingFlags, fProcessingFlags, cell.fProcessingFlags);
-        setInt(kRotation, fRotation, cell.fRotation);
-        setInt(kImageScale, fImageScale, cell.fImageScale);
-        setInt(kStoryDirection, fStoryDirection, cell.fStoryDirection);
+        set(kRowSpan, fRowSpan, cell.fRowSpan);
+        set(kColSpan, fColSpan, cell.fColSpan);
+        set(kTextStyle, fNames.fTextStyle, cell.fTextStyle);
+        set(kBackgroundColor, fNames.fBackgroundColor, cell.fBackgroundColor);
+        set(kRuleAbove, fNames.fRuleAbove, cell.fRuleAbove);
+        set(kRuleBelow, fNames.fRuleBelow, cell.fRuleBelow);
+        set(kRuleLeft, fNames.fRuleLeft, cell.fRuleLeft);
+        set(kRuleRight, fNames.fRuleRight, cell.fRuleRight);
+        set(kVJust, fVJust, cell.fVJust);
+        set(kProcessingFlags, fNames.fProcessingFlags, cell.fProcessingFlags);
+        set(kRotation, fRotation, cell.fRotation);
+        set(kImageScale, fImageScale, cell.fImageScale);
+        set(kStoryDirection, fStoryDirection, cell.fStoryDirection);
         out += L"\t\t";
         fElement.write(out, dtpXMLElement::kStartTag);
         // Tagged text and asset texts carry markup of their own: unescaped,
@@ -265,13 +262,7 @@ private:
     int32_t fRotation = 0;
     int32_t fImageScale = 0;
     int32_t fStoryDirection = 0;
-    dtpTableName fTextStyle;
-    dtpTableName fBackgroundColor;
-    dtpTableName fRuleAbove;
-    dtpTableName fRuleBelow;
-    dtpTableName fRuleLeft;
-    dtpTableName fRuleRight;
-    dtpTableName fProcessingFlags;
+    CellNames fNames;
     std::wstring fAssets;
 };
 
@@ -405,14 +396,14 @@ private:
             Cell& cell = row.fCells.emplace_back();
             td.getIntAttribute(kRowSpan, cell.fRowSpan);
             td.getIntAttribute(kColSpan, cell.fColSpan);
-            readName(td, kTextStyle, fTextStyle, cell.fTextStyle);
-            readName(td, kBackgroundColor, fBackgroundColor, cell.fBackgroundColor);
-            readName(td, kRuleAbove, fRuleAbove, cell.fRuleAbove);
-            readName(td, kRuleBelow, fRuleBelow, cell.fRuleBelow);
-            readName(td, kRuleLeft, fRuleLeft, cell.fRuleLeft);
-            readName(td, kRuleRight, fRuleRight, cell.fRuleRight);
+            readName(td, kTextStyle, fLast.fTextStyle, cell.fTextStyle);
+            readName(td, kBackgroundColor, fLast.fBackgroundColor, cell.fBackgroundColor);
+            readName(td, kRuleAbove, fLast.fRuleAbove, cell.fRuleAbove);
+            readName(td, kRuleBelow, fLast.fRuleBelow, cell.fRuleBelow);
+            readName(td, kRuleLeft, fLast.fRuleLeft, cell.fRuleLeft);
+            readName(td, kRuleRight, fLast.fRuleRight, cell.fRuleRight);
             td.getIntAttribute(kVJust, cell.fVJust);
-            readName(td, kProcessingFlags, fProcessingFlags, cell.fProcessingFlags);
+            readName(td, kProcessingFlags, fLast.fProcessingFlags, cell.fProcessingFlags);
             td.getIntAttribute(kRotation, cell.fRotation);
             td.getIntAttribute(kImageScale, cell.fImageScale);
             td.getIntAttribute(kStoryDirection, cell.fStoryDirection);
@@ -431,14 +422,7 @@ private:
         out = last;
     }
 
-    // The names of the cell read last.
-    dtpTableName fTextStyle;
-    dtpTableName fBackgroundColor;
-    dtpTableName fRuleAbove;
-    dtpTableName fRuleBelow;
-    dtpTableName fRuleLeft;
-    dtpTableName fRuleRight;
-    dtpTableName fProcessingFlags;
+    CellNames fLast;
     dtpTable& fTable;
     const size_t fColumnCount;
     const size_t fRowCount;
