@@ -135,46 +135,148 @@ const std::wstring& cellText(const dtpTable::Cell& cell, std::wstring& assets)
     return cell.fContent;
 }
 
-// Keys of the table text, made once rather than for every cell.
+// Keys of the cell tag, made once rather than for every cell.
 const std::wstring kRowSpan = L"rowspan";
 const std::wstring kColSpan = L"colspan";
+const std::wstring kVJust = L"VJ";
+const std::wstring kRotation = L"RO";
+const std::wstring kImageScale = L"IS";
+const std::wstring kStoryDirection = L"SD";
+constexpr std::wstring_view kTextStyle = L"TS";
+constexpr std::wstring_view kBackgroundColor = L"BG";
+constexpr std::wstring_view kRuleAbove = L"RA";
+constexpr std::wstring_view kRuleBelow = L"RB";
+constexpr std::wstring_view kRuleLeft = L"RL";
+constexpr std::wstring_view kRuleRight = L"RR";
+constexpr std::wstring_view kProcessingFlags = L"PF";
 
-// td is reused from cell to cell: every attribute is set or removed anew.
-void writeCell(std::wstring& out, dtpXMLElement& td, const dtpTable::Cell& cell)
-{
-    td.setIntAttribute(kRowSpan, cell.fRowSpan);
-    td.setIntAttribute(kColSpan, cell.fColSpan);
-    td.setAttribute(L"TS", cell.fTextStyle);
-    td.setAttribute(L"BG", cell.fBackgroundColor);
-    td.setAttribute(L"RA", cell.fRuleAbove);
-    td.setAttribute(L"RB", cell.fRuleBelow);
-    td.setAttribute(L"RL", cell.fRuleLeft);
-    td.setAttribute(L"RR", cell.fRuleRight);
-    td.setIntAttribute(L"VJ", cell.fVJust);
-    td.setAttribute(L"PF", cell.fProcessingFlags);
-    td.setIntAttribute(L"RO", cell.fRotation);
-    td.setIntAttribute(L"IS", cell.fImageScale);
-    td.setIntAttribute(L"SD", cell.fStoryDirection);
-    td.write(out, dtpXMLElement::kStartTag);
-    // Tagged text and asset texts carry markup of their own: unescaped, they
-    // would make the stored table unreadable.
-    std::wstring assets;
-    dtpXMLElement::appendEscaped(out, cellText(cell, assets));
-    td.write(out, dtpXMLElement::kEndTag);
-    out += L'\n';
-}
+// The names of a cell as the cell before had them.
+struct CellNames {
+    dtpTableName fTextStyle;
+    dtpTableName fBackgroundColor;
+    dtpTableName fRuleAbove;
+    dtpTableName fRuleBelow;
+    dtpTableName fRuleLeft;
+    dtpTableName fRuleRight;
+    dtpTableName fProcessingFlags;
+};
 
-// Room for the table text, so that it is seldom copied as it grows: the
-// cells' texts and attribute values plus the usual markup and numbers.
-size_t estimatedLength(const std::vector<dtpTable::Column>& columns, const std::vector<dtpTable::Row>& rows)
+// An element written again and again, for one row or cell after another.
+// It keeps what the one before set, so only the attributes that differ are
+// set again: the rows and cells of a table mostly share their formats, and
+// each set searches the element's attributes, may allocate the value and,
+// for a number, formats it. held is what the element has: 0, false and
+// empty stand for no attribute.
+class ReusedTag {
+public:
+    explicit ReusedTag(std::wstring_view name) : fElement(name) {}
+
+protected:
+    // Sets key to value unless the element holds it already.
+    template <typename Key, typename T>
+    void set(const Key& key, T& held, const T& value)
+    {
+        // Equal non-zero doubles are written alike; 0 and -0 are both left out.
+        if (!(value == held)) {
+            apply(key, value);
+            held = value;
+        }
+    }
+
+    void apply(const std::wstring& key, int32_t value) { fElement.setIntAttribute(key, value); }
+    void apply(const std::wstring& key, double value) { fElement.setDoubleAttribute(key, value); }
+    void apply(const std::wstring& key, bool value) { fElement.setBoolAttribute(key, value); }
+    void apply(std::wstring_view key, const dtpTableName& value) { fElement.setAttribute(key, value); }
+
+    dtpXMLElement fElement;
+};
+
+const std::wstring kHeight = L"H";
+const std::wstring kHeightUnit = L"HU";
+const std::wstring kNoGrow = L"HG";
+const std::wstring kKeepWithNext = L"KN";
+const std::wstring kRowType = L"HD";
+
+class RowWriter : public ReusedTag {
+public:
+    RowWriter() : ReusedTag(L"tr") {}
+
+    void start(std::wstring& out, const dtpTable::Row& row)
+    {
+        set(kHeight, fHeight, row.fHeight.fSize);
+        set(kHeightUnit, fHeightUnit, row.fHeight.fUnit);
+        set(kNoGrow, fNoGrow, row.fHeight.fNoGrow);
+        set(kKeepWithNext, fKeepWithNext, row.fKeepWithNext);
+        set(kRowType, fType, row.fType);
+        out += L'\t';
+        fElement.write(out, dtpXMLElement::kStartTag);
+        out += L'\n';
+    }
+    void end(std::wstring& out)
+    {
+        out += L'\t';
+        fElement.write(out, dtpXMLElement::kEndTag);
+        out += L'\n';
+    }
+
+private:
+    double fHeight = 0.0;
+    int32_t fHeightUnit = 0;
+    bool fNoGrow = false;
+    bool fKeepWithNext = false;
+    int32_t fType = 0;
+};
+
+class CellWriter : public ReusedTag {
+public:
+    CellWriter() : ReusedTag(L"td") {}
+
+    void write(std::wstring& out, const dtpTable::Cell& cell)
+    {
+        set(kRowSpan, fRowSpan, cell.fRowSpan);
+        set(kColSpan, fColSpan, cell.fColSpan);
+        set(kTextStyle, fNames.fTextStyle, cell.fTextStyle);
+        set(kBackgroundColor, fNames.fBackgroundColor, cell.fBackgroundColor);
+        set(kRuleAbove, fNames.fRuleAbove, cell.fRuleAbove);
+        set(kRuleBelow, fNames.fRuleBelow, cell.fRuleBelow);
+        set(kRuleLeft, fNames.fRuleLeft, cell.fRuleLeft);
+        set(kRuleRight, fNames.fRuleRight, cell.fRuleRight);
+        set(kVJust, fVJust, cell.fVJust);
+        set(kProcessingFlags, fNames.fProcessingFlags, cell.fProcessingFlags);
+        set(kRotation, fRotation, cell.fRotation);
+        set(kImageScale, fImageScale, cell.fImageScale);
+        set(kStoryDirection, fStoryDirection, cell.fStoryDirection);
+        out += L"\t\t";
+        fElement.write(out, dtpXMLElement::kStartTag);
+        // Tagged text and asset texts carry markup of their own: unescaped,
+        // they would make the stored table unreadable.
+        dtpXMLElement::appendEscaped(out, cellText(cell, fAssets));
+        fElement.write(out, dtpXMLElement::kEndTag);
+        out += L'\n';
+    }
+
+private:
+    int32_t fRowSpan = 0;
+    int32_t fColSpan = 0;
+    int32_t fVJust = 0;
+    int32_t fRotation = 0;
+    int32_t fImageScale = 0;
+    int32_t fStoryDirection = 0;
+    CellNames fNames;
+    std::wstring fAssets;
+};
+
+// The length of the text of rows [first, end), about: their cells' texts
+// and attribute values plus the usual markup and numbers.
+constexpr size_t kElementLength = 64;
+size_t rowsLength(const std::vector<dtpTable::Row>& rows, size_t first, size_t end)
 {
-    constexpr size_t kElement = 64;
-    size_t length = kElement * (2 + columns.size() + rows.size());
-    for (const dtpTable::Row& row : rows) {
-        for (const dtpTable::Cell& cell : row.fCells) {
-            length += kElement + cell.fContent.size() + cell.fTextStyle.size() + cell.fBackgroundColor.size() +
-                      cell.fRuleAbove.size() + cell.fRuleBelow.size() + cell.fRuleLeft.size() +
-                      cell.fRuleRight.size() + cell.fProcessingFlags.size();
+    size_t length = kElementLength * (end - first);
+    for (size_t r = first; r < end; ++r) {
+        for (const dtpTable::Cell& cell : rows[r].fCells) {
+            length += kElementLength + cell.fContent.size() + cell.fTextStyle.size() +
+                      cell.fBackgroundColor.size() + cell.fRuleAbove.size() + cell.fRuleBelow.size() +
+                      cell.fRuleLeft.size() + cell.fRuleRight.size() + cell.fProcessingFlags.size();
         }
     }
     return length;
@@ -187,7 +289,19 @@ std::wstring dtpTable::toXML() const
     std::wstring out;
     if (fColumns.empty() || fRows.empty())
         return out;
-    out.reserve(estimatedLength(fColumns, fRows));
+
+    // Room for the text is measured a batch of rows at a time, just before
+    // they are written: a walk ahead over the whole of a large table misses
+    // the cache on every cell, and so would the write after it. The first
+    // batch stands for the rest, so a table of like rows gets its string in
+    // one allocation; a batch that does not fit makes room for the rest at
+    // its own rate, and at least half as much again.
+    constexpr size_t kBatch = 64;
+    const size_t rowCount = fRows.size();
+    {
+        const size_t end = std::min(kBatch, rowCount);
+        out.reserve(kElementLength * (2 + fColumns.size()) + rowsLength(fRows, 0, end) / end * rowCount);
+    }
 
     dtpXMLElement table(L"table");
     setDimension(table, L"H", L"HU", fHeight);
@@ -205,42 +319,27 @@ std::wstring dtpTable::toXML() const
         col.write(out, dtpXMLElement::kEmptyElement);
         out += L'\n';
     }
-    dtpXMLElement td(L"td");
-    for (const Row& row : fRows) {
-        dtpXMLElement tr(L"tr");
-        setDimension(tr, L"H", L"HU", row.fHeight);
-        tr.setBoolAttribute(L"HG", row.fHeight.fNoGrow);
-        tr.setBoolAttribute(L"KN", row.fKeepWithNext);
-        tr.setIntAttribute(L"HD", row.fType);
-        out += L'\t';
-        tr.write(out, dtpXMLElement::kStartTag);
-        out += L'\n';
-        for (const Cell& cell : row.fCells) {
-            out += L"\t\t";
-            writeCell(out, td, cell);
+    RowWriter rows;
+    CellWriter cells;
+    for (size_t r = 0; r < rowCount; ++r) {
+        if (r % kBatch == 0 && r > 0) {
+            const size_t end = std::min(r + kBatch, rowCount);
+            const size_t length = rowsLength(fRows, r, end);
+            if (out.capacity() - out.size() < length) {
+                const size_t needed = out.size() + length / (end - r) * (rowCount - r) + length;
+                out.reserve(std::max(needed, out.capacity() + out.capacity() / 2));
+            }
         }
-        out += L'\t';
-        tr.write(out, dtpXMLElement::kEndTag);
-        out += L'\n';
+        const Row& row = fRows[r];
+        rows.start(out, row);
+        for (const Cell& cell : row.fCells)
+            cells.write(out, cell);
+        rows.end(out);
     }
     table.write(out, dtpXMLElement::kEndTag);
     out += L'\n';
     return out;
 }
-
-namespace {
-
-// getAttribute for a tree that is read once: the value is moved out.
-void takeAttribute(dtpXMLElement& element, std::wstring_view name, std::wstring& out)
-{
-    auto it = element.fAttributes.find(name);
-    if (it == element.fAttributes.end())
-        out.clear();
-    else
-        out = std::move(it->second);
-}
-
-} // namespace
 
 namespace {
 
@@ -281,7 +380,7 @@ public:
     }
 
 private:
-    static Row readRow(dtpXMLElement& tr)
+    Row readRow(const dtpXMLElement& tr)
     {
         Row row;
         readDimension(tr, L"H", L"HU", row.fHeight);
@@ -291,29 +390,39 @@ private:
         tr.getBoolAttribute(L"KN", row.fKeepWithNext);
         tr.getIntAttribute(L"HD", row.fType);
         row.fCells.reserve(tr.fChildren.size());
-        for (dtpXMLElement& td : tr.fChildren) {
+        for (const dtpXMLElement& td : tr.fChildren) {
             if (td.fName != L"td")
                 continue;
-            Cell cell;
-            td.getIntAttribute(L"rowspan", cell.fRowSpan);
-            td.getIntAttribute(L"colspan", cell.fColSpan);
-            takeAttribute(td, L"TS", cell.fTextStyle);
-            takeAttribute(td, L"BG", cell.fBackgroundColor);
-            takeAttribute(td, L"RA", cell.fRuleAbove);
-            takeAttribute(td, L"RB", cell.fRuleBelow);
-            takeAttribute(td, L"RL", cell.fRuleLeft);
-            takeAttribute(td, L"RR", cell.fRuleRight);
-            td.getIntAttribute(L"VJ", cell.fVJust);
-            takeAttribute(td, L"PF", cell.fProcessingFlags);
-            td.getIntAttribute(L"RO", cell.fRotation);
-            td.getIntAttribute(L"IS", cell.fImageScale);
-            td.getIntAttribute(L"SD", cell.fStoryDirection);
+            Cell& cell = row.fCells.emplace_back();
+            td.getIntAttribute(kRowSpan, cell.fRowSpan);
+            td.getIntAttribute(kColSpan, cell.fColSpan);
+            readName(td, kTextStyle, fLast.fTextStyle, cell.fTextStyle);
+            readName(td, kBackgroundColor, fLast.fBackgroundColor, cell.fBackgroundColor);
+            readName(td, kRuleAbove, fLast.fRuleAbove, cell.fRuleAbove);
+            readName(td, kRuleBelow, fLast.fRuleBelow, cell.fRuleBelow);
+            readName(td, kRuleLeft, fLast.fRuleLeft, cell.fRuleLeft);
+            readName(td, kRuleRight, fLast.fRuleRight, cell.fRuleRight);
+            td.getIntAttribute(kVJust, cell.fVJust);
+            readName(td, kProcessingFlags, fLast.fProcessingFlags, cell.fProcessingFlags);
+            td.getIntAttribute(kRotation, cell.fRotation);
+            td.getIntAttribute(kImageScale, cell.fImageScale);
+            td.getIntAttribute(kStoryDirection, cell.fStoryDirection);
             cell.fTyped = true;
-            row.fCells.push_back(std::move(cell));
         }
         return row;
     }
 
+    // A name as the cell before had it is taken from there, which is
+    // cheaper than finding its shared text again.
+    static void readName(const dtpXMLElement& td, std::wstring_view key, dtpTableName& last, dtpTableName& out)
+    {
+        const std::wstring_view text = td.getAttributeRef(key);
+        if (!(last == text))
+            last = text;
+        out = last;
+    }
+
+    CellNames fLast;
     dtpTable& fTable;
     const size_t fColumnCount;
     const size_t fRowCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/data/dtpAttribID.h"
+#include "logic/data/dtpTableName.h"
 
 #include <cstdint>
 #include <string>
@@ -42,14 +43,16 @@ public:
         std::wstring fContent;
         int32_t fRowSpan = 0;
         int32_t fColSpan = 0;
-        std::wstring fTextStyle;
-        std::wstring fBackgroundColor;
-        std::wstring fRuleAbove;
-        std::wstring fRuleBelow;
-        std::wstring fRuleLeft;
-        std::wstring fRuleRight;
+        // Names shared between cells: a cell stays small enough that a large
+        // table still fits the processor's caches.
+        dtpTableName fTextStyle;
+        dtpTableName fBackgroundColor;
+        dtpTableName fRuleAbove;
+        dtpTableName fRuleBelow;
+        dtpTableName fRuleLeft;
+        dtpTableName fRuleRight;
         int32_t fVJust = 0;
-        std::wstring fProcessingFlags;
+        dtpTableName fProcessingFlags;
         int32_t fRotation = 0;
         int32_t fImageScale = 0;
         int32_t fStoryDirection = 0;

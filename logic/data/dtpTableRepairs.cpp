@@ -162,36 +162,57 @@ void dtpTable::mergeEmpties()
 
     // Columns in which no cell begins go into their left neighbour; column 0
     // always stays.
+    std::vector<bool> merged(n, false);
+    bool anyMerged = false;
+    for (size_t p = 1; p < n; ++p)
+        anyMerged = anyMerged || noCellBegins[p];
+    if (!anyMerged)
+        return;
+    // Each covering cell narrows once a merged column, however many rows it
+    // covers: cells are numbered through the table, and each remembers the
+    // column it narrowed for last.
+    std::vector<size_t> firstCell(fRows.size() + 1, 0);
+    for (size_t i = 0; i < fRows.size(); ++i)
+        firstCell[i + 1] = firstCell[i] + fRows[i].fCells.size();
+    std::vector<size_t> narrowedFor(firstCell.back(), n);
     int32_t run = 0;
     for (size_t p = n - 1; p >= 1; --p) {
         if (!noCellBegins[p]) {
             run = 0;
             continue;
         }
-        // Each covering cell narrows once, however many rows it covers.
-        std::vector<std::pair<int32_t, int32_t>> narrowed;
+        merged[p] = true;
         for (size_t i = 0; i < fRows.size(); ++i) {
             const GridPosition& position = grid[gridRowOf[i]][p];
-            if (position.hasOrigin() && (narrowed.empty() || narrowed.back() != std::pair(position.fOriginRow,
-                                                                                          position.fOriginCell)))
-                narrowed.emplace_back(position.fOriginRow, position.fOriginCell);
-            std::vector<CellIndex>& columnCells = fRows[i].fColumnCells;
-            if (p < columnCells.size())
-                columnCells.erase(columnCells.begin() + std::ptrdiff_t(p));
-        }
-        std::sort(narrowed.begin(), narrowed.end());
-        narrowed.erase(std::unique(narrowed.begin(), narrowed.end()), narrowed.end());
-        for (const auto& [originRow, originCell] : narrowed) {
-            Cell& covering = fRows[originRow].fCells[originCell];
+            if (!position.hasOrigin() || size_t(position.fOriginRow) >= fRows.size())
+                continue;
+            std::vector<Cell>& cells = fRows[position.fOriginRow].fCells;
+            if (size_t(position.fOriginCell) >= cells.size())
+                continue;
+            size_t& last = narrowedFor[firstCell[position.fOriginRow] + size_t(position.fOriginCell)];
+            if (last == p)
+                continue;
+            last = p;
+            Cell& covering = cells[position.fOriginCell];
             if (covering.fColSpan > 1)
                 --covering.fColSpan;
         }
         Column& left = fColumns[p - 1];
-        const Column& merged = fColumns[p];
-        if (left.fWidth.fUnit == merged.fWidth.fUnit)
-            left.fWidth.fSize += merged.fWidth.fSize;
+        const Column& mergedColumn = fColumns[p];
+        if (left.fWidth.fUnit == mergedColumn.fWidth.fUnit)
+            left.fWidth.fSize += mergedColumn.fWidth.fSize;
         fColumns.erase(fColumns.begin() + std::ptrdiff_t(p));
         left.fMergedColumns = ++run;
+    }
+    // The merged columns leave every row's index in one pass.
+    for (Row& row : fRows) {
+        std::vector<CellIndex>& columnCells = row.fColumnCells;
+        size_t kept = 0;
+        for (size_t p = 0; p < columnCells.size(); ++p) {
+            if (p >= n || !merged[p])
+                columnCells[kept++] = columnCells[p];
+        }
+        columnCells.resize(kept);
     }
 }
 

@@ -154,10 +154,10 @@ void dtpMountedTable::fromXML(const std::wstring& text) {
                     break;
                 dtpTable::Cell& cell = cells[k++];
                 cellElement.getAttribute(L"content", cell.fContent);
-                cellElement.getAttribute(L"ruleAbove", cell.fRuleAbove);
-                cellElement.getAttribute(L"ruleBelow", cell.fRuleBelow);
-                cellElement.getAttribute(L"ruleLeft", cell.fRuleLeft);
-                cellElement.getAttribute(L"ruleRight", cell.fRuleRight);
+                cell.fRuleAbove = cellElement.getAttributeRef(L"ruleAbove");
+                cell.fRuleBelow = cellElement.getAttributeRef(L"ruleBelow");
+                cell.fRuleLeft = cellElement.getAttributeRef(L"ruleLeft");
+                cell.fRuleRight = cellElement.getAttributeRef(L"ruleRight");
             }
         }
     }

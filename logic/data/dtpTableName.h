@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A name a table cell carries: a text style, a colour, a rule's line style,
+// processing flags. A table has tens of thousands of cells naming the same
+// few styles, so each text is held once, never changed, and shared by every
+// cell and copy that names it through an atomic count: a cell keeps a
+// pointer instead of a string, and copying a table allocates nothing for its
+// names. Reading from several threads is safe. Behaves as a string that is
+// read; assigning a text replaces the name.
+class dtpTableName {
+public:
+    dtpTableName() noexcept = default;
+    explicit dtpTableName(std::wstring_view text) : fShared(share(text)) {}
+    dtpTableName(const dtpTableName& other) noexcept : fShared(other.fShared) { retain(fShared); }
+    dtpTableName(dtpTableName&& other) noexcept : fShared(other.fShared) { other.fShared = nullptr; }
+    dtpTableName& operator=(const dtpTableName& other) noexcept
+    {
+        retain(other.fShared);
+        release(fShared);
+        fShared = other.fShared;
+        return *this;
+    }
+    dtpTableName& operator=(dtpTableName&& other) noexcept
+    {
+        if (this != &other) {
+            release(fShared);
+            fShared = other.fShared;
+            other.fShared = nullptr;
+        }
+        return *this;
+    }
+    dtpTableName& operator=(std::wstring_view text)
+    {
+        Shared* made = share(text);
+        release(fShared);
+        fShared = made;
+        return *this;
+    }
+    ~dtpTableName() { release(fShared); }
+
+    const std::wstring& str() const noexcept { return fShared ? fShared->fText : emptyText(); }
+    operator const std::wstring&() const noexcept { return str(); }
+    operator std::wstring_view() const noexcept { return str(); }
+    // The empty name is held by no one: asking is free.
+    bool empty() const noexcept { return fShared == nullptr; }
+    size_t size() const noexcept { return fShared ? fShared->fText.size() : 0; }
+    const wchar_t* c_str() const noexcept { return str().c_str(); }
+
+    friend bool operator==(const dtpTableName& a, const dtpTableName& b) noexcept
+    {
+        return a.fShared == b.fShared || a.str() == b.str();
+    }
+    friend bool operator==(const dtpTableName& a, std::wstring_view b) noexcept { return a.str() == b; }
+    friend std::strong_ordering operator<=>(const dtpTableName& a, const dtpTableName& b) noexcept
+    {
+        return a.str() <=> b.str();
+    }
+    friend std::strong_ordering operator<=>(const dtpTableName& a, std::wstring_view b) noexcept
+    {
+        return std::wstring_view(a.str()) <=> b;
+    }
+    friend std::wstring operator+(const dtpTableName& a, const dtpTableName& b) { return a.str() + b.str(); }
+    friend std::wstring operator+(std::wstring a, const dtpTableName& b) { return std::move(a += b.str()); }
+
+private:
+    struct Shared {
+        std::atomic<uint32_t> fRefs;
+        const std::wstring fText;
+    };
+
+    // A holder of text, counted once for the caller; null for an empty text.
+    static Shared* share(std::wstring_view text);
+    static void retain(Shared* shared) noexcept
+    {
+        if (shared)
+            shared->fRefs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Shared* shared) noexcept
+    {
+        if (shared && shared->fRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete shared;
+    }
+    static const std::wstring& emptyText() noexcept;
+    // The texts this thread named last (see the source).
+    struct Recent;
+    static Recent& recent() noexcept;
+
+    Shared* fShared = nullptr;
+};
