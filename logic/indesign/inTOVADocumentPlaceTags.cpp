@@ -104,12 +104,20 @@ host::XMLReference findPlaceElement(host::IDataBase* db, host::UID tag, host::In
     return found;
 }
 
+// Whether a place element can record the object: its "O" attribute is the
+// object's ID. Read before the whole record, which is made only for the few
+// elements that pass (a document holds a place element per placement).
+bool mayRecordObject(const host::IIDXMLElement& element, const dtpTOVAObjectRef& object) {
+    static const host::WideString kObjectKey(L"O");
+    return element.GetAttributeValue(kObjectKey).ToWString() == object.fObjectID;
+}
+
 }  // namespace
 
 host::XMLReference inTOVADocumentHelper::queryPlaceElement(const dtpTOVAObjectRef& object, host::UID tag) {
     host::InterfacePtr<host::IIDXMLElement> root;
     return findPlaceElement(getDataBase(), tag, root, [&](const host::IIDXMLElement& element) {
-        return readPlaceRecord(element).isSameObject(object);
+        return mayRecordObject(element, object) && readPlaceRecord(element).isSameObject(object);
     });
 }
 
@@ -119,7 +127,7 @@ host::XMLReference inTOVADocumentHelper::queryPlaceElement(const ObjectPath& pat
     const dtpPlacedPosition wanted(path, index);
     host::InterfacePtr<host::IIDXMLElement> root;
     return findPlaceElement(getDataBase(), tag, root, [&](const host::IIDXMLElement& element) {
-        return readPlaceRecord(element).isSamePlacement(wanted);
+        return mayRecordObject(element, wanted.fObject) && readPlaceRecord(element).isSamePlacement(wanted);
     });
 }
 
@@ -129,6 +137,8 @@ host::XMLReference inTOVADocumentHelper::queryPlaceElement(host::UID tag, dtpPla
         tag = acquireTag(getDataBase(), kPlaceTag);
     host::InterfacePtr<host::IIDXMLElement> root;
     host::XMLReference found = findPlaceElement(getDataBase(), tag, root, [&](const host::IIDXMLElement& element) {
+        if (!mayRecordObject(element, wanted.fObject))
+            return false;
         const dtpPlacedPosition record = readPlaceRecord(element);
         if (!record.isSamePlacement(wanted))
             return false;

@@ -3,6 +3,7 @@
 #include "host/FactoryList.h"
 #include "host/Stream.h"
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 
 void inTOVAStreamText(host::IPMStream& stream, std::wstring& text)
@@ -24,8 +25,9 @@ void inTOVALogicAppPersistData::ReadWrite(host::IPMStream& stream, host::Impleme
 void inTOVALogicDocPersistData::ReadWrite(host::IPMStream& stream, host::ImplementationID)
 {
     logMessageInCategory(DTP_POS, kLogDebug, "docPersistsData", "entered\n");
-    logMessageInCategory(DTP_POS, kLogDebug, "docPersistsData", "data is %ls, reading: %d\n",
-                         record().toString().c_str(), stream.IsReading() ? 1 : 0);
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, "docPersistsData"))
+        logMessageInCategory(DTP_POS, kLogDebug, "docPersistsData", "data is %ls, reading: %d\n",
+                             record().toString().c_str(), stream.IsReading() ? 1 : 0);
     streamRecord(stream, stream.IsReading());
     logMessageInCategory(DTP_POS, kLogDebug, "docPersistsData", "done\n");
 }

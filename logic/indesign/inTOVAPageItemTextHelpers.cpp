@@ -62,8 +62,10 @@ dtpTextRange inTOVAPageItemTextHelper::getTextRange() {
         return range;
     range.fFrameEnd = range.fShownEnd = range.fStoryLast = model->TotalLength() - 1;
     if (host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame()) {
-        range.fFrameStart = std::min(frame->GetTextStart(), range.fStoryLast);
-        range.fShownEnd = std::clamp(frame->GetTextStart() + frame->GetTextSpan(), range.fFrameStart, range.fStoryLast);
+        // Asked once: each answer walks the frame's columns.
+        const std::int32_t start = frame->GetTextStart();
+        range.fFrameStart = std::min(start, range.fStoryLast);
+        range.fShownEnd = std::clamp(start + frame->GetTextSpan(), range.fFrameStart, range.fStoryLast);
         if (!frame->IsLastFrame())
             range.fFrameEnd = range.fShownEnd;
     }

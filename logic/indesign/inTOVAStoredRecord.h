@@ -38,17 +38,49 @@ protected:
         if (Stored)
             this->PreDirty();
         fRecord = record;
+        fTextState = TextState::kNone;
     }
     // In both directions the held record is then the one its text yields; a
     // stored text that this build writes differently marks the object
     // changed, so that the next save writes this build's form.
+    // The host streams an unchanged record again and again (undo snapshots,
+    // copies, saves): once its text is known to be the one it writes and
+    // reads back to, that text goes out as it is.
     void streamRecord(host::IPMStream& stream, bool reading) {
-        std::wstring text = inTOVARecordText<Record>::write(fRecord);
-        inTOVAStreamText(stream, text);
+        const bool settled = fTextState == TextState::kSettled;
+        std::wstring text = settled ? fText : inTOVARecordText<Record>::write(fRecord);
+        if (!reading && settled) {
+            inTOVAStreamText(stream, text);
+            if (text == fText)
+                return;
+        } else if (!reading && fTextState == TextState::kReadFrom && text == fText) {
+            // The record was read from this very text: reading it again
+            // yields the record it holds.
+            inTOVAStreamText(stream, text);
+            if (text == fText) {
+                fTextState = TextState::kSettled;
+                return;
+            }
+        } else {
+            inTOVAStreamText(stream, text);
+        }
         inTOVARecordText<Record>::read(fRecord, text);
-        if (reading && Stored && inTOVARecordText<Record>::write(fRecord) != text)
-            this->PreDirty();
+        fText = text;
+        fTextState = TextState::kReadFrom;
+        if (reading && Stored) {
+            if (inTOVARecordText<Record>::write(fRecord) != text)
+                this->PreDirty();
+            else
+                fTextState = TextState::kSettled;
+        }
     }
 
     Record fRecord;
+
+private:
+    // kReadFrom: fRecord is what fText reads as; kSettled: besides, fText is
+    // what fRecord writes.
+    enum class TextState { kNone, kReadFrom, kSettled };
+    std::wstring fText;
+    TextState fTextState = TextState::kNone;
 };

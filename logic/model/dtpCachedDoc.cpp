@@ -29,6 +29,10 @@ bool debugEnabled(const char* category) {
     return log.isStarted() && log.isLevelEnabled(kLogDebug, category);
 }
 
+// Whether a debug line of this file would be kept (also before the log
+// starts): its texts are made only then.
+bool debugLogged() { return dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory); }
+
 std::wstring documentName(dtpCachedDocHelper& helper) {
     std::unique_ptr<dtpDocumentHelper> document = helper.getDocumentHelper();
     return document ? document->getDocumentName() : std::wstring();
@@ -128,8 +132,9 @@ std::vector<dtpAssetDetail> heldDocuments(std::int32_t mode) {
         dtpAssetDetail detail = entry->fHelper->getBasicData();
         if (!hasVersion(detail))
             continue;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpCached cache contains %s\n",
-                             dtpTOVAStringUtils::toUTF8(detail.toString()).c_str());
+        if (debugLogged())
+            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpCached cache contains %s\n",
+                                 dtpTOVAStringUtils::toUTF8(detail.toString()).c_str());
         held.push_back(std::move(detail));
     }
     return held;
@@ -273,12 +278,14 @@ dtpCachedDocHelper* fetchDocument(dtpObjectDetailRequest& request, std::int32_t 
     const dtpTOVAObjectRef& object = request.fObject;
     if (asset.fContent.empty()) {
         dtpCachedDocHelper* helper = findByAsset(asset, mode);
-        if (helper)
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpCached doc %ls found cache\n",
-                                 asset.toString().c_str());
-        else
+        if (helper) {
+            if (debugLogged())
+                logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpCached doc %ls found cache\n",
+                                     asset.toString().c_str());
+        } else {
             alertError(DTP_POS, "Open downloaded document failed - No content or cache problem? %ls/%ls",
                        object.fObjectID.c_str(), object.fObjectType.c_str());
+        }
         return helper;
     }
     removeCachedDocument(asset, mode);
@@ -289,7 +296,8 @@ dtpCachedDocHelper* fetchDocument(dtpObjectDetailRequest& request, std::int32_t 
                    object.fObjectType.c_str());
         return nullptr;
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpCached doc %ls downloaded\n", asset.toString().c_str());
+    if (debugLogged())
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpCached doc %ls downloaded\n", asset.toString().c_str());
     updateDocData(*helper, asset, request.fContextID, request.fWorkspaceID);
     return helper;
 }
@@ -563,8 +571,9 @@ dtpCachedDocHelper* dtpCachedDoc::getCachedDocHelper(const dtpObjectDetailReques
         }
         const dtpAssetDetail detail = entry.fHelper->getBasicData();
         if (hasVersion(detail) && detail.fRefObject == request.fObject) {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getCachedDocHelper suppressing %ls\n",
-                                 detail.toString().c_str());
+            if (debugLogged())
+                logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getCachedDocHelper suppressing %ls\n",
+                                     detail.toString().c_str());
             countReference(entry);
             return entry.fHelper.get();
         }

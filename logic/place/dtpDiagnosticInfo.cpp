@@ -22,14 +22,23 @@ dtpDiagnosticInfo::~dtpDiagnosticInfo() {
 }
 
 void dtpDiagnosticInfo::addMessage(const wchar_t* format, ...) {
-    // Zeroed: on overflow vswprintf leaves the text unterminated.
-    wchar_t buffer[4096] = {};
+    // Not zeroed up front: clearing 16 KiB for every message cost more than
+    // formatting it. A complete text ends in its terminator.
+    constexpr std::size_t kSize = 4096;
+    wchar_t buffer[kSize];
     va_list args;
     va_start(args, format);
-    const int written = std::vswprintf(buffer, sizeof buffer / sizeof buffer[0], format, args);
+    const int written = std::vswprintf(buffer, kSize, format, args);
     va_end(args);
-    if (written < 0)
-        buffer[sizeof buffer / sizeof buffer[0] - 1] = L'\0';
+    if (written < 0) {
+        // On overflow vswprintf may leave the text unterminated: what it
+        // wrote into a zeroed buffer, cut to 4095 characters.
+        std::wmemset(buffer, L'\0', kSize);
+        va_start(args, format);
+        std::vswprintf(buffer, kSize, format, args);
+        va_end(args);
+        buffer[kSize - 1] = L'\0';
+    }
     const std::wstring message(buffer);
     if (fPerformanceItem)
         dtpPerformance::addInfo(message);

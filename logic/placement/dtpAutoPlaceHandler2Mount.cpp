@@ -76,8 +76,10 @@ void dtpAutoPlaceHandler2::getMountResponse(const dtpMount::Request& request, dt
         if (info.fDocument)
             documents.push_back(info.fDocument);
     fMountDocuments.swap(documents);
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpMount %ls,\n         %ls\n", request.toString().c_str(),
-                         response.toString().c_str());
+    // Both texts are made only for a debug log that is on.
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "dtpMount %ls,\n         %ls\n", request.toString().c_str(),
+                             response.toString().c_str());
     dtpDocumentHelper* templateHelper = fPubTemplate ? fPubTemplate->getDocumentHelper() : nullptr;
     const std::int32_t spreads = templateHelper ? templateHelper->getNumSpreads() : 0;
     const auto spread = [spreads](std::int32_t value) { return value <= 0 || value > spreads ? 1 : value; };

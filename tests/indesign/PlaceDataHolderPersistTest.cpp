@@ -40,6 +40,18 @@ protected:
             impl->ReadWrite(in, inTOVALogicPlaceDataHolderPersist::kImplementationID);
         return db->IsModified();
     }
+    // The text the page's holder writes when the host streams it out.
+    std::wstring streamOut() {
+        host::MemoryStream out;
+        auto* impl = dynamic_cast<inTOVALogicPlaceDataHolderPersist*>(holder().get());
+        EXPECT_NE(impl, nullptr);
+        if (impl)
+            impl->ReadWrite(out, inTOVALogicPlaceDataHolderPersist::kImplementationID);
+        host::MemoryStream in(out.TakeBytes());
+        std::wstring text;
+        readWriteWString(in, text);
+        return text;
+    }
 
     host::IDataBase* db = nullptr;
     host::UID page;
@@ -89,6 +101,36 @@ TEST_F(PlaceDataHolderPersist, AnOlderTextMarksTheDocumentChangedOurOwnTextDoesN
     // A text that does not parse gives the parser's record, and dirty.
     EXPECT_TRUE(streamIn(L"not a record"));
     EXPECT_EQ(holder()->getPlaceData(), dtpPlacedPosition(std::wstring(L"not a record")));
+}
+
+// The host streams a record out many times (undo steps, copies, saves): each
+// time it must be the record's current text, whatever it wrote or read before.
+TEST_F(PlaceDataHolderPersist, EveryStreamOutWritesTheCurrentRecordsText) {
+    holder()->setPlaceData(record);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(streamOut(), record.toString()) << "write " << i;
+    dtpPlacedPosition moved = record;
+    moved.fX = 12.5;
+    moved.fCell.fColumnID = L"OTHER";
+    holder()->setPlaceData(moved);
+    EXPECT_EQ(streamOut(), moved.toString());
+    EXPECT_EQ(streamOut(), moved.toString());
+    EXPECT_EQ(holder()->getPlaceData(), moved);
+
+    // Read in its own text, then changed: the change goes out.
+    EXPECT_FALSE(streamIn(record.toString()));
+    EXPECT_EQ(streamOut(), record.toString());
+    holder()->setPlaceData(moved);
+    EXPECT_EQ(streamOut(), moved.toString());
+
+    // Read in an older form: today's form goes out, never the text read.
+    const std::wstring older = L"<TOVAPLACE PL=\"PL-7\" OT=\"Product\" O=\"P1\" />";
+    EXPECT_TRUE(streamIn(older));
+    const std::wstring today = holder()->getPlaceData().toString();
+    EXPECT_NE(today, older);
+    EXPECT_EQ(streamOut(), today);
+    EXPECT_EQ(streamOut(), today);
+    EXPECT_EQ(holder()->getPlaceData().fPlannedPageID, L"PL-7");
 }
 
 }  // namespace
