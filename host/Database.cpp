@@ -5,40 +5,56 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 
 namespace host {
 
-// Objects by UID in pages of a fixed size: a lookup is two loads, walking
-// goes in UID order, and a file naming one very high UID costs one page, not
-// a table up to it.
+// Objects by UID in pages of a fixed size: a lookup is two loads and
+// walking goes in UID order. UIDs are handed out from 1 up, so the pages
+// cover them densely; a file naming a UID far beyond (64 Mi and up) keeps
+// that one in an ordered side table instead of a page table up to it.
 class UIDTable {
 public:
     static constexpr std::uint32_t kPageBits = 10;
     static constexpr std::uint32_t kPageSize = 1u << kPageBits;
+    static constexpr std::uint32_t kDensePages = 1u << 16;
 
     explicit UIDTable(std::uint32_t base) : fBase(base) {}
     Boss* get(UID uid) const {
         const std::uint32_t i = uid.Get() - fBase;
         const std::uint32_t page = i >> kPageBits;
-        if (uid.Get() < fBase || page >= fPages.size() || !fPages[page]) return nullptr;
-        return (*fPages[page])[i & (kPageSize - 1)];
+        if (uid.Get() < fBase) return nullptr;
+        if (page < fPages.size()) return fPages[page] ? (*fPages[page])[i & (kPageSize - 1)] : nullptr;
+        if (page < kDensePages || fFar.empty()) return nullptr;
+        auto it = fFar.find(i);
+        return it == fFar.end() ? nullptr : it->second;
     }
     // Answers the object that was there.
     Boss* set(UID uid, Boss* boss) {
         const std::uint32_t i = uid.Get() - fBase;
         const std::uint32_t page = i >> kPageBits;
-        if (page >= fPages.size()) {
-            if (!boss) return nullptr;
-            fPages.resize(page + 1);
+        Boss* old = nullptr;
+        if (page >= kDensePages) {
+            auto it = fFar.find(i);
+            if (it != fFar.end()) old = it->second;
+            if (boss)
+                fFar[i] = boss;
+            else if (it != fFar.end())
+                fFar.erase(it);
+        } else {
+            if (page >= fPages.size()) {
+                if (!boss) return nullptr;
+                fPages.resize(page + 1);
+            }
+            auto& slots = fPages[page];
+            if (!slots) {
+                if (!boss) return nullptr;
+                slots = std::make_unique<Page>();
+                slots->fill(nullptr);
+            }
+            old = std::exchange((*slots)[i & (kPageSize - 1)], boss);
         }
-        auto& slots = fPages[page];
-        if (!slots) {
-            if (!boss) return nullptr;
-            slots = std::make_unique<Page>();
-            slots->fill(nullptr);
-        }
-        Boss* old = std::exchange((*slots)[i & (kPageSize - 1)], boss);
         fCount += (boss ? 1 : 0) - (old ? 1 : 0);
         return old;
     }
@@ -52,12 +68,14 @@ public:
                 if (Boss* boss = (*fPages[page])[j])
                     f(UID(fBase + static_cast<std::uint32_t>(page << kPageBits) + j), boss);
         }
+        for (const auto& [i, boss] : fFar) f(UID(fBase + i), boss);
     }
 
 private:
     using Page = std::array<Boss*, kPageSize>;
     std::uint32_t fBase;
     std::vector<std::unique_ptr<Page>> fPages;
+    std::map<std::uint32_t, Boss*> fFar;
     std::size_t fCount = 0;
 };
 
