@@ -30,9 +30,8 @@ struct ClassLayout {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
 
     static std::shared_ptr<const ClassLayout> Make(ClassID cls);
-    // The slot answering `iid`, -1 when none.
-    int Find(PMIID iid) const {
-        const std::size_t mask = index.size() - 1;
+    // The slot answering `iid` in an index, -1 when none.
+    static int Find(const std::pair<std::uint32_t, std::uint32_t>* index, std::size_t mask, PMIID iid) {
         for (std::size_t i = Hash(iid.value) & mask;; i = (i + 1) & mask) {
             const auto& e = index[i];
             if (e.second == 0) return -1;
@@ -75,6 +74,9 @@ public:
     mutable int fRefs = 0;
     std::vector<Slot> fSlots;
     std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
+    // The layout's index, held here: a query is one load less.
+    const std::pair<std::uint32_t, std::uint32_t>* fIndex;
+    std::size_t fIndexMask;
     std::vector<PMIID> fHidden;
     std::size_t fStateSize = 0;  // of the last snapshot: room for the next
     // Stored data of implementations no loaded plug-in provides, kept so

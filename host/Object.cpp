@@ -235,7 +235,13 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 // ---- bosses ----
 
-Boss::Boss(ClassID cls, IDataBase* db, UID uid) : fClass(cls), fDataBase(db), fUID(uid), fLayout(LayoutOf(cls)) {
+Boss::Boss(ClassID cls, IDataBase* db, UID uid)
+    : fClass(cls),
+      fDataBase(db),
+      fUID(uid),
+      fLayout(LayoutOf(cls)),
+      fIndex(fLayout->index.data()),
+      fIndexMask(fLayout->index.size() - 1) {
     fSlots.reserve(fLayout->slots.size());
     for (const auto& def : fLayout->slots) fSlots.push_back({def.iid, def.impl, def.create(this), def.persistent});
 }
@@ -253,7 +259,7 @@ Boss::~Boss() {
 }
 
 IPMUnknown* Boss::Query(PMIID iid) const {
-    const int found = fLayout->Find(iid);
+    const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
     // While the object goes, slots already deleted answer nothing.
     if (found >= 0 && static_cast<std::size_t>(found) < fSlots.size()) {
         if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;

@@ -16,7 +16,7 @@ namespace {
 // plug-in that stores a list without its count does.
 class IReadToEnd : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID{0xa7c50};
+    static constexpr PMIID kDefaultIID{0xa7ca0};
     virtual std::vector<std::int32_t>& Values() = 0;
 };
 class ReadToEndImpl : public CPMUnknown<IReadToEnd> {
@@ -39,17 +39,17 @@ public:
 private:
     std::vector<std::int32_t> fValues;
 };
-CREATE_PERSIST_PMINTERFACE(ReadToEndImpl, 0xa7c51);
-CREATE_PERSIST_PMINTERFACE(ReadToEndImpl, 0xa7c57);
+CREATE_PERSIST_PMINTERFACE(ReadToEndImpl, 0xa7ca1);
+CREATE_PERSIST_PMINTERFACE(ReadToEndImpl, 0xa7ca7);
 
-constexpr PMIID kSecondReadToEndIID{0xa7c52};
-constexpr ClassID kTwoListsBoss{0xa7c53};
+constexpr PMIID kSecondReadToEndIID{0xa7ca2};
+constexpr ClassID kTwoListsBoss{0xa7ca3};
 const BossRegistration sTwoLists{kTwoListsBoss,
                                  "kTwoListsBoss",
                                  ClassID(),
-                                 {{IReadToEnd::kDefaultIID, ImplementationID(0xa7c51)},
+                                 {{IReadToEnd::kDefaultIID, ImplementationID(0xa7ca1)},
                                   {ITestData::kDefaultIID, ImplementationID(0xa7c02)},
-                                  {kSecondReadToEndIID, ImplementationID(0xa7c57)}}};
+                                  {kSecondReadToEndIID, ImplementationID(0xa7ca7)}}};
 
 class ObjectStorage : public HostTest {};
 
@@ -82,9 +82,9 @@ TEST_F(ObjectStorage, AnObjectAtAVeryHighUIDIsFoundAmongTheOthers) {
 }
 
 TEST_F(ObjectStorage, ObjectsHaveTheInterfacesTheirClassHadWhenTheyWereMade) {
-    const ClassID cls{0xa7c54};
-    const PMIID extra{0xa7c55};
-    const ImplementationID extraImpl{0xa7c56};
+    const ClassID cls{0xa7ca4};
+    const PMIID extra{0xa7ca5};
+    const ImplementationID extraImpl{0xa7ca6};
     BossTable::instance().define(cls, "kGrowingBoss", ClassID(), {{ITestData::kDefaultIID, ImplementationID(0xa7c02)}});
     auto make = [cls] { return InterfacePtr<ITestData>(static_cast<ITestData*>(CreateObject(cls, ITestData::kDefaultIID))); };
     auto answers = [extra](const InterfacePtr<ITestData>& object) { return InterfacePtr<IReadToEnd>(object, extra).get() != nullptr; };
