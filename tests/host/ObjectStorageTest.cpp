@@ -81,6 +81,26 @@ TEST_F(ObjectStorage, AnObjectAtAVeryHighUIDIsFoundAmongTheOthers) {
     EXPECT_EQ(db->Count(), count + 1);
 }
 
+// A derived object (rebuilt on demand, outside the file) restored after it
+// was dropped, as a roll-back does, is found again and stays out of the file.
+TEST_F(ObjectStorage, ARestoredDerivedObjectIsFoundAndNotSaved) {
+    IDataBase* db = DocumentBuilder().Build();
+    const std::size_t count = db->Count();
+    const UID derived = db->NewDerivedObject(kSplineItemBoss);
+    ASSERT_GE(derived.Get(), IDataBase::kFirstDerivedUID);
+    const std::vector<std::uint8_t> state = db->Snapshot(derived);
+    db->DeleteDerivedObject(derived);
+    EXPECT_EQ(db->GetClass(derived), kInvalidClass);
+    ASSERT_TRUE(db->Restore(derived, state));
+    EXPECT_EQ(db->GetClass(derived), kSplineItemBoss);
+    EXPECT_EQ(db->Count(), count);
+    const IDFile file(Path("derived.qdoc"));
+    ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(db), file), kSuccess);
+    UIDRef opened;
+    ASSERT_EQ(DocUtils::OpenDocument({file, kSuppressUI}, &opened), kSuccess);
+    EXPECT_EQ(opened.GetDataBase()->GetClass(derived), kInvalidClass);
+}
+
 TEST_F(ObjectStorage, ObjectsHaveTheInterfacesTheirClassHadWhenTheyWereMade) {
     const ClassID cls{0xa7ca4};
     const PMIID extra{0xa7ca5};
