@@ -12,6 +12,39 @@
 
 namespace host {
 
+// What every object of one class carries: the implementations that answer
+// (those whose plug-in is loaded), in slot order, and an index from
+// interface ID to slot. Made once per class and shared by its objects; a
+// change of the class table or of the factories makes new layouts for
+// objects made afterwards.
+struct ClassLayout {
+    struct SlotDef {
+        PMIID iid;
+        ImplementationID impl;
+        IPMUnknown* (*create)(Boss*);
+        bool persistent;
+    };
+    std::vector<SlotDef> slots;
+    // Open addressing, a power of two at least twice the slots: interface
+    // value and slot index + 1 (0 an empty place).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
+
+    static std::shared_ptr<const ClassLayout> Make(ClassID cls);
+    // The slot answering `iid` in an index, -1 when none.
+    static int Find(const std::pair<std::uint32_t, std::uint32_t>* index, std::size_t mask, PMIID iid) {
+        for (std::size_t i = Hash(iid.value) & mask;; i = (i + 1) & mask) {
+            const auto& e = index[i];
+            if (e.second == 0) return -1;
+            if (e.first == iid.value) return static_cast<int>(e.second) - 1;
+        }
+    }
+    static std::size_t Hash(std::uint32_t v) { return (v * 0x9E3779B1u) >> 7; }
+};
+// The shared layout of a class, made on first use.
+const std::shared_ptr<const ClassLayout>& LayoutOf(ClassID cls);
+// The factories changed: layouts made before are not used for new objects.
+void ForgetClassLayouts();
+
 class Boss {
 public:
     Boss(ClassID cls, IDataBase* db, UID uid);
@@ -40,7 +73,12 @@ public:
     bool fInDataBase = false;  // false once deleted while still referenced
     mutable int fRefs = 0;
     std::vector<Slot> fSlots;
+    std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
+    // The layout's index, held here: a query is one load less.
+    const std::pair<std::uint32_t, std::uint32_t>* fIndex;
+    std::size_t fIndexMask;
     std::vector<PMIID> fHidden;
+    std::size_t fStateSize = 0;  // of the last snapshot: room for the next
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;

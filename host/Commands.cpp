@@ -192,6 +192,7 @@ void commit(const PMString& name) {
         auto [it, added] = steps.try_emplace(e.key.db);
         if (added) {
             it->second.name = name;
+            it->second.items.reserve(s.entries.size());
             order.push_back(e.key.db);
         }
         if (e.edit)

@@ -4,20 +4,91 @@
 #include "host/Stream.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <utility>
 
 namespace host {
 
+// Objects by UID in pages of a fixed size: a lookup is two loads and
+// walking goes in UID order. UIDs are handed out from 1 up, so the pages
+// cover them densely; a file naming a UID far beyond (64 Mi and up) keeps
+// that one in an ordered side table instead of a page table up to it.
+class UIDTable {
+public:
+    static constexpr std::uint32_t kPageBits = 10;
+    static constexpr std::uint32_t kPageSize = 1u << kPageBits;
+    static constexpr std::uint32_t kDensePages = 1u << 16;
+
+    explicit UIDTable(std::uint32_t base) : fBase(base) {}
+    Boss* get(UID uid) const {
+        const std::uint32_t i = uid.Get() - fBase;
+        const std::uint32_t page = i >> kPageBits;
+        if (uid.Get() < fBase) return nullptr;
+        if (page < fPages.size()) return fPages[page] ? (*fPages[page])[i & (kPageSize - 1)] : nullptr;
+        if (page < kDensePages || fFar.empty()) return nullptr;
+        auto it = fFar.find(i);
+        return it == fFar.end() ? nullptr : it->second;
+    }
+    // Answers the object that was there.
+    Boss* set(UID uid, Boss* boss) {
+        const std::uint32_t i = uid.Get() - fBase;
+        const std::uint32_t page = i >> kPageBits;
+        Boss* old = nullptr;
+        if (page >= kDensePages) {
+            auto it = fFar.find(i);
+            if (it != fFar.end()) old = it->second;
+            if (boss)
+                fFar[i] = boss;
+            else if (it != fFar.end())
+                fFar.erase(it);
+        } else {
+            if (page >= fPages.size()) {
+                if (!boss) return nullptr;
+                fPages.resize(page + 1);
+            }
+            auto& slots = fPages[page];
+            if (!slots) {
+                if (!boss) return nullptr;
+                slots = std::make_unique<Page>();
+                slots->fill(nullptr);
+            }
+            old = std::exchange((*slots)[i & (kPageSize - 1)], boss);
+        }
+        fCount += (boss ? 1 : 0) - (old ? 1 : 0);
+        return old;
+    }
+    std::size_t size() const { return fCount; }
+    // In ascending UID order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t page = 0; page < fPages.size(); ++page) {
+            if (!fPages[page]) continue;
+            for (std::uint32_t j = 0; j < kPageSize; ++j)
+                if (Boss* boss = (*fPages[page])[j])
+                    f(UID(fBase + static_cast<std::uint32_t>(page << kPageBits) + j), boss);
+        }
+        for (const auto& [i, boss] : fFar) f(UID(fBase + i), boss);
+    }
+
+private:
+    using Page = std::array<Boss*, kPageSize>;
+    std::uint32_t fBase;
+    std::vector<std::unique_ptr<Page>> fPages;
+    std::map<std::uint32_t, Boss*> fFar;
+    std::size_t fCount = 0;
+};
+
 struct IDataBase::Impl {
-    std::map<UID, Boss*> objects;
+    UIDTable objects{0};
     std::uint32_t nextUID = 1;
     // Never lowered, not even by undo, so a UID is never handed out twice
     // during a session; the file keeps nextUID.
     std::uint32_t highWater = 1;
     UID root;
-    std::map<UID, Boss*> derived;
+    UIDTable derived{IDataBase::kFirstDerivedUID};
     std::uint32_t nextDerived = IDataBase::kFirstDerivedUID;
-    std::map<UID, Boss*>& mapOf(UID uid) { return uid.Get() >= IDataBase::kFirstDerivedUID ? derived : objects; }
+    UIDTable& tableOf(UID uid) { return uid.Get() >= IDataBase::kFirstDerivedUID ? derived : objects; }
 };
 
 namespace {
@@ -31,26 +102,21 @@ IDataBase::IDataBase(std::string name) : fImpl(new Impl), fName(std::move(name))
 
 IDataBase::~IDataBase() {
     Journal::Forget(this);
-    for (auto* map : {&fImpl->objects, &fImpl->derived})
-        for (auto& [uid, boss] : *map) {
+    for (auto* table : {&fImpl->objects, &fImpl->derived})
+        table->forEach([](UID, Boss* boss) {
             boss->fInDataBase = false;
             boss->Release();
-        }
+        });
 }
 
 UID IDataBase::GetRootUID() const { return fImpl->root; }
 
 ClassID IDataBase::GetClass(UID uid) const {
-    const auto& map = fImpl->mapOf(uid);
-    auto it = map.find(uid);
-    return it == map.end() ? kInvalidClass : it->second->fClass;
+    const Boss* boss = fImpl->tableOf(uid).get(uid);
+    return boss ? boss->fClass : kInvalidClass;
 }
 
-Boss* IDataBase::GetBoss(UID uid) const {
-    const auto& map = fImpl->mapOf(uid);
-    auto it = map.find(uid);
-    return it == map.end() ? nullptr : it->second;
-}
+Boss* IDataBase::GetBoss(UID uid) const { return fImpl->tableOf(uid).get(uid); }
 
 UID IDataBase::NewDerivedObject(ClassID cls) {
     if (!BossTable::instance().isDefined(cls)) return kInvalidUID;
@@ -58,15 +124,14 @@ UID IDataBase::NewDerivedObject(ClassID cls) {
     Boss* boss = new Boss(cls, this, uid);
     boss->fInDataBase = true;
     boss->AddRef();
-    fImpl->derived[uid] = boss;
+    fImpl->derived.set(uid, boss);
     return uid;
 }
 
 void IDataBase::DeleteDerivedObject(UID uid) {
-    auto it = fImpl->derived.find(uid);
-    if (it == fImpl->derived.end()) return;
-    Boss* boss = it->second;
-    fImpl->derived.erase(it);
+    if (uid.Get() < kFirstDerivedUID) return;
+    Boss* boss = fImpl->derived.set(uid, nullptr);
+    if (!boss) return;
     boss->fInDataBase = false;
     boss->Release();
 }
@@ -79,7 +144,7 @@ IPMUnknown* IDataBase::Instantiate(UID uid, PMIID iid) const {
 std::vector<UID> IDataBase::AllUIDs() const {
     std::vector<UID> out;
     out.reserve(fImpl->objects.size());
-    for (const auto& [uid, boss] : fImpl->objects) out.push_back(uid);
+    fImpl->objects.forEach([&out](UID uid, Boss*) { out.push_back(uid); });
     return out;
 }
 
@@ -95,7 +160,7 @@ UID IDataBase::NewObject(ClassID cls) {
     Boss* boss = new Boss(cls, this, uid);
     boss->fInDataBase = true;
     boss->AddRef();
-    fImpl->objects[uid] = boss;
+    fImpl->objects.set(uid, boss);
     fModified = true;
     return uid;
 }
@@ -108,11 +173,9 @@ UID IDataBase::NewRootObject(ClassID cls) {
 
 bool IDataBase::DeleteObject(UID uid) {
     if (uid.Get() >= kFirstDerivedUID) return false;
-    auto it = fImpl->objects.find(uid);
-    if (it == fImpl->objects.end()) return false;
+    if (!fImpl->objects.get(uid)) return false;
     Journal::Note(this, uid);
-    Boss* boss = it->second;
-    fImpl->objects.erase(it);
+    Boss* boss = fImpl->objects.set(uid, nullptr);
     boss->fInDataBase = false;
     boss->Release();
     fModified = true;
@@ -123,12 +186,14 @@ std::vector<std::uint8_t> IDataBase::Snapshot(UID uid) const {
     Boss* boss = GetBoss(uid);
     if (!boss) return {};
     MemoryStream out;
+    out.Reserve(boss->fStateSize);
     boss->WriteState(out);
+    boss->fStateSize = out.Bytes().size();
     return out.TakeBytes();
 }
 
 bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
-    MemoryStream in(state);
+    MemoryStream in(state.data(), state.size());
     ClassID cls;
     in.XferID(cls);
     if (!in.IsGood() || !cls.isValid()) return false;
@@ -141,11 +206,11 @@ bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
         boss = new Boss(cls, this, uid);
         boss->fInDataBase = true;
         boss->AddRef();
-        fImpl->objects[uid] = boss;
-        fImpl->highWater = std::max(fImpl->highWater, uid.Get() + 1);
+        fImpl->tableOf(uid).set(uid, boss);
+        if (uid.Get() < kFirstDerivedUID) fImpl->highWater = std::max(fImpl->highWater, uid.Get() + 1);
     }
-    MemoryStream whole(state);
-    return boss->ReadState(whole);
+    in.Seek(0);
+    return boss->ReadState(in);
 }
 
 std::vector<std::uint8_t> IDataBase::HeaderSnapshot() const {
@@ -175,15 +240,16 @@ bool IDataBase::Write(IPMStream& out) const {
     out.XferInt32(next);
     out.XferID(root);
     out.XferInt32(count);
-    for (const auto& [uid, boss] : fImpl->objects) {
-        MemoryStream state;
+    MemoryStream state;
+    fImpl->objects.forEach([&out, &state](UID uid, Boss* boss) {
+        state.Clear();
         boss->WriteState(state);
         UID id = uid;
         std::uint32_t size = static_cast<std::uint32_t>(state.Bytes().size());
         out.XferID(id);
         out.XferInt32(size);
         out.XferBytes(const_cast<std::uint8_t*>(state.Bytes().data()), size);
-    }
+    });
     return out.IsGood();
 }
 
@@ -197,6 +263,7 @@ bool IDataBase::Read(IPMStream& in, std::string& error) {
         error = "truncated database header";
         return false;
     }
+    std::vector<std::uint8_t> state;  // one buffer for every record
     for (std::uint32_t i = 0; i < count; ++i) {
         UID uid;
         std::uint32_t size = 0;
@@ -207,9 +274,9 @@ bool IDataBase::Read(IPMStream& in, std::string& error) {
             error = "bad object record " + std::to_string(i);
             return false;
         }
-        std::vector<std::uint8_t> state(size);
+        state.resize(size);
         in.XferBytes(state.data(), size);
-        MemoryStream probe(state);
+        MemoryStream probe(state.data(), state.size());
         ClassID cls;
         probe.XferID(cls);
         if (!in.IsGood() || !BossTable::instance().isDefined(cls)) {

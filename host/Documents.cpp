@@ -89,7 +89,7 @@ using INewDocCmdData = IValueData<NewDocSpec, 29453>;
 constexpr std::array<std::uint8_t, 8> kMagic{'Q', 'L', 'N', 'D', 'O', 'C', '\n', 0x1a};
 constexpr std::uint32_t kFormatVersion = 1;
 
-std::uint32_t crc32(const std::vector<std::uint8_t>& bytes) {
+std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -100,23 +100,34 @@ std::uint32_t crc32(const std::vector<std::uint8_t>& bytes) {
         return t;
     }();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    for (std::size_t i = 0; i < count; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
-std::vector<std::uint8_t> fileBytes(IDataBase* db) {
-    MemoryStream body;
-    db->Write(body);
-    std::vector<std::uint8_t> bytes = body.TakeBytes();
-    MemoryStream out;
+// The file in `out`: the header with room for the body's length and CRC,
+// the body written after it in place, then the two filled in.
+void writeFileBytes(IDataBase* db, MemoryStream& out) {
     auto magic = kMagic;
     out.XferBytes(magic.data(), magic.size());
-    std::uint32_t version = kFormatVersion, crc = crc32(bytes);
-    std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    std::uint32_t version = kFormatVersion, crc = 0;
+    std::int64_t size = 0;
     out.XferInt32(version);
+    const std::size_t sizeAt = out.Bytes().size();
     out.XferInt64(size);
     out.XferInt32(crc);
-    out.XferBytes(bytes.data(), bytes.size());
+    const std::size_t bodyAt = out.Bytes().size();
+    db->Write(out);
+    MemoryStream fields;
+    size = static_cast<std::int64_t>(out.Bytes().size() - bodyAt);
+    crc = crc32(out.Bytes().data() + bodyAt, out.Bytes().size() - bodyAt);
+    fields.XferInt64(size);
+    fields.XferInt32(crc);
+    out.Overwrite(sizeAt, fields.Bytes().data(), fields.Bytes().size());
+}
+
+std::vector<std::uint8_t> fileBytes(IDataBase* db) {
+    MemoryStream out;
+    writeFileBytes(db, out);
     return out.TakeBytes();
 }
 
@@ -151,14 +162,15 @@ std::unique_ptr<IDataBase> readFile(const IDFile& file, ErrorCode& code, std::st
         why = file.GetPath() + ": unknown format version " + std::to_string(version);
         return nullptr;
     }
-    std::vector<std::uint8_t> body(in.Bytes().begin() + static_cast<std::ptrdiff_t>(in.Position()), in.Bytes().end());
-    if (size < 0 || static_cast<std::uint64_t>(size) != body.size() || crc32(body) != crc) {
+    const std::uint8_t* body = in.data() + in.Position();
+    const std::size_t bodySize = in.size() - in.Position();
+    if (size < 0 || static_cast<std::uint64_t>(size) != bodySize || crc32(body, bodySize) != crc) {
         why = file.GetPath() + " is damaged";
         return nullptr;
     }
     auto db = std::make_unique<IDataBase>(file.GetFileName());
     db->SetBuilding(true);
-    MemoryStream bodyStream(std::move(body));
+    MemoryStream bodyStream(body, bodySize);
     std::string error;
     if (!db->Read(bodyStream, error) || !bodyStream.AtEnd() || db->GetClass(db->GetRootUID()) != kDocBoss) {
         why = file.GetPath() + " is damaged: " + (error.empty() ? "not a document" : error);
@@ -178,7 +190,14 @@ ErrorCode writeFile(IDataBase* db, const IDFile& file) {
     if (ErrorCode injected = FaultFor("WriteDocumentFile"); injected != kSuccess)
         return fail(injected, "cannot write " + file.GetPath());
     const IDFile temp(file.GetPath() + ".saving");
-    if (!FileUtils::WriteFileBytes(temp, fileBytes(db))) {
+    // One buffer for every save: a large document is not allocated (and its
+    // pages faulted in) again each time.
+    thread_local MemoryStream buffer;
+    buffer.Clear();
+    writeFileBytes(db, buffer);
+    const bool written = FileUtils::WriteFileBytes(temp, buffer.Bytes());
+    if (buffer.Bytes().capacity() > (std::size_t(64) << 20)) buffer = MemoryStream();  // not kept for ever
+    if (!written) {
         FileUtils::DeleteFile(temp);
         return fail(kFileError, "cannot write " + file.GetPath());
     }

@@ -1,5 +1,7 @@
 #include "host/FactoryList.h"
 
+#include "host/BossImpl.h"
+
 #include <algorithm>
 
 namespace host {
@@ -16,10 +18,12 @@ bool FactoryList::add(ImplementationID id, const char* name, CreateImplementatio
         if (it->name != name) return false;
         it->create = create;
         it->persistent = persistent;
+        ForgetClassLayouts();
         return true;
     }
     fIndex[id] = fEntries.size();
     fEntries.push_back({id, name, create, persistent});
+    ForgetClassLayouts();
     return true;
 }
 
@@ -29,6 +33,7 @@ bool FactoryList::remove(ImplementationID id) {
     fEntries.erase(it);
     fIndex.clear();
     for (std::size_t i = 0; i < fEntries.size(); ++i) fIndex[fEntries[i].id] = i;
+    ForgetClassLayouts();
     return true;
 }
 

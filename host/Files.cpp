@@ -61,6 +61,7 @@ IDFile AppendPath(const IDFile& folder, const std::string& name) {
 }
 
 bool CreateFolderIfNeeded(const IDFile& folder) {
+    if (IsDirectory(folder)) return true;  // mostly: one look, not two
     std::error_code ec;
     fs::create_directories(folder.GetPath(), ec);
     return IsDirectory(folder);
@@ -125,10 +126,19 @@ bool IsSymbolicLink(const IDFile& file) {
 bool ReadFileBytes(const IDFile& file, std::vector<std::uint8_t>& bytes) {
     FILE* f = std::fopen(file.GetPath().c_str(), "rb");
     if (!f) return false;
-    std::vector<std::uint8_t> read;
-    std::uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) read.insert(read.end(), buf, buf + n);
+    // Read in place into room for the whole file (it may still grow or
+    // shrink meanwhile: read to the end).
+    struct stat st{};
+    std::size_t room = 65536;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        room = static_cast<std::size_t>(st.st_size) + 1;
+    std::vector<std::uint8_t> read(room);
+    std::size_t used = 0, n;
+    while ((n = std::fread(read.data() + used, 1, read.size() - used, f)) > 0) {
+        used += n;
+        if (used == read.size()) read.resize(read.size() * 2);
+    }
+    read.resize(used);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     if (ok) bytes = std::move(read);

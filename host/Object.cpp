@@ -87,6 +87,10 @@ struct BossTable::Impl {
     std::multimap<std::uint32_t, ClassID> services;
     // Resolved interface lists, cleared whenever a definition changes.
     mutable std::unordered_map<ClassID, std::vector<InterfaceEntry>> resolved;
+    void changed() {
+        resolved.clear();
+        ForgetClassLayouts();
+    }
 };
 
 BossTable::BossTable() : fImpl(new Impl) {}
@@ -105,21 +109,21 @@ void BossTable::define(ClassID cls, const char* name, ClassID parent, std::initi
     def.name = name;
     def.parent = parent;
     def.interfaces.assign(interfaces.begin(), interfaces.end());
-    fImpl->resolved.clear();
+    fImpl->changed();
 }
 
 void BossTable::addIn(ClassID cls, PMIID iid, ImplementationID impl) {
     auto& addIns = fImpl->classes[cls].addIns;
     std::erase_if(addIns, [iid](const InterfaceEntry& e) { return e.iid == iid; });
     addIns.push_back({iid, impl});
-    fImpl->resolved.clear();
+    fImpl->changed();
 }
 
 void BossTable::removeAddIn(ClassID cls, PMIID iid) {
     auto it = fImpl->classes.find(cls);
     if (it == fImpl->classes.end()) return;
     std::erase_if(it->second.addIns, [iid](const InterfaceEntry& e) { return e.iid == iid; });
-    fImpl->resolved.clear();
+    fImpl->changed();
 }
 
 bool BossTable::isDefined(ClassID cls) const {
@@ -170,6 +174,41 @@ const std::vector<InterfaceEntry>& BossTable::interfaces(ClassID cls) const {
     return fImpl->resolved[cls] = std::move(out);
 }
 
+std::shared_ptr<const ClassLayout> ClassLayout::Make(ClassID cls) {
+    auto layout = std::make_shared<ClassLayout>();
+    for (const auto& e : BossTable::instance().interfaces(cls)) {
+        const ImplementationEntry* impl = FactoryList::instance().find(e.impl);
+        if (!impl || !impl->create) continue;  // its plug-in is not loaded
+        layout->slots.push_back({e.iid, e.impl, impl->create, impl->persistent});
+    }
+    std::size_t size = 4;
+    while (size < 2 * layout->slots.size()) size *= 2;
+    layout->index.assign(size, {0, 0});
+    for (std::size_t s = 0; s < layout->slots.size(); ++s)
+        for (std::size_t i = Hash(layout->slots[s].iid.value) & (size - 1);; i = (i + 1) & (size - 1))
+            if (layout->index[i].second == 0) {
+                layout->index[i] = {layout->slots[s].iid.value, static_cast<std::uint32_t>(s + 1)};
+                break;
+            }
+    return layout;
+}
+
+namespace {
+std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>>& classLayouts() {
+    static auto* layouts = new std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>>;
+    return *layouts;
+}
+}  // namespace
+
+const std::shared_ptr<const ClassLayout>& LayoutOf(ClassID cls) {
+    auto& layouts = classLayouts();
+    auto it = layouts.find(cls);
+    if (it == layouts.end()) it = layouts.emplace(cls, ClassLayout::Make(cls)).first;
+    return it->second;
+}
+
+void ForgetClassLayouts() { classLayouts().clear(); }
+
 void BossTable::nameInterface(PMIID iid, const char* name) { fImpl->interfaceNames[iid] = name; }
 
 std::string BossTable::interfaceName(PMIID iid) const {
@@ -196,12 +235,15 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 // ---- bosses ----
 
-Boss::Boss(ClassID cls, IDataBase* db, UID uid) : fClass(cls), fDataBase(db), fUID(uid) {
-    for (const auto& e : BossTable::instance().interfaces(cls)) {
-        const ImplementationEntry* impl = FactoryList::instance().find(e.impl);
-        if (!impl || !impl->create) continue;  // its plug-in is not loaded
-        fSlots.push_back({e.iid, e.impl, impl->create(this), impl->persistent});
-    }
+Boss::Boss(ClassID cls, IDataBase* db, UID uid)
+    : fClass(cls),
+      fDataBase(db),
+      fUID(uid),
+      fLayout(LayoutOf(cls)),
+      fIndex(fLayout->index.data()),
+      fIndexMask(fLayout->index.size() - 1) {
+    fSlots.reserve(fLayout->slots.size());
+    for (const auto& def : fLayout->slots) fSlots.push_back({def.iid, def.impl, def.create(this), def.persistent});
 }
 
 Boss::~Boss() {
@@ -217,12 +259,13 @@ Boss::~Boss() {
 }
 
 IPMUnknown* Boss::Query(PMIID iid) const {
-    for (const auto& slot : fSlots) {
-        if (slot.iid != iid) continue;
+    const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
+    // While the object goes, slots already deleted answer nothing.
+    if (found >= 0 && static_cast<std::size_t>(found) < fSlots.size()) {
         if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;
         if (FaultsActive() && FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
         ++fRefs;
-        return slot.object;
+        return fSlots[static_cast<std::size_t>(found)].object;
     }
     // Interface 257 asks for the object itself: any of its interfaces.
     if (iid == PMIID(257) && !fSlots.empty()) {
@@ -241,6 +284,12 @@ void Boss::SetHidden(PMIID iid, bool hidden) {
     if (hidden) fHidden.push_back(iid);
 }
 
+namespace {
+void putLittle32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
 void Boss::WriteState(IPMStream& out) const {
     ClassID cls = fClass;
     out.XferID(cls);
@@ -248,12 +297,26 @@ void Boss::WriteState(IPMStream& out) const {
     for (const auto& slot : fSlots) count += slot.persistent ? 1 : 0;
     count += static_cast<std::uint32_t>(fOrphans.size());
     out.XferInt32(count);
+    // Into memory each part goes in place and its length is filled in after;
+    // other streams get each part's length first.
+    auto* memory = dynamic_cast<MemoryStream*>(&out);
+    if (memory && memory->IsReading()) memory = nullptr;
     for (const auto& slot : fSlots) {
         if (!slot.persistent) continue;
-        MemoryStream part;
-        slot.object->ReadWrite(part, slot.impl);
         ImplementationID impl = slot.impl;
         out.XferID(impl);
+        if (memory) {
+            const std::size_t at = memory->Bytes().size();
+            std::uint32_t size = 0;
+            out.XferInt32(size);
+            slot.object->ReadWrite(out, slot.impl);
+            std::uint8_t length[4];
+            putLittle32(length, static_cast<std::uint32_t>(memory->Bytes().size() - at - 4));
+            memory->Overwrite(at, length, 4);
+            continue;
+        }
+        MemoryStream part;
+        slot.object->ReadWrite(part, slot.impl);
         std::uint32_t size = static_cast<std::uint32_t>(part.Bytes().size());
         out.XferInt32(size);
         out.XferBytes(const_cast<std::uint8_t*>(part.Bytes().data()), size);
@@ -274,22 +337,34 @@ bool Boss::ReadState(IPMStream& in) {
     in.XferInt32(count);
     if (!in.IsGood() || cls != fClass) return false;
     fOrphans.clear();
+    // From memory each part is read where it lies, as a stream of its own.
+    auto* memory = dynamic_cast<MemoryStream*>(&in);
+    const std::uint8_t* base = memory && memory->IsReading() ? memory->data() : nullptr;
+    std::vector<std::uint8_t> bytes;
     for (std::uint32_t i = 0; i < count && in.IsGood(); ++i) {
         ImplementationID impl;
         std::uint32_t size = 0;
         in.XferID(impl);
         in.XferInt32(size);
         if (!in.IsGood() || size > (1u << 30)) return false;
-        std::vector<std::uint8_t> bytes(size);
-        in.XferBytes(bytes.data(), size);
-        if (!in.IsGood()) return false;
         auto slot = std::find_if(fSlots.begin(), fSlots.end(),
                                  [impl](const Slot& s) { return s.impl == impl && s.persistent; });
-        if (slot == fSlots.end()) {
-            fOrphans.emplace_back(impl, std::move(bytes));
+        if (slot != fSlots.end() && base && size <= memory->size() - memory->Position()) {
+            MemoryStream part(base + memory->Position(), size);
+            memory->Seek(static_cast<std::int64_t>(memory->Position() + size));
+            slot->object->ReadWrite(part, impl);
+            if (!part.IsGood()) return false;
             continue;
         }
-        MemoryStream part(std::move(bytes));
+        bytes.assign(size, 0);
+        in.XferBytes(bytes.data(), size);
+        if (!in.IsGood()) return false;
+        if (slot == fSlots.end()) {
+            fOrphans.emplace_back(impl, std::move(bytes));
+            bytes = {};
+            continue;
+        }
+        MemoryStream part(bytes.data(), bytes.size());
         slot->object->ReadWrite(part, impl);
         if (!part.IsGood()) return false;
     }

@@ -83,15 +83,17 @@ void IPMStream::XferUIDs(std::vector<UID>& uids) {
 
 MemoryStream::MemoryStream() : fReading(false) {}
 MemoryStream::MemoryStream(std::vector<std::uint8_t> bytes) : fBytes(std::move(bytes)), fReading(true) {}
+MemoryStream::MemoryStream(const std::uint8_t* bytes, std::size_t count)
+    : fView(count ? bytes : nullptr), fViewSize(count), fReading(true) {}
 
 void MemoryStream::XferBytes(void* bytes, std::size_t count) {
     if (!fGood || count == 0) return;
     if (fReading) {
-        if (count > fBytes.size() - fPos) {
+        if (count > size() - fPos) {
             fGood = false;
             return;
         }
-        std::memcpy(bytes, fBytes.data() + fPos, count);
+        std::memcpy(bytes, data() + fPos, count);
         fPos += count;
     } else {
         const auto* p = static_cast<const std::uint8_t*>(bytes);
@@ -99,8 +101,13 @@ void MemoryStream::XferBytes(void* bytes, std::size_t count) {
     }
 }
 
+void MemoryStream::Overwrite(std::size_t position, const void* bytes, std::size_t count) {
+    if (fReading || position > fBytes.size() || count > fBytes.size() - position) return;
+    std::memcpy(fBytes.data() + position, bytes, count);
+}
+
 bool MemoryStream::Seek(std::int64_t position) {
-    if (!fReading || position < 0 || static_cast<std::size_t>(position) > fBytes.size()) return false;
+    if (!fReading || position < 0 || static_cast<std::size_t>(position) > size()) return false;
     fPos = static_cast<std::size_t>(position);
     fGood = true;
     return true;

@@ -50,26 +50,43 @@ public:
     void XferUIDs(std::vector<UID>& uids);
 };
 
-// A stream over bytes in memory: reading from a copy, or writing into a
-// buffer the caller takes afterwards.
+// A stream over bytes in memory: reading from a copy or from bytes the
+// caller keeps alive meanwhile, or writing into a buffer the caller takes
+// afterwards.
 class MemoryStream : public IPMStream {
 public:
     MemoryStream();                                  // writing
     explicit MemoryStream(std::vector<std::uint8_t> bytes);  // reading
+    MemoryStream(const std::uint8_t* bytes, std::size_t count);  // reading, not copied
     bool IsReading() const override { return fReading; }
     bool IsGood() const override { return fGood; }
     void XferBytes(void* bytes, std::size_t count) override;
+    // The bytes written or copied in; a stream over borrowed bytes owns none.
     const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
     std::vector<std::uint8_t> TakeBytes() { return std::move(fBytes); }
     std::size_t Position() const { return fPos; }
-    bool AtEnd() const { return fPos >= fBytes.size(); }
+    bool AtEnd() const { return fPos >= size(); }
     std::int64_t GetPosition() const override { return static_cast<std::int64_t>(fReading ? fPos : fBytes.size()); }
-    std::int64_t GetLength() const override { return static_cast<std::int64_t>(fBytes.size()); }
+    std::int64_t GetLength() const override { return static_cast<std::int64_t>(size()); }
     // A reading stream only; a good one again.
     bool Seek(std::int64_t position) override;
+    // Writing: room for `count` bytes in all, and starting over while
+    // keeping the room, so a buffer serves again without being allocated.
+    void Reserve(std::size_t count) { fBytes.reserve(count); }
+    void Clear() {
+        fBytes.clear();
+        fGood = true;
+    }
+    // Writing: replaces bytes already written (a length known afterwards).
+    void Overwrite(std::size_t position, const void* bytes, std::size_t count);
+    // Reading: the bytes read, owned or borrowed.
+    const std::uint8_t* data() const { return fView ? fView : fBytes.data(); }
+    std::size_t size() const { return fView ? fViewSize : fBytes.size(); }
 
 private:
     std::vector<std::uint8_t> fBytes;
+    const std::uint8_t* fView = nullptr;  // borrowed bytes being read
+    std::size_t fViewSize = 0;
     std::size_t fPos = 0;
     bool fReading;
     bool fGood = true;

@@ -42,6 +42,7 @@ public:
     void Change(ClassID theChange, PMIID protocol, void* changedBy) override {
         // An observer may detach (itself or others) while told: work on a copy
         // and skip those gone meanwhile.
+        if (fObservers.empty() && fLazy.empty()) return;  // most changes: nobody listens
         const std::vector<Entry> now = fObservers;
         for (const Entry& e : now)
             if (e.protocol == protocol && IsAttached(e.observer, protocol)) e.observer->Update(theChange, this, protocol, changedBy);
