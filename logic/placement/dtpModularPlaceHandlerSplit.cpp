@@ -110,8 +110,11 @@ bool dtpModularPlaceHandler::isNextColumnOnOtherSpread() {
     if (fNextPagePlaceData.fColumns.empty() || fNextPagePlaceData.fPageIndex <= fPagePlaceData.fPageIndex) {
         fNextPagePlaceData = fPagePlaceData;
         bool created = false;
-        // A probe: a page made only to look at it goes again.
-        if (fDestDoc && fDestDoc->getNextColumnData(fNextPagePlaceData, fUseFreeSpace, {}, created) && created &&
+        // A probe: a page made only to look at it goes again. Only its spread
+        // is read, so its used space is not collected. The page itself stays:
+        // adding it runs the add-page listeners and takes object IDs, and
+        // later items must get the same IDs.
+        if (fDestDoc && fDestDoc->getNextColumnData(fNextPagePlaceData, false, {}, created) && created &&
             fDestDocHelper)
             fDestDocHelper->deletePages(static_cast<std::int32_t>(fNextPagePlaceData.fPageIndex), -1, nullptr,
                                         nullptr, 0);

@@ -74,6 +74,68 @@ TEST_F(ModularPass, TheNextSpreadProbeLeavesTheDocumentAsItWas) {
     }
 }
 
+// The probe answers, for every layout, what a full read of the next page
+// answers (its used space included), makes and drops the same objects, and
+// leaves the pages as they were: a frame added afterwards gets the same ID.
+TEST_F(ModularPass, TheNextSpreadProbeAnswersAsAFullReadOfTheNextPage) {
+    struct Case {
+        const char* name;
+        bool facing;
+        std::vector<int> spreads;
+        int page;      // -1: the last page
+        bool addPage;  // a page is added at the end before the probe
+        bool otherSpread;
+    };
+    const Case cases[] = {
+        {"single, not the last page", false, {1, 1}, 0, false, true},
+        {"single, last page", false, {2}, 1, false, false},
+        {"single, page added since", false, {1, 1}, 1, true, false},
+        {"single, from the page added since", false, {1, 1}, -1, true, false},
+        {"facing, first right page alone", true, {1}, 0, false, true},
+        {"facing, left page before its right", true, {1, 2, 2}, 1, false, false},
+        {"facing, right page ends a spread", true, {1, 2, 2}, 2, false, true},
+        {"facing, last page is a right page", true, {1, 2}, 2, false, true},
+        {"facing, last page is a left page", true, {1, 2, 1}, 3, false, false},
+        {"facing, page added since", true, {1, 2}, 2, true, true},
+        {"facing, from the page added since", true, {1, 2}, -1, true, false},
+    };
+    auto make = [&](const Case& c) {
+        host::DocumentBuilder builder;
+        builder.FacingPages(c.facing).Spreads(c.spreads).PageSize(612, 792).Margins({36, 36, 36, 36}).Columns(2, 12);
+        builder.Layer("Text");
+        host::IDataBase* made = builder.Build();
+        frame(made, {36, 36, 236, 136});
+        if (c.addPage)
+            document(made).getDocumentHelper()->insertPages(1, pageCount(made) - 1);
+        return made;
+    };
+    for (const Case& c : cases) {
+        const auto pageOf = [&](host::IDataBase* in) { return c.page < 0 ? pageCount(in) - 1 : c.page; };
+        // The full read, as the probe once made it.
+        host::IDataBase* fullDb = make(c);
+        ASSERT_NE(fullDb, nullptr) << c.name;
+        dtpDocumentHelper& full = *document(fullDb).getDocumentHelper();
+        dtpPagePlaceData current;
+        ASSERT_TRUE(full.getColumnData(current, pageOf(fullDb), false, {})) << c.name;
+        dtpPagePlaceData next = current;
+        bool created = false;
+        if (full.getNextColumnData(next, true, {}, created) && created)
+            full.deletePages(static_cast<std::int32_t>(next.fPageIndex), -1, nullptr, nullptr, 0);
+        const bool fullAnswer = next.fSpreadIndex != current.fSpreadIndex;
+
+        host::IDataBase* probedDb = make(c);
+        dtpPlaceData probeData = placeData(probedDb, pageOf(probedDb), 36, 36);
+        dtpModularPlaceHandler probe(&document(probedDb), &document(probedDb), &probeData);
+        ASSERT_TRUE(probe.fDestDocHelper->getColumnData(probe.fPagePlaceData, pageOf(probedDb), false, {})) << c.name;
+        probe.fColumnIndex = probe.fPagePlaceData.fColumns.size() - 1;
+        EXPECT_EQ(probe.isNextColumnOnOtherSpread(), fullAnswer) << c.name;
+        EXPECT_EQ(fullAnswer, c.otherSpread) << c.name;
+        EXPECT_EQ(probe.fNextPagePlaceData.fPageIndex, next.fPageIndex) << c.name;
+        EXPECT_EQ(pageCount(probedDb), pageCount(fullDb)) << c.name;
+        EXPECT_EQ(frame(probedDb, {36, 300, 236, 400}), frame(fullDb, {36, 300, 236, 400})) << c.name;
+    }
+}
+
 // Items rebuilt from a split record stand for the same frames and keep the
 // items they must stay with.
 TEST_F(ModularPass, ItemsRebuiltFromASplitRecordKeepTheirKeepItems) {
