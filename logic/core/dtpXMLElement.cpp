@@ -1208,41 +1208,55 @@ T readNumber(std::wstring_view text)
 }
 
 template <typename T>
+void appendNumberText(std::wstring& out, T value)
+{
+    using Wide = std::conditional_t<std::is_integral_v<T>, T, int64_t>;
+    bool digitsOnly = std::is_integral_v<T>;
+    if constexpr (std::is_floating_point_v<T>) {
+        // A whole number below a million is written by the stream as its
+        // digits alone; zero keeps the stream for the sign of -0.
+        digitsOnly = value != 0 && value > -1e6 && value < 1e6 && value == static_cast<T>(static_cast<int64_t>(value));
+    }
+    if (digitsOnly && classicLocale()) {
+        const auto whole = static_cast<Wide>(value);
+        wchar_t digits[24];
+        wchar_t* end = digits + 24;
+        wchar_t* p = end;
+        using Unsigned = std::make_unsigned_t<Wide>;
+        auto magnitude = static_cast<Unsigned>(whole);
+        bool negative = false;
+        if constexpr (std::is_signed_v<Wide>) {
+            negative = whole < 0;
+            if (negative)
+                magnitude = Unsigned(0) - magnitude;
+        }
+        do {
+            *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative)
+            *--p = L'-';
+        out.append(p, end);
+        return;
+    }
+    std::wostringstream stream;
+    stream << value;
+    out += stream.str();
+}
+
+template <typename T>
 std::wstring writeNumber(T value)
 {
-    if constexpr (std::is_integral_v<T>) {
-        if (classicLocale()) {
-            wchar_t digits[24];
-            wchar_t* end = digits + 24;
-            wchar_t* p = end;
-            using Unsigned = std::make_unsigned_t<T>;
-            auto magnitude = static_cast<Unsigned>(value);
-            bool negative = false;
-            if constexpr (std::is_signed_v<T>) {
-                negative = value < 0;
-                if (negative)
-                    magnitude = Unsigned(0) - magnitude;
-            }
-            do {
-                *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
-                magnitude /= 10;
-            } while (magnitude != 0);
-            if (negative)
-                *--p = L'-';
-            return std::wstring(p, end);
-        }
-    }
-    std::wostringstream out;
-    out << value;
-    return out.str();
+    std::wstring out;
+    appendNumberText(out, value);
+    return out;
 }
 
 } // namespace
 
 void dtpXMLElement::getBoolAttribute(std::wstring_view name, bool& out) const
 {
-    // Read as a number, so "true" is false; only 1 is true.
-    out = readNumber<int64_t>(getAttributeRef(name)) == 1;
+    out = boolFromText(getAttributeRef(name));
 }
 
 void dtpXMLElement::setBoolAttribute(const std::wstring& name, bool value, bool keepFalse)
@@ -1307,9 +1321,50 @@ void dtpXMLElement::setDoubleAttribute(const std::wstring& name, double value)
 
 void dtpXMLElement::getOptionAttribute(std::wstring_view name, std::wstring& out) const
 {
-    getAttribute(name, out);
-    if (out == L"Limit to Section Object Types")
-        out = L"Sections Only - Sort by Section Name";
+    out = currentOption(getAttributeRef(name));
+}
+
+std::wstring_view dtpXMLElement::currentOption(std::wstring_view text)
+{
+    if (text == L"Limit to Section Object Types")
+        return L"Sections Only - Sort by Section Name";
+    return text;
+}
+
+void dtpXMLElement::appendNumber(std::wstring& out, int32_t value)
+{
+    appendNumberText(out, value);
+}
+
+void dtpXMLElement::appendNumber(std::wstring& out, int64_t value)
+{
+    appendNumberText(out, value);
+}
+
+void dtpXMLElement::appendNumber(std::wstring& out, double value)
+{
+    appendNumberText(out, value);
+}
+
+int32_t dtpXMLElement::intFromText(std::wstring_view text)
+{
+    return readNumber<int32_t>(text);
+}
+
+int64_t dtpXMLElement::longFromText(std::wstring_view text)
+{
+    return readNumber<int64_t>(text);
+}
+
+double dtpXMLElement::doubleFromText(std::wstring_view text)
+{
+    return readNumber<double>(text);
+}
+
+bool dtpXMLElement::boolFromText(std::wstring_view text)
+{
+    // Read as a number, so "true" is false; only 1 is true.
+    return readNumber<int64_t>(text) == 1;
 }
 
 std::wstring dtpXMLElement::unescape(std::wstring_view text, size_t first, size_t end)
@@ -1676,6 +1731,11 @@ void dtpXMLElement::appendEscaped(std::wstring& out, std::wstring_view text)
 {
     TextSink sink(out, escapedLength(text));
     sink.putEscaped(text);
+}
+
+bool dtpXMLElement::holdsEscaped(std::wstring_view text)
+{
+    return escapeStop(text.data(), text.data() + text.size()) != text.data() + text.size();
 }
 
 namespace {

@@ -122,6 +122,20 @@ public:
     static std::wstring escape(std::wstring_view text);
     static void appendEscaped(std::wstring& out, std::wstring_view text);
     static std::wstring unescape(std::wstring_view text, size_t first, size_t end);
+    // Whether text holds a character that values write as an entity.
+    static bool holdsEscaped(std::wstring_view text);
+
+    // Numbers and options as the typed attributes write and read them, for
+    // writers that build a known tag without an element.
+    static void appendNumber(std::wstring& out, int32_t value);
+    static void appendNumber(std::wstring& out, int64_t value);
+    static void appendNumber(std::wstring& out, double value);
+    static int32_t intFromText(std::wstring_view text);
+    static int64_t longFromText(std::wstring_view text);
+    static double doubleFromText(std::wstring_view text);
+    static bool boolFromText(std::wstring_view text);
+    // The option a retired option text stands for; other texts as they are.
+    static std::wstring_view currentOption(std::wstring_view text);
 
     AttributeMap fAttributes;
     std::vector<dtpXMLElement> fChildren;

@@ -266,14 +266,20 @@ dtpAttribID dtpXMLElement::attribIDFromAttributes(std::wstring_view idKey, std::
                                                   std::wstring_view transformationKey, std::wstring_view sourceRefKey,
                                                   std::wstring_view nodeFilterKey) const
 {
-    int priceNumber = 0;
-    getIntAttribute(priceNumberKey, priceNumber);
-    dtpAttribID attribute(getAttributeRef(idKey), priceNumber, dtpTransformation::ID(getAttributeRef(transformationKey)));
-    const std::wstring& source = getAttributeRef(sourceRefKey);
-    if (!source.empty())
-        attribute.setSourceRef(source, std::wstring());
-    if (!nodeFilterKey.empty())
-        getOptionAttribute(nodeFilterKey, attribute.fSourceRef.fNodeFilter);
+    return dtpAttribID::fromTexts(getAttributeRef(idKey), getAttributeRef(priceNumberKey),
+                                  getAttributeRef(transformationKey), getAttributeRef(sourceRefKey),
+                                  nodeFilterKey.empty() ? std::wstring_view() : std::wstring_view(getAttributeRef(nodeFilterKey)));
+}
+
+dtpAttribID dtpAttribID::fromTexts(std::wstring_view id, std::wstring_view priceNumber,
+                                   std::wstring_view transformation, std::wstring_view sourceRef,
+                                   std::wstring_view nodeFilter)
+{
+    dtpAttribID attribute(std::wstring(id), dtpXMLElement::intFromText(priceNumber),
+                          dtpTransformation::ID(std::wstring(transformation)));
+    if (!sourceRef.empty())
+        attribute.setSourceRef(std::wstring(sourceRef), std::wstring());
+    attribute.fSourceRef.fNodeFilter = dtpXMLElement::currentOption(nodeFilter);
     return attribute;
 }
 

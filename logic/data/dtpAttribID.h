@@ -5,6 +5,7 @@
 #include "logic/core/dtpTransformation.h"
 
 #include <string>
+#include <string_view>
 
 class dtpXMLElement;
 
@@ -60,6 +61,11 @@ public:
     // Reads the keys "A", "PN", "TN", "SR", "NF", "AR", "TO", "TOT", "TP",
     // "VM", "CAT" and "CAO"; the element's name plays no part.
     explicit dtpAttribID(const dtpXMLElement& element);
+    // From the texts of the keys a record keeps it in: identifier, price
+    // number, transformation, source reference and node filter.
+    static dtpAttribID fromTexts(std::wstring_view id, std::wstring_view priceNumber,
+                                 std::wstring_view transformation, std::wstring_view sourceRef,
+                                 std::wstring_view nodeFilter);
 
     int compare(const dtpDB_ID& other) const override;
     int compareAttribID(const dtpAttribID& other) const;

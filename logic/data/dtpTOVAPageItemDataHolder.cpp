@@ -4,6 +4,10 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpMainWorkspace.h"
 
+#include <array>
+#include <cassert>
+#include <string_view>
+
 namespace {
 
 constexpr double kMinAssetScale = 5.0;
@@ -43,6 +47,119 @@ bool dtpTOVAPageItemDataHolder::operator==(const dtpTOVAPageItemDataHolder& othe
            fVersions == other.fVersions && sameRecords(fCellOrigins, other.fCellOrigins);
 }
 
+namespace {
+
+// The record's keys in the order an element writes them: ascending character
+// codes. Writer and reader both walk this table, so the text stays the one an
+// element gives and reads.
+enum Key : std::size_t {
+    kA, kAMB, kAMS, kAS, kASO, kC, kCS, kCSBO, kCSF, kD, kDS, kFH, kFID, kFO, kFT, kGA, kGAP, kIA, kIL, kKWN,
+    kMAA, kMAX, kMC, kMO, kNF, kNID, kNth, kO, kOT, kOW, kPO, kPOT, kRO, kROT, kRTL, kRV, kSID, kSR, kTFM, kW,
+    kKeyCount
+};
+
+constexpr std::wstring_view kKeys[kKeyCount] = {
+    L"A",  L"AMB", L"AMS", L"AS",  L"ASO", L"C",   L"CS",  L"CSBO", L"CSF", L"D",  L"DS",  L"FH", L"FID", L"FO",
+    L"FT", L"GA",  L"GAP", L"IA",  L"IL",  L"KWN", L"MAA", L"MAX",  L"MC",  L"MO", L"NF",  L"NID", L"Nth", L"O",
+    L"OT", L"OW",  L"PO",  L"POT", L"RO",  L"ROT", L"RTL", L"RV",   L"SID", L"SR", L"TFM", L"W"};
+
+constexpr bool keysAscend() {
+    for (std::size_t i = 1; i < kKeyCount; ++i)
+        if (!(kKeys[i - 1] < kKeys[i])) return false;
+    return true;
+}
+static_assert(keysAscend(), "record keys must stand in the order an element writes them");
+
+constexpr std::wstring_view kName = L"TOVAPAGEDATA";
+constexpr std::wstring_view kPlainStart = L"<TOVAPAGEDATA ";
+constexpr std::wstring_view kEnd = L"</TOVAPAGEDATA>";
+constexpr std::wstring_view kVersionStart = L"<VERS O=\"";
+constexpr std::wstring_view kVersionEnd = L"\" />";
+
+// Appends attributes as an element's start tag holds them, leaving out what
+// the element's setters remove (empty, 0, false). Keys must come in table order.
+class TagWriter {
+public:
+    explicit TagWriter(std::wstring& out) : fOut(out) {}
+
+    void text(Key key, std::wstring_view value) {
+        if (value.empty()) return;
+        open(key);
+        dtpXMLElement::appendEscaped(fOut, value);
+        fOut += L"\" ";
+    }
+    void flag(Key key, bool value) {
+        if (!value) return;
+        open(key);
+        fOut += L"1\" ";
+    }
+    template <class Number>
+    void number(Key key, Number value) {
+        if (value == 0) return;
+        open(key);
+        dtpXMLElement::appendNumber(fOut, value);
+        fOut += L"\" ";
+    }
+
+private:
+    void open(Key key) {
+        assert(fNext <= key && "record keys written out of order");
+        fNext = key + 1;
+        fOut += kKeys[key];
+        fOut += L"=\"";
+    }
+
+    std::wstring& fOut;
+    std::size_t fNext = 0;
+};
+
+// The attribute values of a start tag by key; missing ones are empty.
+using TagValues = std::array<std::wstring_view, kKeyCount>;
+
+// Reads the start tag at the front of text when it has the form the writer
+// gives: the keys known, once each and in order, values without entities.
+// Answers the position after the tag's "/>" or ">", or npos for any other form.
+std::size_t readPlainTag(std::wstring_view text, TagValues& values) {
+    if (text.substr(0, kPlainStart.size()) != kPlainStart) return std::wstring_view::npos;
+    std::size_t pos = kPlainStart.size();
+    std::size_t next = 0;
+    while (pos < text.size() && text[pos] != L'/' && text[pos] != L'>') {
+        const std::size_t equals = text.find(L'=', pos);
+        if (equals == std::wstring_view::npos || equals + 1 >= text.size() || text[equals + 1] != L'"')
+            return std::wstring_view::npos;
+        const std::wstring_view key = text.substr(pos, equals - pos);
+        while (next < kKeyCount && kKeys[next] < key) ++next;
+        if (next == kKeyCount || kKeys[next] != key) return std::wstring_view::npos;
+        const std::size_t quote = text.find(L'"', equals + 2);
+        if (quote == std::wstring_view::npos || quote + 1 >= text.size() || text[quote + 1] != L' ')
+            return std::wstring_view::npos;
+        const std::wstring_view value = text.substr(equals + 2, quote - equals - 2);
+        if (dtpXMLElement::holdsEscaped(value)) return std::wstring_view::npos;
+        values[next++] = value;
+        pos = quote + 2;
+    }
+    if (text.substr(pos, 2) == L"/>") return pos + 2;
+    if (text.substr(pos, 1) == L">") return pos + 1;
+    return std::wstring_view::npos;
+}
+
+// The version children after a start tag, through the end tag that closes the
+// text; false for any other content.
+bool readPlainVersions(std::wstring_view text, std::size_t pos, std::vector<std::wstring_view>& versions) {
+    while (text.substr(pos, kVersionStart.size()) == kVersionStart) {
+        const std::size_t from = pos + kVersionStart.size();
+        const std::size_t quote = text.find(L'"', from);
+        if (quote == std::wstring_view::npos || text.substr(quote, kVersionEnd.size()) != kVersionEnd) return false;
+        const std::wstring_view version = text.substr(from, quote - from);
+        if (dtpXMLElement::holdsEscaped(version)) return false;
+        versions.push_back(version);
+        pos = quote + kVersionEnd.size();
+    }
+    return text.substr(pos) == kEnd;
+}
+
+}  // namespace
+
 std::wstring dtpTOVAPageItemDataHolder::toString() const {
     if (fAttribID.fTermItem != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString",
@@ -50,55 +167,68 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
     if (fAttribID.fValueMode != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString", "dtpTOVAPageItemDataHolder::toString() mode should be empty.");
 
-    dtpXMLElement element;
-    element.setName(L"TOVAPAGEDATA");
-    element.setAttribute(L"C", fContextID.fID);
-    element.setAttribute(L"W", fWorkspaceID.fID);
-    element.setAttribute(L"OW", fOverrideWorkspaceID.fID);
-    element.setObjectRefAttributes(L"O", L"OT", fObject);
-    element.setAttribute(L"A", fAttribID.fID);
-    element.setIntAttribute(L"Nth", fAttribID.fPriceNumber);
-    element.setAttribute(L"DS", fAttribID.fSourceRef.fID);
-    element.setAttribute(L"NF", fAttribID.fSourceRef.fNodeFilter);
-    element.setAttribute(L"TFM", fAttribID.fTransformationID.fID);
-    element.setIntAttribute(L"CS", static_cast<int>(fCS));
-    element.setIntAttribute(L"CSF", static_cast<int>(fCSF));
-    element.setIntAttribute(L"CSBO", static_cast<int>(fCSBO));
-    element.setBoolAttribute(L"KWN", fKeepWithNext);
-    element.setBoolAttribute(L"D", fDeleteWhenEmpty);
-    element.setBoolAttribute(L"FH", fFitHeight);
-    element.setIntAttribute(L"ASO", fAssetSizeOption);
-    element.setDoubleAttribute(L"AS", fAssetScale);
-    element.setDoubleAttribute(L"AMS", fAssetMaxScale);
-    element.setBoolAttribute(L"MAA", fMultipleAssetsAcross);
-    element.setIntAttribute(L"GA", fGroupAlignment);
-    element.setObjectRefAttributes(L"RO", L"ROT", fRefObject);
-    element.setAttribute(L"RV", fRefValue);
-    element.setAttribute(L"MO", fMountVersion);
-    element.setAttribute(L"MC", fMountContextID.fID);
-    element.setIntAttribute(L"FT", fFrameType);
-    element.setIntAttribute(L"FO", fFrameOrder);
-    element.setIntAttribute(L"SR", fNoteState);
-    element.setAttribute(L"NID", fNoteID);
-    element.setDoubleAttribute(L"MAX", fMaxDistance);
-    element.setDoubleAttribute(L"GAP", fGap);
-    element.setLongAttribute(L"SID", fSectionInstanceID);
-    element.setObjectRefAttributes(L"PO", L"POT", fParentObject);
-    element.setAttribute(L"FID", fFrameID);
-    element.setBoolAttribute(L"IL", fIL);
-    element.setIntAttribute(L"IA", fAssetAlignment);
-    element.setBoolAttribute(L"AMB", fAlignBottom);
-    element.setBoolAttribute(L"RTL", fRightToLeft);
+    std::wstring text;
+    text.reserve(512);
+    text += L'<';
+    text += kName;
+    text += L' ';
+    TagWriter tag(text);
+    tag.text(kA, fAttribID.fID);
+    tag.flag(kAMB, fAlignBottom);
+    tag.number(kAMS, fAssetMaxScale);
+    tag.number(kAS, fAssetScale);
+    tag.number(kASO, fAssetSizeOption);
+    tag.text(kC, fContextID.fID);
+    tag.number(kCS, static_cast<std::int32_t>(fCS));
+    tag.number(kCSBO, static_cast<std::int32_t>(fCSBO));
+    tag.number(kCSF, static_cast<std::int32_t>(fCSF));
+    tag.flag(kD, fDeleteWhenEmpty);
+    tag.text(kDS, fAttribID.fSourceRef.fID);
+    tag.flag(kFH, fFitHeight);
+    tag.text(kFID, fFrameID);
+    tag.number(kFO, fFrameOrder);
+    tag.number(kFT, fFrameType);
+    tag.number(kGA, fGroupAlignment);
+    tag.number(kGAP, fGap);
+    tag.number(kIA, fAssetAlignment);
+    tag.flag(kIL, fIL);
+    tag.flag(kKWN, fKeepWithNext);
+    tag.flag(kMAA, fMultipleAssetsAcross);
+    tag.number(kMAX, fMaxDistance);
+    tag.text(kMC, fMountContextID.fID);
+    tag.text(kMO, fMountVersion);
+    tag.text(kNF, fAttribID.fSourceRef.fNodeFilter);
+    tag.text(kNID, fNoteID);
+    tag.number(kNth, static_cast<std::int32_t>(fAttribID.fPriceNumber));
+    tag.text(kO, fObject.fObjectID);
+    tag.text(kOT, fObject.fObjectType);
+    tag.text(kOW, fOverrideWorkspaceID.fID);
+    tag.text(kPO, fParentObject.fObjectID);
+    tag.text(kPOT, fParentObject.fObjectType);
+    tag.text(kRO, fRefObject.fObjectID);
+    tag.text(kROT, fRefObject.fObjectType);
+    tag.flag(kRTL, fRightToLeft);
+    tag.text(kRV, fRefValue);
+    tag.number(kSID, fSectionInstanceID);
+    tag.number(kSR, fNoteState);
+    tag.text(kTFM, fAttribID.fTransformationID.fID);
+    tag.text(kW, fWorkspaceID.fID);
 
-    if (fVersions.empty() && fCellOrigins.empty()) return element.toString(0);
-
-    std::wstring text = element.toString(1);
-    for (const std::wstring& version : fVersions) {
-        dtpXMLElement child;
-        child.setName(L"VERS");
-        child.setAttribute(L"O", version);
-        text += child.toString(0);
+    if (fVersions.empty() && fCellOrigins.empty()) {
+        text += L"/>";
+        return text;
     }
+    text += L'>';
+    for (const std::wstring& version : fVersions) {
+        if (version.empty()) {
+            text += L"<VERS />";
+            continue;
+        }
+        text += kVersionStart;
+        dtpXMLElement::appendEscaped(text, version);
+        text += kVersionEnd;
+    }
+    // Table cells only: their attribute identifiers write themselves to an element.
     for (const dtpMountedItemRecord& origin : fCellOrigins) {
         dtpXMLElement child;
         child.setName(L"CELLREF");
@@ -107,56 +237,77 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
         origin.fAttribID.toXML(child);
         child.setAttribute(L"CAT", origin.fCAT);
         child.setAttribute(L"CAO", origin.fCAO);
-        text += child.toString(0);
+        child.write(text, dtpXMLElement::kEmptyElement);
     }
-    text += element.toString(2);
+    text += kEnd;
     return text;
 }
 
+template <class Values>
+void dtpTOVAPageItemDataHolder::readAttributes(const Values& value) {
+    fContextID.fID = value(kC);
+    fWorkspaceID.fID = value(kW);
+    fOverrideWorkspaceID.fID = value(kOW);
+    fObject.fObjectID = value(kO);
+    fObject.fObjectType = value(kOT);
+    fAttribID = dtpAttribID::fromTexts(value(kA), value(kNth), value(kTFM), value(kDS), value(kNF));
+
+    fCS = fCSF = fCSBO = 0;
+    setCS(static_cast<unsigned>(dtpXMLElement::intFromText(value(kCS))));
+    setCSF(static_cast<unsigned>(dtpXMLElement::intFromText(value(kCSF))));
+    setCSBO(static_cast<unsigned>(dtpXMLElement::intFromText(value(kCSBO))));
+
+    fKeepWithNext = dtpXMLElement::boolFromText(value(kKWN));
+    fDeleteWhenEmpty = dtpXMLElement::boolFromText(value(kD));
+    fFitHeight = dtpXMLElement::boolFromText(value(kFH));
+    fAssetSizeOption = dtpXMLElement::intFromText(value(kASO));
+    fAssetScale = dtpXMLElement::doubleFromText(value(kAS));
+    fAssetMaxScale = dtpXMLElement::doubleFromText(value(kAMS));
+    fMultipleAssetsAcross = dtpXMLElement::boolFromText(value(kMAA));
+    fGroupAlignment = dtpXMLElement::intFromText(value(kGA));
+    fRefObject.fObjectID = value(kRO);
+    fRefObject.fObjectType = value(kROT);
+    fRefValue = value(kRV);
+    fMountVersion = value(kMO);
+    fMountContextID.fID = value(kMC);
+    fFrameType = dtpXMLElement::intFromText(value(kFT));
+    fFrameOrder = dtpXMLElement::intFromText(value(kFO));
+    fNoteState = dtpXMLElement::intFromText(value(kSR));
+    fNoteID = value(kNID);
+    fMaxDistance = dtpXMLElement::doubleFromText(value(kMAX));
+    fGap = dtpXMLElement::doubleFromText(value(kGAP));
+    fSectionInstanceID = dtpXMLElement::longFromText(value(kSID));
+    fParentObject.fObjectID = value(kPO);
+    fParentObject.fObjectType = value(kPOT);
+    fFrameID = value(kFID);
+    fIL = dtpXMLElement::boolFromText(value(kIL));
+    fAssetAlignment = dtpXMLElement::intFromText(value(kIA));
+    fAlignBottom = dtpXMLElement::boolFromText(value(kAMB));
+    fRightToLeft = dtpXMLElement::boolFromText(value(kRTL));
+}
+
 void dtpTOVAPageItemDataHolder::fromString(const std::wstring& text) {
+    // The writer's own form in one pass; any other (entities, keys in another
+    // order or unknown, other children, line breaks) through the element reader.
+    TagValues values;
+    const std::size_t tagEnd = readPlainTag(text, values);
+    std::vector<std::wstring_view> versions;
+    const bool plain = tagEnd != std::wstring_view::npos &&
+                       (text[tagEnd - 1] == L'>' && text[tagEnd - 2] == L'/'
+                            ? tagEnd == text.size()
+                            : readPlainVersions(text, tagEnd, versions));
+    if (plain) {
+        readAttributes([&values](Key key) { return values[key]; });
+        fVersions.clear();
+        fCellOrigins.clear();
+        for (std::wstring_view version : versions)
+            if (!version.empty()) fVersions.emplace(version);
+        return;
+    }
+
     dtpXMLElement element;
     element.parseStartTag(text);
-
-    element.readContextIDAttribute(L"C", fContextID);
-    element.readIDAttribute(L"W", fWorkspaceID);
-    element.readIDAttribute(L"OW", fOverrideWorkspaceID);
-    element.getObjectRefAttributes(L"O", L"OT", fObject);
-    fAttribID = element.attribIDFromAttributes(L"A", L"Nth", L"TFM", L"DS", L"NF");
-
-    int cs = 0, csf = 0, csbo = 0;
-    element.getIntAttribute(L"CS", cs);
-    element.getIntAttribute(L"CSF", csf);
-    element.getIntAttribute(L"CSBO", csbo);
-    fCS = fCSF = fCSBO = 0;
-    setCS(static_cast<unsigned>(cs));
-    setCSF(static_cast<unsigned>(csf));
-    setCSBO(static_cast<unsigned>(csbo));
-
-    element.getBoolAttribute(L"KWN", fKeepWithNext);
-    element.getBoolAttribute(L"D", fDeleteWhenEmpty);
-    element.getBoolAttribute(L"FH", fFitHeight);
-    element.getIntAttribute(L"ASO", fAssetSizeOption);
-    element.getDoubleAttribute(L"AS", fAssetScale);
-    element.getDoubleAttribute(L"AMS", fAssetMaxScale);
-    element.getBoolAttribute(L"MAA", fMultipleAssetsAcross);
-    element.getIntAttribute(L"GA", fGroupAlignment);
-    element.getObjectRefAttributes(L"RO", L"ROT", fRefObject);
-    element.getAttribute(L"RV", fRefValue);
-    element.getAttribute(L"MO", fMountVersion);
-    element.readContextIDAttribute(L"MC", fMountContextID);
-    element.getIntAttribute(L"FT", fFrameType);
-    element.getIntAttribute(L"FO", fFrameOrder);
-    element.getIntAttribute(L"SR", fNoteState);
-    element.getAttribute(L"NID", fNoteID);
-    element.getDoubleAttribute(L"MAX", fMaxDistance);
-    element.getDoubleAttribute(L"GAP", fGap);
-    element.getLongAttribute(L"SID", fSectionInstanceID);
-    element.getObjectRefAttributes(L"PO", L"POT", fParentObject);
-    element.getAttribute(L"FID", fFrameID);
-    element.getBoolAttribute(L"IL", fIL);
-    element.getIntAttribute(L"IA", fAssetAlignment);
-    element.getBoolAttribute(L"AMB", fAlignBottom);
-    element.getBoolAttribute(L"RTL", fRightToLeft);
+    readAttributes([&element](Key key) { return std::wstring_view(element.getAttributeRef(kKeys[key])); });
 
     fVersions.clear();
     fCellOrigins.clear();

@@ -112,6 +112,10 @@ public:
     bool fKeepWithNext = false;                  // KWN
 
 private:
+    // Every attribute field from value(key), the text of each key or empty.
+    template <class Values>
+    void readAttributes(const Values& value);
+
     template <class ID>
     static bool store(ID& field, const ID& id) {
         bool changed = field.compare(id) != 0;
