@@ -596,16 +596,18 @@ TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
     ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &group), host::kSuccess);
     const UID empty = host::AddTextFrame(db, 1, {10, 500, 200, 600});
 
-    std::vector<UID> onPage;
-    {
-        const dtpPageItemIteratorOptions all(true, true, true, true, false, false, false, false, false, false);
-        std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(all, 1);
-        ASSERT_NE(items, nullptr);
-        while (items->next())
-            onPage.push_back(dynamic_cast<inTOVAPageItemHelper*>(items->getPageItem()->getPageItemHelper())
+    const auto walk = [&](const dtpPageItemIteratorOptions& options) {
+        std::vector<UID> handed;
+        std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(options, 1);
+        EXPECT_NE(items, nullptr);
+        while (items && items->next())
+            handed.push_back(dynamic_cast<inTOVAPageItemHelper*>(items->getPageItem()->getPageItemHelper())
                                  ->getUIDRef()
                                  .GetUID());
-    }
+        return handed;
+    };
+    const std::vector<UID> onPage =
+        walk(dtpPageItemIteratorOptions(true, true, true, true, false, false, false, false, false, false));
     ASSERT_EQ(std::set<UID>(onPage.begin(), onPage.end()), (std::set<UID>{text, graphic, group, empty}));
 
     for (int flags = 0; flags < 16; ++flags) {
@@ -623,14 +625,7 @@ TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
             if (wanted)
                 expected.push_back(uid);
         }
-        std::vector<UID> handed;
-        std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(options, 1);
-        ASSERT_NE(items, nullptr);
-        while (items->next())
-            handed.push_back(dynamic_cast<inTOVAPageItemHelper*>(items->getPageItem()->getPageItemHelper())
-                                 ->getUIDRef()
-                                 .GetUID());
-        EXPECT_EQ(handed, expected);
+        EXPECT_EQ(walk(options), expected);
     }
 }
 
