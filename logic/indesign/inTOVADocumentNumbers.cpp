@@ -57,6 +57,11 @@ private:
     bool valid() const { return fCurrent >= 0 && fCurrent < static_cast<std::ptrdiff_t>(fItems.size()); }
     host::UIDRef current() const { return host::UIDRef(fDataBase, fItems[static_cast<std::size_t>(fCurrent)]); }
     bool wanted(const inTOVAPageItemHelper& item) const {
+        // With text frames, graphic frames and containers all wanted, only a
+        // table item that is neither text nor graphic can be left out: the
+        // cheap table test spares the frame-kind tests of every other item.
+        if (fOptions.fTextFrames && fOptions.fGraphicFrames && fOptions.fGroups)
+            return fOptions.fTables || !item.isTableItem() || item.isTextItem() || item.isAssetItem();
         if (item.isTextItem())
             return fOptions.fTextFrames;
         if (item.isAssetItem())

@@ -85,15 +85,18 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
     fFresh = false;
     if (!helper)
         return;
+    const bool inlines = fOptions->fGraphicFrames || fOptions->fTextFrames;
+    // Asked once for both lists: each answer has the host check the story's
+    // composition.
+    const dtpTextRange range = fOptions->fTables || inlines ? helper->getTextRange() : dtpTextRange();
     if (fOptions->fTables)
-        addTablesToUIDList(*helper);
-    if (fOptions->fGraphicFrames || fOptions->fTextFrames)
-        addInlineItemsToUIDList(*helper);
+        addTablesToUIDList(*helper, range);
+    if (inlines)
+        addInlineItemsToUIDList(*helper, range);
     fFresh = true;
 }
 
-void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper) {
-    const dtpTextRange range = helper.getTextRange();
+void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range) {
     host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
@@ -131,8 +134,8 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
     }
 }
 
-void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper) {
-    const dtpTextRange range = helper.getTextRange();
+void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper,
+                                                          const dtpTextRange& range) {
     if (range.fFrameStart == range.fFrameEnd)
         return;
     host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
@@ -147,6 +150,10 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
     for (host::UID owned : model->GetOwnedItems(range.fFrameStart, range.fFrameEnd - range.fFrameStart))
         if (db->GetClass(owned) == host::kInlineBoss)
             inlines.push_back(owned);
+    // The story's tag elements only sort inline items: without any, nothing
+    // is listed whatever they are.
+    if (inlines.empty())
+        return;
 
     std::vector<std::pair<std::int32_t, std::int32_t>> tagRanges;
     if (!collectTagRanges(host::GetUIDRef(model.get()), tagRanges))

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+struct dtpTextRange;
+
 class dtpPageItemTextHelper;
 
 class inTOVAPageItemTableIterator : public dtpPageItemIterator {
@@ -39,8 +41,8 @@ public:
     bool isExhausted() const { return fIndex >= fEntries.size(); }
 
 private:
-    void addTablesToUIDList(dtpPageItemTextHelper& helper);
-    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper);
+    void addTablesToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range);
+    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range);
 
     const Options* fOptions;
     std::vector<Entry> fEntries;

@@ -18,6 +18,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 using namespace autopage;
@@ -116,10 +117,16 @@ void dtpAutoPlaceHandler2::recordMountedItem(const dtpPageItem* item, bool balan
 }
 
 void dtpAutoPlaceHandler2::extendPageSections(std::int64_t pageIndex) {
-    if (fCurrentSectionData.firstSection)
+    if (fCurrentSectionData.firstSection || pageIndex < static_cast<std::int64_t>(fPageSections.size()))
         return;
-    while (pageIndex >= static_cast<std::int64_t>(fPageSections.size()))
-        fPageSections.push_back(fCurrentSectionData);
+    // A page keeps its section's name and IDs; the section's object list is
+    // read from the current section only, so the pages do not each copy it.
+    struct Lend {
+        SectionData& section;
+        std::vector<dtpTOVAObjectRef> items = std::exchange(section.items, {});
+        ~Lend() { section.items = std::move(items); }
+    } lend{fCurrentSectionData};
+    fPageSections.resize(static_cast<std::size_t>(pageIndex) + 1, fCurrentSectionData);
 }
 
 void dtpAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent() {

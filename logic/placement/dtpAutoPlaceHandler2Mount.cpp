@@ -325,9 +325,7 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& given, dtpMount::
                 if (std::find(fEndPages.begin(), fEndPages.end(), startPage + 1) == fEndPages.end())
                     fEndPages.push_back(startPage + 1);
                 justify(startPage, given.fJustify);
-                if (!fCurrentSectionData.firstSection)
-                    while (static_cast<std::int32_t>(fPageSections.size()) <= startPage)
-                        fPageSections.push_back(fCurrentSectionData);
+                extendPageSections(startPage);
                 return false;
             }
         }

@@ -4,6 +4,8 @@
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
 #include "host/Units.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 namespace indesigntest {
 namespace {
@@ -575,6 +578,55 @@ TEST_F(DocumentHelper, TheItemsOfAPageIncludeThoseReachingInFromAnEarlierPage) {
     EXPECT_EQ(seen, (std::set<UID>{across, own}));
     EXPECT_FALSE(seen.count(leftOnly));
     EXPECT_EQ(helper->createPageItemIteratorForNthPage(options, 5), nullptr);
+}
+
+// Which items a page's walk hands out, for every choice of kinds: the same
+// as classing each item fully (text, else graphic, else table, else
+// container), however the walk shortens the classing.
+TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
+    const UID text = host::AddTextFrame(db, 1, {10, 10, 200, 200});
+    const UIDRef story = host::StoryOf(db, text);
+    ASSERT_TRUE(host::SetStoryText(story, u"ab"));
+    host::NewTableSpec spec;
+    spec.rows = 2;
+    ASSERT_EQ(host::TableCmds::InsertTable(story, 1, spec), host::kSuccess);
+    const UID graphic = frame(1, 10, 300, 100, 400);
+    const UID first = frame(1, 300, 10, 400, 100), second = host::AddTextFrame(db, 1, {300, 200, 400, 300});
+    UID group;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &group), host::kSuccess);
+    const UID empty = host::AddTextFrame(db, 1, {10, 500, 200, 600});
+
+    const auto walk = [&](const dtpPageItemIteratorOptions& options) {
+        std::vector<UID> handed;
+        std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(options, 1);
+        EXPECT_NE(items, nullptr);
+        while (items && items->next())
+            handed.push_back(dynamic_cast<inTOVAPageItemHelper*>(items->getPageItem()->getPageItemHelper())
+                                 ->getUIDRef()
+                                 .GetUID());
+        return handed;
+    };
+    const std::vector<UID> onPage =
+        walk(dtpPageItemIteratorOptions(true, true, true, true, false, false, false, false, false, false));
+    ASSERT_EQ(std::set<UID>(onPage.begin(), onPage.end()), (std::set<UID>{text, graphic, group, empty}));
+
+    for (int flags = 0; flags < 16; ++flags) {
+        const bool texts = flags & 1, graphics = flags & 2, groups = flags & 4, tables = flags & 8;
+        SCOPED_TRACE(flags);
+        const dtpPageItemIteratorOptions options(texts, graphics, groups, tables, false, false, false, false, false,
+                                                 false);
+        std::vector<UID> expected;
+        for (UID uid : onPage) {
+            const inTOVAPageItemHelper item(UIDRef(db, uid));
+            const bool wanted = item.isTextItem()    ? texts
+                                : item.isAssetItem() ? graphics
+                                : item.isTableItem() ? tables
+                                                     : groups;
+            if (wanted)
+                expected.push_back(uid);
+        }
+        EXPECT_EQ(walk(options), expected);
+    }
 }
 
 }  // namespace

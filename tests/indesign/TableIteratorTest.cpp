@@ -149,6 +149,50 @@ TEST_F(TableIterator, InlineItemsInTagsAndCellsNeedTheirFlag) {
         EXPECT_EQ(entries(items), c.expected);
     }
 }
+// Tables and inline items listed together answer as the two lists made
+// apart, frame by frame: one reading of the frame's range serves both, and a
+// frame without inline items skips its story's tags.
+TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
+    const UIDRef story = thread(3, 100);
+    ASSERT_TRUE(host::SetStoryText(story, u"abcdefgh"));
+    const UID table = insertTable(story, 1, 8, 20);  // over the first two frames
+    host::AddInlineFrame(story, 3, 10, 10);
+    host::AddInlineFrame(story, 5, 10, 10);
+    const std::int32_t last = static_cast<std::int32_t>(storyText(story).size()) - 1;
+    mark(story, L"TOVAREF", 2, 4, {{L"O", L"1"}});
+    host::AddInlineFrame(story, last, 10, 10);  // in the last frame, after the table's rows
+    mark(story, L"TOVAREF", last - 2, last - 1, {{L"O", L"2"}});
+    ASSERT_TRUE(part(table, 1).IsValid());
+
+    struct Case {
+        const char* name;
+        O together, tables, inlines;
+    };
+    const Case cases[] = {
+        {"per part", O(1, 1, 0, 1, 0, 0, 0, 0, 0, 0), O(0, 0, 0, 1, 0, 0, 0, 0, 0, 0), O(1, 1, 0, 0, 0, 0, 0, 0, 0, 0)},
+        {"per table", O(1, 1, 0, 1, 0, 0, 1, 0, 0, 0), O(0, 0, 0, 1, 0, 0, 1, 0, 0, 0), O(1, 1, 0, 0, 0, 0, 1, 0, 0, 0)},
+        {"tag contents too", O(0, 1, 0, 1, 0, 0, 0, 0, 1, 0), O(0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
+         O(0, 1, 0, 0, 0, 0, 0, 0, 1, 0)},
+    };
+    std::size_t listed = 0;
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(i));
+            const UIDRef frame(db, frames[i]);
+            inTOVAPageItemTableIterator together(c.together), tables(c.tables), inlines(c.inlines);
+            together.setTextFrame(frame);
+            tables.setTextFrame(frame);
+            inlines.setTextFrame(frame);
+            std::vector<Entry> apart = entries(tables);
+            const std::vector<Entry> inlineEntries = entries(inlines);
+            apart.insert(apart.end(), inlineEntries.begin(), inlineEntries.end());
+            const std::vector<Entry> both = entries(together);
+            EXPECT_EQ(both, apart);
+            listed += both.size();
+        }
+    }
+    EXPECT_GE(listed, 6u);  // the layout has something to list in each case
+}
 
 TEST_F(TableIterator, DeletedEntriesAreSkippedAndModelItemsAreMade) {
     const UIDRef story = thread(1, 300);

@@ -201,6 +201,28 @@ std::wstring twoParts(dtpAutoPlaceHandler2& handler) {
     return publication;
 }
 
+// Each page of a run keeps its section's name and IDs, while the section's
+// own list of objects stays whole for the items still to mount.
+TEST_F(AutoPageRun, EveryPageKeepsItsSectionAndTheSectionKeepsItsObjects) {
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(40)), false, nullptr, 0);
+    std::int32_t justify = 0;
+    handler.performMounts(justify);
+    const auto& section = handler.fCurrentSectionData;
+    ASSERT_FALSE(section.firstSection);
+    EXPECT_GE(section.items.size(), 40u);  // the whole section, beyond the items asked for
+    ASSERT_EQ(handler.fPageSections.size(), 2u);
+    for (const auto& page : handler.fPageSections) {
+        EXPECT_EQ(page.sectionName, section.sectionName);
+        EXPECT_EQ(page.docSectionID, section.docSectionID);
+        EXPECT_EQ(page.section, section.section);
+        EXPECT_EQ(page.pageNumber, section.pageNumber);
+        EXPECT_EQ(page.leftSpread, section.leftSpread);
+        EXPECT_EQ(page.rightSpread, section.rightSpread);
+        EXPECT_EQ(page.minPages, section.minPages);
+        EXPECT_FALSE(page.firstSection);
+    }
+}
+
 TEST_F(AutoPageRun, TwoPartsTheFirstIntoTheActualDocumentTheSecondToItsSection) {
     dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(2)), false, nullptr, 0);
     const std::wstring publication = twoParts(handler);
