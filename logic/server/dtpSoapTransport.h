@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "logic/server/dtpSoapTransportPool.h"
+
 struct soap;
 struct soap_clist;
 struct dtpDBConnection;
@@ -62,5 +64,7 @@ private:
     std::string fPassword;
     // The peer's key of a connection kept across calls; empty when none may be.
     std::string fKeptKey;
+    // What is set on the context's socket (the context points at it).
+    dtpSocketSettings fSocket;
     bool fReady = false;
 };
