@@ -132,11 +132,12 @@ bool setReceiveTimeout(SOAP_SOCKET socket, int timeout)
     return setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0;
 }
 
-// A receive on a plain blocking socket that waits up to the context's receive
-// time-out in the receive itself, as the socket's own time-out, set once for
-// as long as the connection lives; the runtime would otherwise wait in a
-// select before every receive. Reports a time-out as the runtime does (no
-// bytes, no error number). False when the socket is not such a socket.
+// A receive on a plain socket that waits up to the context's receive time-out
+// in the receive itself, the socket's own time-out, set once for as long as
+// the connection lives. The runtime makes such a socket non-blocking and
+// waits in a select before every receive; sending on it is the same either
+// way, as no send time-out is set. Reports a time-out as the runtime does (no
+// bytes, no error number). False when the socket cannot be made so.
 bool receiveWaiting(struct soap* context, dtpSocketSettings& settings, char* data, size_t length, size_t& received)
 {
     const SOAP_SOCKET socket = context->socket;
@@ -144,10 +145,14 @@ bool receiveWaiting(struct soap* context, dtpSocketSettings& settings, char* dat
         settings = dtpSocketSettings();
         settings.socket = socket;
     }
-    if (!settings.receiveKnown || (settings.blocking && settings.receiveTimeout != context->recv_timeout)) {
+    if (!settings.receiveKnown) {
         const int flags = fcntl(socket, F_GETFL);
         settings.receiveKnown = true;
-        settings.blocking = flags != -1 && !(flags & O_NONBLOCK) && setReceiveTimeout(socket, context->recv_timeout);
+        settings.blocking = flags != -1 && (!(flags & O_NONBLOCK) || fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0) &&
+                            setReceiveTimeout(socket, context->recv_timeout);
+        settings.receiveTimeout = context->recv_timeout;
+    } else if (settings.blocking && settings.receiveTimeout != context->recv_timeout) {
+        settings.blocking = setReceiveTimeout(socket, context->recv_timeout);
         settings.receiveTimeout = context->recv_timeout;
     }
     if (!settings.blocking)

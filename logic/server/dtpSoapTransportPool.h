@@ -24,7 +24,7 @@ struct dtpSocketSettings {
     // The receive time-out in force on it (gSOAP's units: seconds, or
     // microseconds when negative).
     int receiveTimeout = 0;
-    // A blocking socket: a receive waits for data up to that time-out.
+    // Made blocking with that time-out set: a receive waits in the receive itself.
     bool blocking = false;
     bool closeOnExec = false;
 };
