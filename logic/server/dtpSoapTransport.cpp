@@ -190,8 +190,11 @@ size_t receiveWithQuickAck(struct soap* context, char* data, size_t length)
     }
     dtpSocketSettings* settings = socketSettings(context);
     size_t received = 0;
+    // Not on the way to a TLS server either: the proxy's answer to CONNECT
+    // comes on the plain socket that TLS then takes over.
     if (settings && !context->ssl && !context->is && !soap_valid_socket(context->recvsk) &&
-        !(context->omode & SOAP_IO_UDP) && receiveWaiting(context, *settings, data, length, received))
+        !(context->omode & SOAP_IO_UDP) && strncmp(context->endpoint, "https:", 6) != 0 &&
+        receiveWaiting(context, *settings, data, length, received))
         return received;
     return gDefaultReceive(context, data, length);
 }
