@@ -1,10 +1,17 @@
 #include "logic/server/dtpSoapTransport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <strings.h>
+#include <sys/time.h>
+#include <string_view>
+#include <vector>
 
 #include <stdsoap2.h>
 
@@ -32,6 +39,7 @@ int (*gSavedSend)(struct soap*, const char*, size_t) = nullptr;
 size_t (*gSavedReceive)(struct soap*, char*, size_t) = nullptr;
 int (*gDefaultPostHeader)(struct soap*, const char*, const char*) = nullptr;
 size_t (*gDefaultReceive)(struct soap*, char*, size_t) = nullptr;
+SOAP_SOCKET (*gDefaultOpen)(struct soap*, const char*, const char*, int) = nullptr;
 int (*gDefaultShutdown)(struct soap*, SOAP_SOCKET, int) = nullptr;
 
 SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int)
@@ -86,16 +94,108 @@ int postHeaderWithoutCompression(struct soap* context, const char* key, const ch
     return gDefaultPostHeader(context, key, value);
 }
 
-// Each answer's bytes are acknowledged at once. A server that writes its
-// reply in several small pieces without TCP_NODELAY holds each piece back
-// until the previous one is acknowledged, and delayed acknowledgement then
-// adds some 40 ms to every call on a kept-alive connection.
+// What the frame knows of its context's socket; null for a context that no
+// frame prepared.
+dtpSocketSettings* socketSettings(struct soap* context)
+{
+    return static_cast<dtpSocketSettings*>(context->user);
+}
+
+// A new connection's socket has nothing of ours set on it yet.
+SOAP_SOCKET openNewConnection(struct soap* context, const char* endpoint, const char* host, int port)
+{
+    SOAP_SOCKET socket = gDefaultOpen(context, endpoint, host, port);
+    if (dtpSocketSettings* settings = socketSettings(context)) {
+        *settings = dtpSocketSettings();
+        settings->socket = soap_valid_socket(socket) ? socket : -1;
+    }
+    return socket;
+}
+
+// The connection was found idle and quiet by the pool as the frame took it;
+// asking again before the request goes out would tell nothing new, and a
+// close in between is met by the call's retry.
+int checkedWhenTaken(struct soap*)
+{
+    return SOAP_OK;
+}
+
+bool setReceiveTimeout(SOAP_SOCKET socket, int timeout)
+{
+    struct timeval limit {};
+    if (timeout > 0) {
+        limit.tv_sec = timeout;
+    } else if (timeout < 0) {
+        limit.tv_sec = -(timeout / 1000000);
+        limit.tv_usec = -(timeout % 1000000);
+    }
+    return setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0;
+}
+
+// A receive on a plain socket that waits up to the context's receive time-out
+// in the receive itself, the socket's own time-out, set once for as long as
+// the connection lives. The runtime makes such a socket non-blocking and
+// waits in a select before every receive; sending on it is the same either
+// way, as no send time-out is set. Reports a time-out as the runtime does (no
+// bytes, no error number). False when the socket cannot be made so.
+bool receiveWaiting(struct soap* context, dtpSocketSettings& settings, char* data, size_t length, size_t& received)
+{
+    const SOAP_SOCKET socket = context->socket;
+    if (settings.socket != socket) {
+        settings = dtpSocketSettings();
+        settings.socket = socket;
+    }
+    if (!settings.receiveKnown) {
+        const int flags = fcntl(socket, F_GETFL);
+        settings.receiveKnown = true;
+        settings.blocking = flags != -1 && (!(flags & O_NONBLOCK) || fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0) &&
+                            setReceiveTimeout(socket, context->recv_timeout);
+        settings.receiveTimeout = context->recv_timeout;
+    } else if (settings.blocking && settings.receiveTimeout != context->recv_timeout) {
+        settings.blocking = setReceiveTimeout(socket, context->recv_timeout);
+        settings.receiveTimeout = context->recv_timeout;
+    }
+    if (!settings.blocking)
+        return false;
+    context->errnum = 0;
+    for (;;) {
+        ssize_t n = recv(socket, data, length, context->socket_flags);
+        if (n >= 0) {
+            received = static_cast<size_t>(n);
+            return true;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            context->errnum = errno;
+        received = 0;
+        return true;
+    }
+}
+
+// Each answer is acknowledged at once. A server that writes its reply in
+// several small pieces without TCP_NODELAY holds each piece back until the
+// previous one is acknowledged, and delayed acknowledgement then adds some
+// 40 ms to every call on a kept-alive connection. The system goes back to
+// delaying acknowledgements only when this side sends, so once before the
+// first receive of each reply is enough.
 size_t receiveWithQuickAck(struct soap* context, char* data, size_t length)
 {
-    if (soap_valid_socket(context->socket)) {
+    if (!soap_valid_socket(context->socket))
+        return gDefaultReceive(context, data, length);
+    // The count of the message's bytes received so far.
+    if (context->count == 0) {
         int one = 1;
         setsockopt(context->socket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     }
+    dtpSocketSettings* settings = socketSettings(context);
+    size_t received = 0;
+    // Not on the way to a TLS server either: the proxy's answer to CONNECT
+    // comes on the plain socket that TLS then takes over.
+    if (settings && !context->ssl && !context->is && !soap_valid_socket(context->recvsk) &&
+        !(context->omode & SOAP_IO_UDP) && strncmp(context->endpoint, "https:", 6) != 0 &&
+        receiveWaiting(context, *settings, data, length, received))
+        return received;
     return gDefaultReceive(context, data, length);
 }
 
@@ -114,6 +214,60 @@ SOAP_SOCKET refuseToConnect(struct soap* context, const char*, const char*, int)
 {
     soap_set_sender_error(context, "TLS set-up failed", "Nothing was sent.", SOAP_SSL_ERROR);
     return SOAP_INVALID_SOCKET;
+}
+
+// The storage of the calls' gSOAP contexts, kept by each thread for its next
+// calls: a context is some 160 KiB, which malloc maps afresh for each call
+// and the initialisation then faults in page by page. Only the storage is
+// reused: each call's context is initialised in it as soap_new does and
+// ended as soap_free does (soap_done), so nothing of a call reaches the next.
+class ContextStorage {
+public:
+    ContextStorage() = default;
+    ContextStorage(const ContextStorage&) = delete;
+    ContextStorage& operator=(const ContextStorage&) = delete;
+    ~ContextStorage()
+    {
+        for (void* block : fFree)
+            ::operator delete(block);
+    }
+
+    struct soap* make()
+    {
+        void* block = nullptr;
+        if (fFree.empty()) {
+            block = ::operator new(sizeof(struct soap), std::nothrow);
+        } else {
+            block = fFree.back();
+            fFree.pop_back();
+        }
+        if (!block)
+            return nullptr;
+        // soap_new's context: soap_init with the default input and output modes.
+        return new (block) soap(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+    }
+
+    // After soap_destroy and soap_end, as soap_free would be called.
+    void release(struct soap* context)
+    {
+        context->~soap();  // soap_done
+        if (fFree.size() < kKept)
+            fFree.push_back(context);
+        else
+            ::operator delete(context);
+    }
+
+private:
+    // Frames nest only a little (a call made while converting another's reply).
+    static constexpr size_t kKept = 4;
+    std::vector<void*> fFree;
+};
+static_assert(alignof(struct soap) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+ContextStorage& contextStorage()
+{
+    thread_local ContextStorage storage;
+    return storage;
 }
 
 bool prepareTLS(struct soap* context)
@@ -188,6 +342,9 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
     if (!gDefaultReceive)
         gDefaultReceive = context->frecv;
     context->frecv = &receiveWithQuickAck;
+    if (!gDefaultOpen)
+        gDefaultOpen = context->fopen;
+    context->fopen = &openNewConnection;
     if (log.isStarted() && log.isLevelEnabled(kLogMsgRecord, "commsState")) {
         gSavedSend = context->fsend;
         gSavedReceive = context->frecv;
@@ -236,27 +393,59 @@ int deletePerformanceItem(struct soap*, struct soap_clist* entry)
     return SOAP_OK;
 }
 
-namespace dtpInterfaceUtils {
+namespace {
 
-void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* context,
-                 const char* operationName, const std::wstring& information)
+// The UTF-8 form of a server text and its scheme, as last asked on this
+// thread: every call of a session asks for the same server.
+struct ServerText {
+    std::wstring fWide;
+    std::string fText;
+    bool fScheme = false;
+    bool fTLS = false;
+};
+
+const ServerText& serverText(const std::wstring& server)
 {
-    std::string rewritten = endpoint ? endpoint : "";
-    const std::string placeholder = qsoap::kPlaceholderHostPort;
-    size_t at = rewritten.find(placeholder);
-    std::string server = dtpTOVAStringUtils::toUTF8(connection.server);
-    bool useTLS = false;
-    bool scheme = hasHttpScheme(server, useTLS);
-    if (at == std::string::npos)
-        alertError(DTP_POS, "Base end point configuration wrong %s\n", rewritten.c_str());
-    else if (scheme)
-        rewritten.replace(0, at + placeholder.size(), server);
-    else
-        rewritten.replace(at, placeholder.size(), server);
+    thread_local ServerText last;
+    thread_local bool known = false;
+    if (!known || last.fWide != server) {
+        last.fWide = server;
+        last.fText = dtpTOVAStringUtils::toUTF8(server);
+        last.fTLS = false;
+        last.fScheme = hasHttpScheme(last.fText, last.fTLS);
+        known = true;
+    }
+    return last;
+}
+
+// getEndpoint; true when the server is reached over TLS.
+bool rewriteEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* context,
+                     const char* operationName, const std::wstring& information)
+{
+    const char* original = endpoint ? endpoint : "";
+    const char* placeholder = qsoap::kPlaceholderHostPort;
+    const size_t placeholderLength = std::strlen(placeholder);
+    const char* at = std::strstr(original, placeholder);
+    const ServerText& server = serverText(connection.server);
+    const bool useTLS = server.fTLS;
+    // What comes before and after the server text in the rewritten endpoint.
+    std::string_view head(original), tail;
+    if (!at) {
+        alertError(DTP_POS, "Base end point configuration wrong %s\n", original);
+    } else {
+        head = std::string_view(original, server.fScheme ? 0 : static_cast<size_t>(at - original));
+        tail = std::string_view(at + placeholderLength);
+    }
     if (!context)
-        return;
-    if (char* copy = static_cast<char*>(soap_malloc(context, rewritten.size() + 1))) {
-        std::memcpy(copy, rewritten.c_str(), rewritten.size() + 1);
+        return useTLS;
+    const size_t length = head.size() + (at ? server.fText.size() : 0) + tail.size();
+    if (char* copy = static_cast<char*>(soap_malloc(context, length + 1))) {
+        char* out = copy;
+        out = std::copy(head.begin(), head.end(), out);
+        if (at)
+            out = std::copy(server.fText.begin(), server.fText.end(), out);
+        out = std::copy(tail.begin(), tail.end(), out);
+        *out = '\0';
         endpoint = copy;
     }
     setKeepAlive(context, useTLS, connection);
@@ -268,13 +457,24 @@ void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struc
         if (item && !information.empty())
             dtpPerformance::addInfo(information);
     }
+    return useTLS;
+}
+
+}  // namespace
+
+namespace dtpInterfaceUtils {
+
+void getEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* context,
+                 const char* operationName, const std::wstring& information)
+{
+    rewriteEndpoint(endpoint, connection, context, operationName, information);
 }
 
 }  // namespace dtpInterfaceUtils
 
 dtpServiceFrame::dtpServiceFrame(const char* service, const dtpDBConnection& connection, const char* operationName,
                                  const std::wstring& information)
-    : fContext(soap_new()),
+    : fContext(contextStorage().make()),
       fDefaultEndpoint(qsoap::defaultEndpoint(service)),
       fEndpoint(fDefaultEndpoint.c_str()),
       fOperation(operationName ? operationName : ""),
@@ -283,14 +483,14 @@ dtpServiceFrame::dtpServiceFrame(const char* service, const dtpDBConnection& con
 {
     if (!fContext)
         return;
-    dtpInterfaceUtils::getEndpoint(fEndpoint, connection, fContext, fOperation.c_str(), information);
+    fContext->user = &fSocket;
+    const bool useTLS = rewriteEndpoint(fEndpoint, connection, fContext, fOperation.c_str(), information);
     fReady = fContext->error == SOAP_OK && fContext->fopen != &refuseToConnect;
     // Playback has no connection to keep.
     if (fReady && fContext->fopen != &playbackOpen) {
-        bool useTLS = false;
-        hasHttpScheme(dtpTOVAStringUtils::toUTF8(connection.server), useTLS);
         fKeptKey = keptConnectionKey(fContext, fEndpoint, useTLS);
-        takeKeptConnection(fContext, fKeptKey);
+        if (takeKeptConnection(fContext, fKeptKey, &fSocket))
+            fContext->fpoll = &checkedWhenTaken;
     }
 }
 
@@ -298,10 +498,10 @@ dtpServiceFrame::~dtpServiceFrame()
 {
     if (!fContext)
         return;
-    keepConnection(fContext, fKeptKey);
+    keepConnection(fContext, fKeptKey, &fSocket);
     soap_destroy(fContext);
     soap_end(fContext);
-    soap_free(fContext);
+    contextStorage().release(fContext);
 }
 
 bool dtpServiceFrame::succeeded(int result)

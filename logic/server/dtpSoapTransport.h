@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "logic/server/dtpSoapTransportPool.h"
+
 struct soap;
 struct soap_clist;
 struct dtpDBConnection;
@@ -31,10 +33,10 @@ int deletePerformanceItem(struct soap* context, struct soap_clist* entry);
 constexpr unsigned kSoapMaxNesting = 256;
 constexpr unsigned long long kSoapMaxReplyBytes = 256ull * 1024 * 1024;
 
-// One operation's context: created with the service's default endpoint,
-// prepared for the connection, destroyed (with the reply) when it goes. The
-// connection outlives it when the reply left it open: the next call to the
-// same peer goes on over it.
+// One operation's context: initialised afresh (in storage its thread reuses)
+// with the service's default endpoint, prepared for the connection, ended
+// (with the reply) when it goes. The connection outlives it when the reply
+// left it open: the next call to the same peer goes on over it.
 class dtpServiceFrame {
 public:
     dtpServiceFrame(const char* service, const dtpDBConnection& connection, const char* operationName,
@@ -62,5 +64,7 @@ private:
     std::string fPassword;
     // The peer's key of a connection kept across calls; empty when none may be.
     std::string fKeptKey;
+    // What is set on the context's socket (the context points at it).
+    dtpSocketSettings fSocket;
     bool fReady = false;
 };

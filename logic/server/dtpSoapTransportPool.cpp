@@ -28,6 +28,7 @@ struct Kept {
     SSL* fSsl = nullptr;
     unsigned long long fTlsGeneration = 0;
     Clock::time_point fSince;
+    dtpSocketSettings fSettings;
 };
 
 void closeKept(Kept& kept)
@@ -188,7 +189,7 @@ std::string keptConnectionKey(struct soap* context, const char* endpoint, bool u
     return key;
 }
 
-bool takeKeptConnection(struct soap* context, const std::string& key)
+bool takeKeptConnection(struct soap* context, const std::string& key, dtpSocketSettings* settings)
 {
     if (!context || key.empty() || soap_valid_socket(context->socket))
         return false;
@@ -201,10 +202,12 @@ bool takeKeptConnection(struct soap* context, const std::string& key)
     context->socket = kept.fSocket;
     context->ssl = kept.fSsl;
     context->keep_alive = 1;
+    if (settings)
+        *settings = kept.fSettings;
     return true;
 }
 
-bool keepConnection(struct soap* context, const std::string& key)
+bool keepConnection(struct soap* context, const std::string& key, const dtpSocketSettings* settings)
 {
     if (!context || key.empty() || context->error != SOAP_OK || !soap_valid_socket(context->socket) ||
         !context->keep_alive)
@@ -230,9 +233,15 @@ bool keepConnection(struct soap* context, const std::string& key)
     }
     kept.fSocket = context->socket;
     kept.fSsl = context->ssl;
+    if (settings && settings->socket == kept.fSocket)
+        kept.fSettings = *settings;
+    else
+        kept.fSettings.socket = kept.fSocket;  // nothing known of it
     // An idle connection is not handed to programs the process starts
     // (close-on-exec is the only descriptor flag there is).
-    fcntl(kept.fSocket, F_SETFD, FD_CLOEXEC);
+    if (!kept.fSettings.closeOnExec)
+        fcntl(kept.fSocket, F_SETFD, FD_CLOEXEC);
+    kept.fSettings.closeOnExec = true;
     kept.fSince = Clock::now();
     // The context no longer holds the connection, so freeing it closes nothing.
     context->socket = SOAP_INVALID_SOCKET;

@@ -14,16 +14,33 @@
 
 struct soap;
 
+// What this side set on a connection's socket, kept with the connection so
+// that no later call sets it again.
+struct dtpSocketSettings {
+    // The socket these are about; -1 for none.
+    int socket = -1;
+    // Whether receiveTimeout and blocking below are known.
+    bool receiveKnown = false;
+    // The receive time-out in force on it (gSOAP's units: seconds, or
+    // microseconds when negative).
+    int receiveTimeout = 0;
+    // Made blocking with that time-out set: a receive waits in the receive itself.
+    bool blocking = false;
+    bool closeOnExec = false;
+};
+
 // The key of the context's peer for this endpoint (the context prepared for
 // the call; the endpoint rewritten); empty when its connection may not be
 // kept (TLS without the shared context).
 std::string keptConnectionKey(struct soap* context, const char* endpoint, bool useTLS);
-// Gives the context an idle kept connection of that key; true when it did.
-bool takeKeptConnection(struct soap* context, const std::string& key);
+// Gives the context an idle kept connection of that key; true when it did,
+// and then settings (when given) tell what is set on its socket.
+bool takeKeptConnection(struct soap* context, const std::string& key, dtpSocketSettings* settings = nullptr);
 // After the call: keeps the context's connection under the key when the
 // reply was read whole without an error and left the connection open; the
 // context then no longer holds it. False when it stays with the context.
-bool keepConnection(struct soap* context, const std::string& key);
+// Settings about another socket than the context's are not taken.
+bool keepConnection(struct soap* context, const std::string& key, const dtpSocketSettings* settings = nullptr);
 // Idle connections kept now.
 std::size_t keptConnectionCount();
 // Closes every idle kept connection.

@@ -126,7 +126,7 @@ bool useSharedTlsContext(struct soap* context, const std::string& caFile)
     std::lock_guard<std::mutex> lock(gSharedMutex);
     if (gShared.fContext && !context->ctx && gShared.fCAFile.stillIs(ca) && gShared.fExtraCAFile.stillIs(extra)) {
         SSL_CTX_up_ref(gShared.fContext);
-        // soap_free releases this reference.
+        // soap_done releases this reference.
         context->ctx = gShared.fContext;
         context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
         return true;

@@ -1,6 +1,7 @@
 #include "logic/soap/detail/Call.h"
 
 #include <cstring>
+#include <poll.h>
 #include <strings.h>
 
 namespace qsoap {
@@ -73,6 +74,16 @@ bool isConnectionError(int error) {
     return error == SOAP_EOF || error == SOAP_TCP_ERROR || error == SOAP_SSL_ERROR;
 }
 
+// A connection that is still open with nothing come in: a receive that
+// failed on it timed out, and the request may be at work on the server.
+bool stillSilent(struct soap* s) {
+    if (!soap_valid_socket(s->socket)) return false;
+    struct pollfd p {};
+    p.fd = s->socket;
+    p.events = POLLIN | POLLRDHUP;
+    return poll(&p, 1, 0) == 0;
+}
+
 }  // namespace
 
 int callOperation(struct soap* s, const char* endpoint, const char* action, const Exchange& x) {
@@ -98,7 +109,8 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
         // A connection kept from an earlier call may have been closed by the
         // server while it was idle; that shows as a failed send or as a reply
         // ending before its first byte, and then the request is sent once
-        // more on a new connection. Never once any reply byte came in.
+        // more on a new connection. Never once any reply byte came in, nor
+        // after a receive that timed out.
         const bool held = soap_valid_socket(s->socket) && s->keep_alive != 0;
         AttemptWatch watch;
         bool retry = false;
@@ -116,7 +128,8 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
                 x.clearResult(x.result);
                 if (soap_begin_recv(s) || soap_envelope_begin_in(s) || soap_recv_header(s) ||
                     soap_body_begin_in(s)) {
-                    if (!reused || watch.received != 0 || !isConnectionError(s->error)) return soap_closesock(s);
+                    if (!reused || watch.received != 0 || !isConnectionError(s->error) || stillSilent(s))
+                        return soap_closesock(s);
                     retry = true;
                 }
             }

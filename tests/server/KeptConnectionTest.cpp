@@ -97,6 +97,37 @@ TEST_F(KeptConnectionTest, AReplyCutOffMidwayIsNotSentAgain)
     EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
 }
 
+TEST_F(KeptConnectionTest, ASilentServerStillTimesOutOnAKeptConnectionWhateverItsLastTimeOut)
+{
+    for (const Peer& peer : peers()) {
+        const dtpDBConnection connection = connectionRecord(peer.text);
+        fPlatform.fAlerts.clear();
+        fPlatform.fWorkspace.fSoapReceiveTimeout = 0;  // the default
+        ASSERT_TRUE(answers(connection)) << peer.name;
+        ASSERT_EQ(keptConnectionCount(), 1u) << peer.name;
+        // A shorter time-out than the kept connection was last used with;
+        // the answer would come after it.
+        fPlatform.fWorkspace.fSoapReceiveTimeout = 1;
+        ASSERT_TRUE(peer.server->delay("context:getContextList", 3, 1));
+        EXPECT_FALSE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->count("context:getContextList"), 2) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 1) << peer.name;  // over the kept one
+        ASSERT_EQ(fPlatform.fAlerts.size(), 1u) << peer.name;
+        EXPECT_EQ(fPlatform.alertsWith(L"timed out"), 1) << peer.name;
+        EXPECT_EQ(keptConnectionCount(), 0u) << peer.name;
+        // A new connection, kept after a call with the short time-out: a
+        // longer one given to the next call holds on it.
+        ASSERT_TRUE(answers(connection)) << peer.name;
+        ASSERT_EQ(keptConnectionCount(), 1u) << peer.name;
+        fPlatform.fWorkspace.fSoapReceiveTimeout = 30;
+        ASSERT_TRUE(peer.server->delay("context:getContextList", 2, 1));
+        EXPECT_TRUE(answers(connection)) << peer.name;
+        EXPECT_EQ(peer.server->connections(), 2) << peer.name;
+        EXPECT_EQ(fPlatform.fAlerts.size(), 1u) << peer.name;
+        closeKeptConnections();
+    }
+}
+
 TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
 {
     for (const Peer& peer : peers()) {

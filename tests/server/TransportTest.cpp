@@ -1,7 +1,13 @@
 #include <stdsoap2.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
@@ -9,6 +15,7 @@
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/server/dtpSoapTransportPool.h"
 #include "logic/server/dtpWorkspaceInterface.h"
+#include "logic/soap/ContextWS.h"
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSRequests.h"
 #include "logic/soap/SoapCall.h"
@@ -288,6 +295,113 @@ TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(dtpWorkspaceInterface::getWorkspaceList(connection).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+}
+
+namespace {
+
+int gPluginsDeleted = 0;
+
+void deletePlugin(struct soap*, struct soap_plugin*)
+{
+    ++gPluginsDeleted;
+}
+
+int createPlugin(struct soap*, struct soap_plugin* plugin, void*)
+{
+    static const char id[] = "left-behind";
+    plugin->id = id;
+    plugin->data = nullptr;
+    plugin->fcopy = nullptr;
+    plugin->fdelete = &deletePlugin;
+    return SOAP_OK;
+}
+
+// A local port that nothing listens on.
+int closedPort()
+{
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(probe);
+    return port;
+}
+
+}  // namespace
+
+TEST_F(TransportTest, EachCallStartsFromAFreshContextWhateverTheCallBeforeLeftInIt)
+{
+    struct soap* storage = nullptr;
+    // One call through the frame; spoil runs on its context after the call.
+    auto call = [&](const dtpDBConnection& connection, const std::function<void(struct soap*)>& spoil) {
+        dtpServiceFrame frame("ContextWS", connection, "getContextList");
+        struct soap* s = frame.context();
+        if (!storage)
+            storage = s;
+        // The same storage each time, so what follows shows what a reused one holds.
+        EXPECT_EQ(s, storage);
+        EXPECT_EQ(s->error, SOAP_OK);
+        EXPECT_EQ(s->fault, nullptr);
+        EXPECT_EQ(s->header, nullptr);
+        EXPECT_EQ(s->plugins, nullptr);
+        EXPECT_EQ(s->mode & SOAP_XML_INDENT, 0);
+        EXPECT_EQ(s->omode & SOAP_XML_INDENT, 0);
+        EXPECT_EQ(s->recv_timeout, 900);
+        if (connection.proxyServer.empty()) {
+            EXPECT_EQ(s->proxy_host, nullptr);
+        }
+        if (connection.server.rfind(L"https", 0) != 0) {
+            EXPECT_EQ(s->ctx, nullptr);
+            EXPECT_EQ(s->ssl, nullptr);
+        }
+        context__UserDetail user;
+        user.userName = frame.userName();
+        user.password = frame.password();
+        context__ContextDetailArray* reply = nullptr;
+        const bool ok = frame.succeeded(
+                            soap_call_context__getContextList(s, frame.endpoint(), nullptr, &user, reply)) &&
+                        reply && reply->value.size() == 5;
+        spoil(s);
+        return ok;
+    };
+    auto nothing = [](struct soap*) {};
+    const dtpDBConnection plain = connectionRecord(httpServer());
+
+    ASSERT_TRUE(call(plain, nothing));
+    const std::string first = sHttp->lastRequest("context:getContextList").body;
+    ASSERT_FALSE(first.empty());
+
+    // A fault, then a plugin and another output mode left in the context.
+    ASSERT_TRUE(sHttp->failOperation("context:getContextList", "backend down", 1));
+    EXPECT_FALSE(call(plain, [](struct soap* s) {
+        EXPECT_NE(s->error, SOAP_OK);
+        EXPECT_EQ(soap_register_plugin_arg(s, &createPlugin, nullptr), SOAP_OK);
+        soap_set_omode(s, SOAP_XML_INDENT);
+    }));
+    EXPECT_EQ(gPluginsDeleted, 1);
+    EXPECT_EQ(fPlatform.alertsWith(L"backend down"), 1);
+
+    // Through a proxy that cannot be reached.
+    dtpDBConnection proxied = plain;
+    proxied.proxyServer = L"127.0.0.1";
+    proxied.proxyPort = closedPort();
+    ASSERT_NE(proxied.proxyPort, 0);
+    EXPECT_FALSE(call(proxied, [](struct soap* s) { EXPECT_NE(s->proxy_host, nullptr); }));
+
+    // Another server, over TLS.
+    EXPECT_TRUE(call(connectionRecord(httpsServer()), [](struct soap* s) { EXPECT_NE(s->ctx, nullptr); }));
+    EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+
+    // None of it is in the next call or in what it sends.
+    EXPECT_TRUE(call(plain, nothing));
+    EXPECT_EQ(sHttp->lastRequest("context:getContextList").body, first);
+    EXPECT_EQ(sHttp->count("context:getContextList"), 3);
     EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
 }
 
