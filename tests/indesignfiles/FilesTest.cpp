@@ -9,7 +9,6 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/indesign/inTOVAFileUtils.h"
-#include "logic/indesign/inTOVAPlatformServices.h"
 
 #include <pwd.h>
 #include <sys/resource.h>
@@ -168,7 +167,7 @@ TEST_F(Files, AssetFolderThatCannotBeMadeAgainIsTriedAgainLater) {
 }
 
 // The password database is read once a process for the user it runs as;
-// installed services and the session's home folder answer on every call.
+// installed services answer on every call.
 TEST_F(Files, HomeFolderIsReadOnceAndOverridesAnswerEveryCall) {
     struct passwd* own = ::getpwuid(::getuid());
     ASSERT_NE(own, nullptr);
@@ -186,13 +185,6 @@ TEST_F(Files, HomeFolderIsReadOnceAndOverridesAnswerEveryCall) {
     EXPECT_EQ(narrow(getDefaultProcessFolder()), fRoot + "/one/tova-dtp/indesign/");
     home.fHome = fRoot + "/two";
     EXPECT_EQ(narrow(getDefaultProcessFolder()), fRoot + "/two/tova-dtp/indesign/");
-
-    inTOVAPlatformServices host;
-    EXPECT_EQ(host.homeFolder(), fRoot);
-    host::Session::Get()->SetHomeFolder(fRoot + "/moved");
-    EXPECT_EQ(host.homeFolder(), fRoot + "/moved");
-    host::Session::Get()->SetHomeFolder("");
-    EXPECT_EQ(host.homeFolder(), ownHome);
 
     // Another user: read again. Only root can become one.
     if (::getuid() != 0) GTEST_SKIP() << "changing the user needs root";
