@@ -1,12 +1,14 @@
 // Whole files: the safe write (a sibling renamed over the file) against an
-// in-place fwrite, the unchanged-asset check against one stat, and the
-// whole-file read against one fread.
+// in-place fwrite, the unchanged-asset check and an asset's local file below
+// "tmp" against one stat, and the whole-file read against one fread.
 #include <benchmark/benchmark.h>
 
 #include "bench/core/Ratios.h"
 #include "host/Files.h"
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/core/dtpDB_ID.h"
 #include "logic/data/dtpAssetDetail.h"
+#include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/indesign/inTOVAFileUtils.h"
 
@@ -80,6 +82,27 @@ void BM_UnchangedAsset(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(writeAssetFileIfChanged(file, asset));
 }
 
+// The local file of an asset already written below "tmp", as the image
+// frames of every product ask for it: the working folders, the name and
+// the unchanged-file check.
+void BM_AssetLocalFile(benchmark::State& state) {
+    dtpTOVAAppDataHolder settings = getTOVAAppDataHolder();
+    settings.fProcessFolder = dtpTOVAStringUtils::fromUTF8(folder() + "/pf");
+    setTOVAAppDataHolder(settings);
+    dtpAssetDetail asset;
+    asset.fName = L"photo.jpg";
+    asset.fContent = content(4096);
+    asset.fEditDate.tm_year = 2024;
+    asset.fEditDate.tm_mon = 3;
+    asset.fEditDate.tm_mday = 5;
+    asset.fRefObject = dtpTOVAObjectRef(L"AS-1", L"Asset");
+    const dtpContextID context(L"CTX-EN");
+    const dtpWorkspaceID workspace(L"WS-MAIN");
+    inTOVAAssetUtils::getAssetDetailIncID(context, workspace, asset, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(inTOVAAssetUtils::getAssetDetailIncID(context, workspace, asset, false));
+}
+
 void BM_PeerStat(benchmark::State& state) {
     const std::string path = folder() + "/asset.png";
     for (auto _ : state) {
@@ -93,6 +116,7 @@ BENCHMARK(BM_PeerFwrite)->Arg(1 << 10)->Arg(1 << 20);
 BENCHMARK(BM_ReadFileBytes)->Arg(1 << 20);
 BENCHMARK(BM_PeerFread)->Arg(1 << 20);
 BENCHMARK(BM_UnchangedAsset);
+BENCHMARK(BM_AssetLocalFile);
 BENCHMARK(BM_PeerStat);
 
 const bool sRatios = addRatio("write 1 KiB: sibling + rename / in-place fwrite", "BM_WriteBytesToFile/1024",
@@ -101,6 +125,7 @@ const bool sRatios = addRatio("write 1 KiB: sibling + rename / in-place fwrite",
                               "BM_PeerFwrite/1048576") &&
                      addRatio("read 1 MiB: readFileBytes / one fread", "BM_ReadFileBytes/1048576",
                               "BM_PeerFread/1048576") &&
-                     addRatio("unchanged asset check / one stat", "BM_UnchangedAsset", "BM_PeerStat");
+                     addRatio("unchanged asset check / one stat", "BM_UnchangedAsset", "BM_PeerStat") &&
+                     addRatio("asset's local file below tmp / one stat", "BM_AssetLocalFile", "BM_PeerStat");
 
 }  // namespace

@@ -29,12 +29,16 @@ bool DoAddPDFPreset(GCtx& c);
 // Links: a new link (and its resource) from an item to a file URI, made
 // inside the running command; the file's image data read anew into an image.
 UID NewLink(IDataBase* db, UID item, const std::string& uri);
+// The same with the file's modification time already known.
+UID NewLink(IDataBase* db, UID item, const std::string& uri, std::int64_t stamp);
 bool LoadImageInfo(const IDFile& file, ImageInfo& info, ErrorCode& code, std::string& error);
 // Sets an image's data and sizes its inner bounds to the pixels at the
 // file's resolution, keeping its centre.
 void ApplyImageInfo(IDataBase* db, UID image, const ImageInfo& info);
 
-// Reads a whole file up to a cap; false when it is missing or larger.
-bool ReadCapped(const IDFile& file, std::vector<std::uint8_t>& bytes, std::int64_t cap);
+// Reads a whole file up to a cap; false when it is missing or larger. With
+// `stamp`, also the file's modification time as it was read.
+bool ReadCapped(const IDFile& file, std::vector<std::uint8_t>& bytes, std::int64_t cap,
+                std::int64_t* stamp = nullptr);
 
 }  // namespace host::graphics

@@ -10,7 +10,12 @@
 #include "host/Stream.h"
 #include "host/text/TextIDs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -161,14 +166,66 @@ bool Fail(ErrorCode code, const char* why) {
     return false;
 }
 
-bool ReadCapped(const IDFile& file, std::vector<std::uint8_t>& bytes, std::int64_t cap) {
+bool ReadCapped(const IDFile& file, std::vector<std::uint8_t>& bytes, std::int64_t cap, std::int64_t* stamp) {
+    // A plain file: opened once and looked at through the open file, not
+    // by its path again for each question.
+    const int fd = file.empty() ? -1 : ::open(file.GetPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        struct stat st{};
+        const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (plain && st.st_size > cap) {
+            ::close(fd);
+            return false;
+        }
+        if (plain) {
+            // Room for the whole file and one more byte, so that the end is
+            // seen in one pass; a file that grows meanwhile is read on.
+            std::vector<std::uint8_t> read(static_cast<std::size_t>(st.st_size) + 1);
+            std::size_t used = 0;
+            bool ok = true;
+            while (true) {
+                const ssize_t n = ::read(fd, read.data() + used, read.size() - used);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) ok = false;
+                if (n <= 0) break;
+                used += static_cast<std::size_t>(n);
+                if (used == read.size()) read.resize(read.size() * 2);
+            }
+            ::close(fd);
+            if (!ok) return false;
+            read.resize(used);
+            bytes = std::move(read);
+            if (stamp) *stamp = st.st_mtime;
+            return true;
+        }
+        ::close(fd);
+    }
+    // Anything else (missing, a folder, a device) the way it always was.
     const std::int64_t size = FileUtils::GetFileSize(file);
     if (size < 0 || size > cap || FileUtils::IsDirectory(file)) return false;
-    return FileUtils::ReadFileBytes(file, bytes);
+    if (!FileUtils::ReadFileBytes(file, bytes)) return false;
+    if (stamp && !FileUtils::GetModificationTime(file, *stamp)) *stamp = 0;
+    return true;
 }
 
 // Image files larger than this are refused unread.
 constexpr std::int64_t kMaxImageFileBytes = 512LL * 1024 * 1024;
+
+namespace {
+
+// The image's header from the file's bytes.
+bool ImageInfoOf(const IDFile& file, const std::vector<std::uint8_t>& bytes, ImageInfo& info, ErrorCode& code,
+                 std::string& error) {
+    codecs::ImageHeader h;
+    if (!codecs::ReadHeader(bytes.data(), bytes.size(), h, error)) {
+        code = error.find("larger than") != std::string::npos ? kImageTooLargeError : kImageFormatError;
+        return false;
+    }
+    info = {h.format, h.width, h.height, h.dpiX, h.dpiY, file.GetPath()};
+    return true;
+}
+
+}  // namespace
 
 bool LoadImageInfo(const IDFile& file, ImageInfo& info, ErrorCode& code, std::string& error) {
     std::vector<std::uint8_t> bytes;
@@ -177,13 +234,7 @@ bool LoadImageInfo(const IDFile& file, ImageInfo& info, ErrorCode& code, std::st
         error = "cannot read " + file.GetPath();
         return false;
     }
-    codecs::ImageHeader h;
-    if (!codecs::ReadHeader(bytes.data(), bytes.size(), h, error)) {
-        code = error.find("larger than") != std::string::npos ? kImageTooLargeError : kImageFormatError;
-        return false;
-    }
-    info = {h.format, h.width, h.height, h.dpiX, h.dpiY, file.GetPath()};
-    return true;
+    return ImageInfoOf(file, bytes, info, code, error);
 }
 
 void ApplyImageInfo(IDataBase* db, UID image, const ImageInfo& info) {
@@ -202,25 +253,28 @@ bool DoImport(GCtx& c) {
     IDFile file;
     InterfacePtr<IURIUtils> uris(QueryUtils<IURIUtils>());
     if (!uris || !uris->URIToIDFile(data->Get().uri, file)) return Fail(kInvalidArgument, "not a file URI");
-    if (!FileUtils::DoesFileExist(file) || FileUtils::IsDirectory(file)) return Fail(kFileError, "no such file");
+    // The file is read once: its header, its look and the link's time
+    // stamp all come from that one read.
+    std::vector<std::uint8_t> bytes;
+    std::int64_t stamp = 0;
+    if (!ReadCapped(file, bytes, kMaxImageFileBytes, &stamp)) {
+        if (!FileUtils::DoesFileExist(file) || FileUtils::IsDirectory(file)) return Fail(kFileError, "no such file");
+        return Fail(kFileError, ("cannot read " + file.GetPath()).c_str());
+    }
     ImageInfo info;
     ErrorCode code = kSuccess;
     std::string error;
-    const bool image = LoadImageInfo(file, info, code, error);
+    const bool image = ImageInfoOf(file, bytes, info, code, error);
     if (!image && code != kImageFormatError) return Fail(code, error.c_str());
-    if (!image) {
-        // A file that merely looks like an image is damaged, not "other".
-        std::vector<std::uint8_t> bytes;
-        ReadCapped(file, bytes, kMaxImageFileBytes);
-        if (codecs::SniffFormat(bytes.data(), bytes.size()) != codecs::ImageFormat::kNone)
-            return Fail(kImageFormatError, error.c_str());
-    }
+    // A file that merely looks like an image is damaged, not "other".
+    if (!image && codecs::SniffFormat(bytes.data(), bytes.size()) != codecs::ImageFormat::kNone)
+        return Fail(kImageFormatError, error.c_str());
     const UID item = db->NewObject(image ? kImageItemBoss : kSplineItemBoss);
     Get<IGeometry>(db, item)->SetBoundingBox({-36, -36, 36, 36});
     if (image) ApplyImageInfo(db, item, info);
     const PMRect b = Get<IGeometry>(db, item)->GetBoundingBox();
     Get<ITransform>(db, item)->SetInnerToParentMatrix(PMMatrix::Translation(-b.left, -b.top));
-    NewLink(db, item, uris->IDFileToURI(file));
+    NewLink(db, item, uris->IDFileToURI(file), stamp);
     c.items = UIDList(db, {item});
     return true;
 }

@@ -198,10 +198,14 @@ ErrorCode withSignals(ClassID cls, const UIDList& links, const std::string& uri)
 }  // namespace
 
 UID NewLink(IDataBase* db, UID item, const std::string& uri) {
+    return managerOf(db) ? NewLink(db, item, uri, stampOf(uri)) : kInvalidUID;
+}
+
+UID NewLink(IDataBase* db, UID item, const std::string& uri, std::int64_t stamp) {
     auto manager = managerOf(db);
     if (!manager) return kInvalidUID;
     const UID resource = db->NewObject(kLinkResourceBoss);
-    Get<ILinkResource>(db, resource)->Set(uri, stampOf(uri));
+    Get<ILinkResource>(db, resource)->Set(uri, stamp);
     const UID link = db->NewObject(kLinkBoss);
     Get<ILink>(db, link)->Set(item, resource);
     manager->AddLink(link);

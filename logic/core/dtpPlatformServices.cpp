@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -52,25 +53,61 @@ bool dtpPlatformServices::askAboutPageItem(const char*, const char*, const char*
     return false;
 }
 
-std::string dtpPlatformServices::homeFolder()
+namespace {
+
+// The password database's home folder of a user, or false after the report.
+bool readHomeFolder(uid_t user, std::string& folder)
 {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     if (suggested <= 0) {
         alertError(DTP_POS, "sysconf Could not get suggested initial value for the size of the password entry buffer");
-        return std::string();
+        return false;
     }
     std::vector<char> buffer(static_cast<size_t>(suggested));
     struct passwd record;
     struct passwd* result = nullptr;
-    int error = getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &result);
+    int error = getpwuid_r(user, &record, buffer.data(), buffer.size(), &result);
     if (!result) {
         if (error != 0)
             alertError(DTP_POS, "getpwuid_r returned error %d", error);
         else
             alertError(DTP_POS, "getpwuid_r No matching password record was found");
-        return std::string();
+        return false;
     }
-    return record.pw_dir ? record.pw_dir : "";
+    folder = record.pw_dir ? record.pw_dir : "";
+    return true;
+}
+
+}  // namespace
+
+std::string dtpPlatformServices::homeFolder()
+{
+    // Every working file's path starts here, so it is asked for each of them:
+    // the database is read once for the user the process runs as (again only
+    // when that changes). A failed read is not kept: it is reported each time.
+    // The lock is not held while reading: a report writes to the log, whose
+    // folder is found through here.
+    struct Known {
+        std::mutex lock;
+        bool valid = false;
+        uid_t user = 0;
+        std::string folder;
+    };
+    static Known* known = new Known();
+    const uid_t user = getuid();
+    {
+        std::lock_guard<std::mutex> guard(known->lock);
+        if (known->valid && known->user == user)
+            return known->folder;
+    }
+    std::string folder;
+    if (!readHomeFolder(user, folder))
+        return std::string();
+    std::lock_guard<std::mutex> guard(known->lock);
+    known->valid = true;
+    known->user = user;
+    known->folder = folder;
+    return folder;
 }
 
 std::string dtpPlatformServices::homeVariable()

@@ -14,6 +14,7 @@
 #include "logic/server/dtpRestAPI.h"
 
 #include <ctime>
+#include <unordered_set>
 
 namespace {
 
@@ -52,10 +53,50 @@ std::wstring refuse(const char* what, const std::wstring& name) {
     return {};
 }
 
+// Folders that appendFolderToPath made or found: the assets of every
+// product go to the same few, so each is looked at once a process. One
+// deleted meanwhile shows when a write in it fails; all are forgotten then.
+constexpr std::size_t kMaxKnownFolders = 4096;
+
+std::unordered_set<std::string>& knownFolders() {
+    static auto* folders = new std::unordered_set<std::string>();
+    return *folders;
+}
+
+bool isKnownFolder(const host::IDFile& folder) { return knownFolders().count(folder.GetPath()) != 0; }
+
+void makeFolder(const host::IDFile& folder) {
+    if (isKnownFolder(folder) || !host::FileUtils::CreateFolderIfNeeded(folder)) return;
+    if (knownFolders().size() >= kMaxKnownFolders) knownFolders().clear();
+    knownFolders().insert(folder.GetPath());
+}
+
+// False when the file had to be written and could not be.
+bool writeIfChanged(const host::IDFile& file, const dtpAssetDetail& asset) {
+    const std::int64_t time = editTime(asset.fEditDate);
+    std::int64_t fileTime = 0;
+    std::int64_t fileSize = 0;
+    const bool same = host::FileUtils::GetModificationTimeAndSize(file, fileTime, fileSize) && fileTime == time &&
+                      fileSize == static_cast<std::int64_t>(asset.fContent.size());
+    if (same) return true;
+    if (!replaceFileContent(file.GetPath(), asset.fContent, 0666, dtpFileAccess::kHost)) return false;
+    host::FileUtils::SetModificationTime(file, time);
+    return true;
+}
+
 // Writes the asset under that name in the folder; refuses other names.
 std::wstring writeInFolder(const host::IDFile& folder, const std::wstring& fileName, const dtpAssetDetail& asset) {
     if (!isPlainFileName(fileName)) return refuse("asset", fileName);
-    return writeAssetFileIfChanged(host::FileUtils::AppendPath(folder, utf8(fileName)), asset);
+    const host::IDFile file = host::FileUtils::AppendPath(folder, utf8(fileName));
+    bool written = writeIfChanged(file, asset);
+    if (!written && isKnownFolder(folder)) {
+        // Someone removed the folder since it was made: make it again.
+        knownFolders().clear();
+        makeFolder(folder);
+        written = writeIfChanged(file, asset);
+    }
+    if (!written) logMessage(DTP_POS, kLogError, "Could not write %ls\n", pathText(file).c_str());
+    return pathText(file);
 }
 
 host::IDFile tmpFolder() { return host::IDFile(utf8(dtpDataFolders::getFolder(dtpDataFolders::kTmp))); }
@@ -63,17 +104,7 @@ host::IDFile tmpFolder() { return host::IDFile(utf8(dtpDataFolders::getFolder(dt
 }  // namespace
 
 std::wstring writeAssetFileIfChanged(const host::IDFile& file, const dtpAssetDetail& asset) {
-    const std::int64_t time = editTime(asset.fEditDate);
-    std::int64_t fileTime = 0;
-    std::int64_t fileSize = 0;
-    const bool same = host::FileUtils::GetModificationTimeAndSize(file, fileTime, fileSize) && fileTime == time &&
-                      fileSize == static_cast<std::int64_t>(asset.fContent.size());
-    if (!same) {
-        if (replaceFileContent(file.GetPath(), asset.fContent, 0666, dtpFileAccess::kHost))
-            host::FileUtils::SetModificationTime(file, time);
-        else
-            logMessage(DTP_POS, kLogError, "Could not write %ls\n", pathText(file).c_str());
-    }
+    if (!writeIfChanged(file, asset)) logMessage(DTP_POS, kLogError, "Could not write %ls\n", pathText(file).c_str());
     return pathText(file);
 }
 
@@ -157,7 +188,7 @@ bool appendFolderToPath(const std::wstring& component, host::IDFile& path) {
         return false;
     }
     path = host::FileUtils::AppendPath(path, utf8(component));
-    host::FileUtils::CreateFolderIfNeeded(path);
+    makeFolder(path);
     return true;
 }
 

@@ -22,6 +22,8 @@
 #include "logic/indesign/inTOVAQuery.h"
 #include "logic/model/dtpRelinkAssetProblems.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,8 +44,11 @@ bool readableFile(const std::wstring& path) {
     std::FILE* f = path.empty() ? nullptr : host::FileUtils::OpenFile(file, "rb");
     if (!f)
         return false;
+    // The size of the file just opened, not of the path looked up again.
+    struct stat status {};
+    const bool filled = ::fstat(::fileno(f), &status) == 0 && status.st_size > 0;
     std::fclose(f);
-    return host::FileUtils::GetFileSize(file) > 0;
+    return filled;
 }
 
 // The rectangle with its axes exchanged when laying out down.

@@ -1,6 +1,7 @@
 #include "logic/server/dtpCurlWrapper.h"
 
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 #include <curl/curl.h>
@@ -24,6 +25,38 @@ int debugFunction(CURL* handle, curl_infotype type, char* data, size_t size, voi
 CURLcode addExtraCA(CURL*, void* context, void*)
 {
     return loadExtraCAFile(static_cast<SSL_CTX*>(context)) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// One handle kept between requests: reset, it keeps its open connections,
+// so requests in a row (asset downloads of one run) reuse the connection
+// instead of connecting anew. A second request while one runs has its own.
+std::mutex gIdleLock;
+CURL* gIdleHandle = nullptr;
+
+CURL* takeHandle()
+{
+    {
+        std::lock_guard<std::mutex> guard(gIdleLock);
+        if (CURL* handle = gIdleHandle) {
+            gIdleHandle = nullptr;
+            return handle;
+        }
+    }
+    return curl_easy_init();
+}
+
+void giveBackHandle(CURL* handle)
+{
+    // Nothing of this request (credentials, form, callbacks) stays set.
+    curl_easy_reset(handle);
+    {
+        std::lock_guard<std::mutex> guard(gIdleLock);
+        if (!gIdleHandle) {
+            gIdleHandle = handle;
+            return;
+        }
+    }
+    curl_easy_cleanup(handle);
 }
 
 }  // namespace
@@ -62,7 +95,7 @@ CurlWrapper::CurlWrapper(const char* path, const char* errorKey, const char* ope
     if (!fConnection.isComplete())
         return;
     ensureCurlGlobalInit();
-    fHandle = curl_easy_init();
+    fHandle = takeHandle();
     if (!fHandle) {
         logMessageInCategory(DTP_POS, kLogError, kCategory, "Problem creating curl connection\n");
         return;
@@ -76,9 +109,10 @@ CurlWrapper::CurlWrapper(const char* path, const char* errorKey, const char* ope
 
 CurlWrapper::~CurlWrapper()
 {
-    curl_slist_free_all(fHeaders);
+    // The handle first: it may still point at the headers and the form.
     if (fHandle)
-        curl_easy_cleanup(fHandle);
+        giveBackHandle(fHandle);
+    curl_slist_free_all(fHeaders);
     curl_mime_free(fForm);
 }
 

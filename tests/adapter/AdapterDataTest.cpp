@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kUtilsCategory = "logic/indesign/indtpTOVAUtils.cpp";
@@ -313,4 +316,20 @@ TEST(AdapterRegistry, EveryImplementationIsKnownByItsID)
     }
     dtpPlatformServices::install(nullptr);
     dtpAppDataStore::install(nullptr);
+}
+
+// The session's home folder answers on every call; without one, the
+// password database's answer (read once a process) stands in.
+TEST_F(AdapterTest, HomeFolderFollowsTheSessionOnEveryCall)
+{
+    inTOVAPlatformServices services;
+    EXPECT_EQ(services.homeFolder(), fHome);
+    host::Session::Get()->SetHomeFolder(fHome + "/moved");
+    EXPECT_EQ(services.homeFolder(), fHome + "/moved");
+    host::Session::Get()->SetHomeFolder("");
+    struct passwd* own = ::getpwuid(::getuid());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(services.homeFolder(), std::string(own->pw_dir));
+    host::Session::Get()->SetHomeFolder(fHome);
+    EXPECT_EQ(services.homeFolder(), fHome);
 }

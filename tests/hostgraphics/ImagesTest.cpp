@@ -72,6 +72,46 @@ TEST_F(ImagesTest, DamagedOrOversizedImagesAreRefusedWithTheirCode) {
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
+// An import reads its file once: the header, the look of a non-image and the
+// link's time stamp come from that read, and a file replaced between two
+// imports is read anew by the second.
+TEST_F(ImagesTest, EachImportReadsTheFileAsItIsThen) {
+    const std::string png = WritePNG("swap.png", 8, 8);
+    const std::int64_t first = 1700000000, second = 1700003600;
+    ASSERT_TRUE(FileUtils::SetModificationTime(IDFile(png), first));
+    const auto import = [&](std::int64_t stamp, PMReal width) {
+        UID item;
+        ASSERT_EQ(GraphicsCmds::ImportFile(fDB, IDFile(png), &item), kSuccess);
+        InterfacePtr<IImageData> image(UIDRef(fDB, item), kGraphicContentIID);
+        ASSERT_TRUE(image);
+        ExpectRect(Bounds(item, 0), {0, 0, width, 8}, 0.01);
+        InterfacePtr<ILink> link(UIDRef(fDB, LinkUtils::LinkOf(UIDRef(fDB, item))), kLinkIID);
+        ASSERT_TRUE(link);
+        InterfacePtr<ILinkResource> resource(UIDRef(fDB, link->GetResource()), kLinkResourceIID);
+        EXPECT_EQ(resource->GetStamp(), stamp);
+        EXPECT_EQ(resource->GetState(), LinkState::kNormal);
+    };
+    import(first, 8);
+    WritePNG("swap.png", 24, 8);
+    ASSERT_TRUE(FileUtils::SetModificationTime(IDFile(png), second));
+    import(second, 24);
+
+    // What is not a plain file keeps its answers.
+    std::filesystem::create_directories(Path("folder.png"));
+    const std::string text = WriteText("other.bin", "no image here");
+    ASSERT_TRUE(FileUtils::SetModificationTime(IDFile(text), first));
+    UID item;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(GraphicsCmds::ImportFile(fDB, IDFile(Path("folder.png")), &item), kFileError);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorString().GetUTF8String(), "no such file");
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    ASSERT_EQ(GraphicsCmds::ImportFile(fDB, IDFile(text), &item), kSuccess);
+    InterfacePtr<ILink> link(UIDRef(fDB, LinkUtils::LinkOf(UIDRef(fDB, item))), kLinkIID);
+    ASSERT_TRUE(link);
+    InterfacePtr<ILinkResource> resource(UIDRef(fDB, link->GetResource()), kLinkResourceIID);
+    EXPECT_EQ(resource->GetStamp(), first);
+}
+
 TEST_F(ImagesTest, PlacedImageScaledAboutItsCentreKeepsItsBoundsInEverySpace) {
     const UID frame = AddFrame(fDB, 0, {100, 100, 300, 300});
     const UID image = Place(WritePNG("a.png", 64, 48), frame);

@@ -10,7 +10,10 @@
 #include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/indesign/inTOVAFileUtils.h"
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -115,6 +118,90 @@ TEST_F(Files, AssetsBelowTmpByContextAndWorkspace) {
               tmp() + "/LowRes/C1/W1/plain.png");
     EXPECT_EQ(readFile(tmp() + "/C1/W1/img[P1].png"), "p");
     EXPECT_EQ(readFile(tmp() + "/LowRes/C1/W1/plain.png"), "q");
+}
+
+// The folders below "tmp" are made once; one removed while the run goes on
+// is made again by the next write in it, and the asset is written.
+TEST_F(Files, AssetFolderRemovedDuringTheRunIsMadeAgain) {
+    const auto write = [](const std::wstring& name, const std::string& content, bool lowResolution) {
+        dtpAssetDetail a = asset(name, content);
+        a.fRefObject = dtpTOVAObjectRef(L"P1", L"Product");
+        return narrow(
+            inTOVAAssetUtils::getAssetDetailIncID(dtpContextID(L"C1"), dtpWorkspaceID(L"W1"), a, lowResolution));
+    };
+    struct Case {
+        const char* removed;  // below the process folder
+        bool lowResolution;
+    };
+    const Case cases[] = {{"tmp/C1/W1", false}, {"tmp/C1", false}, {"tmp", false}, {"tmp/LowRes", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        const std::string folder = c.lowResolution ? tmp() + "/LowRes/C1/W1/" : tmp() + "/C1/W1/";
+        ASSERT_EQ(write(L"a.png", "first", c.lowResolution), folder + "a[P1].png");
+        fs::remove_all(fRoot + "/pf/" + c.removed);
+        // The same asset again: its file went with the folder.
+        EXPECT_EQ(write(L"a.png", "first", c.lowResolution), folder + "a[P1].png");
+        EXPECT_EQ(readFile(folder + "a[P1].png"), "first");
+        EXPECT_EQ(modificationTime(folder + "a[P1].png"), assetTime());
+        EXPECT_EQ(write(L"b.png", "second", c.lowResolution), folder + "b[P1].png");
+        EXPECT_EQ(readFile(folder + "b[P1].png"), "second");
+    }
+}
+
+// A folder that cannot be made again leaves the asset unwritten (the path
+// is still the answer); once the obstacle is gone the folder is made.
+TEST_F(Files, AssetFolderThatCannotBeMadeAgainIsTriedAgainLater) {
+    const dtpAssetDetail a = asset(L"plain.png", "bytes");
+    const auto write = [&a] {
+        return narrow(inTOVAAssetUtils::getAssetDetailIncID(dtpContextID(L"C1"), dtpWorkspaceID(L"W1"), a, false));
+    };
+    ASSERT_EQ(write(), tmp() + "/C1/W1/plain.png");
+    fs::remove_all(tmp() + "/C1/W1");
+    writeFile(tmp() + "/C1/W1", "a file where the folder was");
+    EXPECT_EQ(write(), tmp() + "/C1/W1/plain.png");
+    EXPECT_FALSE(fs::is_directory(tmp() + "/C1/W1"));
+    EXPECT_EQ(write(), tmp() + "/C1/W1/plain.png");  // still in the way: tried, not written
+    fs::remove(tmp() + "/C1/W1");
+    EXPECT_EQ(write(), tmp() + "/C1/W1/plain.png");
+    EXPECT_EQ(readFile(tmp() + "/C1/W1/plain.png"), "bytes");
+}
+
+// The password database is read once a process for the user it runs as;
+// installed services answer on every call.
+TEST_F(Files, HomeFolderIsReadOnceAndOverridesAnswerEveryCall) {
+    struct passwd* own = ::getpwuid(::getuid());
+    ASSERT_NE(own, nullptr);
+    const std::string ownHome = own->pw_dir;
+    dtpPlatformServices base;
+    EXPECT_EQ(base.homeFolder(), ownHome);
+    EXPECT_EQ(base.homeFolder(), ownHome);
+
+    struct HomePlatform : TestPlatform {
+        std::string homeFolder() override { return fHome; }
+        std::string fHome;
+    } home;
+    dtpScopedPlatformServices installed(home);
+    home.fHome = fRoot + "/one";
+    EXPECT_EQ(narrow(getDefaultProcessFolder()), fRoot + "/one/tova-dtp/indesign/");
+    home.fHome = fRoot + "/two";
+    EXPECT_EQ(narrow(getDefaultProcessFolder()), fRoot + "/two/tova-dtp/indesign/");
+
+    // Another user: read again. Only root can become one.
+    if (::getuid() != 0) GTEST_SKIP() << "changing the user needs root";
+    struct passwd* other = ::getpwuid(65534);
+    if (!other) GTEST_SKIP() << "no user 65534";
+    const std::string otherHome = other->pw_dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dtpPlatformServices services;
+        const bool before = services.homeFolder() == ownHome;
+        const bool changed = ::setuid(65534) == 0;
+        ::_exit(before && changed && services.homeFolder() == otherHome ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(Files, AssetWithRelativePathIsFoundNotWritten) {

@@ -6,9 +6,11 @@
 #include "logic/soap/ObjectRetrievalWSValues.h"
 #include "tests/server/ServerTestSupport.h"
 
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using namespace dtpObjectRetrievalConversion;
 
@@ -127,4 +129,37 @@ TEST_F(RecordedAssetDownload, DocumentDownloadIsRecordedEvenWhenTheServerFails)
     EXPECT_TRUE(std::filesystem::exists(comms + "file_download1"));
     EXPECT_EQ(read(comms + "file_download1"), "");
     EXPECT_EQ(dtpLog::getInstance().fDownloadCounter, 2u);
+}
+
+// Downloads in a row go over one kept connection, each with the credentials
+// of the connection current then; one the server closed while idle is
+// replaced and the download succeeds.
+TEST_F(AssetDownload, DownloadsInARowShareOneConnection)
+{
+    const auto closeIdleConnections = [] {
+        ASSERT_EQ(sHttp->control("POST", "/connections/close").status, 200);
+        // Until the close has reached this side.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    closeIdleConnections();  // none kept from earlier tests
+    ASSERT_TRUE(sHttp->reset());
+    connect(httpServer());
+    obj__AssetDetail* mower = downloadable("AS-MOWER");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(convert(mower).fContent, catalogueFile("mower.jpg")) << "download " << i;
+    EXPECT_EQ(count("assetdownload"), 3);
+    EXPECT_EQ(sHttp->connections(), 1);
+
+    // An unknown user's download carries that user, not the last one's.
+    connect(httpServer(), L"intruder", "guess");
+    EXPECT_TRUE(convert(mower).fContent.empty());
+    EXPECT_EQ(sHttp->lastRequest("assetdownload").user, "intruder");
+    EXPECT_FALSE(sHttp->lastRequest("assetdownload").credentialsValid);
+
+    connect(httpServer());
+    closeIdleConnections();
+    const int before = sHttp->connections();
+    EXPECT_EQ(convert(mower).fContent, catalogueFile("mower.jpg"));
+    EXPECT_EQ(sHttp->lastRequest("assetdownload").user, "demo");
+    EXPECT_EQ(sHttp->connections(), before + 1);
 }
