@@ -30,6 +30,9 @@ CURLcode addExtraCA(CURL*, void* context, void*)
 // One handle kept between requests: reset, it keeps its open connections,
 // so requests in a row (asset downloads of one run) reuse the connection
 // instead of connecting anew. A second request while one runs has its own.
+// Only plain connections made without a proxy are kept: libcurl would reuse a
+// TLS connection for the same CA file's path even after the file changed, and
+// a proxy tunnel keeps the login it was opened with.
 std::mutex gIdleLock;
 CURL* gIdleHandle = nullptr;
 
@@ -110,8 +113,10 @@ CurlWrapper::CurlWrapper(const char* path, const char* errorKey, const char* ope
 CurlWrapper::~CurlWrapper()
 {
     // The handle first: it may still point at the headers and the form.
-    if (fHandle)
+    if (fHandle && fKeepable)
         giveBackHandle(fHandle);
+    else if (fHandle)
+        curl_easy_cleanup(fHandle);
     curl_slist_free_all(fHeaders);
     curl_mime_free(fForm);
 }
@@ -126,6 +131,7 @@ curl_slist* CurlWrapper::setupRequest(const std::string& path)
     std::string server = dtpTOVAStringUtils::toUTF8(fConnection.server);
     bool https = false;
     fURL = (hasHttpScheme(server, https) ? server : "http://" + server) + path;
+    fKeepable = !https && fConnection.proxyServer.empty();
     std::string password = decodeStoredPassword(fConnection.password, path.compare(0, 8, "/restapi") == 0);
     std::string user = dtpTOVAStringUtils::toUTF8(fConnection.user);
     std::string credentials = user + ":" + password;

@@ -52,6 +52,8 @@ private:
     curl_mime* fForm = nullptr;
     curl_slist* fHeaders = nullptr;
     bool fFormAttached = false;
+    // Whether the handle and its connection may serve the next request.
+    bool fKeepable = false;
     std::string fURL;
     long fResponseCode = 0;
     std::vector<std::unique_ptr<FormSource>> fSources;

@@ -163,3 +163,16 @@ TEST_F(AssetDownload, DownloadsInARowShareOneConnection)
     EXPECT_EQ(sHttp->lastRequest("assetdownload").user, "demo");
     EXPECT_EQ(sHttp->connections(), before + 1);
 }
+
+// A TLS connection is never kept: one verified under a CA file that has
+// changed since would otherwise serve the next download unchecked.
+TEST_F(AssetDownload, HttpsDownloadsEachVerifyANewConnection)
+{
+    ASSERT_TRUE(sHttps->reset());
+    connect(httpsServer());
+    obj__AssetDetail* mower = downloadable("AS-MOWER");
+    const int before = sHttps->connections();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(convert(mower).fContent, catalogueFile("mower.jpg")) << "download " << i;
+    EXPECT_EQ(sHttps->connections(), before + 2);
+}
