@@ -11,6 +11,7 @@
 #include <vector>
 
 class dtpPageItemTextHelper;
+struct dtpTextRange;
 
 class inTOVAPageItemTableIterator : public dtpPageItemIterator {
 public:
@@ -39,8 +40,8 @@ public:
     bool isExhausted() const { return fIndex >= fEntries.size(); }
 
 private:
-    void addTablesToUIDList(dtpPageItemTextHelper& helper);
-    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper);
+    void addTablesToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range);
+    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range);
 
     const Options* fOptions;
     std::vector<Entry> fEntries;

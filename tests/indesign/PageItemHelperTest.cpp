@@ -15,6 +15,7 @@
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemMultiState.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpVersionedRef.h"
 
@@ -291,6 +292,48 @@ TEST_F(PageItemHelper, ThePlaceElementNearestTheRootHoldsTheRecord) {
     const UID bare = frame(0, 200, 10, 250, 60);
     EXPECT_FALSE(helperOf(bare).setPlaceDataHolder(record));
     EXPECT_DOUBLE_EQ(helperOf(bare).getPlaceDataHolder().fX, 0.0);
+}
+
+// The planned page read alone must be the one the whole record reads, and
+// follow every change of the record.
+TEST_F(PageItemHelper, ThePlannedPageReadAloneIsTheWholeRecordsPlannedPage) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+    UID placeTag;
+    ASSERT_EQ(elements->CreateTag(xml->GetTagList(db), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &placeTag),
+              host::kSuccess);
+    host::XMLReference element;
+    ASSERT_EQ(elements->CreateElement(placeTag, UIDRef(db, item), xml->GetRootElement(db), -1, &element),
+              host::kSuccess);
+    inTOVAPageItemHelper helper = helperOf(item);
+    EXPECT_EQ(helper.getPlannedPageID(), L"");
+
+    const std::wstring plans[] = {L"P-17", L"", L"a&amp;b <\"x\"> 'y'", L"\u00e9t\u00e9 \U0001F600", L"  spaced  ", L"P-18"};
+    for (const std::wstring& plan : plans) {
+        SCOPED_TRACE(testing::PrintToString(plan));
+        dtpPlacedPosition record;
+        record.fX = 3;
+        record.fPlannedPageID = plan;
+        record.fSectionID = L"S1";
+        ASSERT_TRUE(helper.setPlaceDataHolder(record));
+        EXPECT_EQ(helper.getPlaceDataHolder().fPlannedPageID, plan);
+        EXPECT_EQ(helper.getPlannedPageID(), plan);
+        // Through the model's item as the tags ask for it.
+        dtpPageItemText text(std::make_unique<inTOVAPageItemHelper>(UIDRef(db, item)), nullptr, nullptr);
+        EXPECT_EQ(static_cast<const dtpTagTextItem&>(text).getPlannedPageID(), plan);
+    }
+
+    // Written by another hand straight onto the element: read the same way.
+    host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+    ASSERT_EQ(attributes->SetAttributeValue(element, host::WideString(L"PL"), host::WideString(L"P-99")),
+              host::kSuccess);
+    EXPECT_EQ(helper.getPlaceDataHolder().fPlannedPageID, L"P-99");
+    EXPECT_EQ(helper.getPlannedPageID(), L"P-99");
+
+    // A frame without an element has none.
+    const UID bare = frame(0, 200, 10, 250, 60);
+    EXPECT_EQ(helperOf(bare).getPlannedPageID(), L"");
 }
 
 TEST_F(PageItemHelper, PlaceAndIdentity) {

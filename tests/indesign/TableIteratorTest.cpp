@@ -150,6 +150,23 @@ TEST_F(TableIterator, InlineItemsInTagsAndCellsNeedTheirFlag) {
     }
 }
 
+// Only elements whose name starts with "TOVA" hide the items inside them.
+TEST_F(TableIterator, OnlyTOVAElementsHideTheirInlineItems) {
+    const std::pair<const wchar_t*, bool> names[] = {
+        {L"TOVA", true}, {L"TOVATABLE", true}, {L"TOV", false}, {L"tovaref", false}, {L"XTOVA", false}, {L"T", false}};
+    for (const auto& [name, hidden] : names) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const UIDRef story = thread(1, 300);
+        ASSERT_TRUE(host::SetStoryText(story, u"abcdef"));
+        const UID item = host::AddInlineFrame(story, 2, 10, 10);
+        mark(story, name, 1, 4, {{L"O", L"1"}});
+        StoryTextHelper text(UIDRef(db, frames[0]), story);
+        inTOVAPageItemTableIterator items(O(1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        items.setTextHelper(&text);
+        EXPECT_EQ(entries(items), hidden ? std::vector<Entry>{} : std::vector<Entry>{{item.Get(), anchorOf(item)}});
+    }
+}
+
 TEST_F(TableIterator, DeletedEntriesAreSkippedAndModelItemsAreMade) {
     const UIDRef story = thread(1, 300);
     ASSERT_TRUE(host::SetStoryText(story, u"abcdef"));
