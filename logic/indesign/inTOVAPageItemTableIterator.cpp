@@ -84,12 +84,16 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
     fFresh = false;
     if (!helper)
         return;
-    // Both lists look at the same range; nothing changes the text in between.
-    const dtpTextRange range = helper->getTextRange();
-    if (fOptions->fTables)
-        addTablesToUIDList(*helper, range);
-    if (fOptions->fGraphicFrames || fOptions->fTextFrames)
-        addInlineItemsToUIDList(*helper, range);
+    const bool tables = fOptions->fTables;
+    const bool inlines = fOptions->fGraphicFrames || fOptions->fTextFrames;
+    if (tables || inlines) {
+        // Both lists look at the same range; nothing changes the text in between.
+        const dtpTextRange range = helper->getTextRange();
+        if (tables)
+            addTablesToUIDList(*helper, range);
+        if (inlines)
+            addInlineItemsToUIDList(*helper, range);
+    }
     fFresh = true;
 }
 
