@@ -14,6 +14,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/tags/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/model/dtpPageItemMultiState.h"
 #include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"

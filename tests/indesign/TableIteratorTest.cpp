@@ -161,9 +161,12 @@ TEST_F(TableIterator, OnlyTOVAElementsHideTheirInlineItems) {
         const UID item = host::AddInlineFrame(story, 2, 10, 10);
         mark(story, name, 1, 4, {{L"O", L"1"}});
         StoryTextHelper text(UIDRef(db, frames[0]), story);
-        inTOVAPageItemTableIterator items(O(1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        const O options(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        inTOVAPageItemTableIterator items(options);
         items.setTextHelper(&text);
-        EXPECT_EQ(entries(items), hidden ? std::vector<Entry>{} : std::vector<Entry>{{item.Get(), anchorOf(item)}});
+        const std::vector<Entry> expected =
+            hidden ? std::vector<Entry>() : std::vector<Entry>{{item.Get(), anchorOf(item)}};
+        EXPECT_EQ(entries(items), expected);
     }
 }
 

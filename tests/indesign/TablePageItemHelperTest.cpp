@@ -75,9 +75,9 @@ TEST_F(TablePageItem, TheAnchorFrameAnswersForTheTableAndTheFirstFrameForItsPage
     // The planned page comes from the same frame as the rest of the record.
     dtpPlacedPosition planned;
     planned.fPlannedPageID = L"P-1";
-    placeRecord(first, planned);
+    ASSERT_TRUE(inTOVAPageItemHelper(UIDRef(db, first)).setPlaceDataHolder(planned));
     planned.fPlannedPageID = L"P-2";
-    placeRecord(second, planned);
+    ASSERT_TRUE(inTOVAPageItemHelper(UIDRef(db, second)).setPlaceDataHolder(planned));
     EXPECT_EQ(helper->getPlaceDataHolder().fPlannedPageID, L"P-2");
     EXPECT_EQ(helper->getPlannedPageID(), L"P-2");
     EXPECT_EQ(helper->getPageIndex(), 0);
