@@ -53,6 +53,18 @@ protected:
         return host::AddFrame(db, page, {left, top, right, bottom});
     }
     inTOVAPageItemHelper helperOf(UID uid) { return inTOVAPageItemHelper(UIDRef(db, uid)); }
+    // The item's own place element, directly under the root.
+    host::XMLReference placeElementOf(UID item) {
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        UID tag;
+        EXPECT_EQ(elements->CreateTag(xml->GetTagList(db), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &tag),
+                  host::kSuccess);
+        host::XMLReference element;
+        EXPECT_EQ(elements->CreateElement(tag, UIDRef(db, item), xml->GetRootElement(db), -1, &element),
+                  host::kSuccess);
+        return element;
+    }
     // A text frame on the first page holding a 2 x 2 table; its one part
     // through `part` (invalid on failure).
     UID textWithTable(UID& part) {
@@ -299,14 +311,8 @@ TEST_F(PageItemHelper, ThePlaceElementNearestTheRootHoldsTheRecord) {
 // follow every change of the record.
 TEST_F(PageItemHelper, ThePlannedPageReadAloneIsTheWholeRecordsPlannedPage) {
     const UID item = frame(0, 10, 10, 110, 60);
-    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-    host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
-    UID placeTag;
-    ASSERT_EQ(elements->CreateTag(xml->GetTagList(db), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &placeTag),
-              host::kSuccess);
-    host::XMLReference element;
-    ASSERT_EQ(elements->CreateElement(placeTag, UIDRef(db, item), xml->GetRootElement(db), -1, &element),
-              host::kSuccess);
+    const host::XMLReference element = placeElementOf(item);
+    ASSERT_TRUE(element.IsValid());
     inTOVAPageItemHelper helper = helperOf(item);
     EXPECT_EQ(helper.getPlannedPageID(), L"");
 
