@@ -14,6 +14,7 @@
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/indesign/inTOVAQuery.h"
+#include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/place/dtpPageInfo.h"
 
@@ -161,8 +162,14 @@ void copyToDtpXMLElement(dtpXMLElement& element, const host::IIDXMLElement* host
         return;
     }
     element.setName(wide(hostElement->GetTagString()), true);
-    for (int index = 0; index < hostElement->GetAttributeCount(); ++index)
-        element.setAttribute(wide(hostElement->GetAttributeNameAt(index)), wide(hostElement->GetAttributeValueAt(index)));
+    // Converted into two buffers kept over the attributes: no text made per attribute.
+    std::wstring name;
+    std::wstring value;
+    for (int index = 0; index < hostElement->GetAttributeCount(); ++index) {
+        WideStringToWString(hostElement->GetAttributeNameAt(index), name);
+        WideStringToWString(hostElement->GetAttributeValueAt(index), value);
+        element.setAttribute(name, value);
+    }
 }
 
 std::unique_ptr<dtpXMLElement> toDtpXMLElement(const host::IIDXMLElement* hostElement) {

@@ -522,6 +522,14 @@ dtpPlacedPosition inTOVAPageItemHelper::getPlaceDataHolder() const {
     return copy ? dtpPlacedPosition(*copy) : dtpPlacedPosition();
 }
 
+std::wstring inTOVAPageItemHelper::getPlannedPageID() const {
+    // The one attribute the record reads it from; the rest of the element stays unread.
+    const host::XMLReference found = findXMLElement(fItem);
+    host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
+    return element ? element->GetAttributeValue(host::WideString(dtpPlacedPosition::kPlannedPageKey)).ToWString()
+                   : std::wstring();
+}
+
 bool inTOVAPageItemHelper::setPlaceDataHolder(const dtpPlacedPosition& record) {
     const host::XMLReference found = findXMLElement(fItem);
     host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);

@@ -74,6 +74,7 @@ public:
     std::unique_ptr<dtpPageItem> duplicate() override;
     bool isRectangularBox() const override;
     dtpPlacedPosition getPlaceDataHolder() const override;
+    std::wstring getPlannedPageID() const override;
     bool setPlaceDataHolder(const dtpPlacedPosition& record) override;
     void setFillSwatch(const std::wstring& swatchName, double tintPercent) override;
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-bool isTOVAName(const std::wstring& name) { return name.compare(0, 4, L"TOVA") == 0; }
+// On the host's own units: "TOVA" is plain ASCII, so no conversion is needed to see it.
+bool isTOVAName(const host::WideString& name) { return name.Units().compare(0, 4, u"TOVA") == 0; }
 
 // The (first, last) indices of the TOVA elements directly under the story's
 // element; deeper ones are not looked at.
@@ -43,10 +44,8 @@ bool collectTagRanges(const host::UIDRef& story, std::vector<std::pair<std::int3
             logSoftwareAssert(DTP_POS, "childElement");
             return false;
         }
-        dtpXMLElement copy;
-        copyToDtpXMLElement(copy, element.get());
         std::int32_t first = 0, last = 0;
-        if (isTOVAName(copy.fName) && xml->GetElementIndices(child, &first, &last))
+        if (isTOVAName(element->GetTagString()) && xml->GetElementIndices(child, &first, &last))
             ranges.emplace_back(first, last);
     }
     return true;
@@ -85,14 +84,16 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
     fFresh = false;
     if (!helper)
         return;
+    const bool tables = fOptions->fTables;
     const bool inlines = fOptions->fGraphicFrames || fOptions->fTextFrames;
-    // Asked once for both lists: each answer has the host check the story's
-    // composition.
-    const dtpTextRange range = fOptions->fTables || inlines ? helper->getTextRange() : dtpTextRange();
-    if (fOptions->fTables)
-        addTablesToUIDList(*helper, range);
-    if (inlines)
-        addInlineItemsToUIDList(*helper, range);
+    if (tables || inlines) {
+        // Both lists look at the same range; nothing changes the text in between.
+        const dtpTextRange range = helper->getTextRange();
+        if (tables)
+            addTablesToUIDList(*helper, range);
+        if (inlines)
+            addInlineItemsToUIDList(*helper, range);
+    }
     fFresh = true;
 }
 
@@ -134,8 +135,7 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
     }
 }
 
-void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper,
-                                                          const dtpTextRange& range) {
+void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range) {
     if (range.fFrameStart == range.fFrameEnd)
         return;
     host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);

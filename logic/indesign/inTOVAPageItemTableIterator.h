@@ -13,6 +13,7 @@
 struct dtpTextRange;
 
 class dtpPageItemTextHelper;
+struct dtpTextRange;
 
 class inTOVAPageItemTableIterator : public dtpPageItemIterator {
 public:

@@ -72,6 +72,12 @@ dtpTextRange inTOVAPageItemTextHelper::getTextRange() {
     return range;
 }
 
+std::int32_t inTOVAPageItemTextHelper::storyLast() {
+    // As getTextRange sets it, without walking the frame's columns.
+    host::InterfacePtr<host::ITextModel> model(getStoryRef());
+    return model ? model->TotalLength() - 1 : dtpTextRange().fStoryLast;
+}
+
 host::InterfacePtr<host::IMultiColumnTextFrame> inTOVAPageItemTextHelper::getTextFrame() const {
     const host::UID multiColumn = fFrame.GetDataBase() ? host::TextUtils::GetMultiColumnOf(fFrame) : host::kInvalidUID;
     if (!multiColumn.IsValid())

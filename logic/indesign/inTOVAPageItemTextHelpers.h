@@ -30,6 +30,7 @@ public:
     // the overset text. Without a frame, the whole story.
     dtpTextRange getTextRange() override;
     bool canModify() override;
+    std::int32_t storyLast() override;
     dtpPageItemIDData getTextModel() override;
     dtpPageItemIDData getFrameUIDRef() override;
 

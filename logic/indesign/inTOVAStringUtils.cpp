@@ -30,11 +30,18 @@ host::WideString WStringToWideString(const std::wstring& text)
 
 std::wstring WideStringToWString(const host::WideString& text)
 {
+    std::wstring wide;
+    WideStringToWString(text, wide);
+    return wide;
+}
+
+void WideStringToWString(const host::WideString& text, std::wstring& out)
+{
     // Pairs are joined so that a stored record reads back with the code
     // points it was written with.
     const std::u16string& units = text.Units();
-    std::wstring wide;
-    wide.reserve(units.size());
+    out.resize(units.size());
+    wchar_t* to = out.data();
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t unit = units[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
@@ -42,9 +49,9 @@ std::wstring WideStringToWString(const host::WideString& text)
             unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         }
-        wide.push_back(static_cast<wchar_t>(unit));
+        *to++ = static_cast<wchar_t>(unit);
     }
-    return wide;
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 host::PMString WStringToPMString(const std::wstring& text)

@@ -19,6 +19,8 @@ host::WideString WStringToWideString(const std::wstring& text);
 // One character per code point: surrogate pairs are joined (a lone surrogate
 // unit stays as it is).
 std::wstring WideStringToWString(const host::WideString& text);
+// The same into `out`, whose storage is reused.
+void WideStringToWString(const host::WideString& text, std::wstring& out);
 // Marked not translatable; empty text gives an empty host string.
 host::PMString WStringToPMString(const std::wstring& text);
 // With `translate` a translatable copy is looked up in the string tables

@@ -213,6 +213,11 @@ dtpPlacedPosition inTOVATablePageItemHelper::getPlaceDataHolder() const {
     return spline.GetDataBase() ? inTOVAPageItemHelper(spline).getPlaceDataHolder() : dtpPlacedPosition();
 }
 
+std::wstring inTOVATablePageItemHelper::getPlannedPageID() const {
+    const host::UIDRef spline = anchorSpline();
+    return spline.GetDataBase() ? inTOVAPageItemHelper(spline).getPlannedPageID() : std::wstring();
+}
+
 // A table changes with its story: none of these apply to it.
 void inTOVATablePageItemHelper::setTOVAPageItemData(const dtpTOVAPageItemDataHolder&) {}
 bool inTOVATablePageItemHelper::move(double, double) { return false; }

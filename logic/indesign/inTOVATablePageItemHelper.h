@@ -46,6 +46,7 @@ public:
     std::int32_t getPageIndex() const override;
     std::int32_t getSpreadNumber() const override;
     dtpPlacedPosition getPlaceDataHolder() const override;
+    std::wstring getPlannedPageID() const override;
     dtpBounds getLocation() const override;
     dtpPageItemIDData getFrameUIDRef() const override;
     // The table itself.

@@ -257,12 +257,12 @@ bool Helper::replaceResolvedAttrib(const std::wstring& text, std::int64_t start,
 
 bool Helper::replaceTextInsertFirst(const std::wstring& text, std::int64_t start, std::int64_t end)
 {
-    const std::int64_t before = getTextRange().fStoryLast;
+    const std::int64_t before = storyLast();
     if (start > before)
         return false;
     if (!text.empty() && !insertText(text, start, false))
         return false;
-    const std::int64_t growth = getTextRange().fStoryLast - before;
+    const std::int64_t growth = storyLast() - before;
     return deleteText(start + growth, end + growth);
 }
 

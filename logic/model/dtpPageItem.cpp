@@ -388,6 +388,12 @@ dtpPlacedPosition dtpPageItem::getPlaceData() const {
     return fPageItemHelper ? fPageItemHelper->getPlaceDataHolder() : dtpPlacedPosition();
 }
 
+std::wstring dtpPageItemHelper::getPlannedPageID() const { return getPlaceDataHolder().fPlannedPageID; }
+
+std::wstring dtpPageItem::getPlannedPageID() const {
+    return fPageItemHelper ? fPageItemHelper->getPlannedPageID() : std::wstring();
+}
+
 void dtpPageItem::setPlaceData(const dtpPlacedPosition& record) {
     if (fPageItemHelper)
         fPageItemHelper->setPlaceDataHolder(record);

@@ -202,6 +202,7 @@ public:
     virtual std::unique_ptr<dtpPageItemTextHelper> createTextHelper();
     virtual dtpPageItemTextHelper* getPageItemTextHelper();
     virtual dtpPlacedPosition getPlaceData() const;
+    std::wstring getPlannedPageID() const;
     virtual void setPlaceData(const dtpPlacedPosition& record);
     virtual dtpPlaceData buildPlaceData(std::int32_t start, std::int32_t end, std::int32_t* startOut);
     virtual void placeText(std::int32_t start, std::int32_t end, const dtpPlaceData& placeData);

@@ -63,6 +63,8 @@ public:
     virtual bool isRectangularBox() const = 0;
     // Empty when there is none.
     virtual dtpPlacedPosition getPlaceDataHolder() const = 0;
+    // getPlaceDataHolder().fPlannedPageID; a helper may read it alone.
+    virtual std::wstring getPlannedPageID() const;
     virtual bool setPlaceDataHolder(const dtpPlacedPosition& record) = 0;
     virtual void setFillSwatch(const std::wstring& swatchName, double tintPercent) = 0;
     virtual dtpBounds getLocation() const = 0;

@@ -93,6 +93,7 @@ public:
     dtpPageItemTextHelper* getPageItemTextHelper() override { return fTextHelper.get(); }
     std::unique_ptr<dtpPageItemTextHelper> createTextHelper() override;
     dtpPlacedPosition getPlaceData() const override;
+    std::wstring getPlannedPageID() const override { return dtpPageItem::getPlannedPageID(); }
     std::unique_ptr<dtpTagTextItem> createWorkingCopy() override;
     std::wstring getKeyLetterText(const dtpTOVAObjectRef& object, const dtpContextID& context,
                                   const std::wstring& versionObject) override;

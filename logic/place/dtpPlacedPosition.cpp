@@ -68,7 +68,7 @@ dtpXMLElement dtpPlacedPosition::toXML() const {
     element.setObjectRefAttributes(L"O", L"OT", fObject);
     element.setDoubleAttribute(L"X", fX);
     element.setDoubleAttribute(L"Y", fY);
-    element.setAttribute(L"PL", fPlannedPageID);
+    element.setAttribute(kPlannedPageKey, fPlannedPageID);
     element.setDoubleAttribute(L"CL", fCell.fLeft);
     element.setDoubleAttribute(L"CT", fCell.fTop);
     element.setDoubleAttribute(L"CR", fCell.fRight);
@@ -95,7 +95,7 @@ void dtpPlacedPosition::fromXML(const dtpXMLElement& element) {
     element.getObjectRefAttributes(L"O", L"OT", fObject);
     element.getDoubleAttribute(L"X", fX);
     element.getDoubleAttribute(L"Y", fY);
-    element.getAttribute(L"PL", fPlannedPageID);
+    element.getAttribute(kPlannedPageKey, fPlannedPageID);
     element.getDoubleAttribute(L"CL", fCell.fLeft);
     element.getDoubleAttribute(L"CT", fCell.fTop);
     element.getDoubleAttribute(L"CR", fCell.fRight);

@@ -50,6 +50,8 @@ public:
     dtpPlacedPosition(const ObjectPath& path, std::size_t index);
 
     static const std::wstring& getName();
+    // The attribute that holds fPlannedPageID.
+    static constexpr const wchar_t* kPlannedPageKey = L"PL";
 
     dtpXMLElement toXML() const;
     std::wstring toString() const;

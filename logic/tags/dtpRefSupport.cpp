@@ -61,7 +61,7 @@ std::int64_t storyEnd(dtpPageItemTextHelper& helper)
 
 std::wstring plannedPage(dtpTagTextItem* item)
 {
-    return item ? item->getPlaceData().fPlannedPageID : std::wstring();
+    return item ? item->getPlannedPageID() : std::wstring();
 }
 
 std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpTagTextItem& item, std::int64_t start, std::int64_t end)

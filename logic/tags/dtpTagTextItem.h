@@ -35,6 +35,9 @@ public:
     virtual dtpPageItemTextHelper* getPageItemTextHelper() = 0;
     virtual std::unique_ptr<dtpPageItemTextHelper> createTextHelper() = 0;
     virtual dtpPlacedPosition getPlaceData() const = 0;
+    // The planned page of the place record: getPlaceData().fPlannedPageID,
+    // without reading the rest of the record.
+    virtual std::wstring getPlannedPageID() const = 0;
     // Applies the pass's mask to the tag; true when the tag changed.
     virtual bool performAction(dtpRef* tag, bool suppressObject) = 0;
 

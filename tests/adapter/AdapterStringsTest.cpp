@@ -55,6 +55,29 @@ TEST(AdapterStrings, LoneSurrogateUnitsAndZeroUnits)
     EXPECT_EQ(WideStringToWString(cut.GetWideString()).size(), 5u);
 }
 
+// Into a kept buffer, longer or shorter than the text: the host's own reading.
+TEST(AdapterStrings, IntoAKeptBufferAsTheHostReadsIt)
+{
+    const std::u16string cases[] = {u"",
+                                    u"plain",
+                                    u"a\xD83D\xDE00b",
+                                    u"\xD83D",
+                                    u"\xDE00x",
+                                    u"x\xDE00\xD83D",
+                                    u"end\xD83D\xDE00",
+                                    u"\xD83D\xD83D\xDE00",
+                                    std::u16string(u"a\0b", 3),
+                                    std::u16string(300, u'\xE9')};
+    std::wstring buffer = L"left over from a longer text than most";
+    for (const std::u16string& units : cases) {
+        SCOPED_TRACE(testing::PrintToString(units.size()));
+        const host::WideString text(units);
+        WideStringToWString(text, buffer);
+        EXPECT_EQ(buffer, text.ToWString());
+        EXPECT_EQ(WideStringToWString(text), text.ToWString());
+    }
+}
+
 TEST(AdapterStrings, EmptyTextsAndNarrowText)
 {
     EXPECT_TRUE(WStringToPMString(L"").empty());

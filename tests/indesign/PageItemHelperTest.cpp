@@ -14,7 +14,9 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/tags/dtpPageItemIterator.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/model/dtpPageItemMultiState.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpVersionedRef.h"
 
@@ -51,6 +53,18 @@ protected:
         return host::AddFrame(db, page, {left, top, right, bottom});
     }
     inTOVAPageItemHelper helperOf(UID uid) { return inTOVAPageItemHelper(UIDRef(db, uid)); }
+    // The item's own place element, directly under the root.
+    host::XMLReference placeElementOf(UID item) {
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        UID tag;
+        EXPECT_EQ(elements->CreateTag(xml->GetTagList(db), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &tag),
+                  host::kSuccess);
+        host::XMLReference element;
+        EXPECT_EQ(elements->CreateElement(tag, UIDRef(db, item), xml->GetRootElement(db), -1, &element),
+                  host::kSuccess);
+        return element;
+    }
     // A text frame on the first page holding a 2 x 2 table; its one part
     // through `part` (invalid on failure).
     UID textWithTable(UID& part) {
@@ -291,6 +305,42 @@ TEST_F(PageItemHelper, ThePlaceElementNearestTheRootHoldsTheRecord) {
     const UID bare = frame(0, 200, 10, 250, 60);
     EXPECT_FALSE(helperOf(bare).setPlaceDataHolder(record));
     EXPECT_DOUBLE_EQ(helperOf(bare).getPlaceDataHolder().fX, 0.0);
+}
+
+// The planned page read alone must be the one the whole record reads, and
+// follow every change of the record.
+TEST_F(PageItemHelper, ThePlannedPageReadAloneIsTheWholeRecordsPlannedPage) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    const host::XMLReference element = placeElementOf(item);
+    ASSERT_TRUE(element.IsValid());
+    inTOVAPageItemHelper helper = helperOf(item);
+    EXPECT_EQ(helper.getPlannedPageID(), L"");
+
+    const std::wstring plans[] = {L"P-17", L"", L"a&amp;b <\"x\"> 'y'", L"\u00e9t\u00e9 \U0001F600", L"  spaced  ", L"P-18"};
+    for (const std::wstring& plan : plans) {
+        SCOPED_TRACE(testing::PrintToString(plan));
+        dtpPlacedPosition record;
+        record.fX = 3;
+        record.fPlannedPageID = plan;
+        record.fSectionID = L"S1";
+        ASSERT_TRUE(helper.setPlaceDataHolder(record));
+        EXPECT_EQ(helper.getPlaceDataHolder().fPlannedPageID, plan);
+        EXPECT_EQ(helper.getPlannedPageID(), plan);
+        // Through the model's item as the tags ask for it.
+        dtpPageItemText text(std::make_unique<inTOVAPageItemHelper>(UIDRef(db, item)), nullptr, nullptr);
+        EXPECT_EQ(static_cast<const dtpTagTextItem&>(text).getPlannedPageID(), plan);
+    }
+
+    // Written by another hand straight onto the element: read the same way.
+    host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+    ASSERT_EQ(attributes->SetAttributeValue(element, host::WideString(L"PL"), host::WideString(L"P-99")),
+              host::kSuccess);
+    EXPECT_EQ(helper.getPlaceDataHolder().fPlannedPageID, L"P-99");
+    EXPECT_EQ(helper.getPlannedPageID(), L"P-99");
+
+    // A frame without an element has none.
+    const UID bare = frame(0, 200, 10, 250, 60);
+    EXPECT_EQ(helperOf(bare).getPlannedPageID(), L"");
 }
 
 TEST_F(PageItemHelper, PlaceAndIdentity) {

@@ -194,6 +194,26 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
     EXPECT_GE(listed, 6u);  // the layout has something to list in each case
 }
 
+// Only elements whose name starts with "TOVA" hide the items inside them.
+TEST_F(TableIterator, OnlyTOVAElementsHideTheirInlineItems) {
+    const std::pair<const wchar_t*, bool> names[] = {
+        {L"TOVA", true}, {L"TOVATABLE", true}, {L"TOV", false}, {L"tovaref", false}, {L"XTOVA", false}, {L"T", false}};
+    for (const auto& [name, hidden] : names) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const UIDRef story = thread(1, 300);
+        ASSERT_TRUE(host::SetStoryText(story, u"abcdef"));
+        const UID item = host::AddInlineFrame(story, 2, 10, 10);
+        mark(story, name, 1, 4, {{L"O", L"1"}});
+        StoryTextHelper text(UIDRef(db, frames[0]), story);
+        const O options(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        inTOVAPageItemTableIterator items(options);
+        items.setTextHelper(&text);
+        const std::vector<Entry> expected =
+            hidden ? std::vector<Entry>() : std::vector<Entry>{{item.Get(), anchorOf(item)}};
+        EXPECT_EQ(entries(items), expected);
+    }
+}
+
 TEST_F(TableIterator, DeletedEntriesAreSkippedAndModelItemsAreMade) {
     const UIDRef story = thread(1, 300);
     ASSERT_TRUE(host::SetStoryText(story, u"abcdef"));

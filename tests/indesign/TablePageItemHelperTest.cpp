@@ -72,6 +72,14 @@ TEST_F(TablePageItem, TheAnchorFrameAnswersForTheTableAndTheFirstFrameForItsPage
     setPlaceX(first, 1);
     setPlaceX(second, 2);
     EXPECT_EQ(helper->getPlaceDataHolder().fX, 2);
+    // The planned page comes from the same frame as the rest of the record.
+    dtpPlacedPosition planned;
+    planned.fPlannedPageID = L"P-1";
+    ASSERT_TRUE(inTOVAPageItemHelper(UIDRef(db, first)).setPlaceDataHolder(planned));
+    planned.fPlannedPageID = L"P-2";
+    ASSERT_TRUE(inTOVAPageItemHelper(UIDRef(db, second)).setPlaceDataHolder(planned));
+    EXPECT_EQ(helper->getPlaceDataHolder().fPlannedPageID, L"P-2");
+    EXPECT_EQ(helper->getPlannedPageID(), L"P-2");
     EXPECT_EQ(helper->getPageIndex(), 0);
     EXPECT_EQ(helper->getSpreadNumber(), 0);
     EXPECT_TRUE(logged("Anchor is ")) << outLog();

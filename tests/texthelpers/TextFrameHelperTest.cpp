@@ -69,6 +69,24 @@ TEST_F(TextFrameHelperTest, RangesOfAThread) {
     EXPECT_EQ(both.fFrameStart, 0);
     EXPECT_EQ(both.fFrameEnd, 69);
     EXPECT_EQ(both.fShownEnd, 28);
+
+    // The story's last index asked alone is the range's, in every frame and
+    // after the story changes.
+    std::vector<host::UID> frames = {uids[0], uids[1], columns[0]};
+    const auto empty = thread({{2, {36, 136, 236, 172}}}, u"");
+    frames.push_back(empty[0]);
+    for (int round = 0; round < 2; ++round) {
+        for (host::UID frame : frames) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame.Get() << " round " << round);
+            inTOVAPageItemTextHelper text = helper(frame);
+            EXPECT_EQ(text.storyLast(), text.getTextRange().fStoryLast);
+        }
+        ASSERT_TRUE(helper(uids[0]).insertText(L"more text\r", 3, false));
+        ASSERT_TRUE(helper(empty[0]).insertText(L"x", 0, false));
+    }
+    // A helper without a frame has no story.
+    inTOVAPageItemTextHelper none(host::UIDRef::gNull);
+    EXPECT_EQ(none.storyLast(), none.getTextRange().fStoryLast);
 }
 
 TEST_F(TextFrameHelperTest, InsertPositionsAndCopying) {
