@@ -87,6 +87,11 @@ public:
 namespace Journal {
 // Called before an object (or the database header, uid 0) changes.
 void Note(IDataBase* db, UID uid);
+// Called before one implementation of an object changes, `slot` its index
+// in the object's slots; only that implementation's state is kept. Its
+// state must depend on nothing but itself: the edits of an object that
+// journals edits are kept beside it, not covered by it.
+void NoteImplementation(const Boss* boss, std::size_t slot);
 // An object too large to copy before each change (a story) journals its
 // changes as edits instead: Undo takes it back over one edit, Redo forward.
 class Edit {
@@ -112,7 +117,7 @@ void Reset();
 template <class T, class Self>
 void change(Self* self, T& field, const T& value) {
     if (field == value) return;
-    PreDirtyBoss(self->GetBoss());
+    PreDirtyImplementation(self->GetBoss(), self);
     field = value;
 }
 
@@ -120,14 +125,14 @@ void change(Self* self, T& field, const T& value) {
 // range appends; removing a child that is not there changes nothing.
 template <class Self>
 void insertChild(Self* self, std::vector<UID>& children, UID child, int position) {
-    PreDirtyBoss(self->GetBoss());
+    PreDirtyImplementation(self->GetBoss(), self);
     if (position < 0 || position > static_cast<int>(children.size())) position = static_cast<int>(children.size());
     children.insert(children.begin() + position, child);
 }
 template <class Self>
 void removeChild(Self* self, std::vector<UID>& children, UID child) {
     if (std::find(children.begin(), children.end(), child) == children.end()) return;
-    PreDirtyBoss(self->GetBoss());
+    PreDirtyImplementation(self->GetBoss(), self);
     std::erase(children, child);
 }
 

@@ -4,6 +4,7 @@
 #include "host/Database.h"
 #include "host/FactoryList.h"
 #include "host/HostIDs.h"
+#include "host/Stream.h"
 #include "host/Subject.h"
 
 #include <algorithm>
@@ -28,16 +29,18 @@ constexpr std::size_t npos = static_cast<std::size_t>(-1);
 struct Key {
     IDataBase* db;
     std::uint32_t uid;  // 0: the database header
+    std::uint32_t impl = 0;  // one implementation's state; 0: the whole object
+    Key whole() const { return {db, uid}; }
     friend bool operator==(const Key&, const Key&) = default;
 };
 struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept {
-        return std::hash<const void*>{}(k.db) * 31u + k.uid;
+        return (std::hash<const void*>{}(k.db) * 31u + k.uid) * 31u + k.impl;
     }
 };
 
-// The state of one object before its first change in a segment, or one
-// edit of an object that journals edits.
+// The state of one object (or of one of its implementations) before its
+// first change in a segment, or one edit of an object that journals edits.
 struct Entry {
     Key key;
     std::optional<Bytes> before;  // none: the object did not exist
@@ -72,6 +75,7 @@ struct UndoStep {
     PMString name;
     struct Item {
         std::uint32_t uid;
+        std::uint32_t impl;  // 0: the whole object
         std::optional<Bytes> before, after;
         std::shared_ptr<Journal::Edit> edit = nullptr;
     };
@@ -105,15 +109,45 @@ State& state() {
     return *s;
 }
 
+// The first persistent slot of an implementation: the one a whole state
+// is read into. Null when the object or its implementation is gone.
+const Boss::Slot* slotOf(const Key& k) {
+    const Boss* boss = k.db->GetBoss(UID(k.uid));
+    if (!boss) return nullptr;
+    for (const auto& slot : boss->fSlots)
+        if (slot.impl.value == k.impl) return &slot;
+    return nullptr;
+}
+
+Bytes implementationState(const Boss::Slot& slot) {
+    if (!slot.persistent) return {};  // kept nowhere: nothing to restore
+    MemoryStream out;
+    slot.object->ReadWrite(out, slot.impl);
+    return out.TakeBytes();
+}
+
 std::optional<Bytes> currentState(const Key& k) {
     if (k.uid == 0) return k.db->HeaderSnapshot();
+    if (k.impl != 0) {
+        const Boss::Slot* slot = slotOf(k);
+        if (!slot) return std::nullopt;
+        return implementationState(*slot);
+    }
     if (!k.db->Exists(UID(k.uid))) return std::nullopt;
     return k.db->Snapshot(UID(k.uid));
 }
 
 void applyState(const Key& k, const std::optional<Bytes>& bytes) {
     if (!k.db) return;  // its database was closed
-    if (k.uid == 0) {
+    if (k.impl != 0) {
+        // An implementation's state goes back into its object if the object
+        // is there; making or deleting the object is its whole entry's work.
+        const Boss::Slot* slot = bytes ? slotOf(k) : nullptr;
+        if (slot && slot->persistent) {
+            MemoryStream in(bytes->data(), bytes->size());
+            slot->object->ReadWrite(in, slot->impl);
+        }
+    } else if (k.uid == 0) {
         if (bytes) k.db->RestoreHeader(*bytes);
     } else if (bytes) {
         k.db->Restore(UID(k.uid), *bytes);
@@ -158,9 +192,21 @@ void merge(std::size_t start, std::size_t enclosingStart) {
     State& s = state();
     std::size_t out = start;
     std::unordered_map<Key, std::size_t, KeyHash> final;
+    // An implementation's entry is covered by a whole entry of its object
+    // made before it in the enclosing segment; found before any entry moves.
+    std::vector<bool> covered(s.entries.size() - start, false);
+    for (std::size_t i = start; i < s.entries.size(); ++i) {
+        const Entry& e = s.entries[i];
+        if (e.key.impl == 0 || e.edit) continue;
+        auto w = s.latest.find(e.key.whole());
+        if (w == s.latest.end()) continue;
+        std::size_t earliest = npos;
+        for (std::size_t j = w->second; j != npos && j >= enclosingStart; j = s.entries[j].prev) earliest = j;
+        covered[i - start] = earliest < i;
+    }
     for (std::size_t i = start; i < s.entries.size(); ++i) {
         Entry& e = s.entries[i];
-        const bool keep = e.prev == npos || e.prev < enclosingStart;
+        const bool keep = !covered[i - start] && (e.prev == npos || e.prev < enclosingStart);
         if (keep) {
             if (out != i) s.entries[out] = std::move(e);
             if (!s.entries[out].edit) final[s.entries[out].key] = out;
@@ -196,9 +242,9 @@ void commit(const PMString& name) {
             order.push_back(e.key.db);
         }
         if (e.edit)
-            it->second.items.push_back({e.key.uid, std::nullopt, std::nullopt, std::move(e.edit)});
+            it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, std::move(e.edit)});
         else
-            it->second.items.push_back({e.key.uid, std::move(e.before), currentState(e.key)});
+            it->second.items.push_back({e.key.uid, e.key.impl, std::move(e.before), currentState(e.key)});
     }
     for (IDataBase* db : order) {
         auto& step = steps[db];
@@ -299,6 +345,23 @@ void Note(IDataBase* db, UID uid) {
     auto it = s.latest.find(key);
     if (it != s.latest.end() && it->second >= s.segments.back().start) return;
     s.entries.push_back({key, currentState(key), it == s.latest.end() ? npos : it->second, nullptr, db->IsModified()});
+    s.latest[key] = s.entries.size() - 1;
+}
+
+void NoteImplementation(const Boss* boss, std::size_t slot) {
+    State& s = state();
+    IDataBase* db = boss->fDataBase;
+    if (s.restoring || s.segments.empty() || !db || db->IsBuilding()) return;
+    const std::size_t segment = s.segments.back().start;
+    const Boss::Slot& own = boss->fSlots[slot];
+    const Key key{db, boss->fUID.Get(), own.impl.value};
+    // The whole object kept in this segment covers each of its parts.
+    auto whole = s.latest.find(key.whole());
+    if (whole != s.latest.end() && whole->second >= segment) return;
+    auto it = s.latest.find(key);
+    if (it != s.latest.end() && it->second >= segment) return;
+    const std::size_t prev = it == s.latest.end() ? npos : it->second;
+    s.entries.push_back({key, implementationState(own), prev, nullptr, db->IsModified()});
     s.latest[key] = s.entries.size() - 1;
 }
 
@@ -496,7 +559,7 @@ bool Undo(IDataBase* db) {
         if (it->edit)
             it->edit->Undo(db, UID(it->uid));
         else
-            applyState({db, it->uid}, it->before);
+            applyState({db, it->uid, it->impl}, it->before);
     }
     db->SetModified(true);
     s.restoring = false;
@@ -515,7 +578,7 @@ bool Redo(IDataBase* db) {
         if (item.edit)
             item.edit->Redo(db, UID(item.uid));
         else
-            applyState({db, item.uid}, item.after);
+            applyState({db, item.uid, item.impl}, item.after);
     }
     db->SetModified(true);
     s.restoring = false;

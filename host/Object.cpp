@@ -87,8 +87,12 @@ struct BossTable::Impl {
     std::multimap<std::uint32_t, ClassID> services;
     // Resolved interface lists, cleared whenever a definition changes.
     mutable std::unordered_map<ClassID, std::vector<InterfaceEntry>> resolved;
+    // Answers of isA (class in the high half, base in the low), asked for
+    // every item of every walk over a page; cleared with the rest.
+    mutable std::unordered_map<std::uint64_t, bool> kinds;
     void changed() {
         resolved.clear();
+        kinds.clear();
         ForgetClassLayouts();
     }
 };
@@ -132,11 +136,14 @@ bool BossTable::isDefined(ClassID cls) const {
 }
 
 bool BossTable::isA(ClassID cls, ClassID base) const {
-    for (int depth = 0; cls.isValid() && depth < 64; ++depth) {
-        if (cls == base) return true;
-        cls = parent(cls);
-    }
-    return false;
+    if (cls == base) return cls.isValid();
+    const std::uint64_t key = static_cast<std::uint64_t>(cls.value) << 32 | base.value;
+    auto known = fImpl->kinds.find(key);
+    if (known != fImpl->kinds.end()) return known->second;
+    bool found = false;
+    ClassID c = cls;
+    for (int depth = 0; !found && c.isValid() && depth < 64; ++depth, c = parent(c)) found = c == base;
+    return fImpl->kinds[key] = found;
 }
 
 ClassID BossTable::parent(ClassID cls) const {
@@ -378,6 +385,27 @@ void ReleaseBoss(const Boss* boss) { boss->Release(); }
 void PreDirtyBoss(const Boss* boss) {
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     Journal::Note(boss->fDataBase, boss->fUID);
+    boss->fDataBase->SetModified(true);
+}
+
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
+    if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
+    // The slot's state is kept by its implementation ID, so it must be the
+    // first slot of that ID (the one a restore reads into); otherwise, or
+    // for an object not among the slots, the whole object is kept.
+    std::size_t slot = boss->fSlots.size();
+    for (std::size_t i = 0; i < boss->fSlots.size(); ++i)
+        if (boss->fSlots[i].object == implementation) {
+            slot = i;
+            break;
+        }
+    bool alone = slot < boss->fSlots.size();
+    for (std::size_t i = 0; alone && i < slot; ++i)
+        if (boss->fSlots[i].impl == boss->fSlots[slot].impl) alone = false;
+    if (alone)
+        Journal::NoteImplementation(boss, slot);
+    else
+        Journal::Note(boss->fDataBase, boss->fUID);
     boss->fDataBase->SetModified(true);
 }
 

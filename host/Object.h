@@ -41,6 +41,9 @@ void ReleaseBoss(const Boss* boss);
 // Records the object's state before its first change in the open command
 // (for abort and undo) and marks its database changed.
 void PreDirtyBoss(const Boss* boss);
+// The same for a change confined to one implementation of the object: only
+// that implementation's state is recorded.
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation);
 ClassID GetClass(const Boss* boss);
 IDataBase* GetDataBase(const Boss* boss);
 UID GetUID(const Boss* boss);
@@ -56,7 +59,7 @@ public:
     Boss* GetBoss() const override { return fBoss; }
 
 protected:
-    void PreDirty() { PreDirtyBoss(fBoss); }
+    void PreDirty() { PreDirtyImplementation(fBoss, this); }
     Boss* fBoss;
 };
 

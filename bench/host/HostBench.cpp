@@ -45,6 +45,32 @@ void BM_CommandsInOneSequenceThenAbort(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandsInOneSequenceThenAbort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same commands ended as one undo step, then undone and redone: what a
+// kept sequence costs beside the aborted one above.
+void BM_CommandsInOneSequenceThenUndoRedo(benchmark::State& state) {
+    SessionScope session;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads(std::vector<int>(100, 1)).Build();
+    std::vector<UID> frames;
+    for (int p = 0; p < 100; ++p) frames.push_back(AddFrame(db, p, {10, 10, 100, 100}));
+    const int commands = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        for (int i = 0; i < commands; ++i) {
+            if (i % 10 == 9)
+                AddFrame(db, i % 100, {200, 200, 250, 250});
+            else
+                LayoutCmds::MoveItems(UIDList(db, {frames[static_cast<std::size_t>(i % 100)]}), 1, 1);
+        }
+        CmdUtils::EndCommandSequence(seq);
+        CmdUtils::Undo(db);
+        CmdUtils::Redo(db);
+        CmdUtils::Undo(db);
+        CmdUtils::ClearUndoHistory(db);
+    }
+    state.SetItemsProcessed(state.iterations() * commands);
+}
+BENCHMARK(BM_CommandsInOneSequenceThenUndoRedo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 std::string tempFile(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("quillon-bench-") + std::to_string(getpid()) + name))
         .string();

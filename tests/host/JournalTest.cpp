@@ -1,0 +1,247 @@
+// The journal keeps what each command changes, down to single
+// implementations of an object: a sequence mixing changes to several
+// implementations of one object, objects made and deleted inside it, copies,
+// text edits, a failing command, a roll-back to a mark and nested sequences
+// must come back byte for byte on abort, undo and redo.
+#include "HostFixture.h"
+
+#include "host/Documents.h"
+#include "host/text/TextCmds.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace hosttest {
+namespace {
+
+// A second persistent part of an object, so that one object carries two
+// implementations of plug-in data besides the host's own.
+class ITestNumber : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0xa7cb0};
+    virtual std::int32_t Get() const = 0;
+    virtual void Set(std::int32_t value) = 0;
+};
+class TestNumberImpl : public CPMUnknown<ITestNumber> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::int32_t Get() const override { return fValue; }
+    void Set(std::int32_t value) override {
+        if (value == fValue) return;
+        PreDirty();
+        fValue = value;
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferInt32(fValue); }
+
+private:
+    std::int32_t fValue = 0;
+};
+CREATE_PERSIST_PMINTERFACE(TestNumberImpl, 0xa7cb1);
+
+// Sets the number on every item; fails on an item without one, after
+// changing those before it.
+constexpr ClassID kSetTestNumberCmdBoss{0xa7cb2};
+class SetTestNumberCmd : public Command {
+public:
+    using Command::Command;
+    void Do() override {
+        InterfacePtr<ITestNumber> data(this, ITestNumber::kDefaultIID);
+        for (int i = 0; i < fItemList.Length(); ++i) {
+            InterfacePtr<ITestNumber> target(fItemList.GetRef(i), ITestNumber::kDefaultIID);
+            if (!target) {
+                ErrorUtils::PMSetGlobalErrorCode(kFailure);
+                return;
+            }
+            target->Set(data->Get());
+        }
+    }
+};
+CREATE_PMINTERFACE(SetTestNumberCmd, 0xa7cb3);
+const BossRegistration sSetNumberCmd{kSetTestNumberCmdBoss,
+                                     "kSetTestNumberCmdBoss",
+                                     ClassID(),
+                                     {{kCommandIID, ImplementationID(0xa7cb3)},
+                                      {ITestNumber::kDefaultIID, ImplementationID(0xa7cb1)}}};
+const AddInRegistration sNumberOnItems{kPageItemBoss, ITestNumber::kDefaultIID, ImplementationID(0xa7cb1)};
+
+// An object derived from others (kept outside the file), with both parts.
+constexpr ClassID kDerivedTestBoss{0xa7cb4};
+const BossRegistration sDerived{kDerivedTestBoss,
+                                "kDerivedTestBoss",
+                                ClassID(),
+                                {{ITestData::kDefaultIID, ImplementationID(0xa7c02)},
+                                 {ITestNumber::kDefaultIID, ImplementationID(0xa7cb1)}}};
+
+ErrorCode SetTestNumber(const UIDList& items, std::int32_t value) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetTestNumberCmdBoss));
+    if (!cmd) return kFailure;
+    InterfacePtr<ITestNumber>(cmd.get(), ITestNumber::kDefaultIID)->Set(value);
+    cmd->SetItemList(items);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Journal : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        fDB = DocumentBuilder().Spreads({1, 2}).Build();
+        ASSERT_NE(fDB, nullptr);
+        fFrame = AddFrame(fDB, 0, {10, 10, 110, 60});
+        fOther = AddFrame(fDB, 1, {20, 20, 80, 80});
+        fText = AddTextFrame(fDB, 2, {0, 0, 200, 100});
+        ASSERT_TRUE(fFrame.IsValid() && fOther.IsValid() && fText.IsValid());
+        fStory = StoryOf(fDB, fText);
+        ASSERT_TRUE(SetStoryText(fStory, u"first words"));
+        fDerived = fDB->NewDerivedObject(kDerivedTestBoss);
+        ASSERT_TRUE(fDerived.IsValid());
+        CmdUtils::ClearUndoHistory(fDB);
+        fDB->SetModified(false);
+    }
+    void TearDown() override {
+        if (fDB) fDB->DeleteDerivedObject(fDerived);
+        HostTest::TearDown();
+    }
+    // The saved document and the derived object, which the file leaves out.
+    std::pair<Bytes, Bytes> State() const { return {DocUtils::DocumentBytes(fDB), fDB->Snapshot(fDerived)}; }
+
+    // Everything of the mixed sequence, inside an open sequence. Ends with
+    // `made` among the items made in it and kept.
+    void Work(UID& made) {
+        auto ok = [](ErrorCode e) { ASSERT_EQ(e, kSuccess); };
+        // Several implementations of one object, in one command and in several.
+        ok(SetTestData(UIDList(fDB, {fFrame}), "one"));
+        ok(LayoutCmds::MoveItems(UIDList(fDB, {fFrame}), 5, 7));
+        ok(SetTestNumber(UIDList(fDB, {fFrame, fOther}), 3));
+        ok(SetTestData(UIDList(fDB, {fFrame}), "two"));
+        ok(LayoutCmds::LockPosition(UIDList(fDB, {fFrame}), true));
+        // The derived object, both its parts.
+        ok(SetTestData(UIDList(fDB, {fDerived}), "derived"));
+        ok(SetTestNumber(UIDList(fDB, {fDerived}), 11));
+        // Made here, then changed by later commands.
+        made = AddFrame(fDB, 0, {200, 200, 260, 240});
+        ASSERT_TRUE(made.IsValid());
+        ok(SetTestData(UIDList(fDB, {made}), "made"));
+        ok(LayoutCmds::MoveItems(UIDList(fDB, {made}), 1, 1));
+        ok(SetTestNumber(UIDList(fDB, {made}), 4));
+        // Made, changed and deleted here.
+        const UID gone = AddFrame(fDB, 1, {5, 5, 15, 15});
+        ok(SetTestData(UIDList(fDB, {gone}), "gone"));
+        ok(LayoutCmds::DeleteItems(UIDList(fDB, {gone})));
+        // An object from before, changed in two parts and then deleted.
+        ok(SetTestData(UIDList(fDB, {fOther}), "other"));
+        ok(LayoutCmds::MoveItems(UIDList(fDB, {fOther}), -3, 2));
+        ok(LayoutCmds::DeleteItems(UIDList(fDB, {fOther})));
+        // Copies of a changed object and of one made here.
+        UIDList copies;
+        CopyItemsSpec copy;
+        copy.offset = {30, 30};
+        ok(LayoutCmds::CopyItems(UIDList(fDB, {fFrame, made}), copy, &copies));
+        ASSERT_EQ(copies.Length(), 2);
+        ok(SetTestNumber(UIDList(fDB, {copies[0]}), 9));
+        // Text edits beside whole states of the story's object.
+        ok(TextCmds::InsertText(fStory, 0, u"new "));
+        ok(SetTestData(UIDList(fDB, {fText}), "text frame"));
+        ok(TextCmds::InsertText(fStory, 2, u"xy"));
+        // A command failing half-way, on an object changed before it and on
+        // one made here: both keep what they had.
+        const std::string frameData = TestData(UIDRef(fDB, fFrame));
+        EXPECT_EQ(SetTestNumber(UIDList(fDB, {made, fFrame, fStory.GetUID()}), 99), kFailure);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        EXPECT_EQ(InterfacePtr<ITestNumber>(UIDRef(fDB, made))->Get(), 4);
+        EXPECT_EQ(InterfacePtr<ITestNumber>(UIDRef(fDB, fFrame))->Get(), 3);
+        EXPECT_EQ(TestData(UIDRef(fDB, fFrame)), frameData);
+        // A nested sequence aborted, one ended.
+        {
+            const auto before = State();
+            IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+            ok(SetTestData(UIDList(fDB, {fFrame, made, fDerived}), "inner"));
+            ok(LayoutCmds::MoveItems(UIDList(fDB, {made}), 2, 0));
+            ok(LayoutCmds::DeleteItems(UIDList(fDB, {copies[1]})));
+            ok(TextCmds::InsertText(fStory, 0, u"inner "));
+            CmdUtils::AbortCommandSequence(inner);
+            EXPECT_EQ(State(), before);
+            EXPECT_TRUE(fDB->Exists(copies[1]));
+            IAbortableCmdSeq* kept = CmdUtils::BeginAbortableCmdSeq();
+            ok(SetTestNumber(UIDList(fDB, {made, copies[1]}), 5));
+            ok(SetTestData(UIDList(fDB, {made}), "kept"));
+            ASSERT_EQ(CmdUtils::EndCommandSequence(kept), kSuccess);
+        }
+    }
+
+    IDataBase* fDB = nullptr;
+    UID fFrame, fOther, fText, fDerived;
+    UIDRef fStory;
+};
+
+TEST_F(Journal, AMixedSequenceAbortsToItsStartByteForByte) {
+    const auto start = State();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_NE(seq, nullptr);
+    UID made;
+    Work(made);
+    EXPECT_NE(State(), start);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_EQ(State(), start);
+    EXPECT_FALSE(fDB->Exists(made));
+    EXPECT_TRUE(fDB->Exists(fOther));
+    EXPECT_EQ(TestData(UIDRef(fDB, fDerived)), "");
+    EXPECT_FALSE(fDB->IsModified());  // back where nothing had changed
+    EXPECT_FALSE(CmdUtils::CanUndo(fDB));
+}
+
+TEST_F(Journal, AMixedSequenceUndoesAndRedoesByteForByte) {
+    const auto start = State();
+    {
+        ScopedSequence seq(PMString("mixed"));
+        UID made;
+        Work(made);
+        ASSERT_EQ(seq.End(), kSuccess);
+    }
+    const auto end = State();
+    ASSERT_NE(end, start);
+    // Twice over: an undone step redone must undo again as well.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(CmdUtils::Undo(fDB));
+        EXPECT_EQ(State(), start) << "undo, round " << round;
+        EXPECT_FALSE(CmdUtils::CanUndo(fDB));
+        ASSERT_TRUE(CmdUtils::Redo(fDB));
+        EXPECT_EQ(State(), end) << "redo, round " << round;
+    }
+    // What a save writes to its file after undo and redo.
+    ASSERT_EQ(DocUtils::SaveACopy(UIDRef(fDB, fDB->GetRootUID()), IDFile(Path("mixed.qdoc"))), kSuccess);
+    std::ifstream in(Path("mixed.qdoc"), std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), end.first);
+}
+
+TEST_F(Journal, RollingBackToAMarkRestoresTheStateAtTheMarkAndTheRestUndoes) {
+    const auto start = State();
+    ScopedSequence seq(PMString("marked"));
+    ASSERT_EQ(SetTestData(UIDList(fDB, {fFrame}), "before mark"), kSuccess);
+    const UID early = AddFrame(fDB, 0, {300, 300, 320, 320});
+    ASSERT_EQ(SetTestNumber(UIDList(fDB, {fFrame, early}), 1), kSuccess);
+    const auto atMark = State();
+    SequenceMark mark = seq.SetMark();
+    ASSERT_TRUE(mark);
+    UID made;
+    Work(made);
+    ASSERT_EQ(SetTestNumber(UIDList(fDB, {early}), 2), kSuccess);
+    seq.RollBack(mark);
+    EXPECT_EQ(State(), atMark);
+    // The same mark again after part of the work.
+    ASSERT_EQ(SetTestData(UIDList(fDB, {early, fFrame, fDerived}), "again"), kSuccess);
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {early})), kSuccess);
+    seq.RollBack(mark);
+    EXPECT_EQ(State(), atMark);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(fDB, {early}), 4, 4), kSuccess);
+    ASSERT_EQ(seq.End(), kSuccess);
+    const auto end = State();
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(State(), start);
+    ASSERT_TRUE(CmdUtils::Redo(fDB));
+    EXPECT_EQ(State(), end);
+}
+
+}  // namespace
+}  // namespace hosttest
