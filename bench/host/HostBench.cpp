@@ -21,23 +21,34 @@ struct SessionScope {
     ~SessionScope() { Session::Stop(); }
 };
 
+// A 100-page document with a frame a page, and the mixed commands the
+// sequence benchmarks run on it: every tenth adds a frame, the rest move one.
+IDataBase* HundredPages(std::vector<UID>& frames) {
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads(std::vector<int>(100, 1)).Build();
+    for (int p = 0; p < 100; ++p) frames.push_back(AddFrame(db, p, {10, 10, 100, 100}));
+    return db;
+}
+
+void RunMixedCommands(IDataBase* db, const std::vector<UID>& frames, int commands) {
+    for (int i = 0; i < commands; ++i) {
+        if (i % 10 == 9)
+            AddFrame(db, i % 100, {200, 200, 250, 250});
+        else
+            LayoutCmds::MoveItems(UIDList(db, {frames[static_cast<std::size_t>(i % 100)]}), 1, 1);
+    }
+}
+
 // Commands of every day: moves of existing frames and new frames, spread
 // over a 100-page document, all in one sequence that is then aborted.
 void BM_CommandsInOneSequenceThenAbort(benchmark::State& state) {
     SessionScope session;
-    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads(std::vector<int>(100, 1)).Build();
     std::vector<UID> frames;
-    for (int p = 0; p < 100; ++p) frames.push_back(AddFrame(db, p, {10, 10, 100, 100}));
+    IDataBase* db = HundredPages(frames);
     const auto start = DocUtils::DocumentBytes(db);
     const int commands = static_cast<int>(state.range(0));
     for (auto _ : state) {
         IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
-        for (int i = 0; i < commands; ++i) {
-            if (i % 10 == 9)
-                AddFrame(db, i % 100, {200, 200, 250, 250});
-            else
-                LayoutCmds::MoveItems(UIDList(db, {frames[static_cast<std::size_t>(i % 100)]}), 1, 1);
-        }
+        RunMixedCommands(db, frames, commands);
         CmdUtils::AbortCommandSequence(seq);
     }
     if (DocUtils::DocumentBytes(db) != start) state.SkipWithError("abort did not restore the document");
@@ -49,18 +60,12 @@ BENCHMARK(BM_CommandsInOneSequenceThenAbort)->Arg(1000)->Arg(10000)->Arg(100000)
 // kept sequence costs beside the aborted one above.
 void BM_CommandsInOneSequenceThenUndoRedo(benchmark::State& state) {
     SessionScope session;
-    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads(std::vector<int>(100, 1)).Build();
     std::vector<UID> frames;
-    for (int p = 0; p < 100; ++p) frames.push_back(AddFrame(db, p, {10, 10, 100, 100}));
+    IDataBase* db = HundredPages(frames);
     const int commands = static_cast<int>(state.range(0));
     for (auto _ : state) {
         IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
-        for (int i = 0; i < commands; ++i) {
-            if (i % 10 == 9)
-                AddFrame(db, i % 100, {200, 200, 250, 250});
-            else
-                LayoutCmds::MoveItems(UIDList(db, {frames[static_cast<std::size_t>(i % 100)]}), 1, 1);
-        }
+        RunMixedCommands(db, frames, commands);
         CmdUtils::EndCommandSequence(seq);
         CmdUtils::Undo(db);
         CmdUtils::Redo(db);
