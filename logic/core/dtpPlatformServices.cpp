@@ -82,6 +82,11 @@ bool readHomeFolder(uid_t user, std::string& folder)
 
 std::string dtpPlatformServices::homeFolder()
 {
+    return homeFolderOf(getuid());
+}
+
+std::string dtpPlatformServices::homeFolderOf(unsigned int id)
+{
     // Every working file's path starts here, so it is asked for each of them:
     // the database is read once for the user the process runs as (again only
     // when that changes). A failed read is not kept: it is reported each time.
@@ -93,8 +98,9 @@ std::string dtpPlatformServices::homeFolder()
         uid_t user = 0;
         std::string folder;
     };
+    static_assert(sizeof(uid_t) == sizeof(unsigned int));
     static Known* known = new Known();
-    const uid_t user = getuid();
+    const uid_t user = static_cast<uid_t>(id);
     {
         std::lock_guard<std::mutex> guard(known->lock);
         if (known->valid && known->user == user)

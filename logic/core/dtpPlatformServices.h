@@ -34,6 +34,9 @@ public:
     // The home folder of the process's user from the password database (UTF-8);
     // empty, after an error report, when it cannot be had.
     virtual std::string homeFolder();
+    // The same for any user ID: the answer for the last user asked is kept,
+    // another user's is read afresh; a failed read is not kept.
+    static std::string homeFolderOf(unsigned int user);
     // The HOME environment variable, empty when unset.
     virtual std::string homeVariable();
     // The instance number from the host's command line, -1 when none.

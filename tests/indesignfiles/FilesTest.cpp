@@ -12,7 +12,6 @@
 
 #include <pwd.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -166,8 +165,8 @@ TEST_F(Files, AssetFolderThatCannotBeMadeAgainIsTriedAgainLater) {
     EXPECT_EQ(readFile(tmp() + "/C1/W1/plain.png"), "bytes");
 }
 
-// The password database is read once a process for the user it runs as;
-// installed services answer on every call.
+// The password database is read once for the user the process runs as, and
+// again for another user; installed services answer on every call.
 TEST_F(Files, HomeFolderIsReadOnceAndOverridesAnswerEveryCall) {
     struct passwd* own = ::getpwuid(::getuid());
     ASSERT_NE(own, nullptr);
@@ -186,22 +185,22 @@ TEST_F(Files, HomeFolderIsReadOnceAndOverridesAnswerEveryCall) {
     home.fHome = fRoot + "/two";
     EXPECT_EQ(narrow(getDefaultProcessFolder()), fRoot + "/two/tova-dtp/indesign/");
 
-    // Another user: read again. Only root can become one.
-    if (::getuid() != 0) GTEST_SKIP() << "changing the user needs root";
-    struct passwd* other = ::getpwuid(65534);
-    if (!other) GTEST_SKIP() << "no user 65534";
-    const std::string otherHome = other->pw_dir;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dtpPlatformServices services;
-        const bool before = services.homeFolder() == ownHome;
-        const bool changed = ::setuid(65534) == 0;
-        ::_exit(before && changed && services.homeFolder() == otherHome ? 0 : 1);
+    // Another user's home is read afresh, and so is the process user's after it.
+    std::string otherHome;
+    unsigned int otherUser = 0;
+    ::setpwent();
+    while (struct passwd* entry = ::getpwent()) {
+        if (entry->pw_uid != ::getuid() && entry->pw_dir && std::string(entry->pw_dir) != ownHome) {
+            otherUser = entry->pw_uid;
+            otherHome = entry->pw_dir;
+            break;
+        }
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::endpwent();
+    ASSERT_FALSE(otherHome.empty()) << "the password database names no other user with another home";
+    EXPECT_EQ(dtpPlatformServices::homeFolderOf(otherUser), otherHome);
+    EXPECT_EQ(base.homeFolder(), ownHome);
+    EXPECT_EQ(dtpPlatformServices::homeFolderOf(otherUser), otherHome);
 }
 
 TEST_F(Files, AssetWithRelativePathIsFoundNotWritten) {
