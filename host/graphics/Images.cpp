@@ -189,6 +189,10 @@ bool ReadCapped(const IDFile& file, std::vector<std::uint8_t>& bytes, std::int64
                 if (n < 0) ok = false;
                 if (n <= 0) break;
                 used += static_cast<std::size_t>(n);
+                if (static_cast<std::int64_t>(used) > cap) {
+                    ok = false;  // grew past the cap while it was read
+                    break;
+                }
                 if (used == read.size()) read.resize(read.size() * 2);
             }
             ::close(fd);
