@@ -43,7 +43,7 @@ std::set<std::wstring> placedVersions(dtpDocument& document, const dtpObjectDeta
     inTOVAForEachItem(document, [&](dtpPageItem& item) {
         if (layers)
             item.getMountedLayerVersionData(*layers);
-        if (item.getPlaceData().fPlannedPageID != plan.fObjectRef.fObjectID)
+        if (item.getPlannedPageID() != plan.fObjectRef.fObjectID)
             return;
         const auto& placed = item.getTOVAPageItemData().fVersions;
         versions.insert(placed.begin(), placed.end());
@@ -311,7 +311,7 @@ bool inTOVALogicDocCmd::allVariantsMounted()
         if (!item.getPageItemHelper())
             return;
         const auto& versions = item.getTOVAPageItemData().fVersions;
-        placedByPlan[item.getPlaceData().fPlannedPageID].insert(versions.begin(), versions.end());
+        placedByPlan[item.getPlannedPageID()].insert(versions.begin(), versions.end());
     });
     placedByPlan.erase(std::wstring());
     std::vector<dtpObjectDetailRequest> requests;

@@ -293,7 +293,7 @@ bool dtpPageItem::buildTagText(std::int32_t, std::int32_t, std::int32_t, const d
 void dtpPageItem::addPageItemDataQuery(dtpQueryHolder& queries) {
     const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
     if (hasSourceRef(data))
-        queries.addPageItemData(data, getPlaceData().fPlannedPageID);
+        queries.addPageItemData(data, getPlannedPageID());
 }
 
 void dtpPageItem::addDBQueryTo(dtpQueryHolder&, const std::vector<dtpVersionDetail>&, const dtpTOVAObjectRef&,

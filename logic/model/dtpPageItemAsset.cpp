@@ -41,7 +41,7 @@ bool isSourceEqualContent(const dtpAttribID& attribute) {
 
 void addSectionLevels(dtpQueryHolder& queries, dtpPageItemAsset& item, const dtpTOVAPageItemDataHolder& data,
                       bool emptyRefValue, const dtpLayerVersionMap::Entry* version) {
-    const std::wstring planned = item.getPlaceData().fPlannedPageID;
+    const std::wstring planned = item.getPlannedPageID();
     dtpTOVAPageItemDataHolder outer = data;
     outer.fObject = data.fParentObject;
     outer.fAttribID.clearIDString();
@@ -228,7 +228,7 @@ void dtpPageItemAsset::addPageItemDataQuery(dtpQueryHolder& queries) {
     dtpTOVAPageItemDataHolder copy = data;
     copy.fObject = dtpTOVAObjectRef();
     copy.fRefValue.clear();
-    queries.addPageItemData(copy, getPlaceData().fPlannedPageID);
+    queries.addPageItemData(copy, getPlannedPageID());
 }
 
 void dtpPageItemAsset::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOptions& options,

@@ -77,7 +77,7 @@ void dtpPageItemAsset::addAssetVersionQuery(dtpQueryHolder& queries, dtpTOVAPage
             return;
         data.fAttribID = contentAttribute();
     }
-    queries.addPageItemData(data, getPlaceData().fPlannedPageID);
+    queries.addPageItemData(data, getPlannedPageID());
 }
 
 bool dtpPageItemAsset::layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
@@ -198,7 +198,7 @@ dtpFrameUpdateData dtpPageItemAsset::getUpdateData(dtpQueryHolder& queries, bool
     dtpTOVAPageItemDataHolder outer = data;
     outer.fObject = data.fParentObject;
     outer.fAttribID.clearIDString();
-    queries.addPageItemData(outer, getPlaceData().fPlannedPageID);
+    queries.addPageItemData(outer, getPlannedPageID());
     dtpTOVAPageItemDataHolder child = getTemplateSectionChildPageItemDataHolder(data);
     addAssetUpdateRecord(queries, records, child);
     queries.leave(outer);
@@ -222,7 +222,7 @@ void dtpPageItemAsset::addAssetUpdateRecord(dtpQueryHolder& queries, dtpFrameUpd
         }
         return;
     }
-    queries.addPageItemData(data, getPlaceData().fPlannedPageID);
+    queries.addPageItemData(data, getPlannedPageID());
     if (data.fAttribID.isEmpty())
         data.fAttribID = contentAttribute();
     records.addAssetUpdate(data, assets);

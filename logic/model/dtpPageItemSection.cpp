@@ -148,7 +148,7 @@ bool dtpPageItem::isLastSectionPart() {
 bool dtpPageItem::readSectionObjects(const dtpTOVAPageItemDataHolder& data, std::vector<dtpObjectDetail>& details) {
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
     details = retrieval.getRefObjects(data.getContextID(), data.getWorkspaceID(), data.fParentObject,
-                                      data.getVersionID(), data.fAttribID.fSourceRef, getPlaceData().fPlannedPageID);
+                                      data.getVersionID(), data.fAttribID.fSourceRef, getPlannedPageID());
     if (!retrieval.lastReadFailed())
         return true;
     logMessage(DTP_POS, kLogError, "Referenced objects of %ls could not be read - template section left unchanged",

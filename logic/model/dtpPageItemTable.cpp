@@ -127,7 +127,7 @@ void dtpPageItemTable::addPageItemDataQuery(dtpQueryHolder& queries) {
         tag->setVersionContextID(data.getContextID());
     if (!data.getVersionID().empty())
         tag->setVersionObject(data.getVersionID());
-    tag->addTableQuery(queries, getPlaceData().fPlannedPageID, false);
+    tag->addTableQuery(queries, getPlannedPageID(), false);
 }
 
 void dtpPageItemTable::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOptions& options,
@@ -161,7 +161,7 @@ void dtpPageItemTable::applyVersion(dtpQueryHolder& queries, const dtpLayerVersi
     tag->setVersionObject(version.fVersionID);
     tag->setVersionContextID(version.fContextID);
     tag->setWorkspaceID(version.fWorkspaceID);
-    tag->addTableQuery(queries, getPlaceData().fPlannedPageID, false);
+    tag->addTableQuery(queries, getPlannedPageID(), false);
 }
 
 void dtpPageItemTable::applyContextAndWorkspace(std::int32_t start, std::int32_t end,

@@ -92,7 +92,7 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, dt
     if (record.dbValue.empty())
         record.dbValue = dtpTextRef::getComparableAttributeValue(key.context, key.workspace, key.object,
                                                                  record.attribID, key.version,
-                                                                 getPlaceData().fPlannedPageID, record.textSep,
+                                                                 getPlannedPageID(), record.textSep,
                                                                  record.failText);
     if (strip) {
         std::wstring stripped = record.dbValue;

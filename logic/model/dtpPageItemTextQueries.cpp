@@ -485,7 +485,7 @@ dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& queries, bool 
         std::set<dtpTOVAObjectRef> partObjects;
         for (const auto& part : collectSectionParts(false))
             partObjects.insert(part->getTOVAPageItemData().fObject);
-        queries.addPageItemData(copy, getPlaceData().fPlannedPageID);
+        queries.addPageItemData(copy, getPlannedPageID());
         queries.leave(copy);
         collector.addSectionUpdate(copy.getContextID(), copy.getWorkspaceID(), copy.fObject, partObjects,
                                    copy.fAttribID.fSourceRef, true, -1, -1);

@@ -196,7 +196,7 @@ void dtpPageItem::addVersionQueries(dtpQueryHolder& queries, const dtpLayerVersi
         data.fMountContextID = version.fContextID;
         data.fWorkspaceID = version.fWorkspaceID;
         data.fObject = data.fParentObject;
-        queries.addPageItemData(data, getPlaceData().fPlannedPageID);
+        queries.addPageItemData(data, getPlannedPageID());
     }
     applyVersion(queries, version);
     if (section)

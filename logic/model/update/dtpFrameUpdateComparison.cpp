@@ -62,7 +62,7 @@ bool assetsUnchanged(dtpAttributeUpdateData& record, const dtpFrameUpdateKey& ke
 bool sectionUnchanged(dtpAttributeUpdateData& record, const dtpFrameUpdateKey& key, FramePageItem& item) {
     std::wstring plannedPage;
     if (dtpPageItem* pageItem = item.get())
-        plannedPage = pageItem->getPlaceData().fPlannedPageID;
+        plannedPage = pageItem->getPlannedPageID();
     const auto& objects = dtpObjectRetrievalInterface::instance().getRefObjects(
         key.context, key.workspace, key.object, key.version, key.sourceRef, plannedPage);
     record.dbObjects.clear();
