@@ -8,13 +8,22 @@
 
 namespace host::text {
 
-inline void XferText(IPMStream& s, std::u16string& text) {
+// Writes a text as XferText does, straight from a text that stays as it is.
+inline void WriteText(IPMStream& s, const std::u16string& text) {
     std::int32_t n = static_cast<std::int32_t>(text.size());
     s.XferInt32(n);
-    if (s.IsReading()) {
-        if (n < 0 || n > (1 << 28)) n = 0;
-        text.assign(static_cast<std::size_t>(n), u'\0');
+    if (n > 0) s.XferBytes(const_cast<char16_t*>(text.data()), static_cast<std::size_t>(n) * sizeof(char16_t));
+}
+
+inline void XferText(IPMStream& s, std::u16string& text) {
+    if (!s.IsReading()) {
+        WriteText(s, text);
+        return;
     }
+    std::int32_t n = 0;
+    s.XferInt32(n);
+    if (n < 0 || n > (1 << 28)) n = 0;
+    text.assign(static_cast<std::size_t>(n), u'\0');
     if (n > 0) s.XferBytes(text.data(), static_cast<std::size_t>(n) * sizeof(char16_t));
 }
 

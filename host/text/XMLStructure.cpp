@@ -34,15 +34,12 @@ void xferWide(IPMStream& s, WideString& w) {
     if (!s.IsReading()) {
         // Written from the string itself: a snapshot before each change
         // writes every attribute, and a copy of each cost more than the rest.
-        const std::u16string& units = w.Units();
-        std::int32_t n = static_cast<std::int32_t>(units.size());
-        s.XferInt32(n);
-        if (n > 0) s.XferBytes(const_cast<char16_t*>(units.data()), units.size() * sizeof(char16_t));
+        WriteText(s, w.Units());
         return;
     }
     std::u16string units;
     XferText(s, units);
-    if (s.IsReading()) w = WideString(units);
+    w = WideString(units);
 }
 
 class XMLElementImpl : public CPMUnknown<IIDXMLElement> {
