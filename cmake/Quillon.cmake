@@ -8,7 +8,21 @@ if(QUILLON_SANITIZE)
   target_compile_options(quillon_sanitize INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(quillon_sanitize INTERFACE -fsanitize=address,undefined)
+  # A sanitized build links its whole code into each of some seventy test and
+  # benchmark programs; kept lean, the build fits a small disk. Line tables are
+  # all a sanitizer's report needs (GCC takes the last -g level given), and a
+  # program that is not position-independent needs no run-time relocation of
+  # the sanitizers' static data.
+  add_compile_options(-g1)
+  set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -no-pie")
 endif()
+
+# Thin archives: a static library only names its object files instead of
+# holding a second copy of them.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
 
 # Plug-in code hides everything but the entry point; the stand-in host's own
 # shared library keeps default visibility because it is the platform's API.
