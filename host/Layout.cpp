@@ -210,6 +210,18 @@ private:
     UID fLayer;
 };
 
+// From the inner space of `parent` (a child's parent space) to the pasteboard.
+PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
+    PMMatrix m;
+    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
+        UIDRef ref(db, parent);
+        m = m.Then(Geometry::InnerToParentMatrix(ref));
+        InterfacePtr<IHierarchy> ph(ref, kHierarchyIID);
+        parent = ph ? ph->GetParentUID() : kInvalidUID;
+    }
+    return m;
+}
+
 class SpreadImpl : public CPMUnknown<ISpread> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -243,8 +255,14 @@ public:
         for (UID layer : h->GetChildren()) {
             auto lh = model::Get<IHierarchy>(db, layer);
             if (!lh) continue;
+            // The items of a layer share their way from it to the pasteboard.
+            const PMMatrix parentToPasteboard = fromInnerOfToPasteboard(db, layer);
             for (UID item : lh->GetChildren()) {
-                PMRect r = Geometry::GetBoundsInPasteboard(UIDRef(db, item));
+                auto g = model::Get<IGeometry>(db, item);
+                const PMRect r = g ? Geometry::InnerToParentMatrix(UIDRef(db, item))
+                                         .Then(parentToPasteboard)
+                                         .Transform(g->GetBoundingBox())
+                                   : PMRect();
                 if (r.left <= pageBox.right && r.right >= pageBox.left && r.top <= pageBox.bottom &&
                     r.bottom >= pageBox.top)
                     out.push_back(item);
@@ -687,16 +705,8 @@ PMMatrix InnerToParentMatrix(const UIDRef& object) {
 }
 
 PMMatrix ParentToPasteboardMatrix(const UIDRef& object) {
-    PMMatrix m;
     InterfacePtr<IHierarchy> h(object, kHierarchyIID);
-    UID parent = h ? h->GetParentUID() : kInvalidUID;
-    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
-        UIDRef ref(object.GetDataBase(), parent);
-        m = m.Then(InnerToParentMatrix(ref));
-        InterfacePtr<IHierarchy> ph(ref, kHierarchyIID);
-        parent = ph ? ph->GetParentUID() : kInvalidUID;
-    }
-    return m;
+    return fromInnerOfToPasteboard(object.GetDataBase(), h ? h->GetParentUID() : kInvalidUID);
 }
 
 PMMatrix InnerToPasteboardMatrix(const UIDRef& object) {
