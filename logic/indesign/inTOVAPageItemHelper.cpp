@@ -19,6 +19,7 @@
 #include "logic/indesign/inTOVAQuery.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
+#include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpVersionedRef.h"
@@ -528,6 +529,24 @@ std::wstring inTOVAPageItemHelper::getPlannedPageID() const {
     host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
     return element ? element->GetAttributeValue(host::WideString(dtpPlacedPosition::kPlannedPageKey)).ToWString()
                    : std::wstring();
+}
+
+void inTOVAPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t& sectionIndex) const {
+    sectionID.clear();
+    sectionIndex = 0;
+    const host::XMLReference found = findXMLElement(fItem);
+    host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
+    if (!element)
+        return;
+    // Only the two attributes, read as the whole record reads them.
+    dtpXMLElement section;
+    for (const wchar_t* key : {dtpPlacedPosition::kSectionKey, dtpPlacedPosition::kSectionIndexKey}) {
+        const host::WideString name(key);
+        if (element->HasAttribute(name))
+            section.setAttribute(key, WideStringToWString(element->GetAttributeValue(name)));
+    }
+    section.getAttribute(dtpPlacedPosition::kSectionKey, sectionID);
+    section.getLongAttribute(dtpPlacedPosition::kSectionIndexKey, sectionIndex);
 }
 
 bool inTOVAPageItemHelper::setPlaceDataHolder(const dtpPlacedPosition& record) {

@@ -75,6 +75,7 @@ public:
     bool isRectangularBox() const override;
     dtpPlacedPosition getPlaceDataHolder() const override;
     std::wstring getPlannedPageID() const override;
+    void getPlaceSection(std::wstring& sectionID, std::int64_t& sectionIndex) const override;
     bool setPlaceDataHolder(const dtpPlacedPosition& record) override;
     void setFillSwatch(const std::wstring& swatchName, double tintPercent) override;
 

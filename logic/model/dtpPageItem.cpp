@@ -107,29 +107,46 @@ bool dtpPageItem::eraseRefEntriesFromItemData(dtpTOVAPageItemDataHolder& data, c
     return removed;
 }
 
+bool dtpPageItem::appliedVersionOnLayer(const dtpVersionDetail& version, const std::wstring& layerName,
+                                        dtpAppliedVersion& applied) {
+    // The entry buildLayerMap({version}, {item on layerName}) holds for the
+    // layer, found without building the map: one version maps each template
+    // layer to its mapping's owner, or, without mappings, every layer to itself.
+    if (version.fMappings.empty()) {
+        applied = {version.fVersionID, version.fContextID, version.fWorkspaceID, {version.fVersionID}};
+        return true;
+    }
+    auto found = version.fMappings.find(layerName);
+    // The map is keyed by template layer; an item already copied onto
+    // the document layer of a mapping is found through that mapping.
+    if (found == version.fMappings.end())
+        found = std::find_if(version.fMappings.begin(), version.fMappings.end(),
+                             [&](const auto& entry) { return entry.second.fDocumentLayer == layerName; });
+    if (found == version.fMappings.end())
+        return false;
+    const dtpVersionDetail::Mapping& mapping = found->second;
+    applied = {mapping.fOwnerVersionID, mapping.fOwnerContextID, mapping.fOwnerWorkspaceID, {version.fVersionID}};
+    return true;
+}
+
 void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
     dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
     if (!placeData.fContextID.isEmpty() && data.fContextID.isEmpty())
         data.fContextID = placeData.fContextID;
     if (!placeData.fVersion.fVersionID.empty()) {
-        const dtpLayerMap layers = dtpDocument::buildLayerMap({placeData.fVersion}, {this});
         const std::wstring layerName = getLayerName();
-        auto found = layers.find(layerName);
-        // The map is keyed by template layer; an item already copied onto
-        // the document layer of a mapping is found through that mapping.
-        if (found == layers.end())
-            for (const auto& [templateLayer, mapping] : placeData.fVersion.fMappings)
-                if (mapping.fDocumentLayer == layerName && (found = layers.find(templateLayer)) != layers.end())
-                    break;
+        dtpAppliedVersion applied;
+        const bool found = appliedVersionOnLayer(placeData.fVersion, layerName, applied);
         const bool overridden = !placeData.fWorkspaceID.isEmpty();
-        if (found != layers.end()) {
-            data.fMountVersion = found->second.fVersionID;
-            data.fMountContextID = found->second.fContextID;
-            data.fWorkspaceID = overridden ? placeData.fWorkspaceID : found->second.fWorkspaceID;
-            data.fVersions = found->second.fVersionIDs;
+        if (found) {
+            data.fMountVersion = std::move(applied.fVersionID);
+            data.fMountContextID = std::move(applied.fContextID);
+            data.fWorkspaceID = overridden ? placeData.fWorkspaceID : std::move(applied.fWorkspaceID);
+            data.fVersions = std::move(applied.fVersionIDs);
         } else {
+            // The layer map of this one version has an entry per mapping.
             logMessage(DTP_POS, kLogError, "Layer %ls isn't mapped but mounted?, %d", layerName.c_str(),
-                       static_cast<int>(layers.size()));
+                       static_cast<int>(placeData.fVersion.fMappings.size()));
             data.fMountVersion = placeData.fVersion.fVersionID;
             // The version's own context when the place data sets none: an
             // empty one leaves the item unreadable (an asset dropped onto a
@@ -347,17 +364,19 @@ dtpTOVAPageItemDataHolder dtpPageItem::getVersionedPageItemData() {
     const std::wstring version = data.getVersionID();
     if (version.empty())
         return data;
-    const dtpVersionDetail detail = dtpVersionInterface::instance().getVersionDetail(version);
+    // Only the version's two IDs are read: its layer mappings stay uncopied.
+    dtpContextID context;
+    dtpWorkspaceID workspace;
     // A version the server does not know must not wipe the stored IDs.
-    if (detail.fVersionID.empty())
+    if (!dtpVersionInterface::instance().getVersionIDs(version, context, workspace))
         return data;
     bool changed = false;
-    if (data.fMountContextID.compare(detail.fContextID) != 0) {
-        data.fMountContextID = detail.fContextID;
+    if (data.fMountContextID.compare(context) != 0) {
+        data.fMountContextID = std::move(context);
         changed = true;
     }
-    if (data.getWorkspaceID().compare(detail.fWorkspaceID) != 0) {
-        data.fWorkspaceID = detail.fWorkspaceID;
+    if (data.getWorkspaceID().compare(workspace) != 0) {
+        data.fWorkspaceID = std::move(workspace);
         changed = true;
     }
     if (changed)
@@ -389,6 +408,12 @@ dtpPlacedPosition dtpPageItem::getPlaceData() const {
 }
 
 std::wstring dtpPageItemHelper::getPlannedPageID() const { return getPlaceDataHolder().fPlannedPageID; }
+
+void dtpPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t& sectionIndex) const {
+    dtpPlacedPosition record = getPlaceDataHolder();
+    sectionID = std::move(record.fSectionID);
+    sectionIndex = record.fSectionIndex;
+}
 
 std::wstring dtpPageItem::getPlannedPageID() const {
     return fPageItemHelper ? fPageItemHelper->getPlannedPageID() : std::wstring();

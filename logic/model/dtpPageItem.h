@@ -82,6 +82,10 @@ public:
     static bool eraseRefEntriesFromItemData(dtpTOVAPageItemDataHolder& data, const std::set<std::wstring>& entries);
     // Records in the page data what the place data placed.
     void storePlaceInfo(const dtpPlaceData& placeData);
+    // What a placement of one version applies to an item on that layer (the
+    // layer's entry in dtpDocument::buildLayerMap); false where it maps none.
+    static bool appliedVersionOnLayer(const dtpVersionDetail& version, const std::wstring& layerName,
+                                      dtpAppliedVersion& applied);
 
     // Template sections: the frames with the item's SID on its layer.
     // Whether this is the section's last part, where section work runs once.

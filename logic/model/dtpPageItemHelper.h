@@ -65,6 +65,8 @@ public:
     virtual dtpPlacedPosition getPlaceDataHolder() const = 0;
     // getPlaceDataHolder().fPlannedPageID; a helper may read it alone.
     virtual std::wstring getPlannedPageID() const;
+    // getPlaceDataHolder()'s fSectionID and fSectionIndex; a helper may read them alone.
+    virtual void getPlaceSection(std::wstring& sectionID, std::int64_t& sectionIndex) const;
     virtual bool setPlaceDataHolder(const dtpPlacedPosition& record) = 0;
     virtual void setFillSwatch(const std::wstring& swatchName, double tintPercent) = 0;
     virtual dtpBounds getLocation() const = 0;

@@ -82,8 +82,8 @@ dtpXMLElement dtpPlacedPosition::toXML() const {
         element.setIntAttribute(L"MT", fMountType);
         if (fMountType == 0) element.setAttribute(L"MT", L"0");
     }
-    element.setAttribute(L"S", fSectionID);
-    element.setLongAttribute(L"NS", fSectionIndex);
+    element.setAttribute(kSectionKey, fSectionID);
+    element.setLongAttribute(kSectionIndexKey, fSectionIndex);
     element.setObjectRefAttributes(L"AMO", L"AMOT", fMountObject);
     return element;
 }
@@ -109,8 +109,8 @@ void dtpPlacedPosition::fromXML(const dtpXMLElement& element) {
         fMountType = kTemplateMountType;
         if (element.hasAttribute(L"MT")) element.getIntAttribute(L"MT", fMountType);
     }
-    element.getAttribute(L"S", fSectionID);
-    element.getLongAttribute(L"NS", fSectionIndex);
+    element.getAttribute(kSectionKey, fSectionID);
+    element.getLongAttribute(kSectionIndexKey, fSectionIndex);
     element.getObjectRefAttributes(L"AMO", L"AMOT", fMountObject);
 }
 

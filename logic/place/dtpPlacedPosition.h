@@ -52,6 +52,9 @@ public:
     static const std::wstring& getName();
     // The attribute that holds fPlannedPageID.
     static constexpr const wchar_t* kPlannedPageKey = L"PL";
+    // The attributes that hold fSectionID and fSectionIndex.
+    static constexpr const wchar_t* kSectionKey = L"S";
+    static constexpr const wchar_t* kSectionIndexKey = L"NS";
 
     dtpXMLElement toXML() const;
     std::wstring toString() const;

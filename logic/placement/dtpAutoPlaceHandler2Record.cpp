@@ -26,6 +26,19 @@ dtpPlacedPosition keyOf(const dtpPageItem* item) {
     return item && item->getPageItemHelper() ? item->getPageItemHelper()->getPlaceDataHolder() : dtpPlacedPosition();
 }
 
+// The record's section and place in it: all the mount record keys on.
+struct SectionKey {
+    std::wstring fSectionID;
+    std::int64_t fSectionIndex = 0;
+};
+
+SectionKey sectionKeyOf(const dtpPageItem* item) {
+    SectionKey key;
+    if (item && item->getPageItemHelper())
+        item->getPageItemHelper()->getPlaceSection(key.fSectionID, key.fSectionIndex);
+    return key;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- columns
@@ -106,7 +119,7 @@ bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, 
         logMessage(DTP_POS, kLogError, "Invalid page item in PageMountRecord::recordItem");
         return false;
     }
-    const dtpPlacedPosition key = keyOf(item);
+    const SectionKey key = sectionKeyOf(item);
     std::int32_t page = -1;
     double top = 0.0, columnLeft = 0.0, bottom = 0.0;
     if (key.fSectionID.empty() || !*fLocation || !(*fLocation)->calcColumnLocation(item, page, top, columnLeft, bottom))
@@ -180,7 +193,7 @@ void dtpAutoPlaceHandler2::PageMountRecord::rollbackItem(const dtpPageItem* item
         logMessage(DTP_POS, kLogError, "Invalid page item in PageMountRecord::recordItem");
         return;
     }
-    const dtpPlacedPosition key = keyOf(item);
+    const SectionKey key = sectionKeyOf(item);
     std::int32_t page = -1;
     double top = 0.0, columnLeft = 0.0, bottom = 0.0;
     if (key.fSectionID.empty() || !*fLocation || !(*fLocation)->calcColumnLocation(item, page, top, columnLeft, bottom))

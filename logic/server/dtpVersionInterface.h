@@ -8,6 +8,7 @@
 #include "logic/core/dtpInstallable.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class dtpVersionInterface : public dtpInstallable<dtpVersionInterface> {
@@ -22,7 +23,18 @@ public:
         if (versionID.empty())
             return dtpVersionDetail();
         std::vector<dtpVersionDetail> details = getMapping({versionID});
-        return details.empty() ? dtpVersionDetail() : details.front();
+        return details.empty() ? dtpVersionDetail() : std::move(details.front());
+    }
+    // The context and workspace of getVersionDetail(versionID), without a
+    // copy of its layer mappings; false where that detail is empty.
+    virtual bool getVersionIDs(const std::wstring& versionID, dtpContextID& context, dtpWorkspaceID& workspace)
+    {
+        dtpVersionDetail detail = getVersionDetail(versionID);
+        if (detail.fVersionID.empty())
+            return false;
+        context = std::move(detail.fContextID);
+        workspace = std::move(detail.fWorkspaceID);
+        return true;
     }
 
     // The installed service, else the neutral default.

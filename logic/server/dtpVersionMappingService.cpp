@@ -53,6 +53,20 @@ void dtpVersionMappingService::update(Subject* subject)
         fCache.clear();
 }
 
+bool dtpVersionMappingService::getVersionIDs(const std::wstring& versionID, dtpContextID& context,
+                                             dtpWorkspaceID& workspace)
+{
+    if (versionID.empty() || !dtpCanSend())
+        return false;
+    observe(&dtpDBInterface::instance());
+    auto cached = fCache.find(versionID);
+    if (cached == fCache.end())
+        return dtpVersionInterface::getVersionIDs(versionID, context, workspace);
+    context = cached->second.fContextID;
+    workspace = cached->second.fWorkspaceID;
+    return true;
+}
+
 std::vector<dtpVersionDetail> dtpVersionMappingService::getMapping(const std::vector<std::wstring>& versionIDs)
 {
     std::vector<dtpVersionDetail> result;

@@ -16,6 +16,8 @@ public:
     // A question that needs the server sends every ID in one call; on
     // failure only the details cached ahead of the first miss come back.
     std::vector<dtpVersionDetail> getMapping(const std::vector<std::wstring>& versionIDs) override;
+    // A cached version answers without copying its mappings.
+    bool getVersionIDs(const std::wstring& versionID, dtpContextID& context, dtpWorkspaceID& workspace) override;
     void update(Subject* subject) override;
 
 private:

@@ -343,6 +343,54 @@ TEST_F(PageItemHelper, ThePlannedPageReadAloneIsTheWholeRecordsPlannedPage) {
     EXPECT_EQ(helperOf(bare).getPlannedPageID(), L"");
 }
 
+// The section read alone must be the one the whole record reads, and follow
+// every change of the record.
+TEST_F(PageItemHelper, TheSectionReadAloneIsTheWholeRecordsSection) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    const host::XMLReference element = placeElementOf(item);
+    ASSERT_TRUE(element.IsValid());
+    inTOVAPageItemHelper helper = helperOf(item);
+    const auto expectSameAsRecord = [&](const inTOVAPageItemHelper& read) {
+        const dtpPlacedPosition whole = read.getPlaceDataHolder();
+        std::wstring section = L"stale";
+        std::int64_t index = -5;
+        read.getPlaceSection(section, index);
+        EXPECT_EQ(section, whole.fSectionID);
+        EXPECT_EQ(index, whole.fSectionIndex);
+    };
+    expectSameAsRecord(helper);
+
+    const std::pair<std::wstring, std::int64_t> sections[] = {
+        {L"S-1", 3}, {L"", 0}, {L"S-2", 0}, {L"\u00e9t\u00e9 \U0001F600 <&>", -7}, {L"S-3", 4000000000LL}};
+    for (const auto& [id, nth] : sections) {
+        SCOPED_TRACE(testing::PrintToString(id));
+        dtpPlacedPosition record;
+        record.fPlannedPageID = L"P-1";
+        record.fSectionID = id;
+        record.fSectionIndex = nth;
+        ASSERT_TRUE(helper.setPlaceDataHolder(record));
+        expectSameAsRecord(helper);
+        std::wstring section;
+        std::int64_t index = 0;
+        helper.getPlaceSection(section, index);
+        EXPECT_EQ(section, id);
+        EXPECT_EQ(index, nth);
+    }
+
+    // Written by another hand straight onto the element, numbers included
+    // that are no numbers: read the same way.
+    host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+    for (const wchar_t* text : {L"12", L" 9", L"x", L"2.5", L""}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        ASSERT_EQ(attributes->SetAttributeValue(element, host::WideString(L"NS"), host::WideString(text)),
+                  host::kSuccess);
+        expectSameAsRecord(helper);
+    }
+
+    // A frame without an element has none.
+    expectSameAsRecord(helperOf(frame(0, 200, 10, 250, 60)));
+}
+
 TEST_F(PageItemHelper, PlaceAndIdentity) {
     const UID onPage = frame(1, 10, 10, 110, 60);
     const UID offPage = frame(0, -300, 10, -200, 60);

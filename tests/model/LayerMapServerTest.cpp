@@ -61,4 +61,27 @@ TEST_F(LayerMapServerTest, OneVersionWithoutMappingsMapsTheLayersOfThePlacedItem
     EXPECT_TRUE(dtpDocument::buildLayerMap({}, items).empty());
 }
 
+// The two IDs alone answer as the whole detail does: asked before the
+// version is cached, from the cache, and for versions the server lacks.
+TEST_F(LayerMapServerTest, VersionIDsAnswerAsTheDetail) {
+    dtpVersionInterface& versions = dtpVersionInterface::instance();
+    for (int pass = 0; pass < 2; ++pass)
+        for (const wchar_t* id : {L"V-DE", L"V-SPRING", L"V-NONE", L""}) {
+            dtpContextID context(L"unset");
+            dtpWorkspaceID workspace(L"unset");
+            const bool known = versions.getVersionIDs(id, context, workspace);
+            const dtpVersionDetail detail = versions.getVersionDetail(id);
+            ASSERT_EQ(known, !detail.fVersionID.empty()) << id << " pass " << pass;
+            if (!known)
+                continue;
+            EXPECT_EQ(context, detail.fContextID) << id;
+            EXPECT_EQ(workspace, detail.fWorkspaceID) << id;
+        }
+    dtpContextID context;
+    dtpWorkspaceID workspace;
+    ASSERT_TRUE(versions.getVersionIDs(L"V-DE", context, workspace));
+    EXPECT_EQ(context.fID, L"CTX-DE");
+    EXPECT_EQ(workspace.fID, L"WS-MAIN");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "tests/model/ModelTestSupport.h"
@@ -308,6 +310,47 @@ TEST_F(PageItemBase, FrameDetailsFillWhatTheRecordLacks) {
     flagged->setILFlag(true);
     EXPECT_TRUE(model.find(placed.fUID)->fData.getIL());
     EXPECT_TRUE(flagged->getILFlag());
+}
+
+// The one layer's entry of the layer map, found without the map: for each
+// layer, the same as buildLayerMap's entry, or the mapping onto that
+// document layer, or none.
+TEST(AppliedVersionOnLayer, AnswersTheLayerMapsEntry) {
+    dtpVersionDetail mapped;
+    mapped.fVersionID = L"V2";
+    mapped.fContextID = dtpContextID(L"vc");
+    mapped.fWorkspaceID = dtpWorkspaceID(L"vw");
+    mapped.fMappings[L"Text"] = dtpVersionDetail::Mapping(L"Text DE", L"V1", dtpContextID(L"oc"), dtpWorkspaceID(L"ow"));
+    mapped.fMappings[L"Images"] = dtpVersionDetail::Mapping(L"Images", L"V2", dtpContextID(L"vc"), dtpWorkspaceID(L"w2"));
+    mapped.fMappings[L"Prices"] = dtpVersionDetail::Mapping(L"Text DE", L"V3", dtpContextID(L"pc"), dtpWorkspaceID(L"pw"));
+    mapped.fMappings[L"Owned"] = dtpVersionDetail::Mapping(L"Owned", L"", dtpContextID(L""), dtpWorkspaceID(L""));
+    const dtpLayerMap layers = dtpDocument::buildLayerMap({mapped}, {});
+    ASSERT_EQ(layers.size(), 4u);
+    for (const auto& [layer, expected] : layers) {
+        dtpAppliedVersion applied;
+        ASSERT_TRUE(dtpPageItem::appliedVersionOnLayer(mapped, layer, applied)) << layer;
+        EXPECT_EQ(applied.fVersionID, expected.fVersionID) << layer;
+        EXPECT_EQ(applied.fContextID, expected.fContextID) << layer;
+        EXPECT_EQ(applied.fWorkspaceID, expected.fWorkspaceID) << layer;
+        EXPECT_EQ(applied.fVersionIDs, expected.fVersionIDs) << layer;
+    }
+    // A copy on a document layer takes the first mapping onto it, in template layer order.
+    dtpAppliedVersion copy;
+    ASSERT_TRUE(dtpPageItem::appliedVersionOnLayer(mapped, L"Text DE", copy));
+    EXPECT_EQ(copy.fVersionID, L"V3");
+    EXPECT_EQ(copy.fVersionIDs, std::set<std::wstring>{L"V2"});
+    dtpAppliedVersion none;
+    EXPECT_FALSE(dtpPageItem::appliedVersionOnLayer(mapped, L"Notes", none));
+
+    // Without mappings every layer shows the version itself.
+    dtpVersionDetail plain = mapped;
+    plain.fMappings.clear();
+    dtpAppliedVersion own;
+    ASSERT_TRUE(dtpPageItem::appliedVersionOnLayer(plain, L"Notes", own));
+    EXPECT_EQ(own.fVersionID, L"V2");
+    EXPECT_EQ(own.fContextID.fID, L"vc");
+    EXPECT_EQ(own.fWorkspaceID.fID, L"vw");
+    EXPECT_EQ(own.fVersionIDs, std::set<std::wstring>{L"V2"});
 }
 
 // An unknown version must not wipe the stored mount context and workspace.
