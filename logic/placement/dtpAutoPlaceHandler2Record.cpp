@@ -133,9 +133,11 @@ bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, 
     const std::int32_t from = firstPageOf(key.fSectionID, nth);
     if (from >= 0) {
         bool done = false;
+        // One buffer serves every column of the walk.
+        std::vector<const RecordedItem*> sorted;
         for (auto p = fPages.lower_bound(from); p != fPages.end() && p->first <= page && !done; ++p) {
             for (const auto& [left, items] : p->second) {
-                std::vector<const RecordedItem*> sorted;
+                sorted.clear();
                 for (const RecordedItem& entry : items)
                     sorted.push_back(&entry);
                 std::stable_sort(sorted.begin(), sorted.end(),
