@@ -78,7 +78,6 @@ public:
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;
     std::size_t fIndexMask;
     std::vector<PMIID> fHidden;
-    std::size_t fStateSize = 0;  // of the last snapshot: room for the next
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;

@@ -185,11 +185,9 @@ bool IDataBase::DeleteObject(UID uid) {
 std::vector<std::uint8_t> IDataBase::Snapshot(UID uid) const {
     Boss* boss = GetBoss(uid);
     if (!boss) return {};
-    MemoryStream out;
-    out.Reserve(boss->fStateSize);
-    boss->WriteState(out);
-    boss->fStateSize = out.Bytes().size();
-    return out.TakeBytes();
+    ScratchWriter out;
+    boss->WriteState(out.Stream());
+    return out.Copy();
 }
 
 bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
@@ -214,12 +212,12 @@ bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
 }
 
 std::vector<std::uint8_t> IDataBase::HeaderSnapshot() const {
-    MemoryStream out;
+    ScratchWriter out;
     std::uint32_t next = fImpl->nextUID;
     UID root = fImpl->root;
-    out.XferInt32(next);
-    out.XferID(root);
-    return out.TakeBytes();
+    out.Stream().XferInt32(next);
+    out.Stream().XferID(root);
+    return out.Copy();
 }
 
 void IDataBase::RestoreHeader(const std::vector<std::uint8_t>& state) {

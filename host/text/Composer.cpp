@@ -133,8 +133,12 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
     LineResult out;
     WaxLine& line = out.line;
     line.textStart = start;
+    // Room for a line's characters at once, not grown one by one.
+    const auto room = static_cast<std::size_t>(std::clamp(total - start, 0, 128));
     std::vector<PMReal> widths;
     std::vector<PMReal> leadings;
+    widths.reserve(room);
+    leadings.reserve(room);
     PMReal x = 0;
     std::int32_t i = start, lastBreak = -1;
     bool visible = false;

@@ -78,15 +78,20 @@ public:
         auto h = Get<IHierarchy>(db(), fBoss->fUID);
         return h ? h->GetParentUID() : kInvalidUID;
     }
+    // The columns read in place: asked for each frame a story lays out.
     std::int32_t GetTextStart() const override {
-        auto cols = GetColumns();
-        auto c = cols.empty() ? InterfacePtr<ITextFrameColumn>() : Get<ITextFrameColumn>(db(), cols.front());
+        auto h = Get<IHierarchy>(db(), fBoss->fUID);
+        if (!h || h->GetChildren().empty()) return 0;
+        auto c = Get<ITextFrameColumn>(db(), h->GetChildren().front());
         return c ? c->GetTextStart() : 0;
     }
     std::int32_t GetTextSpan() const override {
+        auto h = Get<IHierarchy>(db(), fBoss->fUID);
+        if (!h) return 0;
         std::int32_t span = 0;
-        for (UID col : GetColumns())
-            if (auto c = Get<ITextFrameColumn>(db(), col)) span += c->GetTextSpan();
+        // By index: a column's span composes the story.
+        for (std::size_t i = 0; i < h->GetChildren().size(); ++i)
+            if (auto c = Get<ITextFrameColumn>(db(), h->GetChildren()[i])) span += c->GetTextSpan();
         return span;
     }
     UID GetPreviousFrame() const override { return neighbour(-1); }
