@@ -83,6 +83,14 @@ public:
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
 };
 
+// Counts changes to the objects of every database: a value that has not
+// moved means nothing persistent changed anywhere (a derived result read
+// from the model, such as a story's composition, still holds).
+namespace ModelChanges {
+void Note();
+std::uint64_t Generation();
+}  // namespace ModelChanges
+
 namespace Journal {
 // Called before an object (or the database header, uid 0) changes.
 void Note(IDataBase* db, UID uid);

@@ -1,6 +1,7 @@
 #include "host/Commands.h"
 
 #include "host/BossImpl.h"
+#include "host/FlatIndex.h"
 #include "host/Database.h"
 #include "host/FactoryList.h"
 #include "host/HostIDs.h"
@@ -33,98 +34,18 @@ struct Key {
     Key whole() const { return {db, uid}; }
     friend bool operator==(const Key&, const Key&) = default;
 };
-// Key -> an index, open addressing over one array. The journal looks an
-// object up on each change and forgets them all at each commit: a node per
-// key would be an allocation per change, so slots are reused and a clear is
-// one step (a slot is used when it carries the current generation).
-class KeyIndex {
-public:
-    const std::size_t* find(const Key& k) const {
-        if (fCount == 0) return nullptr;
-        for (std::size_t i = home(k);; i = (i + 1) & mask()) {
-            const Slot& slot = fSlots[i];
-            if (slot.gen != fGen) return nullptr;
-            if (slot.key == k) return &slot.value;
-        }
-    }
-    // True when `k` was not there before.
-    bool set(const Key& k, std::size_t value) {
-        if ((fCount + 1) * 2 > fSlots.size()) grow();
-        for (std::size_t i = home(k);; i = (i + 1) & mask()) {
-            Slot& slot = fSlots[i];
-            if (slot.gen != fGen) {
-                slot = {k, value, fGen};
-                ++fCount;
-                return true;
-            }
-            if (slot.key == k) {
-                slot.value = value;
-                return false;
-            }
-        }
-    }
-    void erase(const Key& k) {
-        if (fCount == 0) return;
-        std::size_t hole = home(k);
-        for (;; hole = (hole + 1) & mask()) {
-            if (fSlots[hole].gen != fGen) return;
-            if (fSlots[hole].key == k) break;
-        }
-        // Later keys of the run move back into the hole where their home
-        // allows, so a lookup never stops short of them.
-        for (std::size_t j = (hole + 1) & mask(); fSlots[j].gen == fGen; j = (j + 1) & mask()) {
-            if (((j - home(fSlots[j].key)) & mask()) >= ((j - hole) & mask())) {
-                fSlots[hole] = fSlots[j];
-                hole = j;
-            }
-        }
-        fSlots[hole].gen = 0;
-        --fCount;
-    }
-    void clear() {
-        if (fCount == 0) return;
-        fCount = 0;
-        if (++fGen == 0) {
-            for (auto& slot : fSlots) slot.gen = 0;
-            fGen = 1;
-        }
-    }
-    template <class Pred>
-    void eraseIf(Pred pred) {
-        std::vector<Key> gone;
-        for (const auto& slot : fSlots)
-            if (slot.gen == fGen && pred(slot.key)) gone.push_back(slot.key);
-        for (const Key& k : gone) erase(k);
-    }
-
-private:
-    struct Slot {
-        Key key;
-        std::size_t value;
-        std::uint32_t gen;
-    };
-    std::size_t mask() const { return fSlots.size() - 1; }
-    std::size_t home(const Key& k) const {
+struct KeyHash {
+    std::uint64_t operator()(const Key& k) const noexcept {
         std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.db) ^
                           ((static_cast<std::uint64_t>(k.uid) << 32 | k.impl) * 0x9E3779B97F4A7C15ull);
         h ^= h >> 29;
         h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h) & mask();
+        return h ^ (h >> 32);
     }
-    void grow() {
-        std::vector<Slot> old = std::move(fSlots);
-        fSlots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{{}, 0, 0});
-        const std::uint32_t gen = fGen;
-        fCount = 0;
-        fGen = 1;
-        for (const auto& slot : old)
-            if (slot.gen == gen) set(slot.key, slot.value);
-    }
-    std::vector<Slot> fSlots;
-    std::size_t fCount = 0;
-    std::uint32_t fGen = 1;
 };
+// The journal looks an object up on each change and forgets them all at
+// each commit.
+using KeyIndex = FlatIndex<Key, KeyHash>;
 
 // The state of one object (or of one of its implementations) before its
 // first change in a segment, or one edit of an object that journals edits.
@@ -230,6 +151,7 @@ std::optional<Bytes> currentState(const Key& k) {
 
 void applyState(const Key& k, const std::optional<Bytes>& bytes) {
     if (!k.db) return;  // its database was closed
+    ModelChanges::Note();
     if (k.impl != 0) {
         // An implementation's state goes back into its object if the object
         // is there; making or deleting the object is its whole entry's work.

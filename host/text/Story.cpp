@@ -438,6 +438,7 @@ std::uint64_t sVersions = 0;
 }  // namespace
 
 void StoryImpl::Apply(const Delta& d, bool forward) {
+    ModelChanges::Note();
     fVersion = ++sVersions;
     const std::u16string& from = forward ? d.oldText : d.newText;
     const std::u16string& to = forward ? d.newText : d.oldText;
