@@ -271,8 +271,10 @@ public:
             // The items of a layer share their way from it to the pasteboard.
             const PMMatrix parentToPasteboard = fromInnerOfToPasteboard(db, layer);
             for (UID item : lh->GetChildren()) {
-                auto g = model::Get<IGeometry>(db, item);
-                const PMRect r = g ? Geometry::InnerToParentMatrix(UIDRef(db, item))
+                const Boss* boss = db->GetBoss(item);
+                auto g = model::Get<IGeometry>(boss);
+                auto t = g ? model::Get<ITransform>(boss) : InterfacePtr<ITransform>();
+                const PMRect r = g ? (t ? t->GetInnerToParentMatrix() : PMMatrix())
                                          .Then(parentToPasteboard)
                                          .Transform(g->GetBoundingBox())
                                    : PMRect();

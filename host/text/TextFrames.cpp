@@ -347,9 +347,11 @@ std::vector<UID> ColumnsOf(IDataBase* db, UID multiColumn) {
 
 UID MultiColumnOf(IDataBase* db, UID object) {
     for (int depth = 0; object.IsValid() && depth < 4; ++depth) {
-        const ClassID cls = db->GetClass(object);
+        const Boss* boss = db->GetBoss(object);
+        if (!boss) break;
+        const ClassID cls = boss->fClass;
         if (cls == kMultiColumnItemBoss) return object;
-        auto h = Get<IHierarchy>(db, object);
+        auto h = Get<IHierarchy>(boss);
         if (!h) break;
         if (cls == kFrameItemBoss) {
             object = h->GetParentUID();
@@ -365,9 +367,9 @@ UID MultiColumnOf(IDataBase* db, UID object) {
 
 PMRect ColumnRect(IDataBase* db, UID column) {
     auto ch = Get<IHierarchy>(db, column);
-    UID mcUID = ch ? ch->GetParentUID() : kInvalidUID;
-    auto mc = Get<IMultiColumnTextFrame>(db, mcUID);
-    auto mh = Get<IHierarchy>(db, mcUID);
+    const Boss* mcBoss = ch ? db->GetBoss(ch->GetParentUID()) : nullptr;
+    auto mc = Get<IMultiColumnTextFrame>(mcBoss);
+    auto mh = Get<IHierarchy>(mcBoss);
     auto g = mh ? Get<IGeometry>(db, mh->GetParentUID()) : InterfacePtr<IGeometry>();
     if (!mc || !g) return {};
     const TextColumnSettings& s = mc->GetColumnSettings();
