@@ -78,11 +78,18 @@ public:
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;
     std::size_t fIndexMask;
     std::vector<PMIID> fHidden;
-    std::size_t fStateSize = 0;  // of the last snapshot: room for the next
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
 };
+
+// Counts changes to the objects of every database: a value that has not
+// moved means nothing persistent changed anywhere (a derived result read
+// from the model, such as a story's composition, still holds).
+namespace ModelChanges {
+void Note();
+std::uint64_t Generation();
+}  // namespace ModelChanges
 
 namespace Journal {
 // Called before an object (or the database header, uid 0) changes.

@@ -1,6 +1,7 @@
 #include "host/Commands.h"
 
 #include "host/BossImpl.h"
+#include "host/FlatIndex.h"
 #include "host/Database.h"
 #include "host/FactoryList.h"
 #include "host/HostIDs.h"
@@ -34,10 +35,17 @@ struct Key {
     friend bool operator==(const Key&, const Key&) = default;
 };
 struct KeyHash {
-    std::size_t operator()(const Key& k) const noexcept {
-        return (std::hash<const void*>{}(k.db) * 31u + k.uid) * 31u + k.impl;
+    std::uint64_t operator()(const Key& k) const noexcept {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.db) ^
+                          ((static_cast<std::uint64_t>(k.uid) << 32 | k.impl) * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 32);
     }
 };
+// The journal looks an object up on each change and forgets them all at
+// each commit.
+using KeyIndex = FlatIndex<Key, KeyHash>;
 
 // The state of one object (or of one of its implementations) before its
 // first change in a segment, or one edit of an object that journals edits.
@@ -92,7 +100,11 @@ struct ScheduledCommand {
 
 struct State {
     std::vector<Entry> entries;
-    std::unordered_map<Key, std::size_t, KeyHash> latest;
+    KeyIndex latest;
+    // Kept between calls so that their room serves again.
+    KeyIndex mergeFinal, commitSeen;
+    std::vector<Key> mergeKeys;
+    std::vector<bool> mergeCovered;
     std::vector<Segment> segments;
     std::vector<Sequence*> sequences;
     bool restoring = false;
@@ -121,9 +133,9 @@ const Boss::Slot* slotOf(const Key& k) {
 
 Bytes implementationState(const Boss::Slot& slot) {
     if (!slot.persistent) return {};  // kept nowhere: nothing to restore
-    MemoryStream out;
-    slot.object->ReadWrite(out, slot.impl);
-    return out.TakeBytes();
+    ScratchWriter out;
+    slot.object->ReadWrite(out.Stream(), slot.impl);
+    return out.Copy();
 }
 
 std::optional<Bytes> currentState(const Key& k) {
@@ -139,6 +151,7 @@ std::optional<Bytes> currentState(const Key& k) {
 
 void applyState(const Key& k, const std::optional<Bytes>& bytes) {
     if (!k.db) return;  // its database was closed
+    ModelChanges::Note();
     if (k.impl != 0) {
         // An implementation's state goes back into its object if the object
         // is there; making or deleting the object is its whole entry's work.
@@ -178,7 +191,7 @@ void rollBackTo(std::size_t start) {
             if (e.prev == npos)
                 s.latest.erase(e.key);
             else
-                s.latest[e.key] = e.prev;
+                s.latest.set(e.key, e.prev);
         }
         s.entries.pop_back();
     }
@@ -191,17 +204,24 @@ void rollBackTo(std::size_t start) {
 void merge(std::size_t start, std::size_t enclosingStart) {
     State& s = state();
     std::size_t out = start;
-    std::unordered_map<Key, std::size_t, KeyHash> final;
+    KeyIndex& final = s.mergeFinal;
+    std::vector<Key>& finalKeys = s.mergeKeys;
+    final.clear();
+    finalKeys.clear();
+    const auto setFinal = [&](const Key& key, std::size_t index) {
+        if (final.set(key, index)) finalKeys.push_back(key);
+    };
     // An implementation's entry is covered by a whole entry of its object
     // made before it in the enclosing segment; found before any entry moves.
-    std::vector<bool> covered(s.entries.size() - start, false);
+    std::vector<bool>& covered = s.mergeCovered;
+    covered.assign(s.entries.size() - start, false);
     for (std::size_t i = start; i < s.entries.size(); ++i) {
         const Entry& e = s.entries[i];
         if (e.key.impl == 0 || e.edit) continue;
-        auto w = s.latest.find(e.key.whole());
-        if (w == s.latest.end()) continue;
+        const std::size_t* w = s.latest.find(e.key.whole());
+        if (!w) continue;
         std::size_t earliest = npos;
-        for (std::size_t j = w->second; j != npos && j >= enclosingStart; j = s.entries[j].prev) earliest = j;
+        for (std::size_t j = *w; j != npos && j >= enclosingStart; j = s.entries[j].prev) earliest = j;
         covered[i - start] = earliest < i;
     }
     for (std::size_t i = start; i < s.entries.size(); ++i) {
@@ -209,18 +229,19 @@ void merge(std::size_t start, std::size_t enclosingStart) {
         const bool keep = !covered[i - start] && (e.prev == npos || e.prev < enclosingStart);
         if (keep) {
             if (out != i) s.entries[out] = std::move(e);
-            if (!s.entries[out].edit) final[s.entries[out].key] = out;
+            if (!s.entries[out].edit) setFinal(s.entries[out].key, out);
             ++out;
-        } else if (!e.edit && !final.count(e.key)) {
-            final[e.key] = e.prev < start ? e.prev : npos;
+        } else if (!e.edit && !final.find(e.key)) {
+            setFinal(e.key, e.prev < start ? e.prev : npos);
         }
     }
     s.entries.resize(out);
-    for (auto& [key, index] : final) {
+    for (const Key& key : finalKeys) {
+        const std::size_t index = *final.find(key);
         if (index == npos)
             s.latest.erase(key);
         else
-            s.latest[key] = index;
+            s.latest.set(key, index);
     }
 }
 
@@ -228,26 +249,28 @@ void merge(std::size_t start, std::size_t enclosingStart) {
 // database they touched.
 void commit(const PMString& name) {
     State& s = state();
-    std::unordered_map<IDataBase*, UndoStep> steps;
-    std::unordered_map<Key, bool, KeyHash> seen;
-    std::vector<IDataBase*> order;
+    // A sequence changes one database or a few: found by a walk, in the
+    // order they were first changed.
+    std::vector<std::pair<IDataBase*, UndoStep>> steps;
+    KeyIndex& seen = s.commitSeen;
+    seen.clear();
     for (auto& e : s.entries) {
         // An edit after the object's first state entry is covered by it.
-        if (!e.key.db || seen.count(e.key)) continue;
-        if (!e.edit) seen[e.key] = true;
-        auto [it, added] = steps.try_emplace(e.key.db);
-        if (added) {
+        if (!e.key.db || seen.find(e.key)) continue;
+        if (!e.edit) seen.set(e.key, 1);
+        auto it = std::find_if(steps.begin(), steps.end(), [&e](const auto& st) { return st.first == e.key.db; });
+        if (it == steps.end()) {
+            it = steps.emplace(steps.end(), e.key.db, UndoStep{});
             it->second.name = name;
             it->second.items.reserve(s.entries.size());
-            order.push_back(e.key.db);
         }
         if (e.edit)
             it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, std::move(e.edit)});
         else
             it->second.items.push_back({e.key.uid, e.key.impl, std::move(e.before), currentState(e.key)});
     }
-    for (IDataBase* db : order) {
-        auto& step = steps[db];
+    seen.clear();
+    for (auto& [db, step] : steps) {
         std::erase_if(step.items,
                       [](const UndoStep::Item& item) { return !item.edit && item.before == item.after; });
         if (step.items.empty()) continue;
@@ -342,10 +365,10 @@ void Note(IDataBase* db, UID uid) {
     State& s = state();
     if (s.restoring || s.segments.empty() || !db || db->IsBuilding()) return;
     const Key key{db, uid.Get()};
-    auto it = s.latest.find(key);
-    if (it != s.latest.end() && it->second >= s.segments.back().start) return;
-    s.entries.push_back({key, currentState(key), it == s.latest.end() ? npos : it->second, nullptr, db->IsModified()});
-    s.latest[key] = s.entries.size() - 1;
+    const std::size_t* it = s.latest.find(key);
+    if (it && *it >= s.segments.back().start) return;
+    s.entries.push_back({key, currentState(key), it ? *it : npos, nullptr, db->IsModified()});
+    s.latest.set(key, s.entries.size() - 1);
 }
 
 void NoteImplementation(const Boss* boss, std::size_t slot) {
@@ -356,23 +379,22 @@ void NoteImplementation(const Boss* boss, std::size_t slot) {
     const Boss::Slot& own = boss->fSlots[slot];
     const Key key{db, boss->fUID.Get(), own.impl.value};
     // The whole object kept in this segment covers each of its parts.
-    auto whole = s.latest.find(key.whole());
-    if (whole != s.latest.end() && whole->second >= segment) return;
-    auto it = s.latest.find(key);
-    if (it != s.latest.end() && it->second >= segment) return;
-    const std::size_t prev = it == s.latest.end() ? npos : it->second;
+    const std::size_t* whole = s.latest.find(key.whole());
+    if (whole && *whole >= segment) return;
+    const std::size_t* it = s.latest.find(key);
+    if (it && *it >= segment) return;
+    const std::size_t prev = it ? *it : npos;
     s.entries.push_back({key, implementationState(own), prev, nullptr, db->IsModified()});
-    s.latest[key] = s.entries.size() - 1;
+    s.latest.set(key, s.entries.size() - 1);
 }
 
 void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit) {
     State& s = state();
     if (s.restoring || s.segments.empty() || !db || db->IsBuilding() || !edit) return;
     const Key key{db, uid.Get()};
-    auto it = s.latest.find(key);
-    if (it != s.latest.end() && it->second >= s.segments.back().start) return;
-    s.entries.push_back(
-        {key, std::nullopt, it == s.latest.end() ? npos : it->second, std::move(edit), db->IsModified()});
+    const std::size_t* it = s.latest.find(key);
+    if (it && *it >= s.segments.back().start) return;
+    s.entries.push_back({key, std::nullopt, it ? *it : npos, std::move(edit), db->IsModified()});
 }
 
 bool IsRestoring() { return state().restoring; }
@@ -381,7 +403,7 @@ void Forget(IDataBase* db) {
     State& s = state();
     for (auto& e : s.entries)
         if (e.key.db == db) e.key.db = nullptr;
-    std::erase_if(s.latest, [db](const auto& kv) { return kv.first.db == db; });
+    s.latest.eraseIf([db](const Key& k) { return k.db == db; });
     s.histories.erase(db);
 }
 

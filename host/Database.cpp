@@ -120,6 +120,7 @@ Boss* IDataBase::GetBoss(UID uid) const { return fImpl->tableOf(uid).get(uid); }
 
 UID IDataBase::NewDerivedObject(ClassID cls) {
     if (!BossTable::instance().isDefined(cls)) return kInvalidUID;
+    ModelChanges::Note();
     UID uid(fImpl->nextDerived++);
     Boss* boss = new Boss(cls, this, uid);
     boss->fInDataBase = true;
@@ -132,6 +133,7 @@ void IDataBase::DeleteDerivedObject(UID uid) {
     if (uid.Get() < kFirstDerivedUID) return;
     Boss* boss = fImpl->derived.set(uid, nullptr);
     if (!boss) return;
+    ModelChanges::Note();
     boss->fInDataBase = false;
     boss->Release();
 }
@@ -152,6 +154,7 @@ std::size_t IDataBase::Count() const { return fImpl->objects.size(); }
 
 UID IDataBase::NewObject(ClassID cls) {
     if (!BossTable::instance().isDefined(cls)) return kInvalidUID;
+    ModelChanges::Note();
     Journal::Note(this, kInvalidUID);  // the header's counter changes
     const std::uint32_t value = std::max(fImpl->nextUID, fImpl->highWater);
     fImpl->nextUID = fImpl->highWater = value + 1;
@@ -174,6 +177,7 @@ UID IDataBase::NewRootObject(ClassID cls) {
 bool IDataBase::DeleteObject(UID uid) {
     if (uid.Get() >= kFirstDerivedUID) return false;
     if (!fImpl->objects.get(uid)) return false;
+    ModelChanges::Note();
     Journal::Note(this, uid);
     Boss* boss = fImpl->objects.set(uid, nullptr);
     boss->fInDataBase = false;
@@ -185,11 +189,9 @@ bool IDataBase::DeleteObject(UID uid) {
 std::vector<std::uint8_t> IDataBase::Snapshot(UID uid) const {
     Boss* boss = GetBoss(uid);
     if (!boss) return {};
-    MemoryStream out;
-    out.Reserve(boss->fStateSize);
-    boss->WriteState(out);
-    boss->fStateSize = out.Bytes().size();
-    return out.TakeBytes();
+    ScratchWriter out;
+    boss->WriteState(out.Stream());
+    return out.Copy();
 }
 
 bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
@@ -214,15 +216,16 @@ bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
 }
 
 std::vector<std::uint8_t> IDataBase::HeaderSnapshot() const {
-    MemoryStream out;
+    ScratchWriter out;
     std::uint32_t next = fImpl->nextUID;
     UID root = fImpl->root;
-    out.XferInt32(next);
-    out.XferID(root);
-    return out.TakeBytes();
+    out.Stream().XferInt32(next);
+    out.Stream().XferID(root);
+    return out.Copy();
 }
 
 void IDataBase::RestoreHeader(const std::vector<std::uint8_t>& state) {
+    ModelChanges::Note();
     MemoryStream in(state);
     std::uint32_t next = 0;
     UID root;
@@ -254,6 +257,7 @@ bool IDataBase::Write(IPMStream& out) const {
 }
 
 bool IDataBase::Read(IPMStream& in, std::string& error) {
+    ModelChanges::Note();
     std::uint32_t next = 0, count = 0;
     UID root;
     in.XferInt32(next);

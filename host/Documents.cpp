@@ -13,6 +13,7 @@
 #include "host/Stream.h"
 
 #include <array>
+#include <zlib.h>
 #include <ctime>
 #include <cstring>
 
@@ -90,18 +91,7 @@ constexpr std::array<std::uint8_t, 8> kMagic{'Q', 'L', 'N', 'D', 'O', 'C', '\n',
 constexpr std::uint32_t kFormatVersion = 1;
 
 std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < count; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(::crc32_z(0, bytes, count));
 }
 
 // The file in `out`: the header with room for the body's length and CRC,

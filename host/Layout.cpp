@@ -212,13 +212,26 @@ private:
 
 // From the inner space of `parent` (a child's parent space) to the pasteboard.
 PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
+    // The last answer serves again while nothing in any database changed:
+    // the items of one layer or group ask for the same chain in turn.
+    struct Last {
+        std::uint64_t serial = 0, generation = 0;
+        UID parent;
+        PMMatrix m;
+    };
+    thread_local Last last;
+    const std::uint64_t generation = ModelChanges::Generation();
+    if (db && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent) return last.m;
+    const UID from = parent;
     PMMatrix m;
     for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
-        UIDRef ref(db, parent);
-        m = m.Then(Geometry::InnerToParentMatrix(ref));
-        InterfacePtr<IHierarchy> ph(ref, kHierarchyIID);
+        const Boss* boss = db ? db->GetBoss(parent) : nullptr;
+        auto t = model::Get<ITransform>(boss);
+        m = m.Then(t ? t->GetInnerToParentMatrix() : PMMatrix());
+        auto ph = model::Get<IHierarchy>(boss);
         parent = ph ? ph->GetParentUID() : kInvalidUID;
     }
+    if (db && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, from, m};
     return m;
 }
 
@@ -258,8 +271,10 @@ public:
             // The items of a layer share their way from it to the pasteboard.
             const PMMatrix parentToPasteboard = fromInnerOfToPasteboard(db, layer);
             for (UID item : lh->GetChildren()) {
-                auto g = model::Get<IGeometry>(db, item);
-                const PMRect r = g ? Geometry::InnerToParentMatrix(UIDRef(db, item))
+                const Boss* boss = db->GetBoss(item);
+                auto g = model::Get<IGeometry>(boss);
+                auto t = g ? model::Get<ITransform>(boss) : InterfacePtr<ITransform>();
+                const PMRect r = g ? (t ? t->GetInnerToParentMatrix() : PMMatrix())
                                          .Then(parentToPasteboard)
                                          .Transform(g->GetBoundingBox())
                                    : PMRect();
@@ -403,15 +418,41 @@ private:
 class PageListImpl : public CPMUnknown<IPageList> {
 public:
     using CPMUnknown::CPMUnknown;
-    int GetPageCount() const override { return static_cast<int>(pages().size()); }
+    int GetPageCount() const override {
+        std::size_t count = 0;
+        forEachSpreadPages([&count](const std::vector<UID>& pages) {
+            count += pages.size();
+            return false;
+        });
+        return static_cast<int>(count);
+    }
     UID GetNthPageUID(int i) const override {
-        auto p = pages();
-        return i >= 0 && i < static_cast<int>(p.size()) ? p[static_cast<std::size_t>(i)] : kInvalidUID;
+        if (i < 0) return kInvalidUID;
+        auto left = static_cast<std::size_t>(i);
+        UID found = kInvalidUID;
+        forEachSpreadPages([&](const std::vector<UID>& pages) {
+            if (left < pages.size()) {
+                found = pages[left];
+                return true;
+            }
+            left -= pages.size();
+            return false;
+        });
+        return found;
     }
     int GetPageIndex(UID page) const override {
-        auto p = pages();
-        auto it = std::find(p.begin(), p.end(), page);
-        return it == p.end() ? -1 : static_cast<int>(it - p.begin());
+        std::size_t before = 0;
+        int index = -1;
+        forEachSpreadPages([&](const std::vector<UID>& pages) {
+            auto it = std::find(pages.begin(), pages.end(), page);
+            if (it != pages.end()) {
+                index = static_cast<int>(before + static_cast<std::size_t>(it - pages.begin()));
+                return true;
+            }
+            before += pages.size();
+            return false;
+        });
+        return index;
     }
     PMString GetPageString(UID page, bool withPrefix) const override {
         PMString out;
@@ -445,15 +486,16 @@ public:
     PageKind GetPageKind(UID page) const override { return LayoutUtils::GetPageKind(UIDRef(dbOf(this), page)); }
 
 private:
-    std::vector<UID> pages() const {
-        std::vector<UID> out;
+    // The pages of each spread in document order, read in place; `visit`
+    // answers true to stop.
+    template <class Visit>
+    void forEachSpreadPages(Visit&& visit) const {
         IDataBase* db = dbOf(this);
         InterfacePtr<ISpreadList> spreads(this, kSpreadListIID);
-        if (!spreads) return out;
+        if (!spreads) return;
         for (UID s : spreads->GetUIDs())
             if (auto spread = model::Get<ISpread>(db, s))
-                out.insert(out.end(), spread->GetPages().begin(), spread->GetPages().end());
-        return out;
+                if (visit(spread->GetPages())) return;
     }
 };
 

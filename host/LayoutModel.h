@@ -2,6 +2,7 @@
 // build on. Not for plug-in code.
 #pragma once
 
+#include "host/BossImpl.h"
 #include "host/Database.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
@@ -27,6 +28,12 @@ private:
 template <class I>
 InterfacePtr<I> Get(IDataBase* db, UID uid) {
     return InterfacePtr<I>(UIDRef(db, uid), I::kDefaultIID);
+}
+// From an object already found: walks up the hierarchy ask each level for
+// several interfaces, and the object is looked up once for all of them.
+template <class I>
+InterfacePtr<I> Get(const Boss* boss) {
+    return InterfacePtr<I>(static_cast<I*>(boss ? boss->Query(I::kDefaultIID) : nullptr));
 }
 
 // The page settings, kept on the document's workspace.

@@ -3,6 +3,7 @@
 #include "host/Stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -338,6 +339,7 @@ void Boss::WriteState(IPMStream& out) const {
 }
 
 bool Boss::ReadState(IPMStream& in) {
+    ModelChanges::Note();
     ClassID cls;
     in.XferID(cls);
     std::uint32_t count = 0;
@@ -382,13 +384,25 @@ IPMUnknown* QueryBossInterface(const Boss* boss, PMIID iid) { return boss ? boss
 void AddRefBoss(const Boss* boss) { boss->AddRef(); }
 void ReleaseBoss(const Boss* boss) { boss->Release(); }
 
+namespace {
+std::atomic<std::uint64_t> sModelGeneration{1};
+}  // namespace
+
+namespace ModelChanges {
+void Note() { sModelGeneration.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t Generation() { return sModelGeneration.load(std::memory_order_relaxed); }
+}  // namespace ModelChanges
+
 void PreDirtyBoss(const Boss* boss) {
+    ModelChanges::Note();
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     Journal::Note(boss->fDataBase, boss->fUID);
     boss->fDataBase->SetModified(true);
+    ModelChanges::Note();  // again: journaling may have read the model
 }
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
+    ModelChanges::Note();
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     // The slot's state is kept by its implementation ID, so it must be the
     // first slot of that ID (the one a restore reads into); otherwise, or
@@ -407,6 +421,7 @@ void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) 
     else
         Journal::Note(boss->fDataBase, boss->fUID);
     boss->fDataBase->SetModified(true);
+    ModelChanges::Note();  // again: journaling may have read the model
 }
 
 ClassID GetClass(const Boss* boss) { return boss ? boss->fClass : ClassID(); }

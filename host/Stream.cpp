@@ -140,6 +140,32 @@ private:
 };
 }  // namespace
 
+namespace {
+struct ScratchPool {
+    std::vector<std::unique_ptr<MemoryStream>> streams;
+    std::size_t inUse = 0;
+};
+ScratchPool& scratchPool() {
+    thread_local ScratchPool pool;
+    return pool;
+}
+// A buffer that grew past this is not kept for the next writer.
+constexpr std::size_t kScratchKeep = std::size_t(1) << 20;
+}  // namespace
+
+ScratchWriter::ScratchWriter() {
+    ScratchPool& pool = scratchPool();
+    if (pool.inUse == pool.streams.size()) pool.streams.push_back(std::make_unique<MemoryStream>());
+    fStream = pool.streams[pool.inUse++].get();
+    fStream->Clear();
+}
+
+ScratchWriter::~ScratchWriter() {
+    ScratchPool& pool = scratchPool();
+    --pool.inUse;
+    if (fStream->Bytes().capacity() > kScratchKeep) *fStream = MemoryStream();
+}
+
 namespace StreamUtil {
 std::unique_ptr<MemoryStream> CreateMemoryStreamWrite() { return std::make_unique<MemoryStream>(); }
 std::unique_ptr<MemoryStream> CreateMemoryStreamRead(const void* bytes, std::size_t count) {

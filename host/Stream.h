@@ -92,6 +92,23 @@ private:
     bool fGood = true;
 };
 
+// A writing stream whose buffer the thread keeps between uses: bytes
+// written through it are taken out at their exact size, one allocation
+// however they grew (journal states are written a few bytes at a time).
+// Nests: a writer made while another is open gets a buffer of its own.
+class ScratchWriter {
+public:
+    ScratchWriter();
+    ~ScratchWriter();
+    ScratchWriter(const ScratchWriter&) = delete;
+    ScratchWriter& operator=(const ScratchWriter&) = delete;
+    MemoryStream& Stream() { return *fStream; }
+    std::vector<std::uint8_t> Copy() const { return {fStream->Bytes().begin(), fStream->Bytes().end()}; }
+
+private:
+    MemoryStream* fStream;
+};
+
 namespace StreamUtil {
 std::unique_ptr<MemoryStream> CreateMemoryStreamWrite();
 std::unique_ptr<MemoryStream> CreateMemoryStreamRead(const void* bytes, std::size_t count);

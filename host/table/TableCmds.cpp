@@ -148,7 +148,7 @@ bool doInsertTable(Ctx& c) {
     d.widths.assign(static_cast<std::size_t>(n.cols), n.columnWidth > 0 ? n.columnWidth : 100.0);
     if (n.direction != kTableLeftToRight) d.attrs[kTableAttrDirection] = AttrValue::Number(n.direction);
     d.style = n.style;
-    t->Change(d);
+    t->Change(std::move(d));
     std::u16string text(1, kTextChar_Table);
     text += marks(n.rows * n.cols);
     text += kTextChar_TableEnd;
@@ -220,7 +220,7 @@ bool doInsertRows(Ctx& c) {
     else if (c.spec.at >= rows - d.footer) d.footer += count;
     c.story->Replace(textPos, 0, Piece{marks(anchors), {}, {}, {}});
     tagNewCells(c.db, d, c.table->Self());
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -257,7 +257,7 @@ bool doInsertColumns(Ctx& c) {
     d.widths.insert(d.widths.begin() + p, static_cast<std::size_t>(count),
                     c.spec.size > 0 ? c.spec.size : d.widths[static_cast<std::size_t>(c.spec.at)]);
     tagNewCells(c.db, d, c.table->Self());
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -278,7 +278,7 @@ bool doDeleteRows(Ctx& c) {
     const std::int32_t footerStart = rows - d.footer;
     d.header -= overlap(0, d.header);
     d.footer -= overlap(footerStart, rows);
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -298,7 +298,7 @@ bool doDeleteColumns(Ctx& c) {
         cells.erase(cells.begin() + first, cells.begin() + end);
     }
     d.widths.erase(d.widths.begin() + first, d.widths.begin() + end);
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -312,7 +312,7 @@ bool resize(Ctx& c, bool columns) {
         if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
         else d.rows[static_cast<std::size_t>(i)].attrs[kRowAttrMinHeight] = AttrValue::Number(c.spec.size);
     }
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 bool doResizeRows(Ctx& c) { return resize(c, false); }
@@ -347,7 +347,7 @@ bool doMerge(Ctx& c) {
             dropElement(c.db, s.element);
             s = CellSlot{r - a.top, k - a.left, {}, {}};
         }
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -358,7 +358,7 @@ bool doHeader(Ctx& c) {
         return fail(kInvalidArgument, "header rows start the table and leave the footer rows");
     TableData d = cur;
     d.header = c.spec.count;
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -369,7 +369,7 @@ bool doFooter(Ctx& c) {
         return fail(kInvalidArgument, "footer rows end the table and leave the header rows");
     TableData d = cur;
     d.footer = c.spec.count;
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -379,7 +379,7 @@ bool doRowAttrs(Ctx& c) {
     TableData d = c.table->Data();
     for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
         for (const auto& [k, v] : c.spec.attributes) d.rows[static_cast<std::size_t>(r)].attrs[k] = v;
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -400,7 +400,7 @@ bool editCells(Ctx& c, F&& change) {
             const GridAddress a = c.table->GetCellAnchor({r, k});
             change(d.rows[static_cast<std::size_t>(a.row)].cells[static_cast<std::size_t>(a.col)].attrs);
         }
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -438,7 +438,7 @@ bool doTableAttrs(Ctx& c) {
         return fail(kInvalidArgument, "stroke order is 0 to 3");
     TableData d = c.table->Data();
     for (const auto& [k, v] : a) d.attrs[k] = v;
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -468,7 +468,7 @@ bool doTagTable(Ctx& c) {
             }
         }
     }
-    c.table->Change(d);
+    c.table->Change(std::move(d));
     return true;
 }
 
@@ -704,7 +704,7 @@ void RepointTables(IDataBase* db, const std::vector<Anchor>& anchors, UID story)
             if (auto* t = table::TableOf(db, a.object)) {
                 table::TableData d = t->Data();
                 d.story = story;
-                t->Change(d);
+                t->Change(std::move(d));
             }
 }
 
@@ -721,7 +721,7 @@ UID CopyTable(IDataBase* src, UID uid, IDataBase* dst, UID story, std::int32_t s
         for (auto& row : d.rows)
             for (auto& s : row.cells) s.element = kInvalidUID;
         if (src != dst) d.style = kInvalidUID;
-        t->Change(d);
+        t->Change(std::move(d));
     }
     return copy;
 }

@@ -194,10 +194,10 @@ XMLReference TableModelImpl::GetCellElement(const GridAddress& anchor) const {
     return s && DB()->Exists(s->element) ? XMLReference(DB(), s->element) : XMLReference();
 }
 
-void TableModelImpl::Change(const TableData& data) {
+void TableModelImpl::Change(TableData data) {
     if (data == fData) return;
     PreDirty();
-    fData = data;
+    fData = std::move(data);
     fTextsValid = false;
     Damage();
 }
@@ -274,7 +274,7 @@ public:
         if (auto* t = TableOf(fBoss->fDataBase, fBoss->fUID)) {
             TableData d = t->Data();
             d.element = e.fUID;
-            t->Change(d);
+            t->Change(std::move(d));
         }
     }
 };

@@ -75,7 +75,8 @@ public:
     std::int32_t Cols() const { return static_cast<std::int32_t>(fData.widths.size()); }
     const TableData& Data() const { return fData; }
     // Every change: journaled, and the story recomposes from the table.
-    void Change(const TableData& data);
+    // Taken by value: a command's edited copy moves in.
+    void Change(TableData data);
     const CellSlot* Slot(const GridAddress& cell) const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }

@@ -133,8 +133,12 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
     LineResult out;
     WaxLine& line = out.line;
     line.textStart = start;
+    // Room for a line's characters at once, not grown one by one.
+    const auto room = static_cast<std::size_t>(std::clamp(total - start, 0, 128));
     std::vector<PMReal> widths;
     std::vector<PMReal> leadings;
+    widths.reserve(room);
+    leadings.reserve(room);
     PMReal x = 0;
     std::int32_t i = start, lastBreak = -1;
     bool visible = false;
@@ -231,6 +235,10 @@ UID pageOf(IDataBase* db, const ColumnSlot& slot) { return LayoutUtils::GetPageO
 
 void ComposeStory(const StoryImpl& s) {
     Composition& c = s.Comp();
+    // Nothing anywhere changed since a look that found nothing to compose:
+    // the frames and inline sizes compared below are the same again.
+    const std::uint64_t generation = ModelChanges::Generation();
+    if (c.damage == INT_MAX && c.checked == generation) return;
     IDataBase* db = s.GetBoss()->fDataBase;
     // Frames that changed size, moved in the thread or came and went, and
     // inline items of another size, damage from where they start.
@@ -248,7 +256,10 @@ void ComposeStory(const StoryImpl& s) {
         if (old == c.inlines.end() || !(old->second == inlines.back().second)) c.damage = std::min(c.damage, a.index);
     }
     c.inlines = std::move(inlines);
-    if (c.damage == INT_MAX) return;
+    if (c.damage == INT_MAX) {
+        c.checked = generation;
+        return;
+    }
 
     // Restart at the line before the damaged one (a word may move back), or
     // at the damaged one when the line before ended with a break.
@@ -345,6 +356,8 @@ void ComposeStory(const StoryImpl& s) {
     }
     c.damage = INT_MAX;
     table::FinishTables(s, c);
+    // Composing may have changed the model (tables' parts): look again then.
+    c.checked = ModelChanges::Generation() == generation ? generation : 0;
 }
 
 std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::int32_t end, PMReal width) {

@@ -26,6 +26,8 @@ struct Composition {
     std::int32_t composedEnd = 0;
     std::map<UID, table::TableComp> tables;  // by table model
     std::int32_t pass = 0;                    // counts compositions
+    // The model's change count when a look found nothing to compose; 0: none.
+    std::uint64_t checked = 0;
     // Text changed since the last composition, for the tables' cell caches:
     // [dirtyLo, dirtyHi) now was [dirtyLo, dirtyOldHi) then, and the text
     // after it moved by dirtyHi - dirtyOldHi. dirtyLo INT_MAX: none.

@@ -438,6 +438,7 @@ std::uint64_t sVersions = 0;
 }  // namespace
 
 void StoryImpl::Apply(const Delta& d, bool forward) {
+    ModelChanges::Note();
     fVersion = ++sVersions;
     const std::u16string& from = forward ? d.oldText : d.newText;
     const std::u16string& to = forward ? d.newText : d.oldText;
@@ -533,8 +534,9 @@ void Composition::NoteTextChange(std::int32_t pos, std::int32_t removed, std::in
 }
 
 StoryImpl* StoryOf(IDataBase* db, UID story) {
-    if (!db || db->GetClass(story) != kTextStoryBoss) return nullptr;
-    InterfacePtr<ITextModel> model(UIDRef(db, story), kTextModelIID);
+    const Boss* boss = db ? db->GetBoss(story) : nullptr;
+    if (!boss || boss->fClass != kTextStoryBoss) return nullptr;
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(boss->Query(kTextModelIID)));
     return static_cast<StoryImpl*>(model.get());  // the boss keeps it alive
 }
 StoryImpl* StoryOf(const UIDRef& story) { return StoryOf(story.GetDataBase(), story.GetUID()); }

@@ -78,15 +78,20 @@ public:
         auto h = Get<IHierarchy>(db(), fBoss->fUID);
         return h ? h->GetParentUID() : kInvalidUID;
     }
+    // The columns read in place: asked for each frame a story lays out.
     std::int32_t GetTextStart() const override {
-        auto cols = GetColumns();
-        auto c = cols.empty() ? InterfacePtr<ITextFrameColumn>() : Get<ITextFrameColumn>(db(), cols.front());
+        auto h = Get<IHierarchy>(db(), fBoss->fUID);
+        if (!h || h->GetChildren().empty()) return 0;
+        auto c = Get<ITextFrameColumn>(db(), h->GetChildren().front());
         return c ? c->GetTextStart() : 0;
     }
     std::int32_t GetTextSpan() const override {
+        auto h = Get<IHierarchy>(db(), fBoss->fUID);
+        if (!h) return 0;
         std::int32_t span = 0;
-        for (UID col : GetColumns())
-            if (auto c = Get<ITextFrameColumn>(db(), col)) span += c->GetTextSpan();
+        // By index: a column's span composes the story.
+        for (std::size_t i = 0; i < h->GetChildren().size(); ++i)
+            if (auto c = Get<ITextFrameColumn>(db(), h->GetChildren()[i])) span += c->GetTextSpan();
         return span;
     }
     UID GetPreviousFrame() const override { return neighbour(-1); }
@@ -342,9 +347,11 @@ std::vector<UID> ColumnsOf(IDataBase* db, UID multiColumn) {
 
 UID MultiColumnOf(IDataBase* db, UID object) {
     for (int depth = 0; object.IsValid() && depth < 4; ++depth) {
-        const ClassID cls = db->GetClass(object);
+        const Boss* boss = db->GetBoss(object);
+        if (!boss) break;
+        const ClassID cls = boss->fClass;
         if (cls == kMultiColumnItemBoss) return object;
-        auto h = Get<IHierarchy>(db, object);
+        auto h = Get<IHierarchy>(boss);
         if (!h) break;
         if (cls == kFrameItemBoss) {
             object = h->GetParentUID();
@@ -360,9 +367,9 @@ UID MultiColumnOf(IDataBase* db, UID object) {
 
 PMRect ColumnRect(IDataBase* db, UID column) {
     auto ch = Get<IHierarchy>(db, column);
-    UID mcUID = ch ? ch->GetParentUID() : kInvalidUID;
-    auto mc = Get<IMultiColumnTextFrame>(db, mcUID);
-    auto mh = Get<IHierarchy>(db, mcUID);
+    const Boss* mcBoss = ch ? db->GetBoss(ch->GetParentUID()) : nullptr;
+    auto mc = Get<IMultiColumnTextFrame>(mcBoss);
+    auto mh = Get<IHierarchy>(mcBoss);
     auto g = mh ? Get<IGeometry>(db, mh->GetParentUID()) : InterfacePtr<IGeometry>();
     if (!mc || !g) return {};
     const TextColumnSettings& s = mc->GetColumnSettings();

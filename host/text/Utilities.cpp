@@ -24,8 +24,10 @@ using model::Get;
 // The inline item above an object, kInvalidUID when it is not anchored.
 UID inlineAbove(IDataBase* db, UID uid) {
     for (int depth = 0; uid.IsValid() && depth < 256; ++depth) {
-        if (db->GetClass(uid) == kInlineBoss) return uid;
-        auto h = Get<IHierarchy>(db, uid);
+        const Boss* boss = db->GetBoss(uid);
+        if (!boss) break;
+        if (boss->fClass == kInlineBoss) return uid;
+        auto h = Get<IHierarchy>(boss);
         uid = h ? h->GetParentUID() : kInvalidUID;
     }
     return kInvalidUID;

@@ -243,5 +243,56 @@ TEST_F(Journal, RollingBackToAMarkRestoresTheStateAtTheMarkAndTheRestUndoes) {
     EXPECT_EQ(State(), end);
 }
 
+// Hundreds of objects, each journaled in inner sequences that end or abort
+// (their entries folded into the outer one or taken back one by one), then
+// a roll-back to a mark: the bookkeeping of which object was kept where must
+// hold at every size it grows to.
+TEST_F(Journal, ManyObjectsInNestedSequencesComeBackByteForByte) {
+    std::vector<UID> frames;
+    {
+        ScopedSequence made(PMString("made"));
+        for (int i = 0; i < 300; ++i) {
+            const PMReal x = 10 + (i % 20) * 12, y = 10 + (i / 20) * 12;
+            frames.push_back(AddFrame(fDB, i % 3, {x, y, x + 10, y + 10}));
+            ASSERT_TRUE(frames.back().IsValid());
+        }
+        ASSERT_EQ(made.End(), kSuccess);
+    }
+    CmdUtils::ClearUndoHistory(fDB);
+    const auto start = State();
+    ScopedSequence seq(PMString("many"));
+    for (int i = 0; i < 300; ++i) {
+        const bool check = i % 30 == 0;
+        const auto before = check ? State() : std::pair<Bytes, Bytes>();
+        IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+        const UID f = frames[static_cast<std::size_t>(i)];
+        ASSERT_EQ(SetTestNumber(UIDList(fDB, {f}), i + 1), kSuccess);
+        ASSERT_EQ(LayoutCmds::MoveItems(UIDList(fDB, {f}), 1, 0), kSuccess);
+        // Objects journaled by earlier inner sequences, again.
+        if (i >= 7) ASSERT_EQ(SetTestData(UIDList(fDB, {frames[static_cast<std::size_t>(i - 7)]}), "again"), kSuccess);
+        if (i % 3 == 0) {
+            CmdUtils::AbortCommandSequence(inner);
+            if (check) EXPECT_EQ(State(), before) << "abort at " << i;
+        } else {
+            ASSERT_EQ(CmdUtils::EndCommandSequence(inner), kSuccess);
+        }
+    }
+    const auto atMark = State();
+    SequenceMark mark = seq.SetMark();
+    ASSERT_TRUE(mark);
+    for (int i = 0; i < 300; i += 2)
+        ASSERT_EQ(SetTestData(UIDList(fDB, {frames[static_cast<std::size_t>(i)]}), "after mark"), kSuccess);
+    ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frames[5], frames[150]})), kSuccess);
+    seq.RollBack(mark);
+    EXPECT_EQ(State(), atMark);
+    ASSERT_EQ(seq.End(), kSuccess);
+    const auto end = State();
+    ASSERT_NE(end, start);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(State(), start);
+    ASSERT_TRUE(CmdUtils::Redo(fDB));
+    EXPECT_EQ(State(), end);
+}
+
 }  // namespace
 }  // namespace hosttest

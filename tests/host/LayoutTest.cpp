@@ -224,6 +224,35 @@ TEST_F(Layout, GroupsMultiStateObjectsAndButtons) {
     EXPECT_EQ(db->Count(), count - 5);  // object, two states, two frames
 }
 
+// The way from a group to the pasteboard is remembered while nothing
+// changes: its items follow the group however it moves, and the same
+// objects of another document are other objects.
+TEST_F(Layout, ItemsFollowTheirGroupHoweverItMoves) {
+    IDataBase* db = DocumentBuilder().Build();
+    IDataBase* twin = DocumentBuilder().Build();
+    UID a, group;
+    for (IDataBase* d : {db, twin}) {
+        a = AddFrame(d, 0, {10, 10, 60, 60});
+        const UID b = AddFrame(d, 0, {100, 10, 160, 60});
+        ASSERT_EQ(LayoutCmds::Group(UIDList(d, {a, b}), &group), kSuccess);
+    }
+    const PMRect start = Bounds(db, a);
+    ExpectNear(Bounds(db, a), start);
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {group}), 0, 50), kSuccess);
+    EXPECT_NEAR(Bounds(db, a).top, start.top + 50, 1e-9);
+    ExpectNear(Bounds(twin, a), start);
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_NEAR(Bounds(db, a).top, start.top, 1e-9);
+    ASSERT_TRUE(CmdUtils::Redo(db));
+    EXPECT_NEAR(Bounds(db, a).top, start.top + 50, 1e-9);
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {group}), 7, 0), kSuccess);
+    EXPECT_NEAR(Bounds(db, a).left, start.left + 7, 1e-9);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_NEAR(Bounds(db, a).left, start.left, 1e-9);
+    EXPECT_NEAR(Bounds(db, a).top, start.top + 50, 1e-9);
+}
+
 TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
     auto pages = Pages(db);

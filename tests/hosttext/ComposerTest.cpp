@@ -204,6 +204,32 @@ TEST_F(ComposerTest, RecomposesFromTheDamage) {
     EXPECT_DOUBLE_EQ(model->GetWaxLines()[0].widthWithTrailing, 200);
 }
 
+// A look that finds nothing to compose is not repeated until something
+// changes: each way a frame can change must still reach the lines.
+TEST_F(ComposerTest, LinesFollowTheFrameHoweverItChanges) {
+    DefaultSize(10);
+    const UID frame = Frame({10, 10, 110, 700});
+    const UIDRef story = Story(frame);
+    ASSERT_TRUE(SetStoryText(story, dropLastCR(Words(40))));
+    auto model = Model(frame);
+    const auto firstWidth = [&model] { return model->GetWaxLines().at(0).widthWithTrailing; };
+    ASSERT_DOUBLE_EQ(firstWidth(), 100);
+    ASSERT_DOUBLE_EQ(firstWidth(), 100);
+    const auto widthOf = [](PMReal w) { return BoundingBoxSpec{PMRect{-w / 2, -345, w / 2, 345}, CoordinateSpace::kInner}; };
+    ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), widthOf(200)), kSuccess);
+    EXPECT_DOUBLE_EQ(firstWidth(), 200);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_DOUBLE_EQ(firstWidth(), 100);
+    ASSERT_TRUE(CmdUtils::Redo(fDB));
+    EXPECT_DOUBLE_EQ(firstWidth(), 200);
+    // Looked at inside a sequence, then the sequence aborted.
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), widthOf(100)), kSuccess);
+    EXPECT_DOUBLE_EQ(firstWidth(), 100);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_DOUBLE_EQ(firstWidth(), 200);
+}
+
 TEST_F(ComposerTest, HitTestFindsTheNearestCharacter) {
     DefaultSize(10);
     const UID frame = Frame({10, 10, 110, 110});
