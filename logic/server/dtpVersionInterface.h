@@ -8,6 +8,7 @@
 #include "logic/core/dtpInstallable.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class dtpVersionInterface : public dtpInstallable<dtpVersionInterface> {
@@ -22,7 +23,7 @@ public:
         if (versionID.empty())
             return dtpVersionDetail();
         std::vector<dtpVersionDetail> details = getMapping({versionID});
-        return details.empty() ? dtpVersionDetail() : details.front();
+        return details.empty() ? dtpVersionDetail() : std::move(details.front());
     }
 
     // The installed service, else the neutral default.

@@ -16,6 +16,8 @@ public:
     // A question that needs the server sends every ID in one call; on
     // failure only the details cached ahead of the first miss come back.
     std::vector<dtpVersionDetail> getMapping(const std::vector<std::wstring>& versionIDs) override;
+    // A cached version is one copy out of the cache; else as getMapping.
+    dtpVersionDetail getVersionDetail(const std::wstring& versionID) override;
     void update(Subject* subject) override;
 
 private:
