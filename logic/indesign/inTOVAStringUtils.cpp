@@ -10,19 +10,23 @@
 host::WideString WStringToWideString(const std::wstring& text)
 {
     // As the host appends UTF-32 characters: a value that is no scalar value
-    // becomes U+FFFD, one above U+FFFF a surrogate pair.
-    std::u16string units;
-    units.reserve(text.size());
+    // becomes U+FFFD, one above U+FFFF a surrogate pair. The pairs are
+    // counted first so that the units are written in place, unchecked.
+    size_t pairs = 0;
+    for (wchar_t c : text)
+        pairs += static_cast<char32_t>(c) - 0x10000u <= 0x10FFFFu - 0x10000u;
+    std::u16string units(text.size() + pairs, u'\0');
+    char16_t* to = units.data();
     for (wchar_t c : text) {
         char32_t code = static_cast<char32_t>(c);
         if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             code = 0xFFFD;
         if (code < 0x10000) {
-            units.push_back(static_cast<char16_t>(code));
+            *to++ = static_cast<char16_t>(code);
         } else {
             code -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            *to++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         }
     }
     return host::WideString(std::move(units));
