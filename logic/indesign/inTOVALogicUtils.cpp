@@ -210,13 +210,11 @@ void setElementAttributes(host::IIDXMLElement* hostElement, const dtpXMLElement&
         if (value.empty())
             continue;
         const host::WideString hostName(name);
-        host::WideString hostValue(value);
-        if (!hostElement->HasAttribute(hostName))
-            chkSuccess(commands->CreateAttribute(reference, hostName, hostValue), "CreateAttribute %d\n");
-        else if (hostElement->GetAttributeValue(hostName) != hostValue)
-            // A value the element already holds is not set again: a command
-            // that changes nothing would still be run and journaled.
-            chkSuccess(commands->SetAttributeValue(reference, hostName, hostValue), "SetAttributeValue %d\n");
+        if (hostElement->HasAttribute(hostName))
+            chkSuccess(commands->SetAttributeValue(reference, hostName, host::WideString(value)),
+                       "SetAttributeValue %d\n");
+        else
+            chkSuccess(commands->CreateAttribute(reference, hostName, host::WideString(value)), "CreateAttribute %d\n");
     }
 }
 

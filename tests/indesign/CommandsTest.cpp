@@ -173,22 +173,6 @@ TEST_F(Commands, ElementCopiesDropEmptyValuesAndWritingBackDeletesThem) {
     }
     EXPECT_EQ(hostElement->GetAttributeValue(host::WideString(L"z")).ToWString(), L"1");
     setElementAttributes(nullptr, more);
-
-    // Values the element already holds run no command: with every attribute
-    // command failing, setting the same values again reports nothing, and
-    // only a changed value is tried (and reported).
-    const int before = errorAlerts();
-    {
-        host::ScopedFault fault("kSetXMLAttributeCmdBoss:Do", host::kFailure);
-        setElementAttributes(hostElement.get(), more);
-        EXPECT_EQ(errorAlerts(), before);
-        more.fAttributes[L"keep"] = L"changed";
-        setElementAttributes(hostElement.get(), more);
-        EXPECT_GT(errorAlerts(), before);
-    }
-    EXPECT_EQ(hostElement->GetAttributeValue(host::WideString(L"keep")).ToWString(), L"k");
-    setElementAttributes(hostElement.get(), more);
-    EXPECT_EQ(hostElement->GetAttributeValue(host::WideString(L"keep")).ToWString(), L"changed");
 }
 
 TEST_F(Commands, TheOwningFrameIsFoundUpTheHierarchy) {
