@@ -1124,6 +1124,45 @@ void dtpXMLElement::setAttribute(std::wstring_view name, std::wstring_view value
         fAttributes.insert_or_assign(name, value);
 }
 
+void dtpXMLElement::assignAttributes(std::wstring_view chars, const TextSpan* spans, size_t pairs)
+{
+    fAttributes.clear();
+    size_t need = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        if (spans[2 * i + 1].size == 0)
+            continue;
+        // Each text followed by a terminator, as the reader lays them out.
+        need += spans[2 * i].size + spans[2 * i + 1].size + 2;
+        ++kept;
+    }
+    if (kept == 0)
+        return;
+    // One block for the texts and one array for the items, instead of two
+    // texts and a growing array an attribute.
+    fAttributes.fBlock = dtpXMLTextBlockRef::adopt(dtpXMLTextBlock::create(need));
+    fAttributes.reserve(kept);
+    wchar_t* out = fAttributes.fBlock.get()->chars();
+    auto place = [&](const TextSpan& span) {
+        const std::wstring_view text = chars.substr(span.offset, span.size);
+        wchar_t* at = out;
+        std::wmemcpy(out, text.data(), text.size());
+        out += text.size();
+        *out++ = L'\0';
+        return dtpXMLText::inBlock(at, text.size());
+    };
+    for (size_t i = 0; i < pairs; ++i) {
+        const TextSpan& name = spans[2 * i];
+        const TextSpan& value = spans[2 * i + 1];
+        if (value.size == 0) {
+            removeAttribute(chars.substr(name.offset, name.size));
+            continue;
+        }
+        dtpXMLText key = place(name);
+        fAttributes.store(std::move(key), place(value));
+    }
+}
+
 void dtpXMLElement::removeAttribute(std::wstring_view name)
 {
     auto it = fAttributes.find(name);

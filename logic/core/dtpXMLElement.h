@@ -52,6 +52,15 @@ public:
     const dtpXMLText& getAttributeRef(std::wstring_view name) const;
     // An empty value removes the attribute: absent and empty are one state.
     void setAttribute(std::wstring_view name, std::wstring_view value);
+    // Replaces every attribute with pairs of texts lying in chars: span 2i is
+    // the i-th name, span 2i + 1 its value (offset, size). Stored as
+    // setAttribute would store them in turn (an empty value removes, the
+    // last of equal names wins), with all the texts in one block.
+    struct TextSpan {
+        size_t offset;
+        size_t size;
+    };
+    void assignAttributes(std::wstring_view chars, const TextSpan* spans, size_t pairs);
     void removeAttribute(std::wstring_view name);
     void addChild(const dtpXMLElement& child);
 

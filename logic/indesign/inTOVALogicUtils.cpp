@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -161,15 +162,25 @@ void copyToDtpXMLElement(dtpXMLElement& element, const host::IIDXMLElement* host
         logSoftwareAssert(DTP_POS, "pElem");
         return;
     }
-    element.setName(wide(hostElement->GetTagString()), true);
-    // Converted into two buffers kept over the attributes: no text made per attribute.
-    std::wstring name;
-    std::wstring value;
-    for (int index = 0; index < hostElement->GetAttributeCount(); ++index) {
-        WideStringToWString(hostElement->GetAttributeNameAt(index), name);
-        WideStringToWString(hostElement->GetAttributeValueAt(index), value);
-        element.setAttribute(name, value);
+    element.setName(wide(hostElement->GetTagString()));
+    // Every name and value converted into one buffer the thread keeps, and
+    // stored in one block: no text made per attribute.
+    thread_local std::wstring chars;
+    thread_local std::wstring text;
+    thread_local std::vector<dtpXMLElement::TextSpan> spans;
+    chars.clear();
+    spans.clear();
+    auto add = [](const host::WideString& part) {
+        WideStringToWString(part, text);
+        spans.push_back({chars.size(), text.size()});
+        chars += text;
+    };
+    const int count = hostElement->GetAttributeCount();
+    for (int index = 0; index < count; ++index) {
+        add(hostElement->GetAttributeNameAt(index));
+        add(hostElement->GetAttributeValueAt(index));
     }
+    element.assignAttributes(chars, spans.data(), spans.size() / 2);
 }
 
 std::unique_ptr<dtpXMLElement> toDtpXMLElement(const host::IIDXMLElement* hostElement) {

@@ -1,5 +1,7 @@
 #include "logic/indesign/inTOVAStringUtils.h"
 
+#include <algorithm>
+
 #include "host/Files.h"
 #include "host/Object.h"
 #include "host/Stream.h"
@@ -10,19 +12,34 @@
 host::WideString WStringToWideString(const std::wstring& text)
 {
     // As the host appends UTF-32 characters: a value that is no scalar value
-    // becomes U+FFFD, one above U+FFFF a surrogate pair.
-    std::u16string units;
-    units.reserve(text.size());
+    // becomes U+FFFD, one above U+FFFF a surrogate pair. Most texts have
+    // only characters below the surrogates: those are copied unit for
+    // character. Otherwise the pairs are counted first so that the units
+    // are written in place, unchecked.
+    char32_t highest = 0;
+    for (wchar_t c : text)
+        highest = std::max(highest, static_cast<char32_t>(c));
+    if (highest < 0xD800) {
+        std::u16string units(text.size(), u'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            units[i] = static_cast<char16_t>(text[i]);
+        return host::WideString(std::move(units));
+    }
+    size_t pairs = 0;
+    for (wchar_t c : text)
+        pairs += static_cast<char32_t>(c) - 0x10000u <= 0x10FFFFu - 0x10000u;
+    std::u16string units(text.size() + pairs, u'\0');
+    char16_t* to = units.data();
     for (wchar_t c : text) {
         char32_t code = static_cast<char32_t>(c);
         if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             code = 0xFFFD;
         if (code < 0x10000) {
-            units.push_back(static_cast<char16_t>(code));
+            *to++ = static_cast<char16_t>(code);
         } else {
             code -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            *to++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         }
     }
     return host::WideString(std::move(units));
@@ -41,6 +58,15 @@ void WideStringToWString(const host::WideString& text, std::wstring& out)
     // points it was written with.
     const std::u16string& units = text.Units();
     out.resize(units.size());
+    char16_t highest = 0;
+    for (char16_t unit : units)
+        highest = std::max(highest, unit);
+    if (highest < 0xD800) {
+        // No pair to join: a character a unit.
+        for (size_t i = 0; i < units.size(); ++i)
+            out[i] = static_cast<wchar_t>(units[i]);
+        return;
+    }
     wchar_t* to = out.data();
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t unit = units[i];

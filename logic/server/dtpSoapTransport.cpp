@@ -247,7 +247,7 @@ public:
         return new (block) soap(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
     }
 
-    // After soap_destroy and soap_end, as soap_free would be called.
+    // After soap_destroy and soap_dealloc, as soap_free would be called.
     void release(struct soap* context)
     {
         context->~soap();  // soap_done
@@ -500,7 +500,9 @@ dtpServiceFrame::~dtpServiceFrame()
         return;
     keepConnection(fContext, fKeptKey, &fSocket);
     soap_destroy(fContext);
-    soap_end(fContext);
+    // soap_end less what soap_done repeats: the context's temporary tables
+    // are cleared once, by soap_done, not twice.
+    soap_dealloc(fContext, nullptr);
     contextStorage().release(fContext);
 }
 

@@ -111,3 +111,16 @@ std::vector<dtpVersionDetail> dtpVersionMappingService::getMapping(const std::ve
     }
     return result;
 }
+
+dtpVersionDetail dtpVersionMappingService::getVersionDetail(const std::wstring& versionID)
+{
+    // Asked for every page item a placement touches: a hit builds no lists
+    // and copies the detail once. The cache only fills once getMapping
+    // observes the connection, so a hit needs no observe of its own.
+    if (!versionID.empty() && dtpCanSend()) {
+        auto cached = fCache.find(versionID);
+        if (cached != fCache.end())
+            return cached->second;
+    }
+    return dtpVersionInterface::getVersionDetail(versionID);
+}

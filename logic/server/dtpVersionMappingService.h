@@ -18,6 +18,8 @@ public:
     std::vector<dtpVersionDetail> getMapping(const std::vector<std::wstring>& versionIDs) override;
     // A cached version answers without copying its mappings.
     bool getVersionIDs(const std::wstring& versionID, dtpContextID& context, dtpWorkspaceID& workspace) override;
+    // A cached version is one copy out of the cache; else as getMapping.
+    dtpVersionDetail getVersionDetail(const std::wstring& versionID) override;
     void update(Subject* subject) override;
 
 private:

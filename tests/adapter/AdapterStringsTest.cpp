@@ -127,3 +127,22 @@ TEST_F(AdapterStoredText, PageItemDataKeepsItsCharactersAcrossSaveAndReopen)
     EXPECT_EQ(stored->getHolder(), record);
     EXPECT_FALSE(reopened.GetDataBase()->IsModified());  // read back in this build's form
 }
+
+// Our conversion into host units against the host appending each character.
+TEST(AdapterStrings, ToHostUnitsAsTheHostAppendsCharacters)
+{
+    const std::wstring cases[] = {L"",
+                                  L"plain",
+                                  kGrin,
+                                  L"\U0001F600\U0010FFFF",
+                                  std::wstring(1, wchar_t(0xD83D)) + L"x" + wchar_t(0xDE00),
+                                  std::wstring(1, wchar_t(0x110000)) + wchar_t(-1) + L"y",
+                                  std::wstring(L"a\0b", 3) + wchar_t(0xFFFF) + wchar_t(0xE000) + wchar_t(0xD7FF),
+                                  std::wstring(300, L'\xE9') + L"\U0001F600"};
+    for (const std::wstring& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text.size()));
+        const host::WideString ours = WStringToWideString(text);
+        EXPECT_EQ(ours.Units(), host::WideString(std::wstring_view(text)).Units());
+        EXPECT_EQ(ours.NumUTF16TextChars(), static_cast<int>(ours.Units().size()));
+    }
+}

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -121,6 +122,65 @@ TEST(XMLElementStorage, ListsKeepTheFirstOfEqualKeysAndCompareByContent)
     e.fAttributes = listed;
     EXPECT_EQ(e.toString(dtpXMLElement::kEmptyElement), L"<e a=\"2\" b=\"1\" />");
     EXPECT_EQ(e.getAttributeRef(L"b"), L"1");
+}
+
+TEST(XMLElementStorage, AttributesAssignedInOneBlockAreWhatSetAttributeMakesOfThem)
+{
+    using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+    const std::wstring wide = std::wstring(L"x\U0001F600y") + std::wstring(300, L'v');
+    const std::vector<Pairs> cases = {
+        {},
+        {{L"a", L""}},
+        {{L"ID", L"P-1"}, {L"empty", L""}, {L"old", L"x"}, {L"keep", L"k"}},
+        {{L"b", L"1"}, {L"a", L"2"}, {L"b", L"3"}},          // the last of equal names wins
+        {{L"b", L"1"}, {L"b", L""}, {L"c", L"2"}},           // an empty value removes an earlier one
+        {{L"b", L""}, {L"b", L"1"}},
+        {{L"z", wide}, {L"y", L"&<\"'"}, {L"x", L"1"}},     // reversed, long, above U+FFFF
+        {{L"a", L"1"}, {L"b", L"2"}, {L"c", L"3"}, {L"d", L"4"}, {L"e", L"5"}, {L"f", L"6"}, {L"g", L"7"},
+         {L"h", L"8"}, {L"i", L"9"}, {L"j", L"10"}},
+    };
+    std::mt19937 random(7);
+    for (size_t n = 0; n < cases.size() + 20; ++n) {
+        Pairs pairs = n < cases.size() ? cases[n] : Pairs();
+        if (n >= cases.size()) {
+            for (int i = std::uniform_int_distribution<int>(0, 14)(random); i > 0; --i) {
+                std::wstring key(1, static_cast<wchar_t>(L'a' + std::uniform_int_distribution<int>(0, 9)(random)));
+                const int v = std::uniform_int_distribution<int>(0, 4)(random);
+                pairs.emplace_back(key, v == 0 ? std::wstring() : std::wstring(v, L'v'));
+            }
+        }
+        std::wstring chars;
+        std::vector<dtpXMLElement::TextSpan> spans;
+        for (const auto& [key, value] : pairs) {
+            for (const std::wstring* text : {&key, &value}) {
+                spans.push_back({chars.size(), text->size()});
+                chars += *text;
+            }
+        }
+        dtpXMLElement expected(L"e");
+        for (const auto& [key, value] : pairs)
+            expected.setAttribute(key, value);
+
+        // Over attributes it had before, read from a text and set by hand.
+        auto assigned = std::make_unique<dtpXMLElement>();
+        assigned->parse(L"<e q=\"1\" r=\"2\" />");
+        assigned->setAttribute(L"s", L"3");
+        assigned->assignAttributes(chars, spans.data(), pairs.size());
+        chars.assign(chars.size(), L'#');  // the element holds its own characters
+        EXPECT_EQ(items(assigned->fAttributes), items(expected.fAttributes)) << "case " << n;
+        EXPECT_EQ(assigned->toString(dtpXMLElement::kEmptyElement), expected.toString(dtpXMLElement::kEmptyElement));
+
+        // Copies share the block and outlive the element; changes stay apart.
+        dtpXMLElement copy(*assigned);
+        assigned->setAttribute(L"added", L"1");
+        if (!pairs.empty())
+            assigned->setAttribute(pairs.front().first, L"changed");
+        assigned.reset();
+        EXPECT_EQ(items(copy.fAttributes), items(expected.fAttributes)) << "case " << n;
+        copy.setAttribute(L"b", L"new");
+        expected.setAttribute(L"b", L"new");
+        EXPECT_EQ(items(copy.fAttributes), items(expected.fAttributes)) << "case " << n;
+    }
 }
 
 // The one-pass reader takes texts whose tags all balance; anything after the

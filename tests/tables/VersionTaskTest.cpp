@@ -49,6 +49,35 @@ TEST_F(VersionTaskTest, VersionMappingsComeFromTheCacheUntilOneIsMissing)
     EXPECT_EQ(count("version:getMapping"), 2);
 }
 
+TEST_F(VersionTaskTest, OneCachedVersionIsTheWholeDetailGetMappingGave)
+{
+    // A miss asks the server for that version alone.
+    const dtpVersionDetail asked = versions().getVersionDetail(L"V-DE");
+    EXPECT_EQ(count("version:getMapping"), 1);
+    EXPECT_NE(sHttp->lastRequest("version:getMapping").body.find("V-DE"), std::string::npos);
+    const std::vector<dtpVersionDetail> listed = versions().getMapping({L"V-DE"});
+    ASSERT_EQ(listed.size(), 1u);
+    const dtpVersionDetail cached = versions().getVersionDetail(L"V-DE");
+    EXPECT_EQ(count("version:getMapping"), 1);
+    for (const dtpVersionDetail* detail : {&asked, &cached}) {
+        EXPECT_EQ(detail->toString(), listed[0].toString());
+        EXPECT_EQ(detail->fMappings.size(), 3u);
+        EXPECT_EQ(detail->fMappings.at(L"Prices").fDocumentLayer, L"Prices DE");
+        EXPECT_EQ(detail->fContextID.fID, L"CTX-DE");
+    }
+    // An unknown version is an empty detail, asked each time.
+    EXPECT_TRUE(versions().getVersionDetail(L"V-NONE").fVersionID.empty());
+    EXPECT_TRUE(versions().getVersionDetail(L"V-NONE").fVersionID.empty());
+    EXPECT_EQ(count("version:getMapping"), 3);
+    EXPECT_EQ(fPlatform.alertsWith(L"V-NONE"), 2);
+    // Without a connection the cache answers nothing; a new one asks again.
+    resetConnection();
+    EXPECT_TRUE(versions().getVersionDetail(L"V-DE").fVersionID.empty());
+    connect(httpServer());
+    EXPECT_EQ(versions().getVersionDetail(L"V-DE").fContextID.fID, L"CTX-DE");
+    EXPECT_EQ(count("version:getMapping"), 4);
+}
+
 TEST_F(VersionTaskTest, FailedMappingAnswersOnlyTheCachedLeadingVersions)
 {
     versions().getMapping({L"V-DE"});
