@@ -12,7 +12,9 @@
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using inTOVADocument::itemRef;
 
@@ -21,6 +23,29 @@ namespace {
 constexpr const char* kCategory = "inTOVADocumentHelper";
 
 host::PMString hostName(const std::wstring& name) { return host::PMString(host::WideString(name)); }
+
+// Where an item stands in its spread: its index among its parent's children,
+// its parent's among the grandparent's and so on, from the top. Compared in
+// order these put items bottom to top, as they are stacked.
+std::vector<std::size_t> stackingPath(const host::UIDRef& ref) {
+    std::vector<std::size_t> path;
+    host::IDataBase* db = ref.GetDataBase();
+    host::UID uid = ref.GetUID();
+    for (int depth = 0; depth < 256; ++depth) {
+        host::InterfacePtr<host::IHierarchy> hierarchy(host::UIDRef(db, uid));
+        const host::UID parent = hierarchy ? hierarchy->GetParentUID() : host::kInvalidUID;
+        if (!parent.IsValid())
+            break;
+        host::InterfacePtr<host::IHierarchy> above(host::UIDRef(db, parent));
+        if (!above)
+            break;
+        const std::vector<host::UID>& children = above->GetChildren();
+        path.push_back(static_cast<std::size_t>(std::find(children.begin(), children.end(), uid) - children.begin()));
+        uid = parent;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
 
 // One command on one layer with an optional value of its data interface;
 // a missing command or data is reported and answers false through `made`.
@@ -332,10 +357,22 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
     // its spread decides where it lands, not where the source spread lies.
     std::map<std::pair<host::UID, host::UID>, host::UIDList> bound;
     const DestinationLayers destinations(document, *layers, *spread, layerMapping);
+    // The copies take their object IDs and stacking from the order they are
+    // made in: the template's stacking, not where the items' records lie in
+    // memory (the set's order).
+    std::vector<std::pair<std::vector<std::size_t>, host::UIDRef>> stacked;
+    stacked.reserve(sources.size());
     for (dtpPageItem* item : sources) {
         const host::UIDRef ref = itemRef(item);
+        if (!ref.IsNull())
+            stacked.emplace_back(stackingPath(ref), ref);
+    }
+    std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.GetUID().Get() < b.second.GetUID().Get();
+    });
+    for (const auto& [path, ref] : stacked) {
         std::vector<host::UID> spreadLayers;
-        if (ref.IsNull() || !destinations.get(ref, spreadLayers))
+        if (!destinations.get(ref, spreadLayers))
             continue;
         host::InterfacePtr<host::IHierarchy> hierarchy(ref);
         const host::UID sourceSpread = hierarchy ? hierarchy->GetSpreadUID() : host::kInvalidUID;

@@ -129,6 +129,41 @@ TEST_F(DocumentLayers, OneCopyCommandCarriesEveryItemBoundForOneLayer) {
     EXPECT_EQ(undoSteps(destination), 2) << "one copy per destination spread layer";
 }
 
+TEST_F(DocumentLayers, CopiesAreMadeInTheTemplatesStackingWhereverTheItemsLieInMemory) {
+    host::IDataBase* source = document({"Text"});
+    const UID below = host::AddFrame(source, 0, {10, 10, 110, 60}, "Text");
+    const UID above = host::AddFrame(source, 0, {10, 100, 110, 160}, "Text");
+    // Records made until the upper item's lies first in memory, so that a
+    // set of them hands it out first.
+    std::vector<std::unique_ptr<dtpPageItem>> records;
+    dtpPageItem* upper = nullptr;
+    dtpPageItem* lower = nullptr;
+    for (int tries = 0; tries < 16 && !(upper && lower && upper < lower); ++tries) {
+        records.push_back(item(source, above));
+        upper = records.back().get();
+        records.push_back(item(source, below));
+        lower = records.back().get();
+    }
+    ASSERT_LT(upper, lower);
+
+    host::IDataBase* destination = document({"Text"});
+    dtpPageItemList copies;
+    ASSERT_TRUE(helperOf(source)->copyToDestination(0, {upper, lower}, *helperOf(destination), {}, copies, 0, 0));
+    ASSERT_EQ(copies.size(), 2u);
+    const auto topOf = [](const dtpPageItem& copy) {
+        return host::Geometry::GetBoundsInPasteboard(inTOVADocument::itemRef(&copy)).top;
+    };
+    const UIDRef first = inTOVADocument::itemRef(copies[0].get()), second = inTOVADocument::itemRef(copies[1].get());
+    const bool firstIsLower = topOf(*copies[0]) < topOf(*copies[1]);
+    const UID lowerCopy = (firstIsLower ? first : second).GetUID(), upperCopy = (firstIsLower ? second : first).GetUID();
+    EXPECT_LT(lowerCopy.Get(), upperCopy.Get()) << "the lower item is copied first";
+    host::InterfacePtr<host::IHierarchy> layer(UIDRef(destination, host::InterfacePtr<host::IHierarchy>(
+                                                                       UIDRef(destination, lowerCopy))->GetParentUID()));
+    const std::vector<UID>& stack = layer->GetChildren();
+    EXPECT_LT(std::find(stack.begin(), stack.end(), lowerCopy), std::find(stack.begin(), stack.end(), upperCopy))
+        << "and stays below the other";
+}
+
 TEST_F(DocumentLayers, ALockedOrUnmakeableDestinationLayerSkipsTheItemWithAnAlert) {
     host::IDataBase* source = document({"Text"});
     auto frame = item(source, host::AddFrame(source, 0, {10, 10, 110, 60}, "Text"));
