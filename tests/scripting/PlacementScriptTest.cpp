@@ -65,12 +65,12 @@ var twice = place('<placedata x="10" y="20" versionid="V-BASE">' + saw +
 out.push(twice.data);
 )");
     ASSERT_EQ(r.status, 0) << r.out;
-    // Both marked frames of the module (its image frame and the placement's
-    // own) hold each version once.
-    EXPECT_EQ(resultOf(r), "<TOVAPAGEDATA A=\"RT-MAINIMAGE\" AS=\"100\" ASO=\"4\" MC=\"CTX-EN\" MO=\"V-BASE\" "
-                           "OT=\"Product\" W=\"WS-MAIN\" ><VERS O=\"V-BASE\" /><VERS O=\"V-DE\" /></TOVAPAGEDATA>|"
-                           "<TOVAPAGEDATA AS=\"100\" ASO=\"4\" MC=\"CTX-EN\" MO=\"V-BASE\" W=\"WS-MAIN\" >"
-                           "<VERS O=\"V-BASE\" /><VERS O=\"V-DE\" /></TOVAPAGEDATA>\n");
+    // Both marked frames of the module (the placement's own and its image
+    // frame), in the template's stacking order, hold each version once.
+    EXPECT_EQ(resultOf(r), "<TOVAPAGEDATA AS=\"100\" ASO=\"4\" MC=\"CTX-EN\" MO=\"V-BASE\" W=\"WS-MAIN\" >"
+                           "<VERS O=\"V-BASE\" /><VERS O=\"V-DE\" /></TOVAPAGEDATA>|"
+                           "<TOVAPAGEDATA A=\"RT-MAINIMAGE\" AS=\"100\" ASO=\"4\" MC=\"CTX-EN\" MO=\"V-BASE\" "
+                           "OT=\"Product\" W=\"WS-MAIN\" ><VERS O=\"V-BASE\" /><VERS O=\"V-DE\" /></TOVAPAGEDATA>\n");
 }
 
 TEST_F(ScriptPlacements, PlacingAnObjectOnAPageStartsAtTheMarginsAndAnswersWhereItEnded)
