@@ -213,7 +213,8 @@ private:
 // From the inner space of `parent` (a child's parent space) to the pasteboard.
 PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
     // The last answer serves again while nothing in any database changed:
-    // the items of one layer or group ask for the same chain in turn.
+    // the items of one layer or group ask for the same chain in turn. With
+    // faults injected every interface is asked, as each ask may fail.
     struct Last {
         std::uint64_t serial = 0, generation = 0;
         UID parent;
@@ -221,7 +222,8 @@ PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
     };
     thread_local Last last;
     const std::uint64_t generation = ModelChanges::Generation();
-    if (db && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent) return last.m;
+    const bool reuse = db && !FaultsActive();
+    if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent) return last.m;
     const UID from = parent;
     PMMatrix m;
     for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
@@ -231,7 +233,7 @@ PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
         auto ph = model::Get<IHierarchy>(boss);
         parent = ph ? ph->GetParentUID() : kInvalidUID;
     }
-    if (db && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, from, m};
+    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, from, m};
     return m;
 }
 

@@ -236,9 +236,10 @@ UID pageOf(IDataBase* db, const ColumnSlot& slot) { return LayoutUtils::GetPageO
 void ComposeStory(const StoryImpl& s) {
     Composition& c = s.Comp();
     // Nothing anywhere changed since a look that found nothing to compose:
-    // the frames and inline sizes compared below are the same again.
+    // the frames and inline sizes compared below are the same again (unless
+    // faults are injected: then each look may fail anew).
     const std::uint64_t generation = ModelChanges::Generation();
-    if (c.damage == INT_MAX && c.checked == generation) return;
+    if (c.damage == INT_MAX && c.checked == generation && !FaultsActive()) return;
     IDataBase* db = s.GetBoss()->fDataBase;
     // Frames that changed size, moved in the thread or came and went, and
     // inline items of another size, damage from where they start.
