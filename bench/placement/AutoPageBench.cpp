@@ -11,6 +11,7 @@
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/model/dtpCachedDoc.h"
 #include "logic/model/dtpCachedDocHelper.h"
 #include "logic/model/dtpDocument.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -83,6 +85,20 @@ testsupport::TovaTestServer& serverFor(int products) {
     return *entry.server;
 }
 
+// The run as the plug-in makes it in the bench's own home (not the user's
+// log options): no document window, so each part's document is closed when
+// its run ends, and "writeback" keeps the parts' files and writes nothing.
+void writeLogOptions(const std::string& home) {
+    const std::string folder = home + "/tova-dtp/indesign/";
+    std::filesystem::create_directories(folder + "logs");
+    std::ofstream(folder + "inTOVALogOptions.xml")
+        << "<dtpLogOptions>\n"
+           "\t<dtpLogFile targetName=\"dtpLog\" file=\"" << folder << "logs/inTOVA.0.log\" maxsize=\"10M\" />\n"
+           "\t<dtpLogRule category=\"dtpAutopage:noDocWindow\" level=\"debug\" target=\"dtpLog\" />\n"
+           "\t<dtpDynamicConfig name=\"dtpAutopage:writeback\" value=\"1\" />\n"
+           "</dtpLogOptions>\n";
+}
+
 int totalRequests(const testsupport::TovaTestServer& server) {
     const std::string counters = server.counters();
     static const std::regex number(": ([0-9]+)");
@@ -99,12 +115,13 @@ void BM_AutopageSection(benchmark::State& state) {
     session.documentFolder = scratch() + "/docs";
     session.homeFolder = scratch();
     std::filesystem::create_directories(session.documentFolder);
+    writeLogOptions(session.homeFolder);
     host::Session::Start(session);
-    // The log as a running plug-in has it (started at load with its default
-    // rules): debug lines cost only their level test instead of being kept
-    // in memory as lines from before the start.
+    inTOVAPlatformServices::install();
+    // The log as a running plug-in has it (started at load): debug lines
+    // cost only their level test instead of being kept in memory as lines
+    // from before the start.
     dtpLog::getInstance().start();
-    inTOVALogicRegistry::ensureRegistered();
     inTOVAPageFactory factory;
     dtpPageItemFactory* previousFactory = dtpPageItemFactory::install(&factory);
     installPlacementEngine();
