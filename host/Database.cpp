@@ -248,10 +248,10 @@ bool IDataBase::Write(IPMStream& out) const {
         state.Clear();
         boss->WriteState(state);
         UID id = uid;
-        std::uint32_t size = static_cast<std::uint32_t>(state.Bytes().size());
+        std::uint32_t size = static_cast<std::uint32_t>(state.size());
         out.XferID(id);
         out.XferInt32(size);
-        out.XferBytes(const_cast<std::uint8_t*>(state.Bytes().data()), size);
+        out.XferBytes(const_cast<std::uint8_t*>(state.data()), size);
     });
     return out.IsGood();
 }

@@ -102,14 +102,14 @@ void writeFileBytes(IDataBase* db, MemoryStream& out) {
     std::uint32_t version = kFormatVersion, crc = 0;
     std::int64_t size = 0;
     out.XferInt32(version);
-    const std::size_t sizeAt = out.Bytes().size();
+    const std::size_t sizeAt = out.size();
     out.XferInt64(size);
     out.XferInt32(crc);
-    const std::size_t bodyAt = out.Bytes().size();
+    const std::size_t bodyAt = out.size();
     db->Write(out);
     MemoryStream fields;
-    size = static_cast<std::int64_t>(out.Bytes().size() - bodyAt);
-    crc = crc32(out.Bytes().data() + bodyAt, out.Bytes().size() - bodyAt);
+    size = static_cast<std::int64_t>(out.size() - bodyAt);
+    crc = crc32(out.data() + bodyAt, out.size() - bodyAt);
     fields.XferInt64(size);
     fields.XferInt32(crc);
     out.Overwrite(sizeAt, fields.Bytes().data(), fields.Bytes().size());

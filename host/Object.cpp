@@ -307,27 +307,27 @@ void Boss::WriteState(IPMStream& out) const {
     out.XferInt32(count);
     // Into memory each part goes in place and its length is filled in after;
     // other streams get each part's length first.
-    auto* memory = dynamic_cast<MemoryStream*>(&out);
+    auto* memory = out.IsMemory() ? static_cast<MemoryStream*>(&out) : nullptr;
     if (memory && memory->IsReading()) memory = nullptr;
     for (const auto& slot : fSlots) {
         if (!slot.persistent) continue;
         ImplementationID impl = slot.impl;
         out.XferID(impl);
         if (memory) {
-            const std::size_t at = memory->Bytes().size();
+            const std::size_t at = memory->size();
             std::uint32_t size = 0;
             out.XferInt32(size);
             slot.object->ReadWrite(out, slot.impl);
             std::uint8_t length[4];
-            putLittle32(length, static_cast<std::uint32_t>(memory->Bytes().size() - at - 4));
+            putLittle32(length, static_cast<std::uint32_t>(memory->size() - at - 4));
             memory->Overwrite(at, length, 4);
             continue;
         }
         MemoryStream part;
         slot.object->ReadWrite(part, slot.impl);
-        std::uint32_t size = static_cast<std::uint32_t>(part.Bytes().size());
+        std::uint32_t size = static_cast<std::uint32_t>(part.size());
         out.XferInt32(size);
-        out.XferBytes(const_cast<std::uint8_t*>(part.Bytes().data()), size);
+        out.XferBytes(const_cast<std::uint8_t*>(part.data()), size);
     }
     for (const auto& [id, bytes] : fOrphans) {
         ImplementationID impl = id;
@@ -347,7 +347,7 @@ bool Boss::ReadState(IPMStream& in) {
     if (!in.IsGood() || cls != fClass) return false;
     fOrphans.clear();
     // From memory each part is read where it lies, as a stream of its own.
-    auto* memory = dynamic_cast<MemoryStream*>(&in);
+    auto* memory = in.IsMemory() ? static_cast<MemoryStream*>(&in) : nullptr;
     const std::uint8_t* base = memory && memory->IsReading() ? memory->data() : nullptr;
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t i = 0; i < count && in.IsGood(); ++i) {

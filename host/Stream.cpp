@@ -2,6 +2,8 @@
 
 #include "host/Files.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,13 @@ template <class T>
 void xferLittle(IPMStream& s, T& v) {
     std::uint8_t bytes[sizeof(T)];
     std::uint64_t raw = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (s.IsMemory()) {
+            // The value's own bytes are its little-endian form.
+            static_cast<MemoryStream&>(s).XferFixed<sizeof(T)>(reinterpret_cast<std::uint8_t*>(&v));
+            return;
+        }
+    }
     if (s.IsWriting()) {
         std::memcpy(&raw, &v, sizeof(T));
         for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<std::uint8_t>(raw >> (8 * i));
@@ -81,10 +90,15 @@ void IPMStream::XferUIDs(std::vector<UID>& uids) {
     }
 }
 
-MemoryStream::MemoryStream() : fReading(false) {}
-MemoryStream::MemoryStream(std::vector<std::uint8_t> bytes) : fBytes(std::move(bytes)), fReading(true) {}
+MemoryStream::MemoryStream() : fReading(false) { fMemory = true; }
+MemoryStream::MemoryStream(std::vector<std::uint8_t> bytes) : fBytes(std::move(bytes)), fReading(true) {
+    fEnd = fBytes.size();
+    fMemory = true;
+}
 MemoryStream::MemoryStream(const std::uint8_t* bytes, std::size_t count)
-    : fView(count ? bytes : nullptr), fViewSize(count), fReading(true) {}
+    : fView(count ? bytes : nullptr), fViewSize(count), fReading(true) {
+    fMemory = true;
+}
 
 void MemoryStream::XferBytes(void* bytes, std::size_t count) {
     if (!fGood || count == 0) return;
@@ -96,13 +110,16 @@ void MemoryStream::XferBytes(void* bytes, std::size_t count) {
         std::memcpy(bytes, data() + fPos, count);
         fPos += count;
     } else {
-        const auto* p = static_cast<const std::uint8_t*>(bytes);
-        fBytes.insert(fBytes.end(), p, p + count);
+        put(bytes, count);
     }
 }
 
+void MemoryStream::makeRoom(std::size_t count) {
+    fBytes.resize(std::max({fEnd + count, 2 * fEnd, std::size_t(256)}));
+}
+
 void MemoryStream::Overwrite(std::size_t position, const void* bytes, std::size_t count) {
-    if (fReading || position > fBytes.size() || count > fBytes.size() - position) return;
+    if (fReading || position > fEnd || count > fEnd - position) return;
     std::memcpy(fBytes.data() + position, bytes, count);
 }
 
@@ -163,7 +180,7 @@ ScratchWriter::ScratchWriter() {
 ScratchWriter::~ScratchWriter() {
     ScratchPool& pool = scratchPool();
     --pool.inUse;
-    if (fStream->Bytes().capacity() > kScratchKeep) *fStream = MemoryStream();
+    if (fStream->Capacity() > kScratchKeep) *fStream = MemoryStream();
 }
 
 namespace StreamUtil {

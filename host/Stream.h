@@ -6,6 +6,7 @@
 #include "host/Types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,14 @@ public:
     // UTF-8 text with its byte count.
     void XferString(std::string& s);
     void XferUIDs(std::vector<UID>& uids);
+
+    // A memory stream: the typed transfers above go to its bytes directly
+    // instead of through XferBytes (a journal snapshot is mostly small
+    // values, and the virtual call cost more than the copy).
+    bool IsMemory() const { return fMemory; }
+
+protected:
+    bool fMemory = false;
 };
 
 // A stream over bytes in memory: reading from a copy or from bytes the
@@ -58,15 +67,40 @@ public:
     MemoryStream();                                  // writing
     explicit MemoryStream(std::vector<std::uint8_t> bytes);  // reading
     MemoryStream(const std::uint8_t* bytes, std::size_t count);  // reading, not copied
-    bool IsReading() const override { return fReading; }
+    bool IsReading() const final { return fReading; }
     bool IsGood() const override { return fGood; }
-    void XferBytes(void* bytes, std::size_t count) override;
+    // Final: the typed transfers' direct path does what it does.
+    void XferBytes(void* bytes, std::size_t count) final;
+    // The direct path of a value of N bytes: the same bytes XferBytes would
+    // move. False when nothing moved (a read past the end).
+    template <std::size_t N>
+    bool XferFixed(std::uint8_t* bytes) {
+        if (!fGood) return false;
+        if (fReading) {
+            if (N > size() - fPos) {
+                fGood = false;
+                return false;
+            }
+            std::memcpy(bytes, data() + fPos, N);
+            fPos += N;
+        } else {
+            put(bytes, N);
+        }
+        return true;
+    }
     // The bytes written or copied in; a stream over borrowed bytes owns none.
-    const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
-    std::vector<std::uint8_t> TakeBytes() { return std::move(fBytes); }
+    const std::vector<std::uint8_t>& Bytes() const {
+        trim();
+        return fBytes;
+    }
+    std::vector<std::uint8_t> TakeBytes() {
+        trim();
+        fEnd = 0;
+        return std::move(fBytes);
+    }
     std::size_t Position() const { return fPos; }
     bool AtEnd() const { return fPos >= size(); }
-    std::int64_t GetPosition() const override { return static_cast<std::int64_t>(fReading ? fPos : fBytes.size()); }
+    std::int64_t GetPosition() const override { return static_cast<std::int64_t>(fReading ? fPos : fEnd); }
     std::int64_t GetLength() const override { return static_cast<std::int64_t>(size()); }
     // A reading stream only; a good one again.
     bool Seek(std::int64_t position) override;
@@ -74,17 +108,32 @@ public:
     // keeping the room, so a buffer serves again without being allocated.
     void Reserve(std::size_t count) { fBytes.reserve(count); }
     void Clear() {
-        fBytes.clear();
+        fEnd = 0;  // the room made stays
         fGood = true;
     }
+    std::size_t Capacity() const { return fBytes.capacity(); }
     // Writing: replaces bytes already written (a length known afterwards).
     void Overwrite(std::size_t position, const void* bytes, std::size_t count);
-    // Reading: the bytes read, owned or borrowed.
+    // The bytes read (owned or borrowed) or written so far.
     const std::uint8_t* data() const { return fView ? fView : fBytes.data(); }
-    std::size_t size() const { return fView ? fViewSize : fBytes.size(); }
+    std::size_t size() const { return fView ? fViewSize : fEnd; }
 
 private:
-    std::vector<std::uint8_t> fBytes;
+    // Written bytes go into room made ahead (a value at a time through the
+    // vector's own insert cost more than the value); the vector is cut to
+    // what was written whenever it is shown.
+    void put(const void* bytes, std::size_t count) {
+        if (fBytes.size() - fEnd < count) makeRoom(count);
+        std::memcpy(fBytes.data() + fEnd, bytes, count);
+        fEnd += count;
+    }
+    void makeRoom(std::size_t count);
+    void trim() const {
+        if (fBytes.size() != fEnd) fBytes.resize(fEnd);
+    }
+
+    mutable std::vector<std::uint8_t> fBytes;
+    std::size_t fEnd = 0;  // bytes written, or owned bytes being read
     const std::uint8_t* fView = nullptr;  // borrowed bytes being read
     std::size_t fViewSize = 0;
     std::size_t fPos = 0;
@@ -103,7 +152,7 @@ public:
     ScratchWriter(const ScratchWriter&) = delete;
     ScratchWriter& operator=(const ScratchWriter&) = delete;
     MemoryStream& Stream() { return *fStream; }
-    std::vector<std::uint8_t> Copy() const { return {fStream->Bytes().begin(), fStream->Bytes().end()}; }
+    std::vector<std::uint8_t> Copy() const { return {fStream->data(), fStream->data() + fStream->size()}; }
 
 private:
     MemoryStream* fStream;
