@@ -73,6 +73,8 @@ public:
     bool fInDataBase = false;  // false once deleted while still referenced
     mutable int fRefs = 0;
     std::vector<Slot> fSlots;
+    // fSlots' size, kept beside the index: a query compares it as it is.
+    std::uint32_t fSlotCount = 0;
     std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
     // The layout's index, held here: a query is one load less.
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;

@@ -56,14 +56,21 @@ std::map<std::string, Fault, std::less<>>& faults() {
     static std::map<std::string, Fault, std::less<>> table;
     return table;
 }
+// Whether the table has entries, read by every interface query without
+// reaching the table.
+bool sFaultsActive = false;
 }  // namespace
 
 ScopedFault::ScopedFault(std::string name, ErrorCode code, int times) : fName(std::move(name)) {
     faults()[fName] = {code, times};
+    sFaultsActive = true;
 }
-ScopedFault::~ScopedFault() { faults().erase(fName); }
+ScopedFault::~ScopedFault() {
+    faults().erase(fName);
+    sFaultsActive = !faults().empty();
+}
 
-bool FaultsActive() { return !faults().empty(); }
+bool FaultsActive() { return sFaultsActive; }
 
 ErrorCode FaultFor(std::string_view name) {
     auto& table = faults();
@@ -251,7 +258,10 @@ Boss::Boss(ClassID cls, IDataBase* db, UID uid)
       fIndex(fLayout->index.data()),
       fIndexMask(fLayout->index.size() - 1) {
     fSlots.reserve(fLayout->slots.size());
-    for (const auto& def : fLayout->slots) fSlots.push_back({def.iid, def.impl, def.create(this), def.persistent});
+    for (const auto& def : fLayout->slots) {
+        fSlots.push_back({def.iid, def.impl, def.create(this), def.persistent});
+        fSlotCount = static_cast<std::uint32_t>(fSlots.size());
+    }
 }
 
 Boss::~Boss() {
@@ -262,6 +272,7 @@ Boss::~Boss() {
     while (!fSlots.empty()) {
         IPMUnknown* object = fSlots.back().object;
         fSlots.pop_back();
+        fSlotCount = static_cast<std::uint32_t>(fSlots.size());
         delete object;
     }
 }
@@ -269,7 +280,7 @@ Boss::~Boss() {
 IPMUnknown* Boss::Query(PMIID iid) const {
     const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
     // While the object goes, slots already deleted answer nothing.
-    if (found >= 0 && static_cast<std::size_t>(found) < fSlots.size()) {
+    if (found >= 0 && static_cast<std::uint32_t>(found) < fSlotCount) {
         if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;
         if (FaultsActive() && FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
         ++fRefs;

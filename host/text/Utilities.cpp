@@ -21,9 +21,9 @@ namespace {
 
 using model::Get;
 
-// The inline item above an object, kInvalidUID when it is not anchored.
-UID inlineAbove(IDataBase* db, UID uid) {
-    for (int depth = 0; uid.IsValid() && depth < 256; ++depth) {
+// The inline item at or above `uid`, looking at `depth` objects at most.
+UID walkToInline(IDataBase* db, UID uid, int depth) {
+    for (; uid.IsValid() && depth > 0; --depth) {
         const Boss* boss = db->GetBoss(uid);
         if (!boss) break;
         if (boss->fClass == kInlineBoss) return uid;
@@ -31,6 +31,31 @@ UID inlineAbove(IDataBase* db, UID uid) {
         uid = h ? h->GetParentUID() : kInvalidUID;
     }
     return kInvalidUID;
+}
+
+// The inline item above an object, kInvalidUID when it is not anchored.
+UID inlineAbove(IDataBase* db, UID uid) {
+    const Boss* boss = db->GetBoss(uid);
+    if (!boss) return kInvalidUID;
+    if (boss->fClass == kInlineBoss) return uid;
+    auto h = Get<IHierarchy>(boss);
+    if (!h) return kInvalidUID;
+    const UID parent = h->GetParentUID();
+    // The answer for the parent serves again while nothing in any database
+    // changed: the items of one layer or group are asked about in turn.
+    // With faults injected every interface is asked, as each ask may fail.
+    struct Last {
+        std::uint64_t serial = 0, generation = 0;
+        UID parent, answer;
+    };
+    thread_local Last last;
+    const std::uint64_t generation = ModelChanges::Generation();
+    const bool reuse = !FaultsActive();
+    if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent)
+        return last.answer;
+    const UID answer = walkToInline(db, parent, 255);
+    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, parent, answer};
+    return answer;
 }
 
 // The frame that shows an inline item's anchor, else its story's last frame.

@@ -39,7 +39,7 @@ void xferWide(IPMStream& s, WideString& w) {
     }
     std::u16string units;
     XferText(s, units);
-    w = WideString(units);
+    w = WideString(std::move(units));
 }
 
 class XMLElementImpl : public CPMUnknown<IIDXMLElement> {

@@ -216,6 +216,34 @@ TEST_F(FramesTest, ACopyAnchoredInText) {
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
+TEST_F(FramesTest, WhetherAColumnIsInlineFollowsItsFrameBeingAnchored) {
+    // The columns of a loose two-column frame ask about the same parent in
+    // turn; once the frame is anchored in text they are inline, each of them.
+    const UID frame = Frame({10, 10, 110, 60});
+    const UID twoColumns = Frame({200, 200, 300, 260}, 2);
+    InterfacePtr<IPMUnknown> handler(CreateObject(kDataExchangeHandlerBoss, kDataExchangeHandlerIID));
+    InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(ClassID(3844)));
+    ASSERT_TRUE(copy);
+    InterfacePtr<ICopyItemsCmdData>(copy.get(), ICopyItemsCmdData::kDefaultIID)->Set({LayoutUtils::GetDocument(fDB), {}});
+    copy->SetItemList(UIDList(fDB, {twoColumns}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(copy.get()), kSuccess);
+    ASSERT_EQ(copy->GetItemList().Length(), 1);
+    const UID loose = copy->GetItemList()[0];
+    const std::vector<UID> below = InterfacePtr<IHierarchy>(UIDRef(fDB, loose), kHierarchyIID)->GetChildren();
+    ASSERT_EQ(below.size(), 1u);
+    const std::vector<UID> columns = InterfacePtr<IHierarchy>(UIDRef(fDB, below[0]), kHierarchyIID)->GetChildren();
+    ASSERT_EQ(columns.size(), 2u);
+    auto utils = Utils<IPageItemTypeUtils>();
+    for (UID c : columns) EXPECT_FALSE(utils->IsInline(UIDRef(fDB, c)));
+    ASSERT_EQ(TextCmds::InsertText(Story(frame), 0, u"\uFFFC"), kSuccess);
+    ASSERT_EQ(TextCmds::ChangeInlineGraphic(Story(frame), 0, UIDRef(fDB, loose)), kSuccess);
+    for (UID c : columns) EXPECT_TRUE(utils->IsInline(UIDRef(fDB, c)));
+    EXPECT_FALSE(utils->IsInline(UIDRef(fDB, frame)));
+    // Undone, the columns are loose again.
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    for (UID c : columns) EXPECT_FALSE(utils->IsInline(UIDRef(fDB, c)));
+}
+
 TEST_F(FramesTest, FileHelpers) {
     const IDFile file(Path("a b%.txt"));
     const PMString url = FileUtils::SysFileToFileURL(file);
