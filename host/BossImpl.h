@@ -47,10 +47,12 @@ void ForgetClassLayouts();
 
 class Boss {
 public:
-    Boss(ClassID cls, IDataBase* db, UID uid);
+    // A new object with its slots in the same allocation.
+    static Boss* Make(ClassID cls, IDataBase* db, UID uid);
     ~Boss();
     Boss(const Boss&) = delete;
     Boss& operator=(const Boss&) = delete;
+    static void operator delete(void* p) { ::operator delete(p); }
 
     IPMUnknown* Query(PMIID iid) const;  // with a reference taken
     void AddRef() const { ++fRefs; }
@@ -67,14 +69,28 @@ public:
         IPMUnknown* object;
         bool persistent;
     };
+    // The slots, which lie right after the object: read like a vector.
+    class Slots {
+    public:
+        Slot* begin() const { return fData; }
+        Slot* end() const { return fData + fSize; }
+        std::size_t size() const { return fSize; }
+        bool empty() const { return fSize == 0; }
+        Slot& operator[](std::size_t i) const { return fData[i]; }
+        Slot& front() const { return fData[0]; }
+        Slot& back() const { return fData[fSize - 1]; }
+
+    private:
+        friend class Boss;
+        Slot* fData = nullptr;
+        std::uint32_t fSize = 0;
+    };
     ClassID fClass;
     IDataBase* fDataBase;
     UID fUID;
     bool fInDataBase = false;  // false once deleted while still referenced
     mutable int fRefs = 0;
-    std::vector<Slot> fSlots;
-    // fSlots' size, kept beside the index: a query compares it as it is.
-    std::uint32_t fSlotCount = 0;
+    Slots fSlots;
     std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
     // The layout's index, held here: a query is one load less.
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;
@@ -83,6 +99,14 @@ public:
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
+
+private:
+    Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout);
+    struct SlotCount {
+        std::size_t n;
+    };
+    static void* operator new(std::size_t size, SlotCount slots);
+    static void operator delete(void* p, SlotCount slots);
 };
 
 // Counts changes to the objects of every database: a value that has not

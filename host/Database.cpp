@@ -122,7 +122,7 @@ UID IDataBase::NewDerivedObject(ClassID cls) {
     if (!BossTable::instance().isDefined(cls)) return kInvalidUID;
     ModelChanges::Note();
     UID uid(fImpl->nextDerived++);
-    Boss* boss = new Boss(cls, this, uid);
+    Boss* boss = Boss::Make(cls, this, uid);
     boss->fInDataBase = true;
     boss->AddRef();
     fImpl->derived.set(uid, boss);
@@ -160,7 +160,7 @@ UID IDataBase::NewObject(ClassID cls) {
     fImpl->nextUID = fImpl->highWater = value + 1;
     UID uid(value);
     Journal::Note(this, uid);  // did not exist before
-    Boss* boss = new Boss(cls, this, uid);
+    Boss* boss = Boss::Make(cls, this, uid);
     boss->fInDataBase = true;
     boss->AddRef();
     fImpl->objects.set(uid, boss);
@@ -205,7 +205,7 @@ bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
         boss = nullptr;
     }
     if (!boss) {
-        boss = new Boss(cls, this, uid);
+        boss = Boss::Make(cls, this, uid);
         boss->fInDataBase = true;
         boss->AddRef();
         fImpl->tableOf(uid).set(uid, boss);

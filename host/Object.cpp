@@ -250,17 +250,36 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 // ---- bosses ----
 
-Boss::Boss(ClassID cls, IDataBase* db, UID uid)
+namespace {
+// Where the slots start after an object.
+constexpr std::size_t slotsOffset() {
+    return (sizeof(Boss) + alignof(Boss::Slot) - 1) / alignof(Boss::Slot) * alignof(Boss::Slot);
+}
+}  // namespace
+
+void* Boss::operator new(std::size_t size, SlotCount slots) {
+    return ::operator new(std::max(size, slotsOffset()) + slots.n * sizeof(Slot));
+}
+void Boss::operator delete(void* p, SlotCount) { ::operator delete(p); }
+
+Boss* Boss::Make(ClassID cls, IDataBase* db, UID uid) {
+    const auto& layout = LayoutOf(cls);
+    return new (SlotCount{layout->slots.size()}) Boss(cls, db, uid, layout);
+}
+
+Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout)
     : fClass(cls),
       fDataBase(db),
       fUID(uid),
-      fLayout(LayoutOf(cls)),
+      fLayout(layout),
       fIndex(fLayout->index.data()),
       fIndexMask(fLayout->index.size() - 1) {
-    fSlots.reserve(fLayout->slots.size());
+    fSlots.fData = reinterpret_cast<Slot*>(reinterpret_cast<unsigned char*>(this) + slotsOffset());
+    // An implementation may query the object while it is made: the slots
+    // made so far answer.
     for (const auto& def : fLayout->slots) {
-        fSlots.push_back({def.iid, def.impl, def.create(this), def.persistent});
-        fSlotCount = static_cast<std::uint32_t>(fSlots.size());
+        new (&fSlots.fData[fSlots.fSize]) Slot{def.iid, def.impl, def.create(this), def.persistent};
+        ++fSlots.fSize;
     }
 }
 
@@ -271,8 +290,7 @@ Boss::~Boss() {
     fRefs = 1 << 30;
     while (!fSlots.empty()) {
         IPMUnknown* object = fSlots.back().object;
-        fSlots.pop_back();
-        fSlotCount = static_cast<std::uint32_t>(fSlots.size());
+        --fSlots.fSize;
         delete object;
     }
 }
@@ -280,7 +298,7 @@ Boss::~Boss() {
 IPMUnknown* Boss::Query(PMIID iid) const {
     const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
     // While the object goes, slots already deleted answer nothing.
-    if (found >= 0 && static_cast<std::uint32_t>(found) < fSlotCount) {
+    if (found >= 0 && static_cast<std::uint32_t>(found) < fSlots.fSize) {
         if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;
         if (FaultsActive() && FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
         ++fRefs;
@@ -455,7 +473,7 @@ IPMUnknown* Instantiate(const UIDRef& ref, PMIID iid) {
 IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
     if (!BossTable::instance().isDefined(cls)) return nullptr;
     if (FaultsActive() && FaultFor(BossTable::instance().className(cls)) != kSuccess) return nullptr;
-    Boss* boss = new Boss(cls, nullptr, kInvalidUID);
+    Boss* boss = Boss::Make(cls, nullptr, kInvalidUID);
     IPMUnknown* iface = boss->Query(iid);
     if (!iface) delete boss;
     return iface;

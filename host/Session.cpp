@@ -54,7 +54,7 @@ struct SessionNames {
 // Any interface of a new object outside a database, for the session and
 // utils objects: they may have no interface at all.
 IPMUnknown* newObject(ClassID cls) {
-    Boss* boss = new Boss(cls, nullptr, kInvalidUID);
+    Boss* boss = Boss::Make(cls, nullptr, kInvalidUID);
     boss->AddRef();
     struct Handle : public IPMUnknown {
         explicit Handle(Boss* b) : fBoss(b) {}
