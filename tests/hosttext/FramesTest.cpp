@@ -12,6 +12,17 @@ protected:
         auto m = Model(frame);
         return m ? m->GetText(0, m->TotalLength()) : u"<none>";
     }
+    // A loose copy of `item` in its document, as data exchange makes one:
+    // copy command 3844 with the document as target. Invalid on failure.
+    UID CopyLoose(UID item) {
+        InterfacePtr<IPMUnknown> handler(CreateObject(kDataExchangeHandlerBoss, kDataExchangeHandlerIID));
+        InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(ClassID(3844)));
+        if (!handler || !copy) return kInvalidUID;
+        InterfacePtr<ICopyItemsCmdData>(copy.get(), ICopyItemsCmdData::kDefaultIID)->Set({LayoutUtils::GetDocument(fDB), {}});
+        copy->SetItemList(UIDList(fDB, {item}));
+        if (CmdUtils::ProcessCommand(copy.get()) != kSuccess || copy->GetItemList().Length() != 1) return kInvalidUID;
+        return copy->GetItemList()[0];
+    }
 };
 
 TEST_F(FramesTest, AFrameIsASplineWithColumnsInTheStorysFrameList) {
@@ -197,15 +208,8 @@ TEST_F(FramesTest, ACopyAnchoredInText) {
     // 3844 with the document as target, then U+FFFC and the inline command.
     const UID frame = Frame({10, 10, 110, 60});
     const UID graphic = AddFrame(fDB, 0, {200, 200, 230, 220});
-    InterfacePtr<IPMUnknown> handler(CreateObject(kDataExchangeHandlerBoss, kDataExchangeHandlerIID));
-    ASSERT_TRUE(handler);
-    InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(ClassID(3844)));
-    ASSERT_TRUE(copy);
-    InterfacePtr<ICopyItemsCmdData>(copy.get(), ICopyItemsCmdData::kDefaultIID)->Set({LayoutUtils::GetDocument(fDB), {}});
-    copy->SetItemList(UIDList(fDB, {graphic}));
-    ASSERT_EQ(CmdUtils::ProcessCommand(copy.get()), kSuccess);
-    ASSERT_EQ(copy->GetItemList().Length(), 1);
-    const UID loose = copy->GetItemList()[0];
+    const UID loose = CopyLoose(graphic);
+    ASSERT_TRUE(loose.IsValid());
     EXPECT_FALSE(InterfacePtr<IHierarchy>(UIDRef(fDB, loose), kHierarchyIID)->GetParentUID().IsValid());
     ASSERT_EQ(TextCmds::InsertText(Story(frame), 0, u"\uFFFC"), kSuccess);
     ASSERT_EQ(TextCmds::ChangeInlineGraphic(Story(frame), 0, UIDRef(fDB, loose)), kSuccess);
@@ -220,15 +224,8 @@ TEST_F(FramesTest, WhetherAColumnIsInlineFollowsItsFrameBeingAnchored) {
     // The columns of a loose two-column frame ask about the same parent in
     // turn; once the frame is anchored in text they are inline, each of them.
     const UID frame = Frame({10, 10, 110, 60});
-    const UID twoColumns = Frame({200, 200, 300, 260}, 2);
-    InterfacePtr<IPMUnknown> handler(CreateObject(kDataExchangeHandlerBoss, kDataExchangeHandlerIID));
-    InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(ClassID(3844)));
-    ASSERT_TRUE(copy);
-    InterfacePtr<ICopyItemsCmdData>(copy.get(), ICopyItemsCmdData::kDefaultIID)->Set({LayoutUtils::GetDocument(fDB), {}});
-    copy->SetItemList(UIDList(fDB, {twoColumns}));
-    ASSERT_EQ(CmdUtils::ProcessCommand(copy.get()), kSuccess);
-    ASSERT_EQ(copy->GetItemList().Length(), 1);
-    const UID loose = copy->GetItemList()[0];
+    const UID loose = CopyLoose(Frame({200, 200, 300, 260}, 2));
+    ASSERT_TRUE(loose.IsValid());
     const std::vector<UID> below = InterfacePtr<IHierarchy>(UIDRef(fDB, loose), kHierarchyIID)->GetChildren();
     ASSERT_EQ(below.size(), 1u);
     const std::vector<UID> columns = InterfacePtr<IHierarchy>(UIDRef(fDB, below[0]), kHierarchyIID)->GetChildren();
