@@ -122,6 +122,16 @@ struct LineResult {
     PMReal inlineHeight = 0;
 };
 
+struct LineScratch {
+    std::vector<PMReal> widths, leadings;
+};
+// The thread's buffers, found through a call of its own: found inline, a
+// thread's variable is looked up again at each use.
+[[gnu::noinline]] LineScratch* lineScratch() {
+    thread_local LineScratch scratch;
+    return &scratch;
+}
+
 // Lays out one line from `start` in a column of the given width.
 LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool firstOfParagraph, PMReal columnWidth,
                       std::int32_t limit = INT_MAX) {
@@ -133,10 +143,14 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
     LineResult out;
     WaxLine& line = out.line;
     line.textStart = start;
-    // Room for a line's characters at once, not grown one by one.
+    // Room for a line's characters at once, not grown one by one, in
+    // buffers the thread keeps (nothing below lays out another line).
     const auto room = static_cast<std::size_t>(std::clamp(total - start, 0, 128));
-    std::vector<PMReal> widths;
-    std::vector<PMReal> leadings;
+    LineScratch& scratch = *lineScratch();
+    std::vector<PMReal>& widths = scratch.widths;
+    std::vector<PMReal>& leadings = scratch.leadings;
+    widths.clear();
+    leadings.clear();
     widths.reserve(room);
     leadings.reserve(room);
     PMReal x = 0;
