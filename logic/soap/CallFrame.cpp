@@ -3,12 +3,18 @@
 #include <cstring>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 namespace qsoap {
 
 std::string defaultEndpoint(const char* service) {
-    return std::string("http://") + kPlaceholderHostPort + "/IntegrationAPI/" + service;
+    static const std::string_view kScheme = "http://", kPath = "/IntegrationAPI/";
+    const std::string_view host = kPlaceholderHostPort, name = service ? service : "";
+    std::string endpoint;
+    endpoint.reserve(kScheme.size() + host.size() + kPath.size() + name.size());
+    endpoint.append(kScheme).append(host).append(kPath).append(name);
+    return endpoint;
 }
 
 bool isUnconfiguredEndpoint(const char* endpoint) {
