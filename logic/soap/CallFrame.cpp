@@ -1,5 +1,6 @@
 #include "logic/soap/detail/Call.h"
 
+#include <algorithm>
 #include <cstring>
 #include <poll.h>
 #include <string>
@@ -139,8 +140,12 @@ public:
         s->fsend = &gatheredSend;
         tGathered = &gathered;
     }
+    // The request holds the user's credentials: nothing of it stays in the
+    // buffer kept for the next call.
     ~GatherScope() {
         s_->fsend = gathered_.send;
+        std::fill(gathered_.bytes.begin(), gathered_.bytes.end(), '\0');
+        gathered_.bytes.clear();
         tGathered = outer_;
     }
     // Sends what was gathered with the context's own send; its error code.
