@@ -236,11 +236,12 @@ void ObjDetailSoapDataAdaptor::convert()
     }
 }
 
-ObjDetailSoapArrayHolder::ObjDetailSoapArrayHolder(const std::vector<dtpObjectDetailRequest>& requests, bool format)
+ObjDetailSoapArrayHolder::ObjDetailSoapArrayHolder(const std::vector<const dtpObjectDetailRequest*>& requests,
+                                                   bool format)
 {
     fAdaptors.reserve(requests.size());
-    for (const dtpObjectDetailRequest& request : requests)
-        append(std::make_unique<ObjDetailSoapDataAdaptor>(&request, format));
+    for (const dtpObjectDetailRequest* request : requests)
+        append(std::make_unique<ObjDetailSoapDataAdaptor>(request, format));
 }
 
 // --- asset details ---

@@ -131,7 +131,7 @@ private:
 
 class ObjDetailSoapArrayHolder : public SoapPointerArrayHolder<dtpObjectDetailRequest, obj__ObjectDetailRetriever> {
 public:
-    ObjDetailSoapArrayHolder(const std::vector<dtpObjectDetailRequest>& requests, bool format);
+    ObjDetailSoapArrayHolder(const std::vector<const dtpObjectDetailRequest*>& requests, bool format);
 };
 
 class AssetDetailSoapDataAdaptor : public SoapDataAdaptor<dtpAssetDetail, obj__AssetDetail> {

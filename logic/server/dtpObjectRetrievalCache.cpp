@@ -128,6 +128,16 @@ private:
 
 dtpObjectRetrievalCache::Source::~Source() = default;
 
+std::vector<dtpObjectDetail> dtpObjectRetrievalCache::Source::getObjectDetailOf(
+    const std::vector<const dtpObjectDetailRequest*>& requests, const std::vector<dtpAssetDetail>& assetDetails)
+{
+    std::vector<dtpObjectDetailRequest> copies;
+    copies.reserve(requests.size());
+    for (const dtpObjectDetailRequest* request : requests)
+        copies.push_back(*request);
+    return getObjectDetail(copies, assetDetails);
+}
+
 dtpObjectRetrievalCache::dtpObjectRetrievalCache(Source& source)
     : fSource(source), fPseudoObjectName(dtpAttribID::pseudoObjectNameAttribID()),
       fPseudoObjectID(dtpAttribID::pseudoObjectIDAttribID()), fAttrCache(fKeyPool), fAssetCache(fKeyPool),
@@ -167,9 +177,15 @@ bool dtpObjectRetrievalCache::attributeValuesEqual(const dtpAttributeValue& a, c
 
 void dtpObjectRetrievalCache::addToCache(const dtpObjectDetail& detail, const dtpObjectDetailRequest& request)
 {
+    addToCache(detail, request, nullptr);
+}
+
+void dtpObjectRetrievalCache::addToCache(const dtpObjectDetail& detail, const dtpObjectDetailRequest& request,
+                                         RefObjectMap* giveUp)
+{
     FillScope scope(*this);
     if (dtpDBInterface::isStatusOK(detail) && detail.fObjectRef == request.fObject) {
-        addFilledDetailsToCache(detail, request.fVersionObjectID, request.fPlanID, request.findSelector());
+        addFilledDetails(detail, request.fVersionObjectID, request.fPlanID, request.findSelector(), 0, giveUp);
         return;
     }
     alertError(DTP_POS, "addToCache received bad detail %ls\n", detail.fStatus.c_str());
@@ -189,9 +205,23 @@ void dtpObjectRetrievalCache::addFilledDetailsToCache(const dtpObjectDetail& det
     addFilledDetails(detail, versionObjectID, planID, selector, 0);
 }
 
+namespace {
+
+// Whether an object is among the objects referenced below it, at any depth.
+bool refersToItself(const dtpObjectDetail::RefObjectMap& objects, const dtpTOVAObjectRef& object)
+{
+    for (const auto& entry : objects)
+        for (const dtpObjectDetail& child : entry.second)
+            if (child.fObjectRef == object || refersToItself(child.fRefObjects, object))
+                return true;
+    return false;
+}
+
+}  // namespace
+
 void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
                                                const std::wstring& planID, const dtpObjectDetailSelector* selector,
-                                               int depth)
+                                               int depth, RefObjectMap* giveUp)
 {
     if (!selector) {
         alertError(DTP_POS, "null selector passed to addFilledDetailsToCache");
@@ -205,8 +235,19 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
     static const dtpAttribID kObjectItself;
     const dtpObjectCacheKeyView objectKey{detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, kObjectItself,
                                           versionObjectID, planID};
-    if (!detail.fRefObjects.empty())
-        fRefObjectCache[objectKey] = detail.fRefObjects;
+    // The objects given up are moved in once the walk below has read them;
+    // the entry is meanwhile what a copy would have left in it. Not when an
+    // object refers to itself: its own entry is then written again below.
+    RefObjectMap* movedInto = nullptr;
+    if (!detail.fRefObjects.empty()) {
+        RefObjectMap& entry = fRefObjectCache[objectKey];
+        if (giveUp == &detail.fRefObjects && !refersToItself(detail.fRefObjects, detail.fObjectRef)) {
+            entry.clear();
+            movedInto = &entry;
+        } else {
+            entry = detail.fRefObjects;
+        }
+    }
 
     const std::wstring childrenSource = dtpAttribID::pseudoChildrenAttribID(std::wstring()).fSourceRef.fID;
     for (const auto& [source, childSelector] : selector->fSourceSelectors) {
@@ -251,6 +292,9 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
     fillTableCache(objectKey, detail.fTables, selector);
     fillAttrGroupCache(objectKey, detail.fAttributeGroupValues);
     fUserTypeCache[detail.fObjectRef] = detail.fUserTypeID;
+    if (movedInto)
+        for (auto& [source, objects] : *giveUp)
+            (*movedInto)[source] = std::move(objects);
 }
 
 void dtpObjectRetrievalCache::fillPseudoAttrValues(const dtpObjectCacheKeyView& key, const dtpObjectDetail& detail)
@@ -511,11 +555,7 @@ void dtpObjectRetrievalCache::prefetchData(const std::vector<dtpObjectDetailRequ
 std::vector<dtpObjectDetail> dtpObjectRetrievalCache::askForBatch(
     const std::vector<const dtpObjectDetailRequest*>& batch)
 {
-    std::vector<dtpObjectDetailRequest> requests;
-    requests.reserve(batch.size());
-    for (const dtpObjectDetailRequest* request : batch)
-        requests.push_back(*request);
-    return fSource.getObjectDetail(requests, {});
+    return fSource.getObjectDetailOf(batch, {});
 }
 
 void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailRequest*>& batch,
@@ -539,7 +579,8 @@ void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailR
             const dtpObjectDetail& result = results[r];
             if (result.fObjectRef == request.fObject &&
                 (request.fVersionObjectID.empty() || request.fVersionObjectID == result.fVersionObjectID)) {
-                addToCache(result, request);
+                // The answer is dropped just below: its referenced objects move.
+                addToCache(result, request, &results[r].fRefObjects);
                 // Filed answers are released at once, so that the answers
                 // and the entries made of them are not held side by side.
                 results[r] = dtpObjectDetail();

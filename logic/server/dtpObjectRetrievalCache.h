@@ -29,6 +29,9 @@ public:
         // One call for the whole list; answers in the server's order.
         virtual std::vector<dtpObjectDetail> getObjectDetail(const std::vector<dtpObjectDetailRequest>& requests,
                                                              const std::vector<dtpAssetDetail>& assetDetails) = 0;
+        // The same for requests held elsewhere; by default through copies of them.
+        virtual std::vector<dtpObjectDetail> getObjectDetailOf(const std::vector<const dtpObjectDetailRequest*>& requests,
+                                                               const std::vector<dtpAssetDetail>& assetDetails);
         // One object read with the format flag set for its call; a failed read
         // answers a status other than "OK".
         virtual dtpObjectDetail getSingleObjectDetail(const dtpObjectDetailRequest& request, bool format) = 0;
@@ -119,8 +122,12 @@ public:
     const std::map<dtpTOVAObjectRef, std::wstring>& exportCache() const { return fExportCache; }
 
 private:
+    // An answer's referenced objects, when the caller gives them up
+    // (`giveUp` is the detail's own list), are moved into the cache, not copied.
+    void addToCache(const dtpObjectDetail& detail, const dtpObjectDetailRequest& request, RefObjectMap* giveUp);
     void addFilledDetails(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
-                          const std::wstring& planID, const dtpObjectDetailSelector* selector, int depth);
+                          const std::wstring& planID, const dtpObjectDetailSelector* selector, int depth,
+                          RefObjectMap* giveUp = nullptr);
     // The fill works on views: the caches copy a key's parts only when they
     // first meet them.
     void addToAttrCache(const dtpObjectCacheKeyView& key, const dtpAttributeValue& value);

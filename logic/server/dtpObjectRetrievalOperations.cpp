@@ -56,12 +56,22 @@ dtpObjectRetrievalOperations::~dtpObjectRetrievalOperations() = default;
 std::vector<dtpObjectDetail> dtpObjectRetrievalOperations::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assetDetails)
 {
+    std::vector<const dtpObjectDetailRequest*> held;
+    held.reserve(requests.size());
+    for (const dtpObjectDetailRequest& request : requests)
+        held.push_back(&request);
+    return getObjectDetailOf(held, assetDetails);
+}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalOperations::getObjectDetailOf(
+    const std::vector<const dtpObjectDetailRequest*>& requests, const std::vector<dtpAssetDetail>& assetDetails)
+{
     std::vector<dtpObjectDetail> result;
     if (!dtpCanSend())
         return result;
     dtpPerformance::Item timing(2, "getObjectDetail");
-    for (const dtpObjectDetailRequest& request : requests)
-        dtpPerformance::addInfo(request.fObject.toString());
+    for (const dtpObjectDetailRequest* request : requests)
+        dtpPerformance::addInfo(request->fObject.toString());
 
     dtpServiceCall<obj__UserDetail> call(kService, "getObjectDetail");
     dtpServiceFrame& frame = call.fFrame;
@@ -102,7 +112,7 @@ dtpObjectDetail dtpObjectRetrievalOperations::getSingleObjectDetailWithAssets(
     std::vector<dtpObjectDetail> answers;
     {
         FormatScope scope(*this, format);
-        answers = getObjectDetail({request}, assetDetails);
+        answers = getObjectDetailOf({&request}, assetDetails);
     }
     if (answers.size() != 1)
         return failedRead(request, answers.size());

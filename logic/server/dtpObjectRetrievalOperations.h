@@ -25,6 +25,8 @@ public:
     // One call for all requests; the answers in reply order, not matched.
     std::vector<dtpObjectDetail> getObjectDetail(const std::vector<dtpObjectDetailRequest>& requests,
                                                  const std::vector<dtpAssetDetail>& assetDetails) override;
+    std::vector<dtpObjectDetail> getObjectDetailOf(const std::vector<const dtpObjectDetailRequest*>& requests,
+                                                   const std::vector<dtpAssetDetail>& assetDetails) override;
     std::vector<dtpObjectDetail> getObjectDetails(const std::vector<dtpObjectDetailRequest>& requests);
     // The one answer; when not exactly one came, a record whose status says
     // so (never "OK") for the request's object.

@@ -17,6 +17,9 @@ namespace {
 struct State {
     std::map<uint64_t, Record> fRecords;
     std::vector<uint64_t> fActive;  // keys of the open records, outermost first
+    // The open records themselves, beside their keys: a record stays where
+    // it is until it is trimmed, which happens only while none is open.
+    std::vector<Record*> fActiveRecords;
     Statistics fStatistics;
     uint64_t fNextKey = 0;
     uint64_t fLimit = 10;
@@ -49,19 +52,7 @@ unsigned long long ull(uint64_t value)
 Record* findActiveRecord()
 {
     State& s = state();
-    std::map<uint64_t, Record>* level = &s.fRecords;
-    Record* found = nullptr;
-    for (size_t i = 0; i < s.fActive.size(); ++i) {
-        auto entry = level->find(s.fActive[i]);
-        if (entry == level->end()) {
-            logMessage(__FILE__, __LINE__, "findActiveRecord", kLogError,
-                       "key %llu not found in active list at level %d\n", ull(s.fActive[i]), static_cast<int>(i));
-            return nullptr;
-        }
-        found = &entry->second;
-        level = &found->fSubRecords;
-    }
-    return found;
+    return s.fActiveRecords.empty() ? nullptr : s.fActiveRecords.back();
 }
 
 void trim()
@@ -115,7 +106,7 @@ void Item::init(const std::wstring& information)
     if (s.fActive.empty()) {
         uint64_t key = s.fNextKey++;
         s.fActive.push_back(key);
-        s.fRecords.emplace(key, std::move(record));
+        s.fActiveRecords.push_back(&s.fRecords.emplace(key, std::move(record)).first->second);
         fRegistered = true;
         return;
     }
@@ -126,7 +117,7 @@ void Item::init(const std::wstring& information)
     }
     uint64_t key = s.fNextKey++;
     s.fActive.push_back(key);
-    parent->fSubRecords.emplace(key, std::move(record));
+    s.fActiveRecords.push_back(&parent->fSubRecords.emplace(key, std::move(record)).first->second);
     fRegistered = true;
 }
 
@@ -148,6 +139,7 @@ Item::~Item()
         logMessage(DTP_POS, kLogInfo, "stats\n%ls", statisticsText().c_str());
     }
     s.fActive.pop_back();
+    s.fActiveRecords.pop_back();
     if (s.fActive.empty())
         trim();
 }
@@ -267,6 +259,7 @@ void resetForTesting()
     State& s = state();
     s.fRecords.clear();
     s.fActive.clear();
+    s.fActiveRecords.clear();
     s.fStatistics.clear();
     s.fNextKey = 0;
     s.fLimit = 10;

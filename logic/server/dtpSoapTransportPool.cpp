@@ -91,7 +91,7 @@ public:
         std::vector<Kept> closing;
         {
             std::lock_guard<std::mutex> lock(fMutex);
-            sweep(closing);
+            sweep(closing, &key);
             std::deque<Kept>& idle = fIdle[key];
             idle.push_back(kept);
             while (idle.size() > kIdlePerKey) {
@@ -127,8 +127,10 @@ public:
 
 private:
     // Drops what idled too long and TLS connections made under a TLS context
-    // that was since replaced (a changed CA file), under the lock.
-    void sweep(std::vector<Kept>& closing)
+    // that was since replaced (a changed CA file), under the lock. The entry
+    // of the key about to be kept stays even when empty: its connection,
+    // taken by the call that now gives it back, left it so.
+    void sweep(std::vector<Kept>& closing, const std::string* keeping = nullptr)
     {
         const Clock::time_point now = Clock::now();
         const unsigned long long generation = currentTlsGeneration();
@@ -144,7 +146,7 @@ private:
                     ++kept;
                 }
             }
-            at = idle.empty() ? fIdle.erase(at) : std::next(at);
+            at = idle.empty() && !(keeping && at->first == *keeping) ? fIdle.erase(at) : std::next(at);
         }
     }
 

@@ -1,13 +1,21 @@
 #include "logic/soap/detail/Call.h"
 
+#include <algorithm>
 #include <cstring>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 namespace qsoap {
 
 std::string defaultEndpoint(const char* service) {
-    return std::string("http://") + kPlaceholderHostPort + "/IntegrationAPI/" + service;
+    static const std::string_view kScheme = "http://", kPath = "/IntegrationAPI/";
+    const std::string_view host = kPlaceholderHostPort, name = service ? service : "";
+    std::string endpoint;
+    endpoint.reserve(kScheme.size() + host.size() + kPath.size() + name.size());
+    endpoint.append(kScheme).append(host).append(kPath).append(name);
+    return endpoint;
 }
 
 bool isUnconfiguredEndpoint(const char* endpoint) {
@@ -84,6 +92,83 @@ bool stillSilent(struct soap* s) {
     return poll(&p, 1, 0) == 0;
 }
 
+// The request is written once: the runtime keeps it whole to learn its
+// length (instead of writing it a first time only to count its bytes), and
+// its header and body, which it hands over in two pieces, go out in one
+// send, as a buffered request of the same bytes did.
+bool storesWhole(const struct soap* s) {
+    const soap_mode io = s->omode & SOAP_IO;
+    return (io == SOAP_IO_FLUSH || io == SOAP_IO_BUFFER) &&
+           !(s->omode & (SOAP_IO_UDP | SOAP_ENC_PLAIN | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM | SOAP_ENC_ZLIB));
+}
+
+class StoreScope {
+public:
+    explicit StoreScope(struct soap* s) : s_(s), omode_(s->omode), active_(storesWhole(s)) {
+        if (active_) s->omode = (s->omode & ~SOAP_IO) | SOAP_IO_STORE;
+    }
+    ~StoreScope() {
+        if (active_) s_->omode = omode_;
+    }
+    bool active() const { return active_; }
+    StoreScope(const StoreScope&) = delete;
+    StoreScope& operator=(const StoreScope&) = delete;
+
+private:
+    struct soap* s_;
+    soap_mode omode_;
+    bool active_;
+};
+
+// What the runtime sends of one request, gathered until it is complete.
+struct Gathered {
+    int (*send)(struct soap*, const char*, size_t) = nullptr;
+    std::string bytes;
+};
+thread_local Gathered* tGathered = nullptr;
+
+int gatheredSend(struct soap*, const char* data, size_t length) {
+    tGathered->bytes.append(data, length);
+    return SOAP_OK;
+}
+
+class GatherScope {
+public:
+    GatherScope(struct soap* s, Gathered& gathered) : s_(s), gathered_(gathered), outer_(tGathered) {
+        gathered.send = s->fsend;
+        gathered.bytes.clear();
+        s->fsend = &gatheredSend;
+        tGathered = &gathered;
+    }
+    // The request holds the user's credentials: nothing of it stays in the
+    // buffer kept for the next call.
+    ~GatherScope() {
+        s_->fsend = gathered_.send;
+        std::fill(gathered_.bytes.begin(), gathered_.bytes.end(), '\0');
+        gathered_.bytes.clear();
+        tGathered = outer_;
+    }
+    // Sends what was gathered with the context's own send; its error code.
+    int send() {
+        s_->fsend = gathered_.send;
+        if (gathered_.bytes.empty()) return SOAP_OK;
+        return gathered_.send(s_, gathered_.bytes.data(), gathered_.bytes.size());
+    }
+    GatherScope(const GatherScope&) = delete;
+    GatherScope& operator=(const GatherScope&) = delete;
+
+private:
+    struct soap* s_;
+    Gathered& gathered_;
+    Gathered* outer_;
+};
+
+// One gathering buffer per thread, kept for the next call's request.
+Gathered& gatheredOfThread() {
+    thread_local Gathered gathered;
+    return gathered;
+}
+
 }  // namespace
 
 int callOperation(struct soap* s, const char* endpoint, const char* action, const Exchange& x) {
@@ -105,6 +190,21 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
         return soap_envelope_begin_out(s) || soap_putheader(s) || soap_body_begin_out(s) ||
                x.write(s, x.requestRecord, x.request) || soap_body_end_out(s) || soap_envelope_end_out(s);
     };
+    StoreScope store(s);
+    // Frames do not nest while a request is written, but a second buffer
+    // keeps an unforeseen nesting correct.
+    Gathered spare;
+    Gathered& gathered = tGathered ? spare : gatheredOfThread();
+    auto sendEnvelope = [&] {
+        if (!store.active()) return writeEnvelope() || soap_end_send(s);
+        GatherScope gather(s, gathered);
+        if (writeEnvelope() || soap_end_send(s)) return true;
+        if (int error = gather.send()) {
+            s->error = error;
+            return true;
+        }
+        return false;
+    };
     for (int attempt = 0;; ++attempt) {
         // A connection kept from an earlier call may have been closed by the
         // server while it was idle; that shows as a failed send or as a reply
@@ -121,7 +221,7 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
             if (soap_end_count(s)) return s->error;
             if (soap_connect(s, endpoint, action)) return soap_closesock(s);
             const bool reused = held && !watch.opened && attempt == 0;
-            if (writeEnvelope() || soap_end_send(s)) {
+            if (sendEnvelope()) {
                 if (!reused || !isConnectionError(s->error)) return soap_closesock(s);
                 retry = true;
             } else {

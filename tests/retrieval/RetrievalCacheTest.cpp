@@ -261,6 +261,86 @@ TEST_F(RetrievalCache, ReferencedObjectAttributesHaveThreeRoutes)
     EXPECT_EQ(source.calls.size(), 1u);
 }
 
+namespace {
+
+// The referenced objects of a list, to any depth, as text.
+std::wstring describe(const dtpObjectDetail::RefObjectMap& objects)
+{
+    std::wstring text;
+    for (const auto& [source, list] : objects) {
+        text += L"[" + source.fID + L"/" + source.fNodeFilter + L":";
+        for (const dtpObjectDetail& child : list)
+            text += L" " + child.fObjectRef.fObjectID + L"(" + child.fName + L")" + describe(child.fRefObjects);
+        text += L"]";
+    }
+    return text;
+}
+
+std::wstring describe(const std::vector<dtpObjectDetail>& list)
+{
+    std::wstring text;
+    for (const dtpObjectDetail& child : list)
+        text += L" " + child.fObjectRef.fObjectID + describe(child.fRefObjects);
+    return text;
+}
+
+std::vector<std::wstring> describe(const dtpObjectRetrievalCache& cache)
+{
+    std::vector<std::wstring> entries;
+    for (const auto& entry : cache.refObjectCache())
+        entries.push_back(describe(entry.second));
+    return entries;
+}
+
+} // namespace
+
+// An answer fetched ahead is filed as a copy of it would be: referenced
+// objects at every depth, an empty list for a requested reference type
+// without objects, and an object that refers to itself.
+TEST_F(RetrievalCache, FetchedAnswersFileTheirReferencedObjectsAsACopyDoes)
+{
+    dtpObjectDetail grandchild = detailOf(L"G1", L"Bolt");
+    dtpObjectDetail child = detailOf(L"A7", L"Cushion");
+    child.addRefObject(L"Part", L"", grandchild);
+    dtpObjectDetail nested = detailOf(L"P1", L"Chair");
+    nested.addRefObject(L"Accessory", L"", child);
+    nested.addRefObject(L"Accessory", L"", detailOf(L"A8", L"Lamp"));
+    nested.addRefObject(L"", L"products", detailOf(L"C1", L"Leaf"));
+
+    dtpObjectDetail inner = detailOf(L"P1", L"Chair again");
+    inner.addRefObject(L"Accessory", L"", detailOf(L"A9", L"Rug"));
+    dtpObjectDetail itself = detailOf(L"P1", L"Chair");
+    itself.addRefObject(L"Accessory", L"", inner);
+
+    struct Case {
+        const char* what;
+        dtpObjectDetail answer;
+    };
+    const Case cases[] = {{"nested references", nested}, {"an object referring to itself", itself}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        dtpObjectDetailRequest request = requestFor(L"P1");
+        request.getSourceSelector({L"Accessory", L""}).getSourceSelector({L"Part", L""});
+        request.getSourceSelector({L"Spare", L""});
+        request.getSelector().getSourceSelectorByName(L"products");
+
+        FakeSource fetched;
+        fetched.catalogue[L"P1"] = test.answer;
+        dtpObjectRetrievalCache ahead(fetched);
+        ahead.prefetchData({request}, true);
+        ASSERT_EQ(fetched.calls.size(), 1u);
+
+        FakeSource unused;
+        dtpObjectRetrievalCache copied(unused);
+        copied.addToCache(test.answer, request);
+
+        EXPECT_EQ(describe(ahead), describe(copied));
+        EXPECT_FALSE(describe(ahead).empty());
+        EXPECT_EQ(describe(ahead.getRefObjects(kContext, kWorkspace, product(L"P1"), L"", {L"Accessory", L""}, L"")),
+                  describe(copied.getRefObjects(kContext, kWorkspace, product(L"P1"), L"", {L"Accessory", L""}, L"")));
+    }
+}
+
 TEST_F(RetrievalCache, ChildrenAndMissingReferences)
 {
     dtpObjectDetail child = detailOf(L"C1", L"Leaf");

@@ -118,6 +118,51 @@ TEST(CallFrame, EveryRequestMatchesItsGoldenEnvelope) {
     }
 }
 
+// Header and body leave in one send whatever the request's size (beyond the
+// runtime's own buffer too), with the length of the body that went out; a
+// caller's chunked output is left as it was.
+TEST(CallFrame, ARequestGoesOutWholeInOneSend) {
+    auto auth = credentials<auth__UserDetail>();
+    struct Case {
+        const char* what;
+        std::size_t keyLength;
+        soap_mode io;
+        bool chunked;
+    };
+    const Case cases[] = {
+        {"small", 10, SOAP_IO_FLUSH, false},
+        {"larger than the runtime's buffer", 200000, SOAP_IO_FLUSH, false},
+        {"buffered output", 200000, SOAP_IO_BUFFER, false},
+        {"chunked output", 100, SOAP_IO_CHUNK, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Call c;
+        c.context->omode = (c.context->omode & ~SOAP_IO) | test.io;
+        const soap_mode before = c.context->omode;
+        c.transport.answer(replyEnvelope(
+            "<auth:getConfigSettingResponse><r><status>OK</status></r></auth:getConfigSettingResponse>"));
+        std::string key;
+        for (std::size_t i = 0; i < test.keyLength; ++i) key += i % 7 == 0 ? '&' : static_cast<char>('a' + i % 26);
+        auth__GetConfigResponse* r = nullptr;
+        EXPECT_EQ(soap_call_auth__getConfigSetting(c.context, endpointOf("AuthenticationWS").c_str(), nullptr, &auth,
+                                                   key, r),
+                  SOAP_OK);
+        EXPECT_EQ(c.context->omode, before);
+        if (test.chunked) {
+            EXPECT_EQ(c.transport.header("Transfer-Encoding"), "chunked");
+            continue;
+        }
+        EXPECT_EQ(c.transport.sends, 1);
+        const std::string body = c.transport.body();
+        EXPECT_EQ(c.transport.header("Content-Length"), std::to_string(body.size()));
+        std::string escaped;
+        for (char ch : key) escaped += ch == '&' ? std::string("&amp;") : std::string(1, ch);
+        EXPECT_NE(body.find(">" + escaped + "<"), std::string::npos);
+        EXPECT_EQ(soaptest::xmllint(body), "");
+    }
+}
+
 TEST(CallFrame, TheDefaultEndpointIsNeverContacted) {
     EXPECT_EQ(qsoap::defaultEndpoint("ContextWS"), "http://tova-server.invalid:80/IntegrationAPI/ContextWS");
     EXPECT_TRUE(qsoap::isUnconfiguredEndpoint("http://tova-server.invalid:80/IntegrationAPI/ContextWS"));

@@ -57,6 +57,7 @@ int FakeTransport::send(struct soap* s, const char* data, size_t n) {
         return SOAP_EOF;
     }
     t->sent.append(data, n);
+    ++t->sends;
     return SOAP_OK;
 }
 

@@ -27,6 +27,7 @@ public:
 
     int opens = 0;
     int closes = 0;
+    int sends = 0;     // sends that went through
     std::string host;
     int port = 0;
     std::string sent;  // everything sent, HTTP header included
