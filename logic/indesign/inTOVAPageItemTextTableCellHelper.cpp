@@ -104,18 +104,32 @@ dtpPageItemIDData Cell::getFrameUIDRef() { return dtpPageItemIDData(getModelUIDR
 
 bool Cell::isTableCellText() { return true; }
 
-dtpTextRange Cell::getTextRange() {
-    dtpTextRange range;
-    std::int32_t start = 0, length = 0;
+bool Cell::threadRange(dtpTextRange& range, std::int32_t& length) const {
+    std::int32_t start = 0;
     if (!getThread(start, length)) {
         logMessage(DTP_POS, kLogInfo, "table cell has no thread - how can this happen?");
-        return range;
+        return false;
     }
     range.fFrameStart = range.fStoryStart = range.fShownEnd = start;
     range.fFrameEnd = range.fStoryLast = start + length - 1;
+    return true;
+}
+
+dtpTextRange Cell::getThreadRange() const {
+    dtpTextRange range;
+    std::int32_t length = 0;
+    threadRange(range, length);
+    return range;
+}
+
+dtpTextRange Cell::getTextRange() {
+    dtpTextRange range;
+    std::int32_t length = 0;
+    if (!threadRange(range, length))
+        return range;
     host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
     if (frame && frame->IsValid() && frame->IsComposed())
-        range.fShownEnd = std::min(start + length, range.fFrameEnd);
+        range.fShownEnd = std::min(range.fFrameStart + length, range.fFrameEnd);
     return range;
 }
 
@@ -414,8 +428,8 @@ void Cell::updateCellReference(const dtpMountedItemRecord& record, const std::ws
 }
 
 void Cell::replaceCellText(const std::wstring& text) {
-    const dtpTextRange range = getTextRange();
+    const dtpTextRange range = getThreadRange();
     if (range.fFrameEnd >= range.fFrameStart)
         deleteText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1});
-    inTOVAPageItemBaseTextHelper::insertText(text, std::int64_t{getTextRange().fFrameEnd + 1}, true);
+    inTOVAPageItemBaseTextHelper::insertText(text, std::int64_t{getThreadRange().fFrameEnd + 1}, true);
 }

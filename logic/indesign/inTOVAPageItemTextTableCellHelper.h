@@ -111,6 +111,10 @@ private:
     host::InterfacePtr<host::ITableFrame> queryTableFrame() const;
     host::InterfacePtr<host::IIDXMLElement> queryCellElement() const;
     void replaceCellText(const std::wstring& text);
+    // getTextRange's start and end of the cell's text alone: fShownEnd stays
+    // at the start, since what shows needs the cell's frame looked up.
+    dtpTextRange getThreadRange() const;
+    bool threadRange(dtpTextRange& range, std::int32_t& length) const;
 
     host::IDataBase* fDB = nullptr;
     host::UID fUID;
