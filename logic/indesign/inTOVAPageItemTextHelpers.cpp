@@ -72,6 +72,24 @@ dtpTextRange inTOVAPageItemTextHelper::getTextRange() {
     return range;
 }
 
+dtpTextRange inTOVAPageItemTextHelper::getTextExtent() {
+    // A frame alone in its thread (or no frame) holds the whole story: only
+    // a frame that others precede or follow needs its columns' composed text.
+    host::InterfacePtr<host::ITextModel> model(getStoryRef());
+    if (!model)
+        return dtpPageItemTextHelper::getTextExtent();
+    const host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    if (frame && (!frame->IsLastFrame() || frame->GetPreviousFrame().IsValid()))
+        return dtpPageItemTextHelper::getTextExtent();
+    dtpTextRange range;
+    range.fFrameEnd = range.fStoryLast = model->TotalLength() - 1;
+    // The first frame's text starts the story.
+    if (frame)
+        range.fFrameStart = std::min(0, range.fStoryLast);
+    range.fShownEnd = range.fFrameStart;
+    return range;
+}
+
 std::int32_t inTOVAPageItemTextHelper::storyLast() {
     // As getTextRange sets it, without walking the frame's columns.
     host::InterfacePtr<host::ITextModel> model(getStoryRef());

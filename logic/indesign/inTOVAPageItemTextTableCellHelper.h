@@ -47,6 +47,7 @@ public:
     std::int32_t isOverset() override;
     std::int32_t getOversetState() override;
     dtpTextRange getTextRange() override;
+    dtpTextRange getTextExtent() override { return getThreadRange(); }
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
     void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
     std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
