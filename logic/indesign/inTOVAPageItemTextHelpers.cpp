@@ -164,8 +164,9 @@ bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) c
     host::IDataBase* db = fFrame.GetDataBase();
     if (!db)
         return false;
+    static const dtpTOVAPageItemDataHolder kNoData;
     const dtpTOVAPageItemDataHolder& own = inTOVAPageItemHelper(fFrame).getTOVAPageItemData();
-    if (own != dtpTOVAPageItemDataHolder()) {
+    if (own != kNoData) {
         out = own;
         return true;
     }
@@ -173,7 +174,7 @@ bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) c
     for (host::UID parent = hierarchy ? hierarchy->GetParentUID() : host::kInvalidUID; parent.IsValid();) {
         const host::UIDRef ref(db, parent);
         inTOVAPageItemHelper helper(ref);
-        if (helper.isGroupItem(true) && helper.getTOVAPageItemData() != dtpTOVAPageItemDataHolder()) {
+        if (helper.isGroupItem(true) && helper.getTOVAPageItemData() != kNoData) {
             out = helper.getTOVAPageItemData();
             return true;
         }

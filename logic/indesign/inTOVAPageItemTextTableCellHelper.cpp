@@ -403,11 +403,30 @@ void Cell::setCellOrigins(const dtpTable::Cell& cell) {
             logSoftwareAssert(DTP_POS, "elem");
         return;
     }
+    host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
+    if (!commands) {
+        logSoftwareAssert(DTP_POS, "xmlAttrUtils");
+        return;
+    }
     dtpTOVAPageItemDataHolder holder;
     holder.fCellOrigins = cell.fEntries;
-    dtpXMLElement attributes = describe(*element);
-    attributes.setAttribute(kCellOrigins, holder.toString());
-    setElementAttributes(element.get(), attributes);
+    // What writing back all the element's attributes with the origins among
+    // them did, without copying them out: attributes without a value go (from
+    // the last down, so the indices still to visit stay put), the others stay.
+    const host::XMLReference reference = element->GetXMLReference();
+    const host::WideString origins(kCellOrigins);
+    for (int index = element->GetAttributeCount() - 1; index >= 0; --index) {
+        if (!element->GetAttributeValueAt(index).empty())
+            continue;
+        const host::WideString name = element->GetAttributeNameAt(index);
+        if (name != origins)
+            chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
+    }
+    const host::WideString value(holder.toString());
+    if (element->HasAttribute(origins))
+        chkSuccess(commands->SetAttributeValue(reference, origins, value), "SetAttributeValue %d\n");
+    else
+        chkSuccess(commands->CreateAttribute(reference, origins, value), "CreateAttribute %d\n");
 }
 
 void Cell::updateCellReference(const dtpMountedItemRecord& record, const std::wstring& text,
