@@ -107,9 +107,11 @@ dtpTextRef::dtpTextRef(dtpRef* refContext) : dtpVersionedRef(refContext)
 
 dtpTextRef::dtpTextRef(const dtpXMLElement& element, dtpRef* refContext) : dtpVersionedRef(element, refContext)
 {
-    dtpAttribID attribute(*this);
+    // The ID alone tells a price pseudo attribute: the rest is read only then.
+    const std::wstring_view id(getAttributeRef(L"A"));
     for (const PricePseudo& price : kPricePseudos)
-        if (attribute.fID == price.fID) {
+        if (id == price.fID) {
+            dtpAttribID attribute(*this);
             attribute.fID = L"Price";
             attribute.fTermItem = price.fTermItem;
             attribute.toXML(*this);
