@@ -14,6 +14,7 @@
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "logic/model/dtpPageItem.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -88,16 +89,23 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
     const bool inlines = fOptions->fGraphicFrames || fOptions->fTextFrames;
     if (tables || inlines) {
         // Both lists look at the same range; nothing changes the text in between.
-        const dtpTextRange range = helper->getTextRange();
+        // It walks the frame's columns, so it is asked only once the story is
+        // seen to hold something it could take in.
+        std::optional<dtpTextRange> range;
+        const RangeOf rangeOf = [&]() -> const dtpTextRange& {
+            if (!range)
+                range = helper->getTextRange();
+            return *range;
+        };
         if (tables)
-            addTablesToUIDList(*helper, range);
+            addTablesToUIDList(*helper, rangeOf);
         if (inlines)
-            addInlineItemsToUIDList(*helper, range);
+            addInlineItemsToUIDList(*helper, rangeOf);
     }
     fFresh = true;
 }
 
-void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range) {
+void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf) {
     host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
@@ -129,27 +137,38 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
                 return;
             }
             const std::int32_t position = owned->GetTextIndex();
+            const dtpTextRange& range = rangeOf();
             if (range.fFrameStart <= position && position < range.fFrameEnd)
                 fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
         }
     }
 }
 
-void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range) {
-    if (range.fFrameStart == range.fFrameEnd)
-        return;
+void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf) {
     host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
     if (!model) {
-        logSoftwareAssert(DTP_POS, "textModel");
+        // An empty range never needed the model.
+        if (rangeOf().fFrameStart != rangeOf().fFrameEnd)
+            logSoftwareAssert(DTP_POS, "textModel");
         return;
     }
     if (inTOVAHostText::hasCellOrigins(helper) && !fOptions->fAllInline)
         return;
     host::IDataBase* db = host::GetDataBase(model.get());
-    std::vector<host::UID> inlines;
-    for (host::UID owned : model->GetOwnedItems(range.fFrameStart, range.fFrameEnd - range.fFrameStart))
-        if (db->GetClass(owned) == host::kInlineBoss)
-            inlines.push_back(owned);
+    const auto inlinesIn = [&](std::int32_t start, std::int32_t length) {
+        std::vector<host::UID> found;
+        for (host::UID owned : model->GetOwnedItems(start, length))
+            if (db->GetClass(owned) == host::kInlineBoss)
+                found.push_back(owned);
+        return found;
+    };
+    // Most stories hold no inline item at all: then no range is needed.
+    if (inlinesIn(0, model->TotalLength()).empty())
+        return;
+    const dtpTextRange& range = rangeOf();
+    if (range.fFrameStart == range.fFrameEnd)
+        return;
+    const std::vector<host::UID> inlines = inlinesIn(range.fFrameStart, range.fFrameEnd - range.fFrameStart);
     // The story's tag elements only sort inline items: without any, nothing
     // is listed whatever they are.
     if (inlines.empty())

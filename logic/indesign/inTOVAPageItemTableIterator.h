@@ -8,9 +8,8 @@
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
-
-struct dtpTextRange;
 
 class dtpPageItemTextHelper;
 struct dtpTextRange;
@@ -42,8 +41,10 @@ public:
     bool isExhausted() const { return fIndex >= fEntries.size(); }
 
 private:
-    void addTablesToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range);
-    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const dtpTextRange& range);
+    // The helper's range, asked on first use.
+    using RangeOf = std::function<const dtpTextRange&()>;
+    void addTablesToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf);
+    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf);
 
     const Options* fOptions;
     std::vector<Entry> fEntries;

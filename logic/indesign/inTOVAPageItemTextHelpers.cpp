@@ -72,6 +72,24 @@ dtpTextRange inTOVAPageItemTextHelper::getTextRange() {
     return range;
 }
 
+dtpTextRange inTOVAPageItemTextHelper::getTextExtent() {
+    // A frame alone in its thread (or no frame) holds the whole story: only
+    // a frame that others precede or follow needs its columns' composed text.
+    host::InterfacePtr<host::ITextModel> model(getStoryRef());
+    if (!model)
+        return dtpPageItemTextHelper::getTextExtent();
+    const host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
+    if (frame && (!frame->IsLastFrame() || frame->GetPreviousFrame().IsValid()))
+        return dtpPageItemTextHelper::getTextExtent();
+    dtpTextRange range;
+    range.fFrameEnd = range.fStoryLast = model->TotalLength() - 1;
+    // The first frame's text starts the story.
+    if (frame)
+        range.fFrameStart = std::min(0, range.fStoryLast);
+    range.fShownEnd = range.fFrameStart;
+    return range;
+}
+
 std::int32_t inTOVAPageItemTextHelper::storyLast() {
     // As getTextRange sets it, without walking the frame's columns.
     host::InterfacePtr<host::ITextModel> model(getStoryRef());
@@ -146,8 +164,9 @@ bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) c
     host::IDataBase* db = fFrame.GetDataBase();
     if (!db)
         return false;
+    static const dtpTOVAPageItemDataHolder kNoData;
     const dtpTOVAPageItemDataHolder& own = inTOVAPageItemHelper(fFrame).getTOVAPageItemData();
-    if (own != dtpTOVAPageItemDataHolder()) {
+    if (own != kNoData) {
         out = own;
         return true;
     }
@@ -155,7 +174,7 @@ bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) c
     for (host::UID parent = hierarchy ? hierarchy->GetParentUID() : host::kInvalidUID; parent.IsValid();) {
         const host::UIDRef ref(db, parent);
         inTOVAPageItemHelper helper(ref);
-        if (helper.isGroupItem(true) && helper.getTOVAPageItemData() != dtpTOVAPageItemDataHolder()) {
+        if (helper.isGroupItem(true) && helper.getTOVAPageItemData() != kNoData) {
             out = helper.getTOVAPageItemData();
             return true;
         }

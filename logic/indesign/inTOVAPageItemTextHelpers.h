@@ -29,6 +29,7 @@ public:
     // The frame's part of the story; the last frame of a thread also takes
     // the overset text. Without a frame, the whole story.
     dtpTextRange getTextRange() override;
+    dtpTextRange getTextExtent() override;
     bool canModify() override;
     std::int32_t storyLast() override;
     dtpPageItemIDData getTextModel() override;

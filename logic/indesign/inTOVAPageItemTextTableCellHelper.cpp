@@ -104,18 +104,32 @@ dtpPageItemIDData Cell::getFrameUIDRef() { return dtpPageItemIDData(getModelUIDR
 
 bool Cell::isTableCellText() { return true; }
 
-dtpTextRange Cell::getTextRange() {
-    dtpTextRange range;
-    std::int32_t start = 0, length = 0;
+bool Cell::threadRange(dtpTextRange& range, std::int32_t& length) const {
+    std::int32_t start = 0;
     if (!getThread(start, length)) {
         logMessage(DTP_POS, kLogInfo, "table cell has no thread - how can this happen?");
-        return range;
+        return false;
     }
     range.fFrameStart = range.fStoryStart = range.fShownEnd = start;
     range.fFrameEnd = range.fStoryLast = start + length - 1;
+    return true;
+}
+
+dtpTextRange Cell::getThreadRange() const {
+    dtpTextRange range;
+    std::int32_t length = 0;
+    threadRange(range, length);
+    return range;
+}
+
+dtpTextRange Cell::getTextRange() {
+    dtpTextRange range;
+    std::int32_t length = 0;
+    if (!threadRange(range, length))
+        return range;
     host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
     if (frame && frame->IsValid() && frame->IsComposed())
-        range.fShownEnd = std::min(start + length, range.fFrameEnd);
+        range.fShownEnd = std::min(range.fFrameStart + length, range.fFrameEnd);
     return range;
 }
 
@@ -389,11 +403,30 @@ void Cell::setCellOrigins(const dtpTable::Cell& cell) {
             logSoftwareAssert(DTP_POS, "elem");
         return;
     }
+    host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
+    if (!commands) {
+        logSoftwareAssert(DTP_POS, "xmlAttrUtils");
+        return;
+    }
     dtpTOVAPageItemDataHolder holder;
     holder.fCellOrigins = cell.fEntries;
-    dtpXMLElement attributes = describe(*element);
-    attributes.setAttribute(kCellOrigins, holder.toString());
-    setElementAttributes(element.get(), attributes);
+    // What writing back all the element's attributes with the origins among
+    // them did, without copying them out: attributes without a value go (from
+    // the last down, so the indices still to visit stay put), the others stay.
+    const host::XMLReference reference = element->GetXMLReference();
+    const host::WideString origins(kCellOrigins);
+    for (int index = element->GetAttributeCount() - 1; index >= 0; --index) {
+        if (!element->GetAttributeValueAt(index).empty())
+            continue;
+        const host::WideString name = element->GetAttributeNameAt(index);
+        if (name != origins)
+            chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
+    }
+    const host::WideString value(holder.toString());
+    if (element->HasAttribute(origins))
+        chkSuccess(commands->SetAttributeValue(reference, origins, value), "SetAttributeValue %d\n");
+    else
+        chkSuccess(commands->CreateAttribute(reference, origins, value), "CreateAttribute %d\n");
 }
 
 void Cell::updateCellReference(const dtpMountedItemRecord& record, const std::wstring& text,
@@ -414,8 +447,8 @@ void Cell::updateCellReference(const dtpMountedItemRecord& record, const std::ws
 }
 
 void Cell::replaceCellText(const std::wstring& text) {
-    const dtpTextRange range = getTextRange();
+    const dtpTextRange range = getThreadRange();
     if (range.fFrameEnd >= range.fFrameStart)
         deleteText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1});
-    inTOVAPageItemBaseTextHelper::insertText(text, std::int64_t{getTextRange().fFrameEnd + 1}, true);
+    inTOVAPageItemBaseTextHelper::insertText(text, std::int64_t{getThreadRange().fFrameEnd + 1}, true);
 }

@@ -47,6 +47,7 @@ public:
     std::int32_t isOverset() override;
     std::int32_t getOversetState() override;
     dtpTextRange getTextRange() override;
+    dtpTextRange getTextExtent() override { return getThreadRange(); }
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
     void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
     std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
@@ -111,6 +112,10 @@ private:
     host::InterfacePtr<host::ITableFrame> queryTableFrame() const;
     host::InterfacePtr<host::IIDXMLElement> queryCellElement() const;
     void replaceCellText(const std::wstring& text);
+    // getTextRange's start and end of the cell's text alone: fShownEnd stays
+    // at the start, since what shows needs the cell's frame looked up.
+    dtpTextRange getThreadRange() const;
+    bool threadRange(dtpTextRange& range, std::int32_t& length) const;
 
     host::IDataBase* fDB = nullptr;
     host::UID fUID;

@@ -211,7 +211,7 @@ void Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstrin
     if (position < start)
         inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position),
                                                              static_cast<std::size_t>(start - position)),
-                                                 std::int64_t{getTextRange().fFrameEnd + 1}, true);
+                                                 std::int64_t{getThreadRange().fFrameEnd + 1}, true);
     const std::wstring value = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     if (!value.empty() || !record.fAttribID.isEmpty()) {
         dtpTextRef tag(nullptr);
@@ -221,7 +221,7 @@ void Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstrin
         tag.setPlacedValue(value);
         tag.setCATAttribute(record.fCAT);
         tag.setCAOAttribute(record.fCAO);
-        insertTaggedText(dtpRef::escapeAngleBrackets(value), tag, std::int64_t{getTextRange().fFrameEnd + 1});
+        insertTaggedText(dtpRef::escapeAngleBrackets(value), tag, std::int64_t{getThreadRange().fFrameEnd + 1});
     }
     position = end;
 }
@@ -243,7 +243,11 @@ const dtpTable::Cell* serverCell(const dtpTable& table, std::int32_t row, std::i
 void Cell::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) {
     if (const dtpTable::Cell* cell = serverCell(table, row, column)) {
         inTOVAPageItemTableHelper tableHelper(fDB, getModelUIDRef().GetUID());
-        setTableCellData(*cell, tableHelper.getXMLElement(), table, &tableHelper);
+        // The table's element, its placed table among its attributes, is read
+        // only for a cell that tags its value or holds an asset: a plain cell
+        // of a tagged table never looks at it, and an untagged table has none.
+        const bool usesTag = dtpTable::cellHasPlaceableContent(*cell) || !cell->fEntries.empty();
+        setTableCellData(*cell, usesTag ? tableHelper.getXMLElement() : dtpXMLElement(), table, &tableHelper);
     }
 }
 
@@ -277,6 +281,13 @@ inTOVAExtensions::CellData extensionData(const dtpTable::Cell& cell, std::int32_
     return data;
 }
 
+// The cell's data is made only for a table that has the extension to take it.
+void tellCellWillChange(const host::UIDRef& tableModel, const dtpTable::Cell& cell, std::int32_t row,
+                        std::int32_t column) {
+    if (host::InterfacePtr<IinTOVATableExtension>{tableModel})
+        inTOVAExtensions::cellWillChange(tableModel, extensionData(cell, row, column));
+}
+
 }  // namespace
 
 void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
@@ -287,7 +298,7 @@ void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tab
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
     if (!model)
         return;
-    inTOVAExtensions::cellWillChange(modelRef, extensionData(cell, fRow, fColumn));
+    tellCellWillChange(modelRef, cell, fRow, fColumn);
     host::InterfacePtr<host::ITableCommands> commands = queryReported<host::ITableCommands>(modelRef, "tableCommands");
     if (!commands)
         return;
@@ -348,7 +359,7 @@ void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tab
             insertCellValue(records.front(), text, position, tableTag);
         if (position < static_cast<std::int64_t>(text.size()))
             inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position)),
-                                                     std::int64_t{getTextRange().fFrameEnd + 1}, true);
+                                                     std::int64_t{getThreadRange().fFrameEnd + 1}, true);
     } else {
         dtpMountedItemRecord joined;
         joined.fStart = records.front().fStart;
@@ -365,7 +376,7 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     const host::UIDRef modelRef = getModelUIDRef();
     if (!queryReported<host::ITableModel>(modelRef, "tableModel"))
         return;
-    inTOVAExtensions::cellWillChange(modelRef, extensionData(cell, fRow, fColumn));
+    tellCellWillChange(modelRef, cell, fRow, fColumn);
     const dtpTextRange range = getTextRange();
     const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
     const std::wstring& text = cell.fContent;
@@ -439,7 +450,7 @@ void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::
     const host::UIDRef story = storyRef();
     if (!queryReported<host::ITextModel>(story, "textModel"))
         return;
-    const dtpTextRange range = getTextRange();
+    const dtpTextRange range = getThreadRange();
     if (range.fFrameEnd >= range.fFrameStart)
         deleteText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1});
 
@@ -448,7 +459,7 @@ void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::
     if (!records.empty() && !records.front().fAssetRefs.empty())
         sizedByLink = parseImageSize(records.front().fAssetRefs.front().fTransformation, width, height);
 
-    const host::UIDRef frame = createInlineGraphicFrame(story, getTextRange().fFrameStart, width, height);
+    const host::UIDRef frame = createInlineGraphicFrame(story, getThreadRange().fFrameStart, width, height);
     std::unique_ptr<dtpPageItem> item = frame.IsNull() ? nullptr : createPageItem(frame);
     if (!item || records.empty())
         return;

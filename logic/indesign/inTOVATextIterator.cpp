@@ -29,7 +29,7 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
     : dtpTOVATextIterator(std::wstring()), fTextHelper(helper) {
     if (!fTextHelper)
         return;
-    const dtpTextRange range = fTextHelper->getTextRange();
+    const dtpTextRange range = fTextHelper->getTextExtent();
     fRangeEnd = range.fFrameEnd;
     fLastIndex = range.fStoryLast;
     createIterator(range.fFrameStart);
@@ -90,7 +90,7 @@ int32_t inTOVATextIterator::next() {
     if (fPendingCellElement) {
         fPendingCellElement = false;
         fState = kHostElement;
-        const int64_t start = fTextHelper->getTextRange().fFrameStart;
+        const int64_t start = fTextHelper->getTextExtent().fFrameStart;
         moveTo(fLastIndex);
         fStart = fLastIndex - start;
         fContentStart = start;
@@ -230,7 +230,7 @@ void inTOVATextIterator::suspend() {
 void inTOVATextIterator::resume(int64_t index) {
     if (fIterator || !fTextHelper)
         return;
-    const dtpTextRange range = fTextHelper->getTextRange();
+    const dtpTextRange range = fTextHelper->getTextExtent();
     const int64_t change = range.fStoryLast - fLastIndex;
     fRangeEnd = fLimitSet ? range.fStoryLast : range.fFrameEnd;
     fLastIndex = range.fStoryLast;

@@ -316,7 +316,7 @@ std::int32_t dtpPageItemText::processTagsFromIndex(std::int32_t mode) {
     if (restartAt >= 0) {
         fProcessToIndex = restartAt;
     } else {
-        const dtpTextRange range = fTextHelper->getTextRange();
+        const dtpTextRange range = fTextHelper->getTextExtent();
         if (lastEnd > 0 && range.fStoryLast > range.fFrameEnd)
             fProcessToIndex = lastEnd;
         else if (iterator->getMatchState() == kNoElement)

@@ -64,6 +64,14 @@ public:
     // The raw characters of [start, end).
     virtual std::wstring getCharacters(std::int32_t start, std::int32_t end) = 0;
     virtual dtpTextRange getTextRange() = 0;
+    // getTextRange but for fShownEnd, which is left at fFrameStart: where the
+    // frame's text starts and ends, which a helper may tell without
+    // composing the text.
+    virtual dtpTextRange getTextExtent() {
+        dtpTextRange range = getTextRange();
+        range.fShownEnd = range.fFrameStart;
+        return range;
+    }
     virtual void updateTagging(dtpRef& tag, std::int32_t index) = 0;
     virtual void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) = 0;
     virtual void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) = 0;

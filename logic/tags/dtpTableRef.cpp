@@ -19,6 +19,7 @@
 #include "logic/tags/dtpTagTableItem.h"
 
 #include <map>
+#include <utility>
 
 using namespace dtpRefKeys;
 using dtpRefSupport::narrow;
@@ -212,7 +213,11 @@ void dtpTableRef::getValue(dtpTable& table, const dtpContextID& context, const d
     dtpTable value;
     dtpObjectRetrievalInterface::instance().getTableValue(context, workspace, object, attribute, versionObject,
                                                           dtpRefSupport::plannedPage(item), value);
-    table = value;
+    // Taken over rather than copied, then as a copy leaves it: no rule
+    // allowance, and only cell indices that lie in the table.
+    table = std::move(value);
+    table.fRuleAllowance = 0.0;
+    table.rebuildColumnCells(table);
     transformTableForDTP(table, item, context, workspace);
     if (table.isValid() && !table.fColumns.empty() && !table.fRows.empty() && isLogOn(kLogDebug, kTraceCategory))
         traceTableForUnitTest(table);
@@ -344,7 +349,8 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
     bool updatePV = !fromTableUpdate;
     if (updatePV && getAttributeRef(kPlacedValue) == xml)
         updatePV = item->isForcedUpdate() || item->isFlagBit13();
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "process table is\n%ls\n", xml.substr(0, 1024).c_str());
+    if (isLogOn(kLogDebug, kCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "process table is\n%ls\n", xml.substr(0, 1024).c_str());
     const bool hadPlaced = !fHasValue && hasPlacedTable();
     if (updatePV)
         setPlacedTable(xml);

@@ -39,9 +39,35 @@ constexpr std::array<PricePseudo, 4> kPricePseudos{{{dtpAttribID::kPseudoPriceVa
                                                     {dtpAttribID::kPseudoPriceMaxQuantity, 3},
                                                     {dtpAttribID::kPseudoPriceCurrency, 4}}};
 
+// The IDs of the pseudo attributes a tag is compared with, made once.
+const std::wstring& exportDataID()
+{
+    static const std::wstring id = dtpAttribID::pseudoExportDataAttribID().fID;
+    return id;
+}
+
+const std::wstring& keyletterID()
+{
+    static const std::wstring id = dtpAttribID::pseudoKeyletterAttribID().fID;
+    return id;
+}
+
+const std::wstring& variantInfoID()
+{
+    static const std::wstring id = dtpAttribID::pseudoVariantInfoAttribID().fID;
+    return id;
+}
+
 bool isExportData(const dtpAttribID& attribute)
 {
-    return attribute.fID == dtpAttribID::pseudoExportDataAttribID().fID;
+    return attribute.fID == exportDataID();
+}
+
+// The tag's attribute ID is its "A" as it stands: no need to read the rest
+// of its attribute to know it.
+bool holdsExportData(const dtpXMLElement& tag)
+{
+    return tag.getAttributeRef(L"A") == exportDataID();
 }
 
 void countTextUpdate()
@@ -81,9 +107,11 @@ dtpTextRef::dtpTextRef(dtpRef* refContext) : dtpVersionedRef(refContext)
 
 dtpTextRef::dtpTextRef(const dtpXMLElement& element, dtpRef* refContext) : dtpVersionedRef(element, refContext)
 {
-    dtpAttribID attribute(*this);
+    // The ID alone tells a price pseudo attribute: the rest is read only then.
+    const std::wstring_view id(getAttributeRef(L"A"));
     for (const PricePseudo& price : kPricePseudos)
-        if (attribute.fID == price.fID) {
+        if (id == price.fID) {
+            dtpAttribID attribute(*this);
             attribute.fID = L"Price";
             attribute.fTermItem = price.fTermItem;
             attribute.toXML(*this);
@@ -151,7 +179,7 @@ void dtpTextRef::setCAOAttribute(const std::wstring& text) { setAttribute(L"CAO"
 
 void dtpTextRef::setPlacedValue(const std::wstring& text)
 {
-    setAttribute(kPlacedValue, isExportData(getAttribID()) ? exportDataDigest(text) : text);
+    setAttribute(kPlacedValue, holdsExportData(*this) ? exportDataDigest(text) : text);
 }
 
 dtpAttributeValue dtpTextRef::fetchAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -175,7 +203,7 @@ dtpAttributeValue dtpTextRef::getValueRecord(dtpTagTextItem* item) const
     const dtpContextID context = getEffectiveContextID();
     const std::wstring versionObject = getVersionObject();
 
-    if (attribute.fID == dtpAttribID::pseudoKeyletterAttribID().fID) {
+    if (attribute.fID == keyletterID()) {
         dtpAttributeValue record;
         if (object.isEmpty() || context.isEmpty() || !item)
             return record;
@@ -186,7 +214,7 @@ dtpAttributeValue dtpTextRef::getValueRecord(dtpTagTextItem* item) const
     }
 
     const std::wstring plannedPage = dtpRefSupport::plannedPage(item);
-    if (attribute.fID == dtpAttribID::pseudoVariantInfoAttribID().fID) {
+    if (attribute.fID == variantInfoID()) {
         dtpObjectDetailRequest request(dtpDBInterface::getDefaultWorkspaceID(), context,
                                        createPlannedPageObjectRef(plannedPage), context, L"", L"");
         const dtpObjectDetail page = dtpObjectRetrievalInterface::instance().getSingleObjectDetail(request, 0);
@@ -248,7 +276,7 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         }
     }
 
-    const bool exportData = isExportData(getAttribID());
+    const bool exportData = holdsExportData(*this);
     dtpAttributeValue record;
     std::wstring text;
     bool valueChanged = false;

@@ -30,7 +30,8 @@ bool dtpTextRef::adoptFrameAttributeRef(dtpTagTextItem* item)
     if (!helper->getFramePageItemData(data))
         return false;
     const dtpAttribID::AttributeRefID& reference = data.fAttribID.fAttributeRef;
-    if (reference.compareAttributeRef(dtpAttribID::pseudoChildrenAttribID(L"").fAttributeRef) != 0) {
+    static const dtpAttribID::AttributeRefID kChildren = dtpAttribID::pseudoChildrenAttribID(L"").fAttributeRef;
+    if (reference.compareAttributeRef(kChildren) != 0) {
         setAttribute(L"AR", reference.fID);
         setObjectRefAttributes(L"TO", L"TOT", reference.fTarget);
         setObjectRefAttributes(kObjectID, kObjectType, data.fObject);

@@ -40,6 +40,8 @@ public:
         range.fFrameEnd = range.fShownEnd = fEnd < 0 ? last : fEnd;
         return range;
     }
+    // The extent follows the range given above, not the frame's.
+    dtpTextRange getTextExtent() override { return dtpPageItemTextHelper::getTextExtent(); }
     dtpPageItemIDData getTextModel() override { return dtpPageItemIDData(fStory); }
     host::XMLReference getFrameXMLReference() const override { return fElement; }
     std::vector<std::wstring> getCellOrigins() const override { return fCellOrigins; }

@@ -27,6 +27,7 @@
 #include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/server/dtpAuthenticateInterface.h"
 #include "tests/server/ServerTestSupport.h"
+#include "TextHelperTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,60 @@ TEST_F(CellTest, ValuesAsPlainAndTaggedText) {
     ASSERT_TRUE(drill.insertMarkedText(L"new ", other, drill.getTextRange().fFrameStart));
     EXPECT_EQ(cellElement(1, 0), "CELLORIGINS;");
     EXPECT_EQ(inlineElements(1, 0), "TOVAREF PV=new;TOVAREF PV=Drill;");
+}
+
+// Writing a cell's origins keeps the cell element's other attributes where
+// they stand, drops those without a value, and replaces the origins in place
+// or adds them last.
+TEST_F(CellTest, OriginsKeepTheCellElementsValuedAttributes) {
+    write(0, 0, textCell(L"tags the table"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"none before", {}, "CELLORIGINS;"},
+        {"others around old origins", {{L"X", L"1"}, {L"CELLORIGINS", L"old"}, {L"Y", L"2"}}, "X=1;CELLORIGINS;Y=2;"},
+        {"values that are empty go", {{L"E", L""}, {L"X", L"1"}, {L"F", L""}}, "X=1;CELLORIGINS;"},
+        {"empty origins stay in place", {{L"CELLORIGINS", L""}, {L"X", L"1"}}, "CELLORIGINS;X=1;"},
+    };
+    host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
+    ASSERT_TRUE(commands);
+    const std::vector<dtpMountedItemRecord> origins = {record(0, 4)};
+    dtpTOVAPageItemDataHolder expected;
+    expected.fCellOrigins = origins;
+    int row = -1;  // the first case takes the cell beside the one written
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++row;
+        const host::XMLReference element = host::InterfacePtr<host::ITableModel>(fModel)->GetCellElement({row, 1});
+        ASSERT_TRUE(element.IsValid());
+        for (const auto& [name, value] : c.before)
+            ASSERT_EQ(commands->CreateAttribute(element, host::WideString(std::wstring_view(name)),
+                                                host::WideString(std::wstring_view(value))),
+                      host::kSuccess);
+        dtpTable::Cell written = textCell(L"text");
+        written.fEntries = origins;
+        cell(row, 1).setCellOrigins(written);
+        EXPECT_EQ(cellElement(row, 1), c.after);
+        host::InterfacePtr<host::IIDXMLElement> e(element.Instantiate());
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->GetAttributeValue(host::WideString(L"CELLORIGINS")).ToWString(), expected.toString());
+    }
+}
+
+// A cell's extent is its range but for what shows, whether its text is
+// composed in a frame or not.
+TEST_F(CellTest, TheExtentIsTheRangeButWhatShows) {
+    write(0, 0, textCell(L"first"));
+    write(1, 2, textCell(L"a longer text in a cell"));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(testing::Message() << row << "/" << column);
+            inTOVAPageItemTextTableCellHelper text = cell(row, column);
+            texthelpertest::expectExtentIsTheRange(text);
+        }
 }
 
 TEST_F(CellTest, SpansAreClippedAndBadMergesWarned) {

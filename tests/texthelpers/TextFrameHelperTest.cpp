@@ -89,6 +89,36 @@ TEST_F(TextFrameHelperTest, RangesOfAThread) {
     EXPECT_EQ(none.storyLast(), none.getTextRange().fStoryLast);
 }
 
+// The extent, which a frame alone in its thread answers without composing,
+// is the range but for what shows: in the first, middle and last frame of a
+// thread, a frame alone, columns, an empty story, and after the text changes.
+TEST_F(TextFrameHelperTest, TheExtentIsTheRangeButWhatShows) {
+    const auto three = thread({{0, {36, 36, 236, 72}}, {1, {36, 36, 236, 72}}, {1, {36, 136, 236, 172}}}, tenLines());
+    const auto alone = thread({{2, {36, 36, 236, 72}}}, tenLines());
+    const auto columns = thread({{2, {36, 136, 236, 172}}}, tenLines(), 2);
+    const auto empty = thread({{2, {36, 236, 236, 272}}}, u"");
+    const std::vector<host::UID> frames = {three[0], three[1], three[2], alone[0], columns[0], empty[0]};
+    for (int round = 0; round < 3; ++round) {
+        for (host::UID frame : frames) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame.Get() << " round " << round);
+            inTOVAPageItemTextHelper text = helper(frame);
+            expectExtentIsTheRange(text);
+        }
+        // Text grows in the first frame and at the alone frame's start, then
+        // goes again: the ends move in every frame after.
+        if (round == 0) {
+            ASSERT_TRUE(helper(three[0]).insertText(L"more text\r", 3, false));
+            ASSERT_TRUE(helper(alone[0]).insertText(L"first\r", 0, false));
+            ASSERT_TRUE(helper(empty[0]).insertText(L"x", 0, false));
+        } else if (round == 1) {
+            ASSERT_TRUE(helper(three[0]).deleteText(std::int64_t{0}, std::int64_t{40}));
+            ASSERT_TRUE(helper(alone[0]).deleteText(std::int64_t{0}, std::int64_t{60}));
+        }
+    }
+    inTOVAPageItemTextHelper none(host::UIDRef::gNull);
+    expectExtentIsTheRange(none);
+}
+
 TEST_F(TextFrameHelperTest, InsertPositionsAndCopying) {
     const auto uids = thread({{0, {36, 36, 236, 136}}}, u"first\rsecond");
     inTOVAPageItemTextHelper source = helper(uids[0]);

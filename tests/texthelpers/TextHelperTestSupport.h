@@ -13,6 +13,8 @@
 #include "logic/indesign/inTOVAPageItemTextHelpers.h"
 #include "tests/indesign/IndesignTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 
@@ -89,5 +91,16 @@ protected:
     host::UIDRef fStory;
     std::unique_ptr<inTOVAPageItemTextHelper> fHelper;
 };
+
+// A helper's extent is its range but for what shows, left at the start.
+inline void expectExtentIsTheRange(dtpPageItemTextHelper& text) {
+    const dtpTextRange range = text.getTextRange();
+    const dtpTextRange extent = text.getTextExtent();
+    EXPECT_EQ(extent.fFrameStart, range.fFrameStart);
+    EXPECT_EQ(extent.fFrameEnd, range.fFrameEnd);
+    EXPECT_EQ(extent.fStoryStart, range.fStoryStart);
+    EXPECT_EQ(extent.fStoryLast, range.fStoryLast);
+    EXPECT_EQ(extent.fShownEnd, extent.fFrameStart);
+}
 
 }  // namespace texthelpertest
