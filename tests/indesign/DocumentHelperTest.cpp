@@ -71,6 +71,25 @@ protected:
         return host::AddFrame(db, page, {left, top, right, bottom});
     }
     bool asserted(const std::string& name) { return outLog().find(", " + name) != std::string::npos; }
+    // On page 1: a text frame holding a table, a graphic frame, a group of a
+    // graphic and a text frame, an empty text frame.
+    struct Kinds {
+        UID text, graphic, group, empty;
+    };
+    Kinds everyKindOnPageOne() {
+        Kinds kinds;
+        kinds.text = host::AddTextFrame(db, 1, {10, 10, 200, 200});
+        const UIDRef story = host::StoryOf(db, kinds.text);
+        EXPECT_TRUE(host::SetStoryText(story, u"ab"));
+        host::NewTableSpec spec;
+        spec.rows = 2;
+        EXPECT_EQ(host::TableCmds::InsertTable(story, 1, spec), host::kSuccess);
+        kinds.graphic = frame(1, 10, 300, 100, 400);
+        const UID first = frame(1, 300, 10, 400, 100), second = host::AddTextFrame(db, 1, {300, 200, 400, 300});
+        EXPECT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &kinds.group), host::kSuccess);
+        kinds.empty = host::AddTextFrame(db, 1, {10, 500, 200, 600});
+        return kinds;
+    }
 
     host::IDataBase* db = nullptr;
     std::unique_ptr<inTOVADocumentHelper> helper;
@@ -588,17 +607,9 @@ TEST_F(DocumentHelper, TheItemsOfAPageIncludeThoseReachingInFromAnEarlierPage) {
 // as classing each item fully (text, else graphic, else table, else
 // container), however the walk shortens the classing.
 TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
-    const UID text = host::AddTextFrame(db, 1, {10, 10, 200, 200});
-    const UIDRef story = host::StoryOf(db, text);
-    ASSERT_TRUE(host::SetStoryText(story, u"ab"));
-    host::NewTableSpec spec;
-    spec.rows = 2;
-    ASSERT_EQ(host::TableCmds::InsertTable(story, 1, spec), host::kSuccess);
-    const UID graphic = frame(1, 10, 300, 100, 400);
-    const UID first = frame(1, 300, 10, 400, 100), second = host::AddTextFrame(db, 1, {300, 200, 400, 300});
-    UID group;
-    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &group), host::kSuccess);
-    const UID empty = host::AddTextFrame(db, 1, {10, 500, 200, 600});
+    const Kinds kinds = everyKindOnPageOne();
+    ASSERT_FALSE(HasFailure()) << "the items of every kind";
+    const UID text = kinds.text, graphic = kinds.graphic, group = kinds.group, empty = kinds.empty;
 
     const auto walk = [&](const dtpPageItemIteratorOptions& options) {
         std::vector<UID> handed;
@@ -637,17 +648,8 @@ TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
 // page items: the same items, order and edges as the page items give after
 // their existence check, for every kind and choice of kinds.
 TEST_F(DocumentHelper, APagesItemBoundsAreWhatItsPageItemsGive) {
-    const UID text = host::AddTextFrame(db, 1, {10, 10, 200, 200});
-    const UIDRef story = host::StoryOf(db, text);
-    ASSERT_TRUE(host::SetStoryText(story, u"ab"));
-    host::NewTableSpec spec;
-    spec.rows = 2;
-    ASSERT_EQ(host::TableCmds::InsertTable(story, 1, spec), host::kSuccess);
-    frame(1, 10, 300, 100, 400);
-    const UID first = frame(1, 300, 10, 400, 100), second = host::AddTextFrame(db, 1, {300, 200, 400, 300});
-    UID group;
-    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &group), host::kSuccess);
-    host::AddTextFrame(db, 1, {10, 500, 200, 600});
+    everyKindOnPageOne();
+    ASSERT_FALSE(HasFailure()) << "the items of every kind";
     frame(1, 500, 650, 700, 700);  // reaches into page 2
     host::AddTextFrame(db, 2, {20, 40, 300, 90});
 
