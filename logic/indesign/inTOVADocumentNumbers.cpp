@@ -323,14 +323,11 @@ bool inTOVADocumentHelper::forEachItemBoundsOnPage(const dtpPageItemIteratorOpti
     if (!iterator)
         return false;
     auto* items = dynamic_cast<PageItemListIterator*>(iterator.get());
-    while (iterator->next()) {
+    if (!items)  // another iterator (a derived helper's): through its page items
+        return dtpDocumentHelper::forEachItemBoundsOnPage(options, pageIndex, visit);
+    while (items->next()) {
         double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-        // Another iterator (a derived helper's) answers through its page items.
-        if (items ? items->currentBounds(left, top, right, bottom)
-                  : [&] {
-                        const std::unique_ptr<dtpPageItem> item = iterator->getPageItem();
-                        return item && item->getBounds(left, top, right, bottom, false, true);
-                    }())
+        if (items->currentBounds(left, top, right, bottom))
             visit(left, top, right, bottom);
     }
     return true;

@@ -26,7 +26,8 @@ void dtpDiagnosticInfo::addMessage(const wchar_t* format, ...) {
     constexpr std::size_t kSize = 4096;
     std::wstring message;
     if (!std::wcschr(format, L'%')) {
-        // Most messages are plain text: formatting would copy it unchanged.
+        // A message without directives is its own text: formatting would
+        // only copy it.
         message.assign(format, std::min(std::wcslen(format), kSize - 1));
     } else {
         // Not zeroed up front: clearing 16 KiB for every message cost more
