@@ -76,6 +76,8 @@ public:
     void applyMasterPage(const std::wstring& masterName, std::int32_t pageIndex) override;
     std::wstring getMasterPageName(std::int32_t pageIndex) override;
     std::unique_ptr<dtpPageItemIterator> createPageItemIteratorForNthPage( const dtpPageItemIteratorOptions& options, std::int32_t pageIndex) override;
+    bool forEachItemBoundsOnPage(const dtpPageItemIteratorOptions& options, std::int32_t pageIndex,
+                                 const std::function<void(double, double, double, double)>& visit) override;
     std::int32_t getPageIndex(std::int32_t spreadNumber, bool flag, bool quiet) override;
     bool copyToDestination(std::int32_t destinationPageIndex, const dtpPageItemSet& sources, dtpDocumentHelper& destination, const dtpLayerMapping& layerMapping, dtpPageItemList& copies, double verticalOffset, double horizontalOffset) override;
     bool deletePages(std::int32_t firstPageIndex, std::int32_t endPageIndex, double* x, double* y, std::int32_t sectionStart) override;

@@ -35,6 +35,32 @@ std::wstring masterSpreadName(const host::IMasterSpread& master) {
     return master.GetPrefix().GetWString() + L"-" + master.GetBaseName().GetWString();
 }
 
+// Drops every repeat of an item, keeping its first place: one sort of the
+// places instead of a tree node per item.
+void keepFirstOfEach(std::vector<host::UID>& items) {
+    if (items.size() < 2)
+        return;
+    std::vector<std::pair<host::UID, std::size_t>> places;
+    places.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        places.emplace_back(items[i], i);
+    std::sort(places.begin(), places.end());
+    std::vector<bool> repeat(items.size(), false);
+    bool any = false;
+    for (std::size_t k = 1; k < places.size(); ++k)
+        if (places[k].first == places[k - 1].first) {
+            repeat[places[k].second] = true;
+            any = true;
+        }
+    if (!any)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!repeat[i])
+            items[kept++] = items[i];
+    items.resize(kept);
+}
+
 // The items of one page, chosen by the options' kinds as they are handed out.
 // The page factory's list iterator takes its place once that is public.
 class PageItemListIterator : public dtpPageItemIterator {
@@ -52,6 +78,12 @@ public:
     std::unique_ptr<dtpPageItem> getPageItem() override { return valid() ? createPageItem(current()) : nullptr; }
     std::int32_t getPageIndex() const override { return valid() ? fPageIndex : -1; }
     std::int32_t getTextIndex() const override { return -1; }
+
+    // The current item's bounds as its page item gives them after the
+    // existence check, without making the page item.
+    bool currentBounds(double& left, double& top, double& right, double& bottom) const {
+        return valid() && pageItemBounds(current(), left, top, right, bottom);
+    }
 
 private:
     bool valid() const { return fCurrent >= 0 && fCurrent < static_cast<std::ptrdiff_t>(fItems.size()); }
@@ -265,13 +297,11 @@ std::unique_ptr<dtpPageItemIterator> inTOVADocumentHelper::createPageItemIterato
     if (!pasteboardBox(page, bounds, "pageGeom"))
         return nullptr;
     std::vector<host::UID> items;
-    std::set<host::UID> seen;
     // Items that start on an earlier page of the spread and reach into this
     // one, then the page's own.
     for (int i = 0; i <= inSpread && i < spread->GetNumPages(); ++i)
         for (host::UID uid : spread->GetItemsOnPage(i))
-            if ((i == inSpread || overlaps(inTOVAPageItemHelper::getPasteboardBounds(host::UIDRef(db, uid)), bounds)) &&
-                seen.insert(uid).second)
+            if (i == inSpread || overlaps(inTOVAPageItemHelper::getPasteboardBounds(host::UIDRef(db, uid)), bounds))
                 items.push_back(uid);
     if (options.fMasterSpreads) {
         host::InterfacePtr<host::IMasterPage> master(page);
@@ -281,10 +311,26 @@ std::unique_ptr<dtpPageItemIterator> inTOVADocumentHelper::createPageItemIterato
                                                                            : host::kInvalidUID);
         if (masterSpread)
             for (host::UID uid : masterSpread->GetItemsOnPage(masterSpread->GetPageIndex(masterPage.GetUID())))
-                if (seen.insert(uid).second)
-                    items.push_back(uid);
+                items.push_back(uid);
     }
+    keepFirstOfEach(items);
     return std::make_unique<PageItemListIterator>(options, db, std::move(items), pageIndex);
+}
+
+bool inTOVADocumentHelper::forEachItemBoundsOnPage(const dtpPageItemIteratorOptions& options, std::int32_t pageIndex,
+                                                   const std::function<void(double, double, double, double)>& visit) {
+    std::unique_ptr<dtpPageItemIterator> iterator = createPageItemIteratorForNthPage(options, pageIndex);
+    if (!iterator)
+        return false;
+    auto* items = dynamic_cast<PageItemListIterator*>(iterator.get());
+    if (!items)  // another iterator (a derived helper's): through its page items
+        return dtpDocumentHelper::forEachItemBoundsOnPage(options, pageIndex, visit);
+    while (items->next()) {
+        double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+        if (items->currentBounds(left, top, right, bottom))
+            visit(left, top, right, bottom);
+    }
+    return true;
 }
 
 std::int32_t inTOVADocumentHelper::getPageIndex(std::int32_t spreadNumber, bool keepKindZero, bool quiet) {

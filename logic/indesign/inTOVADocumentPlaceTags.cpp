@@ -104,12 +104,31 @@ host::XMLReference findPlaceElement(host::IDataBase* db, host::UID tag, host::In
     return found;
 }
 
+// Whether the host text is the wide text its ToWString gives, compared
+// character by character without making that text: every element of a
+// document is compared once per placement.
+bool readsAs(const host::WideString& hostText, const std::wstring& text) {
+    const std::u16string& units = hostText.Units();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < units.size(); ++i, ++at) {
+        char32_t c = units[i];
+        // A pair of surrogates is one character; a lone one stays as it is.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (at >= text.size() || text[at] != static_cast<wchar_t>(c))
+            return false;
+    }
+    return at == text.size();
+}
+
 // Whether a place element can record the object: its "O" attribute is the
 // object's ID. Read before the whole record, which is made only for the few
 // elements that pass (a document holds a place element per placement).
 bool mayRecordObject(const host::IIDXMLElement& element, const dtpTOVAObjectRef& object) {
     static const host::WideString kObjectKey(L"O");
-    return element.GetAttributeValue(kObjectKey).ToWString() == object.fObjectID;
+    return readsAs(element.GetAttributeValue(kObjectKey), object.fObjectID);
 }
 
 }  // namespace

@@ -115,6 +115,26 @@ std::unique_ptr<dtpPageItem> createPageItem(const host::UIDRef& item) {
     return nullptr;
 }
 
+bool pageItemBounds(const host::UIDRef& item, double& left, double& top, double& right, double& bottom) {
+    if (item == host::UIDRef::gNull)
+        return false;
+    const inTOVAPageItemHelper helper(item);
+    for (const KindEntry& kind : kKinds) {
+        if (!kind.holds(helper))
+            continue;
+        // Only a table's page item has a helper of its own kind; every
+        // other kind keeps the general one.
+        if (kind.make == makeTable) {
+            const inTOVATablePageItemHelper table(item);
+            return table.itemExists() && table.getBounds(left, top, right, bottom);
+        }
+        return helper.itemExists() && helper.getBounds(left, top, right, bottom);
+    }
+    logMessageInCategory(DTP_POS, kLogError, logCategoryFromPath(__FILE__).c_str(),
+                         "Don't know how to handle that item\n");
+    return false;
+}
+
 // ---- Progress ----
 
 inTOVAProgressBar::inTOVAProgressBar(const std::wstring& title)

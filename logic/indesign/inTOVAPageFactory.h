@@ -20,6 +20,10 @@ class RangeProgressBar;
 // The model page item of the host item's kind; none for the null reference
 // and, with an error line, for an item of no known kind.
 std::unique_ptr<dtpPageItem> createPageItem(const host::UIDRef& item);
+// The bounds that item's page item gives after its existence check
+// (getBounds(..., false, true)), read through the helper of its kind
+// without making the page item; false where that fails or there is none.
+bool pageItemBounds(const host::UIDRef& item, double& left, double& top, double& right, double& bottom);
 
 class inTOVAProgressBar : public dtpTOVAProgressBar {
 public:

@@ -12,6 +12,7 @@
 #include "logic/model/dtpModelTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -137,4 +138,11 @@ public:
     // Whether the document has changes its file lacks; helpers that cannot
     // tell answer true, so a save writes the file first.
     virtual bool isModified() { return true; }
+    // The bounds of every item the page's iterator with these options hands
+    // out, in its order, as each page item gives them after its existence
+    // check (getBounds(..., false, true)); items that fail it are left out.
+    // False when the page cannot be walked. This default makes each page
+    // item; a binding may answer without making them.
+    virtual bool forEachItemBoundsOnPage(const dtpPageItemIteratorOptions& options, std::int32_t pageIndex,
+                                         const std::function<void(double, double, double, double)>& visit);
 };

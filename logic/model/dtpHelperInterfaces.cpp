@@ -4,7 +4,9 @@
 #include "logic/core/dtpLogDocumentRecorder.h"
 #include "logic/model/dtpCachedDocHelper.h"
 #include "logic/model/dtpDocumentHelper.h"
+#include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
+#include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 
@@ -19,6 +21,19 @@ const bool gLogSaverInstalled = (installLogDocumentSaver(&saveRecordedDocument),
 }  // namespace
 
 dtpDocumentHelper::~dtpDocumentHelper() { (void)gLogSaverInstalled; }
+
+bool dtpDocumentHelper::forEachItemBoundsOnPage(const dtpPageItemIteratorOptions& options, std::int32_t pageIndex,
+                                                const std::function<void(double, double, double, double)>& visit) {
+    std::unique_ptr<dtpPageItemIterator> iterator = createPageItemIteratorForNthPage(options, pageIndex);
+    if (!iterator)
+        return false;
+    while (iterator->next()) {
+        double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+        if (auto item = iterator->getPageItem(); item && item->getBounds(left, top, right, bottom, false, true))
+            visit(left, top, right, bottom);
+    }
+    return true;
+}
 dtpPageItemHelper::~dtpPageItemHelper() = default;
 dtpPageItemAssetHelper::~dtpPageItemAssetHelper() = default;
 dtpPageItemAssetNewHelper::~dtpPageItemAssetNewHelper() = default;

@@ -3,6 +3,7 @@
 #include "logic/place/dtpUIServiceAdapter.h"
 #include "logic/server/dtpPerformance.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 
@@ -22,24 +23,31 @@ dtpDiagnosticInfo::~dtpDiagnosticInfo() {
 }
 
 void dtpDiagnosticInfo::addMessage(const wchar_t* format, ...) {
-    // Not zeroed up front: clearing 16 KiB for every message cost more than
-    // formatting it. A complete text ends in its terminator.
     constexpr std::size_t kSize = 4096;
-    wchar_t buffer[kSize];
-    va_list args;
-    va_start(args, format);
-    const int written = std::vswprintf(buffer, kSize, format, args);
-    va_end(args);
-    if (written < 0) {
-        // On overflow vswprintf may leave the text unterminated: what it
-        // wrote into a zeroed buffer, cut to 4095 characters.
-        std::wmemset(buffer, L'\0', kSize);
+    std::wstring message;
+    if (!std::wcschr(format, L'%')) {
+        // A message without directives is its own text: formatting would
+        // only copy it.
+        message.assign(format, std::min(std::wcslen(format), kSize - 1));
+    } else {
+        // Not zeroed up front: clearing 16 KiB for every message cost more
+        // than formatting it. A complete text ends in its terminator.
+        wchar_t buffer[kSize];
+        va_list args;
         va_start(args, format);
-        std::vswprintf(buffer, kSize, format, args);
+        const int written = std::vswprintf(buffer, kSize, format, args);
         va_end(args);
-        buffer[kSize - 1] = L'\0';
+        if (written < 0) {
+            // On overflow vswprintf may leave the text unterminated: what it
+            // wrote into a zeroed buffer, cut to 4095 characters.
+            std::wmemset(buffer, L'\0', kSize);
+            va_start(args, format);
+            std::vswprintf(buffer, kSize, format, args);
+            va_end(args);
+            buffer[kSize - 1] = L'\0';
+        }
+        message = buffer;
     }
-    const std::wstring message(buffer);
     if (fPerformanceItem)
         dtpPerformance::addInfo(message);
     dtpUIServiceAdapter::instance().sendDiagnosticMessage(message);

@@ -66,6 +66,11 @@ void dtpPagePlaceData::addItemUsage(const dtpPageItem* item) {
     Box box;
     if (!boundsOf(item, false, true, box))
         return;
+    addBoxUsage(box.left, box.top, box.right, box.bottom);
+}
+
+void dtpPagePlaceData::addBoxUsage(double left, double top, double right, double bottom) {
+    const Box box{left, top, right, bottom};
     for (auto& column : fColumns) {
         if (overlaps(column, box))
             addSpan(column, box.top, box.bottom);

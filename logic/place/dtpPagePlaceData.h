@@ -38,6 +38,8 @@ public:
     void setColumnBottom(size_t column, double value);
 
     void addItemUsage(const dtpPageItem* item);
+    // The same for an item whose bounds are known (left, top, right, bottom).
+    void addBoxUsage(double left, double top, double right, double bottom);
     void addUsedSpace(const std::vector<const dtpPageItem*>& items);
 
     // columnNumber counts from 1, as the balancing loops do.

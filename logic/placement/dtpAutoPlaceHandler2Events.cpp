@@ -135,15 +135,17 @@ void dtpAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent() {
     if (!handler || !handler->fDestDocHelper)
         return;
     static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
-    auto iterator = handler->fDestDocHelper->createPageItemIteratorForNthPage(
-        options, static_cast<std::int32_t>(handler->fPagePlaceData.fPageIndex));
-    if (!iterator) {
+    // Only the items' bounds are read: the helper need not make a page item
+    // for each of them.
+    dtpPagePlaceData& usage = handler->fPagePlaceData;
+    const bool walked = handler->fDestDocHelper->forEachItemBoundsOnPage(
+        options, static_cast<std::int32_t>(usage.fPageIndex),
+        [&usage](double left, double top, double right, double bottom) {
+            if (!usage.fColumns.empty())
+                usage.addBoxUsage(left, top, right, bottom);
+        });
+    if (!walked)
         logMessage(DTP_POS, kLogError, "Problem with iterator creation.\n");
-        return;
-    }
-    while (iterator->next())
-        if (auto item = iterator->getPageItem())
-            handler->addItemUsage(item.get());
 }
 
 void dtpAutoPlaceHandler2::handleAfterAddPageEvent() {

@@ -15,6 +15,8 @@
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPagePlaceData.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -69,6 +71,25 @@ protected:
         return host::AddFrame(db, page, {left, top, right, bottom});
     }
     bool asserted(const std::string& name) { return outLog().find(", " + name) != std::string::npos; }
+    // On page 1: a text frame holding a table, a graphic frame, a group of a
+    // graphic and a text frame, an empty text frame.
+    struct Kinds {
+        UID text, graphic, group, empty;
+    };
+    Kinds everyKindOnPageOne() {
+        Kinds kinds;
+        kinds.text = host::AddTextFrame(db, 1, {10, 10, 200, 200});
+        const UIDRef story = host::StoryOf(db, kinds.text);
+        EXPECT_TRUE(host::SetStoryText(story, u"ab"));
+        host::NewTableSpec spec;
+        spec.rows = 2;
+        EXPECT_EQ(host::TableCmds::InsertTable(story, 1, spec), host::kSuccess);
+        kinds.graphic = frame(1, 10, 300, 100, 400);
+        const UID first = frame(1, 300, 10, 400, 100), second = host::AddTextFrame(db, 1, {300, 200, 400, 300});
+        EXPECT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &kinds.group), host::kSuccess);
+        kinds.empty = host::AddTextFrame(db, 1, {10, 500, 200, 600});
+        return kinds;
+    }
 
     host::IDataBase* db = nullptr;
     std::unique_ptr<inTOVADocumentHelper> helper;
@@ -568,15 +589,17 @@ TEST_F(DocumentHelper, TheItemsOfAPageIncludeThoseReachingInFromAnEarlierPage) {
     const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
     std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(options, 2);
     ASSERT_NE(items, nullptr);
-    std::set<UID> seen;
+    std::vector<UID> seen;
     while (items->next()) {
         std::unique_ptr<dtpPageItem> item = items->getPageItem();
         ASSERT_NE(item, nullptr);
-        seen.insert(dynamic_cast<inTOVAPageItemHelper*>(item->getPageItemHelper())->getUIDRef().GetUID());
+        seen.push_back(dynamic_cast<inTOVAPageItemHelper*>(item->getPageItemHelper())->getUIDRef().GetUID());
         EXPECT_EQ(items->getPageIndex(), 2);
     }
-    EXPECT_EQ(seen, (std::set<UID>{across, own}));
-    EXPECT_FALSE(seen.count(leftOnly));
+    // The item across both pages lies on each: it is handed out once, at
+    // its first place.
+    EXPECT_EQ(seen, (std::vector<UID>{across, own}));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), leftOnly), 0);
     EXPECT_EQ(helper->createPageItemIteratorForNthPage(options, 5), nullptr);
 }
 
@@ -584,17 +607,9 @@ TEST_F(DocumentHelper, TheItemsOfAPageIncludeThoseReachingInFromAnEarlierPage) {
 // as classing each item fully (text, else graphic, else table, else
 // container), however the walk shortens the classing.
 TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
-    const UID text = host::AddTextFrame(db, 1, {10, 10, 200, 200});
-    const UIDRef story = host::StoryOf(db, text);
-    ASSERT_TRUE(host::SetStoryText(story, u"ab"));
-    host::NewTableSpec spec;
-    spec.rows = 2;
-    ASSERT_EQ(host::TableCmds::InsertTable(story, 1, spec), host::kSuccess);
-    const UID graphic = frame(1, 10, 300, 100, 400);
-    const UID first = frame(1, 300, 10, 400, 100), second = host::AddTextFrame(db, 1, {300, 200, 400, 300});
-    UID group;
-    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {first, second}), &group), host::kSuccess);
-    const UID empty = host::AddTextFrame(db, 1, {10, 500, 200, 600});
+    const Kinds kinds = everyKindOnPageOne();
+    ASSERT_FALSE(HasFailure()) << "the items of every kind";
+    const UID text = kinds.text, graphic = kinds.graphic, group = kinds.group, empty = kinds.empty;
 
     const auto walk = [&](const dtpPageItemIteratorOptions& options) {
         std::vector<UID> handed;
@@ -626,6 +641,40 @@ TEST_F(DocumentHelper, APagesWalkHandsOutTheKindsAFullClassingChooses) {
                 expected.push_back(uid);
         }
         EXPECT_EQ(walk(options), expected);
+    }
+}
+
+// The bounds of a page's items as the binding answers them without making
+// page items: the same items, order and edges as the page items give after
+// their existence check, for every kind and choice of kinds.
+TEST_F(DocumentHelper, APagesItemBoundsAreWhatItsPageItemsGive) {
+    everyKindOnPageOne();
+    ASSERT_FALSE(HasFailure()) << "the items of every kind";
+    frame(1, 500, 650, 700, 700);  // reaches into page 2
+    host::AddTextFrame(db, 2, {20, 40, 300, 90});
+
+    using Box = std::array<double, 4>;
+    const auto collect = [](auto&& walk) {
+        std::vector<Box> boxes;
+        const bool walked = walk([&](double l, double t, double r, double b) { boxes.push_back({l, t, r, b}); });
+        return std::make_pair(walked, boxes);
+    };
+    for (int flags = 0; flags < 16; ++flags) {
+        const dtpPageItemIteratorOptions options(flags & 1, flags & 2, flags & 4, flags & 8, false, false, false,
+                                                 false, false, false);
+        for (int page = 0; page <= 5; ++page) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " page " << page);
+            const auto fast = collect([&](const auto& visit) {
+                return helper->forEachItemBoundsOnPage(options, page, visit);
+            });
+            const auto made = collect([&](const auto& visit) {
+                return helper->dtpDocumentHelper::forEachItemBoundsOnPage(options, page, visit);
+            });
+            EXPECT_EQ(fast, made);
+            EXPECT_EQ(fast.first, page < 5);
+            if (flags == 15 && page == 1)
+                EXPECT_EQ(fast.second.size(), 5u) << "text, graphic, group, empty text, the frame reaching out";
+        }
     }
 }
 

@@ -157,6 +157,23 @@ TEST_F(PlaceTags, MarkingAPlacementTwiceUpdatesItsOneElementAndKeepsOrReplacesIt
     EXPECT_EQ(placeElements().size(), 2u) << "another planned page is another placement";
 }
 
+// A placement's element is found by its object's ID alone among IDs that
+// share a start or hold characters beyond 16 bits.
+TEST_F(PlaceTags, APlacementsElementIsFoundByItsObjectsWholeID) {
+    const std::vector<std::wstring> ids = {L"A", L"AB", L"B", L"\U0001F600", L"\U0001F600x", L"\xE9t\xE9"};
+    std::vector<host::XMLReference> made;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const UID frame = host::AddTextFrame(db, 0, {36, 36.0 + 30 * i, 200, 60.0 + 30 * i});
+        mark(placeData(dtpTOVAObjectRef(ids[i], L"Product")), {frame});
+        ASSERT_EQ(placeElements().size(), i + 1) << i;
+        made.push_back(placeElements().back());
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(helper->queryPlaceElement(dtpTOVAObjectRef(ids[i], L"Product"), host::kInvalidUID), made[i]) << i;
+    for (const std::wstring& other : {L"", L"ABC", L"\U0001F601", L"\U0001F600xy", L"\xE9t"})
+        EXPECT_FALSE(helper->queryPlaceElement(dtpTOVAObjectRef(other, L"Product"), host::kInvalidUID).IsValid());
+}
+
 TEST_F(PlaceTags, AGroupTagsItsMembersAndAPlainFrameTagsItself) {
     const UID a = host::AddFrame(db, 0, {10, 10, 50, 50}), b = host::AddFrame(db, 0, {60, 10, 90, 50});
     UID group;

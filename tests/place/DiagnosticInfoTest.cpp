@@ -91,4 +91,31 @@ TEST(DiagnosticInfo, LongMessagesAreCut) {
     EXPECT_EQ(newestRecord().getAttributeRef(L"Information"), std::wstring(4095, L'x'));
 }
 
+// Text without directives comes out as it stands, as formatting would give
+// it; a text with any directive is formatted.
+TEST(DiagnosticInfo, PlainTextAndFormattedTextComeOutAsFormatted) {
+    const std::wstring plainLong(5000, L'y');
+    const struct {
+        std::wstring format, expected;
+    } cases[] = {
+        {L"Mark placed items", L"Mark placed items"},
+        {L"", L""},
+        {L"100%% done", L"100% done"},
+        {L"tab\tand \u00e9 \U0001F600", L"tab\tand \u00e9 \U0001F600"},
+        {plainLong, std::wstring(4095, L'y')},
+        {std::wstring(4095, L'z'), std::wstring(4095, L'z')},
+        {std::wstring(4096, L'z'), std::wstring(4095, L'z')},
+    };
+    for (const auto& c : cases) {
+        RecordingAdapter adapter;
+        {
+            dtpDiagnosticInfo block(L"Plain");
+            block.addMessage(c.format.c_str());
+        }
+        ASSERT_EQ(adapter.fEvents.size(), 3u);
+        EXPECT_EQ(adapter.fEvents[1], L"message " + c.expected) << c.format.size();
+        EXPECT_EQ(newestRecord().getAttributeRef(L"Information"), c.expected) << c.format.size();
+    }
+}
+
 }  // namespace
