@@ -1,9 +1,9 @@
 // Tables in the composer: a 1,000-row table laid out through 50 threaded
 // frames from scratch (every cell composed), and again after a change in
-// row 1. After the change only the changed cell is composed again; the rows
-// after it still move, so the relayout walks every row and cell once
-// (bookkeeping, no composing). The change's cost is printed as a share of
-// the full layout measured in the same run, and must stay below a tenth.
+// row 1. After the change only the changed row is measured again; the rows
+// after it only move and are placed again. The change's cost is printed as
+// a share of the full layout measured in the same run (the median of warm
+// ones, the first cold one left out), and must stay below a tenth.
 #include "host/Builder.h"
 #include "host/Commands.h"
 #include "host/Database.h"
@@ -14,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 using namespace host;
 
@@ -99,13 +101,17 @@ void BM_TableRelayoutAfterRow1Change(benchmark::State& state) {
     SessionScope session;
     TableDocument doc;
     auto model = doc.Model();
-    // The full layout, measured in this run as the bound's base.
-    double full = 0;
-    for (int i = 0; i < 3; ++i) {
+    // The full layout, measured in this run as the bound's base: the median
+    // of warm ones, steady where a mean of few swings with the first.
+    std::vector<double> fulls;
+    for (int i = 0; i < 12; ++i) {
         doc.RestyleAll();
-        full += seconds([&] { model->Recompose(); }) / 3;
+        fulls.push_back(seconds([&] { model->Recompose(); }));
         doc.Undo();
     }
+    fulls.erase(fulls.begin());  // cold
+    std::nth_element(fulls.begin(), fulls.begin() + static_cast<std::ptrdiff_t>(fulls.size() / 2), fulls.end());
+    const double full = fulls[fulls.size() / 2];
     double changed = 0;
     std::int64_t runs = 0;
     for (auto _ : state) {

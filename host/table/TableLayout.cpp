@@ -77,6 +77,60 @@ private:
     bool fGrows;
 };
 
+// A row's height before cells over several rows grow it: fixed as set,
+// auto-grow as its own cells need. `first` is the row's first anchor.
+PMReal baseHeight(const Reader& read, const TableComp& tc, std::int32_t r, std::size_t first) {
+    PMReal h = read.MinHeight(r);
+    if (!read.Grows(r)) return h;
+    for (std::size_t i = first; i < tc.anchors.size() && tc.anchors[i].row == r; ++i)
+        if (tc.spans[i].rows <= 1) h = std::max(h, tc.need[i]);
+    return h;
+}
+
+// Row heights and overset cells from the base heights: a cell over several
+// rows grows the last of them.
+void finishRows(const Reader& read, TableComp& tc) {
+    tc.rowHeights = tc.baseHeights;
+    for (std::size_t i : tc.merged) {
+        const GridAddress& a = tc.anchors[i];
+        const std::int32_t last = a.row + tc.spans[i].rows - 1;
+        PMReal sum = 0;
+        for (std::int32_t r = a.row; r <= last; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
+        if (sum < tc.need[i] && read.Grows(last)) tc.rowHeights[static_cast<std::size_t>(last)] += tc.need[i] - sum;
+    }
+    tc.overset.assign(tc.anchors.size(), false);
+    for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
+        const GridAddress& a = tc.anchors[i];
+        PMReal sum = 0;
+        for (std::int32_t r = a.row; r < a.row + tc.spans[i].rows; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
+        tc.overset[i] = tc.need[i] > sum + 1e-6;
+    }
+}
+
+// The width a cell's text is composed in: its columns' less its insets.
+PMReal textWidth(const Reader& read, const std::vector<PMReal>& widths, const GridAddress& a, const GridSpan& span) {
+    PMReal width = 0;
+    for (std::int32_t k = a.col; k < a.col + span.cols; ++k) width += widths[static_cast<std::size_t>(k)];
+    return std::max<PMReal>(width - read.Inset(a, 0) - read.Inset(a, 2), 0);
+}
+
+// Composes a cell's text (its start and length set) in `width`.
+void composeCell(const StoryImpl& s, PMReal width, CellComp& cell) {
+    cell.width = width;
+    cell.lines = text::ComposeRange(s, cell.start, cell.start + cell.length, cell.width);
+    cell.depth = cell.lines.back().top + cell.lines.back().height;
+    relative(cell.lines, cell.start);
+}
+
+// The table style's attributes; null when the style cannot be read.
+const AttrMap* styleAttributes(const TableModelImpl& t) {
+    static const AttrMap none;
+    const UID style = t.Data().style;
+    if (!style.IsValid()) return &none;
+    InterfacePtr<IStyleInfo> info(UIDRef(t.DB(), style), kStyleInfoIID);
+    return info ? &info->GetAttributes() : nullptr;
+}
+
 // Composes the cells (reusing what `c`'s cache still holds when given) and
 // works out row heights and overset cells.
 void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, TableComp& tc) {
@@ -88,69 +142,116 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
     tc.cells.reserve(texts.size());
     tc.anchors.clear();
     tc.anchors.reserve(texts.size());
-    std::vector<GridSpan> spans;
-    std::vector<PMReal> need;  // the cell's depth and insets
-    spans.reserve(texts.size());
-    need.reserve(texts.size());
+    tc.spans.clear();
+    tc.spans.reserve(texts.size());
+    tc.need.clear();
+    tc.need.reserve(texts.size());
     std::size_t j = 0;
     for (const auto& text : texts) {
         const GridSpan span = read.Span(text.cell);
-        PMReal width = 0;
-        for (std::int32_t k = text.cell.col; k < text.cell.col + span.cols; ++k) width += widths[static_cast<std::size_t>(k)];
-        width = std::max<PMReal>(width - read.Inset(text.cell, 0) - read.Inset(text.cell, 2), 0);
+        const PMReal width = textWidth(read, widths, text.cell, span);
         CellComp cell;
         cell.start = text.start;
         cell.length = text.length;
-        cell.width = width;
         while (j < old.size() && movedStart(c, old[j]) < text.start) ++j;
         if (j < old.size() && movedStart(c, old[j]) == text.start && old[j].length == text.length &&
             std::abs(old[j].width - width) < kEpsilon) {
+            cell.width = width;
             cell.depth = old[j].depth;
             cell.lines = std::move(old[j].lines);
             ++j;
         } else {
-            cell.lines = text::ComposeRange(s, text.start, text.start + text.length, width);
-            cell.depth = cell.lines.back().top + cell.lines.back().height;
-            relative(cell.lines, text.start);
+            composeCell(s, width, cell);
         }
-        need.push_back(cell.depth + read.Inset(text.cell, 1) + read.Inset(text.cell, 3));
-        spans.push_back(span);
+        tc.need.push_back(cell.depth + read.Inset(text.cell, 1) + read.Inset(text.cell, 3));
+        tc.spans.push_back(span);
         tc.anchors.push_back(text.cell);
         tc.cells.push_back(std::move(cell));
     }
-    // Rows: fixed ones as set, auto-grow ones as their cells need.
     const std::int32_t rows = t.Rows();
-    tc.rowHeights.resize(static_cast<std::size_t>(rows));
-    std::vector<bool> grows(static_cast<std::size_t>(rows));
-    for (std::int32_t r = 0; r < rows; ++r) {
-        tc.rowHeights[static_cast<std::size_t>(r)] = read.MinHeight(r);
-        grows[static_cast<std::size_t>(r)] = read.Grows(r);
+    tc.baseHeights.resize(static_cast<std::size_t>(rows));
+    tc.merged.clear();
+    for (std::size_t i = 0; i < tc.anchors.size(); ++i)
+        if (tc.spans[i].rows > 1) tc.merged.push_back(i);
+    for (std::int32_t r = 0, i = 0; r < rows; ++r) {
+        while (static_cast<std::size_t>(i) < tc.anchors.size() && tc.anchors[static_cast<std::size_t>(i)].row < r) ++i;
+        tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, static_cast<std::size_t>(i));
     }
-    std::vector<std::size_t> merged;
-    for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
-        const GridAddress& a = tc.anchors[i];
-        if (spans[i].rows > 1) {
-            merged.push_back(i);
-            continue;
-        }
-        auto& h = tc.rowHeights[static_cast<std::size_t>(a.row)];
-        if (grows[static_cast<std::size_t>(a.row)]) h = std::max(h, need[i]);
+    finishRows(read, tc);
+    tc.mark = 0;
+}
+
+// After a text change inside the table, or before it, measures again only
+// the cells the change reached and their rows; the cells after it only move.
+// False when the kept measure cannot serve (the table's data or style
+// changed, the change reached its ends or its cell marks, faults are
+// injected): the caller measures afresh.
+bool remeasure(const StoryImpl& s, const Composition& c, const TableModelImpl& t, TableComp& tc, std::int32_t at) {
+    if (FaultsActive() || tc.mark == 0 || tc.mark != t.Mark()) return false;
+    const AttrMap* style = styleAttributes(t);
+    if (!style || *style != tc.styleAttrs) return false;
+    const std::size_t n = tc.cells.size();
+    if (n == 0 || tc.anchors.size() != n || tc.need.size() != n || tc.spans.size() != n ||
+        tc.baseHeights.size() != static_cast<std::size_t>(t.Rows()))
+        return false;
+    auto shift = [&](std::size_t from, std::int32_t delta) {
+        for (std::size_t i = from; i < n; ++i) tc.cells[i].start += delta;
+    };
+    if (c.dirtyLo == INT_MAX) return at == tc.measuredAt;  // no text changed
+    if (c.dirtyHi == INT_MAX) return false;
+    const std::int32_t delta = c.dirtyHi - c.dirtyOldHi;
+    if (tc.measuredAt >= c.dirtyOldHi && at == tc.measuredAt + delta) {  // the whole table moved
+        shift(0, delta);
+        tc.end += delta;
+        tc.measuredAt = at;
+        return true;
     }
-    // A cell over several rows grows the last of them.
-    for (std::size_t i : merged) {
-        const GridAddress& a = tc.anchors[i];
-        const std::int32_t last = a.row + spans[i].rows - 1;
-        PMReal sum = 0;
-        for (std::int32_t r = a.row; r <= last; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
-        if (sum < need[i] && grows[static_cast<std::size_t>(last)]) tc.rowHeights[static_cast<std::size_t>(last)] += need[i] - sum;
+    if (at != tc.measuredAt || at >= c.dirtyLo) return false;
+    if (tc.end < c.dirtyLo) return true;  // changed after the table
+    if (tc.end < c.dirtyOldHi) return false;
+    for (std::int32_t i = c.dirtyLo; i < c.dirtyHi; ++i)
+        if (s.GetChar(i) == kTextChar_TableEnd) return false;
+    const std::int32_t end = tc.end + delta;
+    // The first cell the change reached, then its cells afresh up to the
+    // first whose text starts where it moved to, untouched.
+    const std::size_t first = static_cast<std::size_t>(
+        std::lower_bound(tc.cells.begin(), tc.cells.end(), c.dirtyLo,
+                         [](const CellComp& cell, std::int32_t lo) { return cell.start + cell.length < lo; }) -
+        tc.cells.begin());
+    std::int32_t pos = first == 0 ? at + 1 : tc.cells[first - 1].start + tc.cells[first - 1].length + 1;
+    std::vector<std::pair<std::int32_t, std::int32_t>> texts;  // start, length of cells first..
+    std::size_t synced = first;
+    const text::TextBuffer& buf = s.Buffer();
+    for (; synced < n; ++synced) {
+        const CellComp& old = tc.cells[synced];
+        if (old.start >= c.dirtyOldHi && pos == old.start + delta) break;
+        const std::int32_t stop = buf.Find(kTextChar_TableContinued, pos);
+        if (stop > end) return false;
+        texts.emplace_back(pos, stop - pos);
+        pos = stop + 1;
     }
-    tc.overset.assign(tc.anchors.size(), false);
-    for (std::size_t i = 0; i < tc.anchors.size(); ++i) {
-        const GridAddress& a = tc.anchors[i];
-        PMReal sum = 0;
-        for (std::int32_t r = a.row; r < a.row + spans[i].rows; ++r) sum += tc.rowHeights[static_cast<std::size_t>(r)];
-        tc.overset[i] = need[i] > sum + 1e-6;
+    if (synced == n && first < n) return false;  // never met untouched text again
+    const Reader read(t);
+    const auto& widths = t.Data().widths;
+    for (std::size_t i = first; i < synced; ++i) {
+        CellComp& cell = tc.cells[i];
+        cell.start = texts[i - first].first;
+        cell.length = texts[i - first].second;
+        composeCell(s, textWidth(read, widths, tc.anchors[i], tc.spans[i]), cell);
+        tc.need[i] = cell.depth + read.Inset(tc.anchors[i], 1) + read.Inset(tc.anchors[i], 3);
     }
+    shift(synced, delta);
+    tc.end = end;
+    if (first == synced) return true;
+    // The rows of the cells composed again.
+    std::size_t i = first;
+    while (i > 0 && tc.anchors[i - 1].row == tc.anchors[first].row) --i;
+    for (std::int32_t r = tc.anchors[first].row; r <= tc.anchors[synced - 1].row; ++r) {
+        while (i < n && tc.anchors[i].row < r) ++i;
+        tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, i);
+    }
+    finishRows(read, tc);
+    return true;
 }
 
 PMReal sum(const std::vector<PMReal>& v, std::int32_t from, std::int32_t to) {
@@ -174,8 +275,16 @@ bool LayoutTable(const StoryImpl& s, Composition& c, UID table, std::int32_t& id
         ++idx;  // a table mark without its model: a plain character
         return true;
     }
-    measure(s, &c, *t, tc);
-    const std::int32_t anchor = idx, end = anchor + t->Span() - 1;  // the U+0018
+    const std::int32_t anchor = idx;
+    if (!remeasure(s, c, *t, tc, anchor)) {
+        measure(s, &c, *t, tc);
+        tc.end = anchor + t->Span() - 1;  // the U+0018
+        tc.measuredAt = anchor;
+        const AttrMap* style = FaultsActive() ? nullptr : styleAttributes(*t);
+        tc.mark = style ? t->Mark() : 0;
+        tc.styleAttrs = style ? *style : AttrMap{};
+    }
+    const std::int32_t end = tc.end;
     const std::int32_t rows = t->Rows(), header = t->Data().header, bodyEnd = rows - t->Data().footer;
     const auto& heights = tc.rowHeights;
     const PMReal headerHeight = sum(heights, 0, header), footerHeight = sum(heights, bodyEnd, rows);
@@ -273,8 +382,10 @@ void FinishTables(const StoryImpl& s, Composition& c) {
         TableComp& tc = it->second;
         // Cells not measured now keep their cache only when no change reached them.
         if (tc.pass != c.pass && !tc.cells.empty() && c.dirtyLo != INT_MAX &&
-            tc.cells.back().start + tc.cells.back().length >= c.dirtyLo)
+            tc.cells.back().start + tc.cells.back().length >= c.dirtyLo) {
             tc.cells.clear();
+            tc.mark = 0;
+        }
         ++it;
     }
     c.dirtyLo = INT_MAX;

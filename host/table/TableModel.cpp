@@ -194,11 +194,21 @@ XMLReference TableModelImpl::GetCellElement(const GridAddress& anchor) const {
     return s && DB()->Exists(s->element) ? XMLReference(DB(), s->element) : XMLReference();
 }
 
+namespace {
+// Marks are unique across tables, so a table made again never repeats one.
+std::uint64_t sMarks = 0;
+}  // namespace
+
+void TableModelImpl::bump() {
+    fMark = ++sMarks;
+    fTextsValid = false;
+}
+
 void TableModelImpl::Change(TableData data) {
     if (data == fData) return;
     PreDirty();
     fData = std::move(data);
-    fTextsValid = false;
+    bump();
     Damage();
 }
 
@@ -228,7 +238,7 @@ void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fData.style);
     s.XferID(fData.element);
     if (s.IsReading()) {
-        fTextsValid = false;
+        bump();
         Damage();
     }
 }

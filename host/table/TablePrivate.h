@@ -86,9 +86,14 @@ public:
     // Each anchor cell's text, in row order.
     std::vector<CellText> CellTexts() const;
     void Damage() const;
+    // Moves on every change of the table's data (commands, undo, redo,
+    // reading); unique across tables, never 0.
+    std::uint64_t Mark() const { return fMark; }
 
 private:
+    void bump();
     TableData fData;
+    std::uint64_t fMark = 0;
     // The cells' texts as last read, and the story version they were read at.
     mutable std::vector<CellText> fTexts;
     mutable std::uint64_t fTextsVersion = 0;
@@ -137,6 +142,19 @@ struct TableComp {
     std::vector<CellComp> cells;       // by anchor
     std::vector<PMReal> rowHeights;
     std::vector<bool> overset;         // by anchor
+    // What the row heights were worked out from, kept so that a text change
+    // measures again only the rows it reached: each anchor's span and need
+    // (depth and insets), the rows before cells over several rows grew
+    // them, and those cells in turn.
+    std::vector<GridSpan> spans;
+    std::vector<PMReal> need;
+    std::vector<PMReal> baseHeights;
+    std::vector<std::size_t> merged;
+    // The table's data mark, its style's attributes, its anchor and its
+    // U+0018 when measured; mark 0: nothing kept.
+    std::uint64_t mark = 0;
+    AttrMap styleAttrs;
+    std::int32_t measuredAt = -1, end = -1;
     std::vector<PartComp> parts;
     std::vector<UID> frames;           // one table frame per part, kept across compositions
     std::int32_t pass = 0;             // the composition that measured it

@@ -15,6 +15,29 @@ struct Part {
     bool last;
 };
 
+// Everything a layout shows of the table: row heights, each cell's overset,
+// and each part's rows, height, text index and whether it is the last.
+std::vector<double> TableLayoutOf(IDataBase* db, UID table) {
+    std::vector<double> out;
+    InterfacePtr<ITableModel> model(UIDRef(db, table), kTableModelIID);
+    InterfacePtr<ITableGeometry> geo(UIDRef(db, table), kTableGeometryIID);
+    InterfacePtr<ITableLayout> layout(UIDRef(db, table), kTableLayoutIID);
+    const std::int32_t rows = model->GetTotalRows().count, cols = model->GetTotalCols().count;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        out.push_back(geo->GetRowHeight(r));
+        for (std::int32_t c = 0; c < cols; ++c)
+            if (model->GetCellAnchor({r, c}) == GridAddress{r, c}) out.push_back(layout->IsCellOverset({r, c}) ? -1 : -2);
+    }
+    for (int i = 0; i < layout->GetPartCount(); ++i) {
+        InterfacePtr<ITableFrame> f(UIDRef(db, layout->GetNthFrame(i)), kTableFrameIID);
+        for (std::int32_t r : f->GetRows()) out.push_back(r);
+        out.push_back(f->GetBounds().Height());
+        out.push_back(f->GetTextIndex());
+        out.push_back(f->IsLastPart());
+    }
+    return out;
+}
+
 class TableLayoutTest : public TableTest {
 protected:
     // The 3 x 40 table of 10 pt text in three frames 200 high.
@@ -37,6 +60,23 @@ protected:
         return out;
     }
     PMReal RowHeight(std::int32_t row) { return Get<ITableGeometry>(table)->GetRowHeight(row); }
+    // Makes each edit in turn and compares the tables' layout with the one a
+    // saved copy opened again lays out from scratch.
+    void ExpectFreshLayouts(const std::vector<std::function<void()>>& edits, const std::vector<UID>& tables) {
+        auto text = Model(frames[0]);
+        const std::string path = Path("relayout.qdoc");
+        int step = 0;
+        for (const auto& edit : edits) {
+            edit();
+            text->Recompose();
+            ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
+            UIDRef fresh;
+            ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
+            for (UID t : tables) EXPECT_EQ(TableLayoutOf(fDB, t), TableLayoutOf(fresh.GetDataBase(), t)) << "after edit " << step;
+            ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
+            ++step;
+        }
+    }
     UIDRef story;
     UID table;
 };
@@ -141,60 +181,91 @@ TEST_F(TableLayoutTest, TextBeforeAndAfterTheTableFlowsAroundIt) {
     EXPECT_FALSE(text->IsOverset());
 }
 
-// What the composer keeps between layouts (each cell's lines) must give the
-// layout that a fresh composition of the same file gives.
+// What the composer keeps between layouts (each cell's lines, the row
+// heights) must give the layout that a fresh composition of the same file
+// gives.
 TEST_F(TableLayoutTest, RelayoutAfterEditsMatchesAFreshLayout) {
-    auto text = Model(frames[0]);
-    auto layoutOf = [&](IDataBase* db) {
-        std::vector<PMReal> heights;
-        InterfacePtr<ITableGeometry> geo(UIDRef(db, table), kTableGeometryIID);
-        for (std::int32_t r = 0; r < 40; ++r) heights.push_back(geo->GetRowHeight(r));
-        InterfacePtr<ITableLayout> layout(UIDRef(db, table), kTableLayoutIID);
-        for (int i = 0; i < layout->GetPartCount(); ++i) {
-            InterfacePtr<ITableFrame> f(UIDRef(db, layout->GetNthFrame(i)), kTableFrameIID);
-            heights.push_back(f->GetBodyRows().start);
-            heights.push_back(f->GetTextIndex());
-        }
-        return heights;
-    };
-    const std::function<void()> edits[] = {
-        [&] { SetCell(table, {2, 0}, Para(9)); },
-        [&] { ASSERT_EQ(TextCmds::InsertText(story, 0, u"Before the table\r"), kSuccess); },
-        [&] { SetCell(table, {5, 2}, Para(4)); },
-        // Same start and length, other lines: a size, then a break in place of a space.
-        [&] {
-            ASSERT_EQ(TextCmds::SetOverrides(story, TableOf(table)->GetCellTextStart({5, 2}), 9, StyleKind::kCharacter,
-                                             {{kTextAttrPointSize, AttrValue::Number(20)}}),
-                      kSuccess);
+    ExpectFreshLayouts(
+        {
+            [&] { SetCell(table, {2, 0}, Para(9)); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, 0, u"Before the table\r"), kSuccess); },
+            [&] { SetCell(table, {5, 2}, Para(4)); },
+            // Same start and length, other lines: a size, then a break in place of a space.
+            [&] {
+                ASSERT_EQ(TextCmds::SetOverrides(story, TableOf(table)->GetCellTextStart({5, 2}), 9,
+                                                 StyleKind::kCharacter, {{kTextAttrPointSize, AttrValue::Number(20)}}),
+                          kSuccess);
+            },
+            [&] {
+                const std::int32_t at = TableOf(table)->GetCellTextStart({5, 2}) + 4;
+                ASSERT_EQ(TextCmds::DeleteText(story, at, 1), kSuccess);
+                ASSERT_EQ(TextCmds::InsertBreak(story, at, BreakKind::kLine), kSuccess);
+            },
+            [&] { ASSERT_EQ(TextCmds::DeleteText(story, TableOf(table)->GetCellTextStart({2, 0}), 10), kSuccess); },
+            [&] {
+                ASSERT_EQ(TextCmds::InsertBreak(story, TableOf(table)->GetCellTextStart({3, 1}), BreakKind::kParagraph),
+                          kSuccess);
+            },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_EQ(Cmds(table)->ResizeColumns({2, 1}, 40), kSuccess); },
+            [&] { ASSERT_EQ(Cmds(table)->InsertRows(3, 2, false, 0), kSuccess); },
+            [&] { SetCell(table, {4, 2}, Para(7)); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_EQ(TextCmds::DeleteText(story, 0, 7), kSuccess); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_TRUE(CmdUtils::Redo(fDB)); },
         },
-        [&] {
-            const std::int32_t at = TableOf(table)->GetCellTextStart({5, 2}) + 4;
-            ASSERT_EQ(TextCmds::DeleteText(story, at, 1), kSuccess);
-            ASSERT_EQ(TextCmds::InsertBreak(story, at, BreakKind::kLine), kSuccess);
+        {table});
+}
+
+// The measure kept between layouts serves only while what it came from
+// holds: a later row's text, widths, row and cell attributes, merged cells,
+// the table style, text before the table, undo and redo each give the
+// layout a fresh one would.
+TEST_F(TableLayoutTest, AKeptMeasureNeverOutlivesWhatItCameFrom) {
+    UID style;
+    ASSERT_EQ(TableCmds::CreateTableStyle(fDB, PMString("Tall", PMString::kDontTranslateDuringCall),
+                                          {{kRowAttrMinHeight, AttrValue::Number(12)}}, &style),
+              kSuccess);
+    NewTableSpec spec;
+    spec.rows = 30;
+    spec.cols = 2;
+    spec.headerRows = 1;
+    spec.style = style;
+    const UID styled = Insert(story, Model(frames[0])->TotalLength() - 1, spec);
+    auto cell = [&](UID t, GridAddress a) { return TableOf(t)->GetCellTextStart(a); };
+    ExpectFreshLayouts(
+        {
+            [&] { SetCell(table, {30, 1}, Para(6)); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {35, 0}), u"more words in a later row"), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {2, 2}), u"x"), kSuccess); },
+            [&] { ASSERT_EQ(Cmds(table)->ResizeColumns({0, 1}, 30), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {3, 0}), u"narrow now"), kSuccess); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_TRUE(CmdUtils::Redo(fDB)); },
+            [&] { ASSERT_EQ(Cmds(table)->MergeCells({4, 1, 7, 2}), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {4, 1}), Para(12)), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {6, 0}), Para(8)), kSuccess); },
+            [&] { ASSERT_EQ(Cmds(table)->ApplyRowAttributes({8, 1}, {{kRowAttrAutoGrow, AttrValue::Number(0)}}), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {8, 0}), Para(9)), kSuccess); },
+            [&] {
+                ASSERT_EQ(Cmds(table)->ApplyCellAttributes({9, 0, 10, 3}, {{kCellAttrInsetTop, AttrValue::Number(9)}}), kSuccess);
+            },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, 0, u"Typed before the table\r"), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(styled, {5, 1}), Para(5)), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::EditStyle(UIDRef(fDB, style), {{kRowAttrMinHeight, AttrValue::Number(30)}}), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(styled, {2, 0}), u"y"), kSuccess); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_TRUE(CmdUtils::Redo(fDB)); },
+            [&] { ASSERT_EQ(TextCmds::DeleteText(story, cell(table, {35, 0}), 5), kSuccess); },
+            [&] { ASSERT_EQ(Cmds(table)->DeleteRows({20, 2}), kSuccess); },
+            [&] { ASSERT_EQ(TextCmds::InsertText(story, cell(table, {22, 1}), Para(4)), kSuccess); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
+            [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
         },
-        [&] { ASSERT_EQ(TextCmds::DeleteText(story, TableOf(table)->GetCellTextStart({2, 0}), 10), kSuccess); },
-        [&] { ASSERT_EQ(TextCmds::InsertBreak(story, TableOf(table)->GetCellTextStart({3, 1}), BreakKind::kParagraph), kSuccess); },
-        [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
-        [&] { ASSERT_EQ(Cmds(table)->ResizeColumns({2, 1}, 40), kSuccess); },
-        [&] { ASSERT_EQ(Cmds(table)->InsertRows(3, 2, false, 0), kSuccess); },
-        [&] { SetCell(table, {4, 2}, Para(7)); },
-        [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
-        [&] { ASSERT_EQ(TextCmds::DeleteText(story, 0, 7), kSuccess); },
-        [&] { ASSERT_TRUE(CmdUtils::Undo(fDB)); },
-        [&] { ASSERT_TRUE(CmdUtils::Redo(fDB)); },
-    };
-    const std::string path = Path("relayout.qdoc");
-    int step = 0;
-    for (const auto& edit : edits) {
-        edit();
-        text->Recompose();
-        ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
-        UIDRef fresh;
-        ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
-        EXPECT_EQ(layoutOf(fDB), layoutOf(fresh.GetDataBase())) << "after edit " << step;
-        ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
-        ++step;
-    }
+        {table, styled});
 }
 
 class TableFrameTest : public TableTest {
