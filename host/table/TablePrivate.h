@@ -87,7 +87,8 @@ public:
     std::vector<CellText> CellTexts() const;
     void Damage() const;
     // Moves on every change of the table's data (commands, undo, redo,
-    // reading); unique across tables, never 0.
+    // reading); unique across tables. 0 before the first: a measure made
+    // then is not kept.
     std::uint64_t Mark() const { return fMark; }
 
 private:

@@ -235,9 +235,10 @@ void dtpObjectRetrievalCache::addFilledDetails(const dtpObjectDetail& detail, co
     static const dtpAttribID kObjectItself;
     const dtpObjectCacheKeyView objectKey{detail.fContextID, detail.fWorkspaceID, detail.fObjectRef, kObjectItself,
                                           versionObjectID, planID};
-    // The objects given up are moved in once the walk below has read them;
-    // the entry is meanwhile what a copy would have left in it. Not when an
-    // object refers to itself: its own entry is then written again below.
+    // The objects given up are moved into the entry once the walk below has
+    // read them; nothing reads the entry meanwhile. Not when an object
+    // refers to itself: the walk then writes that entry again, so it is
+    // copied as before.
     RefObjectMap* movedInto = nullptr;
     if (!detail.fRefObjects.empty()) {
         RefObjectMap& entry = fRefObjectCache[objectKey];
