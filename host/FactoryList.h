@@ -40,7 +40,10 @@ private:
     std::unordered_map<ImplementationID, std::size_t> fIndex;  // position in fEntries
 };
 
-// Registers an implementation from a static initialiser.
+// Registers an implementation when it is constructed: a static object at
+// namespace scope (the host's own units, tests) or in a plug-in library's
+// registration function, which its registry calls (a program leaves out a
+// static library's unit that nothing refers to, and its static objects too).
 struct ImplementationRegistration {
     ImplementationRegistration(ImplementationID id, const char* name, CreateImplementation create,
                                bool persistent = false) {
@@ -54,15 +57,17 @@ struct ImplementationRegistration {
 #define QUILLON_CONCAT(a, b) QUILLON_CONCAT_INNER(a, b)
 
 // CREATE_PMINTERFACE(Class, 0xa7a1e): register `Class` (constructible from a
-// Boss*) under the implementation ID.
+// Boss*) under the implementation ID, at start-up at namespace scope, on the
+// first call in a function. Names are numbered per translation unit, so
+// sources compiled together stay apart.
 #define CREATE_PMINTERFACE(Class, implID)                                                                       \
-    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __LINE__)(                          \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                       \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); })
 
 // CREATE_PERSIST_PMINTERFACE(Class, id): the same for an implementation whose
 // state is stored with its object through ReadWrite.
 #define CREATE_PERSIST_PMINTERFACE(Class, implID)                                                               \
-    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __LINE__)(                          \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                       \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, true)

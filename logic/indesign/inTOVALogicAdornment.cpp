@@ -12,6 +12,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAQuery.h"
 
@@ -148,9 +149,10 @@ host::PMRect inTOVALogicAdornment::GetPaintedAdornmentBounds(const host::UIDRef&
     return innerToView.Transform(label);
 }
 
-namespace {
-CREATE_PMINTERFACE(inTOVALogicAdornment, 0xA7A14);
-const host::BossRegistration sAdornmentBoss{inTOVALogicAdornment::kAdornmentBoss, "kinTOVALogicAdornmentBoss",
-                                            host::ClassID(),
-                                            {{host::kAdornmentShapeIID, inTOVALogicAdornment::kImplementationID}}};
-}  // namespace
+void inTOVALogicRegistry::registerAdornment()
+{
+    CREATE_PMINTERFACE(inTOVALogicAdornment, 0xA7A14);
+    static const host::BossRegistration sAdornmentBoss{
+        inTOVALogicAdornment::kAdornmentBoss, "kinTOVALogicAdornmentBoss", host::ClassID(),
+        {{host::kAdornmentShapeIID, inTOVALogicAdornment::kImplementationID}}};
+}

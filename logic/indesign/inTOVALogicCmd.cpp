@@ -10,6 +10,7 @@
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicAdornment.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicSeams.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageFactory.h"
@@ -397,4 +398,7 @@ void inTOVALogicCmd::autoPlaceBelow(const dtpTOVAObjectRef& object, const dtpVer
 
 void inTOVALogicCmd::runRecordedMessages(const std::string& folder) { inTOVARunRecordedMessages(folder); }
 
-CREATE_PMINTERFACE(inTOVALogicCmd, 0xA7A01);
+void inTOVALogicRegistry::registerLogicCmd()
+{
+    CREATE_PMINTERFACE(inTOVALogicCmd, 0xA7A01);
+}

@@ -19,6 +19,7 @@
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVAFileUtils.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
@@ -389,6 +390,9 @@ private:
     }
 };
 
-CREATE_PMINTERFACE(inTOVALogicCmdScriptProvider, 0xa7a0a);
-
 }  // namespace
+
+void inTOVALogicRegistry::registerCmdScriptProvider()
+{
+    CREATE_PMINTERFACE(inTOVALogicCmdScriptProvider, 0xa7a0a);
+}

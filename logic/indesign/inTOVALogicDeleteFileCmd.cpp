@@ -7,6 +7,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/indesign/inTOVAFileUtils.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 
 #include <filesystem>
 
@@ -72,11 +73,11 @@ void inTOVALogicDeleteFileCmd::Do() {
     deleteFile(path);
 }
 
-CREATE_PMINTERFACE(inTOVALogicDeleteFileCmd, 0xA7A18);
-
-namespace {
-const host::BossRegistration sDeleteFileCmd(inTOVALogicDeleteFileCmd::kClassID, "kinTOVALogicDeleteFileCmdBoss",
-                                            host::ClassID(),
-                                            {{host::kCommandIID, inTOVALogicDeleteFileCmd::kImplementationID},
-                                             {host::IStringData::kDefaultIID, host::kStringDataImplementationID}});
-}  // namespace
+void inTOVALogicRegistry::registerDeleteFileCmd()
+{
+    CREATE_PMINTERFACE(inTOVALogicDeleteFileCmd, 0xA7A18);
+    static const host::BossRegistration sDeleteFileCmd(
+        inTOVALogicDeleteFileCmd::kClassID, "kinTOVALogicDeleteFileCmdBoss", host::ClassID(),
+        {{host::kCommandIID, inTOVALogicDeleteFileCmd::kImplementationID},
+         {host::IStringData::kDefaultIID, host::kStringDataImplementationID}});
+}

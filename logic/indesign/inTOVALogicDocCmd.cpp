@@ -16,6 +16,7 @@
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicCmd.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicSeams.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageFactory.h"
@@ -523,4 +524,7 @@ bool inTOVALogicDocCmd::removeTransformations(const std::set<std::pair<std::wstr
     return document && document->removeTagAttributes(pairs);
 }
 
-CREATE_PMINTERFACE(inTOVALogicDocCmd, 0xA7A0C);
+void inTOVALogicRegistry::registerLogicDocCmd()
+{
+    CREATE_PMINTERFACE(inTOVALogicDocCmd, 0xA7A0C);
+}

@@ -18,6 +18,7 @@
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVADocumentProofs.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/model/dtpDocument.h"
@@ -375,6 +376,9 @@ private:
     std::map<std::wstring, std::int32_t> fOwnActions;
 };
 
-CREATE_PMINTERFACE(inTOVALogicDocScriptProvider, 0xa7a0e);
-
 }  // namespace
+
+void inTOVALogicRegistry::registerDocScriptProvider()
+{
+    CREATE_PMINTERFACE(inTOVALogicDocScriptProvider, 0xa7a0e);
+}

@@ -3,6 +3,7 @@
 #include "host/FactoryList.h"
 #include "host/script/ScriptIDs.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 
 const host::ImplementationID inTOVALogicErrorStringService::kImplementationID{0xA7A0B};
@@ -34,17 +35,18 @@ host::PMString inTOVALogicErrorStringService::GetUserErrorString(host::ErrorCode
     return text;
 }
 
-namespace {
-CREATE_PMINTERFACE(inTOVALogicErrorStringService, 0xA7A0B);
-const host::BossRegistration sServiceBoss{inTOVALogicErrorStringService::kServiceBoss,
-                                          "kinTOVALogicErrorStringServiceBoss", host::ClassID(),
-                                          {{host::kErrorStringServiceIID,
-                                            inTOVALogicErrorStringService::kImplementationID}}};
-const host::ServiceRegistration sService{host::kErrorStringService, inTOVALogicErrorStringService::kServiceBoss};
-// The plug-in's texts of its codes (translation keys of its string table).
-const host::ErrorStringTableRegistration sTable{0xa7a00,
-                                                inTOVALogicErrorStringService::kTableID,
-                                                {{0xa7a00, "0xa7a00kTOVAScriptOperationFailedKey"},
-                                                 {0xa7a01, "0xa7a00kTOVAScriptMissingParameterKey"},
-                                                 {0xa7a03, "0xa7a00kTOVAScriptNoResultKey"}}};
-}  // namespace
+void inTOVALogicRegistry::registerErrorStringService()
+{
+    CREATE_PMINTERFACE(inTOVALogicErrorStringService, 0xA7A0B);
+    static const host::BossRegistration sServiceBoss{
+        inTOVALogicErrorStringService::kServiceBoss, "kinTOVALogicErrorStringServiceBoss", host::ClassID(),
+        {{host::kErrorStringServiceIID, inTOVALogicErrorStringService::kImplementationID}}};
+    static const host::ServiceRegistration sService{host::kErrorStringService,
+                                                    inTOVALogicErrorStringService::kServiceBoss};
+    // The plug-in's texts of its codes (translation keys of its string table).
+    static const host::ErrorStringTableRegistration sTable{0xa7a00,
+                                                           inTOVALogicErrorStringService::kTableID,
+                                                           {{0xa7a00, "0xa7a00kTOVAScriptOperationFailedKey"},
+                                                            {0xa7a01, "0xa7a00kTOVAScriptMissingParameterKey"},
+                                                            {0xa7a03, "0xa7a00kTOVAScriptNoResultKey"}}};
+}

@@ -13,6 +13,7 @@
 #include "logic/indesign/IinTOVAPageItemData.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVAFileUtils.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicSeams.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/indesign/inTOVAStringUtils.h"
@@ -169,25 +170,26 @@ std::vector<std::uint32_t> inTOVALogicServiceProvider::GetServiceIDs() const
     return {host::kBeforeUpdateLinkSignalResponderService, host::kAfterUpdateLinkSignalResponderService};
 }
 
-namespace {
-CREATE_PMINTERFACE(inTOVALogicStartupShutdown, 0xA7A12);
-CREATE_PMINTERFACE(inTOVALogicDocResponder, 0xA7A17);
-CREATE_PMINTERFACE(inTOVALogicResponder, 0xA7A1C);
-CREATE_PMINTERFACE(inTOVALogicServiceProvider, 0xA7A1B);
+void inTOVALogicRegistry::registerLifecycle()
+{
+    CREATE_PMINTERFACE(inTOVALogicStartupShutdown, 0xA7A12);
+    CREATE_PMINTERFACE(inTOVALogicDocResponder, 0xA7A17);
+    CREATE_PMINTERFACE(inTOVALogicResponder, 0xA7A1C);
+    CREATE_PMINTERFACE(inTOVALogicServiceProvider, 0xA7A1B);
 
-const host::BossRegistration sBosses[] = {
-    {inTOVALogicStartupShutdown::kServiceBoss, "kinTOVALogicStartupShutdownBoss", host::ClassID(),
-     {{host::kStartupShutdownIID, inTOVALogicStartupShutdown::kImplementationID}}},
-    {inTOVALogicDocResponder::kServiceBoss, "kinTOVALogicDocResponderBoss", host::ClassID(),
-     {{host::kResponderIID, inTOVALogicDocResponder::kImplementationID}}},
-    {inTOVALogicResponder::kServiceBoss, "kinTOVALogicResponderBoss", host::ClassID(),
-     {{host::kResponderIID, inTOVALogicResponder::kImplementationID},
-      {host::IK2ServiceProvider::kDefaultIID, inTOVALogicServiceProvider::kImplementationID}}},
-};
-const host::ServiceRegistration sServices[] = {
-    {host::kStartupShutdownService, inTOVALogicStartupShutdown::kServiceBoss},
-    {host::kDuringOpenDocSignalResponderService, inTOVALogicDocResponder::kServiceBoss},
-    {host::kBeforeUpdateLinkSignalResponderService, inTOVALogicResponder::kServiceBoss},
-    {host::kAfterUpdateLinkSignalResponderService, inTOVALogicResponder::kServiceBoss},
-};
-}  // namespace
+    static const host::BossRegistration sBosses[] = {
+        {inTOVALogicStartupShutdown::kServiceBoss, "kinTOVALogicStartupShutdownBoss", host::ClassID(),
+         {{host::kStartupShutdownIID, inTOVALogicStartupShutdown::kImplementationID}}},
+        {inTOVALogicDocResponder::kServiceBoss, "kinTOVALogicDocResponderBoss", host::ClassID(),
+         {{host::kResponderIID, inTOVALogicDocResponder::kImplementationID}}},
+        {inTOVALogicResponder::kServiceBoss, "kinTOVALogicResponderBoss", host::ClassID(),
+         {{host::kResponderIID, inTOVALogicResponder::kImplementationID},
+          {host::IK2ServiceProvider::kDefaultIID, inTOVALogicServiceProvider::kImplementationID}}},
+    };
+    static const host::ServiceRegistration sServices[] = {
+        {host::kStartupShutdownService, inTOVALogicStartupShutdown::kServiceBoss},
+        {host::kDuringOpenDocSignalResponderService, inTOVALogicDocResponder::kServiceBoss},
+        {host::kBeforeUpdateLinkSignalResponderService, inTOVALogicResponder::kServiceBoss},
+        {host::kAfterUpdateLinkSignalResponderService, inTOVALogicResponder::kServiceBoss},
+    };
+}

@@ -5,6 +5,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
 #include "logic/indesign/inTOVAStringUtils.h"
@@ -61,6 +62,9 @@ public:
     }
 };
 
-CREATE_PMINTERFACE(inTOVALogicPageItemDataHolderScriptProvider, 0xa7a1a);
-
 }  // namespace
+
+void inTOVALogicRegistry::registerPageItemDataHolderScriptProvider()
+{
+    CREATE_PMINTERFACE(inTOVALogicPageItemDataHolderScriptProvider, 0xa7a1a);
+}

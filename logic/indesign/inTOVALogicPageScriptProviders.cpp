@@ -12,6 +12,7 @@
 #include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
@@ -283,7 +284,10 @@ private:
     }
 };
 
-CREATE_PMINTERFACE(inTOVALogicPageItemScriptProvider, 0xa7a09);
-CREATE_PMINTERFACE(inTOVALogicPageScriptProvider, 0xa7a13);
-
 }  // namespace
+
+void inTOVALogicRegistry::registerPageScriptProviders()
+{
+    CREATE_PMINTERFACE(inTOVALogicPageItemScriptProvider, 0xa7a09);
+    CREATE_PMINTERFACE(inTOVALogicPageScriptProvider, 0xa7a13);
+}

@@ -4,6 +4,7 @@
 #include "host/Stream.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 
 void inTOVAStreamText(host::IPMStream& stream, std::wstring& text)
@@ -42,8 +43,11 @@ void inTOVALogicPlaceDataHolderPersist::ReadWrite(host::IPMStream& stream, host:
     streamRecord(stream, stream.IsReading());
 }
 
-CREATE_PERSIST_PMINTERFACE(inTOVALogicAppPersistData, 0xA7A10);
-CREATE_PERSIST_PMINTERFACE(inTOVALogicDocPersistData, 0xA7A0D);
-CREATE_PMINTERFACE(inTOVAPageItemData, 0xA7A02);
-CREATE_PERSIST_PMINTERFACE(inTOVAPageItemDataPersist, 0xA7A04);
-CREATE_PERSIST_PMINTERFACE(inTOVALogicPlaceDataHolderPersist, 0xA7A1D);
+void inTOVALogicRegistry::registerPersistData()
+{
+    CREATE_PERSIST_PMINTERFACE(inTOVALogicAppPersistData, 0xA7A10);
+    CREATE_PERSIST_PMINTERFACE(inTOVALogicDocPersistData, 0xA7A0D);
+    CREATE_PMINTERFACE(inTOVAPageItemData, 0xA7A02);
+    CREATE_PERSIST_PMINTERFACE(inTOVAPageItemDataPersist, 0xA7A04);
+    CREATE_PERSIST_PMINTERFACE(inTOVALogicPlaceDataHolderPersist, 0xA7A1D);
+}

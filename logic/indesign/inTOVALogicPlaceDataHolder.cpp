@@ -1,7 +1,11 @@
 #include "logic/indesign/inTOVALogicPlaceDataHolder.h"
 
 #include "host/FactoryList.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 
 const host::ImplementationID inTOVALogicPlaceDataHolder::kImplementationID{0xA7A1E};
 
-CREATE_PMINTERFACE(inTOVALogicPlaceDataHolder, 0xA7A1E);
+void inTOVALogicRegistry::registerPlaceDataHolder()
+{
+    CREATE_PMINTERFACE(inTOVALogicPlaceDataHolder, 0xA7A1E);
+}

@@ -7,6 +7,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicEventPlatform.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/indesign/inTOVAScriptProviders.h"
@@ -260,6 +261,9 @@ private:
     }
 };
 
-CREATE_PMINTERFACE(inTOVALogicScriptEventProvider, 0xa7a19);
-
 }  // namespace
+
+void inTOVALogicRegistry::registerScriptEventProvider()
+{
+    CREATE_PMINTERFACE(inTOVALogicScriptEventProvider, 0xa7a19);
+}

@@ -1,7 +1,11 @@
 #include "logic/indesign/inTOVAPlaceData.h"
 
 #include "host/FactoryList.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 
 const host::ImplementationID inTOVAPlaceData::kImplementationID{0xA7A05};
 
-CREATE_PMINTERFACE(inTOVAPlaceData, 0xA7A05);
+void inTOVALogicRegistry::registerPlaceData()
+{
+    CREATE_PMINTERFACE(inTOVAPlaceData, 0xA7A05);
+}

@@ -1,3 +1,4 @@
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
 
 #include "host/FactoryList.h"
@@ -200,7 +201,10 @@ bool inTOVALogicSetPlaceDataHolderCmd::storeRecord()
         &IinTOVALogicPlaceDataHolder::setPlaceData);
 }
 
-CREATE_PMINTERFACE(inTOVASetAppDataCmd, 0xA7A11);
-CREATE_PMINTERFACE(inTOVASetDocDataCmd, 0xA7A0F);
-CREATE_PMINTERFACE(inTOVASetPageItemDataCmd, 0xA7A03);
-CREATE_PMINTERFACE(inTOVALogicSetPlaceDataHolderCmd, 0xA7A1F);
+void inTOVALogicRegistry::registerSetDataCmds()
+{
+    CREATE_PMINTERFACE(inTOVASetAppDataCmd, 0xA7A11);
+    CREATE_PMINTERFACE(inTOVASetDocDataCmd, 0xA7A0F);
+    CREATE_PMINTERFACE(inTOVASetPageItemDataCmd, 0xA7A03);
+    CREATE_PMINTERFACE(inTOVALogicSetPlaceDataHolderCmd, 0xA7A1F);
+}

@@ -9,6 +9,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/inTOVABaseCommandSequence.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVATaggedTextStrings.h"
 
@@ -75,12 +76,12 @@ bool inTOVASetTTExportPrefsCmd::doImpl(std::int32_t first, std::int32_t second)
     return true;
 }
 
-CREATE_PMINTERFACE(inTOVASetTTExportPrefsCmd, 0xA7A08);
-
-namespace {
-const host::BossRegistration sPrefsCmd(inTOVASetTTExportPrefsCmd::kClassID, "kinTOVASetTTExportPrefsCmdBoss",
-                                       host::ClassID(),
-                                       {{host::kCommandIID, inTOVASetTTExportPrefsCmd::kImplementationID}});
+void inTOVALogicRegistry::registerTaggedTextExport()
+{
+    CREATE_PMINTERFACE(inTOVASetTTExportPrefsCmd, 0xA7A08);
+    static const host::BossRegistration sPrefsCmd(inTOVASetTTExportPrefsCmd::kClassID,
+                                                  "kinTOVASetTTExportPrefsCmdBoss", host::ClassID(),
+                                                  {{host::kCommandIID, inTOVASetTTExportPrefsCmd::kImplementationID}});
 }
 
 bool inTOVATaggedTextExportPrefs::set()

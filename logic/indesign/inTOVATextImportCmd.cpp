@@ -5,6 +5,7 @@
 #include "host/Stream.h"
 #include "host/text/TaggedText.h"
 #include "logic/core/dtpLog.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 
@@ -75,14 +76,13 @@ bool inTOVATextImportCmd::import()
     return true;
 }
 
-CREATE_PMINTERFACE(inTOVATextImportData, 0xA7A07);
-CREATE_PMINTERFACE(inTOVATextImportCmd, 0xA7A06);
-
-namespace {
-const host::BossRegistration sImportCmd(inTOVATextImportCmd::kClassID, "kinTOVATextImportCmdBoss", host::ClassID(),
-                                        {{host::kCommandIID, inTOVATextImportCmd::kImplementationID},
-                                         {IinTOVATextImportData::kDefaultIID, inTOVATextImportData::kImplementationID}});
-struct Names {
-    Names() { host::BossTable::instance().nameInterface(IinTOVATextImportData::kDefaultIID, "IinTOVATextImportData"); }
-} sNames;
-}  // namespace
+void inTOVALogicRegistry::registerTextImportCmd()
+{
+    CREATE_PMINTERFACE(inTOVATextImportData, 0xA7A07);
+    CREATE_PMINTERFACE(inTOVATextImportCmd, 0xA7A06);
+    static const host::BossRegistration sImportCmd(
+        inTOVATextImportCmd::kClassID, "kinTOVATextImportCmdBoss", host::ClassID(),
+        {{host::kCommandIID, inTOVATextImportCmd::kImplementationID},
+         {IinTOVATextImportData::kDefaultIID, inTOVATextImportData::kImplementationID}});
+    host::BossTable::instance().nameInterface(IinTOVATextImportData::kDefaultIID, "IinTOVATextImportData");
+}

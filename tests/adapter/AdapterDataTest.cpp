@@ -5,6 +5,7 @@
 #include "host/Builder.h"
 #include "host/Database.h"
 #include "host/Documents.h"
+#include "host/HostIDs.h"
 #include "host/FactoryList.h"
 #include "host/Layout.h"
 #include "host/Stream.h"
@@ -20,13 +21,17 @@
 #include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
 #include "logic/indesign/IinTOVAPageItemData.h"
 #include "logic/indesign/inTOVACompatUtils.h"
+#include "logic/indesign/inTOVALogicLifecycle.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/indesign/indtpTOVAUtils.h"
 #include "logic/place/dtpPlacedPosition.h"
+#include "tests/support/LogicImplementations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -298,24 +303,31 @@ TEST_F(AdapterData, NoSetDataCommandRunsWhenMemoryIsLow)
     }
 }
 
+// A program that links the library without loading the plug-in gets
+// everything the plug-in registers from the registry's entry, whatever else
+// it refers to: nothing depends on which units the linker keeps.
 TEST(AdapterRegistry, EveryImplementationIsKnownByItsID)
 {
-    inTOVAPlatformServices::install();
-    const std::pair<uint32_t, const char*> expected[] = {
-        {0xa7a02, "inTOVAPageItemData"},          {0xa7a03, "inTOVASetPageItemDataCmd"},
-        {0xa7a04, "inTOVAPageItemDataPersist"},   {0xa7a05, "inTOVAPlaceData"},
-        {0xa7a0d, "inTOVALogicDocPersistData"},   {0xa7a0f, "inTOVASetDocDataCmd"},
-        {0xa7a10, "inTOVALogicAppPersistData"},   {0xa7a11, "inTOVASetAppDataCmd"},
-        {0xa7a1d, "inTOVALogicPlaceDataHolderPersist"}, {0xa7a1e, "inTOVALogicPlaceDataHolder"},
-        {0xa7a1f, "inTOVALogicSetPlaceDataHolderCmd"},
-    };
-    for (const auto& [id, name] : expected) {
-        const host::ImplementationEntry* entry = host::FactoryList::instance().find(host::ImplementationID(id));
-        ASSERT_NE(entry, nullptr) << std::hex << id;
-        EXPECT_EQ(entry->name, name);
-    }
-    dtpPlatformServices::install(nullptr);
-    dtpAppDataStore::install(nullptr);
+    inTOVALogicRegistry::ensureRegistered();
+    std::vector<std::pair<uint32_t, std::string>> registered;
+    for (const host::ImplementationEntry& entry : host::FactoryList::instance().entries())
+        if ((entry.id.value & ~0xffu) == 0xa7a00)
+            registered.emplace_back(entry.id.value, entry.name);
+    std::vector<std::pair<uint32_t, std::string>> expected;
+    for (const auto& [id, name] : testsupport::kLogicImplementations)
+        expected.emplace_back(id, name);
+    EXPECT_EQ(registered, expected);
+
+    for (const auto& [id, name] : testsupport::kLogicClasses)
+        EXPECT_EQ(host::BossTable::instance().className(host::ClassID(id)), name) << std::hex << id;
+    const auto startup = host::BossTable::instance().services(host::kStartupShutdownService);
+    EXPECT_NE(std::find(startup.begin(), startup.end(), inTOVALogicStartupShutdown::kServiceBoss), startup.end());
+    EXPECT_EQ(host::BossTable::instance().interfaceName(IinTOVAPageItemData::kDefaultIID), "IinTOVAPageItemData");
+
+    // A second call registers nothing again.
+    const std::size_t count = host::FactoryList::instance().size();
+    inTOVALogicRegistry::ensureRegistered();
+    EXPECT_EQ(host::FactoryList::instance().size(), count);
 }
 
 // The session's home folder answers on every call; without one, the

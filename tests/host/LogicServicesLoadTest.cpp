@@ -5,8 +5,13 @@
 #include "host/Layout.h"
 #include "host/PlugInLoader.h"
 #include "host/Session.h"
+#include "tests/support/LogicImplementations.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,37 +20,17 @@ TEST(LogicServicesLoad, EveryImplementationIsRegisteredAndTheFacadesAnswer)
     host::PlugInLoader loader;
     std::string error;
     ASSERT_NE(loader.load(QUILLON_BINARY_DIR "/bin/libquillon-logic.so", error), nullptr) << error;
-    // The plug-in's list, without the six script providers the scripting adds.
-    const std::pair<std::uint32_t, const char*> expected[] = {
-        {0xa7a01, "inTOVALogicCmd"},
-        {0xa7a02, "inTOVAPageItemData"},
-        {0xa7a03, "inTOVASetPageItemDataCmd"},
-        {0xa7a04, "inTOVAPageItemDataPersist"},
-        {0xa7a05, "inTOVAPlaceData"},
-        {0xa7a06, "inTOVATextImportCmd"},
-        {0xa7a07, "inTOVATextImportData"},
-        {0xa7a08, "inTOVASetTTExportPrefsCmd"},
-        {0xa7a0b, "inTOVALogicErrorStringService"},
-        {0xa7a0c, "inTOVALogicDocCmd"},
-        {0xa7a0d, "inTOVALogicDocPersistData"},
-        {0xa7a0f, "inTOVASetDocDataCmd"},
-        {0xa7a10, "inTOVALogicAppPersistData"},
-        {0xa7a11, "inTOVASetAppDataCmd"},
-        {0xa7a12, "inTOVALogicStartupShutdown"},
-        {0xa7a14, "inTOVALogicAdornment"},
-        {0xa7a17, "inTOVALogicDocResponder"},
-        {0xa7a18, "inTOVALogicDeleteFileCmd"},
-        {0xa7a1b, "inTOVALogicServiceProvider"},
-        {0xa7a1c, "inTOVALogicResponder"},
-        {0xa7a1d, "inTOVALogicPlaceDataHolderPersist"},
-        {0xa7a1e, "inTOVALogicPlaceDataHolder"},
-        {0xa7a1f, "inTOVALogicSetPlaceDataHolderCmd"},
-    };
-    for (const auto& [id, name] : expected) {
-        const host::ImplementationEntry* entry = host::FactoryList::instance().find(host::ImplementationID(id));
-        ASSERT_NE(entry, nullptr) << std::hex << id;
-        EXPECT_EQ(entry->name, name) << std::hex << id;
-    }
+    // Every implementation and class, in the plug-in's order: the same list
+    // the logic registry's entry is held to.
+    std::vector<std::pair<std::uint32_t, std::string>> registered, expected;
+    for (const host::ImplementationEntry& entry : host::FactoryList::instance().entries())
+        if ((entry.id.value & ~0xffu) == 0xa7a00)
+            registered.emplace_back(entry.id.value, entry.name);
+    for (const auto& [id, name] : testsupport::kLogicImplementations)
+        expected.emplace_back(id, name);
+    EXPECT_EQ(registered, expected);
+    for (const auto& [id, name] : testsupport::kLogicClasses)
+        EXPECT_EQ(host::BossTable::instance().className(host::ClassID(id)), name) << std::hex << id;
 
     host::Session::Start();
     host::Session::Get()->ResetUtils();

@@ -7,6 +7,7 @@
 #include "logic/indesign/inTOVADocumentFiles.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVALogicEventPlatform.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/placement/dtpFlatPlanHandler.h"
 #include "logic/placement/dtpPlaceHandler.h"
@@ -25,6 +26,8 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVALogicPlugIn plugIn;
+    // What the plug-in registers, before anything that creates its objects.
+    inTOVALogicRegistry::ensureRegistered();
     // From here on the host-independent code reaches this host; the model
     // makes its page items, sequences, progress bars and cached documents here.
     static const bool installed =
