@@ -1,4 +1,5 @@
 #include "logic/indesign/inTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 
 #include "host/Database.h"
 #include "host/FactoryList.h"
@@ -22,12 +23,14 @@ dtpPlacedPosition record(const wchar_t* objectID) {
 }  // namespace
 
 TEST(PlaceDataHolder, IsRegisteredUnderItsImplementationID) {
+    inTOVALogicRegistry::ensureRegistered();
     const host::ImplementationEntry* entry = host::FactoryList::instance().find(host::ImplementationID(0xA7A1E));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name, "inTOVALogicPlaceDataHolder");
 }
 
 TEST(PlaceDataHolder, StoresOnlyARecordThatDiffers) {
+    inTOVALogicRegistry::ensureRegistered();
     host::IDataBase db("place data");
     const host::UID uid = db.NewObject(kHolderBoss);
     host::InterfacePtr<IinTOVALogicPlaceDataHolder> holder(&db, uid);

@@ -8,6 +8,7 @@
 #include "host/Database.h"
 #include "host/Session.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         ServerTest::SetUp();
         startLog(rule("logic", "error"));
+        // The plug-in's classes are in before the session, as when it loads.
+        inTOVALogicRegistry::ensureRegistered();
         host::Session::Start();
         host::AlertLog::Clear();
         host::ProgressLog::Clear();

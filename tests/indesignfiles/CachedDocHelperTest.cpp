@@ -159,10 +159,16 @@ TEST_F(CachedDoc, OpenCopy) {
 TEST_F(CachedDoc, BasicDataFilePathAndCreation) {
     inTOVACachedDocHelper helper;
     ASSERT_TRUE(helper.open(wide(fPath)));
+    // A document of no server object: its name, no reference.
     const dtpAssetDetail data = helper.getBasicData();
-    EXPECT_TRUE(data.fName.empty());
+    EXPECT_EQ(data.fName, L"template.indd");
     EXPECT_TRUE(data.fRefObject.isEmpty());
     EXPECT_TRUE(data.fRefObjectVersion.empty());
+    {
+        // Without the document data: the default record only.
+        host::ScopedFault fault("IinTOVALogicDocPersistData");
+        EXPECT_TRUE(helper.getBasicData().fName.empty());
+    }
 
     EXPECT_EQ(helper.getFilePath(L"/a/b", L"c.indd"), L"/a/b/c.indd");
     EXPECT_EQ(helper.getFilePath(L"/a/b", L"../c.indd"), L"");

@@ -7,6 +7,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAppDataStore.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ protected:
         host::SessionOptions options;
         options.documentFolder = fRoot + "/docs";
         options.homeFolder = fRoot;
+        // The plug-in's classes are in before the session, as when it loads.
+        inTOVALogicRegistry::ensureRegistered();
         host::Session::Start(options);
     }
     void TearDown() override {

@@ -11,6 +11,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/indesign/inTOVALogicEventPlatform.h"
+#include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageFactory.h"
 #include "logic/indesign/inTOVAPlatformServices.h"
 #include "logic/model/dtpPageItem.h"
@@ -51,6 +52,8 @@ protected:
         host::SessionOptions options;
         options.homeFolder = fRoot.string();
         options.processFolder = fRoot.string();
+        // The plug-in's classes are in before the session, as when it loads.
+        inTOVALogicRegistry::ensureRegistered();
         host::Session::Start(options);
         inTOVAPlatformServices::install();
         installHostPageFactory();
