@@ -61,13 +61,13 @@ struct ImplementationRegistration {
 // first call in a function. Names are numbered per translation unit, so
 // sources compiled together stay apart.
 #define CREATE_PMINTERFACE(Class, implID)                                                                       \
-    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                       \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); })
 
 // CREATE_PERSIST_PMINTERFACE(Class, id): the same for an implementation whose
 // state is stored with its object through ReadWrite.
 #define CREATE_PERSIST_PMINTERFACE(Class, implID)                                                               \
-    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                       \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, true)

@@ -6,6 +6,7 @@
 #include "host/PlugInLoader.h"
 #include "host/Session.h"
 #include "tests/support/LogicImplementations.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(LogicServicesLoad, EveryImplementationIsRegisteredAndTheFacadesAnswer)
 {
     host::PlugInLoader loader;
     std::string error;
-    ASSERT_NE(loader.load(QUILLON_BINARY_DIR "/bin/libquillon-logic.so", error), nullptr) << error;
+    ASSERT_NE(loader.load(testsupport::binaryDir() + "/bin/libquillon-logic.so", error), nullptr) << error;
     // Every implementation and class, in the plug-in's order: the same list
     // the logic registry's entry is held to.
     std::vector<std::pair<std::uint32_t, std::string>> registered, expected;
