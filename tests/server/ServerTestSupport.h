@@ -141,12 +141,15 @@ protected:
         sCertificates = new testsupport::TestCertificates();
         ASSERT_TRUE(sCertificates->ok()) << sCertificates->error();
         sHttp = new testsupport::TovaTestServer();
-        ASSERT_TRUE(sHttp->start()) << sHttp->error();
         sHttps = new testsupport::TovaTestServer();
-        ASSERT_TRUE(sHttps->start(testsupport::TovaTestServer::Options::https(*sCertificates))) << sHttps->error();
+        // Both come up at once: a start is mostly waiting for the interpreter.
+        const bool started = testsupport::TovaTestServer::startTogether(
+            {{sHttp, {}}, {sHttps, testsupport::TovaTestServer::Options::https(*sCertificates)}});
+        ASSERT_TRUE(started) << sHttp->error() << sHttps->error();
     }
     static void TearDownTestSuite()
     {
+        testsupport::TovaTestServer::stopTogether({sHttp, sHttps});
         delete sHttp;
         delete sHttps;
         delete sCertificates;

@@ -1,9 +1,14 @@
 #include "tests/support/Process.h"
 
+#include "tests/support/TestPaths.h"
+
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,6 +76,64 @@ int runProcess(const std::vector<std::string>& arguments, const std::string& log
         error = arguments[0] + " did not finish in time";
     }
     return status;
+}
+
+namespace {
+
+// What `python3 -c "import sys; print(sys.executable)"` prints, or empty.
+std::string askInterpreter() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    std::string error;
+    const pid_t pid = spawnProcess({"python3", "-c", "import sys; print(sys.executable)"}, fds[1], -1, error);
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t got; pid > 0 && (got = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    if (pid <= 0 || waitProcess(pid, 30000) != 0) return {};
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+std::string findInterpreter() {
+    const char* path = std::getenv("PATH");
+    const std::string searchPath = path ? path : "";
+    std::string cacheFile;
+    try {
+        cacheFile = binaryDir() + "/test-python-interpreter";
+    } catch (const std::exception&) {
+    }
+    if (!cacheFile.empty()) {
+        std::ifstream cache(cacheFile);
+        std::string cachedPath, interpreter;
+        if (std::getline(cache, cachedPath) && std::getline(cache, interpreter) && cachedPath == searchPath &&
+            access(interpreter.c_str(), X_OK) == 0)
+            return interpreter;
+    }
+    const std::string interpreter = askInterpreter();
+    if (interpreter.empty() || interpreter.front() != '/' || access(interpreter.c_str(), X_OK) != 0) return "python3";
+    if (!cacheFile.empty()) {
+        // Written aside and renamed: test programs running at once read a
+        // whole file or none.
+        const std::string aside = cacheFile + "." + std::to_string(getpid());
+        std::ofstream(aside, std::ios::trunc) << searchPath << "\n" << interpreter << "\n";
+        std::error_code ignored;
+        std::filesystem::rename(aside, cacheFile, ignored);
+        if (ignored) std::filesystem::remove(aside, ignored);
+    }
+    return interpreter;
+}
+
+}  // namespace
+
+const std::string& pythonInterpreter() {
+    static const std::string interpreter = findInterpreter();
+    return interpreter;
 }
 
 }  // namespace testsupport

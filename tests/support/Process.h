@@ -21,4 +21,10 @@ int waitProcess(pid_t pid, int timeoutMs);
 int runProcess(const std::vector<std::string>& arguments, const std::string& logFile, int timeoutMs,
                std::string& error);
 
+// The Python interpreter that "python3" in PATH runs, as its own path: a
+// version manager's "python3" in PATH is a shell script that costs far more
+// than the interpreter's own start on every call. Asked once and kept in the
+// build tree for the same PATH; "python3" when it cannot be found out.
+const std::string& pythonInterpreter();
+
 }  // namespace testsupport

@@ -130,14 +130,26 @@ bool TovaTestServer::fail(const std::string& message) {
 
 bool TovaTestServer::start() { return start(Options{}); }
 
-bool TovaTestServer::start(const Options& options) {
+bool TovaTestServer::start(const Options& options) { return launch(options) && awaitListening(); }
+
+bool TovaTestServer::startTogether(const std::vector<std::pair<TovaTestServer*, Options>>& servers) {
+    bool launched = true;
+    for (const auto& [server, options] : servers) launched = server->launch(options) && launched;
+    bool listening = launched;
+    for (const auto& [server, options] : servers)
+        if (server->startFd_ >= 0) listening = server->awaitListening() && listening;
+    return listening;
+}
+
+bool TovaTestServer::launch(const Options& options) {
     if (running()) return fail("the server is already running");
     error_.clear();
     bool https = !options.certFile.empty() || !options.keyFile.empty();
     if (https && (options.certFile.empty() || options.keyFile.empty() || options.caFile.empty())) {
         return fail("HTTPS needs a certificate, its key and the CA file");
     }
-    std::vector<std::string> command{"python3", testsupport::sourceDir() + "/testserver/tova-server", "--port", "0"};
+    std::vector<std::string> command{pythonInterpreter(), testsupport::sourceDir() + "/testserver/tova-server",
+                                     "--port", "0"};
     if (https) command.insert(command.end(), {"--tls", options.certFile, options.keyFile});
     if (!options.catalogue.empty()) command.insert(command.end(), {"--catalogue", options.catalogue});
 
@@ -150,27 +162,33 @@ bool TovaTestServer::start(const Options& options) {
         close(fds[0]);
         return fail(error);
     }
+    startFd_ = fds[0];
+    startDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.startTimeoutMs);
+    startCaFile_ = options.caFile;
+    return true;
+}
 
+bool TovaTestServer::awaitListening() {
     // Read the first line, bounded in time.
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.startTimeoutMs);
     bool ended = false;
     while (line.find('\n') == std::string::npos && !ended) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(startDeadline_ - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd waitFor{fds[0], POLLIN, 0};
+        pollfd waitFor{startFd_, POLLIN, 0};
         int ready = poll(&waitFor, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
         char buffer[256];
-        ssize_t got = read(fds[0], buffer, sizeof buffer);
+        ssize_t got = read(startFd_, buffer, sizeof buffer);
         if (got <= 0) {
             ended = got == 0 || errno != EINTR;
             continue;
         }
         line.append(buffer, static_cast<size_t>(got));
     }
-    close(fds[0]);
+    close(startFd_);
+    startFd_ = -1;
 
     static const std::regex listening(R"(^listening on (https?)://127\.0\.0\.1:([0-9]+)\n)");
     std::smatch match;
@@ -181,13 +199,33 @@ bool TovaTestServer::start(const Options& options) {
     }
     tls_ = match[1] == "https";
     port_ = std::stoi(match[2]);
-    caFile_ = options.caFile;
+    caFile_ = startCaFile_;
     return true;
 }
 
 bool TovaTestServer::stop() {
+    if (!signalStop()) return false;
+    return reap();
+}
+
+void TovaTestServer::stopTogether(const std::vector<TovaTestServer*>& servers) {
+    std::vector<TovaTestServer*> signalled;
+    for (TovaTestServer* server : servers)
+        if (server && server->signalStop()) signalled.push_back(server);
+    for (TovaTestServer* server : signalled) server->reap();
+}
+
+bool TovaTestServer::signalStop() {
+    if (startFd_ >= 0) {
+        close(startFd_);
+        startFd_ = -1;
+    }
     if (pid_ <= 0) return false;
     kill(pid_, SIGTERM);
+    return true;
+}
+
+bool TovaTestServer::reap() {
     int status = waitProcess(pid_, kStopTimeoutMs);
     if (status < 0 && kill(pid_, 0) == 0) {
         kill(pid_, SIGKILL);

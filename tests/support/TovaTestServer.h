@@ -2,8 +2,11 @@
 // Runs the TOVA test server (testserver/tova-server) for a test and talks to
 // its control path. See testserver/README.md for what the server serves.
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -50,8 +53,13 @@ public:
     // its "listening on" line. False with error() set when it did not come up.
     bool start(const Options& options);
     bool start();                   // plain HTTP with the sample catalogue
+    // Starts several servers at once (each launched before any is waited
+    // for); false when one did not come up, its error() saying why.
+    static bool startTogether(const std::vector<std::pair<TovaTestServer*, Options>>& servers);
     // SIGTERM, then a bounded wait (SIGKILL after it); true when it exited cleanly.
     bool stop();
+    // Stops several servers at once: every one is signalled before any is waited for.
+    static void stopTogether(const std::vector<TovaTestServer*>& servers);
 
     bool running() const { return pid_ > 0; }
     int port() const { return port_; }
@@ -86,9 +94,18 @@ public:
 
 private:
     bool fail(const std::string& message);
+    // start() in two steps: the process, then its "listening on" line.
+    bool launch(const Options& options);
+    bool awaitListening();
+    // stop() in two steps: SIGTERM, then the bounded wait.
+    bool signalStop();
+    bool reap();
     bool scenario(const std::string& kind, const std::string& match, const std::string& extra, int times) const;
 
     pid_t pid_ = -1;
+    int startFd_ = -1;              // the server's output until it reported that it listens
+    std::chrono::steady_clock::time_point startDeadline_;
+    std::string startCaFile_;
     int port_ = 0;
     bool tls_ = false;
     std::string caFile_;
