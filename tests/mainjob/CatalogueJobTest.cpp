@@ -2,9 +2,9 @@
 // the TOVA test server on a catalogue copy of 70 generated products with real
 // template documents and runs examples/catalogue.jsx in quillon-host. The
 // section needs two parts, so the script goes on from the first call's reply.
-// The job runs twice (each run on a fresh server) and the tests check what it
-// wrote with the tools a user would use: pdfinfo, pdftotext, pdfimages and
-// djpeg.
+// The job runs twice, both runs at once (each on its own server), and the
+// tests check what it wrote with the tools a user would use: pdfinfo,
+// pdftotext, pdfimages and djpeg.
 #include "host/Documents.h"
 #include "host/Files.h"
 #include "host/Layout.h"
@@ -32,6 +32,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,8 +144,15 @@ protected:
                                  testsupport::binaryDir() + "/tools/quillon-template-docs " + (catalogue / "assets").string();
         const auto made = testsupport::runShellCommand(make + " 2>&1");
         ASSERT_EQ(made.status, 0) << made.out;
-        for (int i = 0; i < 2; ++i)
-            sRuns.push_back(runJob(catalogue, sRoot / ("run-" + std::to_string(i + 1))));
+        // The two runs at once, each with its own server, home and output
+        // folder: they share nothing but the catalogue they read.
+        sRuns.resize(2);
+        std::vector<std::thread> runs;
+        for (std::size_t i = 0; i < sRuns.size(); ++i)
+            runs.emplace_back(
+                [&catalogue, i] { sRuns[i] = runJob(catalogue, sRoot / ("run-" + std::to_string(i + 1))); });
+        for (std::thread& run : runs)
+            run.join();
     }
     static void TearDownTestSuite()
     {

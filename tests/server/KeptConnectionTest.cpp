@@ -116,11 +116,12 @@ TEST_F(KeptConnectionTest, ASilentServerStillTimesOutOnAKeptConnectionWhateverIt
         EXPECT_EQ(fPlatform.alertsWith(L"timed out"), 1) << peer.name;
         EXPECT_EQ(keptConnectionCount(), 0u) << peer.name;
         // A new connection, kept after a call with the short time-out: a
-        // longer one given to the next call holds on it.
+        // longer one given to the next call holds on it (the answer comes
+        // half as late again as the short one allows).
         ASSERT_TRUE(answers(connection)) << peer.name;
         ASSERT_EQ(keptConnectionCount(), 1u) << peer.name;
         fPlatform.fWorkspace.fSoapReceiveTimeout = 30;
-        ASSERT_TRUE(peer.server->delay("context:getContextList", 2, 1));
+        ASSERT_TRUE(peer.server->delay("context:getContextList", 1.5, 1));
         EXPECT_TRUE(answers(connection)) << peer.name;
         EXPECT_EQ(peer.server->connections(), 2) << peer.name;
         EXPECT_EQ(fPlatform.fAlerts.size(), 1u) << peer.name;
