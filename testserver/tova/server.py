@@ -37,12 +37,13 @@ class State:
 
     def __init__(self, catalogue_folder):
         self.catalogue_folder = catalogue_folder
+        self.pristine = catalogue_module.PristineCatalogue(catalogue_folder)
         self.lock = threading.RLock()
         self.reset()
 
     def reset(self):
         with self.lock:
-            self.catalogue = catalogue_module.Catalogue(self.catalogue_folder)
+            self.catalogue = self.pristine.fresh()
             self.tasks = [dict(t) for t in self.catalogue.tasks]
             self.log = []
             self.counters = {}
