@@ -38,6 +38,16 @@ bool copyFile(const std::string& from, const std::wstring& to)
     return static_cast<bool>(out);
 }
 
+// The old CA file as last found absent (empty: none known to be).
+std::mutex gOldFileMutex;
+std::wstring gAbsentOldFile;
+
+void setAbsentOldFile(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> lock(gOldFileMutex);
+    gAbsentOldFile = path;
+}
+
 void logSslLine(const char* label, const std::string& text)
 {
     logMessageInCategory(DTP_POS, kLogDebug, "ssl", "%s%s\n", label, text.c_str());
@@ -140,10 +150,18 @@ void setSystemCABundle(const std::string& path)
     systemBundle() = path;
 }
 
+std::string getCertificatesFilePath()
+{
+    return dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem"));
+}
+
 std::string getCertificatesFile(bool rewrite)
 {
     std::wstring path = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem");
     bool write = !fileExists(path);
+    // After a failed set-up the old file is looked for again.
+    if (rewrite)
+        setAbsentOldFile(std::wstring());
     if (rewrite && !write) {
         std::wstring old = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem.old");
         if (!fileExists(old)) {
@@ -161,8 +179,17 @@ std::string getCertificatesFile(bool rewrite)
 void removeOldCertificatesFile()
 {
     std::wstring old = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem.old");
+    {
+        // Only a rewrite after a failed set-up makes the old file: every
+        // HTTPS call asking the file system again costs a good part of its set-up.
+        std::lock_guard<std::mutex> lock(gOldFileMutex);
+        if (old == gAbsentOldFile)
+            return;
+    }
     if (fileExists(old))
         std::remove(dtpTOVAStringUtils::toUTF8(old).c_str());
+    if (!fileExists(old))
+        setAbsentOldFile(old);
 }
 
 std::string getExtraCAFile()
