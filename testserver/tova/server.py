@@ -493,7 +493,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._soap_fault(entry, fault.code, fault.text)
         key = "%s:%s" % (prefix, operation)
         entry["operation"] = key
-        entry["params"] = _jsonable(params)
+        # Kept as read (nothing changes a request's parameters) and put into
+        # JSON form only when the log is asked for.
+        entry["params"] = params
         user_param = schema.OPERATIONS[prefix][operation]["params"][0][0]
         user = params.get(user_param)
         with self.state.lock:
@@ -715,7 +717,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         state = self.state
         with state.lock:
             if sub == "/log" and self.command == "GET":
-                return self._json(200, {"requests": state.log})
+                return self._json(200, {"requests": [_logged(entry) for entry in state.log]})
             if sub == "/log" and self.command == "DELETE":
                 state.log.clear()
                 state.counters.clear()
@@ -832,6 +834,13 @@ def _check_scenario(request):
     if request["kind"] == "status" and not isinstance(request.get("status"), int):
         return "a status scenario needs an HTTP status in 'status'"
     return None
+
+
+def _logged(entry):
+    """A log entry in its JSON form."""
+    if "params" not in entry:
+        return entry
+    return dict(entry, params=_jsonable(entry["params"]))
 
 
 def _jsonable(value):

@@ -135,10 +135,25 @@ class _Layout:
         self.required_elements = [name for name, kind in elements
                                   if kind in _SCALAR_REQUIRED or kind.startswith("nil:")]
         self.known = frozenset(name for name, _, _ in members)
-        # Writing: attributes with their value kind and default, elements in order.
+        # Reading: the elements that hold a plain text, read without the general path.
+        self.plain_text = frozenset(name for name, kind in elements if kind in ("str", "ostr"))
+        # Writing: attributes with their value kind and default; elements in
+        # order with how each is written and what stands for an absent one.
         self.write_attrs = [(name, _base_kind(kind), _DEFAULTS.get(kind)) for name, kind in self.attrs.items()]
+        self.write_elements = []
+        for name, kind in elements:
+            mode, arg = _member_writer(kind)
+            if mode == "value":
+                absent = _DEFAULTS.get(kind)  # None: an optional value, left out
+                self.write_elements.append((name, kind, _WRITE_VALUE, _base_kind(kind), absent, absent is None))
+            elif mode in ("obj:", "list:"):
+                self.write_elements.append((name, kind, _WRITE_OBJECT if mode == "obj:" else _WRITE_OBJECTS, arg,
+                                            None, True))
+            else:
+                self.write_elements.append((name, kind, _WRITE_OTHER, arg, None, False))
 
 
+_WRITE_VALUE, _WRITE_OBJECT, _WRITE_OBJECTS, _WRITE_OTHER = range(4)
 _LAYOUTS = {}
 
 
@@ -170,6 +185,7 @@ def read_class(elem, class_name, where):
     order = layout.order
     kinds = layout.kinds
     is_list_of = layout.is_list
+    plain_text = layout.plain_text
     if elem.text and elem.text.strip():
         raise WireFault("%s: unexpected text content in %s" % (where, class_name))
     position = -1
@@ -190,8 +206,12 @@ def read_class(elem, class_name, where):
         is_list = is_list_of[tag]
         if not is_list and count > 1:
             raise WireFault("%s: element '%s' occurs twice" % (where, tag))
-        sub = "%s/%s[%d]" % (where, tag, count) if is_list else "%s/%s" % (where, tag)
-        value = read_member(child, kind, sub)
+        if tag in plain_text and not child.attrib and not len(child):
+            # A text without attributes or children: nothing the general path would refuse.
+            value = child.text or ""
+        else:
+            sub = "%s/%s[%d]" % (where, tag, count) if is_list else "%s/%s" % (where, tag)
+            value = read_member(child, kind, sub)
         if is_list:
             result.setdefault(tag, []).append(value)
         else:
@@ -379,9 +399,10 @@ _DEFAULTS = {"str": "", "int": 0, "long": 0, "double": 0.0, "bool": False}
 def write_class(out, tag, class_name, value):
     """Appends class_name's element for the dict value to the list out."""
     layout = _layout(class_name)
+    known = layout.known
     for name in value:
-        if name not in layout.known:
-            unknown = set(value) - layout.known
+        if name not in known:
+            unknown = set(value) - known
             raise KeyError("%s has no member(s) %s" % (class_name, sorted(unknown)))
     attrs = []
     for name, base, default in layout.write_attrs:
@@ -395,15 +416,30 @@ def write_class(out, tag, class_name, value):
         else:
             text = format_scalar(base, item)
         attrs.append(' %s="%s"' % (name, escape_attr(text)))
-    children = []
-    for name, kind in layout.elements:
-        write_member(children, name, kind, value.get(name))
-    if children:
-        out.append("<%s%s>" % (tag, "".join(attrs)))
-        out.extend(children)
+    start = len(out)
+    out.append(None)  # the start tag, once it is known whether children follow
+    for name, kind, how, arg, default, skip_absent in layout.write_elements:
+        item = value.get(name)
+        if item is None:
+            if skip_absent:
+                continue
+            if how == _WRITE_VALUE:
+                item = default
+        if how == _WRITE_VALUE:
+            text = item if arg == "str" and type(item) is str else format_scalar(arg, item)
+            out.append("<%s>%s</%s>" % (name, escape_text(text), name))
+        elif how == _WRITE_OBJECT:
+            write_class(out, name, arg, item)
+        elif how == _WRITE_OBJECTS:
+            for entry in item:
+                write_class(out, name, arg, entry)
+        else:
+            write_member(out, name, kind, item)
+    if len(out) > start + 1:
+        out[start] = "<%s%s>" % (tag, "".join(attrs))
         out.append("</%s>" % tag)
     else:
-        out.append("<%s%s/>" % (tag, "".join(attrs)))
+        out[start] = "<%s%s/>" % (tag, "".join(attrs))
 
 
 def _member_writer(kind):
