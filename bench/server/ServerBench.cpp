@@ -25,10 +25,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "bench/core/Ratios.h"
@@ -284,6 +286,71 @@ void bareKeptCall(benchmark::State& state, bool tls)
         SSL_CTX_free(shared);
 }
 
+double threadCpuMicroseconds()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// The two kept-connection peers in turns, call by call, each call's CPU time
+// taken alone: a machine whose load changes between two benchmarks changes
+// both sides of this ratio alike.
+void pairedKeptCalls(benchmark::State& state, bool tls)
+{
+    Environment& e = environment();
+    if (!e.ok) {
+        state.SkipWithError("test server not running");
+        return;
+    }
+    const dtpDBConnection connection = e.connection(tls);
+    if (e.contextCount() == 0) {
+        state.SkipWithError("no contexts");
+        return;
+    }
+    const std::string endpoint = contextEndpoint(e, tls);
+    struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
+    context->recv_timeout = kReceiveTimeout;
+    SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
+    if (tls)
+        useTlsContext(context, shared);
+    const auto frame = [&] { return dtpContextInterface::getContextList(connection).size() == e.contextCount(); };
+    const auto bare = [&] {
+        const bool ok = bareContextList(context, endpoint, e);
+        soap_destroy(context);
+        soap_end(context);
+        return ok;
+    };
+    if (tls) {
+        frame();  // writes the CA file; see frameCalls
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        frame() && bare();
+    double frameTime = 0.0, bareTime = 0.0;
+    for (auto _ : state) {
+        double start = threadCpuMicroseconds();
+        const bool frameOk = frame();
+        const double middle = threadCpuMicroseconds();
+        const bool bareOk = bare();
+        const double end = threadCpuMicroseconds();
+        frameTime += middle - start;
+        bareTime += end - middle;
+        if (!frameOk || !bareOk)
+            state.SkipWithError("call failed");
+    }
+    soap_free(context);
+    if (shared)
+        SSL_CTX_free(shared);
+    dtpPerformance::resetForTesting();
+    const double calls = static_cast<double>(state.iterations());
+    state.counters["frame_cpu_us"] = frameTime / calls;
+    state.counters["bare_cpu_us"] = bareTime / calls;
+    reportFigure(std::string("SOAP call, kept connection, ") + (tls ? "HTTPS" : "HTTP") +
+                     ": frame / bare, paired (CPU)",
+                 bareTime > 0 ? frameTime / bareTime : 0.0);
+}
+
 // The least a call with a context of its own costs on a kept connection: a
 // fresh context per call (as the frame has), taking over the previous
 // call's socket and TLS connection through gSOAP's own fields.
@@ -382,6 +449,8 @@ BENCHMARK_CAPTURE(frameCall, http, false)->Iterations(kKeptCalls)->Unit(benchmar
 BENCHMARK_CAPTURE(bareKeptCall, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameCall, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareKeptCall, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pairedKeptCalls, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pairedKeptCalls, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareHandedCall, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bareHandedCall, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frameNewConnectionCall, http, false)->Iterations(kNewConnectionCalls)->Unit(benchmark::kMicrosecond);

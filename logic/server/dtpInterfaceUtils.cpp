@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -40,9 +41,9 @@ bool copyFile(const std::string& from, const std::wstring& to)
 
 // The old CA file as last found absent (empty: none known to be).
 std::mutex gOldFileMutex;
-std::wstring gAbsentOldFile;
+std::string gAbsentOldFile;
 
-void setAbsentOldFile(const std::wstring& path)
+void setAbsentOldFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(gOldFileMutex);
     gAbsentOldFile = path;
@@ -152,7 +153,15 @@ void setSystemCABundle(const std::string& path)
 
 std::string getCertificatesFilePath()
 {
-    return dtpTOVAStringUtils::toUTF8(dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem"));
+    // The UTF-8 form as last made on this thread: every HTTPS call asks.
+    thread_local std::wstring lastPath;
+    thread_local std::string lastText;
+    std::wstring path = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem");
+    if (path != lastPath) {
+        lastText = dtpTOVAStringUtils::toUTF8(path);
+        lastPath = std::move(path);
+    }
+    return lastText;
 }
 
 std::string getCertificatesFile(bool rewrite)
@@ -161,7 +170,7 @@ std::string getCertificatesFile(bool rewrite)
     bool write = !fileExists(path);
     // After a failed set-up the old file is looked for again.
     if (rewrite)
-        setAbsentOldFile(std::wstring());
+        setAbsentOldFile(std::string());
     if (rewrite && !write) {
         std::wstring old = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem.old");
         if (!fileExists(old)) {
@@ -178,7 +187,12 @@ std::string getCertificatesFile(bool rewrite)
 
 void removeOldCertificatesFile()
 {
-    std::wstring old = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem.old");
+    removeOldCertificatesFile(getCertificatesFilePath());
+}
+
+void removeOldCertificatesFile(const std::string& caFile)
+{
+    const std::string old = caFile + ".old";
     {
         // Only a rewrite after a failed set-up makes the old file: every
         // HTTPS call asking the file system again costs a good part of its set-up.
@@ -186,9 +200,10 @@ void removeOldCertificatesFile()
         if (old == gAbsentOldFile)
             return;
     }
-    if (fileExists(old))
-        std::remove(dtpTOVAStringUtils::toUTF8(old).c_str());
-    if (!fileExists(old))
+    struct stat status;
+    if (stat(old.c_str(), &status) == 0)
+        std::remove(old.c_str());
+    if (stat(old.c_str(), &status) != 0)
         setAbsentOldFile(old);
 }
 

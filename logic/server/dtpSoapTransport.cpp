@@ -402,8 +402,9 @@ bool prepareTLS(struct soap* context)
     context->fsslverify = &sslVerifyCallbackImpl;
     // The shared TLS context answers only while its CA file is there as it
     // was loaded, and then there is nothing to write: the file is looked at once.
-    if (useSharedTlsContext(context, getCertificatesFilePath())) {
-        removeOldCertificatesFile();
+    const std::string caFile = getCertificatesFilePath();
+    if (useSharedTlsContext(context, caFile)) {
+        removeOldCertificatesFile(caFile);
         return true;
     }
     for (bool rewrite : {false, true}) {
