@@ -68,15 +68,27 @@ struct Catalogue {
     std::unique_ptr<testsupport::TovaTestServer> server;
 };
 
-std::string scratch() {
-    static const std::string root = [] {
+// The bench's folder (catalogue copies, documents, home), removed at exit.
+struct Scratch {
+    Scratch() {
         char pattern[] = "/tmp/quillon-autopage-bench-XXXXXX";
-        return std::string(::mkdtemp(pattern));
-    }();
-    return root;
+        root = ::mkdtemp(pattern);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string root;
+};
+
+std::string scratch() {
+    static const Scratch folder;
+    return folder.root;
 }
 
 testsupport::TovaTestServer& serverFor(int products) {
+    // Made first, so it goes last: after the servers that read from it stopped.
+    scratch();
     static std::map<int, Catalogue> catalogues;
     Catalogue& entry = catalogues[products];
     if (!entry.server) {
