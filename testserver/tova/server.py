@@ -198,6 +198,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
 
+    _date = (0, "")
+
+    def date_time_string(self, timestamp=None):
+        # Made once a second: every answer carries it.
+        if timestamp is not None:
+            return super().date_time_string(timestamp)
+        now = int(time.time())
+        second, text = Handler._date
+        if second != now:
+            text = super().date_time_string(now)
+            Handler._date = (now, text)
+        return text
+
     def parse_request(self):
         """http.server's request line and header checks, with RequestHeaders for the fields."""
         self.command = None
