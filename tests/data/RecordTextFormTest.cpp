@@ -6,9 +6,11 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpAttribID.h"
 #include "logic/data/dtpLineStyleMap.h"
+#include "logic/data/dtpTable.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
+#include "logic/place/dtpMountedTable.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
 
@@ -262,6 +264,39 @@ dtpLineStyleMap insetMap() {
     return map;
 }
 
+// --- tables ---
+
+dtpTable ruledTable() {
+    dtpTable table;
+    table.fTableType = dtpAttribID(L"Specs");
+    table.fMountPlugin = L"pag<inate>";
+    table.fStrokeDrawingOrder = 3;
+    table.fIncludeRulesInWidth = true;
+    for (int c = 0; c < 2; ++c) {
+        dtpTable::Column column;
+        column.fColumnTypeID = L"col" + std::to_wstring(c);
+        table.fColumns.push_back(column);
+    }
+    for (int r = 0; r < 2; ++r) {
+        dtpTable::Row row;
+        row.fRowTypeID = L"row" + std::to_wstring(r);
+        for (int c = 0; c < 2; ++c) {
+            dtpTable::Cell cell;
+            cell.fContent = L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c);
+            if (c == 1) {
+                cell.fRuleAbove = std::wstring_view(L"thin");
+                cell.fRuleBelow = std::wstring_view(L"thick");
+                cell.fRuleLeft = std::wstring_view(L"none");
+                cell.fRuleRight = std::wstring_view(L"a&b");
+            }
+            row.fCells.push_back(cell);
+            row.fColumnCells.push_back({r, c});
+        }
+        table.fRows.push_back(row);
+    }
+    return table;
+}
+
 std::vector<std::string> actualLines() {
     std::vector<std::string> lines;
     const auto add = [&lines](const std::string& name, const std::wstring& text) { lines.push_back(line(name, text)); };
@@ -404,6 +439,29 @@ std::vector<std::string> actualLines() {
         dtpLineStyleMap map = insetMap();
         map.fromString(text);
         add("styles.read." + name, map.toString());
+    }
+    // Tables and the mounted table's exchange with a pagination script.
+    add("table.default", dtpTable().toXML());
+    add("table.ruled", ruledTable().toXML());
+    const std::vector<std::pair<std::string, std::wstring>> tableTexts = {
+        {"bare", L"<table />"},
+        {"ruled", ruledTable().toXML()},
+        {"odd", L"<table UP=\"u\" SO=\"0\" RW=\"x\" ></table>"},
+    };
+    for (const auto& [name, text] : tableTexts) {
+        dtpTable table = ruledTable();
+        table.fromXML(text);
+        add("table.read." + name, table.toXML());
+    }
+    const dtpMountedTable mounted(ruledTable());
+    add("mounted.write", mounted.toXML());
+    {
+        dtpMountedTable answered(ruledTable());
+        answered.fromXML(L"<FilteredTable useScriptMountPlugin=\"1\" ><FilteredRow ><Cell content=\"new\" "
+                         L"ruleAbove=\"x\" /><Cell ruleRight=\"y\" /></FilteredRow><FilteredRow isFiltered=\"1\" >"
+                         L"<Cell content=\"gone\" /></FilteredRow></FilteredTable>");
+        add("mounted.read", answered.toXML());
+        add("mounted.read.table", answered.fTable.toXML());
     }
     return lines;
 }
