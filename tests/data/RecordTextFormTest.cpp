@@ -3,6 +3,7 @@
 // field set, every field zero) and texts read into a default and into a fully
 // set record, then written again. A change to how a record reads or writes
 // its keys shows here as a changed line.
+#include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpAttribID.h"
 #include "logic/data/dtpLineStyleMap.h"
@@ -28,31 +29,18 @@ const char* const kGolden = QUILLON_SOURCE_DIR "/tests/data/golden/record-texts.
 // One line per text: name, a tab, the text with backslash, newline and tab
 // written as \\, \n and \t, in UTF-8.
 std::string line(const std::string& name, const std::wstring& text) {
-    std::string out = name + "\t";
+    std::wstring escaped;
     for (wchar_t c : text) {
         if (c == L'\\')
-            out += "\\\\";
+            escaped += L"\\\\";
         else if (c == L'\n')
-            out += "\\n";
+            escaped += L"\\n";
         else if (c == L'\t')
-            out += "\\t";
-        else if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+            escaped += L"\\t";
+        else
+            escaped += c;
     }
-    return out;
+    return name + "\t" + dtpTOVAStringUtils::toUTF8(escaped);
 }
 
 dtpXMLElement parsed(const std::wstring& text) {
