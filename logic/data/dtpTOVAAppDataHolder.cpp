@@ -18,10 +18,10 @@ constexpr int32_t kDefaultPageView = 2;
 constexpr const wchar_t* kServerAssetPathKey = L"UDAP";
 
 // Every key with its member and default: the one list that the defaults,
-// the writer and the reader walk. Booleans written only when true read a
-// missing key as false; the "Missing" rules of ST, SI, TMM, SIDAN, STO and
-// CTO are their rows' rules. SD under the server and UDAP's default from AL
-// are read after the walk.
+// the writer and the reader walk. A missing key reads as 0, false or empty,
+// except that ST, SI, TMM, SIDAN and UDAP keep their value and STO and CTO
+// take their default. SD under the server and UDAP from AL are read after
+// the walk.
 template <class Holder, class Walk>
 void appFields(Holder& h, Walk& walk)
 {

@@ -254,8 +254,10 @@ bool dtpAutoPlaceHandler2::fixedPositionMatch(std::int32_t position, double x, d
 // The passes of one item's mount. The first pass places the server's answer
 // at the place point. An item that did not land as its rules ask is rolled
 // back to where it began and the server is asked again for the next column or
-// page (a continued pass); one that crossed the re-flow boundary of an actual
-// document starts again two pages further on (a boundary pass).
+// page (a continued pass). One that crossed the re-flow boundary of an actual
+// document, or met another object in its mount area, is rolled back and
+// placed again where it began, after two added pages, with the boundary two
+// pages later (a boundary pass).
 class dtpAutoPlaceHandler2::ItemMountPasses {
 public:
     ItemMountPasses(dtpAutoPlaceHandler2& handler, ItemMount& mount);
