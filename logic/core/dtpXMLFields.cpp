@@ -82,85 +82,92 @@ void dtpXMLFieldWriter::choice(std::wstring_view key, std::int32_t value, std::s
 }
 
 // --- reader ---
+// One look-up a row, and the element's own number readers: records are read
+// often (an attribute identifier with every tag).
+
+const dtpXMLText& dtpXMLFieldReader::find(std::wstring_view key)
+{
+    const dtpXMLText& text = fElement.getAttributeRef(key);
+    if (!text.empty())
+        ++fFound;
+    return text;
+}
 
 template <class T, class D>
-bool dtpXMLFieldReader::present(std::wstring_view key, T& value, const D& def, unsigned rules)
+bool dtpXMLFieldReader::missing(const dtpXMLText& text, T& value, const D& def, unsigned rules)
 {
-    if (fElement.hasAttribute(key)) {
-        ++fFound;
-        return true;
-    }
+    // Empty values are never stored: an empty text is a missing key.
+    if (!text.empty())
+        return false;
     if (rules & kKeptWhenMissing)
-        return false;
-    if (rules & kDefaultWhenMissing) {
-        value = def;
-        return false;
-    }
-    // The getter clears the member.
+        return true;
+    value = (rules & kDefaultWhenMissing) ? T(def) : T{};
     return true;
 }
 
 void dtpXMLFieldReader::text(std::wstring_view key, std::wstring& value, std::wstring_view def, unsigned rules)
 {
-    if (present(key, value, def, rules))
-        fElement.getAttribute(key, value);
+    const dtpXMLText& text = find(key);
+    if (!missing(text, value, def, rules))
+        value = text;
 }
 
 void dtpXMLFieldReader::option(std::wstring_view key, std::wstring& value)
 {
-    if (present(key, value, std::wstring_view(), 0))
-        fElement.getOptionAttribute(key, value);
+    value = dtpXMLElement::currentOption(find(key));
 }
 
 void dtpXMLFieldReader::id(std::wstring_view key, dtpDB_ID& value)
 {
-    if (present(key, value.fID, std::wstring_view(), 0))
-        fElement.getAttribute(key, value.fID);
+    value.fID = find(key);
 }
 
 void dtpXMLFieldReader::integer(std::wstring_view key, std::int32_t& value, std::int32_t def, unsigned rules)
 {
-    if (present(key, value, def, rules))
-        fElement.getIntAttribute(key, value);
+    const dtpXMLText& text = find(key);
+    if (!missing(text, value, def, rules))
+        value = dtpXMLElement::intFromText(text);
 }
 
 void dtpXMLFieldReader::longInteger(std::wstring_view key, std::int64_t& value, std::int64_t def, unsigned rules)
 {
-    if (present(key, value, def, rules))
-        fElement.getLongAttribute(key, value);
+    const dtpXMLText& text = find(key);
+    if (!missing(text, value, def, rules))
+        value = dtpXMLElement::longFromText(text);
 }
 
 void dtpXMLFieldReader::unsignedLong(std::wstring_view key, std::uint64_t& value, std::uint64_t def, unsigned rules)
 {
-    if (present(key, value, def, rules))
+    if (!missing(find(key), value, def, rules))
         fElement.getULongAttribute(key, value);
 }
 
 void dtpXMLFieldReader::number(std::wstring_view key, double& value, double def, unsigned rules)
 {
-    if (present(key, value, def, rules))
-        fElement.getDoubleAttribute(key, value);
+    const dtpXMLText& text = find(key);
+    if (!missing(text, value, def, rules))
+        value = dtpXMLElement::doubleFromText(text);
 }
 
 void dtpXMLFieldReader::flag(std::wstring_view key, bool& value, bool def, unsigned rules)
 {
-    if (present(key, value, def, rules))
-        fElement.getBoolAttribute(key, value);
+    const dtpXMLText& text = find(key);
+    if (!missing(text, value, def, rules))
+        value = dtpXMLElement::boolFromText(text);
 }
 
 void dtpXMLFieldReader::objectRef(std::wstring_view idKey, std::wstring_view typeKey, dtpTOVAObjectRef& value)
 {
-    if (fElement.hasAttribute(idKey) || fElement.hasAttribute(typeKey))
+    value.fObjectID = fElement.getAttributeRef(idKey);
+    value.fObjectType = fElement.getAttributeRef(typeKey);
+    if (!value.fObjectID.empty() || !value.fObjectType.empty())
         ++fFound;
-    fElement.getObjectRefAttributes(idKey, typeKey, value);
 }
 
 void dtpXMLFieldReader::choice(std::wstring_view key, std::int32_t& value, std::span<const wchar_t* const> names,
                                std::int32_t def)
 {
-    if (fElement.hasAttribute(key))
-        ++fFound;
-    const std::wstring_view text = fElement.getAttributeRef(key);
+    const std::wstring_view text = find(key);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (text == names[i]) {
             value = static_cast<std::int32_t>(i);

@@ -27,6 +27,7 @@
 class dtpDB_ID;
 class dtpTOVAObjectRef;
 class dtpXMLElement;
+class dtpXMLText;
 
 namespace dtpXMLField {
 // Rules of a row; 0 is the typed getter's and setter's rule.
@@ -106,9 +107,12 @@ public:
     std::size_t found() const { return fFound; }
 
 private:
-    // Whether the row's member is read; sets the default when the rules ask.
+    // The key's text, counted when present.
+    const dtpXMLText& find(std::wstring_view key);
+    // For a missing text: leaves the member, sets the default or clears it as
+    // the rules say, and answers true.
     template <class T, class D>
-    bool present(std::wstring_view key, T& value, const D& def, unsigned rules);
+    static bool missing(const dtpXMLText& text, T& value, const D& def, unsigned rules);
 
     const dtpXMLElement& fElement;
     std::size_t fFound = 0;
