@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named, not anonymous: the test programs compile as unity sources.
+namespace xmlfields {
 
 using namespace dtpXMLField;
 
@@ -72,7 +73,6 @@ void read(const std::wstring& text, Record& r, std::size_t* found = nullptr) {
     if (found) *found = walk.found();
 }
 
-}  // namespace
 
 TEST(XMLFields, DefaultsAreTheRowsDefaults) {
     const Record r = defaults();
@@ -151,3 +151,5 @@ TEST(XMLFields, ReaderTakesTheTypedGettersReadings) {
     EXPECT_EQ(r.fColour, 2);
     EXPECT_EQ(r.fObject.fObjectType, L"t");
 }
+
+}  // namespace xmlfields

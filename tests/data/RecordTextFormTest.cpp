@@ -14,6 +14,7 @@
 #include "logic/place/dtpMountedTable.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-const char* const kGolden = QUILLON_SOURCE_DIR "/tests/data/golden/record-texts.txt";
+// Named, not anonymous: the test programs compile as unity sources.
+namespace recordtexts {
 
 // One line per text: name, a tab, the text with backslash, newline and tab
 // written as \\, \n and \t, in UTF-8.
@@ -454,7 +454,6 @@ std::vector<std::string> actualLines() {
     return lines;
 }
 
-}  // namespace
 
 TEST(RecordTextForms, StayByteForByteAsTheGoldenFileHoldsThem) {
     const std::vector<std::string> actual = actualLines();
@@ -463,10 +462,13 @@ TEST(RecordTextForms, StayByteForByteAsTheGoldenFileHoldsThem) {
         std::ofstream out("record-texts.actual", std::ios::binary);
         for (const std::string& l : actual) out << l << '\n';
     }
-    std::ifstream file(kGolden, std::ios::binary);
-    ASSERT_TRUE(file) << kGolden;
+    const std::string path = testsupport::sourceDir() + "/tests/data/golden/record-texts.txt";
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
     std::vector<std::string> golden;
     for (std::string l; std::getline(file, l);) golden.push_back(l);
     ASSERT_EQ(actual.size(), golden.size());
     for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], golden[i]) << "line " << i + 1;
 }
+
+}  // namespace recordtexts
