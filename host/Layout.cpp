@@ -164,13 +164,25 @@ protected:
     std::vector<UID> fUIDs;
 };
 
-// The document's spreads in order; the document's page index follows each change.
+// The document's spreads in order; the document's page index follows each
+// change. A spread inserted is journaled as that insertion: a copy of the
+// whole list before each spread added, and another after, would make a long
+// document's pages cost more the more it has.
 class SpreadListImpl : public UIDListDataImpl<ISpreadList> {
 public:
     using UIDListDataImpl::UIDListDataImpl;
     void Insert(UID uid, int position) override {
-        const bool atEnd = position < 0 || position >= GetCount();
-        UIDListDataImpl::Insert(uid, position);
+        if (position < 0 || position > GetCount()) position = GetCount();
+        const bool atEnd = position == GetCount();
+        const Boss* boss = this->GetBoss();
+        IDataBase* db = boss->fInDataBase ? boss->fDataBase : nullptr;
+        ModelChanges::Note();
+        fUIDs.insert(fUIDs.begin() + position, uid);
+        if (db && !Journal::IsRestoring()) {
+            Journal::NoteEdit(db, boss->fUID, std::make_shared<InsertEdit>(uid, position));
+            db->SetModified(true);
+        }
+        ModelChanges::Note();
         if (atEnd)
             noteSpreadAppended(this, uid);
         else
@@ -185,6 +197,42 @@ public:
     void ReadWrite(IPMStream& s, ImplementationID id) override {
         UIDListDataImpl::ReadWrite(s, id);
         if (s.IsReading()) notePageOrderUnknown(this);
+    }
+
+private:
+    // An insertion taken back and made again by the journal.
+    class InsertEdit : public Journal::Edit {
+    public:
+        InsertEdit(UID spread, int position) : fSpread(spread), fPosition(position) {}
+        void Undo(IDataBase* db, UID uid) override {
+            if (SpreadListImpl* list = listOf(db, uid)) list->take(fSpread, fPosition, false);
+        }
+        void Redo(IDataBase* db, UID uid) override {
+            if (SpreadListImpl* list = listOf(db, uid)) list->take(fSpread, fPosition, true);
+        }
+
+    private:
+        static SpreadListImpl* listOf(IDataBase* db, UID uid) {
+            const Boss* boss = db ? db->GetBoss(uid) : nullptr;
+            const int slot = boss ? ClassLayout::Find(boss->fIndex, boss->fIndexMask, kSpreadListIID) : -1;
+            return slot >= 0 ? dynamic_cast<SpreadListImpl*>(boss->fSlots[static_cast<std::size_t>(slot)].object)
+                             : nullptr;
+        }
+        UID fSpread;
+        int fPosition;
+    };
+
+    // Puts the spread back at its place, or takes it out. A spread is in the
+    // list once: a state of the whole list that the journal restored in the
+    // same step may have done so already.
+    void take(UID spread, int position, bool insert) {
+        ModelChanges::Note();
+        const bool present = GetIndex(spread) >= 0;
+        if (insert && !present)
+            fUIDs.insert(fUIDs.begin() + std::clamp(position, 0, GetCount()), spread);
+        else if (!insert && present)
+            std::erase(fUIDs, spread);
+        notePageOrderUnknown(this);
     }
 };
 using MasterSpreadListImpl = UIDListDataImpl<IMasterSpreadList>;

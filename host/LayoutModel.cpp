@@ -84,8 +84,11 @@ void layoutSpreads(IDataBase* db, IUIDListData* list, PMReal top, std::size_t fi
 // Places the spreads of the list from `from` on, below the one before it,
 // which stays where it is. False when that one cannot say where it ends.
 bool layoutFrom(IDataBase* db, IUIDListData* list, PMReal top, UID from) {
-    const int index = list->GetIndex(from);
-    if (index < 0) return false;
+    // A spread is in its list once; a new one mostly at the end.
+    const std::vector<UID>& spreads = list->GetUIDs();
+    const auto found = std::find(spreads.rbegin(), spreads.rend(), from);
+    if (found == spreads.rend()) return false;
+    const int index = static_cast<int>(spreads.rend() - found) - 1;
     if (index > 0) {
         const UID before = list->GetNthUID(index - 1);
         auto spread = Get<ISpread>(db, before);

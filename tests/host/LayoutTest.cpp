@@ -435,6 +435,15 @@ TEST_F(Layout, PageListAndPlacesFollowEveryChange) {
         check("added " + std::to_string(i));
     }
     placedAsLaidOutWhole("added one by one");
+    // A spread added at the end goes and comes back with its step.
+    const int spreadsBefore = spreads->GetCount();
+    ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 1}), kSuccess);
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(spreads->GetCount(), spreadsBefore);
+    check("a new spread undone");
+    ASSERT_TRUE(CmdUtils::Redo(db));
+    EXPECT_EQ(spreads->GetCount(), spreadsBefore + 1);
+    check("a new spread redone");
     ASSERT_EQ(LayoutCmds::NewSpread(db, {1, 3}), kSuccess);
     check("a spread of three pages in the middle");
     ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 0), 1, 0}), kSuccess);
