@@ -301,7 +301,7 @@ public:
         for (int i = 0; i < spec.count; ++i) out.Append(model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master));
         if (position < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
         if (shuffles) model::ShufflePages(db, before);
-        model::Relayout(db);
+        model::Relayout(db, spec.spread.GetUID());
         fItemList = out;
         return true;
     }
@@ -482,7 +482,7 @@ public:
         if (auto m = Data<IApplyMasterCmdData>(); m) master = m->Get();
         else if (!spec.master) master = neighbourMaster(db, s.get(), 0);
         for (int i = 0; i < spec.pageCount; ++i) model::NewPage(db, spread, i, 0, 0, master);
-        model::Relayout(db);
+        model::Relayout(db, spread);
         model::RepairSections(db);
         fItemList = UIDList(db, {spread});
         return true;
