@@ -5,6 +5,10 @@
 #include "tests/support/ui/LiveUISession.h"
 
 #include "host/Builder.h"
+#include "host/Documents.h"
+#include "host/Files.h"
+#include "host/ui/Drawing.h"
+#include "host/ui/Events.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
 #include "host/text/Text.h"
@@ -699,6 +703,115 @@ TEST_F(LivePlanMounts, ADocumentFromAVariantPlanWithOneTickedVariant)
     EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
     for (const std::string& alert : alertTexts())
         EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+}
+
+// Pages picked up from a saved document, run directly as the menu never
+// offers it: the plans mounted there are copied onto the front document from
+// the page it shows on, paired in page order with the selected planned page
+// and those after it in its section, relinked to the versions the user maps.
+// A page of the source without a plan takes no planned page.
+TEST_F(LivePlanMounts, PagePickupCopiesAnotherDocumentsMountedPagesOntoTheSectionsPlans)
+{
+    constexpr uint32_t kPagePickup = 0xa7b4b, kMappingTree = 0xa7bf0, kTargetList = 0xa7bf3;
+    const std::string file = fRoot + "/picked.indd", damaged = fRoot + "/damaged.indd";
+    std::ofstream(damaged) << "not a document";
+    int32_t mounted = 0;
+    {
+        IDataBase* source = DocumentBuilder().FacingPages(false).Spreads({1, 1}).PageSize(612, 792).Build();
+        ASSERT_TRUE(source);
+        LayoutViews::OpenWindow(source);
+        ASSERT_TRUE(selectRow(under(L"2")));
+        ASSERT_TRUE(perform(0xa7b26));
+        ASSERT_NE(placeByHand(source, dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 0, 100),
+                  kInvalidUID);
+        ASSERT_EQ(plansOf(source), (std::map<int32_t, std::wstring>{{2, L"PP-UI-CELLS"}}));
+        mounted = placedFrom(source).at(2).at(L"PP-UI-CELLS");
+        ASSERT_GT(mounted, 2) << "the marking, the text cell's frame and the drill's module";
+        ASSERT_EQ(DocUtils::SaveDocumentAs(LayoutUtils::GetDocument(source), IDFile(file)), kSuccess);
+        ASSERT_EQ(DocUtils::CloseDocument(LayoutUtils::GetDocument(source)), kSuccess);
+    }
+    // Every version the document's layers show.
+    const auto versionsOf = [](IDataBase* db) {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::set<std::wstring> all;
+        for (const auto& [layer, versions] : command->getLayerVersionUsage())
+            all.insert(versions.begin(), versions.end());
+        all.erase(std::wstring());
+        return all;
+    };
+
+    struct Case {
+        const char* name;
+        const wchar_t* row;
+        const std::string* chosen;  // null: the chooser is cancelled
+        int mapping;  // dialog 4500: -1 not shown, 0 cancelled, 1 OK with the German version
+        std::map<int32_t, std::wstring> plans;
+        std::set<std::wstring> versions;
+        int alerts;
+    };
+    const Case cases[] = {
+        {"file chooser cancelled", L"7", nullptr, -1, {}, {}, 0},
+        {"a damaged file is reported", L"7", &damaged, -1, {}, {}, 1},
+        {"one version each side maps itself", L"7", &file, -1, {{2, L"PP-UI-SEVEN"}}, {L"V-BASE"}, 0},
+        {"two target versions: the user maps to the second", L"3", &file, 1, {{2, L"PP-UI-VARIANTS"}}, {L"V-DE"}, 0},
+        {"the mapping cancelled", L"3", &file, 0, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDataBase* target = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).PageSize(612, 792).Build();
+        ASSERT_TRUE(target);
+        LayoutViews::OpenWindow(target);
+        showPage(2);
+        ASSERT_TRUE(selectRow(under(c.row)));
+        EXPECT_EQ(stateOf(kPagePickup), kDisabled_Unselected);
+        const size_t open = Session::Get()->GetDocuments().size(), alerts = alertTexts().size();
+        const int reported = fPlatform.alertsWith(L"damaged.indd");
+        const size_t dialogs = openedDialogs().size();
+        ChooserQueue::Clear();
+        if (c.chosen)
+            ChooserQueue::QueuePath(*c.chosen);
+        else
+            ChooserQueue::QueueCancel();
+        bool mapped = false;
+        if (c.mapping >= 0)
+            queueDriver(4500, [&mapped, &c](IDialog* dialog) {
+                InterfacePtr<IControlView> view(dialog, kControlViewIID);
+                IControlView* tree = find(view.get(), kMappingTree);
+                InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+                InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+                ASSERT_TRUE(manager && adapter);
+                ASSERT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 1) << "one source version";
+                InterfacePtr<IControlView> row(
+                    manager->QueryWidgetFromNode(adapter->GetNthChild(adapter->GetRootNode(), 0)));
+                InterfacePtr<IStringListControlData> names(find(row.get(), kTargetList), kStringListControlDataIID);
+                InterfacePtr<IDropDownListController> list(find(row.get(), kTargetList), kDropDownListControllerIID);
+                ASSERT_TRUE(names && list);
+                for (int i = 0; i < names->Length(); ++i)
+                    if (names->GetString(i).GetUTF8String() == "German version")
+                        list->Select(i);
+                mapped = true;
+                UIEvents::ClickWidget(view.get(), WidgetID(c.mapping == 1 ? 0x602 : 0x603));
+            });
+        doAction(kPagePickup);
+        EXPECT_EQ(ChooserQueue::Log().size(), 1u);
+        EXPECT_EQ(ChooserQueue::Log().back().kind, "document");
+        EXPECT_EQ(mapped, c.mapping >= 0);
+        EXPECT_EQ(openedDialogs().size(), dialogs + (c.mapping >= 0 ? 1 : 0));
+        // The picked-up document is closed again; the target stays in front.
+        EXPECT_EQ(Session::Get()->GetDocuments().size(), open);
+        EXPECT_EQ(Session::Get()->GetFrontDocument(), target);
+        EXPECT_EQ(plansOf(target), c.plans);
+        EXPECT_EQ(versionsOf(target), c.versions);
+        // A copy of every item of the mounted plan, on the shown page (the
+        // source page's own marking is not an item).
+        std::map<int32_t, std::map<std::wstring, int32_t>> placed;
+        for (const auto& [page, plan] : c.plans)
+            placed[page][plan] = mounted - 1;
+        EXPECT_EQ(placedFrom(target), placed);
+        EXPECT_EQ(alertTexts().size(), alerts) << ::testing::PrintToString(alertTexts());
+        EXPECT_EQ(fPlatform.alertsWith(L"damaged.indd"), reported + c.alerts);
+        ASSERT_EQ(DocUtils::CloseDocument(LayoutUtils::GetDocument(target)), kSuccess);
+    }
 }
 
 // In the copy-editing product the mounted plan's actions are all disabled;
