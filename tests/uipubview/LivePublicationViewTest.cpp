@@ -198,9 +198,9 @@ TEST_F(LivePanels, AVariantPlanFromTheServerListsItsNestedVariantDisabledOutside
     // fresh document holds neither.
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], " ");
-    EXPECT_NE(shown[1].find("Standard"), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find("V-BASE"), std::string::npos) << shown[1];
     EXPECT_EQ(shown[2].substr(0, 2), "  ");
-    EXPECT_NE(shown[2].find("Promotion"), std::string::npos) << shown[2];
+    EXPECT_NE(shown[2].find("V-DE"), std::string::npos) << shown[2];
     EXPECT_EQ(enabled, (std::vector<bool>{true, false, false}));
     // A plan without variants hides the choice.
     ASSERT_TRUE(selectRow(under(L"4")));
@@ -703,6 +703,78 @@ TEST_F(LivePlanMounts, ADocumentFromAVariantPlanWithOneTickedVariant)
     EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
     for (const std::string& alert : alertTexts())
         EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+}
+
+// A variant plan mounted from the menu: the variant dialog offers the plan's
+// variant unticked, the user ticks it and the logic plug-in mounts the plan
+// in that variant onto its page. Mounting another variant afterwards shows
+// the variant as held by the document: ticked and fixed.
+TEST_F(LivePlanMounts, AVariantPlanMountsTheVariantTickedInTheVariantDialog)
+{
+    constexpr uint32_t kMount = 0xa7b26, kMountAnotherVariant = 0xa7b62, kVariantTree = 0xa7b2d, kRowCheck = 0xa7b2b;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"5")));
+    ASSERT_EQ(stateOf(kMount), kEnabledAction);
+    // The variant's row: its box's state and whether it may change; ticked
+    // and OK or left and cancelled.
+    struct Row {
+        bool shown = false, ticked = false, enabled = false;
+    };
+    const auto drive = [](Row& row, bool tick) {
+        return [&row, tick](IDialog* dialog) {
+            InterfacePtr<IControlView> view(dialog, kControlViewIID);
+            IControlView* tree = find(view.get(), kVariantTree);
+            InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+            InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+            ASSERT_TRUE(manager && adapter);
+            manager->ExpandNode(manager->GetRootNode(), true);
+            ASSERT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 1);
+            InterfacePtr<IControlView> node(
+                manager->QueryWidgetFromNode(adapter->GetNthChild(adapter->GetRootNode(), 0)));
+            IControlView* box = find(node.get(), kRowCheck);
+            InterfacePtr<ITriStateControlData> state(box, kTriStateControlDataIID);
+            ASSERT_TRUE(state);
+            row.shown = true;
+            row.ticked = state->GetState() == ITriStateControlData::kSelected;
+            row.enabled = box->IsEnabled();
+            if (tick)
+                state->SetState(ITriStateControlData::kSelected);
+            UIEvents::ClickWidget(view.get(), WidgetID(tick ? 0x602 : 0x603));
+        };
+    };
+
+    Row offered;
+    queueDriver(4800, drive(offered, true));
+    ASSERT_TRUE(perform(kMount));
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    EXPECT_TRUE(offered.shown);
+    EXPECT_FALSE(offered.ticked);
+    EXPECT_TRUE(offered.enabled);
+    // The plan's page holds its content, placed in the variant's version.
+    EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{5, L"PP-UI-MARKETS"}}));
+    const auto placed = placedFrom(db);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_GT(placed.at(5).at(L"PP-UI-MARKETS"), 2) << "the marking, the text cell's frame and the drill's module";
+    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+    std::set<std::wstring> versions;
+    for (const auto& [layer, used] : command->getLayerVersionUsage())
+        versions.insert(used.begin(), used.end());
+    EXPECT_EQ(versions, std::set<std::wstring>{L"V-BASE"});
+    EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
+    for (const std::string& alert : alertTexts())
+        EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+
+    UIMenus::Dump("0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey");
+    ASSERT_EQ(stateOf(kMountAnotherVariant), kEnabledAction);
+    Row held;
+    queueDriver(4800, drive(held, false));
+    ASSERT_TRUE(perform(kMountAnotherVariant));
+    EXPECT_TRUE(held.shown);
+    EXPECT_TRUE(held.ticked);
+    EXPECT_FALSE(held.enabled);
+    EXPECT_EQ(placedFrom(db), placed);
 }
 
 // Pages picked up from a saved document, run directly as the menu never
