@@ -225,6 +225,16 @@ TEST_F(PlanDocuments, AGalleyPickupTransfersBothRunsOfTheObjectsText) {
     // price), with the drill's values and nothing else.
     EXPECT_EQ(texts[0], L"Cordless drill CD-18 / 129.00");
     EXPECT_EQ(tagged, std::set<std::wstring>{L"P-DRILL"});
+    // Each run's values were asked for in the version the galley frame is
+    // read in (the placement's one version, on the frame's layer): the name
+    // for the first run, the price for the second.
+    const std::string log = sServer->requestLog();
+    const std::string inVersion = "<workspaceID>WS-SPRING</workspaceID><versionObjectID>V-SPRING</versionObjectID>"
+                                  "<displayContextID></displayContextID>";
+    int asked = 0;
+    for (std::size_t at = log.find(inVersion); at != std::string::npos; at = log.find(inVersion, at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 2);
 }
 
 // --- Unmounting a cell
