@@ -222,7 +222,7 @@ TEST_F(DocMethods, ChangingAPlacementReplacesItWithTheNamedTemplate)
     ASSERT_FALSE(path.empty());
     const std::filesystem::path templates = fHome / "templates";
     std::filesystem::create_directories(templates);
-    std::filesystem::copy_file(std::string(QUILLON_TEMPLATE_CATALOGUE) + "/assets/product-template.qtpl",
+    std::filesystem::copy_file(testsupport::templateCatalogue() + "/assets/product-template.qtpl",
                                templates / "product-template.qtpl");
     const auto r = runOn(path, R"(
 doc.mountPlannedPage('CTX-EN', 'Main', 'PG-CATALOGUE-1', 'Actual Page');

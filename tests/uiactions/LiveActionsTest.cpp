@@ -3,6 +3,7 @@
 // updated from the menu, an edited one is written back, and the object's
 // link reaches the local client.
 #include "tests/support/LocalClientSocket.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/ui/LiveUISession.h"
 
 #include "host/Builder.h"
@@ -404,7 +405,7 @@ protected:
     static void SetUpTestSuite()
     {
         LiveActions::SetUpTestSuite();
-        serveCatalogue(QUILLON_TEMPLATE_CATALOGUE);
+        serveCatalogue(testsupport::templateCatalogue());
     }
     TemplateSelected fTree;
 };
