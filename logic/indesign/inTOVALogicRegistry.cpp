@@ -66,8 +66,9 @@ struct Names {
 
 void inTOVALogicRegistry::ensureRegistered()
 {
-    // Referring to each unit's ID keeps its registration in the link.
-    static const host::ImplementationID ids[] = {
+    // Referring to each unit's ID keeps its registration in the link; kept
+    // as used, so that an optimising build does not drop the references.
+    [[gnu::used]] static const host::ImplementationID ids[] = {
         inTOVALogicAppPersistData::kImplementationID, inTOVASetAppDataCmd::kImplementationID,
         inTOVALogicPlaceDataHolder::kImplementationID, inTOVAPlaceData::kImplementationID,
         inTOVATextImportCmd::kImplementationID, inTOVASetTTExportPrefsCmd::kImplementationID,
