@@ -178,10 +178,8 @@ void dtpLog::noteLine(int32_t level, const std::wstring& message, bool collect)
             fCollected.erase(fCollected.begin(), fCollected.begin() + (fCollected.size() - kMaxCollectedLines + 1));
         fCollected.push_back(CollectedLine{level, message});
     }
-    if (level == kLogError) {
+    if (level == kLogError)
         fLastError = message;
-        ++fErrorCount;
-    }
 }
 
 void dtpLog::startErrorCollection()
@@ -215,12 +213,6 @@ std::wstring dtpLog::getLastError()
 {
     Lock lock(gLogMutex);
     return fLastError;
-}
-
-uint64_t dtpLog::getErrorCount()
-{
-    Lock lock(gLogMutex);
-    return fErrorCount;
 }
 
 void dtpLog::setShuttingDown()

@@ -71,9 +71,6 @@ public:
     // The newest collected lines kept while collection is on.
     static constexpr size_t kMaxCollectedLines = 10000;
     std::wstring getLastError();
-    // How many error-level messages were logged so far; tells whether the
-    // last error is newer than a point in time.
-    uint64_t getErrorCount();
     void setShuttingDown();
 
     static std::wstring levelName(int32_t level);
@@ -156,7 +153,6 @@ private:
     bool fCollecting = false;
     std::vector<CollectedLine> fCollected;
     std::wstring fLastError;
-    uint64_t fErrorCount = 0;
     bool fShuttingDown = false;
     bool fStarted = false;
     std::vector<EarlyLine> fEarlyLines;

@@ -11,6 +11,7 @@
 #include "logic/model/dtpDocumentHelper.h"
 
 namespace host {
+class IPageList;
 class ISpread;
 struct XMLReference;
 }
@@ -168,6 +169,9 @@ private:
     // Column fill of a page with used space when asked.
     bool fillPage(const host::UIDRef& page, const host::PMRect& box, dtpPagePlaceData& data,
                   std::int32_t pageIndex, bool withUsedSpace, const dtpPageItemSet& leaveOut);
+    // The index of the page with that number, past the last page when the
+    // number follows it; -1 when no page carries it.
+    std::int32_t pageIndexOfNumber(host::IPageList& pages, std::int32_t pageNumber);
 
     host::UIDRef fDocument;
 };

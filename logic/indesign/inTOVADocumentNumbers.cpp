@@ -411,7 +411,11 @@ bool inTOVADocumentHelper::getPageNCoordinates(std::int32_t pageNumber, double& 
     host::InterfacePtr<host::IPageList> pages = queryReported<host::IPageList>(fDocument, "pageList");
     if (!pages)
         return false;
-    const std::int32_t index = pageNumber - getPageNumber(0);
+    const std::int32_t index = pageIndexOfNumber(*pages, pageNumber);
+    if (index < 0) {
+        logMessage(DTP_POS, kLogError, "No page numbered %d in the document\n", pageNumber);
+        return false;
+    }
     // Pages are added until the wanted one exists; a page that cannot be
     // added, or a count that does not grow, ends the search.
     while (index >= pages->GetPageCount()) {
@@ -425,6 +429,25 @@ bool inTOVADocumentHelper::getPageNCoordinates(std::int32_t pageNumber, double& 
     x = box.left;
     y = box.top;
     return true;
+}
+
+std::int32_t inTOVADocumentHelper::pageIndexOfNumber(host::IPageList& pages, std::int32_t pageNumber) {
+    // Numbered on from the first page, the index is known at once; a
+    // document of several sections numbers its pages otherwise, so the page
+    // that carries the number is looked for (the first, should two sections
+    // both use it).
+    const std::int32_t count = pages.GetPageCount();
+    if (count == 0)
+        return pageNumber - 1;
+    const std::int32_t guess = pageNumber - getPageNumber(0);
+    if (guess >= 0 && guess < count && getPageNumber(guess) == pageNumber)
+        return guess;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (getPageNumber(i) == pageNumber)
+            return i;
+    // A number after the last page's: pages that go on from it.
+    const std::int32_t last = getPageNumber(count - 1);
+    return pageNumber > last ? count - 1 + (pageNumber - last) : -1;
 }
 
 std::int32_t inTOVADocumentHelper::getPageNumberAtLocation(double x, double y) {

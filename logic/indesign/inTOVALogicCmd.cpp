@@ -367,12 +367,12 @@ host::UIDRef inTOVALogicCmd::openDBDocumentWithNotes(const dtpObjectDetail& obje
     return document.getDocumentHelper() == opened ? opened->getDocumentUIDRef() : host::UIDRef::gNull;
 }
 
-host::UIDRef inTOVALogicCmd::openDBDocument(const dtpTOVAObjectRef& object, const dtpWorkspaceID&)
+host::UIDRef inTOVALogicCmd::openDBDocument(const dtpTOVAObjectRef& object, const dtpContextID& context)
 {
     auto helper = std::make_unique<inTOVADocumentHelper>(host::UIDRef::gNull);
     inTOVADocumentHelper* opened = helper.get();
     dtpDocument document(std::move(helper));
-    document.openDBDocument(object.fObjectID, dtpContextID());
+    document.openDBDocument(object.fObjectID, context);
     return document.getDocumentHelper() == opened ? opened->getDocumentUIDRef() : host::UIDRef::gNull;
 }
 

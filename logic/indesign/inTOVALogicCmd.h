@@ -67,7 +67,7 @@ public:
     void adornPageItems(const host::UIDList& items, bool add) override;
     int32_t checkPageItemData(const host::UIDRef& item) override;
     host::UIDRef openDBDocumentWithNotes(const dtpObjectDetail& object) override;
-    host::UIDRef openDBDocument(const dtpTOVAObjectRef& document, const dtpWorkspaceID& workspace) override;
+    host::UIDRef openDBDocument(const dtpTOVAObjectRef& document, const dtpContextID& context) override;
     dtpFrameUpdateDataMap getFrameUpdateData(const host::UIDRef& item, int32_t start, int32_t end) override;
     void autoPlaceBelow(const dtpTOVAObjectRef& object, const dtpVersionDetail& version) override;
     std::string getBuildInfo() override;

@@ -8,25 +8,17 @@
 
 const host::ImplementationID inTOVALogicErrorStringService::kImplementationID{0xA7A0B};
 
-namespace {
-// The error count when the current script method began.
-std::uint64_t sMethodStart = 0;
-}  // namespace
-
 inTOVALogicErrorStringService::inTOVALogicErrorStringService(host::Boss* boss)
     : host::CErrorStringService(boss, 0xa7a00, kTableID)
 {
 }
 
-void inTOVALogicErrorStringService::beginScriptMethod() { sMethodStart = dtpLog::getInstance().getErrorCount(); }
-
-// Only an error of the current method is appended: an older one would name a
-// failure the user's script did not cause.
+// The last error logged is appended, also when an earlier operation logged
+// it: the failing one may have logged nothing of its own.
 host::PMString inTOVALogicErrorStringService::GetUserErrorString(host::ErrorCode code, const host::IPMUnknown* context)
 {
     host::PMString text = host::CErrorStringService::GetUserErrorString(code, context);
-    dtpLog& log = dtpLog::getInstance();
-    const std::wstring lastError = log.getErrorCount() > sMethodStart ? log.getLastError() : std::wstring();
+    const std::wstring lastError = dtpLog::getInstance().getLastError();
     if (!lastError.empty()) {
         text.Append(" (");
         text.Append(WStringToPMString(lastError));

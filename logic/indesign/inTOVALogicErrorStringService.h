@@ -1,5 +1,5 @@
 // The texts of the plug-in's error codes (0xa7a00 and up) for the host, with
-// the error the current script method logged appended.
+// the last error the log remembers appended.
 #pragma once
 
 #include "host/script/ScriptUtils.h"
@@ -14,14 +14,4 @@ public:
 
     explicit inTOVALogicErrorStringService(host::Boss* boss);
     host::PMString GetUserErrorString(host::ErrorCode code, const host::IPMUnknown* context = nullptr) override;
-
-    // A script method begins: errors logged before it no longer belong to
-    // the texts of its codes.
-    static void beginScriptMethod();
-};
-
-// Marks the start of a script method for its lifetime's error texts.
-class inTOVAScriptMethodScope {
-public:
-    inTOVAScriptMethodScope() { inTOVALogicErrorStringService::beginScriptMethod(); }
 };

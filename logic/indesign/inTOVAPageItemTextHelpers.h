@@ -61,7 +61,7 @@ public:
     // The item's page item data, else that of the nearest group above it
     // that has some; false when none has.
     bool getPageItemData(dtpTOVAPageItemDataHolder& out) const;
-    void setIgnoreTextWrap();
+    void setIgnoreTextWrap() override;
     double getLeftRightInsets() const;
     double getTopBottomInsets() const;
     bool isRightToLeft() const override;

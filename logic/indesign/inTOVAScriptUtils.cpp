@@ -10,7 +10,6 @@
 #include "logic/core/dtpLogSinks.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAttribID.h"
-#include "logic/indesign/inTOVALogicErrorStringService.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAStringUtils.h"
@@ -298,7 +297,6 @@ MethodScope::MethodScope(const char* what, host::ScriptID method, host::IScriptR
 {
     logMessageInCategory(DTP_POS, kLogDebug, "script", "%s script method ID %d start\n", fWhat,
                          static_cast<int>(fMethod));
-    inTOVALogicErrorStringService::beginScriptMethod();
     fTiming = std::make_unique<dtpPerformance::Item>(dtpPerformance::kScriptAction, getScriptMethodName(data, method));
 }
 

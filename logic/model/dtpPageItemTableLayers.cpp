@@ -137,9 +137,10 @@ std::int32_t dtpPageItemTable::layerActionOnObject(const dtpTOVAObjectRef& objec
         bool changed = applyEntry(*tag, entry->second);
         changed = tag->setObjectRef(object) || changed;
         tag->retrieveTable(server, story.get());
+        // The whole server table against this item's, once; the choice may
+        // replace the options and the replacement stays in effect.
         dtpTable page;
-        // The choice may replace the options; the replacement stays in effect.
-        choice = chooseUpdateOption(server, options, page, *story, *tag);
+        choice = getUpdateOption(server, options, page);
         if (changed)
             options.fVersionChange = 1;
     }

@@ -623,8 +623,9 @@ std::int32_t dtpAutoPlaceHandler2::performMountResponse(dtpMount::Response& resp
         else
             fPlaceData.setSection(fCurrentSectionData.section.fObjectID, static_cast<std::uint64_t>(nthInSection));
 
-        dtpTOVALogicEvent::MountItems items;
-        dtpTOVALogicEvent::instance().fMountItems = nullptr;
+        // A mount information names no items of its own: the list handed on
+        // is empty.
+        dtpTOVALogicEvent::instance().setMountItems(nullptr);
         fNewPageAfterMount = fNewColumnAfterMount = fOtherObjectInMountArea = false;
         if (checkForColumnBalancing()) {
             logMessageInCategory(DTP_POS, kLogDebug, kBalancing, "PLACE OBJECT(%ls) at location(%f/%f)",

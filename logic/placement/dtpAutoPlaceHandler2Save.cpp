@@ -98,6 +98,10 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
                         if (reflow && work->getDocumentHelper()) {
                             fParams.firstPage = work->getDocumentHelper()->getPageNumber(0);
                             fParams.actualDocID = work->getTOVADocData().fObject.fObjectID;
+                        } else if (written) {
+                            // The reply names the document the run's last part
+                            // became, so the caller finds what it made.
+                            fParams.actualDocID = work->getTOVADocData().fObject.fObjectID;
                         }
                     } else {
                         reached = false;

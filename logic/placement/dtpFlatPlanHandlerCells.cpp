@@ -327,6 +327,9 @@ void dtpFlatPlanHandler::mountNote(const std::wstring& text, const dtpTOVAObject
         data.fNoteID = noteID;
     }
     frame->setTOVAPageItemData(data);
+    // A note stays readable over whatever text wrap lies beneath it.
+    if (dtpPageItemTextHelper* textHelper = frame->getPageItemTextHelper())
+        textHelper->setIgnoreTextWrap();
 
     dtpPagePlaceData column;
     if (fDocument->getColumnData(column, placeData.fPlaceX, placeData.fPlaceY, false))

@@ -430,7 +430,6 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::mountKeyLetterGroup(const dtpPageT
         storeKeyletterValue(*node);
         result = performPlaceOfPlaceData(true, 0.0, 0.0);
     }
-    dtpDocumentHelper* destination = fDestDoc ? fDestDoc->getDocumentHelper() : nullptr;
     static const dtpPageItemIteratorOptions textFrames(true, false, false, false, true, false, true, false, false,
                                                        false);
     for (const auto& [id, runs] : fGalleyTextRanges) {
@@ -438,6 +437,7 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::mountKeyLetterGroup(const dtpPageT
         if (!galley || !galley->getPageItemTextHelper() || !fDestDoc)
             continue;
         const std::wstring layer = galley->getLayerName();
+        const std::vector<dtpVersionDetail> versions = galleyFrameVersions(*galley, layer);
         std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(textFrames, *fDestDoc);
         while (result && iterator && iterator->next()) {
             std::unique_ptr<dtpPageItem> target = iterator->getPageItem();
@@ -446,7 +446,7 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::mountKeyLetterGroup(const dtpPageT
                 continue;
             for (const auto& [start, end] : runs) {
                 dtpQueryHolder queries(*fPlaceData);
-                galley->addDBQueryTo(queries, fVersionDetails, fPlaceData->getCurrentPlaceItem().fObject, start, end);
+                galley->addDBQueryTo(queries, versions, fPlaceData->getCurrentPlaceItem().fObject, start, end);
                 dtpObjectRetrievalInterface::instance().prefetchData(queries.getRequests(), true);
                 if (target->placeTextFrom(*galley, *fPlaceData, start, end, 0) == 0) {
                     result = false;
@@ -456,6 +456,24 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::mountKeyLetterGroup(const dtpPageT
         }
     }
     dtpObjectRetrievalInterface::instance().clearCaches(false);
-    (void)destination;
     return result;
+}
+
+std::vector<dtpVersionDetail> dtpFlatPlanHandler::GalleyPickupHandler::galleyFrameVersions(dtpPageItem& galley,
+                                                                                         const std::wstring& layer) {
+    // A galley frame's text is read in the version it was placed in (a frame
+    // that names none, in the placement's single version): with every layer
+    // picked up, that version on the frame's own layer; else the version's
+    // own layer mapping.
+    std::wstring versionID = galley.getTOVAPageItemData().getVersionID();
+    if (versionID.empty() && fVersionDetails.size() == 1)
+        versionID = fVersionDetails.front().fVersionID;
+    dtpVersionInterface& service = dtpVersionInterface::instance();
+    if (!fPickupAllLayers)
+        return service.getMapping({versionID});
+    dtpVersionDetail detail = service.getVersionDetail(versionID);
+    if (detail.fMappings.empty())
+        detail.fMappings[layer] =
+            dtpVersionDetail::Mapping(layer, detail.fVersionID, detail.fContextID, detail.fWorkspaceID);
+    return {detail};
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,8 @@ public:
     bool mountKeyLetterGroup(const dtpPageTemplateNode* node) override;
     void storeKeyletterValue(const dtpPageTemplateNode& node);
     void assignKeyLetterValue(dtpPageItem& item);
+    // The versions a galley text frame's runs are read in.
+    std::vector<dtpVersionDetail> galleyFrameVersions(dtpPageItem& galley, const std::wstring& layer);
 
     std::int32_t fMode = 0;  // 0 galley text frames, 1 key-letter frames
     bool fHasKeyLetters = false;

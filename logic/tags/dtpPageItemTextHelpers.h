@@ -118,6 +118,8 @@ public:
                                    std::int32_t end);
     virtual bool getFramePageItemData(dtpTOVAPageItemDataHolder& data);
     virtual bool isTableCellText();
+    // The frame's text no longer gives way to other items' text wrap.
+    virtual void setIgnoreTextWrap() {}
 
     // What the table tag asks of a story; neutral answers without a host.
     // The width a table may take in the frame (its column's width).

@@ -321,19 +321,21 @@ TEST_F(Adornment, PaintedBoundsCoverTheMeasuredLabel)
     EXPECT_EQ(shape->GetPaintedAdornmentBounds(UIDRef::gNull, 0x100, view, toView), view);
 }
 
-TEST_F(LogicLifecycle, ErrorTextsNameOnlyAnErrorOfTheCurrentMethod)
+TEST_F(LogicLifecycle, ErrorTextsNameTheLastErrorLogged)
 {
     auto service = make<host::IErrorStringService>(inTOVALogicErrorStringService::kServiceBoss);
     ASSERT_TRUE(service);
     EXPECT_TRUE(service->HasUserErrorString(0xa7a01));
-    inTOVALogicErrorStringService::beginScriptMethod();
-    const std::string plain = service->GetUserErrorString(0xa7a01).GetUTF8String();
+    // The table's text, without an error an earlier test logged.
+    std::string plain = service->GetUserErrorString(0xa7a01).GetUTF8String();
+    plain = plain.substr(0, plain.find(" ("));
     EXPECT_FALSE(plain.empty());
     logMessage(DTP_POS, kLogError, "the server refused");
+    logMessage(DTP_POS, kLogWarning, "a warning names nothing");
     EXPECT_EQ(service->GetUserErrorString(0xa7a01).GetUTF8String(), plain + " (the server refused)");
-    // The next method starts clean.
-    inTOVAScriptMethodScope method;
-    EXPECT_EQ(service->GetUserErrorString(0xa7a01).GetUTF8String(), plain);
+    // It stays until the next error replaces it.
+    logMessage(DTP_POS, kLogError, "no such version");
+    EXPECT_EQ(service->GetUserErrorString(0xa7a01).GetUTF8String(), plain + " (no such version)");
 }
 
 }  // namespace

@@ -204,6 +204,25 @@ TEST_F(TablePaginatedUpdate, TheFirstFrameUpdatesAllThree) {
     EXPECT_EQ(parts[0]->fFinishes, 1);
 }
 
+// A layer action that shows another object judges the whole server table
+// against this item's table, once: a table over three frames differs from
+// the part in its first frame, the user is asked, and the server's values
+// go to the cells of the item's own table.
+TEST_F(TablePaginatedUpdate, ALayerActionOnAnObjectJudgesTheWholeServerTableOnce) {
+    questions->fButtonAnswers = {1};  // take the server's values
+    dtpLayerVersionMap layers;
+    layers[L"Layer 1"].fVersionID = L"V2";
+
+    tables.item(*parts[0])->layerActionOnObject(dtpTOVAObjectRef(L"P1", L"Product"), layers, true, 1, false);
+
+    EXPECT_EQ(questions->fAsked, std::vector<std::string>{"0xa7a00kTOVATableStructErrKey"});
+    EXPECT_EQ(logged("Table row counts differ (Table type T1 page 1) 1 != 3"), 1);
+    EXPECT_EQ(retrieval.fReads, 1);
+    EXPECT_FALSE(parts[0]->fTag.hasAttribute(L"PV"));
+    EXPECT_EQ(tables.fCellLog.with("layerAction 0,0"), std::vector<std::string>{"layerAction 0,0 mode 1"});
+    EXPECT_EQ(parts[0]->fFinishes, 1);
+}
+
 TEST_F(TablePaginatedUpdate, ASkipForTheFirstFrameStopsTheQuestions) {
     questions->fButtonAnswers = {3, 1};
     dtpTable page;

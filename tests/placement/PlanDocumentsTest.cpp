@@ -6,6 +6,8 @@
 #include "host/Builder.h"
 #include "host/Database.h"
 #include "host/Layout.h"
+#include "host/Session.h"
+#include "host/text/XML.h"
 #include "logic/core/dtpPagePlan.h"
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/data/dtpObjectDetail.h"
@@ -225,6 +227,16 @@ TEST_F(PlanDocuments, AGalleyPickupTransfersBothRunsOfTheObjectsText) {
     // price), with the drill's values and nothing else.
     EXPECT_EQ(texts[0], L"Cordless drill CD-18 / 129.00");
     EXPECT_EQ(tagged, std::set<std::wstring>{L"P-DRILL"});
+    // Each run's values were asked for in the version the galley frame is
+    // read in (the placement's one version, on the frame's layer): the name
+    // for the first run, the price for the second.
+    const std::string log = sServer->requestLog();
+    const std::string inVersion = "<workspaceID>WS-SPRING</workspaceID><versionObjectID>V-SPRING</versionObjectID>"
+                                  "<displayContextID></displayContextID>";
+    int asked = 0;
+    for (std::size_t at = log.find(inVersion); at != std::string::npos; at = log.find(inVersion, at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 2);
 }
 
 // --- Unmounting a cell
@@ -509,6 +521,70 @@ TEST_F(PlanVariants, APriceLocationFrameIsReplacedByThePriceTemplatesFrames) {
     EXPECT_NEAR(left - page().left, 100, 0.01);
     EXPECT_NEAR(top - page().top, 200, 0.01);
     EXPECT_EQ(fPlatform.alertsWith(L"0xa7a00kTOVANoPriceTemplateDataMountedKey"), 0);
+}
+
+// With a price template the variant's information frames (a text with a
+// variant information tag on the variant's own labelled layer) get a copy
+// on the price variant's layer, in the price variant's version; a text
+// frame there without that tag gets none.
+TEST_F(PlanVariants, APriceVariantTakesACopyOfTheVariantsInformationFrames) {
+    plan.fPagePlan.fPlanVariants = {variant(L"V-DE", L"German", {variant(L"V-SPRING", L"Club")})};
+    plan.fPagePlan.fPlanVariants[0].fContextID = dtpContextID(L"CTX-DE");
+    dtpVariantFlatPlanHandler handler(&plan, L"V-DE");
+    dtpPlaceData mount;
+    mount.addVersionID(L"V-DE");
+    mount.fPriceTemplate = document(L"AS-TEMPLATE-PRODUCT");
+    dtpTOVALogicEvent::instance().fireBeforeMount(&mount, destination.get());
+    ASSERT_NE(handler.fSourceDocument, nullptr);
+
+    // The variant's own labelled layer: its label (name and context) and the layer.
+    const std::wstring ownLayer = handler.getVariantLabel() + L" - Text";
+    destination->getDocumentHelper()->createLayer(ownLayer);
+    auto textFrame = [&](double top, const std::u16string& text, bool info) {
+        const host::UID frame = host::AddTextFrame(destinationDb, 0, {300, top, 500, top + 30}, 1, 12,
+                                                   std::string(ownLayer.begin(), ownLayer.end()));
+        const host::UIDRef story = host::StoryOf(destinationDb, frame);
+        EXPECT_TRUE(host::SetStoryText(story, text));
+        if (!info)
+            return;
+        host::InterfacePtr<host::IXMLElementCommands> commands(host::QueryUtils<host::IXMLElementCommands>());
+        host::XMLReference element;
+        ASSERT_TRUE(commands);
+        ASSERT_EQ(commands->CreateElement(host::WideString(L"TOVAREF"), story, 0, static_cast<std::int32_t>(text.size()),
+                                          host::kInvalidXMLReference, true, &element),
+                  host::kSuccess);
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        ASSERT_TRUE(attributes);
+        for (const auto& [name, value] : {std::pair<const wchar_t*, const wchar_t*>{L"A", L"orvik.pseudoVariantInfo"},
+                                          {L"O", L"P-DRILL"}, {L"OT", L"Product"}})
+            ASSERT_EQ(attributes->CreateAttribute(element, host::WideString(name), host::WideString(value)),
+                      host::kSuccess);
+    };
+    textFrame(10, u"German market", true);
+    textFrame(60, u"Plain text", false);
+    const host::UID location = host::AddFrame(destinationDb, 0, {100, 200, 268, 260}, "Text");
+    std::unique_ptr<dtpPageItem> locationItem = createPageItem(host::UIDRef(destinationDb, location));
+    dtpTOVAPageItemDataHolder data;
+    data.fFrameType = 12;
+    locationItem->setTOVAPageItemData(data);
+    dtpPageItemList copies;
+    copies.push_back(std::move(locationItem));
+    dtpPlaceData placeData;
+    dtpModularPlaceHandler modular(handler.fSourceDocument.get(), destination.get(), &placeData);
+    handler.adaptCopiedItems(modular, copies);
+
+    // The copy's information tag reads the price variant's information now.
+    std::vector<std::wstring> copiedTags;
+    for (const auto& item : items())
+        if (item->getLayerName() == L"Club - Text" && boundsOf(*item).fLeft - page().left > 299) {
+            EXPECT_EQ(item->getTOVAPageItemData().getVersionID(), L"V-SPRING");
+            EXPECT_NEAR(boundsOf(*item).fTop - page().top, 10, 0.01);
+            dtpPageItemTextHelper* text = item->getPageItemTextHelper();
+            std::unique_ptr<dtpTOVATextIterator> tags = text ? createTextIterator(*text) : nullptr;
+            while (tags && tags->next() != dtpTOVATextIterator::kNothing)
+                copiedTags.push_back(tags->getAttributeRef(L"A") + L" " + tags->getAttributeRef(L"VO"));
+        }
+    EXPECT_EQ(copiedTags, std::vector<std::wstring>{L"orvik.pseudoVariantInfo V-SPRING"});
 }
 
 }  // namespace

@@ -437,5 +437,5 @@ TEST_F(RetrievalService, AssetObjectContentAnswersFromThePrefetch)
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached.front().fRefObject, drill);
     EXPECT_EQ(cached.front().fReferenceType.compareAttribID(content), 0);
-    EXPECT_EQ(cached.front().fRelativePath, L"assets/drill.png");
+    EXPECT_EQ(cached.front().fRelativePath, L"assets");
 }

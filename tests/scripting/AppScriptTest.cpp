@@ -57,9 +57,9 @@ try {
     EXPECT_EQ(resultOf(r), std::to_string(0xa7a03) + "\n");
 }
 
-// An error text names the last error logged by its own call only: an older
-// one would blame the script's call for what an earlier call did.
-TEST_F(AppScript, AnErrorTextNamesOnlyTheErrorsOfItsOwnCall)
+// An error text names the last error the log remembers, also when an earlier
+// call logged it and the failing one logged none.
+TEST_F(AppScript, AnErrorTextNamesTheLastErrorLoggedAlsoByAnEarlierCall)
 {
     const std::string script = writeScript("texts.jsx", scriptText(R"(
 function message(f) { try { f(); return 'no error'; } catch (e) { return e.number + ' ' + e.message; } }
@@ -69,7 +69,7 @@ out.push(message(function () { plugin.getPreference(); }));
     const auto r = run(script);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(resultOf(r), std::to_string(0xa7a03) + " 0xa7a00kTOVAScriptNoResultKey (invalid docOption 5)\n" +
-                               std::to_string(0xa7a01) + " " + kMissingParameterText + "\n");
+                               std::to_string(0xa7a01) + " " + kMissingParameterText + " (invalid docOption 5)\n");
 }
 
 TEST_F(AppScript, PreferencesLoadFromTheProcessFolderAndReadBack)

@@ -3,7 +3,8 @@
 PG-SCRIPT: a planned page whose document is the product template, so the
 server document of a plan can be opened. PG-SCRIPT-VARIANTS: the catalogue's
 first page as a variant plan; the price variant of its default variant is
-named by a version ID (V-SPRING), as a script may ask for it.
+named by a version ID (V-SPRING), as a script may ask for it. PG-SCRIPT-ELEVEN:
+a planned page "11" with a text marker and notes.
 """
 
 import copy
@@ -34,6 +35,21 @@ def main(folder):
         {"isDefault": False, "name": "German", "versionObjectID": "V-DE", "contextID": "CTX-DE",
          "mountLayers": ["Text DE"], "info": "German market"}]
     objects.append(variants)
+    # PG-SCRIPT-ELEVEN: the planned page "11" of the publication template, with a
+    # text marker and three notes (a closed one, an open one with an offer);
+    # cells in millimetres.
+    objects.append({
+        "id": "PG-SCRIPT-ELEVEN", "type": "Actual Page", "parent": "SEC-SERIES", "name": "11", "userType": "UT-PAGE",
+        "pagePlan": {"width": 612.0, "height": 792.0, "documentPageCount": 1, "status": "planned",
+                     "versionObjectIDList": ["V-BASE"], "publicationTemplateObjectID": "AS-TEMPLATE-PUB",
+                     "actualPageObjectID": "PG-SCRIPT-ELEVEN", "pubPageID": "PG-SCRIPT-ELEVEN",
+                     "pubSectionObjectID": "SEC-SERIES",
+                     "cells": [
+                         {"l": 20.0, "t": 20.0, "r": 100.0, "b": 40.0, "mode": 1, "text": "Eleven", "cellId": "T-1"},
+                         {"l": 20.0, "t": 100.0, "r": 80.0, "b": 150.0, "mode": 3, "noteStatus": True,
+                          "text": "Closed note", "cellId": "N-CLOSED"},
+                         {"l": 110.0, "t": 100.0, "r": 170.0, "b": 150.0, "mode": 3, "noteStatus": False,
+                          "text": "Open note", "offer": "Two for one", "cellId": "N-OPEN"}]}})
     with open(path, "w", encoding="utf-8") as handle:
         json.dump(data, handle, indent=1)
 

@@ -431,11 +431,11 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
     std::ifstream png(source, std::ios::binary);
     const std::string picture((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(picture.empty());
-    // The server names the asset by its relative path below the asset
-    // location, which the client reads as a folder for the asset's name.
+    // The server names the folder of the asset's file below the asset
+    // location; the file itself is the asset's name there.
     const fs::path location = fs::temp_directory_path() / ("quillon-cell-assets-" + std::to_string(::getpid()));
-    fs::create_directories(location / "assets/drill.png");
-    fs::copy_file(source, location / "assets/drill.png/drill.png", fs::copy_options::overwrite_existing);
+    fs::create_directories(location / "assets");
+    fs::copy_file(source, location / "assets/drill.png", fs::copy_options::overwrite_existing);
     fPlatform.fWorkspace.fAssetLocation = location.wstring();
     fPlatform.fWorkspace.fUseServerAssetPath = false;
     struct Case {

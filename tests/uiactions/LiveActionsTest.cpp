@@ -3,6 +3,7 @@
 // updated from the menu, an edited one is written back, and the object's
 // link reaches the local client.
 #include "tests/support/LocalClientSocket.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/ui/LiveUISession.h"
 
 #include "host/Builder.h"
@@ -19,6 +20,7 @@
 #include "host/ui/Widgets.h"
 #include "host/script/ScriptUtils.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "tools/script/ScriptEngine.h"
 #include "ui/models/dtpTreeNodeData.h"
 #include "logic/core/dtpTOVAObjectRef.h"
@@ -377,6 +379,53 @@ TEST_F(LiveConversion, RelinkingAssetsRunsInTheLogicThroughTheEngine)
     ASSERT_EQ(alerts.size(), 2u);
     for (const std::string& alert : alerts)
         EXPECT_NE(alert.find("0xa7a00kTOVAAssetRelinkDoneKey"), std::string::npos) << alert;
+}
+
+// Opening a server document from the structure tree (the product template
+// of the catalogue copy, a "DTPDocument" with its file): it is read in the
+// context of the current version, and the opened document records it.
+class LiveOpenServerDocument : public LiveActions {
+protected:
+    // The structure tree as the user left it: the product template's
+    // document node selected.
+    class TemplateSelected : public inTOVAUIHostHooks {
+    public:
+        std::vector<dtpTreeNodeData> getSelectedStructureNodeData() override
+        {
+            return {dtpTreeNodeData(kTemplate, L"AS-TEMPLATE-PRODUCT", L"DTPDocument", 0)};
+        }
+        void getSelectedStructureObject(dtpTOVAObjectRef& object, std::wstring& userType) override
+        {
+            object = kTemplate;
+            userType = L"orvik.ProductTemplate.InDesign";
+        }
+        void applySelectedStructureNode(dtpTOVAPageItemDataHolder& data) override { data.fObject = kTemplate; }
+    };
+    static inline const dtpTOVAObjectRef kTemplate{L"AS-TEMPLATE-PRODUCT", L"DTPDocument"};
+    static void SetUpTestSuite()
+    {
+        LiveActions::SetUpTestSuite();
+        serveCatalogue(testsupport::templateCatalogue());
+    }
+    TemplateSelected fTree;
+};
+
+TEST_F(LiveOpenServerDocument, TheSelectedDocumentOpensInTheCurrentVersionsContext)
+{
+    storeVersion(L"V-DE", L"CTX-DE");
+    ASSERT_TRUE(login());
+    installHooks(fTree);
+    const std::vector<IDataBase*> before = Session::Get()->GetDocuments();
+    ASSERT_TRUE(perform(0x4d));
+    const std::string body = sHttp->lastRequest("obj:getObjectList").body;
+    EXPECT_NE(body.find("<contextID>CTX-DE</contextID>"), std::string::npos) << body;
+    const std::vector<IDataBase*>& after = Session::Get()->GetDocuments();
+    ASSERT_EQ(after.size(), before.size() + 1) << "no document opened";
+    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(after.back()), IinTOVALogicDocCmd::kDefaultIID);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->getTOVADocData().fObject.fObjectID, L"AS-TEMPLATE-PRODUCT");
+    EXPECT_EQ(command->getTOVADocData().fContextID.fID, L"CTX-DE");
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
 }
 
 }  // namespace

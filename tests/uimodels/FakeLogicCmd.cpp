@@ -259,7 +259,7 @@ public:
     void adornPageItems(const host::UIDList&, bool) override {}
     int32_t checkPageItemData(const host::UIDRef&) override { return 0; }
     host::UIDRef openDBDocumentWithNotes(const dtpObjectDetail&) override { return {}; }
-    host::UIDRef openDBDocument(const dtpTOVAObjectRef&, const dtpWorkspaceID&) override { return {}; }
+    host::UIDRef openDBDocument(const dtpTOVAObjectRef&, const dtpContextID&) override { return {}; }
     dtpFrameUpdateDataMap getFrameUpdateData(const host::UIDRef&, int32_t, int32_t) override { return {}; }
     void autoPlaceBelow(const dtpTOVAObjectRef&, const dtpVersionDetail&) override {}
     std::string getBuildInfo() override

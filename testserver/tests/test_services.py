@@ -247,7 +247,7 @@ class Answers(ServerTestCase):
         self.assertIn("<refTypeID>RT-MAINIMAGE</refTypeID>", refs[0])
         asset = re.search(r"<assets.*?</assets>", refs[0], re.S).group(0)
         self.assertIn('refObjectVersion="3"', asset)
-        self.assertIn("<relativePath>assets/drill.png</relativePath>", asset)
+        self.assertIn("<relativePath>assets</relativePath>", asset)
         self.assertNotIn("<content>", asset)
         body = self.getObjectList(retriever("P-DRILL", "false", child.format(rt="RT-ACCESSORY")))
         refs = re.findall(r"<refObjects.*?</refObjects>", body, re.S)
@@ -278,7 +278,7 @@ class Answers(ServerTestCase):
         self.assertEqual(len(asset["content"]), 2)
         # Form 4: the path only.
         (asset,) = read("AS-DRILL", 4)[0]["assets"]
-        self.assertEqual(asset["relativePath"], "assets/drill.png")
+        self.assertEqual((asset["relativePath"], asset["name"]), ("assets", "drill.png"))
         self.assertFalse(asset.get("content"))
         # A download asset is marked instead of sent.
         (asset,) = read("AS-MOWER", 3)[0]["assets"]

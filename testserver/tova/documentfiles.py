@@ -38,7 +38,7 @@ def install(answers_class):
         half = len(data) // 2
         detail["assets"] = [{
             "name": document["name"], "referenceType": ASSET_CONTENT, "refObjectID": oid,
-            "relativePath": "documents/%s/%s" % (oid, document["name"]),
+            "relativePath": "documents/%s" % oid,
             "refObjectTypeID": "DTPDocument", "refObjectVersion": str(document["revision"]),
             "editDate": "", "width": 0.0, "height": 0.0,
             "content": [data[:half], data[half:]] if len(data) > 1 else [data],

@@ -28,7 +28,14 @@ HTTP_PATHS = {
 EXPORT_START = "/restapi/backgroundprocesses/Exporter"
 EXPORT_INSTANCE = re.compile(r"^/restapi/bgpinstance/([0-9]+)/(status|attachment/OUTPUTFILE)$")
 MAX_BODY = 64 * 1024 * 1024
+# The log keeps what each request carried (raw body, request text, parsed
+# parameters) for the latest requests only: at most this many, and no more
+# bytes of bodies than this. Older entries keep their summary.
 KEPT_BODIES = 1000
+KEPT_BODY_BYTES = 64 * 1024 * 1024
+# Longer texts the client sent come back (in faults, log fields and headers)
+# cut to this many characters.
+ECHO_LIMIT = 200
 NOT_FOUND_PAGE = b"<html><body><h1>404 Not Found</h1></body></html>\n"
 
 
@@ -57,6 +64,7 @@ class State:
             self.documents = {}
             self.written = []
             self.bodies = {}
+            self.body_bytes = 0
 
     # -- catalogue changes made through the write service
 
@@ -94,6 +102,17 @@ class State:
                 scenario["count"] -= 1
             return dict(scenario)
         return None
+
+
+class BodyTooLarge(ValueError):
+    pass
+
+
+def echo(text):
+    """A text the client sent, cut for repeating it back."""
+    if text is None or len(text) <= ECHO_LIMIT:
+        return text
+    return "%s... (%d characters)" % (text[:ECHO_LIMIT], len(text))
 
 
 def decode_basic(header):
@@ -334,12 +353,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return self._body
                 total += size
                 if total > MAX_BODY:
-                    raise ValueError("body too large")
+                    raise BodyTooLarge("body larger than %d bytes" % MAX_BODY)
                 chunks.append(self.rfile.read(size))
                 self.rfile.readline()
         length = int(self.headers.get("Content-Length") or 0)
         if length > MAX_BODY:
-            raise ValueError("body too large")
+            raise BodyTooLarge("body larger than %d bytes" % MAX_BODY)
         data = self.rfile.read(length)
         if len(data) != length:
             raise ConnectionError("body ended early")
@@ -368,13 +387,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self._send(status, json.dumps(value, indent=1).encode("utf-8"), "application/json")
 
     def _record(self, entry):
+        for key in ("user", "password", "fault", "error"):
+            if isinstance(entry.get(key), str):
+                entry[key] = echo(entry[key])
         with self.state.lock:
-            entry["seq"] = len(self.state.log) + 1
+            state = self.state
+            entry["seq"] = len(state.log) + 1
             entry["time"] = time.time()
-            self.state.log.append(entry)
-            self.state.bodies[entry["seq"]] = getattr(self, "_body", b"")
-            # Raw bodies are kept for the latest requests only.
-            self.state.bodies.pop(entry["seq"] - KEPT_BODIES, None)
+            state.log.append(entry)
+            body = getattr(self, "_body", b"")
+            state.bodies[entry["seq"]] = body
+            state.body_bytes += len(body)
+            # What the older requests carried goes; the latest one keeps its
+            # body whatever its size.
+            while state.bodies and (len(state.bodies) > KEPT_BODIES or state.body_bytes > KEPT_BODY_BYTES):
+                oldest = next(iter(state.bodies))
+                if oldest == entry["seq"]:
+                    break
+                state.body_bytes -= len(state.bodies.pop(oldest))
+                trimmed = state.log[oldest - 1] if oldest <= len(state.log) else {}
+                for key in ("request", "params", "form"):
+                    if trimmed.pop(key, None) is not None:
+                        trimmed["trimmed"] = True
 
     def _drop(self):
         # Close without a word: the client sees the connection end.
@@ -445,6 +479,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self._send(401, b"Authorization required\n", headers={"WWW-Authenticate": 'Basic realm="TOVA"'})
             return False
+        try:
+            too_large = int(self.headers.get("Content-Length") or 0) > MAX_BODY
+        except ValueError:
+            too_large = False
+        if too_large:
+            self._record({"kind": "http", "method": self.command, "path": path, "status": 413,
+                          "expect": "100-continue"})
+            self.close_connection = True
+            self._send(413, ("Payload too large: body larger than %d bytes\n" % MAX_BODY).encode("utf-8"))
+            return False
         return super().handle_expect_100()
 
     # ------------------------------------------------------------ dispatch
@@ -483,6 +527,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._http(path, query)
         except (ConnectionError, socket.timeout, TimeoutError, ssl.SSLError):
             self.close_connection = True
+        except BodyTooLarge as error:
+            self.close_connection = True
+            self._send(413, ("Payload too large: %s\n" % error).encode("utf-8"))
         except ValueError as error:
             self.close_connection = True
             self._send(400, ("Bad request: %s\n" % error).encode("utf-8"))
@@ -522,7 +569,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         entry["credentialsValid"] = known is not None and user["password"] == stored_form(known)
         if not entry["credentialsValid"]:
             return self._soap_fault(entry, "SOAP-ENV:Client",
-                                    "Authentication failed for user '%s'" % user["userName"],
+                                    "Authentication failed for user '%s'" % echo(user["userName"]),
                                     "wrong user name or password")
         if self._apply_scenario(scenario, entry):
             return
@@ -562,10 +609,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         user, password = credentials
         known = self.state.catalogue.users.get(user)
         if known is None:
-            return "unknown user '%s'" % user
+            return "unknown user '%s'" % echo(user)
         expected = known if path.startswith("/restapi") else stored_form(known)
         if password != expected:
-            return "wrong password for '%s'" % user
+            return "wrong password for '%s'" % echo(user)
         return True
 
     def _http(self, path, query):
@@ -733,6 +780,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self._json(200, {"requests": [_logged(entry) for entry in state.log]})
             if sub == "/log" and self.command == "DELETE":
                 state.log.clear()
+                state.bodies.clear()
+                state.body_bytes = 0
                 state.counters.clear()
                 state.connections = 0
                 return self._json(200, {"ok": True})

@@ -5,6 +5,7 @@ returns the result as a dict in the shape of its message class.
 """
 
 import base64
+import posixpath
 
 MAX_DEPTH = 8
 
@@ -67,7 +68,9 @@ class Answers:
         if asset_form == 4:
             # Only a client with an asset base path reads files there; a
             # relative path in another form would send it past the content.
-            detail["relativePath"] = "assets/%s" % asset["file"]
+            # The path names the file's folder below the store; the client
+            # adds the asset's name.
+            detail["relativePath"] = posixpath.dirname("assets/%s" % asset["file"])
         if asset.get("download"):
             # The client fetches these through the asset download path.
             detail.update(needsDownload=True, size=len(data), sizeString=str(len(data)))

@@ -9,6 +9,7 @@ import base64
 import math
 import re
 import xml.etree.ElementTree as ET
+import xml.parsers.expat
 
 from . import schema
 
@@ -261,6 +262,36 @@ def read_member(elem, kind, where):
     return convert_scalar(scalar, text, where)
 
 
+class _Doctype(Exception):
+    pass
+
+
+def _refuse_doctype(*_):
+    raise _Doctype()
+
+
+def _declares_doctype(body):
+    """Whether the message declares a document type, in whatever encoding it is written.
+
+    The byte search finds it in ASCII-compatible encodings; a message in
+    UTF-16 or UTF-32 (a byte order mark or a zero byte up front) is read by
+    the parser itself, which stops at the declaration."""
+    if b"<!DOCTYPE" in body or b"<!ENTITY" in body:
+        return True
+    if not (body[:2] in (b"\xfe\xff", b"\xff\xfe") or b"\x00" in body[:4]):
+        return False
+    parser = xml.parsers.expat.ParserCreate()
+    parser.StartDoctypeDeclHandler = _refuse_doctype
+    parser.EntityDeclHandler = _refuse_doctype
+    try:
+        parser.Parse(body, True)
+    except _Doctype:
+        return True
+    except (xml.parsers.expat.ExpatError, ValueError, LookupError):
+        pass  # the parse proper names what is wrong
+    return False
+
+
 def parse_request(body, service):
     """Reads the request envelope sent to /IntegrationAPI/<service>.
 
@@ -268,7 +299,7 @@ def parse_request(body, service):
     if service not in schema.SERVICES:
         raise WireFault("unknown service '%s'" % service)
     prefix, uri = schema.SERVICES[service]
-    if b"<!DOCTYPE" in body or b"<!ENTITY" in body:
+    if _declares_doctype(body):
         raise WireFault("a SOAP message must not contain a document type declaration")
     try:
         root = ET.fromstring(body)

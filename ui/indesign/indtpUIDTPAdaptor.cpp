@@ -287,7 +287,7 @@ bool indtpUIDTPAdaptor::openDBDocument(const dtpTOVAObjectRef& document)
 {
     host::InterfacePtr<IinTOVALogicCmd> logic(logicCommand());
     return logic &&
-           logic->openDBDocument(document, dtpUIDBFacade::instance().getCurrentVersionDetail().fWorkspaceID) !=
+           logic->openDBDocument(document, dtpUIDBFacade::instance().getCurrentVersionDetail().fContextID) !=
                host::UIDRef::gNull;
 }
 

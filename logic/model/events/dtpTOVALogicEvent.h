@@ -142,6 +142,8 @@ public:
     dtpPageItem* getPageItem() const { return fPageItem; }
     dtpPlaceData* getPlaceData() const { return fPlaceData; }
     MountItems* getMountItems() const { return fMountItems; }
+    // The mount items of the running placement; fires nothing.
+    void setMountItems(MountItems* mountItems);
     MountItems* getPageItemList() const { return fMountItems; }
     dtpPlaceHandler* getPlaceHandler() const { return fPlaceHandler; }
     const DocumentRef& getDocumentRef() const { return fDocumentRef; }

@@ -52,6 +52,11 @@ std::wstring joinedValues(const dtpAttributeValue& value) { return value.valuesT
 
 }  // namespace
 
+void dtpTOVALogicEvent::setMountItems(MountItems* mountItems) {
+    Lock lock(mutex());
+    fMountItems = mountItems;
+}
+
 void dtpTOVALogicEvent::addValueHandler(ValueHandler* handler) {
     if (!handler) {
         alertError(DTP_POS, "Adding null Value Handler");
