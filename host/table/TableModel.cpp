@@ -221,11 +221,13 @@ void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferInt32(fData.header);
     s.XferInt32(fData.footer);
     std::int32_t rows = Rows(), cols = Cols();
-    s.XferInt32(rows);
-    s.XferInt32(cols);
+    s.XferCount(rows, 4);
+    s.XferCount(cols, 8);
     if (s.IsReading()) {
-        rows = std::clamp(rows, 0, 1 << 20);
-        cols = std::clamp(cols, 0, 1 << 12);
+        // Each row: its attributes' count, then its cells (two links, an
+        // attribute count and an element each); the widths after them.
+        const auto r = static_cast<std::uint64_t>(rows), c = static_cast<std::uint64_t>(cols);
+        if (!s.Holds(r * (4 + c * 16) + c * 8)) rows = cols = 0;
         fData.rows.assign(static_cast<std::size_t>(rows), RowData{{}, std::vector<CellSlot>(static_cast<std::size_t>(cols))});
         fData.widths.assign(static_cast<std::size_t>(cols), 0.0);
     }
