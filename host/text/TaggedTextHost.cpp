@@ -14,6 +14,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 
 namespace host {
 
@@ -37,6 +39,7 @@ public:
             fail(kInvalidArgument, "tagged text goes into a document");
             return {};
         }
+        IndexStyles();
         for (const auto& def : fRead.definitions) Style(def.kind, def.name);
         std::vector<UID> para, chr;
         for (const auto& name : fRead.paraStyles) para.push_back(Style(StyleKind::kParagraph, name));
@@ -76,21 +79,33 @@ public:
     }
 
 private:
+    // The document's styles and the text's definitions by kind and name,
+    // looked up once each: a search of the table for every name the text
+    // uses cost the square of the names.
+    using StyleKey = std::pair<StyleKind, std::u16string>;
+    struct StyleKeyHash {
+        std::size_t operator()(const StyleKey& k) const {
+            return std::hash<std::u16string>()(k.second) * 2 + (k.first == StyleKind::kParagraph ? 1 : 0);
+        }
+    };
+    void IndexStyles() {
+        for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter})
+            for (UID uid : fStyles->GetStyles(kind))
+                if (auto info = Get<IStyleInfo>(fDB, uid))
+                    fExisting.try_emplace({kind, info->GetName().GetWideString().Units()}, uid);
+        for (const auto& def : fRead.definitions) fDefined.try_emplace({def.kind, def.name}, &def.attributes);
+    }
+
     // The document's style of that name; a missing one is made, with the
     // text's definition of it when it has one.
     UID Style(StyleKind kind, const std::u16string& name) {
-        const PMString pm{WideString(name)};
-        UID uid = fStyles->FindStyle(kind, pm);
-        if (uid.IsValid()) return uid;
-        AttrMap attributes;
-        for (const auto& def : fRead.definitions)
-            if (def.kind == kind && def.name == name) {
-                attributes = def.attributes;
-                break;
-            }
-        uid = fDB->NewObject(kStyleBoss);
-        Get<IStyleInfo>(fDB, uid)->Set(pm, kind, attributes);
+        StyleKey key{kind, name};
+        if (auto it = fExisting.find(key); it != fExisting.end()) return it->second;
+        auto def = fDefined.find(key);
+        const UID uid = fDB->NewObject(kStyleBoss);
+        Get<IStyleInfo>(fDB, uid)->Set(PMString{WideString(name)}, kind, def != fDefined.end() ? *def->second : AttrMap{});
         fStyles->AddStyle(kind, uid);
+        fExisting.emplace(std::move(key), uid);
         return uid;
     }
 
@@ -109,7 +124,7 @@ private:
                 continue;
             }
             const UID dest = fDB->NewObject(kHyperlinkURLDestinationBoss);
-            Get<IHyperlinkDestination>(fDB, dest)->Set(WideString(d.name), existing.IsValid() ? table->GetKeyBase() + 1 : d.key,
+            Get<IHyperlinkDestination>(fDB, dest)->Set(WideString(d.name), existing.IsValid() ? FreshKey(*table) : d.key,
                                                       WideString(d.url), d.hidden);
             table->AddDestination(dest);
             byKey[d.key] = dest;
@@ -125,9 +140,24 @@ private:
         return out;
     }
 
+    // A key no destination of the document has: the largest plus one, or
+    // the least one free when the largest is the last a key can be.
+    std::int32_t FreshKey(const IHyperlinkTable& table) const {
+        const std::int32_t base = table.GetKeyBase();
+        if (base < INT32_MAX) return base + 1;
+        std::set<std::int32_t> used;
+        for (UID d : table.GetDestinations())
+            if (auto dest = Get<IHyperlinkDestination>(fDB, d)) used.insert(dest->GetKey());
+        std::int32_t key = 0;
+        for (auto it = used.lower_bound(0); it != used.end() && *it == key; ++it) ++key;
+        return key;
+    }
+
     IDataBase* fDB;
     const ReadText& fRead;
     InterfacePtr<IStyleTable> fStyles;
+    std::unordered_map<StyleKey, UID, StyleKeyHash> fExisting;
+    std::unordered_map<StyleKey, const AttrMap*, StyleKeyHash> fDefined;
 };
 
 // ---- the import command ----

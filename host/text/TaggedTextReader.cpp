@@ -4,6 +4,7 @@
 #include "host/text/TaggedTextPrivate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -67,10 +68,11 @@ bool parseWord(const std::u16string& text, const std::u16string_view* words, int
     return false;
 }
 
+// The shortest decimal that reads back as the same double.
 std::u16string formatNumber(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return std::u16string(buf, buf + std::char_traits<char>::length(buf));
+    const auto written = std::to_chars(buf, buf + sizeof buf, v);
+    return std::u16string(buf, written.ptr);
 }
 
 bool isHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }

@@ -38,13 +38,16 @@ public:
             previous = &para.overrides;
             const std::size_t cr = text.find(kTextChar_CR, static_cast<std::size_t>(pos - start));
             const std::int32_t paraEnd = cr == std::u16string::npos ? end : start + static_cast<std::int32_t>(cr);
-            for (std::int32_t p = pos; p < paraEnd;) {
+            // An empty paragraph's end has no character before it to take its
+            // formatting from, so it carries its own run's tags.
+            const std::int32_t charsEnd = paraEnd == pos && paraEnd < end ? paraEnd + 1 : paraEnd;
+            for (std::int32_t p = pos; p < charsEnd;) {
                 while (ci + 1 < charRuns.size() && charRuns[ci].start + charRuns[ci].length <= p) ++ci;
-                const std::int32_t runEnd = std::min(charRuns[ci].start + charRuns[ci].length, paraEnd);
+                const std::int32_t runEnd = std::min(charRuns[ci].start + charRuns[ci].length, charsEnd);
                 CharRun(charRuns, ci, text, start, p, runEnd, end);
                 p = runEnd;
             }
-            if (paraEnd < end) {
+            if (charsEnd == paraEnd && paraEnd < end) {
                 CountLinkChar(text[static_cast<std::size_t>(paraEnd - start)]);
                 fBody += u"\r\n";
             }
@@ -182,7 +185,8 @@ private:
             const char16_t c = text[static_cast<std::size_t>(q - start)];
             if (IsHostMarker(c)) continue;
             CountLinkChar(c);
-            Char(c, fBody);
+            if (c == kTextChar_CR) fBody += u"\r\n";  // an empty paragraph's end
+            else Char(c, fBody);
         }
         if (run.style.IsValid()) {
             fBody.push_back(u'<');
