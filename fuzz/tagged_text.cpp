@@ -10,6 +10,7 @@
 #include "host/text/TaggedText.h"
 #include "host/text/Text.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -67,7 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool shortAscii : {false, true}) {
         const std::string once = exportAll(first, shortAscii, shortAscii);
         const UIDRef second = import(db, asUnits(once, shortAscii));
-        fuzz::check(exportAll(second, shortAscii, shortAscii) == once, "an exported text exported differently once imported");
+        const std::string twice = exportAll(second, shortAscii, shortAscii);
+        if (twice != once) {
+            auto shown = [shortAscii](const std::string& bytes) {  // 16-bit units as their low bytes
+                std::string out;
+                for (size_t i = 0; i < bytes.size(); i += shortAscii ? 1 : 2) out.push_back(bytes[i]);
+                return out;
+            };
+            std::fprintf(stderr, "first export:\n%s\nsecond export:\n%s\n", shown(once).c_str(), shown(twice).c_str());
+            fuzz::fail("an exported text exported differently once imported");
+        }
     }
     DocUtils::CloseDocument(UIDRef(db, db->GetRootUID()));
     return 0;

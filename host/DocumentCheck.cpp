@@ -245,6 +245,30 @@ bool checkPlaces(IDataBase* db, const std::vector<UID>& all, std::string& error)
     return true;
 }
 
+// An item anchored in a story lies there once and names that story as its
+// own: the table composer reads the cells' text from the table's story.
+bool checkAnchors(IDataBase* db, const std::vector<UID>& all, std::string& error) {
+    std::unordered_set<std::uint64_t> anchored;  // the object and the kind of its anchor
+    for (UID uid : all) {
+        const text::StoryImpl* story = text::StoryOf(db, uid);
+        if (!story) continue;
+        for (const text::Anchor& a : story->Anchors()) {
+            if (!anchored.insert(static_cast<std::uint64_t>(a.object.Get()) << 8 | a.kind).second)
+                return fault(error, "item " + std::to_string(a.object.Get()) + " anchored twice", uid);
+            UID owner = uid;
+            if (a.kind == text::kInlineAnchor) {
+                auto inline_ = Get<IInlineData>(db, a.object);
+                owner = inline_ ? inline_->GetStoryRef().GetUID() : kInvalidUID;
+            } else if (a.kind == text::kTableAnchor) {
+                const table::TableModelImpl* t = table::TableOf(db, a.object);
+                owner = t ? t->Data().story : kInvalidUID;
+            }
+            if (owner != uid) return fault(error, "item " + std::to_string(a.object.Get()) + " of another story", uid);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CheckDocumentReferences(IDataBase* db, std::string& error) {
@@ -263,7 +287,7 @@ bool CheckDocumentReferences(IDataBase* db, std::string& error) {
             }
         }
     }
-    return checkHierarchy(db, all, error) && checkPlaces(db, all, error);
+    return checkHierarchy(db, all, error) && checkPlaces(db, all, error) && checkAnchors(db, all, error);
 }
 
 }  // namespace host

@@ -132,7 +132,9 @@ private:
         for (std::size_t k = 0; k < out.size(); ++k) {
             const ReadLink& link = fRead.links[k];
             auto it = byKey.find(link.destKey);
-            const UID dest = it != byKey.end() ? it->second : table->FindDestination(link.destKey);
+            const UID dest = link.destKey < 0      ? kInvalidUID
+                             : it != byKey.end() ? it->second
+                                                 : table->FindDestination(link.destKey);
             out[k] = fDB->NewObject(kHyperlinkBoss);
             Get<IHyperlink>(fDB, out[k])->Set(WideString(link.name), dest);
             table->AddHyperlink(out[k]);

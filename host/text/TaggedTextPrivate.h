@@ -65,7 +65,7 @@ struct ReadStyle {
 };
 struct ReadLink {
     std::u16string name, destName;
-    std::int32_t destKey = 0;
+    std::int32_t destKey = -1;  // -1: the text names no key, the link no destination
 };
 struct ReadDest {
     std::u16string name, url;

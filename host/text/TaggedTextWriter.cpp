@@ -155,13 +155,15 @@ private:
                 if (!IsHostMarker(c) && !(c >= 0xD800 && c <= 0xDBFF)) ++length;
             }
         InterfacePtr<IHyperlinkDestination> dest(UIDRef(fDB, h->GetDestinationUID()), kHyperlinkDestinationIID);
-        const std::u16string key = FormatValue(ValueKind::kNumber, AttrValue::Number(dest ? dest->GetKey() : 0));
+        const std::u16string key = dest ? FormatValue(ValueKind::kNumber, AttrValue::Number(dest->GetKey())) : u"";
         fBody += u"<Hyperlink:=<HyperlinkName:";
         Chars(h->GetName().Units(), fBody);
         fBody += u"><HyperlinkDest:";
         if (dest) Chars(dest->GetName().Units(), fBody);
-        fBody += u"><HyperlinkDestKey:" + key + u"><HyperlinkLength:" +
-                 FormatValue(ValueKind::kNumber, AttrValue::Number(length)) + u">>";
+        // A link without a destination names no key: any key might be one
+        // the text it goes into defines.
+        if (dest) fBody += u"><HyperlinkDestKey:" + key;
+        fBody += u"><HyperlinkLength:" + FormatValue(ValueKind::kNumber, AttrValue::Number(length)) + u">>";
         fLink = link;
         fLinkLeft = length;
         if (!dest || !fDefined.insert(h->GetDestinationUID()).second) return;

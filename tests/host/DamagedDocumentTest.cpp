@@ -300,33 +300,28 @@ TEST_F(DamagedDocument, ReferencesToObjectsOfTheWrongClassAreRefused) {
 // Two items each the other's parent name their parents correctly; only
 // the walk up finds that it never ends.
 TEST_F(DamagedDocument, AParentCycleIsRefused) {
-    const std::uint32_t frame = fFrame.Get();
-    Part& frameHierarchy = PartOf(frame, impl::kHierarchyImpl);
-    MemoryStream in(frameHierarchy.bytes);
-    UID layer;
-    std::vector<UID> children;
-    in.XferID(layer);
-    in.XferUIDs(children);
-    ASSERT_EQ(children.size(), 1u);
-    const UID inner = children[0];
-    frameHierarchy.bytes = hierarchyPart(inner, children);
-    Part& innerHierarchy = PartOf(inner.Get(), impl::kHierarchyImpl);
-    MemoryStream innerIn(innerHierarchy.bytes);
-    UID parent;
-    std::vector<UID> columns;
-    innerIn.XferID(parent);
-    innerIn.XferUIDs(columns);
-    columns.push_back(fFrame);
-    innerHierarchy.bytes = hierarchyPart(fFrame, columns);
-    // The frame leaves its layer, so that every child names its parent.
-    Part& layerHierarchy = PartOf(layer.Get(), impl::kHierarchyImpl);
-    MemoryStream layerIn(layerHierarchy.bytes);
-    UID spread;
-    std::vector<UID> items;
-    layerIn.XferID(spread);
-    layerIn.XferUIDs(items);
-    std::erase(items, fFrame);
-    layerHierarchy.bytes = hierarchyPart(spread, items);
+    // An object's hierarchy part: its parent and children, read and written.
+    struct Hierarchy {
+        Part& part;
+        UID parent;
+        std::vector<UID> children;
+        explicit Hierarchy(Part& p) : part(p) {
+            MemoryStream in(part.bytes);
+            in.XferID(parent);
+            in.XferUIDs(children);
+        }
+        void Write() { part.bytes = hierarchyPart(parent, children); }
+    };
+    Hierarchy frame(PartOf(fFrame.Get(), impl::kHierarchyImpl));
+    ASSERT_EQ(frame.children.size(), 1u);
+    Hierarchy inner(PartOf(frame.children[0].Get(), impl::kHierarchyImpl));
+    Hierarchy layer(PartOf(frame.parent.Get(), impl::kHierarchyImpl));
+    // The frame leaves its layer for the frame inside it, so that every
+    // child names its parent.
+    std::erase(layer.children, fFrame);
+    frame.parent = frame.children[0];
+    inner.children.push_back(fFrame);
+    for (Hierarchy* h : {&frame, &inner, &layer}) h->Write();
     ExpectRefused("cycle", "cycle");
 }
 
