@@ -19,6 +19,7 @@
 #include "host/text/TextIDs.h"
 #include "tests/support/DocumentFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,11 +42,14 @@ const std::string& documentPath() {
     return path;
 }
 
+std::string gWhy;  // why the last document did not open
+
 bool open(const std::vector<std::uint8_t>& bytes, UIDRef& document) {
     if (!FileUtils::WriteFileBytes(IDFile(documentPath()), bytes)) fuzz::fail("cannot write the document file");
     const ErrorCode code = DocUtils::OpenDocument({IDFile(documentPath()), kSuppressUI}, &document);
     if (code != kSuccess) {
         fuzz::check(code == kCorruptFile, "a document file failed with another error than kCorruptFile");
+        gWhy = ErrorUtils::PMGetGlobalErrorString().GetUTF8String();
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         return false;
     }
@@ -85,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::uint8_t> saved = DocUtils::DocumentBytes(db);
     DocUtils::CloseDocument(document);
     UIDRef again;
-    fuzz::check(open(saved, again), "a document saved after opening did not open again");
+    if (!open(saved, again)) {
+        std::fprintf(stderr, "%s\n", gWhy.c_str());
+        fuzz::fail("a document saved after opening did not open again");
+    }
     DocUtils::CloseDocument(again);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return 0;

@@ -28,22 +28,28 @@ namespace {
 
 using model::Get;
 using Members = std::vector<UID> (*)(IDataBase*, UID);
+using Owner = UID (*)(IDataBase*, UID);
 
 // How a named object must match the class a list holds.
 enum class Match {
     kExact,
-    kDerived,     // or a class derived from it
-    kExactOrNone  // or no object at all (kInvalidUID)
+    kDerived,      // or a class derived from it
+    kExactOrNone,  // or no object at all (kInvalidUID)
+    kAny           // any object
 };
 
-// One kind of reference: what the holder's list names and the class each
-// must have.
+// One kind of reference: what the holder's list names, the class each must
+// have, and, where the named object keeps a reference back (its parent, its
+// story), that it names the holder; a named object that may stand in one
+// such list only (a page, a child) stands in one.
 struct ListRule {
     ClassID holder;  // invalid: any object with the list
     Members members;
     ClassID expected;
     Match match;
     const char* what;
+    Owner owner = nullptr;
+    bool once = false;
 };
 
 template <class I>
@@ -57,12 +63,28 @@ std::vector<UID> children(IDataBase* db, UID uid) {
     return h ? h->GetChildren() : std::vector<UID>{};
 }
 
-std::vector<UID> anchored(IDataBase* db, UID uid, std::uint8_t kind) {
+UID parentOf(IDataBase* db, UID uid) {
+    auto h = Get<IHierarchy>(db, uid);
+    return h ? h->GetParentUID() : kInvalidUID;
+}
+
+template <std::uint8_t Kind>
+std::vector<UID> anchored(IDataBase* db, UID uid) {
     std::vector<UID> out;
     if (const text::StoryImpl* story = text::StoryOf(db, uid))
         for (const text::Anchor& a : story->Anchors())
-            if (a.kind == kind) out.push_back(a.object);
+            if (a.kind == Kind) out.push_back(a.object);
     return out;
+}
+
+UID frameListOf(IDataBase* db, UID story) {
+    const text::StoryImpl* s = text::StoryOf(db, story);
+    return s ? s->GetFrameListUID() : kInvalidUID;
+}
+
+UID storyOfList(IDataBase* db, UID list) {
+    auto frames = Get<IFrameList>(db, list);
+    return frames ? frames->GetStoryUID() : kInvalidUID;
 }
 
 const ListRule kRules[] = {
@@ -72,23 +94,30 @@ const ListRule kRules[] = {
          return std::vector<UID>{doc ? doc->GetDocWorkSpace().GetUID() : kInvalidUID};
      },
      kDocWorkspaceBoss, Match::kExact, "workspace"},
-    {ClassID(), uidList<ILayerList>, kDocumentLayerBoss, Match::kExact, "layer"},
-    {ClassID(), uidList<ISpreadList>, kSpreadBoss, Match::kExact, "spread"},
-    {ClassID(), uidList<IMasterSpreadList>, kMasterPagesBoss, Match::kExact, "master spread"},
+    {ClassID(), uidList<ILayerList>, kDocumentLayerBoss, Match::kExact, "layer", nullptr, true},
+    {ClassID(), uidList<ISpreadList>, kSpreadBoss, Match::kExact, "spread", nullptr, true},
+    {ClassID(), uidList<IMasterSpreadList>, kMasterPagesBoss, Match::kExact, "master spread", nullptr, true},
     {ClassID(),
      [](IDataBase* db, UID uid) {
          auto spread = Get<ISpread>(db, uid);
          return spread ? spread->GetPages() : std::vector<UID>{};
      },
-     kPageBoss, Match::kExact, "page"},
+     kPageBoss, Match::kExact, "page", parentOf, true},
+    {ClassID(), children, ClassID(), Match::kAny, "child", parentOf, true},
+    {kSpreadBoss, children, kSpreadLayerBoss, Match::kExact, "spread layer"},
+    {kSpreadLayerBoss, children, kPageItemBoss, Match::kDerived, "page item"},
+    {kSpreadLayerBoss,
+     [](IDataBase* db, UID uid) {
+         auto layer = Get<ISpreadLayer>(db, uid);
+         return std::vector<UID>{layer ? layer->GetDocLayerUID() : kInvalidUID};
+     },
+     kDocumentLayerBoss, Match::kExact, "layer of a spread layer"},
     {kPageBoss,
      [](IDataBase* db, UID uid) {
          auto master = Get<IMasterPage>(db, uid);
          return std::vector<UID>{master ? master->GetMasterSpreadUID() : kInvalidUID};
      },
      kMasterPagesBoss, Match::kExactOrNone, "master"},
-    {kSpreadBoss, children, kSpreadLayerBoss, Match::kExact, "spread layer"},
-    {kSpreadLayerBoss, children, kPageItemBoss, Match::kDerived, "page item"},
     {ClassID(),
      [](IDataBase* db, UID uid) {
          std::vector<UID> out;
@@ -119,30 +148,38 @@ const ListRule kRules[] = {
          return list ? list->GetStyles() : std::vector<UID>{};
      },
      kTableStyleBoss, Match::kExact, "table style"},
+    // A story's text flows through its frame list's columns, each in a
+    // text frame that knows the list.
+    {kTextStoryBoss, [](IDataBase* db, UID uid) { return std::vector<UID>{frameListOf(db, uid)}; }, kFrameListBoss,
+     Match::kExact, "frame list", storyOfList, true},
+    {kFrameListBoss, [](IDataBase* db, UID uid) { return std::vector<UID>{storyOfList(db, uid)}; }, kTextStoryBoss,
+     Match::kExact, "story", frameListOf},
     {ClassID(),
      [](IDataBase* db, UID uid) {
          auto list = Get<IFrameList>(db, uid);
          return list ? list->GetFrames() : std::vector<UID>{};
      },
-     kFrameItemBoss, Match::kExact, "text column"},
-    {kTextStoryBoss,
-     [](IDataBase* db, UID uid) {
-         const text::StoryImpl* story = text::StoryOf(db, uid);
-         return std::vector<UID>{story ? story->GetFrameListUID() : kInvalidUID};
+     kFrameItemBoss, Match::kExact, "text column",
+     [](IDataBase* db, UID column) {
+         auto frame = Get<IMultiColumnTextFrame>(db, parentOf(db, column));
+         return frame ? frame->GetFrameListUID() : kInvalidUID;
      },
-     kFrameListBoss, Match::kExact, "frame list"},
-    {kTextStoryBoss, [](IDataBase* db, UID uid) { return anchored(db, uid, text::kInlineAnchor); }, kInlineBoss, Match::kExact,
-     "inline item"},
-    {kTextStoryBoss, [](IDataBase* db, UID uid) { return anchored(db, uid, text::kTableAnchor); }, kTableModelBoss, Match::kExact,
-     "table"},
-    {kTextStoryBoss,
-     [](IDataBase* db, UID uid) {
-         std::vector<UID> out = anchored(db, uid, text::kElementStart);
-         const std::vector<UID> ends = anchored(db, uid, text::kElementEnd);
-         out.insert(out.end(), ends.begin(), ends.end());
-         return out;
+     true},
+    // Items anchored in a story's text name that story as theirs.
+    {kTextStoryBoss, anchored<text::kInlineAnchor>, kInlineBoss, Match::kExact, "inline item",
+     [](IDataBase* db, UID item) {
+         auto data = Get<IInlineData>(db, item);
+         return data ? data->GetStoryRef().GetUID() : kInvalidUID;
      },
-     kXMLElementBoss, Match::kExact, "marked element"},
+     true},
+    {kTextStoryBoss, anchored<text::kTableAnchor>, kTableModelBoss, Match::kExact, "table",
+     [](IDataBase* db, UID table) {
+         const table::TableModelImpl* t = table::TableOf(db, table);
+         return t ? t->Data().story : kInvalidUID;
+     },
+     true},
+    {kTextStoryBoss, anchored<text::kElementStart>, kXMLElementBoss, Match::kExact, "marked element", nullptr, true},
+    {kTextStoryBoss, anchored<text::kElementEnd>, kXMLElementBoss, Match::kExact, "marked element end", nullptr, true},
     {ClassID(),
      [](IDataBase* db, UID uid) {
          std::vector<UID> out;
@@ -200,71 +237,35 @@ bool fault(std::string& error, const std::string& what, UID holder) {
     return false;
 }
 
-// Every child names its holder as its parent, no object is the child of
-// two, and no parent chain comes back to where it started.
-bool checkHierarchy(IDataBase* db, const std::vector<UID>& all, std::string& error) {
-    std::unordered_set<std::uint32_t> placed;
-    for (UID uid : all)
-        for (UID child : children(db, uid)) {
-            auto h = Get<IHierarchy>(db, child);
-            if (!h || h->GetParentUID() != uid) return fault(error, "child " + std::to_string(child.Get()) + " disowned", uid);
-            if (!placed.insert(child.Get()).second) return fault(error, "child " + std::to_string(child.Get()) + " held twice", uid);
-        }
-    // 0 unseen, 1 on the walk in hand, 2 known to end.
+bool fits(const ListRule& rule, IDataBase* db, UID member) {
+    const ClassID is = db->GetClass(member);
+    switch (rule.match) {
+        case Match::kExact:
+            return is == rule.expected;
+        case Match::kDerived:
+            return BossTable::instance().isA(is, rule.expected);
+        case Match::kExactOrNone:
+            return is == rule.expected || !member.IsValid();
+        case Match::kAny:
+            return is.isValid();
+    }
+    return false;
+}
+
+// No parent chain comes back to where it started (every child naming its
+// parent, as the rules ask, makes a cycle of parents the only way round).
+bool checkCycles(IDataBase* db, const std::vector<UID>& all, std::string& error) {
+    // 1 on the walk in hand, 2 known to end.
     std::unordered_map<std::uint32_t, int> seen;
     for (UID start : all) {
         std::vector<std::uint32_t> walk;
-        for (UID at = start; at.IsValid() && seen[at.Get()] == 0;) {
+        for (UID at = start; at.IsValid() && !seen.count(at.Get());) {
             seen[at.Get()] = 1;
             walk.push_back(at.Get());
-            auto h = Get<IHierarchy>(db, at);
-            at = h ? h->GetParentUID() : kInvalidUID;
+            at = parentOf(db, at);
             if (at.IsValid() && seen.count(at.Get()) && seen[at.Get()] == 1) return fault(error, "parent cycle", start);
         }
         for (std::uint32_t u : walk) seen[u] = 2;
-    }
-    return true;
-}
-
-// A page lies on one spread, which is its parent; a spread is in one list.
-bool checkPlaces(IDataBase* db, const std::vector<UID>& all, std::string& error) {
-    std::unordered_set<std::uint32_t> pages, spreads;
-    for (UID uid : all) {
-        for (UID spread : uidList<ISpreadList>(db, uid))
-            if (!spreads.insert(spread.Get()).second) return fault(error, "spread listed twice", uid);
-        for (UID spread : uidList<IMasterSpreadList>(db, uid))
-            if (!spreads.insert(spread.Get()).second) return fault(error, "spread listed twice", uid);
-        auto spread = Get<ISpread>(db, uid);
-        if (!spread) continue;
-        for (UID page : spread->GetPages()) {
-            auto h = Get<IHierarchy>(db, page);
-            if (!pages.insert(page.Get()).second || !h || h->GetParentUID() != uid)
-                return fault(error, "page " + std::to_string(page.Get()) + " misplaced", uid);
-        }
-    }
-    return true;
-}
-
-// An item anchored in a story lies there once and names that story as its
-// own: the table composer reads the cells' text from the table's story.
-bool checkAnchors(IDataBase* db, const std::vector<UID>& all, std::string& error) {
-    std::unordered_set<std::uint64_t> anchored;  // the object and the kind of its anchor
-    for (UID uid : all) {
-        const text::StoryImpl* story = text::StoryOf(db, uid);
-        if (!story) continue;
-        for (const text::Anchor& a : story->Anchors()) {
-            if (!anchored.insert(static_cast<std::uint64_t>(a.object.Get()) << 8 | a.kind).second)
-                return fault(error, "item " + std::to_string(a.object.Get()) + " anchored twice", uid);
-            UID owner = uid;
-            if (a.kind == text::kInlineAnchor) {
-                auto inline_ = Get<IInlineData>(db, a.object);
-                owner = inline_ ? inline_->GetStoryRef().GetUID() : kInvalidUID;
-            } else if (a.kind == text::kTableAnchor) {
-                const table::TableModelImpl* t = table::TableOf(db, a.object);
-                owner = t ? t->Data().story : kInvalidUID;
-            }
-            if (owner != uid) return fault(error, "item " + std::to_string(a.object.Get()) + " of another story", uid);
-        }
     }
     return true;
 }
@@ -274,20 +275,21 @@ bool checkAnchors(IDataBase* db, const std::vector<UID>& all, std::string& error
 bool CheckDocumentReferences(IDataBase* db, std::string& error) {
     const std::vector<UID> all = db->AllUIDs();
     const BossTable& classes = BossTable::instance();
+    std::vector<std::unordered_set<std::uint32_t>> placed(std::size(kRules));
     for (UID uid : all) {
         const ClassID cls = db->GetClass(uid);
-        for (const ListRule& rule : kRules) {
+        for (std::size_t r = 0; r < std::size(kRules); ++r) {
+            const ListRule& rule = kRules[r];
             if (rule.holder.isValid() && !classes.isA(cls, rule.holder)) continue;
             for (UID member : rule.members(db, uid)) {
-                const ClassID is = db->GetClass(member);
-                const bool fits = is == rule.expected || (rule.match == Match::kDerived && classes.isA(is, rule.expected)) ||
-                                  (rule.match == Match::kExactOrNone && !member.IsValid());
-                if (!fits)
-                    return fault(error, std::string(rule.what) + " " + std::to_string(member.Get()) + " is not one", uid);
+                const std::string named = std::string(rule.what) + " " + std::to_string(member.Get());
+                if (!fits(rule, db, member)) return fault(error, named + " is not one", uid);
+                if (rule.owner && rule.owner(db, member) != uid) return fault(error, named + " names another", uid);
+                if (rule.once && !placed[r].insert(member.Get()).second) return fault(error, named + " named twice", uid);
             }
         }
     }
-    return checkHierarchy(db, all, error) && checkPlaces(db, all, error) && checkAnchors(db, all, error);
+    return checkCycles(db, all, error);
 }
 
 }  // namespace host

@@ -17,7 +17,8 @@
 #include <functional>
 
 namespace hosttest {
-namespace {
+// Named, not anonymous: the test programs may be compiled as unity sources.
+namespace damaged {
 
 using testdoc::DocumentFile;
 using testdoc::Part;
@@ -265,7 +266,7 @@ TEST_F(DamagedDocument, ReferencesToObjectsOfTheWrongClassAreRefused) {
          }, "layer"},
         {"spread listed twice", [&](DamagedDocument& t, DocumentFile&) {
              t.PartOf(root, impl::kSpreadListImpl).bytes = uidListPart({UID(spread), UID(spread)});
-         }, "twice"},
+         }, "named twice"},
         {"page on two spreads", [&](DamagedDocument& t, DocumentFile& f) {
              Record* second = nullptr;
              for (Record& r : f.records)
@@ -273,17 +274,26 @@ TEST_F(DamagedDocument, ReferencesToObjectsOfTheWrongClassAreRefused) {
              Part& part = t.PartOf(second->uid, impl::kSpreadImpl);
              const std::vector<std::uint8_t> binding(part.bytes.end() - 4, part.bytes.end());
              part.bytes = uidListPart({UID(page)}, binding);
-         }, "misplaced"},
+         }, "names another"},
         {"child disowns its parent", [&](DamagedDocument& t, DocumentFile&) {
              Part& part = t.PartOf(t.fFrame.Get(), impl::kHierarchyImpl);
              testdoc::WriteU32(part.bytes, 0, spread);
-         }, "disowned"},
+         }, "names another"},
         {"section on no page", [&](DamagedDocument& t, DocumentFile&) {
              testdoc::WriteU32(t.PartOf(root, impl::kSectionListImpl).bytes, 4, layer);
          }, "section start"},
         {"master that is no master", [&](DamagedDocument& t, DocumentFile&) {
              testdoc::WriteU32(t.PartOf(page, impl::kMasterPageImpl).bytes, 0, spread);
          }, "master"},
+        {"spread layer of no layer", [&](DamagedDocument& t, DocumentFile&) {
+             testdoc::WriteU32(t.PartOf(FirstUID(kSpreadLayerBoss), impl::kSpreadLayerImpl).bytes, 0, root);
+         }, "layer of a spread layer"},
+        // A text frame that lost its frame list: deleting it left the list
+        // naming a column that was gone (the saved document did not open).
+        {"frame without its list", [&](DamagedDocument& t, DocumentFile&) {
+             Part& part = t.PartOf(FirstUID(kMultiColumnItemBoss), textimpl::kMultiColumnImpl);
+             testdoc::WriteU32(part.bytes, part.bytes.size() - 4, 0);
+         }, "text column"},
         {"story without its frame list", [&](DamagedDocument& t, DocumentFile&) {
              Part& part = t.StoryPart();
              testdoc::WriteU32(part.bytes, part.bytes.size() - 12, root);
@@ -344,5 +354,5 @@ TEST_F(DamagedDocument, NewPageTestsWhatItQueries) {
     EXPECT_EQ(Get<ISpread>(db, spread)->GetNthPageUID(0), layer);
 }
 
-}  // namespace
+}  // namespace damaged
 }  // namespace hosttest
