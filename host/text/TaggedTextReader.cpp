@@ -224,6 +224,10 @@ private:
     void Append(char16_t c) {
         if (IsHostMarker(c)) return;
         fSkipLineEnd = false;
+        // A high surrogate in a link counts once the unit after it shows
+        // that it has no pair (a pair counts at its second unit).
+        if (fLoneHighPending && (c < 0xDC00 || c > 0xDFFF) && --fLinkLeft == 0) CharChanged().link = -1;
+        fLoneHighPending = false;
         std::u16string& text = fOut.text;
         auto& runs = fOut.charRuns;
         const bool paragraphEnd = c == kTextChar_CR;
@@ -250,7 +254,8 @@ private:
             fRunMatches = true;
         }
         text.push_back(c);
-        if (fLinkLeft > 0 && !(c >= 0xD800 && c <= 0xDBFF) && --fLinkLeft == 0) CharChanged().link = -1;
+        if (fLinkLeft > 0 && c >= 0xD800 && c <= 0xDBFF) fLoneHighPending = true;
+        else if (fLinkLeft > 0 && --fLinkLeft == 0) CharChanged().link = -1;
         if (paragraphEnd) EndParagraph(static_cast<std::int32_t>(text.size()));
     }
 
@@ -382,6 +387,7 @@ private:
         fOut.links.push_back(std::move(link));
         CharChanged().link = static_cast<std::int32_t>(fOut.links.size() - 1);
         fLinkLeft = length;
+        fLoneHighPending = false;
         return true;
     }
 
@@ -406,6 +412,7 @@ private:
     std::map<std::u16string, std::int32_t> fParaIndex, fCharIndex;
     std::int32_t fParaStart = 0;
     std::int32_t fLinkLeft = 0;
+    bool fLoneHighPending = false;  // the last unit, in a link, was a high surrogate
     bool fRunMatches = false;  // the last character run has fChar's formatting
     bool fSkipLineEnd = false;  // after a header or a definition
 };

@@ -48,7 +48,7 @@ public:
                 p = runEnd;
             }
             if (charsEnd == paraEnd && paraEnd < end) {
-                CountLinkChar(text[static_cast<std::size_t>(paraEnd - start)]);
+                CountLinkChar(text, static_cast<std::size_t>(paraEnd - start));
                 fBody += u"\r\n";
             }
             pos = paraEnd + 1;
@@ -138,8 +138,20 @@ private:
         auto it = run.overrides.find(kTextAttrHyperlink);
         return it == run.overrides.end() ? kInvalidUID : UID(static_cast<std::uint32_t>(it->second.number));
     }
-    void CountLinkChar(char16_t c) {
-        if (fLinkLeft > 0 && !IsHostMarker(c) && !(c >= 0xD800 && c <= 0xDBFF)) --fLinkLeft;
+    // Whether text[i] is a character a hyperlink's length counts: markers
+    // are not written, and a surrogate pair counts once, at its second unit
+    // (a high surrogate without its pair counts by itself, as the reader
+    // counts it).
+    static bool Counts(const std::u16string& text, std::size_t i) {
+        const char16_t c = text[i];
+        if (IsHostMarker(c)) return false;
+        if (c < 0xD800 || c > 0xDBFF) return true;
+        std::size_t next = i + 1;
+        while (next < text.size() && IsHostMarker(text[next])) ++next;
+        return next == text.size() || text[next] < 0xDC00 || text[next] > 0xDFFF;
+    }
+    void CountLinkChar(const std::u16string& text, std::size_t i) {
+        if (fLinkLeft > 0 && Counts(text, i)) --fLinkLeft;
     }
 
     // A hyperlink that starts at `p`: its tag, with the characters it holds
@@ -150,10 +162,10 @@ private:
         if (!h) return;
         std::int32_t length = 0;
         for (std::size_t k = ci; k < runs.size() && LinkOf(runs[k]) == link; ++k)
-            for (std::int32_t q = std::max(p, runs[k].start); q < std::min(runs[k].start + runs[k].length, end); ++q) {
-                const char16_t c = text[static_cast<std::size_t>(q - start)];
-                if (!IsHostMarker(c) && !(c >= 0xD800 && c <= 0xDBFF)) ++length;
-            }
+            for (std::int32_t q = std::max(p, runs[k].start); q < std::min(runs[k].start + runs[k].length, end); ++q)
+                length += Counts(text, static_cast<std::size_t>(q - start)) ? 1 : 0;
+        // A link over nothing the text shows has no length to be read with.
+        if (length == 0) return;
         InterfacePtr<IHyperlinkDestination> dest(UIDRef(fDB, h->GetDestinationUID()), kHyperlinkDestinationIID);
         const std::u16string key = dest ? FormatValue(ValueKind::kNumber, AttrValue::Number(dest->GetKey())) : u"";
         fBody += u"<Hyperlink:=<HyperlinkName:";
@@ -186,7 +198,7 @@ private:
         for (std::int32_t q = p; q < runEnd; ++q) {
             const char16_t c = text[static_cast<std::size_t>(q - start)];
             if (IsHostMarker(c)) continue;
-            CountLinkChar(c);
+            CountLinkChar(text, static_cast<std::size_t>(q - start));
             if (c == kTextChar_CR) fBody += u"\r\n";  // an empty paragraph's end
             else Char(c, fBody);
         }

@@ -233,6 +233,28 @@ TEST_F(TaggedTextTest, AnEmptyParagraphKeepsItsCharacterFormatting) {
     EXPECT_EQ(StyleName(n->GetCharStyleUID(3)), u"Bold");
 }
 
+// A link's length counts a surrogate pair once and a high surrogate without
+// its pair by itself, on the way out as on the way in; a link over nothing
+// the text shows is left out. Exported and imported, each reads back as it was.
+TEST_F(TaggedTextTest, HyperlinkLengthsCountLoneSurrogatesAsTheReaderDoes) {
+    const UIDRef story = Import(u"<Hyperlink:=<HyperlinkName:L><HyperlinkLength:2>><0xD83D>ab "
+                                u"<Hyperlink:=<HyperlinkName:P><HyperlinkLength:2>><0xD83D><0xDE00>cd");
+    InterfacePtr<ITextModel> m(story, kTextModelIID);
+    ASSERT_EQ(Text(story), u"\xD83D" u"ab \U0001F600cd\r");
+    auto linked = [&](const UIDRef& s) {
+        InterfacePtr<ITextModel> t(s, kTextModelIID);
+        std::u16string out;
+        for (std::int32_t i = 0; i + 1 < t->TotalLength(); ++i)
+            out.push_back(t->GetCharOverrides(i).count(kTextAttrHyperlink) ? u'L' : u'.');
+        return out;
+    };
+    EXPECT_EQ(linked(story), u"LL..LLL.");
+    const std::string bytes = TaggedText::Export(story, 0, m->TotalLength() - 1);
+    const UIDRef again = Import(std::u16string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(linked(again), linked(story));
+    EXPECT_EQ(TaggedText::Export(again, 0, m->TotalLength() - 1), bytes);
+}
+
 // Numbers go out in the shortest form that reads back as the same value
 // (ten significant digits lost the rest of 1/3 and of 0.1 + 0.2).
 TEST_F(TaggedTextTest, NumbersAreWrittenShortestAndReadBackExactly) {
