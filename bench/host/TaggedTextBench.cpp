@@ -127,7 +127,7 @@ BENCHMARK(BM_PlainCopy)->Arg(kHalf)->Arg(kFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedImport)->Arg(kHalf)->Arg(kFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainStoryInsert)->Arg(kHalf)->Arg(kFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedExport)->Arg(kHalf)->Arg(kFull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TaggedImportStyleNames)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaggedImportStyleNames)->Arg(800)->Arg(1600)->Arg(3200)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 const bool sRatios[] = {
     addRatio("tagged import 1M chars / plain copy", "BM_TaggedImport/1048576", "BM_PlainCopy/1048576"),

@@ -40,10 +40,12 @@ public:
             return {};
         }
         IndexStyles();
-        for (const auto& def : fRead.definitions) Style(def.kind, def.name);
-        std::vector<UID> para, chr;
-        for (const auto& name : fRead.paraStyles) para.push_back(Style(StyleKind::kParagraph, name));
-        for (const auto& name : fRead.charStyles) chr.push_back(Style(StyleKind::kCharacter, name));
+        // The defined styles first, in the order of their definitions.
+        for (const auto& def : fRead.definitions) Style(def.kind, static_cast<std::size_t>(def.name));
+        for (std::size_t i = 0; i < fRead.paraStyles.size(); ++i) Style(StyleKind::kParagraph, i);
+        for (std::size_t i = 0; i < fRead.charStyles.size(); ++i) Style(StyleKind::kCharacter, i);
+        const std::vector<UID>& para = fMade[0];
+        const std::vector<UID>& chr = fMade[1];
         const std::vector<UID> links = Hyperlinks();
 
         const UID defaultStyle = fStyles->GetDefaultParaStyleUID();
@@ -58,6 +60,8 @@ public:
         };
         text::Piece piece;
         piece.text = fRead.text;
+        piece.paraRuns.reserve(fRead.paraRuns.size());
+        piece.charRuns.reserve(fRead.charRuns.size());
         for (const auto& r : fRead.paraRuns) piece.paraRuns.push_back(paraRun(r));
         for (const auto& r : fRead.charRuns) piece.charRuns.push_back(charRun(r));
 
@@ -79,34 +83,39 @@ public:
     }
 
 private:
-    // The document's styles and the text's definitions by kind and name,
-    // looked up once each: a search of the table for every name the text
-    // uses cost the square of the names.
-    using StyleKey = std::pair<StyleKind, std::u16string>;
-    struct StyleKeyHash {
-        std::size_t operator()(const StyleKey& k) const {
-            return std::hash<std::u16string>()(k.second) * 2 + (k.first == StyleKind::kParagraph ? 1 : 0);
-        }
-    };
+    // The text's names are read once each (the reader gives every name an
+    // index); the document's styles are looked up by name once per name:
+    // a search of the table for every name the text uses cost the square
+    // of the names.
+    static std::size_t Slot(StyleKind kind) { return kind == StyleKind::kParagraph ? 0 : 1; }
+    const std::vector<std::u16string>& Names(StyleKind kind) const {
+        return kind == StyleKind::kParagraph ? fRead.paraStyles : fRead.charStyles;
+    }
     void IndexStyles() {
-        for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter})
+        for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter}) {
             for (UID uid : fStyles->GetStyles(kind))
-                if (auto info = Get<IStyleInfo>(fDB, uid))
-                    fExisting.try_emplace({kind, info->GetName().GetWideString().Units()}, uid);
-        for (const auto& def : fRead.definitions) fDefined.try_emplace({def.kind, def.name}, &def.attributes);
+                if (auto info = Get<IStyleInfo>(fDB, uid)) fExisting[Slot(kind)].try_emplace(info->GetName().GetWideString().Units(), uid);
+            fMade[Slot(kind)].assign(Names(kind).size(), kInvalidUID);
+            fDefinition[Slot(kind)].assign(Names(kind).size(), nullptr);
+        }
+        for (const auto& def : fRead.definitions) {
+            const AttrMap*& first = fDefinition[Slot(def.kind)][static_cast<std::size_t>(def.name)];
+            if (!first) first = &def.attributes;
+        }
     }
 
-    // The document's style of that name; a missing one is made, with the
-    // text's definition of it when it has one.
-    UID Style(StyleKind kind, const std::u16string& name) {
-        StyleKey key{kind, name};
-        if (auto it = fExisting.find(key); it != fExisting.end()) return it->second;
-        auto def = fDefined.find(key);
-        const UID uid = fDB->NewObject(kStyleBoss);
-        Get<IStyleInfo>(fDB, uid)->Set(PMString{WideString(name)}, kind, def != fDefined.end() ? *def->second : AttrMap{});
-        fStyles->AddStyle(kind, uid);
-        fExisting.emplace(std::move(key), uid);
-        return uid;
+    // The document's style of the text's name `index`; a missing one is
+    // made, with the text's first definition of it when it has one.
+    UID Style(StyleKind kind, std::size_t index) {
+        UID& made = fMade[Slot(kind)][index];
+        if (made.IsValid()) return made;
+        const std::u16string& name = Names(kind)[index];
+        if (auto it = fExisting[Slot(kind)].find(name); it != fExisting[Slot(kind)].end()) return made = it->second;
+        const AttrMap* definition = fDefinition[Slot(kind)][index];
+        made = fDB->NewObject(kStyleBoss);
+        Get<IStyleInfo>(fDB, made)->Set(PMString{WideString(name)}, kind, definition ? *definition : AttrMap{});
+        fStyles->AddStyle(kind, made);
+        return made;
     }
 
     // Destinations first (a key the document has for another URL gets a
@@ -158,8 +167,11 @@ private:
     IDataBase* fDB;
     const ReadText& fRead;
     InterfacePtr<IStyleTable> fStyles;
-    std::unordered_map<StyleKey, UID, StyleKeyHash> fExisting;
-    std::unordered_map<StyleKey, const AttrMap*, StyleKeyHash> fDefined;
+    // By kind (paragraph, character): the document's styles by name, the
+    // styles of the text's names.
+    std::unordered_map<std::u16string, UID> fExisting[2];
+    std::vector<UID> fMade[2];
+    std::vector<const AttrMap*> fDefinition[2];  // the first definition of each name
 };
 
 // ---- the import command ----

@@ -216,9 +216,11 @@ private:
             }
         }
     }
-    std::size_t EndOf(std::u16string_view in, std::size_t i) const {
-        auto it = std::lower_bound(fEnds.begin(), fEnds.end(), i, [](const auto& e, std::size_t at) { return e.first < at; });
-        return it != fEnds.end() && it->first == i ? it->second : tagEnd(in, i);
+    // Tags are met in text order, so a cursor finds each one (a search
+    // from the start for each tag missed the caches in long texts).
+    std::size_t EndOf(std::u16string_view in, std::size_t i) {
+        while (fEndAt < fEnds.size() && fEnds[fEndAt].first < i) ++fEndAt;
+        return fEndAt < fEnds.size() && fEnds[fEndAt].first == i ? fEnds[fEndAt].second : tagEnd(in, i);
     }
 
     void Append(char16_t c) {
@@ -284,11 +286,13 @@ private:
         EndParagraph(n);
     }
 
-    std::int32_t StyleIndex(std::vector<std::u16string>& names, std::map<std::u16string, std::int32_t>& index,
+    std::int32_t StyleIndex(std::vector<std::u16string>& names, std::unordered_map<std::u16string, std::int32_t>& index,
                             std::u16string name) {
-        auto [it, added] = index.emplace(name, static_cast<std::int32_t>(names.size()));
-        if (added) names.push_back(std::move(name));
-        return it->second;
+        if (auto it = index.find(name); it != index.end()) return it->second;  // no node made for a name known
+        const auto at = static_cast<std::int32_t>(names.size());
+        index.emplace(name, at);
+        names.push_back(std::move(name));
+        return at;
     }
 
     // The tag at `i`; answers where reading goes on.
@@ -348,8 +352,11 @@ private:
     // "NAME" or "NAME=<tags>": a style to make when the document lacks it.
     bool Define(StyleKind kind, std::u16string_view value) {
         const std::size_t eq = findPlain(value, u'=');
-        ReadStyle style{kind, decode(value.substr(0, eq), true), {}};
-        if (style.name.empty()) return false;
+        std::u16string name = decode(value.substr(0, eq), true);
+        if (name.empty()) return false;
+        const bool para = kind == StyleKind::kParagraph;
+        ReadStyle style{kind, StyleIndex(para ? fOut.paraStyles : fOut.charStyles, para ? fParaIndex : fCharIndex, std::move(name)),
+                        {}};
         if (eq != std::u16string_view::npos)
             forEachTag(value.substr(eq + 1), [&](const struct Tag& t) {
                 const TagSpec* spec = FindTag(t.name);
@@ -408,8 +415,9 @@ private:
 
     ReadText& fOut;
     std::vector<std::pair<std::size_t, std::size_t>> fEnds;  // "<" and its ">" (npos: none), by position
+    std::size_t fEndAt = 0;  // the first of fEnds not before the tag in hand
     ReadRun fPara, fChar;
-    std::map<std::u16string, std::int32_t> fParaIndex, fCharIndex;
+    std::unordered_map<std::u16string, std::int32_t> fParaIndex, fCharIndex;  // names to their index
     std::int32_t fParaStart = 0;
     std::int32_t fLinkLeft = 0;
     bool fLoneHighPending = false;  // the last unit, in a link, was a high surrogate
