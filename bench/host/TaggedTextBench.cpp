@@ -3,8 +3,10 @@
 // escapes) into a new story, and exporting that story again, beside a plain
 // copy of the same characters and their insertion as plain text into a
 // story. The summary prints each against its peers and the million against
-// the half million (linear: about 2); and importing 800 and 8,000 distinct
-// style names (linear: about 10).
+// the half million (linear: about 2); and importing 800 to 8,000 distinct
+// style names, 8,000 against 800 (linear: about 10; the larger one's
+// objects and journal no longer fit the caches, so it comes out somewhat
+// above).
 #include "host/Builder.h"
 #include "host/Commands.h"
 #include "host/Database.h"
