@@ -157,6 +157,7 @@ UID IDataBase::NewObject(ClassID cls) {
     ModelChanges::Note();
     Journal::Note(this, kInvalidUID);  // the header's counter changes
     const std::uint32_t value = std::max(fImpl->nextUID, fImpl->highWater);
+    if (value >= kFirstDerivedUID) return kInvalidUID;  // none left
     fImpl->nextUID = fImpl->highWater = value + 1;
     UID uid(value);
     Journal::Note(this, uid);  // did not exist before
@@ -262,9 +263,15 @@ bool IDataBase::Read(IPMStream& in, std::string& error) {
     UID root;
     in.XferInt32(next);
     in.XferID(root);
-    in.XferInt32(count);
+    in.XferCount(count, 8);  // each record: its UID and its length
     if (!in.IsGood()) {
         error = "truncated database header";
+        return false;
+    }
+    // New objects take their UIDs from here: past the last one a file may
+    // name, they would run into the derived objects' UIDs.
+    if (next > kMaxFileNextUID) {
+        error = "next object UID " + std::to_string(next) + " out of range";
         return false;
     }
     std::vector<std::uint8_t> state;  // one buffer for every record
@@ -272,9 +279,8 @@ bool IDataBase::Read(IPMStream& in, std::string& error) {
         UID uid;
         std::uint32_t size = 0;
         in.XferID(uid);
-        in.XferInt32(size);
-        if (!in.IsGood() || !uid.IsValid() || uid.Get() >= next || uid.Get() >= kFirstDerivedUID || size > (1u << 30) ||
-            GetBoss(uid)) {
+        in.XferCount(size, 1);
+        if (!in.IsGood() || !uid.IsValid() || uid.Get() >= next || GetBoss(uid)) {
             error = "bad object record " + std::to_string(i);
             return false;
         }

@@ -33,6 +33,7 @@ public:
     std::size_t Count() const;
 
     // Creating and deleting objects journals them like any other change.
+    // kInvalidUID once every UID below the derived ones was handed out.
     UID NewObject(ClassID cls);
     // `root` makes it the database's root object.
     UID NewRootObject(ClassID cls);
@@ -40,6 +41,10 @@ public:
     // Objects derived from others and rebuilt on demand (a table's parts):
     // outside the file and the journal, numbered from kFirstDerivedUID up.
     static constexpr std::uint32_t kFirstDerivedUID = 0x80000000u;
+    // The largest next UID a file may state: half the range stays for the
+    // objects made after opening (no writer comes near it; a larger one is
+    // damage).
+    static constexpr std::uint32_t kMaxFileNextUID = 0x40000000u;
     UID NewDerivedObject(ClassID cls);
     void DeleteDerivedObject(UID uid);
 

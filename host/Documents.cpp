@@ -5,6 +5,7 @@
 #include "host/BossImpl.h"
 #include "host/Commands.h"
 #include "host/Database.h"
+#include "host/DocumentCheck.h"
 #include "host/FactoryList.h"
 #include "host/ImplIDs.h"
 #include "host/LayoutCmds.h"
@@ -65,11 +66,8 @@ public:
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         std::uint32_t count = static_cast<std::uint32_t>(fEntries.size());
-        s.XferInt32(count);
-        if (s.IsReading()) {
-            if (!s.IsGood() || count > (1u << 20)) return;
-            fEntries.assign(count, DocumentLogEntry{});
-        }
+        if (!s.XferCount(count, 4 + 8 + 5)) return;  // platform, time, application
+        if (s.IsReading()) fEntries.assign(count, DocumentLogEntry{});
         for (auto& e : fEntries) {
             s.XferInt32(e.platform);
             s.XferInt64(e.time);
@@ -162,7 +160,8 @@ std::unique_ptr<IDataBase> readFile(const IDFile& file, ErrorCode& code, std::st
     db->SetBuilding(true);
     MemoryStream bodyStream(body, bodySize);
     std::string error;
-    if (!db->Read(bodyStream, error) || !bodyStream.AtEnd() || db->GetClass(db->GetRootUID()) != kDocBoss) {
+    if (!db->Read(bodyStream, error) || !bodyStream.AtEnd() || db->GetClass(db->GetRootUID()) != kDocBoss ||
+        !CheckDocumentReferences(db.get(), error)) {
         why = file.GetPath() + " is damaged: " + (error.empty() ? "not a document" : error);
         return nullptr;
     }

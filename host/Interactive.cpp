@@ -37,11 +37,8 @@ public:
     void SetBehaviors(const std::vector<UID>& behaviors) override { change(this, fBehaviors, behaviors); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         std::uint32_t count = static_cast<std::uint32_t>(fBehaviors.size());
-        s.XferInt32(count);
-        if (s.IsReading()) {
-            if (!s.IsGood() || count > (1u << 20)) return;
-            fBehaviors.assign(count, UID());
-        }
+        if (!s.XferCount(count, 4)) return;
+        if (s.IsReading()) fBehaviors.assign(count, UID());
         for (UID& uid : fBehaviors) s.XferID(uid);
     }
 

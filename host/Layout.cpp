@@ -770,11 +770,8 @@ public:
     const std::vector<Section>& GetSections() const override { return fSections; }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         std::uint32_t count = static_cast<std::uint32_t>(fSections.size());
-        s.XferInt32(count);
-        if (s.IsReading()) {
-            if (!s.IsGood() || count > (1u << 20)) return;
-            fSections.assign(count, Section{});
-        }
+        if (!s.XferCount(count, 4 + 1 + 4 + 4 + 3 * 5 + 1)) return;
+        if (s.IsReading()) fSections.assign(count, Section{});
         for (auto& sec : fSections) xferSection(s, sec);
     }
 
@@ -827,11 +824,8 @@ public:
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         std::uint32_t count = static_cast<std::uint32_t>(fStates.size());
-        s.XferInt32(count);
-        if (s.IsReading()) {
-            if (!s.IsGood() || count > (1u << 20)) return;
-            fStates.assign(count, State{});
-        }
+        if (!s.XferCount(count, 4 + 5 + 4)) return;  // ID, name, item
+        if (s.IsReading()) fStates.assign(count, State{});
         for (auto& st : fStates) {
             s.XferInt32(st.id);
             st.name.ReadWrite(s);

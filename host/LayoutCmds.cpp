@@ -290,6 +290,7 @@ public:
         PMReal width = spec.width, height = spec.height;
         if ((width <= 0 || height <= 0) && spread->GetNumPages() > 0) {
             auto g = Get<IGeometry>(db, spread->GetNthPageUID(std::max(position - 1, 0)));
+            if (!g) return Fail(kFailure, "a page of the spread has no geometry");
             width = g->GetBoundingBox().Width();
             height = g->GetBoundingBox().Height();
         }
@@ -298,7 +299,11 @@ public:
         const bool shuffles = isDocumentSpread(db, spec.spread.GetUID());
         const model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
         UIDList out(db);
-        for (int i = 0; i < spec.count; ++i) out.Append(model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master));
+        for (int i = 0; i < spec.count; ++i) {
+            const UID page = model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master);
+            if (!page.IsValid()) return Fail(kFailure, "no page made");
+            out.Append(page);
+        }
         if (position < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
         if (shuffles) model::ShufflePages(db, before);
         model::Relayout(db, spec.spread.GetUID());

@@ -161,6 +161,9 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
         if (!spread) return false;
         pages.insert(pages.end(), spread->GetPages().begin(), spread->GetPages().end());
     }
+    // Pages move by their hierarchy; without one nothing is moved.
+    for (UID p : pages)
+        if (!Get<IHierarchy>(db, p)) return false;
     if (pages.empty()) return false;
     struct Group {
         std::vector<UID> pages;
@@ -219,6 +222,7 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
     int position = list->GetIndex(spreads.back()) + 1;
     while (targets.size() < groups.size()) {
         const UID s = db->NewObject(kSpreadBoss);
+        if (!s.IsValid()) return false;  // no UID left
         list->Insert(s, position++);
         AddSpreadLayers(db, s);
         targets.push_back(s);
@@ -352,6 +356,7 @@ UID NewPage(IDataBase* db, UID spread, int position, PMReal width, PMReal height
     auto s = Get<ISpread>(db, spread);
     if (!s) return kInvalidUID;
     UID page = db->NewObject(kPageBoss);
+    if (!page.IsValid()) return kInvalidUID;
     Get<IGeometry>(db, page)->SetBoundingBox({0, 0, width > 0 ? width : setup.width, height > 0 ? height : setup.height});
     Get<IMargins>(db, page)->SetMargins(setup.margins);
     Get<IColumns>(db, page)->Set(setup.columns, setup.gutter);

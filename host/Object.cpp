@@ -372,7 +372,7 @@ bool Boss::ReadState(IPMStream& in) {
     ClassID cls;
     in.XferID(cls);
     std::uint32_t count = 0;
-    in.XferInt32(count);
+    in.XferCount(count, 8);  // each part: its implementation and its length
     if (!in.IsGood() || cls != fClass) return false;
     fOrphans.clear();
     // From memory each part is read where it lies, as a stream of its own.
@@ -383,11 +383,10 @@ bool Boss::ReadState(IPMStream& in) {
         ImplementationID impl;
         std::uint32_t size = 0;
         in.XferID(impl);
-        in.XferInt32(size);
-        if (!in.IsGood() || size > (1u << 30)) return false;
+        if (!in.XferCount(size, 1)) return false;
         auto slot = std::find_if(fSlots.begin(), fSlots.end(),
                                  [impl](const Slot& s) { return s.impl == impl && s.persistent; });
-        if (slot != fSlots.end() && base && size <= memory->size() - memory->Position()) {
+        if (slot != fSlots.end() && base) {
             MemoryStream part(base + memory->Position(), size);
             memory->Seek(static_cast<std::int64_t>(memory->Position() + size));
             slot->object->ReadWrite(part, impl);

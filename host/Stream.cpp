@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -68,9 +69,8 @@ void IPMStream::XferMatrix(PMMatrix& m) {
 }
 void IPMStream::XferString(std::string& s) {
     std::uint32_t size = static_cast<std::uint32_t>(s.size());
-    XferInt32(size);
+    if (!XferCount(size, 1)) return;
     if (IsReading()) {
-        if (!IsGood() || size > (1u << 30)) return;
         std::string text(size, '\0');
         XferBytes(text.data(), size);
         if (IsGood()) s = std::move(text);
@@ -80,13 +80,12 @@ void IPMStream::XferString(std::string& s) {
 }
 void IPMStream::XferUIDs(std::vector<UID>& uids) {
     std::uint32_t count = static_cast<std::uint32_t>(uids.size());
-    XferInt32(count);
+    if (!XferCount(count, sizeof(std::uint32_t))) return;
     // In one piece where the values' bytes are their stored form: a journal
     // keeps a long list (the spreads) before each change of it.
     constexpr bool kWhole = std::endian::native == std::endian::little && sizeof(UID) == sizeof(std::uint32_t) &&
                             std::is_trivially_copyable_v<UID>;
     if (IsReading()) {
-        if (!IsGood() || count > (1u << 28)) return;
         std::vector<UID> read(count);
         if constexpr (kWhole) {
             if (count > 0) XferBytes(read.data(), read.size() * sizeof(UID));
@@ -99,6 +98,44 @@ void IPMStream::XferUIDs(std::vector<UID>& uids) {
     } else {
         for (auto& u : uids) XferID(u);
     }
+}
+
+namespace {
+// What a reading stream has left; kUnsizedLimit when it cannot tell.
+std::uint64_t bytesLeft(const IPMStream& s) {
+    const std::int64_t position = s.GetPosition(), length = s.GetLength();
+    return position >= 0 && length >= position ? static_cast<std::uint64_t>(length - position) : IPMStream::kUnsizedLimit;
+}
+}  // namespace
+
+bool IPMStream::Holds(std::uint64_t bytes) {
+    if (!IsReading()) return true;
+    if (IsGood() && bytes <= bytesLeft(*this)) return true;
+    SetBad();
+    return false;
+}
+
+bool IPMStream::XferCount(std::uint32_t& count, std::size_t itemBytes) {
+    XferInt32(count);
+    if (!IsReading()) return IsGood();
+    // Divided, not multiplied: a count near 2^32 times an item must not wrap.
+    if (IsGood() && (itemBytes == 0 || count <= bytesLeft(*this) / itemBytes)) return true;
+    SetBad();
+    count = 0;
+    return false;
+}
+
+bool IPMStream::XferCount(std::int32_t& count, std::size_t itemBytes) {
+    std::uint32_t raw = static_cast<std::uint32_t>(count);
+    const bool fits = XferCount(raw, itemBytes);
+    if (!IsReading()) return fits;
+    if (fits && raw <= static_cast<std::uint32_t>(INT32_MAX)) {
+        count = static_cast<std::int32_t>(raw);
+        return true;
+    }
+    SetBad();
+    count = 0;
+    return false;
 }
 
 MemoryStream::MemoryStream() : fReading(false) { fMemory = true; }

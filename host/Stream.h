@@ -50,6 +50,19 @@ public:
     void XferString(std::string& s);
     void XferUIDs(std::vector<UID>& uids);
 
+    // A count of the items that follow, each at least `itemBytes` long in
+    // the stream. Reading, a count that the rest of the stream cannot hold
+    // marks the stream bad and reads as 0: a damaged file is refused before
+    // anything is allocated for it. A signed count below 0 is damage too.
+    bool XferCount(std::uint32_t& count, std::size_t itemBytes);
+    bool XferCount(std::int32_t& count, std::size_t itemBytes);
+    // Reading: whether `bytes` more bytes can follow; if not, the stream is
+    // marked bad. A stream that cannot tell its length allows kUnsizedLimit.
+    bool Holds(std::uint64_t bytes);
+    static constexpr std::uint64_t kUnsizedLimit = std::uint64_t(1) << 24;
+    // Marks the stream bad: what it holds is not what a writer wrote.
+    virtual void SetBad() {}
+
     // A memory stream: the typed transfers above go to its bytes directly
     // instead of through XferBytes (a journal snapshot is mostly small
     // values, and the virtual call cost more than the copy).
@@ -69,6 +82,7 @@ public:
     MemoryStream(const std::uint8_t* bytes, std::size_t count);  // reading, not copied
     bool IsReading() const final { return fReading; }
     bool IsGood() const override { return fGood; }
+    void SetBad() override { fGood = false; }
     // Final: the typed transfers' direct path does what it does.
     void XferBytes(void* bytes, std::size_t count) final;
     // The direct path of a value of N bytes: the same bytes XferBytes would

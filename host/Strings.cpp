@@ -133,9 +133,8 @@ std::string WideString::ToUTF8() const {
 
 void WideString::ReadWrite(IPMStream& stream) {
     std::uint32_t count = static_cast<std::uint32_t>(fUnits.size());
-    stream.XferInt32(count);
+    if (!stream.XferCount(count, sizeof(char16_t))) return;
     if (stream.IsReading()) {
-        if (!stream.IsGood() || count > (1u << 29)) return;
         std::u16string units(count, u'\0');
         if constexpr (std::endian::native == std::endian::little) {
             // The stream's little-endian units are the string's own bytes.

@@ -73,10 +73,10 @@ def lzw_data(indices, min_code_size):
     return bits.finish()
 
 
-def sub_blocks(data, terminate=True):
+def sub_blocks(data, terminate=True, size=255):
     out = bytearray()
-    for start in range(0, len(data), 255):
-        chunk = data[start:start + 255]
+    for start in range(0, len(data), size):
+        chunk = data[start:start + size]
         out.append(len(chunk))
         out += chunk
     if terminate:
@@ -92,9 +92,10 @@ def interlaced_order(height):
 
 
 def gif(width, height, palette, pixels, version=b"GIF89a", transparent=None, interlaced=False,
-        min_code_size=None, extra=(), trailer=True):
+        min_code_size=None, extra=(), trailer=True, block_size=255):
     """pixels: row-major colour indices; palette: list of (r, g, b) with a
-    power-of-two length from 2 to 256; extra: indices coded after the image."""
+    power-of-two length from 2 to 256; extra: indices coded after the image;
+    block_size: the data's sub-block length (1 to 255)."""
     depth = max(1, (len(palette) - 1).bit_length())
     table = list(palette) + [(0, 0, 0)] * ((1 << depth) - len(palette))
     out = bytearray(version)
@@ -108,7 +109,7 @@ def gif(width, height, palette, pixels, version=b"GIF89a", transparent=None, int
     ordered = [pixels[row * width + x] for row in rows for x in range(width)] + list(extra)
     code_size = min_code_size or max(2, depth)
     out.append(code_size)
-    out += sub_blocks(lzw_data(ordered, code_size))
+    out += sub_blocks(lzw_data(ordered, code_size), size=block_size)
     if trailer:
         out += b";"
     return bytes(out)

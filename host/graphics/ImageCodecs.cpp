@@ -170,11 +170,9 @@ bool jpegHeader(const std::uint8_t* data, std::size_t size, ImageHeader& h, std:
 
 bool jpegDecode(const std::uint8_t* data, std::size_t size, ImagePixels* out, std::string& error) {
     JpegRead r;
-    std::uint8_t* row = nullptr;
     setUpRead(r, data, size);
     if (setjmp(r.err.jump)) {
         error = r.err.message;
-        std::free(row);
         jpeg_destroy_decompress(&r.cinfo);
         return false;
     }
@@ -190,12 +188,11 @@ bool jpegDecode(const std::uint8_t* data, std::size_t size, ImagePixels* out, st
     out->width = static_cast<std::int32_t>(w);
     out->height = static_cast<std::int32_t>(r.cinfo.output_height);
     out->argb.assign(w * r.cinfo.output_height, 0xff000000u);
-    row = static_cast<std::uint8_t*>(std::malloc(w * comps));
-    if (!row) {
-        error = "out of memory";
-        jpeg_destroy_decompress(&r.cinfo);
-        return false;
-    }
+    // The row lives in the decoder's own pool, which jpeg_destroy_decompress
+    // frees on every way out: a local pointer set after setjmp has no
+    // defined value once the decoder's error jumps back.
+    JSAMPROW row = (*r.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&r.cinfo), JPOOL_IMAGE,
+                                                static_cast<JDIMENSION>(w * comps), 1)[0];
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
         std::uint32_t* dst = out->argb.data() + std::size_t(r.cinfo.output_scanline) * w;
         JSAMPROW rows[1] = {row};
@@ -216,7 +213,6 @@ bool jpegDecode(const std::uint8_t* data, std::size_t size, ImagePixels* out, st
         }
     }
     jpeg_finish_decompress(&r.cinfo);
-    std::free(row);
     jpeg_destroy_decompress(&r.cinfo);
     return true;
 }

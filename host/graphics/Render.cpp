@@ -442,8 +442,8 @@ public:
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         auto n = static_cast<std::int32_t>(fClasses.size());
-        s.XferInt32(n);
-        if (s.IsReading()) fClasses.assign(static_cast<std::size_t>(std::clamp(n, 0, 4096)), ClassID());
+        s.XferCount(n, 4);
+        if (s.IsReading()) fClasses.assign(static_cast<std::size_t>(n), ClassID());
         for (auto& c : fClasses) s.XferID(c);
     }
 

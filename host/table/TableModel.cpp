@@ -216,16 +216,52 @@ void TableModelImpl::Damage() const {
     if (auto* story = StoryOf(DB(), fData.story)) story->Damage(std::max(AnchorIndex(), 0));
 }
 
+namespace {
+// What every table command keeps true, checked on what a stream brings: a
+// row and a column at least, header and footer rows within the rows, and
+// each position pointing at an anchor whose cell is a whole rectangle.
+bool wellFormed(const TableData& d) {
+    const auto rows = static_cast<std::int64_t>(d.rows.size()), cols = static_cast<std::int64_t>(d.widths.size());
+    if (rows == 0 || cols == 0 || d.header < 0 || d.footer < 0 || d.header + static_cast<std::int64_t>(d.footer) > rows)
+        return false;
+    auto at = [&d](std::int64_t r, std::int64_t c) -> const CellSlot& {
+        return d.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(c)];
+    };
+    for (std::int64_t r = 0; r < rows; ++r)
+        for (std::int64_t c = 0; c < cols; ++c) {
+            const CellSlot& s = at(r, c);
+            if (s.up < 0 || s.left < 0 || s.up > r || s.left > c || !at(r - s.up, c - s.left).IsAnchor()) return false;
+            if (!s.IsAnchor()) continue;
+            std::int64_t down = 1, across = 1;
+            while (r + down < rows && at(r + down, c).up == down && at(r + down, c).left == 0) ++down;
+            while (c + across < cols && at(r, c + across).left == across && at(r, c + across).up == 0) ++across;
+            for (std::int64_t i = 0; i < down; ++i)
+                for (std::int64_t j = 0; j < across; ++j)
+                    if (at(r + i, c + j).up != i || at(r + i, c + j).left != j) return false;
+        }
+    // Every position lies in its anchor's rectangle, found from the anchor.
+    for (std::int64_t r = 0; r < rows; ++r)
+        for (std::int64_t c = 0; c < cols; ++c) {
+            const CellSlot& s = at(r, c);
+            if (s.up > 0 && (at(r - 1, c).up != s.up - 1 || at(r - 1, c).left != s.left)) return false;
+            if (s.left > 0 && (at(r, c - 1).left != s.left - 1 || at(r, c - 1).up != s.up)) return false;
+        }
+    return true;
+}
+}  // namespace
+
 void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fData.story);
     s.XferInt32(fData.header);
     s.XferInt32(fData.footer);
     std::int32_t rows = Rows(), cols = Cols();
-    s.XferInt32(rows);
-    s.XferInt32(cols);
+    s.XferCount(rows, 4);
+    s.XferCount(cols, 8);
     if (s.IsReading()) {
-        rows = std::clamp(rows, 0, 1 << 20);
-        cols = std::clamp(cols, 0, 1 << 12);
+        // Each row: its attributes' count, then its cells (two links, an
+        // attribute count and an element each); the widths after them.
+        const auto r = static_cast<std::uint64_t>(rows), c = static_cast<std::uint64_t>(cols);
+        if (!s.Holds(r * (4 + c * 16) + c * 8)) rows = cols = 0;
         fData.rows.assign(static_cast<std::size_t>(rows), RowData{{}, std::vector<CellSlot>(static_cast<std::size_t>(cols))});
         fData.widths.assign(static_cast<std::size_t>(cols), 0.0);
     }
@@ -238,6 +274,7 @@ void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fData.style);
     s.XferID(fData.element);
     if (s.IsReading()) {
+        if (s.IsGood() && !wellFormed(fData)) s.SetBad();
         bump();
         Damage();
     }

@@ -474,14 +474,61 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
     if (IDataBase* db = DB()) db->SetModified(true);
 }
 
+namespace {
+
+// Whether runs of one kind cover the text exactly, each with a length;
+// paragraph runs also end at paragraph ends.
+bool runsCover(const std::vector<Run>& runs, const std::u16string& text, bool paragraphs) {
+    std::int64_t end = 0;
+    for (const Run& r : runs) {
+        if (r.length <= 0) return false;
+        end += r.length;
+        if (end > static_cast<std::int64_t>(text.size())) return false;
+        if (paragraphs && text[static_cast<std::size_t>(end - 1)] != kTextChar_CR) return false;
+    }
+    return end == static_cast<std::int64_t>(text.size());
+}
+
+char16_t markerOf(std::uint8_t kind) {
+    switch (kind) {
+        case kElementStart:
+        case kElementEnd:
+            return kTextChar_ZeroSpaceNoBreak;
+        case kInlineAnchor:
+            return kTextChar_ObjectReplacementCharacter;
+        case kTableAnchor:
+            return kTextChar_Table;
+    }
+    return 0;
+}
+
+// What every edit keeps true of a story, checked on what a stream brings:
+// the text ends with its carriage return, the runs cover it, and each
+// anchor stands on its own marker before that return, in text order.
+bool wellFormed(const std::u16string& text, const std::vector<Run>& para, const std::vector<Run>& chars,
+                const std::vector<Anchor>& anchors) {
+    if (text.empty() || text.back() != kTextChar_CR || !runsCover(para, text, true) || !runsCover(chars, text, false))
+        return false;
+    std::int64_t previous = -1;
+    for (const Anchor& a : anchors) {
+        if (a.index <= previous || a.index >= static_cast<std::int64_t>(text.size()) - 1 ||
+            text[static_cast<std::size_t>(a.index)] != markerOf(a.kind))
+            return false;
+        previous = a.index;
+    }
+    return true;
+}
+
+}  // namespace
+
 void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     std::u16string text = s.IsReading() ? std::u16string() : fText.Substr(0, fText.Length());
     XferText(s, text);
     XferRuns(s, fParaRuns);
     XferRuns(s, fCharRuns);
     std::int32_t count = static_cast<std::int32_t>(fAnchors.size());
-    s.XferInt32(count);
-    if (s.IsReading()) fAnchors.assign(static_cast<std::size_t>(std::max(count, 0)), Anchor{});
+    s.XferCount(count, 4 + 4 + 1);
+    if (s.IsReading()) fAnchors.assign(static_cast<std::size_t>(count), Anchor{});
     for (auto& a : fAnchors) {
         s.XferInt32(a.index);
         s.XferID(a.object);
@@ -491,6 +538,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fProps.element);
     s.XferInt32(fProps.locks);
     if (s.IsReading()) {
+        if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, fAnchors)) s.SetBad();
         fVersion = ++sVersions;
         fText = TextBuffer();
         fText.Replace(0, 0, text);

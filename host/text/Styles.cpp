@@ -46,7 +46,11 @@ public:
         fName = name;
         fKind = kind;
         fAttrs = attributes;
-        DamageAllStories(fBoss->fDataBase);
+        // A style just made is in no story's runs yet: no story composes
+        // again (a walk over every object for each new style made importing
+        // many styles cost their square).
+        if (fGiven) DamageAllStories(fBoss->fDataBase);
+        fGiven = true;
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         fName.ReadWrite(s);
@@ -54,13 +58,17 @@ public:
         s.XferInt32(kind);
         fKind = static_cast<StyleKind>(kind);
         XferAttrMap(s, fAttrs);
-        if (s.IsReading()) DamageAllStories(fBoss->fDataBase);
+        if (!s.IsReading()) return;
+        fGiven = true;
+        // A document being opened has composed nothing yet.
+        if (fBoss->fDataBase && !fBoss->fDataBase->IsBuilding()) DamageAllStories(fBoss->fDataBase);
     }
 
 private:
     PMString fName;
     StyleKind fKind = StyleKind::kParagraph;
     AttrMap fAttrs;
+    bool fGiven = false;  // set or read before
 };
 
 class StyleTableImpl : public CPMUnknown<IStyleTable> {

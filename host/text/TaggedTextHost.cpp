@@ -14,6 +14,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 
 namespace host {
 
@@ -37,10 +39,13 @@ public:
             fail(kInvalidArgument, "tagged text goes into a document");
             return {};
         }
-        for (const auto& def : fRead.definitions) Style(def.kind, def.name);
-        std::vector<UID> para, chr;
-        for (const auto& name : fRead.paraStyles) para.push_back(Style(StyleKind::kParagraph, name));
-        for (const auto& name : fRead.charStyles) chr.push_back(Style(StyleKind::kCharacter, name));
+        IndexStyles();
+        // The defined styles first, in the order of their definitions.
+        for (const auto& def : fRead.definitions) Style(def.kind, static_cast<std::size_t>(def.name));
+        for (std::size_t i = 0; i < fRead.paraStyles.size(); ++i) Style(StyleKind::kParagraph, i);
+        for (std::size_t i = 0; i < fRead.charStyles.size(); ++i) Style(StyleKind::kCharacter, i);
+        const std::vector<UID>& para = fMade[0];
+        const std::vector<UID>& chr = fMade[1];
         const std::vector<UID> links = Hyperlinks();
 
         const UID defaultStyle = fStyles->GetDefaultParaStyleUID();
@@ -55,6 +60,8 @@ public:
         };
         text::Piece piece;
         piece.text = fRead.text;
+        piece.paraRuns.reserve(fRead.paraRuns.size());
+        piece.charRuns.reserve(fRead.charRuns.size());
         for (const auto& r : fRead.paraRuns) piece.paraRuns.push_back(paraRun(r));
         for (const auto& r : fRead.charRuns) piece.charRuns.push_back(charRun(r));
 
@@ -76,22 +83,39 @@ public:
     }
 
 private:
-    // The document's style of that name; a missing one is made, with the
-    // text's definition of it when it has one.
-    UID Style(StyleKind kind, const std::u16string& name) {
-        const PMString pm{WideString(name)};
-        UID uid = fStyles->FindStyle(kind, pm);
-        if (uid.IsValid()) return uid;
-        AttrMap attributes;
-        for (const auto& def : fRead.definitions)
-            if (def.kind == kind && def.name == name) {
-                attributes = def.attributes;
-                break;
-            }
-        uid = fDB->NewObject(kStyleBoss);
-        Get<IStyleInfo>(fDB, uid)->Set(pm, kind, attributes);
-        fStyles->AddStyle(kind, uid);
-        return uid;
+    // The text's names are read once each (the reader gives every name an
+    // index); the document's styles are looked up by name once per name:
+    // a search of the table for every name the text uses cost the square
+    // of the names.
+    static std::size_t Slot(StyleKind kind) { return kind == StyleKind::kParagraph ? 0 : 1; }
+    const std::vector<std::u16string>& Names(StyleKind kind) const {
+        return kind == StyleKind::kParagraph ? fRead.paraStyles : fRead.charStyles;
+    }
+    void IndexStyles() {
+        for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter}) {
+            for (UID uid : fStyles->GetStyles(kind))
+                if (auto info = Get<IStyleInfo>(fDB, uid)) fExisting[Slot(kind)].try_emplace(info->GetName().GetWideString().Units(), uid);
+            fMade[Slot(kind)].assign(Names(kind).size(), kInvalidUID);
+            fDefinition[Slot(kind)].assign(Names(kind).size(), nullptr);
+        }
+        for (const auto& def : fRead.definitions) {
+            const AttrMap*& first = fDefinition[Slot(def.kind)][static_cast<std::size_t>(def.name)];
+            if (!first) first = &def.attributes;
+        }
+    }
+
+    // The document's style of the text's name `index`; a missing one is
+    // made, with the text's first definition of it when it has one.
+    UID Style(StyleKind kind, std::size_t index) {
+        UID& made = fMade[Slot(kind)][index];
+        if (made.IsValid()) return made;
+        const std::u16string& name = Names(kind)[index];
+        if (auto it = fExisting[Slot(kind)].find(name); it != fExisting[Slot(kind)].end()) return made = it->second;
+        const AttrMap* definition = fDefinition[Slot(kind)][index];
+        made = fDB->NewObject(kStyleBoss);
+        Get<IStyleInfo>(fDB, made)->Set(PMString{WideString(name)}, kind, definition ? *definition : AttrMap{});
+        fStyles->AddStyle(kind, made);
+        return made;
     }
 
     // Destinations first (a key the document has for another URL gets a
@@ -109,7 +133,7 @@ private:
                 continue;
             }
             const UID dest = fDB->NewObject(kHyperlinkURLDestinationBoss);
-            Get<IHyperlinkDestination>(fDB, dest)->Set(WideString(d.name), existing.IsValid() ? table->GetKeyBase() + 1 : d.key,
+            Get<IHyperlinkDestination>(fDB, dest)->Set(WideString(d.name), existing.IsValid() ? FreshKey(*table) : d.key,
                                                       WideString(d.url), d.hidden);
             table->AddDestination(dest);
             byKey[d.key] = dest;
@@ -117,7 +141,9 @@ private:
         for (std::size_t k = 0; k < out.size(); ++k) {
             const ReadLink& link = fRead.links[k];
             auto it = byKey.find(link.destKey);
-            const UID dest = it != byKey.end() ? it->second : table->FindDestination(link.destKey);
+            const UID dest = link.destKey < 0      ? kInvalidUID
+                             : it != byKey.end() ? it->second
+                                                 : table->FindDestination(link.destKey);
             out[k] = fDB->NewObject(kHyperlinkBoss);
             Get<IHyperlink>(fDB, out[k])->Set(WideString(link.name), dest);
             table->AddHyperlink(out[k]);
@@ -125,9 +151,27 @@ private:
         return out;
     }
 
+    // A key no destination of the document has: the largest plus one, or
+    // the least one free when the largest is the last a key can be.
+    std::int32_t FreshKey(const IHyperlinkTable& table) const {
+        const std::int32_t base = table.GetKeyBase();
+        if (base < INT32_MAX) return base + 1;
+        std::set<std::int32_t> used;
+        for (UID d : table.GetDestinations())
+            if (auto dest = Get<IHyperlinkDestination>(fDB, d)) used.insert(dest->GetKey());
+        std::int32_t key = 0;
+        for (auto it = used.lower_bound(0); it != used.end() && *it == key; ++it) ++key;
+        return key;
+    }
+
     IDataBase* fDB;
     const ReadText& fRead;
     InterfacePtr<IStyleTable> fStyles;
+    // By kind (paragraph, character): the document's styles by name, the
+    // styles of the text's names.
+    std::unordered_map<std::u16string, UID> fExisting[2];
+    std::vector<UID> fMade[2];
+    std::vector<const AttrMap*> fDefinition[2];  // the first definition of each name
 };
 
 // ---- the import command ----

@@ -60,12 +60,12 @@ struct ReadRun {
 };
 struct ReadStyle {
     StyleKind kind = StyleKind::kParagraph;
-    std::u16string name;
+    std::int32_t name = 0;  // its index into the text's names of its kind
     AttrMap attributes;
 };
 struct ReadLink {
     std::u16string name, destName;
-    std::int32_t destKey = 0;
+    std::int32_t destKey = -1;  // -1: the text names no key, the link no destination
 };
 struct ReadDest {
     std::u16string name, url;
@@ -77,7 +77,7 @@ struct ReadText {
     std::vector<ReadRun> paraRuns, charRuns;  // each covers the text
     ReadRun lastPara;  // for the story's own last paragraph
     ReadRun lastChar;  // for the story's final carriage return
-    std::vector<std::u16string> paraStyles, charStyles;
+    std::vector<std::u16string> paraStyles, charStyles;  // every name a tag or a definition names, once
     std::vector<ReadStyle> definitions;
     std::vector<ReadLink> links;
     std::vector<ReadDest> dests;

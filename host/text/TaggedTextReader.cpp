@@ -4,6 +4,7 @@
 #include "host/text/TaggedTextPrivate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -67,10 +68,11 @@ bool parseWord(const std::u16string& text, const std::u16string_view* words, int
     return false;
 }
 
+// The shortest decimal that reads back as the same double.
 std::u16string formatNumber(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return std::u16string(buf, buf + std::char_traits<char>::length(buf));
+    const auto written = std::to_chars(buf, buf + sizeof buf, v);
+    return std::u16string(buf, written.ptr);
 }
 
 bool isHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
@@ -214,14 +216,20 @@ private:
             }
         }
     }
-    std::size_t EndOf(std::u16string_view in, std::size_t i) const {
-        auto it = std::lower_bound(fEnds.begin(), fEnds.end(), i, [](const auto& e, std::size_t at) { return e.first < at; });
-        return it != fEnds.end() && it->first == i ? it->second : tagEnd(in, i);
+    // Tags are met in text order, so a cursor finds each one (a search
+    // from the start for each tag missed the caches in long texts).
+    std::size_t EndOf(std::u16string_view in, std::size_t i) {
+        while (fEndAt < fEnds.size() && fEnds[fEndAt].first < i) ++fEndAt;
+        return fEndAt < fEnds.size() && fEnds[fEndAt].first == i ? fEnds[fEndAt].second : tagEnd(in, i);
     }
 
     void Append(char16_t c) {
         if (IsHostMarker(c)) return;
         fSkipLineEnd = false;
+        // A high surrogate in a link counts once the unit after it shows
+        // that it has no pair (a pair counts at its second unit).
+        if (fLoneHighPending && (c < 0xDC00 || c > 0xDFFF) && --fLinkLeft == 0) CharChanged().link = -1;
+        fLoneHighPending = false;
         std::u16string& text = fOut.text;
         auto& runs = fOut.charRuns;
         const bool paragraphEnd = c == kTextChar_CR;
@@ -248,7 +256,8 @@ private:
             fRunMatches = true;
         }
         text.push_back(c);
-        if (fLinkLeft > 0 && !(c >= 0xD800 && c <= 0xDBFF) && --fLinkLeft == 0) CharChanged().link = -1;
+        if (fLinkLeft > 0 && c >= 0xD800 && c <= 0xDBFF) fLoneHighPending = true;
+        else if (fLinkLeft > 0 && --fLinkLeft == 0) CharChanged().link = -1;
         if (paragraphEnd) EndParagraph(static_cast<std::int32_t>(text.size()));
     }
 
@@ -277,11 +286,13 @@ private:
         EndParagraph(n);
     }
 
-    std::int32_t StyleIndex(std::vector<std::u16string>& names, std::map<std::u16string, std::int32_t>& index,
+    std::int32_t StyleIndex(std::vector<std::u16string>& names, std::unordered_map<std::u16string, std::int32_t>& index,
                             std::u16string name) {
-        auto [it, added] = index.emplace(name, static_cast<std::int32_t>(names.size()));
-        if (added) names.push_back(std::move(name));
-        return it->second;
+        if (auto it = index.find(name); it != index.end()) return it->second;  // no node made for a name known
+        const auto at = static_cast<std::int32_t>(names.size());
+        index.emplace(name, at);
+        names.push_back(std::move(name));
+        return at;
     }
 
     // The tag at `i`; answers where reading goes on.
@@ -341,8 +352,11 @@ private:
     // "NAME" or "NAME=<tags>": a style to make when the document lacks it.
     bool Define(StyleKind kind, std::u16string_view value) {
         const std::size_t eq = findPlain(value, u'=');
-        ReadStyle style{kind, decode(value.substr(0, eq), true), {}};
-        if (style.name.empty()) return false;
+        std::u16string name = decode(value.substr(0, eq), true);
+        if (name.empty()) return false;
+        const bool para = kind == StyleKind::kParagraph;
+        ReadStyle style{kind, StyleIndex(para ? fOut.paraStyles : fOut.charStyles, para ? fParaIndex : fCharIndex, std::move(name)),
+                        {}};
         if (eq != std::u16string_view::npos)
             forEachTag(value.substr(eq + 1), [&](const struct Tag& t) {
                 const TagSpec* spec = FindTag(t.name);
@@ -380,6 +394,7 @@ private:
         fOut.links.push_back(std::move(link));
         CharChanged().link = static_cast<std::int32_t>(fOut.links.size() - 1);
         fLinkLeft = length;
+        fLoneHighPending = false;
         return true;
     }
 
@@ -400,10 +415,12 @@ private:
 
     ReadText& fOut;
     std::vector<std::pair<std::size_t, std::size_t>> fEnds;  // "<" and its ">" (npos: none), by position
+    std::size_t fEndAt = 0;  // the first of fEnds not before the tag in hand
     ReadRun fPara, fChar;
-    std::map<std::u16string, std::int32_t> fParaIndex, fCharIndex;
+    std::unordered_map<std::u16string, std::int32_t> fParaIndex, fCharIndex;  // names to their index
     std::int32_t fParaStart = 0;
     std::int32_t fLinkLeft = 0;
+    bool fLoneHighPending = false;  // the last unit, in a link, was a high surrogate
     bool fRunMatches = false;  // the last character run has fChar's formatting
     bool fSkipLineEnd = false;  // after a header or a definition
 };

@@ -38,14 +38,17 @@ public:
             previous = &para.overrides;
             const std::size_t cr = text.find(kTextChar_CR, static_cast<std::size_t>(pos - start));
             const std::int32_t paraEnd = cr == std::u16string::npos ? end : start + static_cast<std::int32_t>(cr);
-            for (std::int32_t p = pos; p < paraEnd;) {
+            // An empty paragraph's end has no character before it to take its
+            // formatting from, so it carries its own run's tags.
+            const std::int32_t charsEnd = paraEnd == pos && paraEnd < end ? paraEnd + 1 : paraEnd;
+            for (std::int32_t p = pos; p < charsEnd;) {
                 while (ci + 1 < charRuns.size() && charRuns[ci].start + charRuns[ci].length <= p) ++ci;
-                const std::int32_t runEnd = std::min(charRuns[ci].start + charRuns[ci].length, paraEnd);
+                const std::int32_t runEnd = std::min(charRuns[ci].start + charRuns[ci].length, charsEnd);
                 CharRun(charRuns, ci, text, start, p, runEnd, end);
                 p = runEnd;
             }
-            if (paraEnd < end) {
-                CountLinkChar(text[static_cast<std::size_t>(paraEnd - start)]);
+            if (charsEnd == paraEnd && paraEnd < end) {
+                CountLinkChar(text, static_cast<std::size_t>(paraEnd - start));
                 fBody += u"\r\n";
             }
             pos = paraEnd + 1;
@@ -135,8 +138,20 @@ private:
         auto it = run.overrides.find(kTextAttrHyperlink);
         return it == run.overrides.end() ? kInvalidUID : UID(static_cast<std::uint32_t>(it->second.number));
     }
-    void CountLinkChar(char16_t c) {
-        if (fLinkLeft > 0 && !IsHostMarker(c) && !(c >= 0xD800 && c <= 0xDBFF)) --fLinkLeft;
+    // Whether text[i] is a character a hyperlink's length counts: markers
+    // are not written, and a surrogate pair counts once, at its second unit
+    // (a high surrogate without its pair counts by itself, as the reader
+    // counts it).
+    static bool Counts(const std::u16string& text, std::size_t i) {
+        const char16_t c = text[i];
+        if (IsHostMarker(c)) return false;
+        if (c < 0xD800 || c > 0xDBFF) return true;
+        std::size_t next = i + 1;
+        while (next < text.size() && IsHostMarker(text[next])) ++next;
+        return next == text.size() || text[next] < 0xDC00 || text[next] > 0xDFFF;
+    }
+    void CountLinkChar(const std::u16string& text, std::size_t i) {
+        if (fLinkLeft > 0 && Counts(text, i)) --fLinkLeft;
     }
 
     // A hyperlink that starts at `p`: its tag, with the characters it holds
@@ -147,18 +162,20 @@ private:
         if (!h) return;
         std::int32_t length = 0;
         for (std::size_t k = ci; k < runs.size() && LinkOf(runs[k]) == link; ++k)
-            for (std::int32_t q = std::max(p, runs[k].start); q < std::min(runs[k].start + runs[k].length, end); ++q) {
-                const char16_t c = text[static_cast<std::size_t>(q - start)];
-                if (!IsHostMarker(c) && !(c >= 0xD800 && c <= 0xDBFF)) ++length;
-            }
+            for (std::int32_t q = std::max(p, runs[k].start); q < std::min(runs[k].start + runs[k].length, end); ++q)
+                length += Counts(text, static_cast<std::size_t>(q - start)) ? 1 : 0;
+        // A link over nothing the text shows has no length to be read with.
+        if (length == 0) return;
         InterfacePtr<IHyperlinkDestination> dest(UIDRef(fDB, h->GetDestinationUID()), kHyperlinkDestinationIID);
-        const std::u16string key = FormatValue(ValueKind::kNumber, AttrValue::Number(dest ? dest->GetKey() : 0));
+        const std::u16string key = dest ? FormatValue(ValueKind::kNumber, AttrValue::Number(dest->GetKey())) : u"";
         fBody += u"<Hyperlink:=<HyperlinkName:";
         Chars(h->GetName().Units(), fBody);
         fBody += u"><HyperlinkDest:";
         if (dest) Chars(dest->GetName().Units(), fBody);
-        fBody += u"><HyperlinkDestKey:" + key + u"><HyperlinkLength:" +
-                 FormatValue(ValueKind::kNumber, AttrValue::Number(length)) + u">>";
+        // A link without a destination names no key: any key might be one
+        // the text it goes into defines.
+        if (dest) fBody += u"><HyperlinkDestKey:" + key;
+        fBody += u"><HyperlinkLength:" + FormatValue(ValueKind::kNumber, AttrValue::Number(length)) + u">>";
         fLink = link;
         fLinkLeft = length;
         if (!dest || !fDefined.insert(h->GetDestinationUID()).second) return;
@@ -181,8 +198,9 @@ private:
         for (std::int32_t q = p; q < runEnd; ++q) {
             const char16_t c = text[static_cast<std::size_t>(q - start)];
             if (IsHostMarker(c)) continue;
-            CountLinkChar(c);
-            Char(c, fBody);
+            CountLinkChar(text, static_cast<std::size_t>(q - start));
+            if (c == kTextChar_CR) fBody += u"\r\n";  // an empty paragraph's end
+            else Char(c, fBody);
         }
         if (run.style.IsValid()) {
             fBody.push_back(u'<');

@@ -4,8 +4,6 @@
 #include "host/Stream.h"
 #include "host/text/TextPrivate.h"
 
-#include <algorithm>
-
 namespace host::text {
 
 // Writes a text as XferText does, straight from a text that stays as it is.
@@ -21,22 +19,24 @@ inline void XferText(IPMStream& s, std::u16string& text) {
         return;
     }
     std::int32_t n = 0;
-    s.XferInt32(n);
-    if (n < 0 || n > (1 << 28)) n = 0;
+    s.XferCount(n, sizeof(char16_t));
     text.assign(static_cast<std::size_t>(n), u'\0');
     if (n > 0) s.XferBytes(text.data(), static_cast<std::size_t>(n) * sizeof(char16_t));
 }
 
 inline void XferReals(IPMStream& s, std::vector<double>& list) {
     std::int32_t n = static_cast<std::int32_t>(list.size());
-    s.XferInt32(n);
-    if (s.IsReading()) list.assign(static_cast<std::size_t>(std::clamp(n, 0, 1 << 20)), 0.0);
+    s.XferCount(n, sizeof(double));
+    if (s.IsReading()) list.assign(static_cast<std::size_t>(n), 0.0);
     for (auto& v : list) s.XferReal(v);
 }
 
+// The least bytes of one attribute: key, number, text and list counts.
+inline constexpr std::size_t kAttrBytes = 4 + 8 + 4 + 4;
+
 inline void XferAttrMap(IPMStream& s, AttrMap& map) {
     std::int32_t n = static_cast<std::int32_t>(map.size());
-    s.XferInt32(n);
+    s.XferCount(n, kAttrBytes);
     if (s.IsReading()) {
         map.clear();
         for (std::int32_t i = 0; i < n && s.IsGood(); ++i) {
@@ -61,8 +61,8 @@ inline void XferAttrMap(IPMStream& s, AttrMap& map) {
 
 inline void XferRuns(IPMStream& s, std::vector<Run>& runs) {
     std::int32_t n = static_cast<std::int32_t>(runs.size());
-    s.XferInt32(n);
-    if (s.IsReading()) runs.assign(static_cast<std::size_t>(std::clamp(n, 0, 1 << 24)), Run{});
+    s.XferCount(n, 4 + 4 + 4);  // length, style, overrides' count
+    if (s.IsReading()) runs.assign(static_cast<std::size_t>(n), Run{});
     for (auto& r : runs) {
         s.XferInt32(r.length);
         s.XferID(r.style);

@@ -95,8 +95,8 @@ public:
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferID(fTag);
         std::int32_t n = static_cast<std::int32_t>(fAttrs.size());
-        s.XferInt32(n);
-        if (s.IsReading()) fAttrs.assign(static_cast<std::size_t>(std::clamp(n, 0, 1 << 20)), {});
+        s.XferCount(n, 2 * 4);  // two texts' lengths
+        if (s.IsReading()) fAttrs.assign(static_cast<std::size_t>(n), {});
         for (auto& [name, value] : fAttrs) {
             xferWide(s, name);
             xferWide(s, value);

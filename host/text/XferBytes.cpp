@@ -38,6 +38,7 @@ public:
     explicit XferReadStream(IXferBytes* source) : fSource(source) {}
     bool IsReading() const override { return true; }
     bool IsGood() const override { return fGood; }
+    void SetBad() override { fGood = false; }
     void XferBytes(void* bytes, std::size_t count) override {
         auto* p = static_cast<std::uint8_t*>(bytes);
         while (fGood && count > 0) {

@@ -700,7 +700,7 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
             ordered = matched && shape.ordered;
             return true;
         }
-        if (c >= 128)
+        if (static_cast<uint32_t>(c) >= 128)
             return false;
         const uint8_t kind = kKinds[static_cast<size_t>(c)];
         if (kind == 1) {
@@ -725,7 +725,7 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
             k += keySize;
         } else {
             const size_t keyStart = k;
-            while (k < n && p[k] < 128 && kKinds[static_cast<size_t>(p[k])] == 2)
+            while (k < n && static_cast<uint32_t>(p[k]) < 128 && kKinds[static_cast<size_t>(p[k])] == 2)
                 ++k;
             if (k + 1 >= n || p[k] != L'=' || p[k + 1] != L'"')
                 return false;

@@ -318,7 +318,7 @@ bool inTOVAPageItemAssetHelper::scaleItemCmd(double percent, const host::UIDRef&
     host::PMRect bounds = geometry->GetBoundingBox();
     host::Geometry::TransformInnerRectToParent(image, bounds);
     const double s = percent / 100.0;
-    host::TransformSpec spec(host::PMMatrix(s, 0, 0, s, 0, 0), host::CoordinateSpace::kParent);
+    host::TransformSpec spec(host::PMMatrix::Scale(s, s), host::CoordinateSpace::kParent);
     // About the top left corner, so that a fitted image keeps its place in the layout.
     spec.useReference = true;
     spec.referencePoint = host::PMPoint{bounds.left, bounds.top};

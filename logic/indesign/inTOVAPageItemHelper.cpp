@@ -344,7 +344,7 @@ bool inTOVAPageItemHelper::move(const host::UIDRef& item, bool parentCoordinates
         createCommandData<host::ITransformCmdData>(host::kTransformCmdBoss, "moveRelCmd", "moveRelCmdData", command);
     if (!data)
         return false;
-    host::TransformSpec spec(host::PMMatrix(1, 0, 0, 1, dx, dy),
+    host::TransformSpec spec(host::PMMatrix::Translation(dx, dy),
                              parentCoordinates ? host::CoordinateSpace::kParent : host::CoordinateSpace::kPasteboard);
     spec.useReference = true;
     spec.referencePoint = host::PMPoint{0, 0};

@@ -174,6 +174,23 @@ TEST_F(AdapterData, ReadingAnOlderTextMarksTheObjectChanged)
     EXPECT_EQ(data->getHolder().fCacheSize, 3);
 }
 
+// A stored record's text count is checked against the bytes that follow:
+// a damaged count is a damaged stream, not a zero-filled gigabyte.
+TEST_F(AdapterData, ARecordTextLongerThanItsStreamIsRefused)
+{
+    for (uint32_t count : {0x7FFFFFFFu, 1u << 29, 5u}) {
+        host::MemoryStream out;
+        out.XferInt32(count);
+        const char16_t units[] = u"abcd";  // four units where `count` are stated
+        out.XferBytes(const_cast<char16_t*>(units), 8);
+        host::MemoryStream in(out.TakeBytes());
+        std::wstring text = L"kept";
+        readWriteWString(in, text);
+        EXPECT_FALSE(in.IsGood()) << count;
+        EXPECT_EQ(text, L"kept") << count;
+    }
+}
+
 TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)
 {
     host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();

@@ -57,11 +57,11 @@ TEST_F(ObjectStorage, AnObjectAtAVeryHighUIDIsFoundAmongTheOthers) {
     IDataBase* db = DocumentBuilder().Build();
     const UID frame = AddFrame(db, 0, {10, 10, 110, 60});
     const std::size_t count = db->Count();
-    // Far beyond any table of all UIDs up to it.
-    const UID high(0x7ffffff0);
+    // Far beyond any table of all UIDs up to it, as high as a file may go.
+    const UID high(IDataBase::kMaxFileNextUID - 0x10);
     ASSERT_TRUE(db->Restore(high, db->Snapshot(frame)));
     EXPECT_EQ(db->GetClass(high), kSplineItemBoss);
-    for (UID near : {UID(0x7fffffef), UID(0x7ffffff1), UID(0x7ffffc00), UID(frame.Get() + 0x400)})
+    for (UID near : {UID(high.Get() - 1), UID(high.Get() + 1), UID(high.Get() - 0x3f0), UID(frame.Get() + 0x400)})
         EXPECT_EQ(db->GetClass(near), kInvalidClass) << near.Get();
     EXPECT_EQ(db->Count(), count + 1);
     const std::vector<UID> all = db->AllUIDs();

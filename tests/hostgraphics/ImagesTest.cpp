@@ -2,11 +2,25 @@
 // update signals, saving and missing files.
 #include "GraphicsFixture.h"
 
+#include "host/graphics/ImageCodecs.h"
 #include "host/text/Utilities.h"
+
+#include <malloc.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLON_ASAN 1
+#endif
+#endif
+#if QUILLON_ASAN
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace hosttest {
 namespace {
@@ -19,6 +33,15 @@ void ExpectRect(const PMRect& r, const PMRect& expected, PMReal tolerance = 1e-6
 }
 
 using ImagesTest = GraphicsTest;
+
+// Bytes the process holds from the heap now.
+std::size_t HeapInUse() {
+#if QUILLON_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 TEST_F(ImagesTest, ImportSizesItemsFromTheFileAtItsResolution) {
     struct Case {
@@ -70,6 +93,32 @@ TEST_F(ImagesTest, DamagedOrOversizedImagesAreRefusedWithTheirCode) {
         EXPECT_FALSE(item.IsValid());
     }
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+// The decoder's row buffer is freed when the decoder gives up after the
+// rows began (here at the end marker, which is none): it leaked on every
+// decoding of such an image, and the renderer decodes again on every draw.
+TEST_F(ImagesTest, AJPEGThatFailsAfterItsRowsBeganFreesItsRows) {
+    constexpr int kWidth = 20000;  // a 60 KB row
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * 2, 0xff336699u);
+    MemoryStream out;
+    std::string error;
+    ASSERT_TRUE(codecs::WriteJPEG(out, kWidth, 2, pixels.data(), kWidth, 2, false, error));
+    std::vector<std::uint8_t> bytes = out.Bytes();
+    ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+    bytes[bytes.size() - 1] = 0x4F;  // an unknown marker where the end was
+    auto decodeAll = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            codecs::ImagePixels decoded;
+            std::string why;
+            EXPECT_FALSE(codecs::Decode(bytes.data(), bytes.size(), decoded, why));
+            EXPECT_FALSE(why.empty());
+        }
+    };
+    decodeAll(2);  // the decoder's own first-use allocations
+    const std::size_t before = HeapInUse();
+    decodeAll(50);
+    EXPECT_LT(HeapInUse(), before + 512 * 1024);  // 50 leaked rows would be 3 MB
 }
 
 // An import reads its file once: the header, the look of a non-image and the

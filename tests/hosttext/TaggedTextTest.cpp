@@ -217,6 +217,91 @@ TEST_F(TaggedTextTest, ExportThenImportReproducesTheText) {
     EXPECT_EQ(Dump(third), Dump(first));
 }
 
+// An empty paragraph's end has no character before it: it keeps its own
+// character formatting through export and import (it fell back to none).
+TEST_F(TaggedTextTest, AnEmptyParagraphKeepsItsCharacterFormatting) {
+    const UIDRef story = Import(u"<cs:20>a\r\r<cstyle:Bold><cc:Black>\r<cstyle:><cc:>b");
+    InterfacePtr<ITextModel> m(story, kTextModelIID);
+    ASSERT_EQ(Text(story), u"a\r\r\rb\r");
+    ASSERT_EQ(m->GetCharOverrides(2).at(kTextAttrPointSize).number, 20);
+    const std::string bytes = TaggedText::Export(story, 0, m->TotalLength() - 1);
+    const UIDRef again = Import(std::u16string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Dump(again), Dump(story));
+    EXPECT_EQ(TaggedText::Export(again, 0, m->TotalLength() - 1), bytes);
+    InterfacePtr<ITextModel> n(again, kTextModelIID);
+    EXPECT_EQ(n->GetCharOverrides(2).at(kTextAttrPointSize).number, 20);
+    EXPECT_EQ(StyleName(n->GetCharStyleUID(3)), u"Bold");
+}
+
+// A link's length counts a surrogate pair once and a high surrogate without
+// its pair by itself, on the way out as on the way in; a link over nothing
+// the text shows is left out. Exported and imported, each reads back as it was.
+TEST_F(TaggedTextTest, HyperlinkLengthsCountLoneSurrogatesAsTheReaderDoes) {
+    const UIDRef story = Import(u"<Hyperlink:=<HyperlinkName:L><HyperlinkLength:2>><0xD83D>ab "
+                                u"<Hyperlink:=<HyperlinkName:P><HyperlinkLength:2>><0xD83D><0xDE00>cd");
+    InterfacePtr<ITextModel> m(story, kTextModelIID);
+    ASSERT_EQ(Text(story), u"\xD83D" u"ab \U0001F600cd\r");
+    auto linked = [&](const UIDRef& s) {
+        InterfacePtr<ITextModel> t(s, kTextModelIID);
+        std::u16string out;
+        for (std::int32_t i = 0; i + 1 < t->TotalLength(); ++i)
+            out.push_back(t->GetCharOverrides(i).count(kTextAttrHyperlink) ? u'L' : u'.');
+        return out;
+    };
+    EXPECT_EQ(linked(story), u"LL..LLL.");
+    const std::string bytes = TaggedText::Export(story, 0, m->TotalLength() - 1);
+    const UIDRef again = Import(std::u16string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(linked(again), linked(story));
+    EXPECT_EQ(TaggedText::Export(again, 0, m->TotalLength() - 1), bytes);
+}
+
+// Numbers go out in the shortest form that reads back as the same value
+// (ten significant digits lost the rest of 1/3 and of 0.1 + 0.2).
+TEST_F(TaggedTextTest, NumbersAreWrittenShortestAndReadBackExactly) {
+    const struct {
+        double value;
+        const char* written;
+    } cases[] = {{12, "12"}, {12.5, "12.5"}, {1.0 / 3, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"},
+                 {-0.75, "-0.75"}, {1e21, "1e+21"}, {123456789012.25, "123456789012.25"}};
+    const UIDRef story = Story(Frame({10, 10, 300, 300}));
+    ASSERT_TRUE(SetStoryText(story, u"x"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_EQ(TextCmds::SetOverrides(story, 0, 1, StyleKind::kParagraph,
+                                         {{kTextAttrLeftIndent, AttrValue::Number(c.value)}}),
+                  kSuccess);
+        const std::string bytes = TaggedText::Export(story, 0, 1);
+        EXPECT_NE(bytes.find(std::string("<pli:") + c.written + ">"), std::string::npos) << bytes;
+        InterfacePtr<ITextModel> m(Import(std::u16string(bytes.begin(), bytes.end())), kTextModelIID);
+        EXPECT_EQ(m->GetParaOverrides(0).at(kTextAttrLeftIndent).number, c.value);
+    }
+}
+
+// The largest key a destination can have, met again for another URL: the
+// new destination gets a key no other has (the largest plus one overflowed).
+TEST_F(TaggedTextTest, ANewKeyAfterTheLargestOneIsAFreeOne) {
+    auto define = [&](const char16_t* url) {
+        Import(std::u16string(u"<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:2147483647><HyperlinkDestUrl:") +
+               url + u">>\r\n<Hyperlink:=<HyperlinkName:L><HyperlinkDest:d><HyperlinkDestKey:2147483647><HyperlinkLength:1>>X");
+    };
+    define(u"a");
+    Import(u"<HyperlinkDestDefn:=<HyperlinkDestName:z><HyperlinkDestKey:0><HyperlinkDestUrl:z>>\r\nY");
+    define(u"b");
+    define(u"c");
+    auto table = TaggedText::QueryHyperlinkTable(fDB);
+    ASSERT_EQ(table->GetDestinations().size(), 4u);
+    std::vector<std::int32_t> keys;
+    for (UID d : table->GetDestinations())
+        keys.push_back(InterfacePtr<IHyperlinkDestination>(UIDRef(fDB, d), kHyperlinkDestinationIID)->GetKey());
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{2147483647, 0, 1, 2}));
+    // Each link reaches its own text's destination.
+    InterfacePtr<IHyperlink> last(UIDRef(fDB, table->GetHyperlinks().back()), kHyperlinkIID);
+    EXPECT_EQ(InterfacePtr<IHyperlinkDestination>(UIDRef(fDB, last->GetDestinationUID()), kHyperlinkDestinationIID)
+                  ->GetURL()
+                  .Units(),
+              u"c");
+}
+
 TEST_F(TaggedTextTest, StoriesStylesAndHyperlinksSurviveSaveAndOpen) {
     const UIDRef story = Import(kHandWritten);
     InterfacePtr<ITextModel> m(story, kTextModelIID);

@@ -69,6 +69,11 @@ def images():
     noise = [rng.randrange(256) for _ in range(128 * 128)]
     expect("random128.gif", grey(256), noise)
     yield "random128.gif", gif(128, 128, grey(256), noise)
+    # Sub-blocks shorter than a code: valid, and each code spans blocks.
+    small = [rng.randrange(256) for _ in range(24 * 24)]
+    for size in (1, 2, 3):
+        expect("blocks%d.gif" % size, grey(256), small)
+        yield "blocks%d.gif" % size, gif(24, 24, grey(256), small, block_size=size)
     yield "png.gif", gifwriter.png(4, 4, (1, 2, 3))
     # Hardening: a minimum code size of 12, a side over the limit, a first
     # code after the clear that is no colour, a table entry that is its own

@@ -163,8 +163,8 @@ bool inTOVAPublicationTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node,
 
     IControlViewIPanelControlDataAdaptor rowData(widget);
     inTOVAWidget expander(kTreeNodeExpanderWidgetID);
-    inTOVAObjectIconWidget icon(WidgetID(inTOVAPublicationTree::kRowIconWidgetID));
-    inTOVATextWidget text(WidgetID(inTOVAPublicationTree::kRowTextWidgetID));
+    inTOVAObjectIconWidget icon{WidgetID(inTOVAPublicationTree::kRowIconWidgetID)};
+    inTOVATextWidget text{WidgetID(inTOVAPublicationTree::kRowTextWidgetID)};
     expander.activate(rowData);
     icon.activate(rowData);
     text.activate(rowData);

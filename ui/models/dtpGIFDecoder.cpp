@@ -190,10 +190,12 @@ private:
 
     int getCode()
     {
-        if (fCurrentBit + fCodeSize >= fLastBit) {
+        // A sub-block may be shorter than a code (a valid GIF may have blocks
+        // of one byte): read blocks until the code is whole. The two bytes
+        // carried over hold the bits left, fewer than a code's twelve.
+        while (fCurrentBit + fCodeSize > fLastBit) {
             if (fDone) {
-                if (fCurrentBit >= fLastBit)
-                    report(__LINE__, "getCode", "ran off the end of my bits");
+                report(__LINE__, "getCode", "ran off the end of my bits");
                 return -1;
             }
             fBuffer[0] = fBuffer[fLastByte - 2];

@@ -49,7 +49,7 @@ public:
     size_t size() const { return fNodes.size(); }
 
 private:
-    const dtpIntPath fRoot;
+    const dtpIntPath fRoot{};
     std::map<dtpIntPath, dtpTaskNodeData> fNodes;
 };
 

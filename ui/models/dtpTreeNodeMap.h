@@ -97,7 +97,7 @@ protected:
     void clearNodes() { fNodes.clear(); }
 
 private:
-    const dtpIntPath fRoot;
+    const dtpIntPath fRoot{};
     NodeMap fNodes;
     Value fMissing;
 };
