@@ -79,6 +79,35 @@ bool invisible(char16_t ch) {
            ch == kTextChar_ObjectReplacementCharacter || (ch >= 0xDC00 && ch <= 0xDFFF);
 }
 
+// A run of composed text in the line's space (origin on the baseline),
+// glyph by glyph at the composed positions.
+void DrawRun(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const WaxRun& run) {
+    const PMReal size = story.GetAttribute(run.textStart, kTextAttrPointSize).number;
+    if (!(size > 0)) return;
+    RGB c;
+    const std::u16string swatch = story.GetAttribute(run.textStart, kTextAttrFillSwatch).text;
+    if (!swatch.empty() && !swatchColour(db, TextUtils::FindSwatch(db, PMString(WideString(swatch))), 100, c)) return;
+    port.setrgbcolor(c.r, c.g, c.b);
+    port.selectmonofont(size, 0.5 * size);
+    const std::u16string text = story.GetText(run.textStart, run.span);
+    // The run's visible characters with their composed positions, drawn in one call.
+    std::string chars;
+    std::vector<PMReal> xs;
+    PMReal x = run.x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (!invisible(ch)) {
+            char32_t cp = ch;
+            if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
+                cp = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            chars += utf8(cp);
+            xs.push_back(x);
+        }
+        if (i < run.glyphWidths.size()) x += run.glyphWidths[i];
+    }
+    if (!xs.empty()) port.showglyphs(chars, xs.data(), xs.size(), 0);
+}
+
 class Painter {
 public:
     Painter(IGraphicsPort& port, const RenderOptions& options) : fPort(port), fOptions(options) {}
@@ -154,9 +183,10 @@ private:
     void Image(IDataBase* db, UID image) {
         const PMRect box = Get<IGeometry>(db, image)->GetBoundingBox();
         const ImageInfo& info = Get<IImageData>(db, image)->Get();
-        const codecs::ImagePixels* pixels = Pixels(db, image, info);
+        std::string key;
+        const codecs::ImagePixels* pixels = Pixels(db, image, info, key);
         if (pixels) {
-            fPort.drawimage(pixels->argb.data(), pixels->width, pixels->height, box);
+            fPort.drawimage(pixels->argb.data(), pixels->width, pixels->height, box, key);
             return;
         }
         // A missing or unreadable file: a grey box with a cross.
@@ -172,13 +202,15 @@ private:
         fPort.stroke();
     }
 
-    const codecs::ImagePixels* Pixels(IDataBase* db, UID image, const ImageInfo& info) {
+    // The decoded pixels of the image's file, once per file and resolution;
+    // `key` names them.
+    const codecs::ImagePixels* Pixels(IDataBase* db, UID image, const ImageInfo& info, std::string& key) {
         IDFile file(info.path);
         if (const UID link = LinkUtils::LinkOf(UIDRef(db, image)); link.IsValid()) {
             InterfacePtr<ILinkFileUtils> files(QueryUtils<ILinkFileUtils>());
             if (files) files->GetLinkFile(UIDRef(db, link), file);
         }
-        const std::string key = file.GetPath() + (fOptions.fullResolutionImages ? "" : "#low");
+        key = file.GetPath() + (fOptions.fullResolutionImages ? "" : "#low");
         auto it = fImages.find(key);
         if (it != fImages.end()) return it->second.get();
         std::unique_ptr<codecs::ImagePixels> pixels;
@@ -219,32 +251,7 @@ private:
         }
     }
 
-    void Run(IDataBase* db, const ITextModel& story, const WaxRun& run) {
-        const PMReal size = story.GetAttribute(run.textStart, kTextAttrPointSize).number;
-        if (!(size > 0)) return;
-        RGB c;
-        const std::u16string swatch = story.GetAttribute(run.textStart, kTextAttrFillSwatch).text;
-        if (!swatch.empty() && !swatchColour(db, TextUtils::FindSwatch(db, PMString(WideString(swatch))), 100, c)) return;
-        fPort.setrgbcolor(c.r, c.g, c.b);
-        fPort.selectmonofont(size, 0.5 * size);
-        const std::u16string text = story.GetText(run.textStart, run.span);
-        // The run's visible characters with their composed positions, drawn in one call.
-        std::string chars;
-        std::vector<PMReal> xs;
-        PMReal x = run.x;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char16_t ch = text[i];
-            if (!invisible(ch)) {
-                char32_t cp = ch;
-                if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
-                    cp = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-                chars += utf8(cp);
-                xs.push_back(x);
-            }
-            if (i < run.glyphWidths.size()) x += run.glyphWidths[i];
-        }
-        if (!xs.empty()) fPort.showglyphs(chars, xs.data(), xs.size(), 0);
-    }
+    void Run(IDataBase* db, const ITextModel& story, const WaxRun& run) { DrawRun(fPort, db, story, run); }
 
     // Each stretch of the run that belongs to one hyperlink, as a link area
     // the height of the line, in the line's space (origin on the baseline).
@@ -318,8 +325,26 @@ void drawLayers(Painter& painter, IDataBase* db, UID spread, const PMRect& area)
 }
 
 
+// A cell's composed text, clipped to the cell as a fixed row oversets it.
+void DrawCellText(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const ITableFrame& part,
+                  const GridAddress& at, const PMRect& area) {
+    PMPoint origin;
+    std::vector<WaxLine> lines;
+    if (!part.GetCellLines(at, &origin, &lines)) return;
+    port.gsave();
+    port.cliprect(area);
+    for (const WaxLine& line : lines) {
+        port.gsave();
+        port.translate(origin.x + line.x, origin.y + line.baseline);
+        for (const WaxRun& run : line.runs) DrawRun(port, db, story, run);
+        port.grestore();
+    }
+    port.grestore();
+}
+
 // One part of a table in the part's own coordinates: cell fills first, then
-// each cell's strokes, so a neighbour's fill never covers a stroke.
+// the cells' text, then each cell's strokes, so a neighbour's fill never
+// covers a stroke.
 void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table, const ITableFrame& part) {
     std::vector<std::pair<GridAddress, PMRect>> cells;
     for (std::int32_t row : part.GetRows()) {
@@ -336,6 +361,8 @@ void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table,
             port.fillrect(area);
         }
     }
+    if (InterfacePtr<ITextModel> story(table.GetStoryRef(), kTextModelIID); story)
+        for (const auto& [at, area] : cells) DrawCellText(port, db, *story, part, at, area);
     for (const auto& [at, area] : cells) {
         for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
             const PMReal weight = table.GetCellAttribute(at, StrokeAttr(side, kStrokeWeight)).number;
