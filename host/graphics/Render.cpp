@@ -80,8 +80,11 @@ bool invisible(char16_t ch) {
 }
 
 // A run of composed text in the line's space (origin on the baseline),
-// glyph by glyph at the composed positions.
-void DrawRun(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const WaxRun& run) {
+// glyph by glyph at the composed positions; an automatic page number shows
+// `pageNumber`, placed in the room it was composed in as its paragraph is
+// aligned.
+void DrawRun(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const WaxRun& run,
+             std::u16string_view pageNumber) {
     const PMReal size = story.GetAttribute(run.textStart, kTextAttrPointSize).number;
     if (!(size > 0)) return;
     RGB c;
@@ -96,7 +99,16 @@ void DrawRun(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const 
     PMReal x = run.x;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i];
-        if (!invisible(ch)) {
+        if (ch == kTextChar_PageNumber && i < run.glyphWidths.size()) {
+            const PMReal room = run.glyphWidths[i], width = 0.5 * size * static_cast<PMReal>(pageNumber.size());
+            const auto align = static_cast<std::int32_t>(story.GetAttribute(run.textStart + std::int32_t(i), kTextAttrAlignment).number);
+            PMReal at = x + (align == kAlignRight ? room - width : align == kAlignCenter ? (room - width) / 2 : 0);
+            for (char16_t digit : pageNumber) {
+                chars += utf8(digit);
+                xs.push_back(at);
+                at += 0.5 * size;
+            }
+        } else if (!invisible(ch)) {
             char32_t cp = ch;
             if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
                 cp = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
@@ -143,6 +155,13 @@ public:
         }
     }
 
+    // Master items are drawn onto this page; none: every item on its own.
+    void SetShownPage(UID page) { fShownPage = page; }
+    // The page an item is drawn on.
+    UID ShownPage(IDataBase* db, UID item) const {
+        return fShownPage.IsValid() ? fShownPage : LayoutUtils::GetPageOf(UIDRef(db, item));
+    }
+
     // Where the item meets the area drawn: only such items are painted.
     static bool Meets(const PMRect& a, const PMRect& b) {
         return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -165,7 +184,7 @@ private:
         }
         if (TextUtils::GetMultiColumnOf(UIDRef(db, frame)).IsValid()) {
             Text(db, frame);
-            Renderer::DrawTableFrames(fPort, UIDRef(db, frame));
+            Renderer::DrawTableFrames(fPort, UIDRef(db, frame), ShownPage(db, frame));
         }
         fPort.grestore();
         if (auto stroke = Get<IStrokeData>(db, frame); stroke && stroke->Get().weight > 0) {
@@ -232,13 +251,14 @@ private:
         const std::vector<UID> columns = mc->GetColumns();
         const PMMatrix toInner = Geometry::InnerToPasteboardMatrix(UIDRef(db, frame)).Inverse();
         const auto& lines = story->GetWaxLines();
+        const std::u16string pageNumber = TextUtils::PageNumberText(db, ShownPage(db, frame));
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             const WaxLine& line = lines[static_cast<std::size_t>(i)];
             if (std::find(columns.begin(), columns.end(), line.column) == columns.end()) continue;
             fPort.gsave();
             fPort.concat(story->GetWaxLineMatrix(i).Then(toInner));
             for (const WaxRun& run : line.runs) {
-                Run(db, *story, run);
+                Run(db, *story, run, pageNumber);
                 if (fOptions.linkAnnotations) RunLinks(db, *story, line, run);
             }
             fPort.grestore();
@@ -251,7 +271,9 @@ private:
         }
     }
 
-    void Run(IDataBase* db, const ITextModel& story, const WaxRun& run) { DrawRun(fPort, db, story, run); }
+    void Run(IDataBase* db, const ITextModel& story, const WaxRun& run, std::u16string_view pageNumber) {
+        DrawRun(fPort, db, story, run, pageNumber);
+    }
 
     // Each stretch of the run that belongs to one hyperlink, as a link area
     // the height of the line, in the line's space (origin on the baseline).
@@ -304,6 +326,7 @@ private:
 
     IGraphicsPort& fPort;
     const RenderOptions& fOptions;
+    UID fShownPage;
     std::map<std::string, std::unique_ptr<codecs::ImagePixels>> fImages;
 };
 
@@ -327,7 +350,7 @@ void drawLayers(Painter& painter, IDataBase* db, UID spread, const PMRect& area)
 
 // A cell's composed text, clipped to the cell as a fixed row oversets it.
 void DrawCellText(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const ITableFrame& part,
-                  const GridAddress& at, const PMRect& area) {
+                  const GridAddress& at, const PMRect& area, std::u16string_view pageNumber) {
     PMPoint origin;
     std::vector<WaxLine> lines;
     if (!part.GetCellLines(at, &origin, &lines)) return;
@@ -336,7 +359,7 @@ void DrawCellText(IGraphicsPort& port, IDataBase* db, const ITextModel& story, c
     for (const WaxLine& line : lines) {
         port.gsave();
         port.translate(origin.x + line.x, origin.y + line.baseline);
-        for (const WaxRun& run : line.runs) DrawRun(port, db, story, run);
+        for (const WaxRun& run : line.runs) DrawRun(port, db, story, run, pageNumber);
         port.grestore();
     }
     port.grestore();
@@ -345,7 +368,8 @@ void DrawCellText(IGraphicsPort& port, IDataBase* db, const ITextModel& story, c
 // One part of a table in the part's own coordinates: cell fills first, then
 // the cells' text, then each cell's strokes, so a neighbour's fill never
 // covers a stroke.
-void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table, const ITableFrame& part) {
+void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table, const ITableFrame& part,
+                   std::u16string_view pageNumber) {
     std::vector<std::pair<GridAddress, PMRect>> cells;
     for (std::int32_t row : part.GetRows()) {
         for (GridAddress at = table.NextCell({row, -1}); at.IsValid() && at.row == row; at = table.NextCell(at)) {
@@ -362,7 +386,7 @@ void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table,
         }
     }
     if (InterfacePtr<ITextModel> story(table.GetStoryRef(), kTextModelIID); story)
-        for (const auto& [at, area] : cells) DrawCellText(port, db, *story, part, at, area);
+        for (const auto& [at, area] : cells) DrawCellText(port, db, *story, part, at, area, pageNumber);
     for (const auto& [at, area] : cells) {
         for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
             const PMReal weight = table.GetCellAttribute(at, StrokeAttr(side, kStrokeWeight)).number;
@@ -408,7 +432,9 @@ void Renderer::DrawSpreadArea(IGraphicsPort& port, const UIDRef& spread, const P
             const UIDRef mp(db, masterPage);
             port.gsave();
             port.concat(Geometry::InnerToPasteboardMatrix(mp).Inverse().Then(Geometry::InnerToPasteboardMatrix(pageRef)));
+            painter.SetShownPage(page);
             graphics::drawLayers(painter, db, master->GetMasterSpreadUID(), Geometry::GetBoundsInPasteboard(mp));
+            painter.SetShownPage(kInvalidUID);
             port.grestore();
         }
         port.grestore();
@@ -425,13 +451,15 @@ void Renderer::DrawPage(IGraphicsPort& port, const UIDRef& page, const RenderOpt
     port.grestore();
 }
 
-void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame) {
+void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame, UID shownPage) {
     IDataBase* db = frame.GetDataBase();
     auto columns = model::Get<IMultiColumnTextFrame>(db, TextUtils::GetMultiColumnOf(frame));
     InterfacePtr<ITableList> tables(TextUtils::GetStoryOf(frame));
     if (!columns || !tables) return;
     const std::vector<UID> mine = columns->GetColumns();
     const PMMatrix toInner = Geometry::InnerToPasteboardMatrix(frame).Inverse();
+    const std::u16string pageNumber =
+        TextUtils::PageNumberText(db, shownPage.IsValid() ? shownPage : LayoutUtils::GetPageOf(frame));
     for (UID table : tables->GetTables()) {
         InterfacePtr<ITableModel> model(UIDRef(db, table));
         InterfacePtr<ITableLayout> layout(UIDRef(db, table));
@@ -442,7 +470,7 @@ void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame) {
                 continue;
             port.gsave();
             port.concat(part->GetInnerToPasteboard().Then(toInner));
-            graphics::DrawTablePart(port, db, *model, *part);
+            graphics::DrawTablePart(port, db, *model, *part, pageNumber);
             port.grestore();
         }
     }

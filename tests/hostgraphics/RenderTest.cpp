@@ -309,6 +309,20 @@ TEST_F(PDFTest, TableCellsShowTheirTextBetweenFillsAndStrokes) {
     EXPECT_LT(body, text.find("18 V"));
 }
 
+TEST_F(PDFTest, AMastersAutomaticPageNumberShowsTheNumberOfEachPage) {
+    const UID folio = AddMasterTextFrame(fDB, 0, 0, {72, 740, 540, 760});
+    ASSERT_TRUE(folio.IsValid());
+    const UIDRef story = StoryOf(fDB, folio);
+    ASSERT_TRUE(SetStoryText(story, u"Catalogue 2027 page \u0019 of three"));
+    const std::string pdf = Path("folios.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {0, 1, 2}), kSuccess);
+    for (int page = 1; page <= 3; ++page) {
+        std::string text;
+        ASSERT_EQ(RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -", &text), 0);
+        EXPECT_NE(text.find("Catalogue 2027 page " + std::to_string(page) + " of three"), std::string::npos) << text;
+    }
+}
+
 TEST_F(PDFTest, AnImageDrawnOnSeveralPagesIsEmbeddedOnce) {
     const std::string red = WritePNG("red.png", 40, 20);
     const std::string blue = WriteJPEG("blue.jpg", 30, 30);
