@@ -409,7 +409,7 @@ void Helper::setERFlag(bool value) {
 // Answers no generic code relies on yet.
 void Helper::finishTableUpdate() { updateTableExtension(); }
 double Helper::adjustToBottom(double) { return 0; }
-std::int32_t Helper::getOversetState() { return 0; }
+std::int32_t Helper::getOversetState() { return 2; }
 void Helper::splitTable(double, std::unique_ptr<dtpPageItem>& newItem, bool, bool& answer) {
     newItem.reset();
     answer = false;

@@ -96,7 +96,7 @@ std::int32_t Helper::getTableRowCount() const {
 
 std::int32_t Helper::getOversetState() { return getOversetState(true); }
 
-std::int32_t Helper::isOverset() { return getOverflow() ? 1 : 0; }
+std::int32_t Helper::isOverset() { return getOversetState(true); }
 
 std::int32_t Helper::getOversetState(bool deep) {
     host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
