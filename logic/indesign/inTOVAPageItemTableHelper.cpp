@@ -409,6 +409,8 @@ void Helper::setERFlag(bool value) {
 // Answers no generic code relies on yet.
 void Helper::finishTableUpdate() { updateTableExtension(); }
 double Helper::adjustToBottom(double) { return 0; }
+// As the host answers for a table, fitting or not: 0 would have a table
+// item's fit give back the bottom its frame grew to.
 std::int32_t Helper::getOversetState() { return 2; }
 void Helper::splitTable(double, std::unique_ptr<dtpPageItem>& newItem, bool, bool& answer) {
     newItem.reset();

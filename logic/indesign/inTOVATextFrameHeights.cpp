@@ -96,6 +96,8 @@ std::int32_t Helper::getTableRowCount() const {
 
 std::int32_t Helper::getOversetState() { return getOversetState(true); }
 
+// The deep state: 0 only when growing cannot help, so a frame just fitted to
+// its story (2) keeps its new height.
 std::int32_t Helper::isOverset() { return getOversetState(true); }
 
 std::int32_t Helper::getOversetState(bool deep) {
