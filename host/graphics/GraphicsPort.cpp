@@ -138,7 +138,14 @@ public:
         cairo_save(fCr);
         cairo_translate(fCr, r.left, r.top);
         cairo_scale(fCr, r.Width() / width, r.Height() / height);
-        paintImage(fCr, source, width, height);
+        cairo_set_source_surface(fCr, source, 0, 0);
+        // Padding keeps a scaled image's edges sharp in pixels. A PDF leaves
+        // scaling to its reader, and pads by writing a padded copy of the
+        // image, so there a kept image is drawn as it is.
+        if (!kept || !pdf())
+            cairo_pattern_set_extend(cairo_get_source(fCr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(fCr, 0, 0, width, height);
+        cairo_fill(fCr);
         cairo_restore(fCr);
         if (kept) return;
         // A PDF surface keeps what it needs before the caller's pixels go.
@@ -173,13 +180,6 @@ public:
     void StartPage() { fUsesOnPage.clear(); }
 
 private:
-    static void paintImage(cairo_t* cr, cairo_surface_t* image, std::int32_t width, std::int32_t height) {
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_rectangle(cr, 0, 0, width, height);
-        cairo_fill(cr);
-    }
-
     // A kept image: a copy of the pixels the port owns, one per key and
     // size, and what draws it again on the same page of a PDF.
     struct Kept {
@@ -211,22 +211,29 @@ private:
                 std::copy_n(reinterpret_cast<const unsigned char*>(argb + std::size_t(y) * std::size_t(width)),
                             std::size_t(width) * 4, data + std::size_t(y) * std::size_t(stride));
             cairo_surface_mark_dirty(image);
+            // Recordings hold copies of what they draw; the copies keep this
+            // mark, by which a PDF surface knows them for the one image.
+            auto* unique = new std::string(id);
+            cairo_surface_set_mime_data(image, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<const unsigned char*>(unique->data()),
+                                        unique->size(), [](void* text) { delete static_cast<std::string*>(text); }, unique);
             it = fImages.emplace(id, Kept{image, width, height, {}}).first;
         }
         Kept& kept = it->second;
         const std::size_t use = fUsesOnPage[id]++;
-        if (use == 0 || cairo_surface_get_type(cairo_get_target(fCr)) != CAIRO_SURFACE_TYPE_PDF) return kept.image;
+        if (use == 0 || !pdf()) return kept.image;
         while (kept.wrappers.size() < use) {
             const cairo_rectangle_t extents{0, 0, double(kept.width), double(kept.height)};
             cairo_surface_t* wrapper = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
             cairo_t* cr = cairo_create(wrapper);
-            paintImage(cr, kept.image, kept.width, kept.height);
+            cairo_set_source_surface(cr, kept.image, 0, 0);
+            cairo_paint(cr);
             cairo_destroy(cr);
             kept.wrappers.push_back(wrapper);
         }
         return kept.wrappers[use - 1];
     }
 
+    bool pdf() const { return cairo_surface_get_type(cairo_get_target(fCr)) == CAIRO_SURFACE_TYPE_PDF; }
     double alpha() const {
         double r, g, b, a = 1;
         cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);

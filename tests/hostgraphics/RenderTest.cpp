@@ -328,7 +328,12 @@ TEST_F(PDFTest, AnImageDrawnOnSeveralPagesIsEmbeddedOnce) {
     const std::string blue = WriteJPEG("blue.jpg", 30, 30);
     for (int page = 0; page < 3; ++page) {
         ASSERT_TRUE(Place(red, AddFrame(fDB, page, {72, 320, 152, 360})).IsValid());
-        ASSERT_TRUE(Place(red, AddFrame(fDB, page, {200, 320, 240, 340})).IsValid());
+        // Drawn again on the page, scaled: the same image, no raster in its place.
+        UID scaled;
+        ASSERT_EQ(GraphicsCmds::ImportFile(fDB, IDFile(red), &scaled), kSuccess);
+        ASSERT_EQ(GraphicsCmds::PlaceInFrame(UIDRef(fDB, scaled), UIDRef(fDB, AddFrame(fDB, page, {200, 320, 280, 360})),
+                                             {0, 0}, {80, 40}),
+                  kSuccess);
     }
     ASSERT_TRUE(Place(blue, AddFrame(fDB, 2, {300, 320, 330, 350})).IsValid());
     const std::string pdf = Path("images.pdf");
@@ -349,6 +354,8 @@ TEST_F(PDFTest, AnImageDrawnOnSeveralPagesIsEmbeddedOnce) {
     }
     EXPECT_EQ(rows, 7) << list;
     EXPECT_EQ(objects.size(), 2u) << list;
+    // Every image at its own resolution, none a raster of what cairo could not draw.
+    EXPECT_EQ(list.find(" 300   300 "), std::string::npos) << list;
     // The second drawing on a page shows the image too.
     ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 -png '" + pdf + "' '" + Path("page") + "'"), 0);
     std::vector<std::uint8_t> png;
@@ -359,7 +366,7 @@ TEST_F(PDFTest, AnImageDrawnOnSeveralPagesIsEmbeddedOnce) {
     codecs::ImagePixels pixels;
     std::string error;
     ASSERT_TRUE(codecs::Decode(png.data(), png.size(), pixels, error)) << error;
-    for (const PMPoint& at : {PMPoint{90, 330}, PMPoint{220, 330}})
+    for (const PMPoint& at : {PMPoint{90, 330}, PMPoint{270, 350}})
         EXPECT_EQ(pixels.argb[std::size_t(at.y) * pixels.width + std::size_t(at.x)] & 0xffffff, 0xff0000u)
             << at.x << "/" << at.y;
     EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
