@@ -89,9 +89,14 @@ std::unique_ptr<dtpPageItem> Helper::firstItem() {
         host::InterfacePtr<host::ITableFrame> bound(fDB, fUID);
         const host::ColRange columns = model->GetTotalCols();
         std::int32_t lastRow = -1;
+        // The cells over the row, each once by its top-left: a position a
+        // merged cell covers is no cell of its own (it has no text).
         auto addRow = [&](std::int32_t row) {
-            for (std::int32_t c = columns.start; c < columns.End(); ++c)
-                fCells.emplace(row, c);
+            for (std::int32_t c = columns.start; c < columns.End(); ++c) {
+                const host::GridAddress anchor = model->GetCellAnchor({row, c});
+                if (anchor.IsValid())
+                    fCells.emplace(anchor.row, anchor.col);
+            }
         };
         if (bound)
             for (std::int32_t row : bound->GetRows()) {
