@@ -81,14 +81,19 @@ namespace {
 
 // The items of a spread's layers by the page they belong to: the page that
 // holds their centre, else the nearest one, so that nothing is left behind
-// when the pages go elsewhere.
-std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID) {
+// when the pages go elsewhere. Only pages that were there before the change
+// take items: a page just added may lie, for now, where an item hangs off
+// its own page, and would carry it away (and delete it with itself).
+std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID, const std::set<UID>& before) {
     std::map<UID, std::vector<UID>> out;
     auto spread = Get<ISpread>(db, spreadUID);
     auto h = Get<IHierarchy>(db, spreadUID);
     if (!spread || !h || spread->GetNumPages() == 0) return out;
     std::vector<std::pair<UID, PMRect>> pages;
-    for (UID p : spread->GetPages()) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
+    for (UID p : spread->GetPages())
+        if (before.count(p)) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
+    if (pages.empty())
+        for (UID p : spread->GetPages()) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
     for (UID layer : h->GetChildren()) {
         auto lh = Get<IHierarchy>(db, layer);
         if (!lh) continue;
@@ -114,7 +119,8 @@ std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID) {
 // Regroups the pages of consecutive spreads, the first page on the given
 // side; spreads are reused in order, made when more are needed and deleted
 // when fewer are. Answers whether anything changed.
-bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft) {
+bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft,
+                const std::set<UID>& before) {
     std::vector<UID> pages;
     for (UID s : spreads) {
         auto spread = Get<ISpread>(db, s);
@@ -169,7 +175,7 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
             if (k < spreads.size() && spreads[k] == from && was.index == static_cast<int>(i) &&
                 was.binding == groups[k].binding)
                 continue;
-            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from);
+            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from, before);
             Moving m{p, k, Geometry::InnerToPasteboardMatrix(UIDRef(db, p)), {}};
             for (UID item : byPage[from][p]) m.items.emplace_back(item, Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
             moving.push_back(std::move(m));
@@ -218,7 +224,10 @@ ShuffleState BeforeShuffle(IDataBase* db) {
     auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
     if (!list) return state;
     for (UID s : list->GetUIDs())
-        if (auto spread = Get<ISpread>(db, s); spread && spread->GetNumPages() > 2) state.islands.push_back(s);
+        if (auto spread = Get<ISpread>(db, s)) {
+            if (spread->GetNumPages() > 2) state.islands.push_back(s);
+            state.pages.insert(spread->GetPages().begin(), spread->GetPages().end());
+        }
     return state;
 }
 
@@ -239,13 +248,13 @@ void ShufflePages(IDataBase* db, const ShuffleState& before) {
             run.push_back(s);
             continue;
         }
-        if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left);
+        if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left, before.pages);
         run.clear();
         // The page after an island takes the other side than its last one.
         auto island = Get<ISpread>(db, s);
         left = !(island->GetNumPages() > 0 && island->GetNumPages() <= island->GetBindingLocation());
     }
-    if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left);
+    if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left, before.pages);
     if (changed) Relayout(db);
 }
 

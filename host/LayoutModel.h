@@ -8,6 +8,7 @@
 #include "host/LayoutCmds.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace host::model {
@@ -53,6 +54,7 @@ void Relayout(IDataBase* db);
 // changes spread go with it, at the same place on the page.
 struct ShuffleState {
     std::vector<UID> islands;
+    std::set<UID> pages;  // the pages before the change
 };
 ShuffleState BeforeShuffle(IDataBase* db);
 void ShufflePages(IDataBase* db, const ShuffleState& before);
