@@ -17,6 +17,21 @@ if(QUILLON_SANITIZE)
   set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -no-pie")
 endif()
 
+# A linker that links the whole code into a program in a second or two
+# instead of many (lld, from Debian's lld package); the default linker when
+# it is missing.
+find_program(QUILLON_LLD ld.lld)
+if(QUILLON_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Test programs compile as unity sources: a test file's own code is short
+# beside the test framework and host headers it includes, which a batch of
+# files then parses and instantiates once. On in the sanitized build, where
+# the tests are most of the compile time.
+option(QUILLON_UNITY "Compile test programs as unity sources" ${QUILLON_SANITIZE})
+set(QUILLON_UNITY_BATCH 8 CACHE STRING "Test files in one unity source")
+
 # Thin archives: a static library only names its object files instead of
 # holding a second copy of them.
 foreach(lang C CXX)
@@ -56,24 +71,69 @@ function(quillon_library name)
   target_link_libraries(${name} PUBLIC quillon_sanitize PRIVATE quillon_warnings)
 endfunction()
 
-# quillon_test(NAME SOURCES... LIBS libs...): one GoogleTest executable
-# registered with ctest, one test per GoogleTest case.
-include(GoogleTest)
-# FILTER limits the cases registered one by one (a GoogleTest filter).
+# quillon_unity_sources(NAME VAR): replaces the sources in VAR by unity
+# sources of QUILLON_UNITY_BATCH files each. They include the files by their
+# path below the project root, not an absolute one, so that a compiler cache
+# filled from a checkout in another folder serves them too.
+function(quillon_unity_sources name var)
+  set(batch "")
+  set(count 0)
+  set(index 0)
+  set(unity "")
+  foreach(source IN LISTS ${var})
+    get_filename_component(source ${source} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(APPEND batch "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL QUILLON_UNITY_BATCH)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity_${index}.cpp)
+      quillon_write_if_changed(${file} "${batch}")
+      list(APPEND unity ${file})
+      math(EXPR index "${index} + 1")
+      set(batch "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity_${index}.cpp)
+    quillon_write_if_changed(${file} "${batch}")
+    list(APPEND unity ${file})
+  endif()
+  set(${var} ${unity} PARENT_SCOPE)
+endfunction()
+
+# quillon_test(NAME SOURCES... LIBS libs... [EXCLUDE suites]): one GoogleTest
+# executable, registered with ctest as one entry per test suite
+# ("<area>/<Suite>", see QuillonTestSuites.cmake). EXCLUDE is a GoogleTest
+# filter of suites to leave out of that registration ("A.*:B.*").
 function(quillon_test name)
-  cmake_parse_arguments(QT "" "FILTER" "LIBS" ${ARGN})
-  add_executable(${name} ${QT_UNPARSED_ARGUMENTS})
+  cmake_parse_arguments(QT "" "EXCLUDE" "LIBS" ${ARGN})
+  set(sources ${QT_UNPARSED_ARGUMENTS})
+  if(QUILLON_UNITY)
+    quillon_unity_sources(${name} sources)
+  endif()
+  add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                         quillon_warnings quillon_sanitize)
-  # Tests find sources (golden files, the test server) and built programs here.
-  target_compile_definitions(${name} PRIVATE QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                             QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  if(QT_FILTER)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${QT_FILTER}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # Tests find the sources and the build tree at run time
+  # (tests/support/TestPaths.h), so that their objects name neither.
+  string(REGEX REPLACE "^quillon_(.*)_tests$" "\\1" prefix ${name})
+  set(filter "*")
+  if(QT_EXCLUDE)
+    set(filter "*:-${QT_EXCLUDE}")
   endif()
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DPREFIX=${prefix} -DFILTER=${filter}
+            -DRESULTS=${PROJECT_BINARY_DIR}/test-results -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -DOUTPUT=${entries} -P ${PROJECT_SOURCE_DIR}/cmake/QuillonTestSuites.cmake
+    BYPRODUCTS ${entries}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  quillon_write_if_changed(${include_file}
+    "if(EXISTS \"${entries}\")\n  include(\"${entries}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # quillon_bench(NAME SOURCES... LIBS libs...): a Google Benchmark program.

@@ -56,13 +56,13 @@ struct ImplementationRegistration {
 // CREATE_PMINTERFACE(Class, 0xa7a1e): register `Class` (constructible from a
 // Boss*) under the implementation ID.
 #define CREATE_PMINTERFACE(Class, implID)                                                                       \
-    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __LINE__)(                          \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); })
 
 // CREATE_PERSIST_PMINTERFACE(Class, id): the same for an implementation whose
 // state is stored with its object through ReadWrite.
 #define CREATE_PERSIST_PMINTERFACE(Class, implID)                                                               \
-    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __LINE__)(                          \
+    static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
         [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, true)

@@ -264,9 +264,14 @@ bool walk(IDataBase* db, UID parent, ItemManipulator& m, bool nested) {
     return true;
 }
 
+// Holds no data and no flavour: a copy only needs the object.
 class DataExchangeHandlerImpl : public CPMUnknown<IDataExchangeHandler> {
 public:
     using CPMUnknown::CPMUnknown;
+    PMFlavor GetFlavor() const override { return 0; }
+    bool IsEmpty() const override { return true; }
+    void Clear() override {}
+    void SetEmpty(bool) override {}
 };
 
 using namespace textimpl;

@@ -3,6 +3,7 @@
 // of the SDK's sources, and the spread walk.
 #pragma once
 
+#include "host/DataExchange.h"
 #include "host/Layout.h"
 #include "host/text/Text.h"
 
@@ -80,13 +81,8 @@ public:
 };
 
 // The data exchange handler that page item copies are made with (class
-// 3841, interface 29957); the host's copies need nothing of it.
+// 3841); the host's copies need nothing of it.
 inline constexpr ClassID kDataExchangeHandlerBoss{3841};
-inline constexpr PMIID kDataExchangeHandlerIID{29957};
-class IDataExchangeHandler : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = kDataExchangeHandlerIID;
-};
 
 // Called for each page item of a spread.
 class ItemManipulator {

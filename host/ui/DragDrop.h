@@ -8,6 +8,7 @@
 // internalises the drag and reads the target handler.
 #pragma once
 
+#include "host/DataExchange.h"
 #include "host/Object.h"
 #include "host/Types.h"
 
@@ -19,14 +20,6 @@ namespace host {
 class IControlView;
 class IEvent;
 
-using PMFlavor = std::uint32_t;
-constexpr PMFlavor FlavorOf(const char (&four)[5]) {
-    return (static_cast<PMFlavor>(static_cast<unsigned char>(four[0])) << 24) |
-           (static_cast<PMFlavor>(static_cast<unsigned char>(four[1])) << 16) |
-           (static_cast<PMFlavor>(static_cast<unsigned char>(four[2])) << 8) |
-           static_cast<PMFlavor>(static_cast<unsigned char>(four[3]));
-}
-
 // A drag item and the flavours it promises.
 class IPMDataObject {
 public:
@@ -36,18 +29,6 @@ public:
     virtual std::vector<PMFlavor> Flavors() const = 0;
 };
 
-inline constexpr PMIID kDataExchangeHandlerIID{0x13120};
-class IDataExchangeHandler : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = kDataExchangeHandlerIID;
-    virtual PMFlavor GetFlavor() const = 0;
-    // Whether it holds data; Clear forgets it (the plug-in's own data
-    // interfaces on the handler's object are asked to clear through
-    // ClearData, which a class may replace).
-    virtual bool IsEmpty() const = 0;
-    virtual void Clear() = 0;
-    virtual void SetEmpty(bool empty) = 0;
-};
 // The base of a flavour's handler: the handler answers its flavour; it is
 // empty until something is put into it (SetEmpty(false)).
 class CDataExchangeHandlerFor : public CPMUnknown<IDataExchangeHandler> {

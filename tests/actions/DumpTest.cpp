@@ -10,6 +10,7 @@
 #include "host/LayoutCmds.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using fakes::Kind;
 
 std::string golden(const std::string& name)
 {
-    std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/tests/actions/golden/" + name, std::ios::binary);
+    std::ifstream in(testsupport::sourceDir() + "/tests/actions/golden/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

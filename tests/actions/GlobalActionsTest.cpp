@@ -7,6 +7,7 @@
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpExportProcess.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST_F(GlobalActions, DownloadFileStoresAFinishedExportInThePackageFolder)
 
     const std::string stored = packageFolder() + "result.pdf";
     EXPECT_EQ(perform(L"<downloadFile filePath=\"/42/result.pdf\"/>"), wide(stored));
-    EXPECT_EQ(read(stored), read(std::string(QUILLON_SOURCE_DIR) + "/testserver/catalogue/assets/drill.png"));
+    EXPECT_EQ(read(stored), read(testsupport::sourceDir() + "/testserver/catalogue/assets/drill.png"));
 
     struct Case {
         const wchar_t* filePath;

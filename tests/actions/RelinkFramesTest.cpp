@@ -10,6 +10,7 @@
 #include "logic/indesign/inTOVAAssetUtils.h"
 #include "logic/indesign/inTOVAPageItemAssetHelper.h"
 #include "logic/model/dtpPageItemAsset.h"
+#include "tests/support/TestPaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -64,7 +65,7 @@ protected:
                                                                         dtpTOVAObjectRef(), L"")) {
                 const fs::path file = pathOf(inTOVAAssetUtils::getAssetDetailIncID(kEnglish, kMain, asset, false));
                 fs::create_directories(file.parent_path());
-                fs::copy_file(fs::path(QUILLON_SOURCE_DIR) / "testserver/catalogue/assets" /
+                fs::copy_file(fs::path(testsupport::sourceDir()) / "testserver/catalogue/assets" /
                                   std::string(asset.fName.begin(), asset.fName.end()),
                               file, fs::copy_options::overwrite_existing);
             }

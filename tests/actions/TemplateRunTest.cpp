@@ -32,6 +32,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -99,7 +100,7 @@ protected:
         char pattern[] = "/tmp/quillon-reapply-XXXXXX";
         sRoot = ::mkdtemp(pattern);
         const fs::path catalogue = sRoot / "catalogue";
-        fs::copy(QUILLON_TEMPLATE_CATALOGUE, catalogue, fs::copy_options::recursive);
+        fs::copy(testsupport::templateCatalogue(), catalogue, fs::copy_options::recursive);
         // A version of the publication without layer mappings.
         const auto added = testsupport::runShellCommand(
             "python3 -c 'import json,sys; p=sys.argv[1]; d=json.load(open(p)); "

@@ -1,6 +1,7 @@
 // quillon-host's command line: documented options only; a usage error ends
 // with the usage text on standard error and status 2, before anything loads.
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 using Result = testsupport::ShellResult;
 
 Result host(const std::string& arguments) {
-    return testsupport::runShellCommand(QUILLON_BINARY_DIR "/bin/quillon-host " + arguments + " 2>&1");
+    return testsupport::runShellCommand(testsupport::binaryDir() + "/bin/quillon-host " + arguments + " 2>&1");
 }
 
 TEST(HostCommandLine, HelpListsEveryOptionAndLoadsNothing) {

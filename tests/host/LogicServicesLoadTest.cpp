@@ -5,6 +5,7 @@
 #include "host/Layout.h"
 #include "host/PlugInLoader.h"
 #include "host/Session.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ TEST(LogicServicesLoad, EveryImplementationIsRegisteredAndTheFacadesAnswer)
 {
     host::PlugInLoader loader;
     std::string error;
-    ASSERT_NE(loader.load(QUILLON_BINARY_DIR "/bin/libquillon-logic.so", error), nullptr) << error;
+    ASSERT_NE(loader.load(testsupport::binaryDir() + "/bin/libquillon-logic.so", error), nullptr) << error;
     // The plug-in's list, without the six script providers the scripting adds.
     const std::pair<std::uint32_t, const char*> expected[] = {
         {0xa7a01, "inTOVALogicCmd"},

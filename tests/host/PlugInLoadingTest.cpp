@@ -1,6 +1,7 @@
 #include "host/FactoryList.h"
 #include "host/PlugIn.h"
 #include "host/PlugInLoader.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-std::string binDir() { return QUILLON_BINARY_DIR "/bin"; }
+std::string binDir() { return testsupport::binaryDir() + "/bin"; }
 
 std::string run(const std::string& command) {
     std::string out;

@@ -5,6 +5,7 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
 
 namespace scripttest {
 namespace {
@@ -17,7 +18,7 @@ using testsupport::runShellCommand;
 class QuillonHostScript : public ScriptTest {
 protected:
     Result Host(const std::string& arguments, bool errors) {
-        const std::string bin = QUILLON_BINARY_DIR "/bin";
+        const std::string bin = testsupport::binaryDir() + "/bin";
         return runShellCommand("cd " + fTemp.string() + " && " + bin + "/quillon-host " + bin +
                                "/libquillon-scripttest.so " + arguments +
                                (errors ? " 2>&1 >/dev/null" : " 2>/dev/null"));

@@ -96,7 +96,7 @@ CREATE_PMINTERFACE(TestRecord, 0xb1200);
 CREATE_PMINTERFACE(TestHandler, 0xb1201);
 CREATE_PMINTERFACE(TestRowSource, 0xb1202);
 CREATE_PMINTERFACE(TestHelper, 0xb1203);
-const BossRegistration sClasses[] = {
+const BossRegistration sDragClasses[] = {
     {kTestRowBoss, "kTestRowBoss", kTreeNodeWidgetBoss, {{kDragDropSourceIID, ImplementationID(0xb1202)}}},
     {kTestHandlerBoss, "kTestHandlerBoss", ClassID(),
      {{kDataExchangeHandlerIID, ImplementationID(0xb1201)}, {ITestRecord::kDefaultIID, ImplementationID(0xb1200)}}},

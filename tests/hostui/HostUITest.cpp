@@ -13,6 +13,7 @@
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
 #include "tests/support/Process.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ void loadTestPlugIn() {
     if (loader) return;
     loader = new PlugInLoader;
     std::string error;
-    const LoadedPlugIn* plugIn = loader->load(QUILLON_BINARY_DIR "/bin/libquillon-hostui-test.so", error);
+    const LoadedPlugIn* plugIn = loader->load(testsupport::binaryDir() + "/bin/libquillon-hostui-test.so", error);
     ASSERT_NE(plugIn, nullptr) << error;
     auto calls = reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(plugIn->handle, "QuillonTestUICalls"));
     ASSERT_NE(calls, nullptr);
@@ -49,18 +50,18 @@ void loadTestPlugIn() {
 }
 
 std::string golden(const std::string& name) {
-    std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/tests/hostui/golden/" + name, std::ios::binary);
+    std::ifstream file(testsupport::sourceDir() + "/tests/hostui/golden/" + name, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 void keepActual(const std::string& name, const std::string& text) {
-    std::ofstream(std::string(QUILLON_BINARY_DIR) + "/hostui-" + name + ".actual", std::ios::binary) << text;
+    std::ofstream(testsupport::binaryDir() + "/hostui-" + name + ".actual", std::ios::binary) << text;
 }
 
 // Runs the PNG checker without a shell and answers what it printed.
 std::string checkPNG(const std::string& path, const std::vector<std::string>& checks) {
-    std::vector<std::string> args{"python3", QUILLON_SOURCE_DIR "/tests/hostui/check_png.py", path, "320", "260"};
+    std::vector<std::string> args{"python3", testsupport::sourceDir() + "/tests/hostui/check_png.py", path, "320", "260"};
     args.insert(args.end(), checks.begin(), checks.end());
     const std::string log = path + ".log";
     std::string error;
@@ -559,7 +560,7 @@ TEST(HostUIScript, ADialogOpenedFromAScriptNeverWaits) {
         std::ofstream out(script);
         out << "app.openTestDialog();\n";
     }
-    const std::string bin = QUILLON_BINARY_DIR "/bin";
+    const std::string bin = testsupport::binaryDir() + "/bin";
     auto run = [&](const std::string& options) {
         const std::string command = bin + "/quillon-host " + options + " " + bin + "/libquillon-hostui-test.so " +
                                     script.string() + " 2>/dev/null";

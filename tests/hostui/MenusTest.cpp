@@ -59,7 +59,7 @@ public:
 
 CREATE_PMINTERFACE(TestComponent, 0xb1100);
 CREATE_PMINTERFACE(TestDynamicMenu, 0xb1101);
-const BossRegistration sClasses[] = {
+const BossRegistration sMenuClasses[] = {
     {kTestComponentBoss, "kTestComponentBoss", ClassID(), {{kActionComponentIID, ImplementationID(0xb1100)}}},
     {kTestDynamicMenuBoss, "kTestDynamicMenuBoss", ClassID(),
      {{kActionComponentIID, ImplementationID(0xb1100)}, {kDynamicMenuIID, ImplementationID(0xb1101)}}},

@@ -97,7 +97,7 @@ CREATE_PMINTERFACE(Interceptor, 0xb1401);
 CREATE_PMINTERFACE(Responder, 0xb1402);
 CREATE_PMINTERFACE(TestIdleTask, 0xb1403);
 CREATE_PMINTERFACE(ContinueObserver, 0xb1404);
-const BossRegistration sClasses[] = {
+const BossRegistration sNoticeClasses[] = {
     {kDocObserverBoss, "kDocObserverBoss", ClassID(), {{IObserver::kDefaultIID, ImplementationID(0xb1400)}}},
     {kInterceptorBoss, "kInterceptorBoss", ClassID(), {{ICommandInterceptor::kDefaultIID, ImplementationID(0xb1401)}}},
     {kResponderBoss, "kResponderBoss", ClassID(), {{IResponder::kDefaultIID, ImplementationID(0xb1402)}}},

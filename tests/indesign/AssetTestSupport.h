@@ -13,6 +13,7 @@
 #include "logic/indesign/inTOVAPageItemAssetHelper.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
 #include "logic/place/dtpPlacedPosition.h"
+#include "tests/support/TestPaths.h"
 
 #include <fstream>
 #include <iterator>
@@ -33,7 +34,7 @@ protected:
     }
 
     static std::vector<std::uint8_t> sampleBytes(const std::string& name) {
-        std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/testserver/catalogue/assets/" + name, std::ios::binary);
+        std::ifstream in(testsupport::sourceDir() + "/testserver/catalogue/assets/" + name, std::ios::binary);
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // An asset object of the sample catalogue: the file's bytes under its

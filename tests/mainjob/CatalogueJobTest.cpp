@@ -19,6 +19,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -137,9 +138,9 @@ protected:
         char pattern[] = "/tmp/quillon-mainjob-XXXXXX";
         sRoot = ::mkdtemp(pattern);
         const fs::path catalogue = sRoot / "catalogue";
-        const std::string make = "python3 " QUILLON_SOURCE_DIR "/testserver/make-catalogue --out " +
+        const std::string make = "python3 " + testsupport::sourceDir() + "/testserver/make-catalogue --out " +
                                  catalogue.string() + " --products " + std::to_string(kProducts) + " && " +
-                                 QUILLON_TEMPLATE_DOCS " " + (catalogue / "assets").string();
+                                 testsupport::binaryDir() + "/tools/quillon-template-docs " + (catalogue / "assets").string();
         const auto made = testsupport::runShellCommand(make + " 2>&1");
         ASSERT_EQ(made.status, 0) << made.out;
         for (int i = 0; i < 2; ++i)
@@ -159,8 +160,8 @@ protected:
         JobRun run;
         run.out = folder / "out";
         run.result = testsupport::runShellCommand("HOME=" + (folder / "home").string() + " QUILLON_CATALOGUE=" +
-                                                  catalogue.string() + " " QUILLON_SOURCE_DIR "/scripts/catalogue " +
-                                                  QUILLON_BINARY_DIR " " + run.out.string() + " 2>&1");
+                                                  catalogue.string() + " " + testsupport::sourceDir() + "/scripts/catalogue " +
+                                                  testsupport::binaryDir() + " " + run.out.string() + " 2>&1");
         return run;
     }
 
@@ -299,8 +300,8 @@ TEST(CatalogueScript, AServerThatDoesNotStartEndsTheJobWithAMessageAndNoProcessL
     char pattern[] = "/tmp/quillon-mainjob-broken-XXXXXX";
     const fs::path folder = ::mkdtemp(pattern);
     const fs::path missing = folder / "no-catalogue-here";
-    const auto r = testsupport::runShellCommand("QUILLON_CATALOGUE=" + missing.string() + " " QUILLON_SOURCE_DIR
-                                                "/scripts/catalogue " QUILLON_BINARY_DIR " " +
+    const auto r = testsupport::runShellCommand("QUILLON_CATALOGUE=" + missing.string() + " " + testsupport::sourceDir() +
+                                                "/scripts/catalogue " + testsupport::binaryDir() + " " +
                                                 (folder / "out").string() + " 2>&1");
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("the TOVA test server did not start"), std::string::npos) << r.out;

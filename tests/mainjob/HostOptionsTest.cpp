@@ -1,6 +1,7 @@
 // quillon-host's command line: documented options only; a usage error prints
 // the usage text on standard error, loads nothing and ends with status 2.
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(HostOptions, UnknownOptionsMissingValuesAndHelpAsATable)
         {"-h", 0, "", true},
         {"--help --bogus", 0, "", true},
     };
-    const std::string host = QUILLON_BINARY_DIR "/bin/quillon-host";
+    const std::string host = testsupport::binaryDir() + "/bin/quillon-host";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         const auto out = testsupport::runShellCommand(host + " " + c.arguments + " 2>/dev/null");

@@ -10,8 +10,8 @@
 
 namespace {
 
-const dtpTOVAObjectRef kProduct(L"P1", L"Product");
-const dtpTOVAObjectRef kParent(L"P0", L"Product");
+const dtpTOVAObjectRef kTemplateProduct(L"P1", L"Product");
+const dtpTOVAObjectRef kTemplateParent(L"P0", L"Product");
 
 class AssetTemplates : public AssetTest {
 protected:
@@ -24,9 +24,9 @@ protected:
         return layers;
     }
     fakes::FakeFrame& sectionFrame() {
-        fakes::FakeFrame& part = frame(L"RT-MAIN", kProduct);
+        fakes::FakeFrame& part = frame(L"RT-MAIN", kTemplateProduct);
         part.fData.fAttribID.fSourceRef = dtpAttribID::SourceRefID(L"RT-ACC", L"");
-        part.fData.fParentObject = kParent;
+        part.fData.fParentObject = kTemplateParent;
         part.fData.fSectionInstanceID = 7;
         return part;
     }
@@ -47,12 +47,12 @@ TEST_F(AssetTemplates, LayerActionOnAnObjectClearsOrImports) {
         {"no object, mode 0", dtpTOVAObjectRef(), 0, 1, 0, 0, 0},
         {"no object, mode 2", dtpTOVAObjectRef(), 2, 0, 0, 0, 1},
         {"another object, forced", dtpTOVAObjectRef(L"P2", L"Product"), 0, 1, 1, 1, 1},
-        {"same object", kProduct, 0, 0, 1, 1, 1},
+        {"same object", kTemplateProduct, 0, 0, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         retrieval.fReads.clear();
-        const std::uint32_t uid = frame(L"RT-MAIN", kProduct).fUID;
+        const std::uint32_t uid = frame(L"RT-MAIN", kTemplateProduct).fUID;
         EXPECT_EQ(frames.item(uid)->layerActionOnObject(c.object, layer1(), false, c.mode, false), 1);
         EXPECT_EQ(model.find(uid)->fData.fObject, c.object);
         EXPECT_EQ(frames[uid].fClears, c.clears);
@@ -70,14 +70,14 @@ TEST_F(AssetTemplates, LayerActionOnAnObjectClearsOrImports) {
 TEST_F(AssetTemplates, LayerActionImportsOnMappedLayersAndHandsSectionsOver) {
     retrieval.fAnswer = {asset(L"A1", L"RT-MAIN")};
     // The mount context moves: a version change for the mount.
-    fakes::FakeFrame& moved = frame(L"RT-MAIN", kProduct);
+    fakes::FakeFrame& moved = frame(L"RT-MAIN", kTemplateProduct);
     moved.fData.fContextID = dtpContextID();
     moved.fData.fMountContextID = dtpContextID(L"CTX-EN");
     EXPECT_TRUE(frames.item(moved.fUID)->layerAction(layer1(L"CTX-DE"), false, false, 0, false));
     ASSERT_EQ(frames[moved.fUID].fMounts.size(), 1u);
     EXPECT_TRUE(frames[moved.fUID].fMounts[0].fVersionChanged);
 
-    const std::uint32_t same = frame(L"RT-MAIN", kProduct).fUID;
+    const std::uint32_t same = frame(L"RT-MAIN", kTemplateProduct).fUID;
     frames.item(same)->layerAction(layer1(), false, false, 0, false);
     ASSERT_EQ(frames[same].fMounts.size(), 1u);
     EXPECT_FALSE(frames[same].fMounts[0].fVersionChanged);
@@ -97,7 +97,7 @@ TEST_F(AssetTemplates, LayerActionImportsOnMappedLayersAndHandsSectionsOver) {
 }
 
 TEST_F(AssetTemplates, OnlyACompleteVersionEntersTheLayerReport) {
-    fakes::FakeFrame& complete = frame(L"RT-MAIN", kProduct);
+    fakes::FakeFrame& complete = frame(L"RT-MAIN", kTemplateProduct);
     complete.fData.fMountVersion = L"V1";
     complete.fData.fMountContextID = dtpContextID(L"CTX-EN");
     dtpLayerVersionMap layers;
@@ -132,12 +132,12 @@ TEST_F(AssetTemplates, ApplyingATemplateDeletesOnlyAFrameThatIsEmptyForSure) {
         SCOPED_TRACE(c.name);
         retrieval.fAnswer = c.answer;
         retrieval.fFails = c.fails;
-        fakes::FakeFrame& shown = frame(L"RT-MAIN", kProduct);
+        fakes::FakeFrame& shown = frame(L"RT-MAIN", kTemplateProduct);
         shown.fData.fDeleteWhenEmpty = c.deleteWhenEmpty;
         const std::uint32_t uid = shown.fUID;
         auto item = frames.item(uid);
         dtpPlaceData placeData;
-        placeData.addObjectPlace(kProduct);
+        placeData.addObjectPlace(kTemplateProduct);
         std::int64_t count = 99;
         EXPECT_EQ(item->applyToTemplate(placeData, false, nullptr, &count, nullptr), c.result);
         EXPECT_EQ(count, c.count);
@@ -190,7 +190,7 @@ TEST_F(AssetTemplates, ConversionMatchesFileNamesExactlyAndTakesTheFirstAsset) {
 }
 
 TEST_F(AssetTemplates, FrameDetailsDescribeTheAttributeObjectAndAssets) {
-    const std::uint32_t plain = frame(L"", kProduct).fUID;
+    const std::uint32_t plain = frame(L"", kTemplateProduct).fUID;
     dtpPageInfo::FrameRecord a;
     frames.item(plain)->getFrameDetails(a);
     ASSERT_EQ(a.fUsages.size(), 1u);
@@ -201,13 +201,13 @@ TEST_F(AssetTemplates, FrameDetailsDescribeTheAttributeObjectAndAssets) {
     ASSERT_EQ(a.fUsages[0].fRects.size(), 1u);
     EXPECT_EQ(a.fUsages[0].fRects[0], dtpBounds(10, 20, 110, 220));
 
-    const std::uint32_t shown = frame(L"RT-MAIN", kProduct).fUID;
+    const std::uint32_t shown = frame(L"RT-MAIN", kTemplateProduct).fUID;
     frames[shown].fShown = {asset(L"A1", L"RT-MAIN"), asset(L"A2", L"RT-MAIN")};
     dtpPageInfo::FrameRecord b;
     frames.item(shown)->getFrameDetails(b);
     ASSERT_EQ(b.fUsages.size(), 1u);
     EXPECT_EQ(b.fUsages[0].fKind, 3);
-    EXPECT_EQ(b.fUsages[0].fObject, kProduct);
+    EXPECT_EQ(b.fUsages[0].fObject, kTemplateProduct);
     EXPECT_EQ(b.fUsages[0].fAttribID.fID, L"RT-MAIN");
     EXPECT_EQ(b.fUsages[0].fAssets.size(), 2u);
     EXPECT_TRUE(b.fUsages[0].fText.empty());
@@ -218,31 +218,31 @@ TEST_F(AssetTemplates, FrameDetailsDescribeTheAttributeObjectAndAssets) {
 }
 
 TEST_F(AssetTemplates, UsageDetailsGiveTheFramesAssetsUnderItsAttribute) {
-    const std::uint32_t uid = frame(L"asset", kProduct).fUID;
+    const std::uint32_t uid = frame(L"asset", kTemplateProduct).fUID;
     frames[uid].fShown = {asset(L"A1", L"RT-OTHER")};
     const dtpUsageDetails usage = frames.item(uid)->getUsageDetails();
     EXPECT_FALSE(usage.fFinal);
     ASSERT_EQ(usage.fEntries.size(), 1u);
     const dtpMountedItemRecord& entry = usage.fEntries[0];
-    EXPECT_EQ(entry.fObjectRef, kProduct);
+    EXPECT_EQ(entry.fObjectRef, kTemplateProduct);
     EXPECT_EQ(entry.fAttribID.fID, L"orvik.asset.content");
     ASSERT_EQ(entry.fAssetRefs.size(), 1u);
     EXPECT_EQ(entry.fAssetRefs[0].fReferenceType.fID, L"orvik.asset.content");
 
-    frames[uid].fExtra = {dtpMountedItemRecord(kParent, dtpAttribID(L"RT-X"), 0, 0, 1, L"CAT", L"CAO")};
+    frames[uid].fExtra = {dtpMountedItemRecord(kTemplateParent, dtpAttribID(L"RT-X"), 0, 0, 1, L"CAT", L"CAO")};
     const dtpUsageDetails extra = frames.item(uid)->getUsageDetails();
     EXPECT_TRUE(extra.fFinal);
     ASSERT_EQ(extra.fEntries.size(), 1u);
-    EXPECT_EQ(extra.fEntries[0].fObjectRef, kParent);
+    EXPECT_EQ(extra.fEntries[0].fObjectRef, kTemplateParent);
     ASSERT_EQ(extra.fEntries[0].fAssetRefs.size(), 1u);
     EXPECT_EQ(extra.fEntries[0].fAssetRefs[0].fRefObject.fObjectID, L"A1");
 }
 
 TEST_F(AssetTemplates, ATableCellShowsTheFirstAssetsObjectWithTheTablesVersion) {
-    fakes::FakeFrame& cellFrame = frame(L"RT-MAIN", kProduct);
+    fakes::FakeFrame& cellFrame = frame(L"RT-MAIN", kTemplateProduct);
     const std::uint32_t uid = cellFrame.fUID;
     dtpUsageDetails cell;
-    dtpMountedItemRecord entry(kParent, dtpAttribID(L"RT-MAIN"), 0, 0, 1, L"", L"");
+    dtpMountedItemRecord entry(kTemplateParent, dtpAttribID(L"RT-MAIN"), 0, 0, 1, L"", L"");
     entry.fAssetRefs = {asset(L"AS-1", L"RT-MAIN"), asset(L"AS-2", L"RT-MAIN")};
     cell.fEntries = {entry};
     dtpXMLElement tag(L"TOVATABLE");
@@ -265,7 +265,7 @@ TEST_F(AssetTemplates, ATableCellShowsTheFirstAssetsObjectWithTheTablesVersion) 
     // A text cell on a frame that shows nothing: an error, nothing changes.
     const std::uint32_t empty = frame(L"", dtpTOVAObjectRef()).fUID;
     dtpUsageDetails text;
-    text.fEntries = {dtpMountedItemRecord(kProduct, dtpAttribID(L"A-NAME"), 0, 4, 0, L"", L"")};
+    text.fEntries = {dtpMountedItemRecord(kTemplateProduct, dtpAttribID(L"A-NAME"), 0, 4, 0, L"", L"")};
     frames.item(empty)->updateTableCell(text, dtpUpdateOptions(false));
     ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
     EXPECT_NE(fPlatform.fAlerts[0].fText.find(L"shouldn't be called for text cells"), std::wstring::npos);
@@ -278,7 +278,7 @@ TEST_F(AssetTemplates, UpdateDataRecordsTheAssetsAndTheSection) {
     const std::uint32_t bare = frame(L"", dtpTOVAObjectRef()).fUID;
     EXPECT_TRUE(frames.item(bare)->getUpdateData(queries, false).updateLists.empty());
 
-    const std::uint32_t shown = frame(L"RT-MAIN", kProduct).fUID;
+    const std::uint32_t shown = frame(L"RT-MAIN", kTemplateProduct).fUID;
     frames[shown].fShown = {asset(L"A1", L"RT-MAIN")};
     const dtpFrameUpdateData plain = frames.item(shown)->getUpdateData(queries, false);
     EXPECT_EQ(plain.updateLists.size(), 1u);
@@ -291,15 +291,15 @@ TEST_F(AssetTemplates, UpdateDataRecordsTheAssetsAndTheSection) {
     EXPECT_EQ(queries.getStackDepth(), depth);
     bool sectionRecord = false;
     for (const auto& [key, list] : section.updateLists)
-        sectionRecord = sectionRecord || (key.object == kParent && key.sourceRef.fID == L"RT-ACC");
+        sectionRecord = sectionRecord || (key.object == kTemplateParent && key.sourceRef.fID == L"RT-ACC");
     EXPECT_TRUE(sectionRecord);
 }
 
 TEST_F(AssetTemplates, VersionQueriesAskOnlyForFramesWithSomethingToShow) {
     dtpLayerVersionMap::Entry version = layer1().find(L"Layer 1")->second;
     dtpQueryHolder queries;
-    queries.setRootQuery(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"), kProduct, L"", L"");
-    const std::uint32_t empty = frame(L"", kProduct).fUID;
+    queries.setRootQuery(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"), kTemplateProduct, L"", L"");
+    const std::uint32_t empty = frame(L"", kTemplateProduct).fUID;
     frames.item(empty)->addVersionQueries(queries, version);
     EXPECT_EQ(queries.getRequestCount(), 1u);
     frames[empty].fShown = {asset(L"A1", L"RT-MAIN")};

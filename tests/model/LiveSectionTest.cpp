@@ -16,7 +16,7 @@ namespace {
 
 using fakes::Kind;
 
-const dtpTOVAObjectRef kDrill(L"P-DRILL", L"Product");
+const dtpTOVAObjectRef kSectionDrill(L"P-DRILL", L"Product");
 
 class LiveSections : public servertest::LiveServerTest {
 protected:
@@ -57,7 +57,7 @@ TEST_F(LiveSections, ASectionOfTheDrillsAccessoriesShowsTheBitSet) {
     const std::uint32_t uid = frame(Kind::kGraphic, L"A-NAME", L"RT-ACCESSORY").fUID;
     auto item = base(uid);
     dtpPlaceData placeData;
-    placeData.addObjectPlace(kDrill);
+    placeData.addObjectPlace(kSectionDrill);
     dtpTemplateItem parent;
     std::int64_t count = 0;
     EXPECT_EQ(item->processTemplateSection(placeData, nullptr, &count, &parent), 1);
@@ -65,7 +65,7 @@ TEST_F(LiveSections, ASectionOfTheDrillsAccessoriesShowsTheBitSet) {
     ASSERT_EQ(item->getMountedItems().size(), 1u);
     const fakes::FakeFrame* copy = kit.fModel.find(item->getMountedItems()[0]->getPageItemIDData());
     EXPECT_EQ(copy->fData.fObject.fObjectID, L"P-BITS");
-    EXPECT_EQ(copy->fData.fParentObject, kDrill);
+    EXPECT_EQ(copy->fData.fParentObject, kSectionDrill);
     EXPECT_EQ(sHttp->count("obj:getObjectList"), 1);
 
     // The update reads the references again: the bit set stays in place.
@@ -78,20 +78,20 @@ TEST_F(LiveSections, AnUnknownParentLeavesTheSectionAlone) {
     fakes::FakeFrame& first = frame(Kind::kGraphic, L"A-NAME", L"RT-ACCESSORY");
     first.fData.fParentObject = dtpTOVAObjectRef(L"P-NOSUCH", L"Product");
     first.fData.fSectionInstanceID = 3;
-    first.fData.fObject = kDrill;
+    first.fData.fObject = kSectionDrill;
     fakes::FakeFrame& second = frame(Kind::kGraphic, L"A-NAME", L"RT-ACCESSORY");
     second.fData = first.fData;
     const std::uint32_t last = second.fUID;
     EXPECT_FALSE(base(last)->update(dtpUpdateOptions(false)));
     EXPECT_FALSE(kit.fModel.find(first.fUID)->fDeleted);
     EXPECT_FALSE(kit.fModel.find(last)->fDeleted);
-    EXPECT_EQ(kit.fModel.find(last)->fData.fObject, kDrill);
+    EXPECT_EQ(kit.fModel.find(last)->fData.fObject, kSectionDrill);
 }
 
 TEST_F(LiveSections, AURLButtonShowsTheDrillsColours) {
     fakes::FakeFrame& button = frame(Kind::kButton, L"A-COLOUR", L"");
     button.fData.fFrameType = 16;
-    button.fPosition.fObject = kDrill;
+    button.fPosition.fObject = kSectionDrill;
     const std::uint32_t uid = button.fUID;
     EXPECT_TRUE(made(uid)->update(dtpUpdateOptions(true, true, true)));
     EXPECT_EQ(kit.fModel.find(uid)->fButtonURL, L"green, black");

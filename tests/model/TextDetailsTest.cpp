@@ -10,6 +10,7 @@
 #include "logic/server/dtpConvInterface.h"
 #include "logic/server/dtpDBInterface.h"
 #include "tests/support/Process.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ protected:
         return out.str();
     }
     static std::string golden(const std::string& name) {
-        std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/tests/model/golden/" + name, std::ios::binary);
+        std::ifstream file(testsupport::sourceDir() + "/tests/model/golden/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     bool xmllintAccepts(const std::string& body) {

@@ -10,6 +10,7 @@
 
 #include "host/Builder.h"
 #include "host/Layout.h"
+#include "tests/support/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ protected:
     static void startWithTemplates(const std::vector<ModuleTemplate>& templates) {
         char pattern[] = "/tmp/quillon-modules-XXXXXX";
         sCatalogue = mkdtemp(pattern);
-        std::filesystem::copy(QUILLON_TEMPLATE_CATALOGUE, sCatalogue, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(testsupport::templateCatalogue(), sCatalogue, std::filesystem::copy_options::recursive);
         std::string assets, objects;
         host::Session::Start();
         for (const ModuleTemplate& t : templates) {

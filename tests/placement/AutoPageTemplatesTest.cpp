@@ -6,6 +6,7 @@
 #include "host/text/XML.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/place/dtpPagePlaceData.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(TemplateDocuments, EachFileIsADocumentWithItsPagesColumnsAndTaggedFrames)
         SCOPED_TRACE(c.file);
         host::UIDRef opened;
         ASSERT_EQ(host::DocUtils::OpenDocument(
-                      {host::IDFile(std::string(QUILLON_TEMPLATE_CATALOGUE) + "/assets/" + c.file), host::kSuppressUI},
+                      {host::IDFile(testsupport::templateCatalogue() + "/assets/" + c.file), host::kSuppressUI},
                       &opened),
                   host::kSuccess);
         auto doc = document(opened.GetDataBase());

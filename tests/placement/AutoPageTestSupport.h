@@ -27,6 +27,7 @@
 #include "logic/server/dtpVersionMappingService.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <map>
 #include <memory>
@@ -124,7 +125,7 @@ private:
 
 class AutoPageTest : public servertest::ServerTest {
 protected:
-    static void SetUpTestSuite() { startServer(QUILLON_TEMPLATE_CATALOGUE); }
+    static void SetUpTestSuite() { startServer(testsupport::templateCatalogue()); }
     static void startServer(const std::string& catalogue) {
         sServer = new testsupport::TovaTestServer();
         testsupport::TovaTestServer::Options options;

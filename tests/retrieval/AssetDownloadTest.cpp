@@ -5,6 +5,7 @@
 #include "logic/soap/ObjectRetrievalWSDetails.h"
 #include "logic/soap/ObjectRetrievalWSValues.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <chrono>
 #include <deque>
@@ -18,7 +19,7 @@ namespace {
 
 std::vector<uint8_t> catalogueFile(const std::string& name)
 {
-    std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/testserver/catalogue/assets/" + name, std::ios::binary);
+    std::ifstream in(testsupport::sourceDir() + "/testserver/catalogue/assets/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -8,22 +8,23 @@
 
 #include <algorithm>
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <cstdlib>
 
 namespace {
 
-const dtpContextID kContext(L"CTX-EN");
-const dtpWorkspaceID kWorkspace(L"WS-MAIN");
+const dtpContextID kLiveContext(L"CTX-EN");
+const dtpWorkspaceID kLiveWorkspace(L"WS-MAIN");
 
-dtpTOVAObjectRef product(const std::wstring& id)
+dtpTOVAObjectRef liveProduct(const std::wstring& id)
 {
     return dtpTOVAObjectRef(id, L"Product");
 }
 
-dtpObjectDetailRequest requestFor(const std::wstring& id, const std::wstring& version = L"")
+dtpObjectDetailRequest liveRequestFor(const std::wstring& id, const std::wstring& version = L"")
 {
-    return dtpObjectDetailRequest(kWorkspace, kContext, product(id), kContext, version, L"");
+    return dtpObjectDetailRequest(kLiveWorkspace, kLiveContext, liveProduct(id), kLiveContext, version, L"");
 }
 
 class RetrievalService : public servertest::LiveServerTest {
@@ -39,7 +40,7 @@ protected:
     {
         const std::string body = sHttp->lastRequest(operation).body;
         ASSERT_FALSE(body.empty());
-        const std::string path = std::string(QUILLON_SOURCE_DIR) + "/tests/retrieval/golden/" + name + ".xml";
+        const std::string path = testsupport::sourceDir() + "/tests/retrieval/golden/" + name + ".xml";
         const char* update = std::getenv("QUILLON_UPDATE_GOLDEN");
         if (update && std::string(update) == "1")
             write(path, body);
@@ -47,7 +48,7 @@ protected:
     }
     const dtpAttributeValue& value(const std::wstring& id, const std::wstring& attribute)
     {
-        return cache.getAttributeValue(kContext, kWorkspace, product(id), dtpAttribID(attribute), L"", L"");
+        return cache.getAttributeValue(kLiveContext, kLiveWorkspace, liveProduct(id), dtpAttribID(attribute), L"", L"");
     }
 
     dtpObjectRetrievalOperations operations;
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(RetrievalService, RequestWireShapes)
 {
-    dtpObjectDetailRequest request = requestFor(L"P-DRILL");
+    dtpObjectDetailRequest request = liveRequestFor(L"P-DRILL");
     dtpObjectDetailSelector& top = request.getSelector();
     top.fVersionListRequest = 1;
     // One attribute in three price forms: one selector with numbers 1 and 2.
@@ -80,25 +81,25 @@ TEST_F(RetrievalService, RequestWireShapes)
 
     // A single read without format sends it empty, with no selector, and the
     // flag is back afterwards.
-    dtpObjectDetailRequest plain = requestFor(L"P-MOWER", L"V-DE");
+    dtpObjectDetailRequest plain = liveRequestFor(L"P-MOWER", L"V-DE");
     plain.fPathsUnder = dtpTOVAObjectRef(L"CL-ROOT", L"Classification");
     operations.getSingleObjectDetail(plain, false);
     expectGolden("getObjectList.noformat", "obj:getObjectList");
     EXPECT_TRUE(operations.getFormatFlag());
-    operations.getObjectDetails({requestFor(L"P-MOWER")});
+    operations.getObjectDetails({liveRequestFor(L"P-MOWER")});
     EXPECT_NE(sHttp->lastRequest("obj:getObjectList").body.find("format=\"InDesign\""), std::string::npos);
     EXPECT_EQ(count("obj:getObjectList"), 3);
 }
 
 TEST_F(RetrievalService, ReadsConvertTheCatalogue)
 {
-    dtpObjectDetailRequest request = requestFor(L"P-DRILL");
+    dtpObjectDetailRequest request = liveRequestFor(L"P-DRILL");
     request.getSelector().fGetAllAttr = true;
     // This server reaches referenced objects by their reference type as node filter.
     request.getSourceSelector({L"RT-ACCESSORY", L"RT-ACCESSORY"});
     const dtpObjectDetail drill = operations.getSingleObjectDetail(request, true);
     ASSERT_EQ(drill.fStatus, L"OK");
-    EXPECT_EQ(drill.fObjectRef, product(L"P-DRILL"));
+    EXPECT_EQ(drill.fObjectRef, liveProduct(L"P-DRILL"));
     EXPECT_EQ(drill.fUserTypeID, L"UT-PRODUCT");
     int features = 0;
     for (const dtpAttributeValue& value : drill.fAttributeValues)
@@ -127,11 +128,11 @@ TEST_F(RetrievalService, PrefetchThenLookupsWithoutRequests)
 {
     std::vector<dtpObjectDetailRequest> requests;
     for (const wchar_t* id : {L"P-DRILL", L"P-BITS", L"P-SAW", L"P-MOWER"}) {
-        dtpObjectDetailRequest request = requestFor(id);
+        dtpObjectDetailRequest request = liveRequestFor(id);
         request.getSelector().fAttribs = {dtpAttribID(L"A-PRICE"), dtpAttribID(L"A-SKU"), dtpAttribID(L"A-MISSING")};
         requests.push_back(request);
     }
-    dtpObjectDetailRequest chapter(kWorkspace, kContext, dtpTOVAObjectRef(L"CL-DRILLS", L"Classification"), kContext,
+    dtpObjectDetailRequest chapter(kLiveWorkspace, kLiveContext, dtpTOVAObjectRef(L"CL-DRILLS", L"Classification"), kLiveContext,
                                    L"", L"");
     chapter.getSelector().getSourceSelectorByName(L"products").fAttribs = {dtpAttribID(L"A-SKU")};
     requests.push_back(chapter);
@@ -146,15 +147,15 @@ TEST_F(RetrievalService, PrefetchThenLookupsWithoutRequests)
     dtpAttribID viaChildren(L"A-SKU");
     viaChildren.setSourceRef(L"orvik.pseudoChildrenAttribID", L"products");
     const std::vector<std::wstring>& skus =
-        cache.getAttributeValue(kContext, kWorkspace, chapter.fObject, viaChildren, L"", L"").fValues;
+        cache.getAttributeValue(kLiveContext, kLiveWorkspace, chapter.fObject, viaChildren, L"", L"").fValues;
     const size_t children =
-        cache.getRefObjectsByTypeName(kContext, kWorkspace, chapter.fObject, L"", L"products", L"").size();
+        cache.getRefObjectsByTypeName(kLiveContext, kLiveWorkspace, chapter.fObject, L"", L"products", L"").size();
     ASSERT_GE(children, 3u);
     EXPECT_EQ(skus.size(), children);
     EXPECT_EQ(std::vector<std::wstring>(skus.begin(), skus.begin() + 3),
               (std::vector<std::wstring>{L"CD-18-001", L"DB-10", L"BAT-18-2"}));
     EXPECT_EQ(value(L"P-BATTERY", L"A-SKU").fValues, std::vector<std::wstring>{L"BAT-18-2"});
-    EXPECT_EQ(cache.getPrefetchedObjectUserType(product(L"P-BITS")), L"UT-PRODUCT");
+    EXPECT_EQ(cache.getPrefetchedObjectUserType(liveProduct(L"P-BITS")), L"UT-PRODUCT");
     EXPECT_EQ(count("obj:getObjectList"), 1);
 
     // A miss makes exactly one request, and the answer is not kept.
@@ -170,7 +171,7 @@ TEST_F(RetrievalService, PrefetchThenLookupsWithoutRequests)
     }
     cache.prefetchData(requests, true);
     EXPECT_EQ(count("obj:getObjectList"), 3 + 5);
-    EXPECT_FALSE(cache.getAssetDetail(kContext, kWorkspace, product(L"P-MOWER"), dtpAttribID(L"RT-MAINIMAGE"), {},
+    EXPECT_FALSE(cache.getAssetDetail(kLiveContext, kLiveWorkspace, liveProduct(L"P-MOWER"), dtpAttribID(L"RT-MAINIMAGE"), {},
                                       L"")
                      .empty());
     EXPECT_EQ(count("obj:getObjectList"), 8);
@@ -219,7 +220,7 @@ TEST_F(ExportProcess, StartProgressFinishedAttachment)
 {
     ASSERT_TRUE(sHttp->setExportSteps(3));
     const std::wstring result =
-        dtpExportProcess::exportAsset(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace);
+        dtpExportProcess::exportAsset(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kLiveContext, kLiveWorkspace);
     EXPECT_NE(result.find(L"<Export"), std::wstring::npos) << std::string(result.begin(), result.end());
     EXPECT_EQ(count("export.start"), 1);
     EXPECT_EQ(count("export.status"), 4);
@@ -232,12 +233,12 @@ TEST_F(ExportProcess, StartProgressFinishedAttachment)
     EXPECT_EQ(sHttp->lastRequest("/restapi/bgpinstance/42/attachment/OUTPUTFILE").found, true);
 
     // Through the cache's prefetch, once per object.
-    dtpObjectDetailRequest request(kWorkspace, kContext, dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, L"", L"");
+    dtpObjectDetailRequest request(kLiveWorkspace, kLiveContext, dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kLiveContext, L"", L"");
     request.getSelector().fAttribs = {dtpAttribID::pseudoExportDataAttribID()};
     cache.setClearCachesOnPrefetch(false);
     cache.prefetchData({request, request}, true);
     EXPECT_EQ(count("export.start"), 2);
-    EXPECT_NE(cache.exportAsset(request.fObject, kContext, kWorkspace).find(L"<Export"), std::wstring::npos);
+    EXPECT_NE(cache.exportAsset(request.fObject, kLiveContext, kLiveWorkspace).find(L"<Export"), std::wstring::npos);
     EXPECT_EQ(count("export.start"), 2);
 }
 
@@ -245,7 +246,7 @@ TEST_F(ExportProcess, CancelStopsTheWait)
 {
     ASSERT_TRUE(sHttp->setExportSteps(50));
     fCancelAfter = 2;
-    EXPECT_TRUE(dtpExportProcess::exportAsset(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace).empty());
+    EXPECT_TRUE(dtpExportProcess::exportAsset(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kLiveContext, kLiveWorkspace).empty());
     EXPECT_EQ(count("export.status"), 2);
     EXPECT_EQ(count("export.attachment"), 0);
 }
@@ -271,12 +272,12 @@ TEST_F(ExportProcess, OnlyProcessesOfTheSameServerAreFollowed)
 
     // A reply without a process location, or a failed start.
     ASSERT_TRUE(sHttp->answerStatus("export.start", 200, "see /restapi/bgpinstance/7/status", 1));
-    EXPECT_TRUE(dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace)
+    EXPECT_TRUE(dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kLiveContext, kLiveWorkspace)
                     .empty());
     ASSERT_TRUE(sHttp->answerStatus("export.status", 200, "busy", 1));
-    EXPECT_FALSE(dtpExportProcess::waitForProcessToFinish(L"/restapi/bgpinstance/42/status", kContext, kWorkspace));
+    EXPECT_FALSE(dtpExportProcess::waitForProcessToFinish(L"/restapi/bgpinstance/42/status", kLiveContext, kLiveWorkspace));
     // An invalid asset sends nothing.
-    EXPECT_TRUE(dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L""), kContext, kWorkspace).empty());
+    EXPECT_TRUE(dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L""), kLiveContext, kLiveWorkspace).empty());
     EXPECT_EQ(count("export.start"), 1);
 }
 
@@ -284,9 +285,9 @@ TEST_F(ExportProcess, DocumentDownloadNeverDeliversErrorPages)
 {
     ASSERT_TRUE(sHttp->setExportSteps(0));
     const std::wstring location =
-        dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kContext, kWorkspace);
+        dtpExportProcess::startExportProcess(dtpTOVAObjectRef(L"AS-DRILL", L"Asset"), kLiveContext, kLiveWorkspace);
     ASSERT_EQ(location, L"/restapi/bgpinstance/42/status");
-    ASSERT_TRUE(dtpExportProcess::waitForProcessToFinish(location, kContext, kWorkspace));
+    ASSERT_TRUE(dtpExportProcess::waitForProcessToFinish(location, kLiveContext, kLiveWorkspace));
     EXPECT_FALSE(dtpExportProcess::downloadFile("42").empty());
     ASSERT_TRUE(sHttp->answerStatus("documentdownload", 500, "<html>error</html>", 1));
     EXPECT_TRUE(dtpExportProcess::downloadFile("42").empty());
@@ -298,17 +299,17 @@ TEST_F(RetrievalService, InstalledServiceAnswersThroughTheProcessInterface)
     dtpObjectRetrievalService service;
     dtpScopedInstall<dtpObjectRetrievalInterface> installed(service);
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
-    dtpObjectDetailRequest request = requestFor(L"P-SAW");
+    dtpObjectDetailRequest request = liveRequestFor(L"P-SAW");
     request.getSelector().fAttribs = {dtpAttribID(L"A-SKU")};
     retrieval.prefetchData({request}, true);
-    EXPECT_EQ(retrieval.getAttributeValue(kContext, kWorkspace, product(L"P-SAW"), dtpAttribID(L"A-SKU"), L"", L"")
+    EXPECT_EQ(retrieval.getAttributeValue(kLiveContext, kLiveWorkspace, liveProduct(L"P-SAW"), dtpAttribID(L"A-SKU"), L"", L"")
                   .fValues,
               std::vector<std::wstring>{L"CS-1200"});
     EXPECT_TRUE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
     EXPECT_EQ(retrieval.getPrefetchedObjectUserType(L"P-SAW"), L"UT-PRODUCT");
     EXPECT_EQ(retrieval.getPrefetchedObjectUserType(L"P-NONE"), L"P-NONE");
     EXPECT_EQ(count("obj:getObjectList"), 1);
-    EXPECT_EQ(retrieval.getSingleObjectDetail(requestFor(L"P-SAW"), 1).fObjectRef, product(L"P-SAW"));
+    EXPECT_EQ(retrieval.getSingleObjectDetail(liveRequestFor(L"P-SAW"), 1).fObjectRef, liveProduct(L"P-SAW"));
     EXPECT_EQ(count("obj:getObjectList"), 2);
     retrieval.clearCaches(true);
     EXPECT_TRUE(retrieval.hasPrefetchedObjectUserType(L"P-SAW"));
@@ -344,19 +345,19 @@ TEST_F(RetrievalService, PlanStatesFiltersAndSearches)
     dtpTypeAheadParams typeAhead;
     typeAhead.fSearchString = L"drill";
     typeAhead.fProduct = true;
-    typeAhead.fContextID = kContext;
-    typeAhead.fWorkspaceID = kWorkspace;
+    typeAhead.fContextID = kLiveContext;
+    typeAhead.fWorkspaceID = kLiveWorkspace;
     const std::vector<dtpTypeAheadMatch> matches = operations.typeAheadSearch(typeAhead);
     ASSERT_FALSE(matches.empty());
     EXPECT_EQ(matches[0].fName, L"Cordless drill CD-18");
     ASSERT_FALSE(matches[0].fPath.empty());
-    EXPECT_EQ(matches[0].fPath.back(), product(L"P-DRILL"));
+    EXPECT_EQ(matches[0].fPath.back(), liveProduct(L"P-DRILL"));
 
     dtpSearchParameters search;
     search.fSearchTypes = {1};
     search.fSearchText = L"saw";
-    search.fContextID = kContext;
-    search.fWorkspaceID = kWorkspace;
+    search.fContextID = kLiveContext;
+    search.fWorkspaceID = kLiveWorkspace;
     search.fSearchUnder = dtpTOVAObjectRef(L"CL-TOOLS", L"Classification");
     const std::vector<dtpObjectDetail> found = operations.search(search);
     ASSERT_FALSE(found.empty());
@@ -386,7 +387,7 @@ TEST(PlanStateConversion, StatesMapAndAbsentEntriesKeepTheirPlace)
 
 TEST_F(RetrievalService, PathsToAnObject)
 {
-    dtpObjectDetailRequest request = requestFor(L"P-SAW-BLADE");
+    dtpObjectDetailRequest request = liveRequestFor(L"P-SAW-BLADE");
     const auto paths = operations.getPathsToObject(request);
     ASSERT_EQ(paths.size(), 1u);
     ASSERT_GE(paths[0].size(), 2u);
@@ -400,9 +401,9 @@ TEST_F(RetrievalService, DisabledPrefetchSendsNothingButStillClears)
     dtpLogAccess::reset();
     startLog(std::string(), config("disablePrefetch", "yes") + config("extraCAFile", sCertificates->caFile()));
     connect(httpServer());
-    dtpObjectCacheKey key(kContext, kWorkspace, product(L"P-SAW"), dtpAttribID(L"A-SKU"), L"", L"");
+    dtpObjectCacheKey key(kLiveContext, kLiveWorkspace, liveProduct(L"P-SAW"), dtpAttribID(L"A-SKU"), L"", L"");
     cache.addToAttrCache(key, dtpAttributeValue(dtpAttribID(L"A-SKU"), L"old"));
-    dtpObjectDetailRequest request = requestFor(L"P-SAW");
+    dtpObjectDetailRequest request = liveRequestFor(L"P-SAW");
     request.getSelector().fAttribs = {dtpAttribID(L"A-SKU")};
     cache.prefetchData({request}, true);
     EXPECT_EQ(count("obj:getObjectList"), 0);
@@ -414,7 +415,7 @@ TEST_F(RetrievalService, AssetObjectContentAnswersFromThePrefetch)
     const dtpTOVAObjectRef drill(L"AS-DRILL", L"Asset");
     const dtpAttribID content = dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID());
     auto lookup = [&]() -> const std::vector<dtpAssetDetail>& {
-        return cache.getAssetDetail(kContext, kWorkspace, drill, content, dtpTOVAObjectRef(), L"");
+        return cache.getAssetDetail(kLiveContext, kLiveWorkspace, drill, content, dtpTOVAObjectRef(), L"");
     };
 
     // A miss asks once for every asset of the object, and files nothing.
@@ -426,7 +427,7 @@ TEST_F(RetrievalService, AssetObjectContentAnswersFromThePrefetch)
     EXPECT_NE(sent.body.find("getAllAsset=\"true\""), std::string::npos);
 
     // After a prefetch of the asset object the lookup needs no request.
-    dtpObjectDetailRequest request(kWorkspace, kContext, drill, kContext, L"", L"");
+    dtpObjectDetailRequest request(kLiveWorkspace, kLiveContext, drill, kLiveContext, L"", L"");
     request.getSelector().fGetAllAsset = true;
     request.getSelector().fAssetForm = operations.getAssetPathMode();
     cache.prefetchData({request}, true);

@@ -12,6 +12,7 @@
 #include "host/text/Text.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TovaServerFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <unistd.h>
 
@@ -32,9 +33,8 @@ protected:
     {
         sFolder = std::filesystem::temp_directory_path() / ("quillon-script-catalogue-" + std::to_string(::getpid()));
         std::filesystem::remove_all(sFolder);
-        std::filesystem::copy(QUILLON_TEMPLATE_CATALOGUE, sFolder, std::filesystem::copy_options::recursive);
-        const auto added = testsupport::runShellCommand("python3 " QUILLON_SOURCE_DIR
-                                                        "/tests/scripting/script-catalogue.py " +
+        std::filesystem::copy(testsupport::templateCatalogue(), sFolder, std::filesystem::copy_options::recursive);
+        const auto added = testsupport::runShellCommand("python3 " + testsupport::sourceDir() + "/tests/scripting/script-catalogue.py " +
                                                         sFolder.string() + " 2>&1");
         ASSERT_EQ(added.status, 0) << added.out;
         sServer = std::make_unique<testsupport::TovaTestServer>();
@@ -142,7 +142,7 @@ protected:
     // and the process folder as "pf". Standard error is kept in `out` too.
     testsupport::ShellResult run(const std::string& script, const std::string& arguments = {}) const
     {
-        const std::string bin = QUILLON_BINARY_DIR "/bin";
+        const std::string bin = testsupport::binaryDir() + "/bin";
         return testsupport::runShellCommand("cd " + fHome.string() + " && HOME=" + fHome.string() + " " + bin +
                                             "/quillon-host " + bin + "/libquillon-logic.so " + script +
                                             " --arg server=" + ServerFixture::server().hostAndPort() + " --arg pf=" +

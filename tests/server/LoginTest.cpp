@@ -7,6 +7,7 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpRestAPI.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     int alerts(const std::wstring& key) const { return fPlatform.alertsWith(key); }
     static std::string unitCategory()
     {
-        return logCategoryFromPath(QUILLON_SOURCE_DIR "/logic/server/dtpAuthenticateInterface.cpp");
+        return logCategoryFromPath((testsupport::sourceDir() + "/logic/server/dtpAuthenticateInterface.cpp").c_str());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     }
     static std::string unitCategory()
     {
-        return logCategoryFromPath(QUILLON_SOURCE_DIR "/logic/server/dtpPerformance.cpp");
+        return logCategoryFromPath((testsupport::sourceDir() + "/logic/server/dtpPerformance.cpp").c_str());
     }
 
     dtpPerformance::Clock fPrevious = nullptr;

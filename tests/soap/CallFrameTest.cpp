@@ -7,6 +7,7 @@
 #include "logic/soap/WorkspaceWS.h"
 #include "tests/soap/FakeTransport.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ const char* kServer = "http://tova.example:8080";
 std::string endpointOf(const char* service) { return std::string(kServer) + "/IntegrationAPI/" + service; }
 
 std::string golden(const std::string& name) {
-    std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/tests/soap/golden/" + name + ".xml", std::ios::binary);
+    std::ifstream file(testsupport::sourceDir() + "/tests/soap/golden/" + name + ".xml", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();

@@ -1,4 +1,5 @@
 #include "tests/soapobj/ObjTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +33,7 @@ void expectErrorsByMode(const std::vector<ModeCase>& cases) {
 }
 
 void expectGolden(const std::string& name, const std::string& text) {
-    const std::string path = std::string(QUILLON_SOURCE_DIR) + "/tests/soapobj/golden/" + name + ".xml";
+    const std::string path = testsupport::sourceDir() + "/tests/soapobj/golden/" + name + ".xml";
     if (const char* update = std::getenv("QUILLON_UPDATE_GOLDEN"); update && std::string(update) == "1") {
         std::ofstream(path, std::ios::binary) << text;
         return;

@@ -1,4 +1,5 @@
 #include "tests/soapsvc/SvcTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <fstream>
 #include <sstream>
@@ -29,7 +30,7 @@ std::string reply(const std::string& body) {
 }
 
 static std::string goldenPath(const std::string& name) {
-    return std::string(QUILLON_SOURCE_DIR) + "/tests/soapsvc/golden/" + name + ".xml";
+    return testsupport::sourceDir() + "/tests/soapsvc/golden/" + name + ".xml";
 }
 
 std::string golden(const std::string& name) {
@@ -40,7 +41,7 @@ std::string golden(const std::string& name) {
 }
 
 void keepActual(const std::string& name, const std::string& text) {
-    std::ofstream file(std::string(QUILLON_BINARY_DIR) + "/soapsvc-" + name + ".actual.xml", std::ios::binary);
+    std::ofstream file(testsupport::binaryDir() + "/soapsvc-" + name + ".actual.xml", std::ios::binary);
     file << text;
 }
 

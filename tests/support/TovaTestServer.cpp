@@ -2,6 +2,7 @@
 
 #include "tests/support/Process.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/TestPaths.h"
 
 #include <curl/curl.h>
 
@@ -15,10 +16,6 @@
 #include <regex>
 #include <signal.h>
 #include <unistd.h>
-
-#ifndef QUILLON_TESTSERVER_DIR
-#error "QUILLON_TESTSERVER_DIR must name the testserver folder"
-#endif
 
 namespace testsupport {
 
@@ -140,7 +137,7 @@ bool TovaTestServer::start(const Options& options) {
     if (https && (options.certFile.empty() || options.keyFile.empty() || options.caFile.empty())) {
         return fail("HTTPS needs a certificate, its key and the CA file");
     }
-    std::vector<std::string> command{"python3", QUILLON_TESTSERVER_DIR "/tova-server", "--port", "0"};
+    std::vector<std::string> command{"python3", testsupport::sourceDir() + "/testserver/tova-server", "--port", "0"};
     if (https) command.insert(command.end(), {"--tls", options.certFile, options.keyFile});
     if (!options.catalogue.empty()) command.insert(command.end(), {"--catalogue", options.catalogue});
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-const dtpContextID kEnglish(L"CTX-EN");
-const dtpWorkspaceID kMain(L"WS-MAIN");
-const dtpWorkspaceID kSpring(L"WS-SPRING");
+const dtpContextID kTypesEnglish(L"CTX-EN");
+const dtpWorkspaceID kTypesMain(L"WS-MAIN");
+const dtpWorkspaceID kTypesSpring(L"WS-SPRING");
 
 class TypeServiceTest : public servertest::LiveServerTest {
 protected:
@@ -23,7 +23,7 @@ protected:
 TEST_F(TypeServiceTest, UserTypesAreCachedWhileScopeAndConnectionStay)
 {
     const dtpUserTypeDetail::ID product(L"UT-PRODUCT");
-    dtpUserTypeDetail detail = types().getUserTypeDetail(kEnglish, kMain, product);
+    dtpUserTypeDetail detail = types().getUserTypeDetail(kTypesEnglish, kTypesMain, product);
     EXPECT_EQ(detail.fStatus, L"OK");
     EXPECT_EQ(detail.fID.fID, L"UT-PRODUCT");
     EXPECT_EQ(detail.fName, L"Product");
@@ -32,26 +32,26 @@ TEST_F(TypeServiceTest, UserTypesAreCachedWhileScopeAndConnectionStay)
     EXPECT_EQ(detail.fValidAttributes.size(), 10u);
     EXPECT_EQ(detail.fValidAttributes[8].fID, L"TT-SPECS");
 
-    types().getUserTypeDetail(kEnglish, kMain, product);
+    types().getUserTypeDetail(kTypesEnglish, kTypesMain, product);
     EXPECT_EQ(requests("objt:getUserTypeDetail"), 1);
-    types().getUserTypeDetail(kEnglish, kSpring, product);
-    types().getUserTypeDetail(kEnglish, kSpring, product);
+    types().getUserTypeDetail(kTypesEnglish, kTypesSpring, product);
+    types().getUserTypeDetail(kTypesEnglish, kTypesSpring, product);
     EXPECT_EQ(requests("objt:getUserTypeDetail"), 2);
     dtpDBInterface::instance().connectionChanged();
-    types().getUserTypeDetail(kEnglish, kSpring, product);
+    types().getUserTypeDetail(kTypesEnglish, kTypesSpring, product);
     EXPECT_EQ(requests("objt:getUserTypeDetail"), 3);
 }
 
 TEST_F(TypeServiceTest, FailedUserTypeCallCachesNothing)
 {
     ASSERT_TRUE(sHttps->failOperation("objt:getUserTypeDetail", "types offline", 1));
-    EXPECT_TRUE(types().getUserTypeDetail(kEnglish, kMain, dtpUserTypeDetail::ID(L"UT-CHAPTER")).fName.empty());
+    EXPECT_TRUE(types().getUserTypeDetail(kTypesEnglish, kTypesMain, dtpUserTypeDetail::ID(L"UT-CHAPTER")).fName.empty());
     EXPECT_EQ(fPlatform.alertsWith(L"types offline"), 1);
-    EXPECT_EQ(types().getUserTypeDetail(kEnglish, kMain, dtpUserTypeDetail::ID(L"UT-CHAPTER")).fName, L"Chapter");
+    EXPECT_EQ(types().getUserTypeDetail(kTypesEnglish, kTypesMain, dtpUserTypeDetail::ID(L"UT-CHAPTER")).fName, L"Chapter");
     EXPECT_EQ(requests("objt:getUserTypeDetail"), 2);
 
     resetConnection();
-    EXPECT_TRUE(types().getUserTypeDetail(kEnglish, kMain, dtpUserTypeDetail::ID(L"UT-IMAGE")).fID.isEmpty());
+    EXPECT_TRUE(types().getUserTypeDetail(kTypesEnglish, kTypesMain, dtpUserTypeDetail::ID(L"UT-IMAGE")).fID.isEmpty());
 }
 
 TEST_F(TypeServiceTest, IconsAreDecodedAndReadEveryTime)
@@ -69,7 +69,7 @@ TEST_F(TypeServiceTest, IconsAreDecodedAndReadEveryTime)
 
 TEST_F(TypeServiceTest, TableTypesUnderAParent)
 {
-    std::vector<dtpTableTypeDetail> top = dtpTableTypeInterface::instance().getTableTypeList(kEnglish, kMain, L"");
+    std::vector<dtpTableTypeDetail> top = dtpTableTypeInterface::instance().getTableTypeList(kTypesEnglish, kTypesMain, L"");
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].fID.fID, L"TTG-TECH");
     EXPECT_TRUE(top[0].fIsGroup);
@@ -78,13 +78,13 @@ TEST_F(TypeServiceTest, TableTypesUnderAParent)
     EXPECT_EQ(top[1].toString(), L"dtpTableTypeDetail(OK, TT-PRICES, Price table)");
 
     std::vector<dtpTableTypeDetail> tech =
-        dtpTableTypeInterface::instance().getTableTypeList(kEnglish, kMain, L"TTG-TECH");
+        dtpTableTypeInterface::instance().getTableTypeList(kTypesEnglish, kTypesMain, L"TTG-TECH");
     ASSERT_EQ(tech.size(), 2u);
     EXPECT_EQ(tech[1].fName, L"Size charts");
     EXPECT_EQ(requests("tableType:getList"), 2);
 
     resetConnection();
-    EXPECT_TRUE(dtpTableTypeInterface::instance().getTableTypeList(kEnglish, kMain, L"").empty());
+    EXPECT_TRUE(dtpTableTypeInterface::instance().getTableTypeList(kTypesEnglish, kTypesMain, L"").empty());
     EXPECT_EQ(requests("tableType:getList"), 2);
 }
 

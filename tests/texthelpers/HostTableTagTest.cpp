@@ -19,6 +19,7 @@
 #include "logic/model/dtpPageItemTable.h"
 #include "logic/tags/dtpTableRef.h"
 #include "tests/support/model/FakeTablePageItemKit.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,7 @@ TEST_F(HostTableTag, LayerActionsRebuildThePlacedTableForTheLayersVersion) {
 // (64 x 48 pt), in the tag's context and workspace: with zero insets
 // counting 4 a side, its column is 72 wide, not the frame's width.
 TEST_F(HostTableTag, AnAssetWithoutASizeIsMeasuredFromItsPicture) {
-    std::ifstream png(std::filesystem::path(QUILLON_SOURCE_DIR "/testserver/catalogue/assets/drill.png"),
+    std::ifstream png(std::filesystem::path(testsupport::sourceDir() + "/testserver/catalogue/assets/drill.png"),
                       std::ios::binary);
     dtpAssetDetail asset;
     asset.fName = L"drill.png";

@@ -28,6 +28,7 @@
 #include "logic/server/dtpAuthenticateInterface.h"
 #include "tests/server/ServerTestSupport.h"
 #include "TextHelperTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         LiveServerTest::SetUpTestSuite();
         sCatalogue = new std::string(fs::temp_directory_path() / ("quillon-cells-" + std::to_string(::getpid())));
         fs::remove_all(*sCatalogue);
-        fs::copy(fs::path(QUILLON_SOURCE_DIR "/testserver/catalogue"), *sCatalogue, fs::copy_options::recursive);
+        fs::copy(fs::path(testsupport::sourceDir() + "/testserver/catalogue"), *sCatalogue, fs::copy_options::recursive);
         std::ifstream in(*sCatalogue + "/server.json");
         std::stringstream text;
         text << in.rdbuf();
@@ -426,7 +427,7 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
     connect(httpServer());
     dtpObjectRetrievalService service;
     dtpScopedInstall<dtpObjectRetrievalInterface> install{service};
-    const fs::path source = fs::path(QUILLON_SOURCE_DIR "/testserver/catalogue/assets/drill.png");
+    const fs::path source = fs::path(testsupport::sourceDir() + "/testserver/catalogue/assets/drill.png");
     std::ifstream png(source, std::ios::binary);
     const std::string picture((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(picture.empty());

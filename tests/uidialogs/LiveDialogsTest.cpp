@@ -39,6 +39,7 @@
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "ui/indesign/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpTreeModel.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -474,7 +475,7 @@ protected:
     static void SetUpTestSuite()
     {
         LiveSaveDialog::SetUpTestSuite();
-        serveCatalogue(QUILLON_TEMPLATE_CATALOGUE);
+        serveCatalogue(testsupport::templateCatalogue());
     }
     // The document of the planned page "PG-CATALOGUE-1" in front, as its
     // publication view action makes it.

@@ -10,6 +10,7 @@
 #include "ui/models/dtpTOVAIconUtils.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/indtpUIDBInterface.h"
+#include "tests/support/TestPaths.h"
 
 // The logic plug-in keeps private copies of the logic libraries, as in the
 // application; the sanitizer's one-definition check would take those
@@ -28,7 +29,7 @@ protected:
         LiveServerTest::SetUpTestSuite();
         sLoader = new host::PlugInLoader;
         std::string error;
-        sLoaded = sLoader->load(QUILLON_BINARY_DIR "/bin/libquillon-logic.so", error) != nullptr;
+        sLoaded = sLoader->load(testsupport::binaryDir() + "/bin/libquillon-logic.so", error) != nullptr;
         sLoadError = error;
     }
     static void TearDownTestSuite()

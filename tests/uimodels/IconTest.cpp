@@ -3,6 +3,7 @@
 #include "tests/uimodels/UIModelsFixture.h"
 
 #include "ui/models/dtpTOVAIconUtils.h"
+#include "tests/support/TestPaths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +21,7 @@ protected:
     {
         char pattern[] = "/tmp/quillon-gifs-XXXXXX";
         sFolder = mkdtemp(pattern);
-        std::string command = "python3 " QUILLON_SOURCE_DIR "/tests/uimodels/make_test_gifs.py " + sFolder;
+        std::string command = "python3 " + testsupport::sourceDir() + "/tests/uimodels/make_test_gifs.py " + sFolder;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(sFolder); }

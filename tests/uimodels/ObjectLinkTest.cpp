@@ -9,7 +9,7 @@ namespace {
 
 class ObjectLinks : public UIModelsTest {};
 
-std::string narrow(const std::wstring& text)
+std::string linkText(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
 }
@@ -49,7 +49,7 @@ TEST(ObjectLinkText, ReadAndWritten)
         {L"tova://x?id=%E9t%C3", L"x", L"id", L"\u00e9t\u00c3", L"tova://x?id=%E9t%C3"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(narrow(c.text) + " " + narrow(c.key));
+        SCOPED_TRACE(linkText(c.text) + " " + linkText(c.key));
         dtpObjectLink link(c.text);
         EXPECT_EQ(link.getKind(), c.kind);
         EXPECT_EQ(link.getParam(c.key), c.value);
@@ -77,7 +77,7 @@ TEST(ObjectLinkText, StoredValuesSurviveWritingAndReading)
 
     // IDs with the link's own characters keep them through toString and parse.
     for (const wchar_t* id : {L"100%", L"A&B=C", L"7+1", L"%41", L"a b+c&d%e", L"Caf\u00e9"}) {
-        SCOPED_TRACE(narrow(id));
+        SCOPED_TRACE(linkText(id));
         dtpObjectLink written(L"tova://product?x=1");
         written.setParam(L"id", id);
         written.setParam(L"versionid", L"V1");
@@ -104,7 +104,7 @@ TEST(ObjectLinkText, KindsBecomeObjectTypes)
         {L"", L""},
     };
     for (const auto& [kind, type] : cases) {
-        SCOPED_TRACE(narrow(kind));
+        SCOPED_TRACE(linkText(kind));
         dtpObjectLink link(std::wstring(L"tova://") + kind + L"?id=ID7");
         if (!*kind)
             link = dtpObjectLink();
@@ -142,7 +142,7 @@ TEST_F(ObjectLinks, ResolvedLinksNameWhatAViewShows)
         {L"DTPStructureView", dtpTOVAObjectRef(), L"", L"tova://"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(narrow(c.link));
+        SCOPED_TRACE(linkText(c.link));
         fHooks.fPublicationSelection = c.selected;
         fHooks.fStructureSelection = c.selected;
         fHooks.fStructureUserType = c.userType;

@@ -50,16 +50,16 @@ TEST_F(ITDialog, TheBoxOpensUntickedAndSelectsAllOrNothing)
         opened.push_back(state->GetState() == ITriStateControlData::kUnselected ? "unticked" : "ticked");
         UIEvents::ClickWidget(view.get(), WidgetID(kSelectAllBox));
     };
-    queueDriver(kDialogRsrc, work);
-    inTOVAUIUtils::showDialog(kDialogRsrc, true);
+    queueDriver(inTOVAIT::kDialogRsrc, work);
+    inTOVAUIUtils::showDialog(inTOVAIT::kDialogRsrc, true);
     EXPECT_EQ(fHooks.fCalls, std::vector<std::string>({"select all"}));
     // The box was left ticked; the next opening starts unticked again.
-    queueDriver(kDialogRsrc, [&work](IDialog* dialog) {
+    queueDriver(inTOVAIT::kDialogRsrc, [&work](IDialog* dialog) {
         work(dialog);
         InterfacePtr<IControlView> view(dialog, kControlViewIID);
         UIEvents::ClickWidget(view.get(), WidgetID(kSelectAllBox));
     });
-    inTOVAUIUtils::showDialog(kDialogRsrc, true);
+    inTOVAUIUtils::showDialog(inTOVAIT::kDialogRsrc, true);
     EXPECT_EQ(opened, std::vector<std::string>({"unticked", "unticked"}));
     EXPECT_EQ(fHooks.fCalls, std::vector<std::string>({"select all", "select all", "clear"}));
 }

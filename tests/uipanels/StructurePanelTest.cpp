@@ -28,6 +28,7 @@
 #include "ui/indesign/inTOVAStructureTreeView.h"
 #include "ui/indesign/inTOVAUIIntNodeID.h"
 #include "ui/models/dtpTreeController.h"
+#include "tests/support/TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -55,9 +56,9 @@ protected:
     {
         PanelsTest::SetUp();
         loginToBase();
-        fPanel = showPanel(kPanelWidget);
+        fPanel = showPanel(inTOVAStructureTree::kPanelWidget);
         ASSERT_NE(fPanel, nullptr);
-        fTree = find(fPanel, kTreeWidget);
+        fTree = find(fPanel, inTOVAStructureTree::kTreeWidget);
         ASSERT_NE(fTree, nullptr);
         // Tall enough for every row the tests open.
         fTree->SetFrame({0, 0, 260, 2000});
@@ -235,8 +236,8 @@ TEST_F(StructurePanel, AnotherAssetOptionIsStoredAndShownAgain)
     EXPECT_EQ(stored->getSizeValue(), 150.0);
 
     InterfacePtr<IPanelMgr> panels(GetExecutionContextSession(), kPanelMgrIID);
-    panels->HidePanel(WidgetID(kPanelWidget));
-    panels->ShowPanel(WidgetID(kPanelWidget));
+    panels->HidePanel(WidgetID(inTOVAStructureTree::kPanelWidget));
+    panels->ShowPanel(WidgetID(inTOVAStructureTree::kPanelWidget));
     EXPECT_EQ(list->GetSelected(), 2);
     EXPECT_TRUE(children->GetWidget(3)->IsVisible());
     EXPECT_FALSE(children->GetWidget(5)->IsVisible());
@@ -272,7 +273,7 @@ TEST_F(StructurePanel, ADroppedProductIsPlacedFromTheChosenTemplate)
 {
     const std::string folder = fRoot + "/templates";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(std::string(QUILLON_TEMPLATE_CATALOGUE) + "/assets/product-template.qtpl",
+    std::filesystem::copy_file(testsupport::templateCatalogue() + "/assets/product-template.qtpl",
                                folder + "/product-template.qtpl");
     // The template chosen: the UI's settings name it, the logic plug-in
     // reads the workspace's; the UI asks for no versions.

@@ -42,9 +42,9 @@ protected:
         storeVersion(L"V-BASE", L"CTX-EN");
         userName(L"planner");
         ASSERT_TRUE(login("planner", L"planner"));
-        fPanel = showPanel(kPanelWidget);
+        fPanel = showPanel(inTOVATaskPanel::kPanelWidget);
         ASSERT_NE(fPanel, nullptr);
-        fTree = find(fPanel, kTreeWidget);
+        fTree = find(fPanel, inTOVATaskPanel::kTreeWidget);
         dtpTaskTreeController::instance().rebuild();
     }
     // The states of the actions, in the order asked.

@@ -67,7 +67,7 @@ TEST_F(TreeViewUtils, TheTemplateDropDownListsTheFoldersDocuments)
         data.fTemplatePath = std::wstring(folder.begin(), folder.end());
         data.fTemplateName = c.stored;
         setTOVAAppDataHolder(data);
-        IControlView* panel = showPanel(kPanelWidget);
+        IControlView* panel = showPanel(inTOVAStructureTree::kPanelWidget);
         inTOVATreeViewUtils::buildTemplateDropDown();
         IControlView* list = find(panel, kTemplateDropDownWidget);
         InterfacePtr<IStringListControlData> entries(list, kStringListControlDataIID);
@@ -77,19 +77,19 @@ TEST_F(TreeViewUtils, TheTemplateDropDownListsTheFoldersDocuments)
         EXPECT_EQ(choice->GetSelected(), c.selected);
     }
     // Choosing stores the name at once.
-    IControlView* panel = showPanel(kPanelWidget);
+    IControlView* panel = showPanel(inTOVAStructureTree::kPanelWidget);
     ASSERT_TRUE(UIEvents::ChooseListItem(panel, WidgetID(kTemplateDropDownWidget), 0));
     EXPECT_EQ(getTOVAAppDataHolder().fTemplateName, L"a.indd");
 }
 
 TEST_F(TreeViewUtils, RevealingOpensTheClosedPanelAndSelectsTheObject)
 {
-    ASSERT_FALSE(isPanelShown(kPanelWidget));
+    ASSERT_FALSE(isPanelShown(inTOVAStructureTree::kPanelWidget));
     dtpUIHooks::current().gotoObjectInStructureTree({detail(L"PGR-ALL", L"PublicationGroup"),
                                                      detail(L"PUB-2027", L"Publication"),
                                                      detail(L"V-DE", L"Version")});
-    ASSERT_TRUE(isPanelShown(kPanelWidget));
-    IControlView* tree = find(showPanel(kPanelWidget), kTreeWidget);
+    ASSERT_TRUE(isPanelShown(inTOVAStructureTree::kPanelWidget));
+    IControlView* tree = find(showPanel(inTOVAStructureTree::kPanelWidget), inTOVAStructureTree::kTreeWidget);
     EXPECT_EQ(selectedRows(tree), std::vector<std::string>({"German version"}));
     dtpTOVAObjectRef object;
     std::wstring userType;
@@ -111,14 +111,14 @@ TEST_F(TreeViewUtils, AnObjectMissingOnTheWayIsReportedWithTheLastID)
     ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
     EXPECT_EQ(fPlatform.alertsWith(L"P-DRILL"), 1);
     // The level opened on the way stays open, nothing is selected.
-    IControlView* tree = find(showPanel(kPanelWidget), kTreeWidget);
+    IControlView* tree = find(showPanel(inTOVAStructureTree::kPanelWidget), inTOVAStructureTree::kTreeWidget);
     EXPECT_NE(rows(tree).find("+ \"UT-PUBGROUP\" \"All publications\""), std::string::npos) << rows(tree);
     EXPECT_TRUE(selectedRows(tree).empty());
 }
 
 TEST_F(TreeViewUtils, ThePlacedObjectIsSearchedByItsKind)
 {
-    IControlView* tree = find(showPanel(kPanelWidget), kTreeWidget);
+    IControlView* tree = find(showPanel(inTOVAStructureTree::kPanelWidget), inTOVAStructureTree::kTreeWidget);
     dtpTOVAPageItemDataHolder holder;
     // An unknown kind is not searched for.
     holder.fObject = dtpTOVAObjectRef(L"Section garden", L"Widget");
@@ -133,7 +133,7 @@ TEST_F(TreeViewUtils, ThePlacedObjectIsSearchedByItsKind)
 
 TEST_F(TreeViewUtils, ThePanelIsAtLeast207Wide)
 {
-    IControlView* panel = showPanel(kPanelWidget);
+    IControlView* panel = showPanel(inTOVAStructureTree::kPanelWidget);
     UIEvents::ResizeWindow(panel, 150, 600);
     EXPECT_EQ(panel->GetFrame().Width(), 207);
     EXPECT_EQ(find(panel, kTemplateDropDownWidget)->GetFrame().left, find(panel, kTemplateLeftWidget)->GetFrame().right);

@@ -58,7 +58,7 @@ protected:
     IControlView* openDialog()
     {
         InterfacePtr<IDialogMgr> dialogs(GetExecutionContextSession(), kDialogMgrIID);
-        fDialog.reset(dialogs->CreateNewDialog({0xa7b00, kDialogRsrc}, IDialog::kModeless));
+        fDialog.reset(dialogs->CreateNewDialog({0xa7b00, inTOVATypeahead::kDialogRsrc}, IDialog::kModeless));
         if (!fDialog)
             return nullptr;
         fDialog->Open();
@@ -209,7 +209,7 @@ TEST_F(TypeaheadSearch, ThePanelsSearchRevealsTheConfirmedPath)
     model.fAttributeSearch = true;
     model.fSearchBelow = dtpTOVAObjectRef(L"CL-ROOT", L"Classification");
     bool searched = false;
-    DialogQueue::QueueDriver(kDialogRsrc, [&searched](IDialog* dialog) {
+    DialogQueue::QueueDriver(inTOVATypeahead::kDialogRsrc, [&searched](IDialog* dialog) {
         InterfacePtr<IControlView> view(dialog, kControlViewIID);
         searched = UIEvents::Type(view.get(), WidgetID(kSearchTextWidget), "Cordless");
         InterfacePtr<ITriStateControlData> box(find(view.get(), kShowPathsBox), kTriStateControlDataIID);

@@ -28,6 +28,7 @@
 #include "ui/indesign/inTOVAPublicationViewUtils.h"
 #include "ui/models/dtpPublicationTreeController.h"
 #include "ui/models/dtpPublicationTreeModel.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,7 @@ protected:
     static void SetUpTestSuite()
     {
         LivePanels::SetUpTestSuite();
-        serveCatalogue(QUILLON_TEMPLATE_CATALOGUE);
+        serveCatalogue(testsupport::templateCatalogue());
     }
     int16_t stateOf(uint32_t action)
     {

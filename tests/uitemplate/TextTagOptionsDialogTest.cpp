@@ -19,11 +19,11 @@ namespace {
 
 constexpr int32_t kDialog = 3180;
 enum : uint32_t {
-    kDeleteBefore = 0xa7b2a,
+    kOptDeleteBefore = 0xa7b2a,
     kDeleteAfter = 0xa7b2c,
-    kDefaultText = 0xa7b2e,
+    kOptDefaultText = 0xa7b2e,
     kRepeatSeparator = 0xa7b30,
-    kCondition = 0xa7b36,
+    kOptCondition = 0xa7b36,
     kFirstStyle = 0xa7b3e,
     kOddStyle = 0xa7b40,
     kEvenStyle = 0xa7b3a,
@@ -31,8 +31,8 @@ enum : uint32_t {
     kLastEvenStyle = 0xa7b46,
     kNodeFilter = 0xa7be7,
 };
-const std::vector<uint32_t> kRows = {kDeleteBefore, kDeleteAfter, kDefaultText,   kRepeatSeparator,
-                                     kCondition,    kFirstStyle,  kOddStyle,      kEvenStyle,
+const std::vector<uint32_t> kRows = {kOptDeleteBefore, kDeleteAfter, kOptDefaultText,   kRepeatSeparator,
+                                     kOptCondition,    kFirstStyle,  kOddStyle,      kEvenStyle,
                                      kLastOddStyle, kLastEvenStyle, kNodeFilter};
 
 class TextTagOptions : public TemplateUITest {
@@ -111,11 +111,11 @@ TEST_F(TextTagOptions, DefaultTextAndDeleteCountsExcludeEachOther)
     std::vector<std::string> seen;
     open(false, [&](IControlView* dialog) {
         auto snapshot = [&] {
-            seen.push_back(state(dialog, kDeleteBefore) + state(dialog, kDeleteAfter) + state(dialog, kDefaultText));
+            seen.push_back(state(dialog, kOptDeleteBefore) + state(dialog, kDeleteAfter) + state(dialog, kOptDefaultText));
         };
-        typeText(dialog, kDefaultText, L"n/a");
+        typeText(dialog, kOptDefaultText, L"n/a");
         snapshot();
-        typeText(dialog, kDefaultText, L"");
+        typeText(dialog, kOptDefaultText, L"");
         snapshot();
         typeNumber(dialog, kDeleteAfter, 1);
         snapshot();
@@ -127,8 +127,8 @@ TEST_F(TextTagOptions, OKMakesAConditionTagOverTheSelectionUndoneInOneStep)
 {
     const std::u16string before = storyText();
     open(false, [&](IControlView* dialog) {
-        setChecked(dialog, kCondition, true);
-        typeNumber(dialog, kDeleteBefore, 2.9);
+        setChecked(dialog, kOptCondition, true);
+        typeNumber(dialog, kOptDeleteBefore, 2.9);
         typeNumber(dialog, kDeleteAfter, -2.9);
         click(dialog, 0x602);
     });

@@ -13,7 +13,8 @@
 using namespace host;
 
 namespace uiupdate {
-namespace {
+// Named, not anonymous: the test files of a program compile as one source.
+namespace choice_dialogs {
 
 constexpr uint32_t kMappingTree = 0xa7bf0;
 constexpr uint32_t kTargetList = 0xa7bf3;
@@ -201,5 +202,5 @@ TEST_F(VariantDialog, SourceListHoldsHeldVariantsInPlanOrderFirstIsSource)
     EXPECT_FALSE(okAfterDefault);
 }
 
-}  // namespace
+}  // namespace choice_dialogs
 }  // namespace uiupdate

@@ -17,7 +17,8 @@
 using namespace host;
 
 namespace uiupdate {
-namespace {
+// Named, not anonymous: the test files of a program compile as one source.
+namespace dbupdate_dialog {
 
 enum : uint32_t {
     kMainTree = 0xa7be0,
@@ -302,5 +303,5 @@ TEST_F(DBUpdateDialog, AChosenObjectListRowSelectsItsTextRangeOrItsFrame)
     }
 }
 
-}  // namespace
+}  // namespace dbupdate_dialog
 }  // namespace uiupdate

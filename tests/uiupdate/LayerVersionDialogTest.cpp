@@ -13,7 +13,8 @@
 using namespace host;
 
 namespace uiupdate {
-namespace {
+// Named, not anonymous: the test files of a program compile as one source.
+namespace layer_version_dialog {
 
 enum : uint32_t { kList = 0xa7b2c, kChoose = 0xa7b2b, kKind = 0xa7b3b, kFirst = 0xa7b2d, kSecond = 0xa7b3c };
 enum : uint32_t { kTarget = 0xa7b2a, kAssign = 0xa7b2e, kAssignWorkspace = 0xa7b2f };
@@ -287,5 +288,5 @@ TEST_F(LayerVersionDialog, AnotherPublicationsVersionsFillTheRowsMappedByName)
     EXPECT_EQ(changes.begin()->second.fContextID.fID, L"CTX-DE");
 }
 
-}  // namespace
+}  // namespace layer_version_dialog
 }  // namespace uiupdate

@@ -17,7 +17,8 @@
 using namespace host;
 
 namespace uiupdate {
-namespace {
+// Named, not anonymous: the test files of a program compile as one source.
+namespace line_style_dialog {
 
 enum : uint32_t { kList = 0xa7b2b, kNew = 0xa7be0, kDelete = 0xa7b2a, kImport = 0xa7b31 };
 enum : uint32_t { kNewName = 0xa7bd2, kNewStroke = 0xa7b3c, kNewColour = 0xa7bd3 };
@@ -154,5 +155,5 @@ TEST_F(LineStyleDialog, CancelLeavesTheStylesAndTheNextOpeningShowsThem)
         EXPECT_NE(secondRows.find(name), std::string::npos) << name << "\n" << secondRows;
 }
 
-}  // namespace
+}  // namespace line_style_dialog
 }  // namespace uiupdate

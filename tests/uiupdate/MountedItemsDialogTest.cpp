@@ -17,7 +17,8 @@
 using namespace host;
 
 namespace uiupdate {
-namespace {
+// Named, not anonymous: the test files of a program compile as one source.
+namespace mounted_items_dialog {
 
 enum : uint32_t { kList = 0xa7be0, kRowName = 0xa7b2a, kRowDescription = 0xa7b2b, kRowCheck = 0xa7b2c };
 constexpr const char* kUnlockTitle = "0xa7b00kinTOVAUIMIUnlockItemsDlgTitleKey";
@@ -148,5 +149,5 @@ TEST_F(MountedItemsDialog, RemountUnlocksFirstThenRemountsOnlyTheChosenCell)
     EXPECT_TRUE(mountedcells::isLocked(fDb, fSecond));
 }
 
-}  // namespace
+}  // namespace mounted_items_dialog
 }  // namespace uiupdate

@@ -22,7 +22,8 @@
 using namespace host;
 
 namespace uiupdate {
-namespace {
+// Named, not anonymous: the test files of a program compile as one source.
+namespace update_options_dialog {
 
 enum : uint32_t {
     kTree = 0xa7b2a,
@@ -231,5 +232,5 @@ TEST_F(UpdateOptionsDialog, NothingLoadedCountsZeroWithSelectAllOnAndALockedLaye
     EXPECT_EQ(alerts(), std::vector<std::wstring>{L"0xa7a00kTOVALayerIsLocked"});
 }
 
-}  // namespace
+}  // namespace update_options_dialog
 }  // namespace uiupdate

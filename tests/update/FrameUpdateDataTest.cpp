@@ -7,9 +7,9 @@
 
 namespace {
 
-const dtpContextID kCtx(L"ctx");
+const dtpContextID kDataCtx(L"ctx");
 const dtpContextID kFrameCtx(L"frameCtx");
-const dtpWorkspaceID kWs(L"ws");
+const dtpWorkspaceID kDataWs(L"ws");
 const dtpTOVAObjectRef kObj(L"P1", L"Product");
 
 dtpAssetDetail asset(const std::wstring& id, const std::wstring& version) {
@@ -43,20 +43,20 @@ TEST(FrameUpdateCollector, AddersQualifyTheirInputsAndFallBackToTheFrameContext)
     };
     const dtpAttribID attr(L"Name");
     const Case cases[] = {
-        {"text complete", kText, kCtx, kWs, kObj, attr, kFrameCtx, true, L"ctx"},
-        {"text takes frame context", kText, dtpContextID(), kWs, kObj, attr, kFrameCtx, true, L"frameCtx"},
-        {"text without any context", kText, dtpContextID(), kWs, kObj, attr, dtpContextID(), false, L""},
-        {"text without workspace", kText, kCtx, dtpWorkspaceID(), kObj, attr, kFrameCtx, false, L""},
-        {"text with type-only object", kText, kCtx, kWs, dtpTOVAObjectRef(L"", L"Product"), attr, kFrameCtx, false,
+        {"text complete", kText, kDataCtx, kDataWs, kObj, attr, kFrameCtx, true, L"ctx"},
+        {"text takes frame context", kText, dtpContextID(), kDataWs, kObj, attr, kFrameCtx, true, L"frameCtx"},
+        {"text without any context", kText, dtpContextID(), kDataWs, kObj, attr, dtpContextID(), false, L""},
+        {"text without workspace", kText, kDataCtx, dtpWorkspaceID(), kObj, attr, kFrameCtx, false, L""},
+        {"text with type-only object", kText, kDataCtx, kDataWs, dtpTOVAObjectRef(L"", L"Product"), attr, kFrameCtx, false,
          L""},
-        {"text without attribute", kText, kCtx, kWs, kObj, dtpAttribID(), kFrameCtx, false, L""},
-        {"table complete", kTable, kCtx, kWs, kObj, attr, kFrameCtx, true, L"ctx"},
-        {"table without table ID", kTable, kCtx, kWs, kObj, dtpAttribID(), kFrameCtx, false, L""},
-        {"table without workspace", kTable, kCtx, dtpWorkspaceID(), kObj, attr, kFrameCtx, false, L""},
-        {"section without attribute", kSection, kCtx, kWs, kObj, dtpAttribID(), kFrameCtx, true, L"ctx"},
-        {"section without object", kSection, kCtx, kWs, dtpTOVAObjectRef(), dtpAttribID(), kFrameCtx, false, L""},
-        {"group without attribute", kGroup, dtpContextID(), kWs, kObj, dtpAttribID(), kFrameCtx, true, L"frameCtx"},
-        {"group without workspace", kGroup, kCtx, dtpWorkspaceID(), kObj, attr, kFrameCtx, false, L""},
+        {"text without attribute", kText, kDataCtx, kDataWs, kObj, dtpAttribID(), kFrameCtx, false, L""},
+        {"table complete", kTable, kDataCtx, kDataWs, kObj, attr, kFrameCtx, true, L"ctx"},
+        {"table without table ID", kTable, kDataCtx, kDataWs, kObj, dtpAttribID(), kFrameCtx, false, L""},
+        {"table without workspace", kTable, kDataCtx, dtpWorkspaceID(), kObj, attr, kFrameCtx, false, L""},
+        {"section without attribute", kSection, kDataCtx, kDataWs, kObj, dtpAttribID(), kFrameCtx, true, L"ctx"},
+        {"section without object", kSection, kDataCtx, kDataWs, dtpTOVAObjectRef(), dtpAttribID(), kFrameCtx, false, L""},
+        {"group without attribute", kGroup, dtpContextID(), kDataWs, kObj, dtpAttribID(), kFrameCtx, true, L"frameCtx"},
+        {"group without workspace", kGroup, kDataCtx, dtpWorkspaceID(), kObj, attr, kFrameCtx, false, L""},
         {"cond ref with nothing", kCondRef, dtpContextID(), dtpWorkspaceID(), dtpTOVAObjectRef(), dtpAttribID(),
          kFrameCtx, true, L"frameCtx"},
         {"cond ref without frame context", kCondRef, dtpContextID(), dtpWorkspaceID(), dtpTOVAObjectRef(),
@@ -95,19 +95,19 @@ TEST(FrameUpdateCollector, AddersQualifyTheirInputsAndFallBackToTheFrameContext)
 }
 
 TEST(FrameUpdateCollector, RecordsCarryTheMembersOfTheirType) {
-    dtpFrameUpdateDataManipulator collector(kCtx, L"");
+    dtpFrameUpdateDataManipulator collector(kDataCtx, L"");
     const dtpAttribID source(L"Accessories");
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, dtpAttribID(L"Name"), 1, 2, L"Bolt", L";", L"n/a", L"Nut");
-    collector.addTableUpdate(kCtx, kWs, kObj, dtpAttribID(L"Tab"), 3, 4, L"<t/>");
-    collector.addSectionUpdate(kCtx, kWs, kObj, {dtpTOVAObjectRef(L"A", L"Product")},
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, dtpAttribID(L"Name"), 1, 2, L"Bolt", L";", L"n/a", L"Nut");
+    collector.addTableUpdate(kDataCtx, kDataWs, kObj, dtpAttribID(L"Tab"), 3, 4, L"<t/>");
+    collector.addSectionUpdate(kDataCtx, kDataWs, kObj, {dtpTOVAObjectRef(L"A", L"Product")},
                                dtpAttribID::SourceRefID(L"Accessories", L""), true, -1, -1);
-    collector.addSectionUpdate(kCtx, kWs, kObj, {}, dtpAttribID::SourceRefID(L"Accessories", L""), false, 5, 6);
-    collector.addAttributeGroupUpdate(kCtx, kWs, kObj, {dtpAttribID(L"A1"), dtpAttribID(L"A2")}, dtpAttribID(L"G"),
+    collector.addSectionUpdate(kDataCtx, kDataWs, kObj, {}, dtpAttribID::SourceRefID(L"Accessories", L""), false, 5, 6);
+    collector.addAttributeGroupUpdate(kDataCtx, kDataWs, kObj, {dtpAttribID(L"A1"), dtpAttribID(L"A2")}, dtpAttribID(L"G"),
                                       7, 8);
 
     const auto& lists = collector.getData().updateLists;
     ASSERT_EQ(lists.size(), 2u);  // the sections sit under their source reference
-    const auto& plain = lists.at(dtpFrameUpdateKey(kCtx, kWs, kObj, L""));
+    const auto& plain = lists.at(dtpFrameUpdateKey(kDataCtx, kDataWs, kObj, L""));
     ASSERT_EQ(plain.size(), 3u);
     EXPECT_EQ(plain[0].updateType, dtpAttributeUpdateData::kAttr);
     EXPECT_EQ(plain[0].dataValue, L"Bolt");
@@ -122,7 +122,7 @@ TEST(FrameUpdateCollector, RecordsCarryTheMembersOfTheirType) {
     EXPECT_EQ(plain[2].placedAttribs.size(), 2u);
 
     const auto& sections =
-        lists.at(dtpFrameUpdateKey(kCtx, kWs, kObj, L"", dtpAttribID::SourceRefID(L"Accessories", L"")));
+        lists.at(dtpFrameUpdateKey(kDataCtx, kDataWs, kObj, L"", dtpAttribID::SourceRefID(L"Accessories", L"")));
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].updateType, dtpAttributeUpdateData::kTemplateSection);
     EXPECT_EQ(sections[0].start, -1);
@@ -132,14 +132,14 @@ TEST(FrameUpdateCollector, RecordsCarryTheMembersOfTheirType) {
 }
 
 TEST(FrameUpdateCollector, OnlyTextRecordsAreKeptUnique) {
-    dtpFrameUpdateDataManipulator collector(kCtx, L"");
+    dtpFrameUpdateDataManipulator collector(kDataCtx, L"");
     const dtpAttribID name(L"Name");
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, name, 1, 2, L"Bolt", L"", L"fail A", L"");
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, name, 1, 2, L"Bolt", L"", L"fail B", L"");  // fail text only
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, name, 1, 2, L"Bolt", L"", L"fail A", L"Nut");  // db value
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, name, 3, 4, L"Bolt", L"", L"fail A", L"");     // range
-    collector.addTableUpdate(kCtx, kWs, kObj, name, 1, 2, L"<t/>");
-    collector.addTableUpdate(kCtx, kWs, kObj, name, 1, 2, L"<t/>");
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"Bolt", L"", L"fail A", L"");
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"Bolt", L"", L"fail B", L"");  // fail text only
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"Bolt", L"", L"fail A", L"Nut");  // db value
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, name, 3, 4, L"Bolt", L"", L"fail A", L"");     // range
+    collector.addTableUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"<t/>");
+    collector.addTableUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"<t/>");
     const auto& list = collector.getData().updateLists.begin()->second;
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].failText, L"fail A");
@@ -148,14 +148,14 @@ TEST(FrameUpdateCollector, OnlyTextRecordsAreKeptUnique) {
 }
 
 TEST(FrameUpdateCollector, KeysSeparateVersionsAndSourceReferences) {
-    dtpFrameUpdateDataManipulator collector(kCtx, L"");
+    dtpFrameUpdateDataManipulator collector(kDataCtx, L"");
     const dtpAttribID name(L"Name");
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, name, 1, 2, L"a", L"", L"", L"");
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"a", L"", L"", L"");
     collector.noteVersion(L"v2");  // the first tag with a version sets the frame's
     collector.noteVersion(L"v3");  // a second one is only logged
-    collector.addTextAttributeUpdate(kCtx, kWs, kObj, name, 1, 2, L"a", L"", L"", L"");
-    collector.addSectionUpdate(kCtx, kWs, kObj, {}, dtpAttribID::SourceRefID(L"R1", L""), true, -1, -1);
-    collector.addSectionUpdate(kCtx, kWs, kObj, {}, dtpAttribID::SourceRefID(L"R1", L"F"), true, -1, -1);
+    collector.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, name, 1, 2, L"a", L"", L"", L"");
+    collector.addSectionUpdate(kDataCtx, kDataWs, kObj, {}, dtpAttribID::SourceRefID(L"R1", L""), true, -1, -1);
+    collector.addSectionUpdate(kDataCtx, kDataWs, kObj, {}, dtpAttribID::SourceRefID(L"R1", L"F"), true, -1, -1);
     EXPECT_EQ(collector.getData().version, L"v2");
 
     std::vector<dtpFrameUpdateKey> keys;
@@ -183,14 +183,14 @@ TEST(FrameUpdateCollector, KeyOrderIsContextWorkspaceObjectVersionSource) {
 
 TEST(FrameUpdateCollector, AssetFramesKeyOnTheirObjectOrTheFirstAsset) {
     dtpTOVAPageItemDataHolder data;
-    data.setContextID(kCtx);
-    data.setWorkspaceID(kWs);
+    data.setContextID(kDataCtx);
+    data.setWorkspaceID(kDataWs);
     data.fObject = kObj;
     data.fMountVersion = L"v7";
     data.fAttribID = dtpAttribID(L"Images");
 
     {  // no assets placed, but a reference type: an empty record
-        dtpFrameUpdateDataManipulator collector(kCtx, L"");
+        dtpFrameUpdateDataManipulator collector(kDataCtx, L"");
         collector.addAssetUpdate(data, {});
         ASSERT_EQ(recordCount(collector), 1u);
         const auto& [key, list] = *collector.getData().updateLists.begin();
@@ -203,7 +203,7 @@ TEST(FrameUpdateCollector, AssetFramesKeyOnTheirObjectOrTheFirstAsset) {
         dtpTOVAPageItemDataHolder noObject = data;
         noObject.fObject = dtpTOVAObjectRef();
         noObject.fRefObject = dtpTOVAObjectRef(L"A0", L"Asset");
-        dtpFrameUpdateDataManipulator collector(kCtx, L"");
+        dtpFrameUpdateDataManipulator collector(kDataCtx, L"");
         collector.addAssetUpdate(noObject, {asset(L"A2", L"3"), asset(L"A1", L"1")});
         ASSERT_EQ(recordCount(collector), 1u);
         const auto& [key, list] = *collector.getData().updateLists.begin();
@@ -213,14 +213,14 @@ TEST(FrameUpdateCollector, AssetFramesKeyOnTheirObjectOrTheFirstAsset) {
         EXPECT_EQ(list[0].assetRefs, expected);
 
         // Neither object nor assets: no key can be settled, so nothing is recorded.
-        dtpFrameUpdateDataManipulator unsettled(kCtx, L"");
+        dtpFrameUpdateDataManipulator unsettled(kDataCtx, L"");
         unsettled.addAssetUpdate(noObject, {});
         EXPECT_EQ(recordCount(unsettled), 0u);
     }
     {  // nothing to compare at all
         dtpTOVAPageItemDataHolder bare = data;
         bare.fAttribID = dtpAttribID();
-        dtpFrameUpdateDataManipulator collector(kCtx, L"");
+        dtpFrameUpdateDataManipulator collector(kDataCtx, L"");
         collector.addAssetUpdate(bare, {});
         EXPECT_EQ(recordCount(collector), 0u);
         dtpTOVAPageItemDataHolder noContext = data;
@@ -231,12 +231,12 @@ TEST(FrameUpdateCollector, AssetFramesKeyOnTheirObjectOrTheFirstAsset) {
 }
 
 TEST(FrameUpdateCollector, MergeAppendsPerKeyAndIgnoresItselfAndEmptyCollectors) {
-    dtpFrameUpdateDataManipulator table(kCtx, L"vt");
+    dtpFrameUpdateDataManipulator table(kDataCtx, L"vt");
     dtpFrameUpdateDataManipulator cellA(kFrameCtx, L"va");
     dtpFrameUpdateDataManipulator cellB(kFrameCtx, L"va");
-    cellA.addTextAttributeUpdate(kCtx, kWs, kObj, dtpAttribID(L"N"), 1, 2, L"a", L"", L"", L"");
-    cellB.addTextAttributeUpdate(kCtx, kWs, kObj, dtpAttribID(L"N"), 1, 2, L"b", L"", L"", L"");
-    cellB.addTableUpdate(kCtx, kWs, dtpTOVAObjectRef(L"P2", L"Product"), dtpAttribID(L"T"), 0, 1, L"");
+    cellA.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, dtpAttribID(L"N"), 1, 2, L"a", L"", L"", L"");
+    cellB.addTextAttributeUpdate(kDataCtx, kDataWs, kObj, dtpAttribID(L"N"), 1, 2, L"b", L"", L"", L"");
+    cellB.addTableUpdate(kDataCtx, kDataWs, dtpTOVAObjectRef(L"P2", L"Product"), dtpAttribID(L"T"), 0, 1, L"");
 
     table.merge(cellA).merge(cellB).merge(dtpFrameUpdateDataManipulator());
     table.merge(table);
@@ -244,7 +244,7 @@ TEST(FrameUpdateCollector, MergeAppendsPerKeyAndIgnoresItselfAndEmptyCollectors)
     EXPECT_EQ(table.getData().version, L"vt");
     const auto& lists = table.getData().updateLists;
     ASSERT_EQ(lists.size(), 2u);
-    const auto& merged = lists.at(dtpFrameUpdateKey(kCtx, kWs, kObj, L"va"));
+    const auto& merged = lists.at(dtpFrameUpdateKey(kDataCtx, kDataWs, kObj, L"va"));
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0].dataValue, L"a");
     EXPECT_EQ(merged[1].dataValue, L"b");

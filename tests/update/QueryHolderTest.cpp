@@ -10,8 +10,8 @@
 
 namespace {
 
-const dtpContextID kCtx(L"ctx");
-const dtpWorkspaceID kWs(L"ws");
+const dtpContextID kQueryCtx(L"ctx");
+const dtpWorkspaceID kQueryWs(L"ws");
 const dtpTOVAObjectRef kP1(L"P1", L"Product");
 const dtpTOVAObjectRef kP2(L"P2", L"Product");
 
@@ -19,8 +19,8 @@ dtpTOVAPageItemDataHolder pageItem(const dtpTOVAObjectRef& object, const std::ws
                                    const dtpAttribID& attribute = dtpAttribID()) {
     dtpTOVAPageItemDataHolder data;
     data.fObject = object;
-    data.setContextID(kCtx);
-    data.setWorkspaceID(kWs);
+    data.setContextID(kQueryCtx);
+    data.setWorkspaceID(kQueryWs);
     data.fMountVersion = version;
     data.fAttribID = attribute;
     return data;
@@ -35,26 +35,26 @@ protected:
 }  // namespace
 
 TEST_F(QueryHolderTest, QueriesWithoutAnyObjectMakeNoRequestAndNoReport) {
-    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, dtpTOVAObjectRef(), L"v", L"");
-    holder.addTable(dtpAttribID(L"Tab"), kCtx, kWs, dtpTOVAObjectRef(L"", L"Product"), L"v", L"");
-    holder.addAttribGroup(dtpAttribID(L"G"), kCtx, kWs, dtpTOVAObjectRef(), L"v", L"", {});
-    holder.ensureRootQuery(kCtx, kWs, dtpTOVAObjectRef(), L"v", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, dtpTOVAObjectRef(), L"v", L"");
+    holder.addTable(dtpAttribID(L"Tab"), kQueryCtx, kQueryWs, dtpTOVAObjectRef(L"", L"Product"), L"v", L"");
+    holder.addAttribGroup(dtpAttribID(L"G"), kQueryCtx, kQueryWs, dtpTOVAObjectRef(), L"v", L"", {});
+    holder.ensureRootQuery(kQueryCtx, kQueryWs, dtpTOVAObjectRef(), L"v", L"");
     holder.addPageItemData(pageItem(dtpTOVAObjectRef(), L"v", dtpAttribID(L"Image")), L"");
     EXPECT_EQ(holder.getRequestCount(), 0u);
     EXPECT_TRUE(platform.fAlerts.empty());
 
-    holder.setRootQuery(kCtx, kWs, dtpTOVAObjectRef(), L"v", L"");  // asked for explicitly: reported
+    holder.setRootQuery(kQueryCtx, kQueryWs, dtpTOVAObjectRef(), L"v", L"");  // asked for explicitly: reported
     EXPECT_EQ(platform.count(L"setRootQuery - no object id and no active root request"), 1);
 }
 
 TEST_F(QueryHolderTest, EqualRequestsMergeAndQueriesMergeInTheSelectorSets) {
     holder.addPageItemData(pageItem(kP1, L"v1", dtpAttribID(L"Image")), L"");
-    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, kP1, L"v1", L"");
-    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, kP1, L"v1", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP1, L"v1", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP1, L"v1", L"");
     holder.addPageItemData(pageItem(kP1, L"v1", dtpAttribID(L"Image")), L"");
-    holder.addTable(dtpAttribID(L"Tab"), kCtx, kWs, kP1, L"v1", L"");
-    holder.addAttribGroup(dtpAttribID(L"G"), kCtx, kWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
-    holder.addAttribGroup(dtpAttribID(L"G"), kCtx, kWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
+    holder.addTable(dtpAttribID(L"Tab"), kQueryCtx, kQueryWs, kP1, L"v1", L"");
+    holder.addAttribGroup(dtpAttribID(L"G"), kQueryCtx, kQueryWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
+    holder.addAttribGroup(dtpAttribID(L"G"), kQueryCtx, kQueryWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
     holder.addPageItemData(pageItem(kP1, L"v2", dtpAttribID(L"Image")), L"");
 
     const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
@@ -114,8 +114,8 @@ TEST_F(QueryHolderTest, EnteredReferencesAndRepeatsNestAndReportUnbalancedLeaves
 
     // Another object inside the repeat: a request of its own, the walk unchanged.
     const dtpObjectDetailRequest* active = holder.getActiveRequest();
-    holder.addAttrib(dtpAttribID(L"Name"), kCtx, kWs, kP2, L"", L"");
-    holder.addAttrib(dtpAttribID(L"Code"), kCtx, kWs, kP2, L"", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP2, L"", L"");
+    holder.addAttrib(dtpAttribID(L"Code"), kQueryCtx, kQueryWs, kP2, L"", L"");
     EXPECT_EQ(holder.getActiveRequest(), active);
     EXPECT_EQ(holder.getStackDepth(), 3u);
 
@@ -152,7 +152,7 @@ TEST_F(QueryHolderTest, EnteredReferencesAndRepeatsNestAndReportUnbalancedLeaves
 TEST_F(QueryHolderTest, AttributesWithASourceGoIntoTheChildSelector) {
     dtpAttribID viaParts(L"Weight");
     viaParts.setSourceRef(L"Parts", L"nf");
-    holder.addAttrib(viaParts, kCtx, kWs, kP1, L"", L"");
+    holder.addAttrib(viaParts, kQueryCtx, kQueryWs, kP1, L"", L"");
     const auto requests = holder.getRequests();
     ASSERT_EQ(requests.size(), 1u);
     const auto& children = requests[0].findSelector()->fSourceSelectors;
@@ -166,8 +166,8 @@ TEST_F(QueryHolderTest, RootingTwiceInsideARepeatIsReportedAndStartsAfresh) {
     dtpPlaceData place;
     dtpVersionDetail version;
     version.fVersionID = L"v9";
-    version.fContextID = kCtx;
-    version.fWorkspaceID = kWs;
+    version.fContextID = kQueryCtx;
+    version.fWorkspaceID = kQueryWs;
     place.setVersion(version);
     place.addObjectPlace(kP1);
     dtpQueryHolder fromPlace(place);

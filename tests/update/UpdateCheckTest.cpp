@@ -13,8 +13,8 @@ using namespace updatetest;
 
 namespace {
 
-const dtpTOVAObjectRef kP1(L"P1", L"Product");
-const dtpTOVAObjectRef kP2(L"P2", L"Product");
+const dtpTOVAObjectRef kCheckP1(L"P1", L"Product");
+const dtpTOVAObjectRef kCheckP2(L"P2", L"Product");
 const dtpAttribID::SourceRefID kAccessories(L"Accessories", L"");
 
 // A document with a record of every type, none of them matching the server.
@@ -27,26 +27,26 @@ protected:
 
         FrameSpec text;
         text.fUID = 7;
-        text.fData = frameData(kP1);  // the first tag with a version sets the frame's
+        text.fData = frameData(kCheckP1);  // the first tag with a version sets the frame's
         text.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
-            c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 3, 8, L"Bolt & \"Nut\"", L", ", L"n/a",
+            c.addTextAttributeUpdate(kCtx, kWs, kCheckP1, dtpAttribID(L"Name"), 3, 8, L"Bolt & \"Nut\"", L", ", L"n/a",
                                      L"");
-            c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Label"), 0, 0, L"Click", L"", L"", L"");
-            c.addTableUpdate(kCtx, kWs, kP1, dtpAttribID(L"Spec"), 10, 20, L"<t a='1'/>");
-            c.addCondRefUpdate(kCtx, kWs, kP1, 20, 25);
-            c.addAttributeGroupUpdate(kCtx, kWs, kP1, {dtpAttribID(L"A1")}, dtpAttribID(L"G"), 25, 30);
+            c.addTextAttributeUpdate(kCtx, kWs, kCheckP1, dtpAttribID(L"Label"), 0, 0, L"Click", L"", L"", L"");
+            c.addTableUpdate(kCtx, kWs, kCheckP1, dtpAttribID(L"Spec"), 10, 20, L"<t a='1'/>");
+            c.addCondRefUpdate(kCtx, kWs, kCheckP1, 20, 25);
+            c.addAttributeGroupUpdate(kCtx, kWs, kCheckP1, {dtpAttribID(L"A1")}, dtpAttribID(L"G"), 25, 30);
             dtpAttributeUpdateData unknown;
             unknown.updateType = 4;
-            c.addUpdateData(dtpFrameUpdateKey(kCtx, kWs, kP1, L""), unknown);
-            c.addSectionUpdate(kCtx, kWs, kP1, {dtpTOVAObjectRef(L"A", L"Product"), dtpTOVAObjectRef(L"B", L"Product")},
+            c.addUpdateData(dtpFrameUpdateKey(kCtx, kWs, kCheckP1, L""), unknown);
+            c.addSectionUpdate(kCtx, kWs, kCheckP1, {dtpTOVAObjectRef(L"A", L"Product"), dtpTOVAObjectRef(L"B", L"Product")},
                                kAccessories, true, -1, -1);
-            c.addSectionUpdate(kCtx, kWs, kP1, {dtpTOVAObjectRef(L"A", L"Product")}, kAccessories, false, 30, 40);
+            c.addSectionUpdate(kCtx, kWs, kCheckP1, {dtpTOVAObjectRef(L"A", L"Product")}, kAccessories, false, 30, 40);
             c.noteVersion(L"v2");
-            c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 40, 45, L"Nut", L"", L"", L"");
+            c.addTextAttributeUpdate(kCtx, kWs, kCheckP1, dtpAttribID(L"Name"), 40, 45, L"Nut", L"", L"", L"");
         };
         FrameSpec image;
         image.fUID = 8;
-        image.fData = frameData(kP2);
+        image.fData = frameData(kCheckP2);
         image.fData.fAttribID = dtpAttribID(L"Images");
         image.fPlace = [data = image.fData](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
             c.addAssetUpdate(data, {assetDetail(L"Images", L"I9", L"2")});

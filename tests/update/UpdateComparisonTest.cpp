@@ -7,12 +7,12 @@ using namespace updatetest;
 
 namespace {
 
-const dtpTOVAObjectRef kP1(L"P1", L"Product");
-const dtpTOVAObjectRef kP2(L"P2", L"Product");
+const dtpTOVAObjectRef kCompareP1(L"P1", L"Product");
+const dtpTOVAObjectRef kCompareP2(L"P2", L"Product");
 const dtpTOVAObjectRef kA(L"A", L"Product");
 const dtpTOVAObjectRef kB(L"B", L"Product");
-const dtpAttribID::SourceRefID kAccessories(L"Accessories", L"");
-const wchar_t* kCompositeKey = L"0xa7a00kTOVACompositeAttributeWriteBackNotSupported";
+const dtpAttribID::SourceRefID kCompareAccessories(L"Accessories", L"");
+const wchar_t* kCompareCompositeKey = L"0xa7a00kTOVACompositeAttributeWriteBackNotSupported";
 
 dtpAttribID composite(const std::wstring& id) {
     dtpAttribID attribute(id);
@@ -47,35 +47,35 @@ protected:
 TEST_F(UpdateComparisonTest, UnchangedRecordsOfEveryTypeAreRemovedAndChangedOnesKeepTheServerSide) {
     FrameSpec text;
     text.fUID = 10;
-    text.fData = frameData(kP1, L"v1");
+    text.fData = frameData(kCompareP1, L"v1");
     text.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
-        c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 1, 5, L"Bolt", L"", L"", L"");  // same
-        c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Code"), 6, 9, L"B-2", L"", L"", L"");   // same
-        c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 9, 12, L"Nut", L"", L"", L"");  // changed
-        c.addTableUpdate(kCtx, kWs, kP1, dtpAttribID(L"Spec"), 12, 13, L"<table old/>");
-        c.addAttributeGroupUpdate(kCtx, kWs, kP1, {dtpAttribID(L"A1"), dtpAttribID(L"A2")}, dtpAttribID(L"G"), 13,
+        c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, dtpAttribID(L"Name"), 1, 5, L"Bolt", L"", L"", L"");  // same
+        c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, dtpAttribID(L"Code"), 6, 9, L"B-2", L"", L"", L"");   // same
+        c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, dtpAttribID(L"Name"), 9, 12, L"Nut", L"", L"", L"");  // changed
+        c.addTableUpdate(kCtx, kWs, kCompareP1, dtpAttribID(L"Spec"), 12, 13, L"<table old/>");
+        c.addAttributeGroupUpdate(kCtx, kWs, kCompareP1, {dtpAttribID(L"A1"), dtpAttribID(L"A2")}, dtpAttribID(L"G"), 13,
                                   14);
-        c.addSectionUpdate(kCtx, kWs, kP1, {kA, kB}, kAccessories, false, 14, 20);  // same objects
-        c.addSectionUpdate(kCtx, kWs, kP1, {kA}, kAccessories, false, 20, 25);      // one missing
-        c.addCondRefUpdate(kCtx, kWs, kP1, 25, 30);
+        c.addSectionUpdate(kCtx, kWs, kCompareP1, {kA, kB}, kCompareAccessories, false, 14, 20);  // same objects
+        c.addSectionUpdate(kCtx, kWs, kCompareP1, {kA}, kCompareAccessories, false, 20, 25);      // one missing
+        c.addCondRefUpdate(kCtx, kWs, kCompareP1, 25, 30);
     };
     FrameSpec images;  // the frame's one asset is still the server's
     images.fUID = 11;
-    images.fData = frameData(kP1, L"v1");
+    images.fData = frameData(kCompareP1, L"v1");
     images.fData.fAttribID = dtpAttribID(L"Images");
     images.fPlace = [data = images.fData](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
         c.addAssetUpdate(data, {assetDetail(L"Images", L"I1", L"1")});
     };
     FrameSpec gallery;  // two placed, one of them outdated
     gallery.fUID = 12;
-    gallery.fData = frameData(kP2);
+    gallery.fData = frameData(kCompareP2);
     gallery.fData.fAttribID = dtpAttribID(L"Images");
     gallery.fPlace = [data = gallery.fData](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
         c.addAssetUpdate(data, {assetDetail(L"Images", L"I1", L"1"), assetDetail(L"Images", L"I2", L"3")});
     };
     FrameSpec everything;  // all assets of the object, by the content pseudo attribute
     everything.fUID = 13;
-    everything.fData = frameData(kP1);
+    everything.fData = frameData(kCompareP1);
     everything.fData.fAttribID = dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID());
     everything.fPlace = [data = everything.fData](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
         c.addAssetUpdate(data, {assetDetail(L"Images", L"I1", L"1"), assetDetail(L"Docs", L"D1", L"1")});
@@ -115,10 +115,10 @@ TEST_F(UpdateComparisonTest, UnchangedRecordsOfEveryTypeAreRemovedAndChangedOnes
 TEST_F(UpdateComparisonTest, EmptyServerSidesCountAsUnchangedAgainstNothingPlaced) {
     FrameSpec frame;
     frame.fUID = 20;
-    frame.fData = frameData(kP2);
+    frame.fData = frameData(kCompareP2);
     frame.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
-        c.addSectionUpdate(kCtx, kWs, kP2, {}, kAccessories, true, -1, -1);
-        c.addAttributeGroupUpdate(kCtx, kWs, kP2, {}, dtpAttribID(L"Unknown"), 1, 2);
+        c.addSectionUpdate(kCtx, kWs, kCompareP2, {}, kCompareAccessories, true, -1, -1);
+        c.addAttributeGroupUpdate(kCtx, kWs, kCompareP2, {}, dtpAttribID(L"Unknown"), 1, 2);
     };
     document.fFrames = {frame};
     EXPECT_TRUE(run(false).empty());
@@ -132,10 +132,10 @@ TEST_F(UpdateComparisonTest, EmptyServerSidesCountAsUnchangedAgainstNothingPlace
 TEST_F(UpdateComparisonTest, SectionsReadTheServerForTheFramesPlannedPage) {
     FrameSpec placed;
     placed.fUID = 30;
-    placed.fData = frameData(kP1);
+    placed.fData = frameData(kCompareP1);
     placed.fPosition.fPlannedPageID = L"PP7";
     placed.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
-        c.addSectionUpdate(kCtx, kWs, kP1, {kA}, kAccessories, true, -1, -1);
+        c.addSectionUpdate(kCtx, kWs, kCompareP1, {kA}, kCompareAccessories, true, -1, -1);
     };
     FrameSpec unplaced = placed;
     unplaced.fUID = 31;
@@ -150,14 +150,14 @@ TEST_F(UpdateComparisonTest, WriteBackDropsCompositeRecordsWithOneAlertAndEmptie
     auto placeComposites = [](int count) {
         return [count](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
             for (int i = 0; i < count; ++i)
-                c.addTextAttributeUpdate(kCtx, kWs, kP1, composite(L"C" + std::to_wstring(i)), i, i + 1, L"old",
+                c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, composite(L"C" + std::to_wstring(i)), i, i + 1, L"old",
                                          L"", L"", L"");
-            c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 50, 55, L"Nut", L"", L"", L"");
+            c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, dtpAttribID(L"Name"), 50, 55, L"Nut", L"", L"", L"");
         };
     };
     FrameSpec first;
     first.fUID = 40;
-    first.fData = frameData(kP1);
+    first.fData = frameData(kCompareP1);
     first.fPlace = placeComposites(2);
     FrameSpec second = first;
     second.fUID = 41;
@@ -165,7 +165,7 @@ TEST_F(UpdateComparisonTest, WriteBackDropsCompositeRecordsWithOneAlertAndEmptie
     FrameSpec onlyComposite = first;
     onlyComposite.fUID = 42;
     onlyComposite.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
-        c.addTextAttributeUpdate(kCtx, kWs, kP1, composite(L"CName"), 1, 2, L"old", L"", L"", L"");
+        c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, composite(L"CName"), 1, 2, L"old", L"", L"", L"");
     };
     document.fFrames = {first, second, onlyComposite};
 
@@ -173,10 +173,10 @@ TEST_F(UpdateComparisonTest, WriteBackDropsCompositeRecordsWithOneAlertAndEmptie
         const dtpFrameUpdateDataMap frames = run(false);
         ASSERT_EQ(frames.size(), 3u);
         EXPECT_EQ(frames.at(document.identity(40)).updateLists.begin()->second.size(), 3u);
-        EXPECT_EQ(platform.count(kCompositeKey), 0);
+        EXPECT_EQ(platform.count(kCompareCompositeKey), 0);
     }
     const dtpFrameUpdateDataMap frames = run(true);
-    EXPECT_EQ(platform.count(kCompositeKey), 1);
+    EXPECT_EQ(platform.count(kCompareCompositeKey), 1);
     ASSERT_EQ(frames.size(), 2u);  // the frame of only a composite record drops out
     for (const auto& [identity, frame] : frames) {
         const auto& list = frame.updateLists.begin()->second;
@@ -191,12 +191,12 @@ TEST_F(UpdateComparisonTest, WriteBackDropsCompositeRecordsWithOneAlertAndEmptie
 TEST_F(UpdateComparisonTest, RecordsOfAFrameDeletedSinceCollectionAreKeptAsChanged) {
     FrameSpec gone;
     gone.fUID = 50;
-    gone.fData = frameData(kP1);
+    gone.fData = frameData(kCompareP1);
     gone.fDeletedLater = true;
     gone.fPlace = [](dtpFrameUpdateDataManipulator& c, dtpQueryHolder&) {
-        c.addTextAttributeUpdate(kCtx, kWs, kP1, dtpAttribID(L"Name"), 1, 5, L"Bolt", L"", L"", L"");
-        c.addCondRefUpdate(kCtx, kWs, kP1, 6, 8);
-        c.addSectionUpdate(kCtx, kWs, kP1, {kA, kB}, kAccessories, false, 8, 9);
+        c.addTextAttributeUpdate(kCtx, kWs, kCompareP1, dtpAttribID(L"Name"), 1, 5, L"Bolt", L"", L"", L"");
+        c.addCondRefUpdate(kCtx, kWs, kCompareP1, 6, 8);
+        c.addSectionUpdate(kCtx, kWs, kCompareP1, {kA, kB}, kCompareAccessories, false, 8, 9);
     };
     document.fFrames = {gone};
     const dtpFrameUpdateDataMap frames = run(true);

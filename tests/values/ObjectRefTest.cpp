@@ -10,7 +10,7 @@
 
 namespace {
 
-int sign(int value)
+int refSign(int value)
 {
     return (value > 0) - (value < 0);
 }
@@ -31,8 +31,8 @@ class ObjectRefOrder : public testing::TestWithParam<RefOrder> {};
 TEST_P(ObjectRefOrder, IDsDecideBeforeTypes)
 {
     const RefOrder& c = GetParam();
-    EXPECT_EQ(sign(c.a.compare(c.b)), c.expected);
-    EXPECT_EQ(sign(c.b.compare(c.a)), -c.expected);
+    EXPECT_EQ(refSign(c.a.compare(c.b)), c.expected);
+    EXPECT_EQ(refSign(c.b.compare(c.a)), -c.expected);
     EXPECT_EQ(c.a == c.b, c.expected == 0);
     EXPECT_EQ(c.a != c.b, c.expected != 0);
     EXPECT_EQ(c.a < c.b, c.expected < 0);

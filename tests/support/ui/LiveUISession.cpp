@@ -13,6 +13,7 @@
 #include "ui/indesign/inTOVAUIDrop.h"
 #include "ui/models/indtpUIDBInterface.h"
 #include "logic/server/dtpBase64.h"
+#include "tests/support/TestPaths.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void LiveUISessionTest::SetUpTestSuite()
     LiveServerTest::SetUpTestSuite();
     sLoader = new host::PlugInLoader;
     std::string error;
-    sLoaded = sLoader->load(QUILLON_UILIVE_LOGIC_PLUGIN, error) != nullptr;
+    sLoaded = sLoader->load(testsupport::binaryDir() + "/bin/libquillon-logic.so", error) != nullptr;
     sLoadError = error;
 }
 
