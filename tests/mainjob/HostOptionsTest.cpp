@@ -50,7 +50,7 @@ TEST(HostOptions, UnknownOptionsMissingValuesAndHelpAsATable)
 // only with --list.
 TEST(HostOptions, RegistrationsAreListedOnlyWhenAskedFor)
 {
-    const std::string host = QUILLON_BINARY_DIR "/bin/quillon-host";
+    const std::string host = testsupport::binaryDir() + "/bin/quillon-host";
     const auto plain = testsupport::runShellCommand(host + " 2>&1");
     ASSERT_EQ(plain.status, 0) << plain.out;
     EXPECT_NE(plain.out.find("loaded quillon-logic"), std::string::npos) << plain.out;
