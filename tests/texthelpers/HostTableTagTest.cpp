@@ -246,6 +246,25 @@ TEST_F(HostTableTag, AFrameSetToItsContentGrowsToTheTableItHolds) {
     EXPECT_EQ(table->getOversetState(), 2);
 }
 
+// A table wholly overset in its frame (no part shows it) is still the
+// story's one table after updates: an update replaces it, never adds one.
+TEST_F(HostTableTag, UpdatesOfAWhollyOversetTableKeepOneTable) {
+    const host::UIDRef story = thread({30});
+    placeTable(story);
+    ASSERT_EQ(tables(story).size(), 1u);
+    ASSERT_EQ(parts(host::UIDRef(fDB, tables(story)[0])), 0);
+    for (int update = 1; update <= 2; ++update) {
+        SCOPED_TRACE(update);
+        fServer.fTable = fixedTable({100, 60, 40}, 4 + update, 20);
+        ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+        const std::vector<host::UID> placed = tables(story);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed[0]).getNumRows(), 4 + update);
+        EXPECT_EQ(storyText(story).find(L"Specs: "), 0u);
+        EXPECT_EQ(storyText(story).find(L"TOVATABLE"), std::wstring::npos);
+    }
+}
+
 // A table that cannot be inserted leaves its tag's text in the story, and
 // a placed table that cannot be placed again stays as it was.
 TEST_F(HostTableTag, AFailedInsertKeepsTheTagOrThePlacedTable) {
