@@ -199,7 +199,7 @@ protected:
         const fs::path catalogue = sRoot / "catalogue";
         const std::string make = "python3 " + testsupport::sourceDir() + "/testserver/make-catalogue --out " +
                                  catalogue.string() + " --products " + std::to_string(kProducts) + " && " +
-                                 testsupport::binaryDir() + "/tools/quillon-template-docs " + (catalogue / "assets").string();
+                                 testsupport::binaryDir() + "/tools/quillon-template-docs --sample " + (catalogue / "assets").string();
         const auto made = testsupport::runShellCommand(make + " 2>&1");
         ASSERT_EQ(made.status, 0) << made.out;
         for (int i = 0; i < 2; ++i)

@@ -3,8 +3,10 @@
 // galley template. Each document is made through the host's own commands and
 // saved in the host's file format under the catalogue's file name.
 //
-//   quillon-template-docs ASSETS-FOLDER [NAME...]   (default: every document)
+//   quillon-template-docs [--sample] ASSETS-FOLDER [NAME...]   (default: every document)
 //
+// --sample writes the sample job's product module (a table frame that grows
+// with its table); without it the tests' module of fixed geometry.
 // The geometry is fixed so that tests can work layouts out by hand; see
 // testserver/README.md ("Template documents").
 #include "host/Builder.h"
@@ -208,14 +210,36 @@ IDataBase* PublicationTemplate() {
     return ok ? db : nullptr;
 }
 
-// One module of 168 x 60 points at the page's margin corner (36, 36): name
+// The tests' product module of 168 x 60 points at the page's margin corner
+// (36, 36): name and price as references to the object's attributes, a text
+// frame with a TOVATABLE tag (TT-SPECS) of fixed height, and an image frame.
+// Its geometry is fixed, so that pagination tests work layouts out by hand.
+IDataBase* FixedProductTemplate() {
+    IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
+        "Images").Build();
+    if (!db)
+        return nullptr;
+    const bool ok =
+        TaggedTextFrame(db, 0, {36, 36, 156, 52}, "Text", u"", "TOVAREF",
+                        {{"A", "A-NAME"}, {"OT", "Product"}}, u"Name").IsValid() &&
+        TaggedTextFrame(db, 0, {36, 52, 156, 68}, "Text", u"", "TOVAREF",
+                        {{"A", "A-PRICE"}, {"OT", "Product"}}, u"0.00").IsValid() &&
+        TaggedTextFrame(db, 0, {36, 68, 156, 96}, "Text", u"", "TOVATABLE",
+                        {{"TT", "TT-SPECS"}, {"OT", "Product"}}, u"Specs").IsValid() &&
+        AssetFrame(TaggedFrame(db, 0, {160, 36, 204, 80}, "Images", "TOVAREF", {{"A", "A-IMAGE"}, {"OT", "Product"}}),
+                   db, L"RT-MAINIMAGE", L"Product").IsValid();
+    return ok ? db : nullptr;
+}
+
+// The sample catalogue's product module, as a template for variable tables
+// is laid out: of 168 x 60 points at the page's margin corner (36, 36), name
 // and price as references to the object's attributes (the price through the
 // catalogue's currency transformation), an image frame, and below them, as
 // wide as the module, the frame of its table of technical data (TT-SPECS),
 // which grows with the table; name and price keep with it when a module is
 // split. The table tag marks no text: a product without a table leaves the
 // frame empty.
-IDataBase* ProductTemplate() {
+IDataBase* SampleProductTemplate() {
     IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
         "Images").Build();
     if (!db)
@@ -253,6 +277,10 @@ IDataBase* ChapterTemplate() {
     return ok ? db : nullptr;
 }
 
+bool gSample = false;
+
+IDataBase* ProductTemplate() { return gSample ? SampleProductTemplate() : FixedProductTemplate(); }
+
 const Document kDocuments[] = {
     {"publication-template.qtpl", PublicationTemplate},
     {"product-template.qtpl", ProductTemplate},
@@ -260,6 +288,8 @@ const Document kDocuments[] = {
 };
 
 }  // namespace
+
+void SetSampleLayout(bool sample) { gSample = sample; }
 
 std::vector<Document> Documents() {
     std::vector<Document> all(std::begin(kDocuments), std::end(kDocuments));
@@ -281,12 +311,18 @@ bool Write(const Document& document, const std::string& folder) {
 }  // namespace templatedocs
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: quillon-template-docs ASSETS-FOLDER [FILE-NAME...]\n");
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--sample") == 0) {
+        templatedocs::SetSampleLayout(true);
+        ++first;
+    }
+    if (argc <= first || std::strcmp(argv[first], "--help") == 0) {
+        std::fprintf(stderr, "usage: quillon-template-docs [--sample] ASSETS-FOLDER [FILE-NAME...]\n"
+                             "--sample: the sample job's product module instead of the tests' fixed one\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    const std::vector<std::string> wanted(argv + 2, argv + argc);
+    const std::string folder = argv[first];
+    const std::vector<std::string> wanted(argv + first + 1, argv + argc);
     host::Session::Start();
     // The plug-in's page data go into the documents as it stores them.
     inTOVALogicRegistry::ensureRegistered();
