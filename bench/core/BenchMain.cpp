@@ -7,11 +7,18 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/core/Ratios.h"
 
 namespace {
+
+std::vector<std::pair<std::string, double>>& figures()
+{
+    static std::vector<std::pair<std::string, double>> list;
+    return list;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -21,13 +28,14 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
-            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const double iterations = static_cast<double>(run.iterations);
+            const Times times{run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations};
             const std::string name = run.run_name.str();
             // With repetitions the median stands for the benchmark.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                fMedians[name] = perIteration;
+                fMedians[name] = times;
             else if (run.run_type == Run::RT_Iteration)
-                fTimes[name] = perIteration;
+                fTimes[name] = times;
         }
     }
 
@@ -40,15 +48,26 @@ public:
         for (const RatioPair& pair : ratioPairs()) {
             auto a = fTimes.find(pair.numerator);
             auto b = fTimes.find(pair.denominator);
-            if (a != fTimes.end() && b != fTimes.end() && b->second > 0)
-                std::printf("%-58s %6.2f\n", pair.label.c_str(), a->second / b->second);
+            if (a == fTimes.end() || b == fTimes.end())
+                continue;
+            const double numerator = pair.cpu ? a->second.cpu : a->second.real;
+            const double denominator = pair.cpu ? b->second.cpu : b->second.real;
+            if (denominator > 0)
+                std::printf("%-58s %6.2f\n", pair.label.c_str(), numerator / denominator);
         }
+        for (const auto& [label, value] : figures())
+            std::printf("%-66s %8.2f\n", label.c_str(), value);
     }
 
 private:
-    std::map<std::string, double> fTimes;
-    std::map<std::string, double> fMedians;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> fTimes;
+    std::map<std::string, Times> fMedians;
 };
+
 
 } // namespace
 
@@ -67,6 +86,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+void reportFigure(const std::string& label, double value)
+{
+    for (auto& figure : figures())
+        if (figure.first == label) {
+            figure.second = value;
+            return;
+        }
+    figures().emplace_back(label, value);
 }
 
 std::vector<RatioPair>& ratioPairs()

@@ -1,7 +1,12 @@
 // Automatic pagination end to end: a section of N generated products
 // paginated by perform() into a new document on the stand-in host, against
-// the TOVA test server over loopback HTTP. Reports pages a minute and server
-// requests per product; the cost of 1,000 products is compared with 200.
+// the TOVA test server over loopback HTTP. Client and server take turns, so
+// pages a minute are counted by the wall clock, beside the client's own CPU
+// figure and the server's share of the CPU time (the server is a child
+// process: its time comes from /proc); requests a product from the server's
+// counters. A whole untimed run of the section comes first, so that the
+// timed one finds memory, caches and the server warm. The cost of 1,000
+// products is compared with 200.
 #include "bench/core/Ratios.h"
 #include "host/Commands.h"
 #include "host/Session.h"
@@ -27,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +40,11 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,15 +68,27 @@ struct Catalogue {
     std::unique_ptr<testsupport::TovaTestServer> server;
 };
 
-std::string scratch() {
-    static const std::string root = [] {
+// The bench's folder (catalogue copies, documents, home), removed at exit.
+struct Scratch {
+    Scratch() {
         char pattern[] = "/tmp/quillon-autopage-bench-XXXXXX";
-        return std::string(::mkdtemp(pattern));
-    }();
-    return root;
+        root = ::mkdtemp(pattern);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string root;
+};
+
+std::string scratch() {
+    static const Scratch folder;
+    return folder.root;
 }
 
 testsupport::TovaTestServer& serverFor(int products) {
+    // Made first, so it goes last: after the servers that read from it stopped.
+    scratch();
     static std::map<int, Catalogue> catalogues;
     Catalogue& entry = catalogues[products];
     if (!entry.server) {
@@ -108,6 +130,76 @@ int totalRequests(const testsupport::TovaTestServer& server) {
     return total;
 }
 
+double ownCpuSeconds() {
+    struct timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// User and system time of another process, all its threads, from /proc.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name in parentheses, from the state (3).
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            user = std::stoull(field);
+        if (index == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Run {
+    std::int64_t pages = 0;
+    std::int64_t parts = 0;
+    std::int64_t mounted = 0;
+};
+
+// The whole section, part by part: a part ends once the section has its
+// minimum pages (a new document a part, as the main job makes them), and the
+// calls go on from the reply's firstPage and mountNth until the whole section
+// stands.
+Run paginateSection(int products) {
+    const auto request = [products](std::int32_t firstPage, std::int32_t next) {
+        return L"<autopage2 V=\"V-BASE\" processInternalID=\"bench\" firstPage=\"" + std::to_wstring(firstPage) +
+               L"\"><mount sectionID=\"SEC-SERIES\" mountNth=\"" + std::to_wstring(next) + L"\" untilNth=\"" +
+               std::to_wstring(products) + L"\" /></autopage2>";
+    };
+    Run run;
+    std::int32_t firstPage = 3, next = 0;
+    while (next < products) {
+        dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request(firstPage, next)), false, nullptr, 0);
+        handler.perform();
+        const dtpAutoPlaceHandler2::Params& reply = handler.params();
+        const std::int32_t reached = reply.mounts.empty() ? next : reply.mounts.front().mountNth;
+        if (reached <= next || reply.firstPage <= firstPage)
+            break;  // nothing placed: the figures below show it
+        firstPage = reply.firstPage;
+        next = reached;
+        ++run.parts;
+    }
+    run.mounted = next;
+    run.pages = firstPage - 3;
+    return run;
+}
+
+// Between runs: a pristine catalogue and empty counters on the server, no
+// cached template documents in the client.
+void startAfresh(testsupport::TovaTestServer& server) {
+    server.reset();
+    dtpCachedDoc::flushCache();
+    host::CmdUtils::ProcessScheduledCmds(0);
+}
+
 void BM_AutopageSection(benchmark::State& state) {
     const int products = static_cast<int>(state.range(0));
     testsupport::TovaTestServer& server = serverFor(products);
@@ -141,46 +233,54 @@ void BM_AutopageSection(benchmark::State& state) {
     dtpVersionMappingService::service();
     dtpObjectRetrievalService::process();
 
-    // A part ends once the section has its minimum pages (a new document a
-    // part, as the main job makes them): the calls go on from the reply's
-    // firstPage and mountNth until the whole section stands.
-    const auto request = [products](std::int32_t firstPage, std::int32_t next) {
-        return L"<autopage2 V=\"V-BASE\" processInternalID=\"bench\" firstPage=\"" + std::to_wstring(firstPage) +
-               L"\"><mount sectionID=\"SEC-SERIES\" mountNth=\"" + std::to_wstring(next) + L"\" untilNth=\"" +
-               std::to_wstring(products) + L"\" /></autopage2>";
-    };
-    std::int64_t pages = 0, requests = 0, parts = 0, mounted = 0;
+    // The warm-up: the same run, untimed.
+    startAfresh(server);
+    paginateSection(products);
+
+    Run total;
+    std::int64_t requests = 0;
+    double wall = 0.0, clientCpu = 0.0, serverCpu = 0.0;
     for (auto _ : state) {
-        server.reset();
-        std::int32_t firstPage = 3, next = 0;
-        while (next < products) {
-            dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request(firstPage, next)), false, nullptr, 0);
-            handler.perform();
-            const dtpAutoPlaceHandler2::Params& reply = handler.params();
-            const std::int32_t reached = reply.mounts.empty() ? next : reply.mounts.front().mountNth;
-            if (reached <= next || reply.firstPage <= firstPage)
-                break;  // nothing placed: the figures below show it
-            firstPage = reply.firstPage;
-            next = reached;
-            ++parts;
-        }
-        mounted += next;
-        pages += firstPage - 3;
+        state.PauseTiming();
+        startAfresh(server);
+        state.ResumeTiming();
+        const auto startWall = std::chrono::steady_clock::now();
+        const double startClient = ownCpuSeconds();
+        const double startServer = processCpuSeconds(server.pid());
+        const Run run = paginateSection(products);
+        serverCpu += processCpuSeconds(server.pid()) - startServer;
+        clientCpu += ownCpuSeconds() - startClient;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall).count();
+        state.PauseTiming();
+        total.pages += run.pages;
+        total.parts += run.parts;
+        total.mounted += run.mounted;
         requests += totalRequests(server);
         if (std::getenv("QUILLON_BENCH_COUNTERS"))
             std::fprintf(stderr, "%d products: %s\n", products, server.counters().c_str());
-        state.PauseTiming();
-        dtpCachedDoc::flushCache();
-        host::CmdUtils::ProcessScheduledCmds(0);
         state.ResumeTiming();
     }
-    state.counters["parts"] = benchmark::Counter(static_cast<double>(parts), benchmark::Counter::kAvgIterations);
-    state.counters["mounted"] = benchmark::Counter(static_cast<double>(mounted), benchmark::Counter::kAvgIterations);
-    state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
-    state.counters["pages_per_minute"] =
-        benchmark::Counter(static_cast<double>(pages) * 60.0, benchmark::Counter::kIsRate);
-    state.counters["requests_per_product"] = benchmark::Counter(
-        static_cast<double>(requests) / static_cast<double>(products), benchmark::Counter::kAvgIterations);
+    const auto average = benchmark::Counter::kAvgIterations;
+    const double pages = static_cast<double>(total.pages);
+    const double perMinuteClock = wall > 0 ? pages * 60.0 / wall : 0.0;
+    const double perMinuteCpu = clientCpu > 0 ? pages * 60.0 / clientCpu : 0.0;
+    const double serverShare = clientCpu + serverCpu > 0 ? serverCpu / (clientCpu + serverCpu) : 0.0;
+    const double perProduct = static_cast<double>(requests) / static_cast<double>(products) /
+                              static_cast<double>(state.iterations());
+    state.counters["parts"] = benchmark::Counter(static_cast<double>(total.parts), average);
+    state.counters["mounted"] = benchmark::Counter(static_cast<double>(total.mounted), average);
+    state.counters["pages"] = benchmark::Counter(pages, average);
+    state.counters["pages_min_clock"] = perMinuteClock;
+    state.counters["pages_min_cpu"] = perMinuteCpu;
+    state.counters["client_cpu_s"] = benchmark::Counter(clientCpu, average);
+    state.counters["server_cpu_s"] = benchmark::Counter(serverCpu, average);
+    state.counters["server_share"] = serverShare;
+    state.counters["requests_product"] = perProduct;
+    const std::string size = std::to_string(products) + " products";
+    reportFigure("pagination, " + size + ": pages a minute by the clock (>= 1,000)", perMinuteClock);
+    reportFigure("pagination, " + size + ": pages a minute of client CPU (>= 2,000)", perMinuteCpu);
+    reportFigure("pagination, " + size + ": server share of the CPU time (%)", serverShare * 100.0);
+    reportFigure("pagination, " + size + ": requests a product", perProduct);
 
     dtpDBInterface::instance().clearCurrentConnection();
     dtpAutopageJustification::install(previousJustification);
@@ -190,5 +290,8 @@ void BM_AutopageSection(benchmark::State& state) {
     host::Session::Stop();
 }
 BENCHMARK(BM_AutopageSection)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const bool kRatios = addRatio("pagination, 1,000 / 200 products by the clock (5 is linear)",
+                              "BM_AutopageSection/1000/iterations:1", "BM_AutopageSection/200/iterations:1");
 
 }  // namespace

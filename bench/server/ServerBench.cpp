@@ -1,15 +1,19 @@
-// 1,000 sequential small SOAP calls (the context list) against the TOVA test
-// server, over HTTP and HTTPS: through the system's call frame (fresh context,
-// endpoint rewriting, preparation, timing record, reply conversion) and as a
-// bare gSOAP call on a fresh context, in the same run. Over HTTPS the bare
-// call takes the same TLS settings as the frame: a TLS context loaded once,
-// peer and host name verified on every call, a new handshake each time. The
-// floor under both is a TLS handshake with the same server (connect,
-// handshake with verification, close). The frame keeps its connection from
-// call to call, so its peers are the bare call on one context whose
-// connection gSOAP keeps alive, and the bare call on a fresh context per call
-// that takes over the previous call's connection (what the frame must do, as
-// each call has a context of its own); each reports the connections it opened.
+// Sequential small SOAP calls (the context list) against the TOVA test server,
+// over HTTP and HTTPS, through the system's call frame (its context, endpoint
+// rewriting, preparation, timing record, reply conversion) and as a bare
+// gSOAP call, in the same run, in two like-for-like pairs:
+// - on a kept connection: the frame as every call runs it, and the bare call
+//   on one context whose connection gSOAP keeps alive;
+// - on a new connection a call: the frame with its kept connections closed
+//   before each call, and the bare call on a fresh context that opens and
+//   closes its own.
+// Over HTTPS both sides use a TLS context loaded once and verify the peer
+// and its host name on every new connection. The floor under the new
+// connections is a TLS handshake with the same server (connect, handshake
+// with verification, close). The ratios compare the client's CPU time: the
+// test server's answer, which both sides wait for alike, is on the clock
+// (shown beside them). Every benchmark first makes some untimed calls, so
+// that connections, TLS state and memory are warm when the timing starts.
 #include <benchmark/benchmark.h>
 
 #include <stdsoap2.h>
@@ -21,12 +25,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "bench/core/Ratios.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
@@ -36,6 +43,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
 #include "logic/server/dtpPerformance.h"
+#include "logic/server/dtpSoapTransportPool.h"
 #include "logic/soap/ContextWS.h"
 #include "logic/soap/SoapCall.h"
 #include "tests/support/TestCertificates.h"
@@ -95,11 +103,13 @@ struct Environment {
         return fContextCount;
     }
 
-    // Connections the server accepted for the calls since the last report.
-    void countConnections(benchmark::State& state, bool tls)
+    // Connections the server accepted for the calls since the last report
+    // (reported only when asked: the warm-up's are forgotten).
+    void countConnections(benchmark::State& state, bool tls, bool report = true)
     {
         testsupport::TovaTestServer& server = tls ? https : http;
-        state.counters["connections"] = static_cast<double>(server.connections());
+        if (report)
+            state.counters["connections"] = static_cast<double>(server.connections());
         server.control("DELETE", "/log");
     }
 
@@ -147,6 +157,9 @@ void useTlsContext(struct soap* context, SSL_CTX* shared)
     context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_DEFAULT;
 }
 
+// Untimed calls before the timing starts.
+constexpr int kWarmUpCalls = 50;
+
 // One bare call of the context list; false when it failed or answered wrongly.
 bool bareContextList(struct soap* context, const std::string& endpoint, Environment& e)
 {
@@ -158,7 +171,9 @@ bool bareContextList(struct soap* context, const std::string& endpoint, Environm
            reply->value.size() == e.contextCount();
 }
 
-void frameCall(benchmark::State& state, bool tls)
+// The frame's calls; with newConnection every call finds no kept connection
+// and opens its own, as the bare call on a fresh context does.
+void frameCalls(benchmark::State& state, bool tls, bool newConnection)
 {
     Environment& e = environment();
     if (!e.ok) {
@@ -170,22 +185,38 @@ void frameCall(benchmark::State& state, bool tls)
         state.SkipWithError("no contexts");
         return;
     }
+    const auto call = [&] {
+        if (newConnection)
+            closeKeptConnections();
+        return dtpContextInterface::getContextList(connection).size() == e.contextCount();
+    };
     if (tls) {
         // The first HTTPS call writes the frame's CA file, and a CA file changed
         // within the last two seconds is compared by its content on every call
         // until it settles: a one-off start-up cost, not the call measured here.
-        dtpContextInterface::getContextList(connection);
+        call();
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     }
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        call();
+    e.countConnections(state, tls, false);
     for (auto _ : state) {
-        std::vector<dtpContextDetail> contexts = dtpContextInterface::getContextList(connection);
-        if (contexts.size() != e.contextCount())
+        if (!call())
             state.SkipWithError("wrong answer");
-        benchmark::DoNotOptimize(contexts);
     }
     e.countConnections(state, tls);
     // The records of the calls are not what is measured.
     dtpPerformance::resetForTesting();
+}
+
+void frameCall(benchmark::State& state, bool tls)
+{
+    frameCalls(state, tls, false);
+}
+
+void frameNewConnectionCall(benchmark::State& state, bool tls)
+{
+    frameCalls(state, tls, true);
 }
 
 void bareCall(benchmark::State& state, bool tls)
@@ -197,15 +228,22 @@ void bareCall(benchmark::State& state, bool tls)
     }
     const std::string endpoint = contextEndpoint(e, tls);
     SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
-    for (auto _ : state) {
+    const auto call = [&] {
         struct soap* context = soap_new();
         if (tls)
             useTlsContext(context, shared);
-        if (!bareContextList(context, endpoint, e))
-            state.SkipWithError("call failed");
+        const bool ok = bareContextList(context, endpoint, e);
         soap_destroy(context);
         soap_end(context);
         soap_free(context);
+        return ok;
+    };
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        call();
+    e.countConnections(state, tls, false);
+    for (auto _ : state) {
+        if (!call())
+            state.SkipWithError("call failed");
     }
     e.countConnections(state, tls);
     if (shared)
@@ -229,16 +267,88 @@ void bareKeptCall(benchmark::State& state, bool tls)
     SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
     if (tls)
         useTlsContext(context, shared);
-    for (auto _ : state) {
-        if (!bareContextList(context, endpoint, e))
-            state.SkipWithError("call failed");
+    const auto call = [&] {
+        const bool ok = bareContextList(context, endpoint, e);
         soap_destroy(context);
         soap_end(context);
+        return ok;
+    };
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        call();
+    e.countConnections(state, tls, false);
+    for (auto _ : state) {
+        if (!call())
+            state.SkipWithError("call failed");
     }
     e.countConnections(state, tls);
     soap_free(context);
     if (shared)
         SSL_CTX_free(shared);
+}
+
+double threadCpuMicroseconds()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// The two kept-connection peers in turns, call by call, each call's CPU time
+// taken alone: a machine whose load changes between two benchmarks changes
+// both sides of this ratio alike.
+void pairedKeptCalls(benchmark::State& state, bool tls)
+{
+    Environment& e = environment();
+    if (!e.ok) {
+        state.SkipWithError("test server not running");
+        return;
+    }
+    const dtpDBConnection connection = e.connection(tls);
+    if (e.contextCount() == 0) {
+        state.SkipWithError("no contexts");
+        return;
+    }
+    const std::string endpoint = contextEndpoint(e, tls);
+    struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
+    context->recv_timeout = kReceiveTimeout;
+    SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
+    if (tls)
+        useTlsContext(context, shared);
+    const auto frame = [&] { return dtpContextInterface::getContextList(connection).size() == e.contextCount(); };
+    const auto bare = [&] {
+        const bool ok = bareContextList(context, endpoint, e);
+        soap_destroy(context);
+        soap_end(context);
+        return ok;
+    };
+    if (tls) {
+        frame();  // writes the CA file; see frameCalls
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        frame() && bare();
+    double frameTime = 0.0, bareTime = 0.0;
+    for (auto _ : state) {
+        double start = threadCpuMicroseconds();
+        const bool frameOk = frame();
+        const double middle = threadCpuMicroseconds();
+        const bool bareOk = bare();
+        const double end = threadCpuMicroseconds();
+        frameTime += middle - start;
+        bareTime += end - middle;
+        if (!frameOk || !bareOk)
+            state.SkipWithError("call failed");
+    }
+    soap_free(context);
+    if (shared)
+        SSL_CTX_free(shared);
+    dtpPerformance::resetForTesting();
+    const double calls = static_cast<double>(state.iterations());
+    state.counters["frame_cpu_us"] = frameTime / calls;
+    state.counters["bare_cpu_us"] = bareTime / calls;
+    reportFigure(std::string("SOAP call, kept connection, ") + (tls ? "HTTPS" : "HTTP") +
+                     ": frame / bare, paired (CPU)",
+                 bareTime > 0 ? frameTime / bareTime : 0.0);
 }
 
 // The least a call with a context of its own costs on a kept connection: a
@@ -255,7 +365,7 @@ void bareHandedCall(benchmark::State& state, bool tls)
     SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
     SSL* ssl = nullptr;
-    for (auto _ : state) {
+    const auto call = [&] {
         struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
         context->recv_timeout = kReceiveTimeout;
         if (tls)
@@ -266,8 +376,7 @@ void bareHandedCall(benchmark::State& state, bool tls)
             context->ssl = ssl;
             context->keep_alive = 1;
         }
-        if (!bareContextList(context, endpoint, e))
-            state.SkipWithError("call failed");
+        const bool ok = bareContextList(context, endpoint, e);
         socket = context->keep_alive ? context->socket : SOAP_INVALID_SOCKET;
         ssl = soap_valid_socket(socket) ? context->ssl : nullptr;
         if (soap_valid_socket(socket)) {
@@ -279,6 +388,14 @@ void bareHandedCall(benchmark::State& state, bool tls)
         soap_destroy(context);
         soap_end(context);
         soap_free(context);
+        return ok;
+    };
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        call();
+    e.countConnections(state, tls, false);
+    for (auto _ : state) {
+        if (!call())
+            state.SkipWithError("call failed");
     }
     if (ssl)
         SSL_free(ssl);
@@ -304,31 +421,66 @@ void tlsHandshake(benchmark::State& state)
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(e.https.port()));
     inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    for (auto _ : state) {
+    const auto handshake = [&] {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         SSL* ssl = SSL_new(context);
         SSL_set1_host(ssl, "localhost");
         SSL_set_tlsext_host_name(ssl, "localhost");
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !SSL_set_fd(ssl, fd) ||
-            SSL_connect(ssl) != 1 || SSL_get_verify_result(ssl) != X509_V_OK)
-            state.SkipWithError("handshake failed");
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                        SSL_set_fd(ssl, fd) && SSL_connect(ssl) == 1 && SSL_get_verify_result(ssl) == X509_V_OK;
         SSL_shutdown(ssl);
         SSL_free(ssl);
         close(fd);
+        return ok;
+    };
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        handshake();
+    for (auto _ : state) {
+        if (!handshake())
+            state.SkipWithError("handshake failed");
     }
     SSL_CTX_free(context);
 }
 
-BENCHMARK_CAPTURE(frameCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareKeptCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareKeptCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareHandedCall, http, false)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareHandedCall, https, true)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(tlsHandshake)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+constexpr int kKeptCalls = 2000;
+constexpr int kNewConnectionCalls = 500;
+
+BENCHMARK_CAPTURE(frameCall, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareKeptCall, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameCall, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareKeptCall, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pairedKeptCalls, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pairedKeptCalls, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareHandedCall, http, false)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareHandedCall, https, true)->Iterations(kKeptCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameNewConnectionCall, http, false)->Iterations(kNewConnectionCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareCall, http, false)->Iterations(kNewConnectionCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frameNewConnectionCall, https, true)->Iterations(kNewConnectionCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareCall, https, true)->Iterations(kNewConnectionCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tlsHandshake)->Iterations(kNewConnectionCalls)->Unit(benchmark::kMicrosecond);
+
+const bool kRatios =
+    addCpuRatio("SOAP call, kept connection, HTTP: frame / bare (CPU)", "frameCall/http/iterations:2000",
+                "bareKeptCall/http/iterations:2000") &&
+    addCpuRatio("SOAP call, kept connection, HTTPS: frame / bare (CPU)", "frameCall/https/iterations:2000",
+                "bareKeptCall/https/iterations:2000") &&
+    addCpuRatio("SOAP call, new connection, HTTP: frame / bare (CPU)", "frameNewConnectionCall/http/iterations:500",
+                "bareCall/http/iterations:500") &&
+    addCpuRatio("SOAP call, new connection, HTTPS: frame / bare (CPU)", "frameNewConnectionCall/https/iterations:500",
+                "bareCall/https/iterations:500") &&
+    addCpuRatio("kept HTTP: frame / bare on a fresh context a call (CPU)", "frameCall/http/iterations:2000",
+                "bareHandedCall/http/iterations:2000") &&
+    addCpuRatio("kept HTTPS: frame / bare on a fresh context a call (CPU)", "frameCall/https/iterations:2000",
+                "bareHandedCall/https/iterations:2000") &&
+    addRatio("SOAP call, kept connection, HTTP: frame / bare (clock)", "frameCall/http/iterations:2000",
+             "bareKeptCall/http/iterations:2000") &&
+    addRatio("SOAP call, kept connection, HTTPS: frame / bare (clock)", "frameCall/https/iterations:2000",
+             "bareKeptCall/https/iterations:2000") &&
+    addRatio("SOAP call, new connection, HTTP: frame / bare (clock)", "frameNewConnectionCall/http/iterations:500",
+             "bareCall/http/iterations:500") &&
+    addRatio("SOAP call, new connection, HTTPS: frame / bare (clock)", "frameNewConnectionCall/https/iterations:500",
+             "bareCall/https/iterations:500") &&
+    addRatio("new HTTPS connection, frame / TLS handshake alone (clock)", "frameNewConnectionCall/https/iterations:500",
+             "tlsHandshake/iterations:500");
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
 
 #include <sstream>
 #include <typeindex>
@@ -19,6 +20,23 @@ int compareClasses(const dtpDB_ID& a, const dtpDB_ID& b)
 int compareInts(int a, int b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// The identifier's keys as the records that hold one write them.
+template <class Attrib, class Walk>
+void attribFields(Attrib& a, Walk& walk)
+{
+    walk.text(L"A", a.fID);
+    walk.integer(L"PN", a.fPriceNumber);
+    walk.id(L"TN", a.fTransformationID);
+    walk.id(L"SR", a.fSourceRef);
+    walk.option(L"NF", a.fSourceRef.fNodeFilter);
+    walk.id(L"AR", a.fAttributeRef);
+    walk.integer(L"TP", a.fTermItem);
+    walk.integer(L"VM", a.fValueMode);
+    walk.objectRef(L"TO", L"TOT", a.fAttributeRef.fTarget);
+    walk.text(L"CAT", a.fCompositeAttributeTypeID);
+    walk.text(L"CAO", a.fCompositeAttributeObjectID);
 }
 
 } // namespace
@@ -75,32 +93,14 @@ dtpAttribID::dtpAttribID(const std::wstring& id, int priceNumber, const dtpDB_ID
 
 dtpAttribID::dtpAttribID(const dtpXMLElement& element)
 {
-    element.getAttribute(L"A", fID);
-    element.getIntAttribute(L"PN", fPriceNumber);
-    element.getAttribute(L"TN", fTransformationID.fID);
-    element.getAttribute(L"SR", fSourceRef.fID);
-    element.getOptionAttribute(L"NF", fSourceRef.fNodeFilter);
-    element.getAttribute(L"AR", fAttributeRef.fID);
-    element.getIntAttribute(L"TP", fTermItem);
-    element.getIntAttribute(L"VM", fValueMode);
-    element.getObjectRefAttributes(L"TO", L"TOT", fAttributeRef.fTarget);
-    element.getAttribute(L"CAT", fCompositeAttributeTypeID);
-    element.getAttribute(L"CAO", fCompositeAttributeObjectID);
+    dtpXMLFieldReader reader(element);
+    attribFields(*this, reader);
 }
 
 void dtpAttribID::toXML(dtpXMLElement& element) const
 {
-    element.setAttribute(L"A", fID);
-    element.setIntAttribute(L"PN", fPriceNumber);
-    element.setAttribIDAttribute(L"TN", dtpAttribID(fTransformationID.fID));
-    element.setAttribute(L"SR", fSourceRef.fID);
-    element.setAttribute(L"NF", fSourceRef.fNodeFilter);
-    element.setIntAttribute(L"TP", fTermItem);
-    element.setIntAttribute(L"VM", fValueMode);
-    element.setAttribute(L"AR", fAttributeRef.fID);
-    element.setObjectRefAttributes(L"TO", L"TOT", fAttributeRef.fTarget);
-    element.setAttribute(L"CAT", fCompositeAttributeTypeID);
-    element.setAttribute(L"CAO", fCompositeAttributeObjectID);
+    dtpXMLFieldWriter writer(element);
+    attribFields(*this, writer);
 }
 
 int dtpAttribID::compare(const dtpDB_ID& other) const

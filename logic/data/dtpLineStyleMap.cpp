@@ -1,6 +1,7 @@
 #include "logic/data/dtpLineStyleMap.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpXMLFields.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -18,6 +19,17 @@ constexpr unsigned long kLegacyLineType = 23081;
 const dtpXMLText& emptyText() {
     static const dtpXMLText empty;
     return empty;
+}
+
+constexpr const wchar_t* kVersionKey = L"VER";
+
+// The map's default cell insets, on its own element.
+template <class Map, class Walk>
+void insetFields(Map& map, Walk& walk) {
+    walk.number(L"LI", map.fLeftInset);
+    walk.number(L"RI", map.fRightInset);
+    walk.number(L"AI", map.fTopInset);
+    walk.number(L"BI", map.fBottomInset);
 }
 
 }  // namespace
@@ -74,11 +86,9 @@ void dtpLineStyleMap::getStyleNumberValue(const std::wstring& name, int index, d
 std::wstring dtpLineStyleMap::toString() const {
     dtpXMLElement insets;
     insets.setName(L"IN");
-    insets.setIntAttribute(L"VER", fVersion);
-    insets.setDoubleAttribute(L"LI", fLeftInset);
-    insets.setDoubleAttribute(L"RI", fRightInset);
-    insets.setDoubleAttribute(L"AI", fTopInset);
-    insets.setDoubleAttribute(L"BI", fBottomInset);
+    insets.setIntAttribute(kVersionKey, fVersion);
+    dtpXMLFieldWriter writer(insets);
+    insetFields(*this, writer);
 
     std::wstring text;
     if (fVersion >= 1) {
@@ -111,13 +121,10 @@ void dtpLineStyleMap::fromString(const std::wstring& text) {
     dtpXMLElement element;
     element.parseStartTag(trimmed);
 
-    fLeftInset = fRightInset = fTopInset = fBottomInset = 0.0;
-    element.getDoubleAttribute(L"LI", fLeftInset);
-    element.getDoubleAttribute(L"RI", fRightInset);
-    element.getDoubleAttribute(L"AI", fTopInset);
-    element.getDoubleAttribute(L"BI", fBottomInset);
+    dtpXMLFieldReader reader(element);
+    insetFields(*this, reader);
 
-    if (element.hasAttribute(L"VER")) {
+    if (element.hasAttribute(kVersionKey)) {
         std::size_t position = 0;
         const std::wstring whole = extractNextElementText(trimmed, position);
         if (position != 0 || whole.empty()) return;  // no end tag: no styles

@@ -6,24 +6,66 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
 #include "logic/data/dtpAppDataStore.h"
 
 namespace {
 
+using namespace dtpXMLField;
+
 const wchar_t* const kPageViewTexts[] = {L"PO", L"AO", L"PT", L"AT", L"PL", L"AL"};
 constexpr int32_t kDefaultPageView = 2;
+constexpr const wchar_t* kServerAssetPathKey = L"UDAP";
 
-std::wstring pageViewText(int32_t value)
+// Every key with its member and default: the one list that the defaults,
+// the writer and the reader walk. A missing key reads as 0, false or empty,
+// except that ST, SI, TMM, SIDAN and UDAP keep their value and STO and CTO
+// take their default. SD under the server and UDAP from AL are read after
+// the walk.
+template <class Holder, class Walk>
+void appFields(Holder& h, Walk& walk)
 {
-    return value >= 0 && value <= 5 ? kPageViewTexts[value] : kPageViewTexts[kDefaultPageView];
-}
-
-int32_t pageViewValue(const std::wstring& text)
-{
-    for (int32_t i = 0; i <= 5; ++i)
-        if (text == kPageViewTexts[i])
-            return i;
-    return kDefaultPageView;
+    walk.integer(L"CS", h.fCacheSize);
+    walk.text(L"PF", h.fProcessFolder);
+    walk.text(L"TP", h.fTemplatePath);
+    walk.text(L"TN", h.fTemplateName);
+    walk.integer(L"SD", h.fPresentationSource, dtpTOVAAppDataHolder::USE_SERVER_DEFAULT);
+    walk.flag(L"SC", h.fSnapToColumn, true);
+    walk.flag(L"GP", h.fPlaceInGalley);
+    walk.flag(L"FS", h.fUseFreeSpace, true);
+    walk.number(L"MG", h.fMultiPlaceGap, 3.0);
+    walk.text(L"UN", h.fUserName);
+    walk.text(L"S", h.fServer);
+    walk.text(L"V", h.fVersionID);
+    walk.text(L"DC", h.fContextID);
+    walk.text(L"AL", h.fAssetLocation);
+    walk.flag(L"PFV", h.fPlaceForVersions, true);
+    walk.flag(L"EDN", h.fExcludeMarkedNotes);
+    walk.text(L"NL", h.fNotesLayer, L"Notes");
+    walk.text(L"NC", h.fNotesColor);
+    walk.choice(L"PV", h.fPageView, kPageViewTexts, kDefaultPageView);
+    walk.flag(L"PVSC", h.fPageViewScroll, true);
+    walk.flag(L"SAD", h.fShowAdornments);
+    walk.flag(L"TF", h.fTableFit, true);
+    walk.text(L"TKF", h.fTaskFilter);
+    walk.flag(L"STFCP", h.fTasksOfCurrentVersion);
+    walk.flag(L"ASVU", h.fAutoLayerVersionUpdate);
+    walk.flag(L"ASBDB", h.fAutoSaveBeforeServerSave);
+    walk.flag(L"ARA", h.fRelinkAssetsOnOpen);
+    walk.integer(L"SA", h.fStructureAttributes, 1);
+    walk.flag(L"ST", h.fStructureShowTables, true, kKeptWhenMissing | kFalseWritten);
+    walk.flag(L"SI", h.fStructureShowAssets, true, kKeptWhenMissing | kFalseWritten);
+    walk.flag(L"ISCS", h.fImageSearchCaseSensitive);
+    walk.flag(L"ISFT", h.fImageSearchFreeText);
+    walk.flag(L"ISSD", h.fImageSearchShowDetails);
+    walk.flag(L"SHTM", h.fShowHighlight, true);
+    walk.text(L"HTC", h.fHighlightColor, L"Cyan");
+    walk.integer(L"TMM", h.fTableMismatchAnswer, 1, kKeptWhenMissing);
+    walk.flag(kServerAssetPathKey, h.fUseServerAssetPath, true, kKeptWhenMissing | kFalseWritten);
+    walk.integer(L"MDCC", h.fDragCopyMode);
+    walk.flag(L"SIDAN", h.fShowIDsAfterNames, false, kKeptWhenMissing);
+    walk.integer(L"STO", h.fSoapReceiveTimeout, dtpTOVAAppDataHolder::kDefaultTimeout, kDefaultWhenMissing);
+    walk.integer(L"CTO", h.fConnectTimeout, dtpTOVAAppDataHolder::kDefaultTimeout, kDefaultWhenMissing);
 }
 
 }  // namespace
@@ -41,47 +83,8 @@ dtpTOVAAppDataHolder::dtpTOVAAppDataHolder(const std::wstring& text)
 
 void dtpTOVAAppDataHolder::initDefaults()
 {
-    fCacheSize = 0;
-    fProcessFolder.clear();
-    fTemplatePath.clear();
-    fTemplateName.clear();
-    fPresentationSource = USE_SERVER_DEFAULT;
-    fSnapToColumn = true;
-    fPlaceInGalley = false;
-    fUseFreeSpace = true;
-    fMultiPlaceGap = 3.0;
-    fUserName.clear();
-    fServer.clear();
-    fVersionID.clear();
-    fContextID.clear();
-    fAssetLocation.clear();
-    fPlaceForVersions = true;
-    fExcludeMarkedNotes = false;
-    fNotesLayer = L"Notes";
-    fNotesColor.clear();
-    fPageView = kDefaultPageView;
-    fPageViewScroll = true;
-    fShowAdornments = false;
-    fTableFit = true;
-    fTaskFilter.clear();
-    fTasksOfCurrentVersion = false;
-    fAutoLayerVersionUpdate = false;
-    fAutoSaveBeforeServerSave = false;
-    fRelinkAssetsOnOpen = false;
-    fStructureAttributes = 1;
-    fStructureShowTables = true;
-    fStructureShowAssets = true;
-    fImageSearchCaseSensitive = false;
-    fImageSearchFreeText = false;
-    fImageSearchShowDetails = false;
-    fShowHighlight = true;
-    fHighlightColor = L"Cyan";
-    fTableMismatchAnswer = 1;
-    fUseServerAssetPath = true;
-    fDragCopyMode = 0;
-    fShowIDsAfterNames = false;
-    fSoapReceiveTimeout = kDefaultTimeout;
-    fConnectTimeout = kDefaultTimeout;
+    dtpXMLFieldDefaults defaults;
+    appFields(*this, defaults);
 }
 
 bool dtpTOVAAppDataHolder::operator==(const dtpTOVAAppDataHolder& o) const
@@ -111,115 +114,26 @@ bool dtpTOVAAppDataHolder::operator==(const dtpTOVAAppDataHolder& o) const
 dtpXMLElement dtpTOVAAppDataHolder::toXML() const
 {
     dtpXMLElement e(L"TOVAAPPDATA");
-    e.setIntAttribute(L"CS", fCacheSize);
-    e.setAttribute(L"PF", fProcessFolder);
-    e.setAttribute(L"TP", fTemplatePath);
-    e.setAttribute(L"TN", fTemplateName);
-    e.setIntAttribute(L"SD", fPresentationSource);
-    e.setBoolAttribute(L"SC", fSnapToColumn);
-    e.setBoolAttribute(L"GP", fPlaceInGalley);
-    e.setBoolAttribute(L"FS", fUseFreeSpace);
-    e.setDoubleAttribute(L"MG", fMultiPlaceGap);
-    e.setAttribute(L"UN", fUserName);
-    e.setAttribute(L"S", fServer);
-    e.setAttribute(L"V", fVersionID);
-    e.setAttribute(L"DC", fContextID);
-    e.setAttribute(L"AL", fAssetLocation);
-    e.setBoolAttribute(L"PFV", fPlaceForVersions);
-    e.setBoolAttribute(L"EDN", fExcludeMarkedNotes);
-    e.setAttribute(L"NL", fNotesLayer);
-    e.setAttribute(L"NC", fNotesColor);
-    e.setAttribute(L"PV", pageViewText(fPageView));
-    e.setBoolAttribute(L"PVSC", fPageViewScroll);
-    e.setBoolAttribute(L"SAD", fShowAdornments);
-    e.setBoolAttribute(L"TF", fTableFit);
-    e.setAttribute(L"TKF", fTaskFilter);
-    e.setBoolAttribute(L"STFCP", fTasksOfCurrentVersion);
-    e.setBoolAttribute(L"ASVU", fAutoLayerVersionUpdate);
-    e.setBoolAttribute(L"ASBDB", fAutoSaveBeforeServerSave);
-    e.setBoolAttribute(L"ARA", fRelinkAssetsOnOpen);
-    e.setIntAttribute(L"SA", fStructureAttributes);
-    e.setBoolAttribute(L"ST", fStructureShowTables, true);
-    e.setBoolAttribute(L"SI", fStructureShowAssets, true);
-    e.setBoolAttribute(L"ISCS", fImageSearchCaseSensitive);
-    e.setBoolAttribute(L"ISFT", fImageSearchFreeText);
-    e.setBoolAttribute(L"ISSD", fImageSearchShowDetails);
-    e.setBoolAttribute(L"SHTM", fShowHighlight);
-    e.setAttribute(L"HTC", fHighlightColor);
-    e.setIntAttribute(L"TMM", fTableMismatchAnswer);
-    e.setBoolAttribute(L"UDAP", fUseServerAssetPath, true);
-    e.setIntAttribute(L"MDCC", fDragCopyMode);
-    e.setBoolAttribute(L"SIDAN", fShowIDsAfterNames);
-    e.setIntAttribute(L"STO", fSoapReceiveTimeout);
-    e.setIntAttribute(L"CTO", fConnectTimeout);
+    dtpXMLFieldWriter writer(e);
+    appFields(*this, writer);
     return e;
 }
 
 void dtpTOVAAppDataHolder::fromXML(const dtpXMLElement& e)
 {
-    e.getIntAttribute(L"CS", fCacheSize);
-    e.getAttribute(L"PF", fProcessFolder);
-    e.getAttribute(L"TP", fTemplatePath);
-    e.getAttribute(L"TN", fTemplateName);
-    int32_t source = 0;
-    e.getIntAttribute(L"SD", source);
-    if (source == USE_LOCAL && isServerSession())
+    const int32_t presentationSource = fPresentationSource;
+    dtpXMLFieldReader reader(e);
+    appFields(*this, reader);
+    if (fPresentationSource == USE_LOCAL && isServerSession()) {
         logMessage(DTP_POS, kLogInfo,
                    "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored."
                    "                    "
                    "Valid values when running under InDesign Server are \"1\" (USE_SERVER_DEFAULT) or \"2\" "
                    "(USE_SERVER_RULES)");
-    else
-        fPresentationSource = source;
-    e.getBoolAttribute(L"SC", fSnapToColumn);
-    e.getBoolAttribute(L"GP", fPlaceInGalley);
-    e.getBoolAttribute(L"FS", fUseFreeSpace);
-    e.getDoubleAttribute(L"MG", fMultiPlaceGap);
-    e.getAttribute(L"UN", fUserName);
-    e.getAttribute(L"S", fServer);
-    e.getAttribute(L"V", fVersionID);
-    e.getAttribute(L"DC", fContextID);
-    e.getAttribute(L"AL", fAssetLocation);
-    e.getBoolAttribute(L"PFV", fPlaceForVersions);
-    e.getBoolAttribute(L"EDN", fExcludeMarkedNotes);
-    e.getAttribute(L"NL", fNotesLayer);
-    e.getAttribute(L"NC", fNotesColor);
-    fPageView = pageViewValue(e.getAttributeRef(L"PV"));
-    e.getBoolAttribute(L"PVSC", fPageViewScroll);
-    e.getBoolAttribute(L"SAD", fShowAdornments);
-    e.getBoolAttribute(L"TF", fTableFit);
-    e.getAttribute(L"TKF", fTaskFilter);
-    e.getBoolAttribute(L"STFCP", fTasksOfCurrentVersion);
-    e.getBoolAttribute(L"ASVU", fAutoLayerVersionUpdate);
-    e.getBoolAttribute(L"ASBDB", fAutoSaveBeforeServerSave);
-    e.getBoolAttribute(L"ARA", fRelinkAssetsOnOpen);
-    e.getIntAttribute(L"SA", fStructureAttributes);
-    if (e.hasAttribute(L"ST"))
-        e.getBoolAttribute(L"ST", fStructureShowTables);
-    if (e.hasAttribute(L"SI"))
-        e.getBoolAttribute(L"SI", fStructureShowAssets);
-    e.getBoolAttribute(L"ISCS", fImageSearchCaseSensitive);
-    e.getBoolAttribute(L"ISFT", fImageSearchFreeText);
-    e.getBoolAttribute(L"ISSD", fImageSearchShowDetails);
-    e.getBoolAttribute(L"SHTM", fShowHighlight);
-    e.getAttribute(L"HTC", fHighlightColor);
-    if (e.hasAttribute(L"TMM"))
-        e.getIntAttribute(L"TMM", fTableMismatchAnswer);
-    if (e.hasAttribute(L"UDAP"))
-        e.getBoolAttribute(L"UDAP", fUseServerAssetPath);
-    else
+        fPresentationSource = presentationSource;
+    }
+    if (!e.hasAttribute(kServerAssetPathKey))
         fUseServerAssetPath = fAssetLocation.empty();
-    e.getIntAttribute(L"MDCC", fDragCopyMode);
-    if (e.hasAttribute(L"SIDAN"))
-        e.getBoolAttribute(L"SIDAN", fShowIDsAfterNames);
-    if (e.hasAttribute(L"STO"))
-        e.getIntAttribute(L"STO", fSoapReceiveTimeout);
-    else
-        fSoapReceiveTimeout = kDefaultTimeout;
-    if (e.hasAttribute(L"CTO"))
-        e.getIntAttribute(L"CTO", fConnectTimeout);
-    else
-        fConnectTimeout = kDefaultTimeout;
 }
 
 std::wstring dtpTOVAAppDataHolder::toString() const

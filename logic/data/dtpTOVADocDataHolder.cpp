@@ -2,6 +2,7 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
 
 #include <ostream>
 
@@ -12,6 +13,29 @@ dtpXMLElement versionElement(const std::wstring& version) {
     element.setName(L"VERS");
     element.setAttribute(L"DV", version);
     return element;
+}
+
+using namespace dtpXMLField;
+
+// The single values; LS is the line style map's own text.
+template <class Holder, class Walk>
+void docFields(Holder& h, Walk& walk) {
+    walk.id(L"C", h.fContextID);
+    walk.id(L"W", h.fWorkspaceID);
+    walk.objectRef(L"O", L"OT", h.fObject);
+    walk.objectRef(L"PO", L"POT", h.fParentObject);
+    walk.text(L"V", h.fVersion);
+    walk.integer(L"DL", h.fTemplateType);
+    walk.integer(L"SI", h.fSI);
+}
+
+// A product template's size range, written and read only as a group.
+template <class Holder, class Walk>
+void sizeFields(Holder& h, Walk& walk) {
+    walk.number(L"Tiw", h.fMinWidth);
+    walk.number(L"Taw", h.fMaxWidth);
+    walk.number(L"Tih", h.fMinHeight);
+    walk.number(L"Tah", h.fMaxHeight);
 }
 
 }  // namespace
@@ -36,20 +60,10 @@ void dtpTOVADocDataHolder::setTemplateSize(double minWidth, double maxWidth, dou
 dtpXMLElement dtpTOVADocDataHolder::toXML() const {
     dtpXMLElement element;
     element.setName(L"TOVADOCDATA");
-    element.setAttribute(L"C", fContextID.fID);
-    element.setAttribute(L"W", fWorkspaceID.fID);
-    element.setObjectRefAttributes(L"O", L"OT", fObject);
-    element.setObjectRefAttributes(L"PO", L"POT", fParentObject);
-    element.setAttribute(L"V", fVersion);
-    element.setIntAttribute(L"DL", fTemplateType);
+    dtpXMLFieldWriter writer(element);
+    docFields(*this, writer);
     element.setAttribute(L"LS", fLineStyles.toString());
-    element.setIntAttribute(L"SI", fSI);
-    if (usesTemplateSize()) {
-        element.setDoubleAttribute(L"Tiw", fMinWidth);
-        element.setDoubleAttribute(L"Taw", fMaxWidth);
-        element.setDoubleAttribute(L"Tih", fMinHeight);
-        element.setDoubleAttribute(L"Tah", fMaxHeight);
-    }
+    if (usesTemplateSize()) sizeFields(*this, writer);
     return element;
 }
 
@@ -78,28 +92,18 @@ void dtpTOVADocDataHolder::fromString(const std::wstring& text) {
     dtpXMLElement element;
     element.parseStartTag(text);
 
-    element.readContextIDAttribute(L"C", fContextID);
-    element.readIDAttribute(L"W", fWorkspaceID);
-    element.getObjectRefAttributes(L"O", L"OT", fObject);
-    element.getObjectRefAttributes(L"PO", L"POT", fParentObject);
-    element.getAttribute(L"V", fVersion);
-    fTemplateType = 0;
-    element.getIntAttribute(L"DL", fTemplateType);
+    dtpXMLFieldReader reader(element);
+    docFields(*this, reader);
     fLineStyles.fromString(element.getAttributeRef(L"LS"));
-    fSI = 0;
-    element.getIntAttribute(L"SI", fSI);
 
-    fTemplateSizesSet = false;
-    if (fTemplateType == kProductTemplate &&
-        (element.hasAttribute(L"Tiw") || element.hasAttribute(L"Taw") || element.hasAttribute(L"Tih") ||
-         element.hasAttribute(L"Tah"))) {
-        fTemplateSizesSet = true;
-        fMinWidth = fMaxWidth = fMinHeight = fMaxHeight = 0.0;
-        element.getDoubleAttribute(L"Tiw", fMinWidth);
-        element.getDoubleAttribute(L"Taw", fMaxWidth);
-        element.getDoubleAttribute(L"Tih", fMinHeight);
-        element.getDoubleAttribute(L"Tah", fMaxHeight);
-    }
+    // All four or none: a missing one of a present group reads as 0.
+    struct {
+        double fMinWidth, fMaxWidth, fMinHeight, fMaxHeight;
+    } sizes;
+    dtpXMLFieldReader sizeReader(element);
+    sizeFields(sizes, sizeReader);
+    fTemplateSizesSet = fTemplateType == kProductTemplate && sizeReader.found() != 0;
+    if (fTemplateSizesSet) setTemplateSize(sizes.fMinWidth, sizes.fMaxWidth, sizes.fMinHeight, sizes.fMaxHeight);
 
     fDocumentVersions.clear();
     const auto start = element.fContentStart;

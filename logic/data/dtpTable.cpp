@@ -1,6 +1,7 @@
 #include "logic/data/dtpTable.h"
 
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
 #include "logic/data/dtpMountedItemRecord.h"
 
 #include <algorithm>
@@ -282,6 +283,15 @@ size_t rowsLength(const std::vector<dtpTable::Row>& rows, size_t first, size_t e
     return length;
 }
 
+// The table element's single values; H and W with their units apart.
+template <class Table, class Walk>
+void tableFields(Table& table, Walk& walk)
+{
+    walk.text(L"UP", table.fMountPlugin);
+    walk.integer(L"SO", table.fStrokeDrawingOrder);
+    walk.flag(L"RW", table.fIncludeRulesInWidth);
+}
+
 } // namespace
 
 std::wstring dtpTable::toXML() const
@@ -306,9 +316,8 @@ std::wstring dtpTable::toXML() const
     dtpXMLElement table(L"table");
     setDimension(table, L"H", L"HU", fHeight);
     setDimension(table, L"W", L"WU", fWidth);
-    table.setAttribute(L"UP", fMountPlugin);
-    table.setIntAttribute(L"SO", fStrokeDrawingOrder);
-    table.setBoolAttribute(L"RW", fIncludeRulesInWidth);
+    dtpXMLFieldWriter writer(table);
+    tableFields(*this, writer);
     table.write(out, dtpXMLElement::kStartTag);
     out += L'\n';
 
@@ -441,9 +450,8 @@ void dtpTable::fromXML(const std::wstring& text)
 
     readDimension(table, L"H", L"HU", fHeight);
     readDimension(table, L"W", L"WU", fWidth);
-    table.getAttribute(L"UP", fMountPlugin);
-    table.getIntAttribute(L"SO", fStrokeDrawingOrder);
-    table.getBoolAttribute(L"RW", fIncludeRulesInWidth);
+    dtpXMLFieldReader fields(table);
+    tableFields(*this, fields);
 }
 
 void dtpTable::applyMountResponse(const dtpTable& mounted)

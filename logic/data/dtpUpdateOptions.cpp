@@ -2,6 +2,27 @@
 
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
+
+namespace {
+
+// The single values of an "updateOptions" request.
+template <class Options, class Walk>
+void optionFields(Options& o, Walk& walk) {
+    walk.flag(L"allAttr", o.fAllAttr);
+    walk.flag(L"allAsset", o.fAllAsset);
+    walk.flag(L"allTable", o.fAllTable);
+    walk.flag(L"forced", o.fForced);
+    walk.flag(L"dontUpdateValue", o.fDontUpdateValue);
+    walk.flag(L"templateSection", o.fTemplateSection);
+    walk.flag(L"repeatArea", o.fRepeatArea);
+    walk.flag(L"tryTableContent", o.fTryTableContent);
+    walk.integer(L"versionChange", o.fVersionChange);
+    walk.flag(L"displayUpdateCount", o.fDisplayUpdateCount, true, dtpXMLField::kKeptWhenMissing);
+    walk.objectRef(L"O", L"OT", o.fObjectRef);
+}
+
+}  // namespace
 
 dtpUpdateOptions dtpUpdateOptions::emptyOptions() { return dtpUpdateOptions(); }
 
@@ -21,17 +42,8 @@ dtpUpdateOptions::dtpUpdateOptions(bool forced)
 dtpUpdateOptions::dtpUpdateOptions(const dtpXMLElement& element) {
     if (element.fName != L"updateOptions") return;
 
-    element.getBoolAttribute(L"allAttr", fAllAttr);
-    element.getBoolAttribute(L"allAsset", fAllAsset);
-    element.getBoolAttribute(L"allTable", fAllTable);
-    element.getBoolAttribute(L"forced", fForced);
-    element.getBoolAttribute(L"dontUpdateValue", fDontUpdateValue);
-    element.getBoolAttribute(L"templateSection", fTemplateSection);
-    element.getBoolAttribute(L"repeatArea", fRepeatArea);
-    element.getBoolAttribute(L"tryTableContent", fTryTableContent);
-    element.getIntAttribute(L"versionChange", fVersionChange);
-    if (element.hasAttribute(L"displayUpdateCount")) element.getBoolAttribute(L"displayUpdateCount", fDisplayUpdateCount);
-    element.getObjectRefAttributes(L"O", L"OT", fObjectRef);
+    dtpXMLFieldReader reader(element);
+    optionFields(*this, reader);
 
     const dtpAttribID empty;
     for (const dtpXMLElement& child : element.fChildren) {

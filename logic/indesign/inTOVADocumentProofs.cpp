@@ -17,6 +17,7 @@
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVAFileUtils.h"
 #include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/model/dtpDocument.h"
@@ -303,7 +304,7 @@ host::ErrorCode exportJPEG(const Call& call, const host::UIDRef& document)
 {
     host::ErrorCode error = kSuccess;
     std::int32_t pageIndex = 0;
-    if (!readInt(host::ScriptIDOf("Pgnb"), call.data, error, pageIndex)) {
+    if (!Arguments(call.data, error).integer(inTOVAScriptProviders::param::kPageIndex, pageIndex)) {
         serverLog(L"Done export to JPEG", false);
         return kNoResult;
     }
@@ -318,11 +319,12 @@ host::ErrorCode exportPDF(const Call& call, const host::UIDRef& document)
 {
     host::ErrorCode error = kSuccess;
     std::wstring preset, path;
-    if (!readString(host::ScriptIDOf("iSpt"), call.data, error, preset)) {
+    Arguments arguments(call.data, error);
+    if (!arguments.text(inTOVAScriptProviders::param::kPresetName, preset)) {
         serverLog(L"Export to PDF failed - bad parameter", false);
         return error;
     }
-    readString(host::ScriptIDOf("iSph"), call.data, error, path);
+    arguments.optionalText(inTOVAScriptProviders::param::kServerPath, path);
     const host::ErrorCode result = exportPDFData(call, document, preset, path, {}, true);
     serverLog(L"Done export to PDF", false);
     return result;

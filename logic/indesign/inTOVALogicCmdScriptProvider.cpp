@@ -36,16 +36,9 @@
 #include <memory>
 
 using namespace inTOVAScript;
+using namespace inTOVAScriptProviders;
 
 namespace {
-
-constexpr host::ScriptID kConnect = id("iSdc");
-constexpr host::ScriptID kOpenDBDoc = id("iSod");
-constexpr host::ScriptID kLoadPreferences = id("iSlp");
-constexpr host::ScriptID kGetPreference = id("iSgp");
-constexpr host::ScriptID kSetPreference = id("Stsv");
-constexpr host::ScriptID kMountPlannedPage = id("iSmp");
-constexpr host::ScriptID kXMLAction = id("iSaq");
 
 // The host document behind a model document; null without a host helper.
 host::UIDRef hostDocumentOf(const dtpDocument* document)
@@ -129,21 +122,20 @@ class inTOVALogicCmdScriptProvider : public host::PrefsScriptProvider {
 public:
     explicit inTOVALogicCmdScriptProvider(host::Boss* boss) : host::PrefsScriptProvider(boss)
     {
-        DefinePreference(inTOVAScriptProviders::kLogicPluginObject, inTOVAScriptProviders::kLogicPluginProperty,
-                         host::kPreferenceObjectClass);
+        DefinePreference(kLogicPluginObject, kLogicPluginProperty, host::kPreferenceObjectClass);
     }
 
     host::ErrorCode HandleMethod(host::ScriptID method, host::IScriptRequestData* data, host::IScript* parent) override
     {
         MethodScope scope("Cmd", method, data);
         switch (method) {
-        case kConnect: return scope.finish(connect(data, parent));
-        case kOpenDBDoc: return scope.finish(openDBDoc(data, parent));
-        case kLoadPreferences: return scope.finish(loadPreferences(data, parent));
-        case kGetPreference: return scope.finish(getPreference(data, parent));
-        case kSetPreference: return scope.finish(setPreference(data, parent));
-        case kMountPlannedPage: return scope.finish(mountPlannedPage(data, parent));
-        case kXMLAction: return scope.finish(xmlAction(data, parent));
+        case method::kConnectToDatabase: return scope.finish(connect(data, parent));
+        case method::kOpenDocumentFromDB: return scope.finish(openDBDoc(data, parent));
+        case method::kLoadPreferences: return scope.finish(loadPreferences(data, parent));
+        case method::kGetPreference: return scope.finish(getPreference(data, parent));
+        case method::kSetPreference: return scope.finish(setPreference(data, parent));
+        case method::kCreateDocumentFromPlan: return scope.finish(mountPlannedPage(data, parent));
+        case method::kXMLAction: return scope.finish(xmlAction(data, parent));
         default: return scope.finish(kFailed);
         }
     }
@@ -156,15 +148,14 @@ private:
         host::ErrorCode error = kSuccess;
         std::wstring server, user, proxyHost, proxyUser;
         host::PMString password, proxyPassword;
-        if (!readString(id("iSsr"), data, error, server) || !readString(id("iSus"), data, error, user) ||
-            !readPMString(id("iSpw"), data, error, password))
+        Arguments arguments(data, error);
+        if (!arguments.text(param::kServer, server).text(param::kUser, user).pmString(param::kPassword, password))
             return error;
         std::int32_t proxyPort = 0;
-        if (hasParameter(data, id("iSps")) && readString(id("iSps"), data, error, proxyHost)) {
-            readInt(id("iSpn"), data, error, proxyPort);
-            readString(id("iSpu"), data, error, proxyUser);
-            readPMString(id("iSpp"), data, error, proxyPassword);
-        }
+        if (arguments.has(param::kProxyHost) && arguments.text(param::kProxyHost, proxyHost))
+            arguments.optionalInteger(param::kProxyPort, proxyPort)
+                .optionalText(param::kProxyUser, proxyUser)
+                .optionalPMString(param::kProxyPassword, proxyPassword);
         dtpLog::getInstance().startErrorCollection();
         host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
         bool connected = false;
@@ -173,7 +164,7 @@ private:
                                             PMStringToString(proxyPassword));
         else
             logSoftwareAssert(DTP_POS, "inTOVALogicCmd");
-        replyBool(data, parent, kConnect, connected);
+        replyBool(data, parent, method::kConnectToDatabase, connected);
         return kSuccess;
     }
 
@@ -207,7 +198,7 @@ private:
         host::ErrorCode error = kSuccess;
         ObjectParams params;
         std::int32_t option = 0;
-        if (!readObjectParams(data, error, params) || !readInt(id("iSdo"), data, error, option))
+        if (!Arguments(data, error).object(params).integer(param::kDocOption, option))
             return error;
         const dtpTOVAObjectRef object = objectRefFrom(params.fObjectID, params.fObjectType);
         const dtpContextID contextID = contextIDFrom(params.fContext);
@@ -249,7 +240,7 @@ private:
             break;
         }
         if (answer && answer->getDocumentHelper())
-            result = setDocScriptReturnValue(answer, data, parent, kOpenDBDoc);
+            result = setDocScriptReturnValue(answer, data, parent, method::kOpenDocumentFromDB);
         serverLog(L"Done open db doc", false);
         return result;
     }
@@ -264,7 +255,7 @@ private:
             return 1;
         host::ErrorCode error = kSuccess;
         std::wstring fileName;
-        if (!readString(id("iSfn"), data, error, fileName))
+        if (!Arguments(data, error).text(param::kFileName, fileName))
             return error;
         if (fileName == L"Local_HOME_config")
             fileName = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"config.xml");
@@ -308,11 +299,11 @@ private:
             return 1;
         host::ErrorCode error = kSuccess;
         std::wstring key;
-        if (!readString(id("iSpf"), data, error, key))
+        if (!Arguments(data, error).text(param::kKey, key))
             return error;
         std::wstring value;
         appData->getHolder().getPreference(key, value);
-        replyString(data, parent, kGetPreference, value);
+        replyString(data, parent, method::kGetPreference, value);
         return kSuccess;
     }
 
@@ -322,7 +313,7 @@ private:
             return kNoResult;
         host::ErrorCode error = kSuccess;
         std::wstring key, value;
-        if (!readString(id("pnam"), data, error, key) || !readString(id("Xatv"), data, error, value))
+        if (!Arguments(data, error).text(param::kName, key).text(param::kValue, value))
             return error;
         dtpTOVAAppDataHolder copy = getTOVAAppDataHolder();
         dtpXMLElement element = copy.toXML();
@@ -342,9 +333,8 @@ private:
         host::ErrorCode error = kSuccess;
         ObjectParams params;
         std::wstring versionID;
-        if (!readObjectParams(data, error, params))
+        if (!Arguments(data, error).object(params).optionalText(param::kVersion, versionID))
             return error;
-        readString(id("iSvD"), data, error, versionID);
         const dtpContextID contextID = contextIDFrom(params.fContext);
         const dtpWorkspaceID workspace = workspaceIDFrom(params.fWorkspace);
         const dtpObjectDetailRequest request(workspace, contextID, objectRefFrom(params.fObjectID, params.fObjectType),
@@ -368,7 +358,8 @@ private:
         }
         if (document == host::UIDRef::gNull)
             return kNoResult;
-        if (host::ScriptUtils::AppendObjectReply(data, parent, kMountPlannedPage, document) != host::kSuccess) {
+        if (host::ScriptUtils::AppendObjectReply(data, parent, method::kCreateDocumentFromPlan, document) !=
+            host::kSuccess) {
             logSoftwareAssert(DTP_POS, "docScript");
             return kNoResult;
         }
@@ -382,9 +373,9 @@ private:
             return kFailed;
         host::ErrorCode error = kSuccess;
         std::wstring text;
-        if (!readString(id("iSxs"), data, error, text))
+        if (!Arguments(data, error).text(param::kXML, text))
             return error;
-        replyString(data, parent, kXMLAction, dtpXMLActionHandler::perform(text));
+        replyString(data, parent, method::kXMLAction, dtpXMLActionHandler::perform(text));
         return kSuccess;
     }
 };

@@ -18,6 +18,7 @@
 #include "logic/indesign/inTOVABaseCommandSequence.h"
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVADocumentProofs.h"
+#include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/model/dtpDocument.h"
@@ -30,19 +31,9 @@
 #include <memory>
 
 using namespace inTOVAScript;
+using namespace inTOVAScriptProviders;
 
 namespace {
-
-constexpr host::ScriptID kXMLAction = id("iSaq");
-constexpr host::ScriptID kSaveToDB = id("iSsd");
-constexpr host::ScriptID kUpdate = id("iSup");
-constexpr host::ScriptID kLayerAction = id("iSla");
-constexpr host::ScriptID kChangePlaced = id("iScp");
-constexpr host::ScriptID kMountPlannedPage = id("iSmp");
-constexpr host::ScriptID kRelinkDocument = id("iSld");
-constexpr host::ScriptID kExportJPEG = id("iSej");
-constexpr host::ScriptID kExportPDF = id("iSep");
-constexpr host::ScriptID kDocData = id("iSdd");
 
 class inTOVALogicDocScriptProvider : public host::CScriptProvider {
 public:
@@ -59,21 +50,21 @@ public:
         const inTOVADocumentProofs::Call call{data, parent, method};
         host::UIDRef document;
         switch (method) {
-        case kXMLAction: return scope.finish(xmlAction(data, parent));
-        case kSaveToDB: return scope.finish(saveToDB(data, parent));
-        case kUpdate: return scope.finish(update(data, parent));
-        case kLayerAction: return scope.finish(layerAction(data, parent));
-        case kChangePlaced: return scope.finish(changePlaced(data, parent));
-        case kMountPlannedPage: return scope.finish(mountPlannedPage(data, parent));
-        case kRelinkDocument: return scope.finish(relinkDocument(data, parent));
-        case kExportJPEG:
+        case method::kXMLAction: return scope.finish(xmlAction(data, parent));
+        case method::kSaveToDatabase: return scope.finish(saveToDB(data, parent));
+        case method::kUpdateDocument: return scope.finish(update(data, parent));
+        case method::kLayerAction: return scope.finish(layerAction(data, parent));
+        case method::kChangePlaced: return scope.finish(changePlaced(data, parent));
+        case method::kMountPlannedPage: return scope.finish(mountPlannedPage(data, parent));
+        case method::kRelinkDocument: return scope.finish(relinkDocument(data, parent));
+        case method::kExportJPEG:
             serverLog(L"Enter export to JPEG", false);
             if (singleTarget(data, parent, document) != kSuccess) {
                 serverLog(L"Done export to JPEG", false);
                 return scope.finish(kFailed);
             }
             return scope.finish(inTOVADocumentProofs::exportJPEG(call, document));
-        case kExportPDF:
+        case method::kExportPDF:
             serverLog(L"Enter export to PDF", false);
             if (singleTarget(data, parent, document) != kSuccess)
                 return scope.finish(kFailed);
@@ -85,13 +76,13 @@ public:
     host::ErrorCode AccessProperty(host::ScriptID property, host::IScriptRequestData* data,
                                    host::IScript* parent) override
     {
-        if (property != kDocData)
+        if (property != property::kDocumentData)
             return host::CScriptProvider::AccessProperty(property, data, parent);
         host::UIDRef document;
         if (singleTarget(data, parent, document) != kSuccess)
             return kFailed;
         if (data->IsPropertyPut()) {
-            if (!data->HasParameter(kDocData))
+            if (!data->HasParameter(property::kDocumentData))
                 return kFailed;
             host::InterfacePtr<IinTOVALogicDocPersistData> docData(document);
             if (!docData) {
@@ -100,7 +91,7 @@ public:
             }
             host::ScriptData value;
             host::PMString text;
-            if (!extractParameter(data, kDocData, value) || value.GetPMString(text) != host::kSuccess)
+            if (!extractParameter(data, property::kDocumentData, value) || value.GetPMString(text) != host::kSuccess)
                 return kFailed;
             dtpTOVADocDataHolder holder;
             holder.fromString(PMStringToWString(text));
@@ -113,7 +104,8 @@ public:
                 logSoftwareAssert(DTP_POS, "itemData");
                 return kFailed;
             }
-            writeReply(data, parent, kDocData, host::ScriptData(WStringToPMString(docData->getHolder().toString())));
+            writeReply(data, parent, property::kDocumentData,
+                       host::ScriptData(WStringToPMString(docData->getHolder().toString())));
         }
         return kSuccess;
     }
@@ -142,7 +134,7 @@ private:
             return kFailed;
         host::ErrorCode error = kSuccess;
         std::wstring text;
-        if (!readString(id("iSxs"), data, error, text))
+        if (!Arguments(data, error).text(param::kXML, text))
             return error;
         dtpDocument wrapper(std::make_unique<inTOVADocumentHelper>(document));
         // Own actions never end it: what they change in the document (layers
@@ -155,12 +147,12 @@ private:
             const std::wstring reply = dtpXMLActionHandler::perform(wrapper, text);
             host::ScriptData value;
             value.SetWideString(WStringToWideString(reply));
-            writeReply(data, parent, kXMLAction, value);
+            writeReply(data, parent, method::kXMLAction, value);
             sequence.end();
             return kSuccess;
         }
         logMessageInCategory(DTP_POS, kLogDebug, "dtpXMLActionHandler", "xml data\n (%ls)\n", text.c_str());
-        const inTOVADocumentProofs::Call call{data, parent, kXMLAction};
+        const inTOVADocumentProofs::Call call{data, parent, method::kXMLAction};
         switch (own->second) {
         case 1: return inTOVADocumentProofs::getProof(call, element, wrapper);
         case 2: inTOVADocumentProofs::getDocInfo(call, element, wrapper); return kSuccess;
@@ -179,8 +171,11 @@ private:
         host::ErrorCode error = kSuccess;
         std::wstring context, objectID, objectType;
         std::int32_t choice = 0;
-        if (!readString(id("iScD"), data, error, context) || !readString(id("iSoD"), data, error, objectID) ||
-            !readString(id("iSot"), data, error, objectType) || !readInt(id("iSst"), data, error, choice))
+        if (!Arguments(data, error)
+                 .text(param::kContext, context)
+                 .text(param::kObjectID, objectID)
+                 .text(param::kObjectType, objectType)
+                 .integer(param::kDataChoice, choice))
             return error;
         host::InterfacePtr<IinTOVALogicDocCmd> cmd;
         if (host::ErrorCode code = facade(data, parent, cmd, "inTOVALogicCmd"))
@@ -188,7 +183,7 @@ private:
         std::vector<dtpPagePlanState> pageToPlan;
         const bool saved =
             cmd->saveDocumentToDB(choice, objectRefFrom(objectID, objectType), contextIDFrom(context), false, pageToPlan);
-        replyBool(data, parent, kSaveToDB, saved);
+        replyBool(data, parent, method::kSaveToDatabase, saved);
         return kSuccess;
     }
 
@@ -201,12 +196,19 @@ private:
         bool allAttr = false, allAsset = false, allTable = false, selection = false;
         bool forced = false, groupsOnly = false, templateSection = false, repeatArea = false, tryTable = false;
         std::vector<std::wstring> attributes, assets, tables;
-        if (!readBool(id("iSaa"), data, error, allAttr) || !readBool(id("iSag"), data, error, allAsset) ||
-            !readBool(id("iSat"), data, error, allTable) || !readBool(id("iSel"), data, error, selection) ||
-            !readStringList(id("iSal"), data, error, attributes) || !readStringList(id("iSgl"), data, error, assets) ||
-            !readStringList(id("iStl"), data, error, tables) || !readBool(id("iSfu"), data, error, forced) ||
-            !readBool(id("iSug"), data, error, groupsOnly) || !readBool(id("iSts"), data, error, templateSection) ||
-            !readBool(id("iSra"), data, error, repeatArea) || !readBool(id("iStt"), data, error, tryTable))
+        if (!Arguments(data, error)
+                 .flag(param::kAllAttributes, allAttr)
+                 .flag(param::kAllAssets, allAsset)
+                 .flag(param::kAllTables, allTable)
+                 .flag(param::kSelectionOnly, selection)
+                 .texts(param::kAttributes, attributes)
+                 .texts(param::kAssets, assets)
+                 .texts(param::kTables, tables)
+                 .flag(param::kForced, forced)
+                 .flag(param::kObjectGroupsOnly, groupsOnly)
+                 .flag(param::kTemplateSection, templateSection)
+                 .flag(param::kRepeatArea, repeatArea)
+                 .flag(param::kTryTableContent, tryTable))
             return kNoResult;
         host::InterfacePtr<IinTOVALogicDocCmd> cmd;
         if (host::ErrorCode code = facade(data, parent, cmd, "inTOVALogicCmd"))
@@ -227,9 +229,10 @@ private:
         options.fVersionChange = 0;
         options.fDisplayUpdateCount = true;
         std::wstring objectID, objectType;
-        if (readString(id("iSoD"), data, error, objectID) && readString(id("iSot"), data, error, objectType))
+        // Both or neither: an object without its type names nothing.
+        if (Arguments(data, error).text(param::kObjectID, objectID).text(param::kObjectType, objectType))
             options.fObjectRef = objectRefFrom(objectID, objectType);
-        replyBool(data, parent, kUpdate, cmd->update(options, host::UIDRef::gNull));
+        replyBool(data, parent, method::kUpdateDocument, cmd->update(options, host::UIDRef::gNull));
         return kSuccess;
     }
 
@@ -241,9 +244,12 @@ private:
         host::ErrorCode error = kSuccess;
         std::wstring layer, versionID, workspace;
         bool tryTable = false, contextOverride = false;
-        if (!readString(id("iSln"), data, error, layer) || !readString(id("iSvD"), data, error, versionID) ||
-            !readBool(id("iStt"), data, error, tryTable) || !readBool(id("iSco"), data, error, contextOverride) ||
-            !readString(id("iSwD"), data, error, workspace))
+        if (!Arguments(data, error)
+                 .text(param::kLayerName, layer)
+                 .text(param::kVersion, versionID)
+                 .flag(param::kTryTableContent, tryTable)
+                 .flag(param::kContextOverride, contextOverride)
+                 .text(param::kWorkspace, workspace))
             return error;
         host::InterfacePtr<IinTOVALogicDocCmd> cmd;
         if (host::ErrorCode code = facade(data, parent, cmd, "inTOVALogicCmd"))
@@ -256,7 +262,7 @@ private:
         entry.fWorkspaceID = workspace.empty() ? version.fWorkspaceID : workspaceIDFrom(workspace);
         entry.fContextOverride = contextOverride;
         cmd->performLayerVersionUpdates(layers, tryTable, 0, false);
-        replyBool(data, parent, kLayerAction, true);
+        replyBool(data, parent, method::kLayerAction, true);
         return kSuccess;
     }
 
@@ -268,10 +274,14 @@ private:
         host::ErrorCode error = kSuccess;
         std::wstring versionID, objectID, objectType, templateName;
         bool freeSpace = false, galley = false, unused = false;
-        if (!readString(id("iSvD"), data, error, versionID) || !readString(id("iSoD"), data, error, objectID) ||
-            !readString(id("iSot"), data, error, objectType) || !readBool(id("iSfo"), data, error, freeSpace) ||
-            !readBool(id("iSpG"), data, error, galley) || !readString(id("iStn"), data, error, templateName) ||
-            !readBool(id("iSst"), data, error, unused))
+        if (!Arguments(data, error)
+                 .text(param::kVersion, versionID)
+                 .text(param::kObjectID, objectID)
+                 .text(param::kObjectType, objectType)
+                 .flag(param::kUseFreeSpace, freeSpace)
+                 .flag(param::kPlaceInGalley, galley)
+                 .text(param::kTemplateName, templateName)
+                 .flag(param::kSourceTemplate, unused))
             return error;
         host::InterfacePtr<IinTOVALogicDocCmd> cmd;
         if (host::ErrorCode code = facade(data, parent, cmd, "inTOVALogicCmd"))
@@ -279,7 +289,7 @@ private:
         const std::vector<dtpTOVAObjectRef> objects{objectRefFrom(objectID, objectType)};
         const std::vector<dtpVersionDetail> versions{dtpVersionInterface::instance().getVersionDetail(versionID)};
         cmd->replace(objects, templateName, versions, galley, freeSpace);
-        replyBool(data, parent, kChangePlaced, true);
+        replyBool(data, parent, method::kChangePlaced, true);
         return kSuccess;
     }
 
@@ -291,7 +301,7 @@ private:
         host::ErrorCode error = kSuccess;
         ObjectParams params;
         std::wstring versionID;
-        if (!readObjectParams(data, error, params))
+        if (!Arguments(data, error).object(params))
             return error;
         host::InterfacePtr<IinTOVALogicDocCmd> cmd;
         if (host::ErrorCode code = facade(data, parent, cmd, "inTOVALogicDocCmd"))
@@ -303,11 +313,12 @@ private:
         std::vector<dtpObjectDetail> details = dtpObjectRetrievalInterface::instance().getObjectDetails({request});
         if (details.size() == 1) {
             dtpObjectDetail& plan = details.front();
-            readString(id("iSvD"), data, error, versionID);
+            Arguments(data, error).optionalText(param::kVersion, versionID);
             if (!mountPlan(*cmd, plan, versionID))
                 writeMessageFrame(parent);
         }
-        if (host::ScriptUtils::AppendObjectReply(data, parent, kMountPlannedPage, document) != host::kSuccess) {
+        if (host::ScriptUtils::AppendObjectReply(data, parent, method::kMountPlannedPage, document) !=
+            host::kSuccess) {
             logSoftwareAssert(DTP_POS, "docScript");
             return kNoResult;
         }
@@ -352,11 +363,12 @@ private:
             return kFailed;
         host::ErrorCode error = kSuccess;
         std::vector<std::wstring> oldVersions, newVersions, oldPlans, newPlans;
-        if (!readStringList(id("iSov"), data, error, oldVersions) || !readStringList(id("iSnv"), data, error, newVersions))
+        Arguments arguments(data, error);
+        if (!arguments.texts(param::kOldVersionIDs, oldVersions).texts(param::kNewVersionIDs, newVersions))
             return error;
         if (oldVersions.size() != newVersions.size())
             return kNoResult;
-        if (!readStringList(id("iSop"), data, error, oldPlans) || !readStringList(id("iSnp"), data, error, newPlans))
+        if (!arguments.texts(param::kOldPlanIDs, oldPlans).texts(param::kNewPlanIDs, newPlans))
             return error;
         if (oldPlans.size() != newPlans.size())
             return kNoResult;

@@ -5,15 +5,15 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 
 using namespace inTOVAScript;
+using namespace inTOVAScriptProviders;
 
 namespace {
-
-constexpr host::ScriptID kItemData = id("iSld");
 
 class inTOVALogicPageItemDataHolderScriptProvider : public host::CScriptProvider {
 public:
@@ -22,13 +22,13 @@ public:
     host::ErrorCode AccessProperty(host::ScriptID property, host::IScriptRequestData* data,
                                    host::IScript* parent) override
     {
-        if (property != kItemData)
+        if (property != property::kPageItemData)
             return host::CScriptProvider::AccessProperty(property, data, parent);
         host::UIDRef item;
         if (singleTarget(data, parent, item) != kSuccess)
             return kFailed;
         if (data->IsPropertyPut()) {
-            if (!data->HasParameter(kItemData))
+            if (!data->HasParameter(property::kPageItemData))
                 return kFailed;
             host::InterfacePtr<IinTOVAPageItemData> itemData(item);
             if (!itemData) {
@@ -37,7 +37,7 @@ public:
             }
             host::ScriptData value;
             host::PMString text;
-            if (!extractParameter(data, kItemData, value) || value.GetPMString(text) != host::kSuccess)
+            if (!extractParameter(data, property::kPageItemData, value) || value.GetPMString(text) != host::kSuccess)
                 return kFailed;
             const dtpTOVAPageItemDataHolder holder(PMStringToWString(text));
             return processSetDataCommand(inTOVASetDataCmds::kSetPageItemDataCmdBoss, item,
@@ -55,7 +55,7 @@ public:
                 logSoftwareAssert(DTP_POS, "itemData");
                 return kFailed;
             }
-            writeReply(data, parent, kItemData, host::ScriptData(WStringToPMString(itemData->getHolder().toString())));
+            writeReply(data, parent, property::kPageItemData, host::ScriptData(WStringToPMString(itemData->getHolder().toString())));
         }
         return kSuccess;
     }

@@ -14,6 +14,7 @@
 #include "logic/indesign/inTOVADocumentHelper.h"
 #include "logic/indesign/inTOVALogicUtils.h"
 #include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAScriptUtils.h"
 #include "logic/indesign/inTOVASetDataCmds.h"
 #include "logic/indesign/inTOVAStringUtils.h"
@@ -26,15 +27,9 @@
 #include <set>
 
 using namespace inTOVAScript;
+using namespace inTOVAScriptProviders;
 
 namespace {
-
-constexpr host::ScriptID kXMLAction = id("iSaq");
-constexpr host::ScriptID kPlaceAttribute = id("iSpa");
-constexpr host::ScriptID kPlaceAsset = id("iSpg");
-constexpr host::ScriptID kPlaceTable = id("iSpt");
-constexpr host::ScriptID kPlaceObject = id("iStp");
-constexpr host::ScriptID kPlaceData = id("iSpd");
 
 host::PMString dragDropSequenceName() { return host::PMString("0xa7a00kinTOVALogicStringKeyDragDropCommand"); }
 
@@ -53,10 +48,10 @@ public:
     {
         MethodScope scope("Page Item", method, data);
         switch (method) {
-        case kPlaceAttribute: return scope.finish(placeAttribute(data, parent, method, 1));
-        case kPlaceAsset: return scope.finish(placeAttribute(data, parent, method, 2));
-        case kPlaceTable: return scope.finish(placeAttribute(data, parent, method, 3));
-        case kXMLAction: return scope.finish(xmlAction(data, parent));
+        case method::kPlaceAttribute: return scope.finish(placeAttribute(data, parent, method, 1));
+        case method::kPlaceAsset: return scope.finish(placeAttribute(data, parent, method, 2));
+        case method::kPlaceTable: return scope.finish(placeAttribute(data, parent, method, 3));
+        case method::kXMLAction: return scope.finish(xmlAction(data, parent));
         default: return scope.finish(host::CScriptProvider::HandleMethod(method, data, parent));
         }
     }
@@ -71,9 +66,13 @@ private:
         host::ErrorCode error = kSuccess;
         std::wstring objectID, objectType, attribute, versionID;
         double x = 0, y = 0;
-        if (!readString(id("iSoD"), data, error, objectID) || !readString(id("iSot"), data, error, objectType) ||
-            !readString(id("iSaD"), data, error, attribute) || !readReal(id("iSxc"), data, error, x) ||
-            !readReal(id("iSyc"), data, error, y) || !readString(id("iSvD"), data, error, versionID))
+        if (!Arguments(data, error)
+                 .text(param::kObjectID, objectID)
+                 .text(param::kObjectType, objectType)
+                 .text(param::kAttributeID, attribute)
+                 .real(param::kX, x)
+                 .real(param::kY, y)
+                 .text(param::kVersion, versionID))
             return error;
         std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
         if (!pageItem) {
@@ -99,7 +98,7 @@ private:
             return kFailed;
         host::ErrorCode error = kSuccess;
         std::wstring text;
-        if (!readString(id("iSxs"), data, error, text))
+        if (!Arguments(data, error).text(param::kXML, text))
             return error;
         std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
         if (!pageItem) {
@@ -109,7 +108,7 @@ private:
         dtpXMLElement element;
         element.parse(text);
         if (element.fName == dtpPlacedPosition::getName()) {
-            replyString(data, parent, kXMLAction, pageItem->getPlaceData().toString());
+            replyString(data, parent, method::kXMLAction, pageItem->getPlaceData().toString());
             return kSuccess;
         }
         dtpPlaceData placeData(element);
@@ -118,7 +117,7 @@ private:
         const bool placed = pageItem->applyPlaceData(placeData);
         if (placed)
             sequence.end();
-        replyString(data, parent, kXMLAction, placed ? L"OK" : L"failed");
+        replyString(data, parent, method::kXMLAction, placed ? L"OK" : L"failed");
         return kSuccess;
     }
 };
@@ -131,8 +130,8 @@ public:
     {
         MethodScope scope("Page", method, data);
         switch (method) {
-        case kPlaceObject: return scope.finish(placeObject(data, parent));
-        case kXMLAction: return scope.finish(xmlAction(data, parent));
+        case method::kPlaceObject: return scope.finish(placeObject(data, parent));
+        case method::kXMLAction: return scope.finish(xmlAction(data, parent));
         default: return scope.finish(host::CScriptProvider::HandleMethod(method, data, parent));
         }
     }
@@ -140,7 +139,7 @@ public:
     host::ErrorCode AccessProperty(host::ScriptID property, host::IScriptRequestData* data,
                                    host::IScript* parent) override
     {
-        if (property != kPlaceData)
+        if (property != property::kPlaceData)
             return host::CScriptProvider::AccessProperty(property, data, parent);
         host::UIDRef page;
         if (singleTarget(data, parent, page) != kSuccess)
@@ -151,14 +150,14 @@ public:
                 logSoftwareAssert(DTP_POS, "itemData");
                 return kFailed;
             }
-            replyString(data, parent, kPlaceData, holder->getPlaceData().toString());
+            replyString(data, parent, property::kPlaceData, holder->getPlaceData().toString());
             return kSuccess;
         }
         if (!data->IsPropertyPut())
             return kSuccess;
         host::ErrorCode error = kSuccess;
         std::wstring text;
-        if (!readString(kPlaceData, data, error, text))
+        if (!Arguments(data, error).text(property::kPlaceData, text))
             return error;
         const dtpPlacedPosition record(text);
         return processSetDataCommand(inTOVASetDataCmds::kSetPlaceDataHolderCmdBoss, page,
@@ -203,10 +202,15 @@ private:
         std::wstring mountSource, versionID;
         bool freeSpace = false, galley = false, flatPlan = false;
         double x = 0, y = 0;
-        if (!readObjectParams(data, error, params) || !readBool(id("iSfo"), data, error, freeSpace) || !readBool(id("iSpG"), data, error, galley) ||
-            !readString(id("iStn"), data, error, mountSource) || !readBool(id("iSst"), data, error, flatPlan) ||
-            !readReal(id("iSxc"), data, error, x) || !readReal(id("iSyc"), data, error, y) ||
-            !readString(id("iSvD"), data, error, versionID))
+        if (!Arguments(data, error)
+                 .object(params)
+                 .flag(param::kUseFreeSpace, freeSpace)
+                 .flag(param::kPlaceInGalley, galley)
+                 .text(param::kMountSource, mountSource)
+                 .flag(param::kSourceTemplate, flatPlan)
+                 .real(param::kX, x)
+                 .real(param::kY, y)
+                 .text(param::kVersion, versionID))
             return error;
         double left = 0, top = 0;
         if (host::ErrorCode code = marginOrigin(page, left, top))
@@ -234,7 +238,7 @@ private:
             writeMessageFrame(parent);
         host::ScriptData reply;
         reply.SetReal(placeData.fPlaceY);
-        writeReply(data, parent, kPlaceObject, reply);
+        writeReply(data, parent, method::kPlaceObject, reply);
         serverLog(L"Done place object", false);
         return kSuccess;
     }
@@ -246,7 +250,7 @@ private:
             return kFailed;
         host::ErrorCode error = kSuccess;
         std::wstring text;
-        if (!readString(id("iSxs"), data, error, text))
+        if (!Arguments(data, error).text(param::kXML, text))
             return error;
         dtpXMLElement element;
         element.parse(text);
@@ -273,12 +277,12 @@ private:
         }
         if (!cmd->dragDropPlace(placeData)) {
             writeMessageFrame(parent);
-            writeReply(data, parent, kXMLAction, host::ScriptData());
+            writeReply(data, parent, method::kXMLAction, host::ScriptData());
             return kSuccess;
         }
         dtpXMLElement answer = placeData.toXML();
         answer.setAttribute(L"isPasteboardLocation", L"1");
-        replyString(data, parent, kXMLAction, answer.toString(0));
+        replyString(data, parent, method::kXMLAction, answer.toString(0));
         return kSuccess;
     }
 };

@@ -24,16 +24,9 @@
 #include <set>
 
 using namespace inTOVAScript;
+using namespace inTOVAScriptProviders;
 
 namespace {
-
-constexpr host::ScriptID kActiveDocument = id("pacd");
-constexpr host::ScriptID kAllPageItems = id("aPgi");
-constexpr host::ScriptID kGetValue = id("Gtsv");
-constexpr host::ScriptID kSetValue = id("Stsv");
-constexpr host::ScriptID kAssociate = id("iSap");
-constexpr host::ScriptID kDestroy = id("iSde");
-constexpr host::ScriptID kPageItemParam = id("hPgI");
 
 const char* const kCategory = "dtpTOVALogicEvent";
 
@@ -75,23 +68,22 @@ class inTOVALogicScriptEventProvider : public host::PrefsScriptProvider {
 public:
     explicit inTOVALogicScriptEventProvider(host::Boss* boss) : host::PrefsScriptProvider(boss)
     {
-        DefinePreference(inTOVAScriptProviders::kScriptEventObject, inTOVAScriptProviders::kScriptEventProperty,
-                         host::kPreferenceObjectClass);
+        DefinePreference(kScriptEventObject, kScriptEventProperty, host::kPreferenceObjectClass);
     }
 
     host::ErrorCode AccessProperty(host::ScriptID property, host::IScriptRequestData* data,
                                    host::IScript* parent) override
     {
-        if (property == kActiveDocument)
+        if (property == property::kActiveDocument)
             return activeDocument(data, parent);
-        if (property == kAllPageItems)
+        if (property == property::kAllPageItems)
             return allPageItems(data, parent);
         return host::PrefsScriptProvider::AccessProperty(property, data, parent);
     }
 
     host::ErrorCode HandleMethod(host::ScriptID method, host::IScriptRequestData* data, host::IScript* parent) override
     {
-        if (method != kGetValue && method != kSetValue && method != kAssociate && method != kDestroy)
+        if (method != method::kGetValue && method != method::kSetValue && method != method::kAssociate && method != method::kDestroy)
             return host::PrefsScriptProvider::HandleMethod(method, data, parent);
         host::ErrorCode result = kNoResult;
         {
@@ -99,9 +91,9 @@ public:
             if (!data || !parent)
                 return kNoResult;
             switch (method) {
-            case kGetValue: result = getValue(data, parent); break;
-            case kSetValue: result = setValue(data); break;
-            case kAssociate: result = associate(data); break;
+            case method::kGetValue: result = getValue(data, parent); break;
+            case method::kSetValue: result = setValue(data); break;
+            case method::kAssociate: result = associate(data); break;
             default: result = destroy(data); break;
             }
         }
@@ -116,7 +108,7 @@ private:
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter activeDocument\n");
         const host::UIDRef document = getPlatformDocument(dtpTOVALogicEvent::instance());
         if (document != host::UIDRef::gNull)
-            host::ScriptUtils::AppendObjectReply(data, parent, kActiveDocument, document);
+            host::ScriptUtils::AppendObjectReply(data, parent, property::kActiveDocument, document);
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done activeDocument\n");
         return kSuccess;
     }
@@ -161,7 +153,7 @@ private:
                     items.addPageItem(mounted.get());
             }
         }
-        writeReply(data, parent, kAllPageItems, items.value());
+        writeReply(data, parent, property::kAllPageItems, items.value());
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done allPageItems\n");
         return kSuccess;
     }
@@ -170,10 +162,10 @@ private:
     {
         host::ErrorCode error = kSuccess;
         std::wstring name;
-        if (!readString(id("pnam"), data, error, name))
+        if (!Arguments(data, error).text(param::kName, name))
             return error;
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter getValue(%ls)\n", name.c_str());
-        replyString(data, parent, kGetValue, dtpTOVALogicEvent::instance().getValue(name));
+        replyString(data, parent, method::kGetValue, dtpTOVALogicEvent::instance().getValue(name));
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done getValue(%ls)\n", name.c_str());
         return kSuccess;
     }
@@ -182,7 +174,7 @@ private:
     {
         host::ErrorCode error = kSuccess;
         std::wstring name, value;
-        if (!readString(id("pnam"), data, error, name) || !readString(id("Xatv"), data, error, value))
+        if (!Arguments(data, error).text(param::kName, name).text(param::kValue, value))
             return error;
         if (dtpTOVALogicEvent::instance().setValue(name, value))
             return kSuccess;
@@ -196,7 +188,7 @@ private:
                                                         host::UID& uid)
     {
         host::IScript* object = nullptr;
-        if (!readObject(kPageItemParam, data, error, object))
+        if (!Arguments(data, error).object(param::kPageItem, object))
             return nullptr;
         const host::UIDRef ref = object->GetObjectRef();
         object->Release();
@@ -208,7 +200,7 @@ private:
     {
         host::ErrorCode error = kSuccess;
         std::int32_t index = -1;
-        if (!readInt(id("iSmi"), data, error, index))
+        if (!Arguments(data, error).integer(param::kMountItemIndex, index))
             return error;
         host::UID uid;
         std::unique_ptr<dtpPageItem> pageItem = requestPageItem(data, error, uid);

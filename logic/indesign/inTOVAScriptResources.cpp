@@ -9,7 +9,6 @@
 namespace {
 
 using namespace inTOVAScriptProviders;
-using host::ScriptIDOf;
 using host::ScriptParamInfo;
 namespace types = host::scripttypes;
 
@@ -21,21 +20,21 @@ constexpr host::ScriptType kList = host::kStringListType;
 constexpr host::ScriptType kObject = host::kObjectType;
 
 // Parameters shared by several methods.
-const ScriptParamInfo kContext{ScriptIDOf("iScD"), "contextID", kString};
-const ScriptParamInfo kWorkspace{ScriptIDOf("iSwD"), "workspaceID", kString};
-const ScriptParamInfo kObjectID{ScriptIDOf("iSoD"), "objectID", kString};
-const ScriptParamInfo kObjectType{ScriptIDOf("iSot"), "objectType", kString};
-const ScriptParamInfo kVersion{ScriptIDOf("iSvD"), "versionID", kString};
-const ScriptParamInfo kOptionalVersion{ScriptIDOf("iSvD"), "versionID", kString, true};
-const ScriptParamInfo kXML{ScriptIDOf("iSxs"), "xml", kString};
-const ScriptParamInfo kX{ScriptIDOf("iSxc"), "x", kReal};
-const ScriptParamInfo kY{ScriptIDOf("iSyc"), "y", kReal};
-const ScriptParamInfo kName{ScriptIDOf("pnam"), "name", kString};
-const ScriptParamInfo kValue{ScriptIDOf("Xatv"), "value", kString};
+const ScriptParamInfo kContext{param::kContext, "contextID", kString};
+const ScriptParamInfo kWorkspace{param::kWorkspace, "workspaceID", kString};
+const ScriptParamInfo kObjectID{param::kObjectID, "objectID", kString};
+const ScriptParamInfo kObjectType{param::kObjectType, "objectType", kString};
+const ScriptParamInfo kVersion{param::kVersion, "versionID", kString};
+const ScriptParamInfo kOptionalVersion{param::kVersion, "versionID", kString, true};
+const ScriptParamInfo kXML{param::kXML, "xml", kString};
+const ScriptParamInfo kX{param::kX, "x", kReal};
+const ScriptParamInfo kY{param::kY, "y", kReal};
+const ScriptParamInfo kName{param::kName, "name", kString};
+const ScriptParamInfo kValue{param::kValue, "value", kString};
 
 std::vector<ScriptParamInfo> attributePlacement()
 {
-    return {kObjectID, kObjectType, {ScriptIDOf("iSaD"), "attributeID", kString}, kX, kY, kVersion};
+    return {kObjectID, kObjectType, {param::kAttributeID, "attributeID", kString}, kX, kY, kVersion};
 }
 
 const host::BossRegistration sClasses[] = {
@@ -57,106 +56,106 @@ const host::ScriptResourceRegistration sResources[] = {
     host::ScriptResourceRegistration(
         {kLogicCmdProviderBoss,
          {{kLogicPluginObject, "TovaLogicPlugin", nullptr}},
-         {{ScriptIDOf("iSdc"), "connectToDatabase", {kLogicPluginObject}, kBool,
-           {{ScriptIDOf("iSsr"), "server", kString},
-            {ScriptIDOf("iSus"), "user", kString},
-            {ScriptIDOf("iSpw"), "password", kString},
-            {ScriptIDOf("iSps"), "proxyHost", kString, true},
-            {ScriptIDOf("iSpn"), "proxyPort", kInt, true},
-            {ScriptIDOf("iSpu"), "proxyUser", kString, true},
-            {ScriptIDOf("iSpp"), "proxyPassword", kString, true}}},
-          {ScriptIDOf("iSod"), "openDocumentFromTovaDb", {kLogicPluginObject}, kObject,
-           {kContext, kWorkspace, kObjectID, kObjectType, {ScriptIDOf("iSdo"), "docOption", kInt}}},
-          {ScriptIDOf("iSlp"), "loadPreferences", {kLogicPluginObject}, host::kVoidType,
-           {{ScriptIDOf("iSfn"), "fileName", kString}}},
-          {ScriptIDOf("iSgp"), "getPreference", {kLogicPluginObject}, kString,
-           {{ScriptIDOf("iSpf"), "key", kString}}},
-          {ScriptIDOf("Stsv"), "setPreference", {kLogicPluginObject}, host::kVoidType, {kName, kValue}},
-          {ScriptIDOf("iSmp"), "createDocumentFromPlan", {kLogicPluginObject}, kObject,
+         {{method::kConnectToDatabase, "connectToDatabase", {kLogicPluginObject}, kBool,
+           {{param::kServer, "server", kString},
+            {param::kUser, "user", kString},
+            {param::kPassword, "password", kString},
+            {param::kProxyHost, "proxyHost", kString, true},
+            {param::kProxyPort, "proxyPort", kInt, true},
+            {param::kProxyUser, "proxyUser", kString, true},
+            {param::kProxyPassword, "proxyPassword", kString, true}}},
+          {method::kOpenDocumentFromDB, "openDocumentFromTovaDb", {kLogicPluginObject}, kObject,
+           {kContext, kWorkspace, kObjectID, kObjectType, {param::kDocOption, "docOption", kInt}}},
+          {method::kLoadPreferences, "loadPreferences", {kLogicPluginObject}, host::kVoidType,
+           {{param::kFileName, "fileName", kString}}},
+          {method::kGetPreference, "getPreference", {kLogicPluginObject}, kString,
+           {{param::kKey, "key", kString}}},
+          {method::kSetPreference, "setPreference", {kLogicPluginObject}, host::kVoidType, {kName, kValue}},
+          {method::kCreateDocumentFromPlan, "createDocumentFromPlan", {kLogicPluginObject}, kObject,
            {kContext, kWorkspace, kObjectID, kObjectType, kOptionalVersion}},
-          {ScriptIDOf("iSaq"), "xmlAction", {kLogicPluginObject}, kString, {kXML}}},
+          {method::kXMLAction, "xmlAction", {kLogicPluginObject}, kString, {kXML}}},
          {{kLogicPluginProperty, "tovaLogicPlugin", {types::kApplication}, kObject, true}}}),
     host::ScriptResourceRegistration(
         {kDocProviderBoss,
          {},
-         {{ScriptIDOf("iSaq"), "xmlAction", {types::kDocument}, kString, {kXML}},
-          {ScriptIDOf("iSsd"), "saveToDatabase", {types::kDocument}, kBool,
-           {kContext, kObjectID, kObjectType, {ScriptIDOf("iSst"), "dataChoice", kInt}}},
-          {ScriptIDOf("iSup"), "updateDocument", {types::kDocument}, kBool,
-           {{ScriptIDOf("iSaa"), "allAttributes", kBool},
-            {ScriptIDOf("iSag"), "allAssets", kBool},
-            {ScriptIDOf("iSat"), "allTables", kBool},
-            {ScriptIDOf("iSel"), "selectionOnly", kBool},
-            {ScriptIDOf("iSal"), "attributes", kList},
-            {ScriptIDOf("iSgl"), "assets", kList},
-            {ScriptIDOf("iStl"), "tables", kList},
-            {ScriptIDOf("iSfu"), "forced", kBool},
-            {ScriptIDOf("iSug"), "objectGroupsOnly", kBool},
-            {ScriptIDOf("iSts"), "templateSection", kBool},
-            {ScriptIDOf("iSra"), "repeatArea", kBool},
-            {ScriptIDOf("iStt"), "tryTableContent", kBool},
-            {ScriptIDOf("iSoD"), "objectID", kString, true},
-            {ScriptIDOf("iSot"), "objectType", kString, true}}},
-          {ScriptIDOf("iSla"), "layerAction", {types::kDocument}, kBool,
-           {{ScriptIDOf("iSln"), "layerName", kString},
+         {{method::kXMLAction, "xmlAction", {types::kDocument}, kString, {kXML}},
+          {method::kSaveToDatabase, "saveToDatabase", {types::kDocument}, kBool,
+           {kContext, kObjectID, kObjectType, {param::kDataChoice, "dataChoice", kInt}}},
+          {method::kUpdateDocument, "updateDocument", {types::kDocument}, kBool,
+           {{param::kAllAttributes, "allAttributes", kBool},
+            {param::kAllAssets, "allAssets", kBool},
+            {param::kAllTables, "allTables", kBool},
+            {param::kSelectionOnly, "selectionOnly", kBool},
+            {param::kAttributes, "attributes", kList},
+            {param::kAssets, "assets", kList},
+            {param::kTables, "tables", kList},
+            {param::kForced, "forced", kBool},
+            {param::kObjectGroupsOnly, "objectGroupsOnly", kBool},
+            {param::kTemplateSection, "templateSection", kBool},
+            {param::kRepeatArea, "repeatArea", kBool},
+            {param::kTryTableContent, "tryTableContent", kBool},
+            {param::kObjectID, "objectID", kString, true},
+            {param::kObjectType, "objectType", kString, true}}},
+          {method::kLayerAction, "layerAction", {types::kDocument}, kBool,
+           {{param::kLayerName, "layerName", kString},
             kVersion,
-            {ScriptIDOf("iStt"), "tryTableContent", kBool},
-            {ScriptIDOf("iSco"), "contextOverride", kBool},
+            {param::kTryTableContent, "tryTableContent", kBool},
+            {param::kContextOverride, "contextOverride", kBool},
             kWorkspace}},
-          {ScriptIDOf("iScp"), "changePlaced", {types::kDocument}, kBool,
+          {method::kChangePlaced, "changePlaced", {types::kDocument}, kBool,
            {kVersion, kObjectID, kObjectType,
-            {ScriptIDOf("iSfo"), "useFreeSpace", kBool},
-            {ScriptIDOf("iSpG"), "placeInGalley", kBool},
-            {ScriptIDOf("iStn"), "templateName", kString},
-            {ScriptIDOf("iSst"), "sourceTemplate", kBool}}},
-          {ScriptIDOf("iSmp"), "mountPlannedPage", {types::kDocument}, kObject,
+            {param::kUseFreeSpace, "useFreeSpace", kBool},
+            {param::kPlaceInGalley, "placeInGalley", kBool},
+            {param::kTemplateName, "templateName", kString},
+            {param::kSourceTemplate, "sourceTemplate", kBool}}},
+          {method::kMountPlannedPage, "mountPlannedPage", {types::kDocument}, kObject,
            {kContext, kWorkspace, kObjectID, kObjectType, kOptionalVersion}},
-          {ScriptIDOf("iSld"), "relinkDocument", {types::kDocument}, host::kVoidType,
-           {{ScriptIDOf("iSov"), "oldVersionIDs", kList},
-            {ScriptIDOf("iSnv"), "newVersionIDs", kList},
-            {ScriptIDOf("iSop"), "oldPlanIDs", kList},
-            {ScriptIDOf("iSnp"), "newPlanIDs", kList}}},
-          {ScriptIDOf("iSej"), "exportJPEG", {types::kDocument}, kString,
-           {{ScriptIDOf("Pgnb"), "pageIndex", kInt}}},
-          {ScriptIDOf("iSep"), "exportPDF", {types::kDocument}, kString,
-           {{ScriptIDOf("iSpt"), "presetName", kString}, {ScriptIDOf("iSph"), "serverPath", kString, true}}}},
-         {{ScriptIDOf("iSdd"), "tovaDocumentData", {types::kDocument}, kString}}}),
+          {method::kRelinkDocument, "relinkDocument", {types::kDocument}, host::kVoidType,
+           {{param::kOldVersionIDs, "oldVersionIDs", kList},
+            {param::kNewVersionIDs, "newVersionIDs", kList},
+            {param::kOldPlanIDs, "oldPlanIDs", kList},
+            {param::kNewPlanIDs, "newPlanIDs", kList}}},
+          {method::kExportJPEG, "exportJPEG", {types::kDocument}, kString,
+           {{param::kPageIndex, "pageIndex", kInt}}},
+          {method::kExportPDF, "exportPDF", {types::kDocument}, kString,
+           {{param::kPresetName, "presetName", kString}, {param::kServerPath, "serverPath", kString, true}}}},
+         {{property::kDocumentData, "tovaDocumentData", {types::kDocument}, kString}}}),
     host::ScriptResourceRegistration(
         {kPageItemProviderBoss,
          {},
-         {{ScriptIDOf("iSaq"), "xmlAction", {types::kPageItem}, kString, {kXML}},
-          {ScriptIDOf("iSpa"), "placeAttribute", {types::kPageItem}, kBool, attributePlacement()},
-          {ScriptIDOf("iSpg"), "placeAsset", {types::kPageItem}, kBool, attributePlacement()},
-          {ScriptIDOf("iSpt"), "placeTable", {types::kPageItem}, kBool, attributePlacement()}}}),
+         {{method::kXMLAction, "xmlAction", {types::kPageItem}, kString, {kXML}},
+          {method::kPlaceAttribute, "placeAttribute", {types::kPageItem}, kBool, attributePlacement()},
+          {method::kPlaceAsset, "placeAsset", {types::kPageItem}, kBool, attributePlacement()},
+          {method::kPlaceTable, "placeTable", {types::kPageItem}, kBool, attributePlacement()}}}),
     host::ScriptResourceRegistration(
         {kPageItemDataProviderBoss,
          {},
          {},
-         {{ScriptIDOf("iSld"), "tovaPageItemData", {types::kPageItem}, kString}}}),
+         {{property::kPageItemData, "tovaPageItemData", {types::kPageItem}, kString}}}),
     host::ScriptResourceRegistration(
         {kPageProviderBoss,
          {},
-         {{ScriptIDOf("iSaq"), "xmlAction", {types::kPage}, kString, {kXML}},
-          {ScriptIDOf("iStp"), "placeObject", {types::kPage}, kReal,
+         {{method::kXMLAction, "xmlAction", {types::kPage}, kString, {kXML}},
+          {method::kPlaceObject, "placeObject", {types::kPage}, kReal,
            {kContext, kWorkspace, kObjectID, kObjectType,
-            {ScriptIDOf("iSfo"), "useFreeSpace", kBool},
-            {ScriptIDOf("iSpG"), "placeInGalley", kBool},
-            {ScriptIDOf("iStn"), "mountSource", kString},
-            {ScriptIDOf("iSst"), "sourceTemplate", kBool},
+            {param::kUseFreeSpace, "useFreeSpace", kBool},
+            {param::kPlaceInGalley, "placeInGalley", kBool},
+            {param::kMountSource, "mountSource", kString},
+            {param::kSourceTemplate, "sourceTemplate", kBool},
             kX, kY, kVersion}}},
-         {{ScriptIDOf("iSpd"), "tovaPlaceData", {types::kPage}, kString}}}),
+         {{property::kPlaceData, "tovaPlaceData", {types::kPage}, kString}}}),
     host::ScriptResourceRegistration(
         {kScriptEventProviderBoss,
          {{kScriptEventObject, "TovaScriptEvent", nullptr}},
-         {{ScriptIDOf("Gtsv"), "getValue", {kScriptEventObject}, kString, {kName}},
-          {ScriptIDOf("Stsv"), "setValue", {kScriptEventObject}, host::kVoidType, {kName, kValue}},
-          {ScriptIDOf("iSap"), "associate", {kScriptEventObject}, host::kVoidType,
-           {{ScriptIDOf("iSmi"), "mountItemIndex", kInt}, {ScriptIDOf("hPgI"), "pageItem", kObject}}},
-          {ScriptIDOf("iSde"), "destroy", {kScriptEventObject}, host::kVoidType,
-           {{ScriptIDOf("hPgI"), "pageItem", kObject}}}},
+         {{method::kGetValue, "getValue", {kScriptEventObject}, kString, {kName}},
+          {method::kSetValue, "setValue", {kScriptEventObject}, host::kVoidType, {kName, kValue}},
+          {method::kAssociate, "associate", {kScriptEventObject}, host::kVoidType,
+           {{param::kMountItemIndex, "mountItemIndex", kInt}, {param::kPageItem, "pageItem", kObject}}},
+          {method::kDestroy, "destroy", {kScriptEventObject}, host::kVoidType,
+           {{param::kPageItem, "pageItem", kObject}}}},
          {{kScriptEventProperty, "tovaScriptEvent", {types::kApplication}, kObject, true},
-          {ScriptIDOf("pacd"), "activeDocument", {kScriptEventObject}, kObject, true},
-          {ScriptIDOf("aPgi"), "allPageItems", {kScriptEventObject}, host::kListType, true}}}),
+          {property::kActiveDocument, "activeDocument", {kScriptEventObject}, kObject, true},
+          {property::kAllPageItems, "allPageItems", {kScriptEventObject}, host::kListType, true}}}),
 };
 
 }  // namespace

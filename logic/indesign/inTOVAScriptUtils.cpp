@@ -12,6 +12,7 @@
 #include "logic/data/dtpAttribID.h"
 #include "logic/indesign/inTOVALogicErrorStringService.h"
 #include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/inTOVAScriptProviders.h"
 #include "logic/indesign/inTOVAStringUtils.h"
 #include "logic/server/dtpPerformance.h"
 
@@ -131,13 +132,68 @@ bool readObject(host::ScriptID param, host::IScriptRequestData* data, host::Erro
     });
 }
 
-bool readObjectParams(host::IScriptRequestData* data, host::ErrorCode& error, ObjectParams& params)
+template <class Reader, class Value>
+Arguments& Arguments::read(Reader reader, host::ScriptID param, Value& value)
 {
-    return readString(host::ScriptIDOf("iScD"), data, error, params.fContext) &&
-           readString(host::ScriptIDOf("iSwD"), data, error, params.fWorkspace) &&
-           readString(host::ScriptIDOf("iSoD"), data, error, params.fObjectID) &&
-           readString(host::ScriptIDOf("iSot"), data, error, params.fObjectType);
+    if (fRead)
+        fRead = reader(param, fData, fError, value);
+    return *this;
 }
+
+template <class Reader, class Value>
+Arguments& Arguments::readOptional(Reader reader, host::ScriptID param, Value& value)
+{
+    host::ErrorCode ignored = kSuccess;
+    if (fRead && has(param))
+        reader(param, fData, ignored, value);
+    return *this;
+}
+
+Arguments& Arguments::text(host::ScriptID param, std::wstring& value) { return read(readString, param, value); }
+
+Arguments& Arguments::pmString(host::ScriptID param, host::PMString& value)
+{
+    return read(readPMString, param, value);
+}
+
+Arguments& Arguments::texts(host::ScriptID param, std::vector<std::wstring>& values)
+{
+    return read(readStringList, param, values);
+}
+
+Arguments& Arguments::flag(host::ScriptID param, bool& value) { return read(readBool, param, value); }
+
+Arguments& Arguments::real(host::ScriptID param, double& value) { return read(readReal, param, value); }
+
+Arguments& Arguments::integer(host::ScriptID param, std::int32_t& value) { return read(readInt, param, value); }
+
+Arguments& Arguments::object(host::ScriptID param, host::IScript*& value) { return read(readObject, param, value); }
+
+Arguments& Arguments::object(ObjectParams& params)
+{
+    using namespace inTOVAScriptProviders;
+    return text(param::kContext, params.fContext)
+        .text(param::kWorkspace, params.fWorkspace)
+        .text(param::kObjectID, params.fObjectID)
+        .text(param::kObjectType, params.fObjectType);
+}
+
+Arguments& Arguments::optionalText(host::ScriptID param, std::wstring& value)
+{
+    return readOptional(readString, param, value);
+}
+
+Arguments& Arguments::optionalPMString(host::ScriptID param, host::PMString& value)
+{
+    return readOptional(readPMString, param, value);
+}
+
+Arguments& Arguments::optionalInteger(host::ScriptID param, std::int32_t& value)
+{
+    return readOptional(readInt, param, value);
+}
+
+bool Arguments::has(host::ScriptID param) const { return hasParameter(fData, param); }
 
 bool hasParameter(host::IScriptRequestData* data, host::ScriptID param) { return data && data->HasParameter(param); }
 

@@ -38,8 +38,6 @@ inline constexpr host::ErrorCode kFailed = 0xa7a00;
 inline constexpr host::ErrorCode kBadParameter = 0xa7a01;
 inline constexpr host::ErrorCode kNoResult = 0xa7a03;
 
-constexpr host::ScriptID id(const char (&c)[5]) { return host::ScriptIDOf(c); }
-
 // Readers: true and the value filled, or false with `error` set and the
 // value untouched.
 bool readString(host::ScriptID param, host::IScriptRequestData* data, host::ErrorCode& error, std::wstring& value);
@@ -57,14 +55,52 @@ bool readObject(host::ScriptID param, host::IScriptRequestData* data, host::Erro
                 host::IScript*& value);
 
 // The server object a method names: context, workspace, object ID and type
-// (iScD, iSwD, iSoD, iSot, read in that order).
+// (read in that order by Arguments::object).
 struct ObjectParams {
     std::wstring fContext;
     std::wstring fWorkspace;
     std::wstring fObjectID;
     std::wstring fObjectType;
 };
-bool readObjectParams(host::IScriptRequestData* data, host::ErrorCode& error, ObjectParams& params);
+
+// A method's arguments, read in the order the method takes them: each reader
+// fills its value, or sets `error` and leaves every later reader without
+// effect; the whole reads as true while none failed. An optional reader
+// fills its value when the argument is there and readable and is never a
+// failure. One Arguments per call:
+//   if (!Arguments(data, error).text(param::kServer, server).pmString(param::kPassword, password))
+//       return error;
+class Arguments {
+public:
+    Arguments(host::IScriptRequestData* data, host::ErrorCode& error) : fData(data), fError(error) {}
+
+    Arguments& text(host::ScriptID param, std::wstring& value);
+    Arguments& pmString(host::ScriptID param, host::PMString& value);
+    // Appends to `values`.
+    Arguments& texts(host::ScriptID param, std::vector<std::wstring>& values);
+    Arguments& flag(host::ScriptID param, bool& value);
+    Arguments& real(host::ScriptID param, double& value);
+    Arguments& integer(host::ScriptID param, std::int32_t& value);
+    Arguments& object(host::ScriptID param, host::IScript*& value);
+    Arguments& object(ObjectParams& params);
+
+    Arguments& optionalText(host::ScriptID param, std::wstring& value);
+    Arguments& optionalPMString(host::ScriptID param, host::PMString& value);
+    Arguments& optionalInteger(host::ScriptID param, std::int32_t& value);
+
+    bool has(host::ScriptID param) const;
+    explicit operator bool() const { return fRead; }
+
+private:
+    template <class Reader, class Value>
+    Arguments& read(Reader reader, host::ScriptID param, Value& value);
+    template <class Reader, class Value>
+    Arguments& readOptional(Reader reader, host::ScriptID param, Value& value);
+
+    host::IScriptRequestData* fData;
+    host::ErrorCode& fError;
+    bool fRead = true;
+};
 
 bool hasParameter(host::IScriptRequestData* data, host::ScriptID param);
 bool extractParameter(host::IScriptRequestData* data, host::ScriptID param, host::ScriptData& value);

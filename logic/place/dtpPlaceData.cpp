@@ -2,9 +2,8 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
 #include "logic/place/dtpPlaceDataBalance.h"
-
-#include <charconv>
 
 namespace {
 
@@ -13,21 +12,6 @@ const wchar_t* const kObjectPlace = L"objectplace";
 const wchar_t* const kAttribPlace = L"attribplace";
 const wchar_t* const kObjectRef = L"objectref";
 const wchar_t* const kVersionID = L"versionid";
-
-// Shortest text that reads back as the same double; the same as a default
-// stream for the usual coordinates (36, 72.5, 1e+06).
-std::wstring roundTripText(double value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::wstring(buffer, result.ptr);
-}
-
-void setRoundTripAttribute(dtpXMLElement& element, const std::wstring& key, double value) {
-    if (value != 0.0)
-        element.setAttribute(key, roundTripText(value));
-    else
-        element.removeAttribute(key);
-}
 
 const dtpPlaceData::DroppedObject& emptyDroppedObject() {
     static const dtpPlaceData::DroppedObject empty;
@@ -38,6 +22,36 @@ dtpXMLElement objectRefElement(const dtpTOVAObjectRef& object) {
     dtpXMLElement ref(kObjectRef);
     ref.setObjectRefAttributes(L"O", L"OT", object);
     return ref;
+}
+
+using namespace dtpXMLField;
+
+// The placement instructions' single values; the version IDs and the items
+// to place are children.
+template <class PlaceData, class Walk>
+void placeFields(PlaceData& p, Walk& walk) {
+    walk.flag(L"snaptocol", p.fSnapToColumn);
+    walk.flag(L"placeingalley", p.fPlaceInGalley);
+    walk.flag(L"usefreespace", p.fUseFreeSpace);
+    walk.flag(L"overridedefaulttemplate", p.fOverrideDefaultTemplate);
+    walk.flag(L"forceupdate", p.fForceUpdate);
+    walk.number(L"multiplacegap", p.fMultiPlaceGap);
+    walk.number(L"preMountGapAdjust", p.fPreMountGapAdjust);
+    walk.number(L"assetsizevalue", p.fAssetSizeValue);
+    walk.exactNumber(L"x", p.fPlaceX);
+    walk.exactNumber(L"y", p.fPlaceY);
+    walk.integer(L"deletebefore", p.fDeleteBefore);
+    walk.integer(L"deleteafter", p.fDeleteAfter);
+    walk.integer(L"assetsizeoption", p.fAssetSizeOption);
+    walk.integer(L"continuationNotesSpreadNo", p.fContinuationNotesSpreadNo);
+    walk.integer(L"continuationNotesPosition", p.fContinuationNotesPosition);
+    walk.unsignedLong(L"sectionNth", p.fSectionIndex);
+    walk.text(L"defaulttext", p.fDefaultText);
+    walk.text(L"repeatseparator", p.fRepeatSeparator);
+    walk.text(L"sectionObjectID", p.fSectionObjectID);
+    walk.text(L"layer", p.fLayer);
+    walk.text(L"mountSource", p.fMountSource, {}, kKeptWhenMissing);
+    walk.integer(L"mountType", p.fMountType, 0, kKeptWhenMissing);
 }
 
 }  // namespace
@@ -132,30 +146,8 @@ void dtpPlaceData::readXML(const dtpXMLElement& element) {
     if (element.fName != kPlaceData)
         return;
 
-    element.getBoolAttribute(L"snaptocol", fSnapToColumn);
-    element.getBoolAttribute(L"placeingalley", fPlaceInGalley);
-    element.getBoolAttribute(L"usefreespace", fUseFreeSpace);
-    element.getBoolAttribute(L"overridedefaulttemplate", fOverrideDefaultTemplate);
-    element.getBoolAttribute(L"forceupdate", fForceUpdate);
-    element.getDoubleAttribute(L"multiplacegap", fMultiPlaceGap);
-    element.getDoubleAttribute(L"preMountGapAdjust", fPreMountGapAdjust);
-    element.getDoubleAttribute(L"assetsizevalue", fAssetSizeValue);
-    element.getDoubleAttribute(L"x", fPlaceX);
-    element.getDoubleAttribute(L"y", fPlaceY);
-    element.getIntAttribute(L"deletebefore", fDeleteBefore);
-    element.getIntAttribute(L"deleteafter", fDeleteAfter);
-    element.getIntAttribute(L"assetsizeoption", fAssetSizeOption);
-    element.getIntAttribute(L"continuationNotesSpreadNo", fContinuationNotesSpreadNo);
-    element.getIntAttribute(L"continuationNotesPosition", fContinuationNotesPosition);
-    element.getULongAttribute(L"sectionNth", fSectionIndex);
-    element.getAttribute(L"defaulttext", fDefaultText);
-    element.getAttribute(L"repeatseparator", fRepeatSeparator);
-    element.getAttribute(L"sectionObjectID", fSectionObjectID);
-    element.getAttribute(L"layer", fLayer);
-    if (element.hasAttribute(L"mountSource"))
-        element.getAttribute(L"mountSource", fMountSource);
-    if (element.hasAttribute(L"mountType"))
-        element.getIntAttribute(L"mountType", fMountType);
+    dtpXMLFieldReader reader(element);
+    placeFields(*this, reader);
     element.getObjectRefAttributes(L"autopageMountObject", L"autopageMountObjectType", fAutopageMountObject);
 
     enum class State { none, objects, attributes } state = State::none;
@@ -193,28 +185,8 @@ void dtpPlaceData::readXML(const dtpXMLElement& element) {
 
 dtpXMLElement dtpPlaceData::toXML() const {
     dtpXMLElement element(kPlaceData);
-    element.setBoolAttribute(L"snaptocol", fSnapToColumn);
-    element.setBoolAttribute(L"placeingalley", fPlaceInGalley);
-    element.setBoolAttribute(L"usefreespace", fUseFreeSpace);
-    element.setBoolAttribute(L"overridedefaulttemplate", fOverrideDefaultTemplate);
-    element.setBoolAttribute(L"forceupdate", fForceUpdate);
-    element.setDoubleAttribute(L"multiplacegap", fMultiPlaceGap);
-    element.setDoubleAttribute(L"preMountGapAdjust", fPreMountGapAdjust);
-    element.setDoubleAttribute(L"assetsizevalue", fAssetSizeValue);
-    setRoundTripAttribute(element, L"x", fPlaceX);
-    setRoundTripAttribute(element, L"y", fPlaceY);
-    element.setIntAttribute(L"deletebefore", fDeleteBefore);
-    element.setIntAttribute(L"deleteafter", fDeleteAfter);
-    element.setIntAttribute(L"assetsizeoption", fAssetSizeOption);
-    element.setIntAttribute(L"mountType", fMountType);
-    element.setULongAttribute(L"sectionNth", fSectionIndex);
-    element.setIntAttribute(L"continuationNotesSpreadNo", fContinuationNotesSpreadNo);
-    element.setIntAttribute(L"continuationNotesPosition", fContinuationNotesPosition);
-    element.setAttribute(L"defaulttext", fDefaultText);
-    element.setAttribute(L"repeatseparator", fRepeatSeparator);
-    element.setAttribute(L"mountSource", fMountSource);
-    element.setAttribute(L"sectionObjectID", fSectionObjectID);
-    element.setAttribute(L"layer", fLayer);
+    dtpXMLFieldWriter writer(element);
+    placeFields(*this, writer);
 
     if (!fVersionIDs.empty()) {
         element.setAttribute(kVersionID, fVersionIDs.back());

@@ -1,6 +1,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 
 #include "logic/core/dtpXMLElement.h"
+#include "logic/core/dtpXMLFields.h"
 
 #include <cmath>
 
@@ -23,6 +24,28 @@ double wholeNumber(double value) { return std::trunc(value + 0.5); }
 dtpPlanCell roundedCell(const dtpPlanCell& cell) {
     return dtpPlanCell{wholeNumber(cell.fLeft), wholeNumber(cell.fTop), wholeNumber(cell.fRight),
                        wholeNumber(cell.fBottom), cell.fColumnID};
+}
+
+constexpr const wchar_t* kMountTypeKey = L"MT";
+
+// Every key but MT, whose presence follows T's.
+template <class Position, class Walk>
+void positionFields(Position& p, Walk& walk) {
+    walk.objectRef(L"O", L"OT", p.fObject);
+    walk.number(L"X", p.fX);
+    walk.number(L"Y", p.fY);
+    walk.text(dtpPlacedPosition::kPlannedPageKey, p.fPlannedPageID);
+    walk.number(L"CL", p.fCell.fLeft);
+    walk.number(L"CT", p.fCell.fTop);
+    walk.number(L"CR", p.fCell.fRight);
+    walk.number(L"CB", p.fCell.fBottom);
+    walk.text(L"CID", p.fCell.fColumnID);
+    walk.number(L"Xd", p.fOffsetX);
+    walk.number(L"Yd", p.fOffsetY);
+    walk.text(L"T", p.fMountSource);
+    walk.text(dtpPlacedPosition::kSectionKey, p.fSectionID);
+    walk.longInteger(dtpPlacedPosition::kSectionIndexKey, p.fSectionIndex);
+    walk.objectRef(L"AMO", L"AMOT", p.fMountObject);
 }
 
 }  // namespace
@@ -65,26 +88,13 @@ const std::wstring& dtpPlacedPosition::getName() {
 
 dtpXMLElement dtpPlacedPosition::toXML() const {
     dtpXMLElement element(getName());
-    element.setObjectRefAttributes(L"O", L"OT", fObject);
-    element.setDoubleAttribute(L"X", fX);
-    element.setDoubleAttribute(L"Y", fY);
-    element.setAttribute(kPlannedPageKey, fPlannedPageID);
-    element.setDoubleAttribute(L"CL", fCell.fLeft);
-    element.setDoubleAttribute(L"CT", fCell.fTop);
-    element.setDoubleAttribute(L"CR", fCell.fRight);
-    element.setDoubleAttribute(L"CB", fCell.fBottom);
-    element.setAttribute(L"CID", fCell.fColumnID);
-    element.setDoubleAttribute(L"Xd", fOffsetX);
-    element.setDoubleAttribute(L"Yd", fOffsetY);
-    element.setAttribute(L"T", fMountSource);
+    dtpXMLFieldWriter writer(element);
+    positionFields(*this, writer);
     // MT goes with T even when 0: a record without it reads as a page template.
     if (!fMountSource.empty()) {
-        element.setIntAttribute(L"MT", fMountType);
-        if (fMountType == 0) element.setAttribute(L"MT", L"0");
+        element.setIntAttribute(kMountTypeKey, fMountType);
+        if (fMountType == 0) element.setAttribute(kMountTypeKey, L"0");
     }
-    element.setAttribute(kSectionKey, fSectionID);
-    element.setLongAttribute(kSectionIndexKey, fSectionIndex);
-    element.setObjectRefAttributes(L"AMO", L"AMOT", fMountObject);
     return element;
 }
 
@@ -92,26 +102,13 @@ std::wstring dtpPlacedPosition::toString() const { return toXML().toString(dtpXM
 
 void dtpPlacedPosition::fromXML(const dtpXMLElement& element) {
     *this = dtpPlacedPosition();
-    element.getObjectRefAttributes(L"O", L"OT", fObject);
-    element.getDoubleAttribute(L"X", fX);
-    element.getDoubleAttribute(L"Y", fY);
-    element.getAttribute(kPlannedPageKey, fPlannedPageID);
-    element.getDoubleAttribute(L"CL", fCell.fLeft);
-    element.getDoubleAttribute(L"CT", fCell.fTop);
-    element.getDoubleAttribute(L"CR", fCell.fRight);
-    element.getDoubleAttribute(L"CB", fCell.fBottom);
-    element.getAttribute(L"CID", fCell.fColumnID);
-    element.getDoubleAttribute(L"Xd", fOffsetX);
-    element.getDoubleAttribute(L"Yd", fOffsetY);
-    element.getAttribute(L"T", fMountSource);
+    dtpXMLFieldReader reader(element);
+    positionFields(*this, reader);
     if (!fMountSource.empty()) {
         // A record written without MT names a page template.
         fMountType = kTemplateMountType;
-        if (element.hasAttribute(L"MT")) element.getIntAttribute(L"MT", fMountType);
+        if (element.hasAttribute(kMountTypeKey)) element.getIntAttribute(kMountTypeKey, fMountType);
     }
-    element.getAttribute(kSectionKey, fSectionID);
-    element.getLongAttribute(kSectionIndexKey, fSectionIndex);
-    element.getObjectRefAttributes(L"AMO", L"AMOT", fMountObject);
 }
 
 bool dtpPlacedPosition::operator==(const dtpPlacedPosition& other) const {

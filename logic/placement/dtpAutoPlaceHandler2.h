@@ -218,10 +218,28 @@ public:
                                        bool startNodeNewPage, bool balanceAfterLastPlace, bool specifyPlacePosition,
                                        bool sectionTreeEnd);
     void handleObjectPosMount(MountEntry& entry);
-    bool handleItemMount(dtpMount::Response& response, dtpMount::Request& request, bool objectPosition,
-                         bool lastInRange, std::wstring& remountSection, dtpTOVAObjectRef& remountObject,
-                         std::wstring& remountSource, double startX, double startY, double gap,
-                         bool balancingAlreadyOn, bool startNodeNewPage, bool specifyPlacePosition);
+    // One item's mount: the server's answer and the request it answered,
+    // how and where the item goes, and the remount point that a forced
+    // remount hands back (its source is read too: mounts before it are
+    // passed over).
+    struct ItemMount {
+        dtpMount::Response& response;
+        dtpMount::Request& request;
+        std::wstring& remountSection;
+        dtpTOVAObjectRef& remountObject;
+        std::wstring& remountSource;
+        bool objectPosition = false;  // at the position the request names
+        bool lastInRange = false;
+        double startX = 0.0;
+        double startY = 0.0;
+        double gap = 0.0;
+        bool balancingAlreadyOn = false;
+        bool startNodeNewPage = false;
+        bool specifyPlacePosition = false;  // start at startX, startY
+    };
+    // False when the server refused the mount, nothing was mounted or the
+    // item ended a document part.
+    bool handleItemMount(ItemMount& mount);
     std::int32_t performMountResponse(dtpMount::Response& response, dtpMount::Request& request,
                                       std::int32_t nthInSection, bool skipLocation, double startX, double startY,
                                       double gap, std::wstring& remountSection, dtpTOVAObjectRef& remountObject,
@@ -271,6 +289,9 @@ public:
     std::int32_t tracePerformMount(std::int32_t result, const dtpMount::Response& response);
 
 private:
+    // The passes of one handleItemMount (dtpAutoPlaceHandler2Mount.cpp).
+    class ItemMountPasses;
+
     void handleAfterAddPageEvent();
     void handleAfterMountEvent();
     void handleCompletedMountItemsEvent();

@@ -24,6 +24,18 @@ using namespace autopage;
 
 namespace {
 
+// What performMountResponse reports of one item's mount, with its text for
+// the trace.
+enum class MountResult : std::int32_t {
+    kNothingMounted = 0,
+    kPerformedOK = 1,
+    kSplitOnPage = 2,
+    kOnDifferentPage = 3,
+    kOnDifferentColumn = 4,
+    kSplitInColumn = 5,
+    kOtherObjectInArea = 6,
+    kRestartFromObject = 7,
+};
 const char* const kResultNames[] = {"nothing mounted",          "performed OK",
                                     "response split (page)",    "mounted on different page",
                                     "mounted on different column", "response split (column)",
@@ -136,8 +148,19 @@ std::int32_t dtpAutoPlaceHandler2::handleObjectAutoPlace(
     dtpMount::Response response;
     response.fMinPages = 2;
     getMountResponse(request, response);
-    if (!handleItemMount(response, request, false, index == lastIndex, remountSection, remountObject, remountSource,
-                         startX, startY, gap, balancingAlreadyOn, startNodeNewPage, specifyPlacePosition))
+    ItemMount mount{.response = response,
+                    .request = request,
+                    .remountSection = remountSection,
+                    .remountObject = remountObject,
+                    .remountSource = remountSource,
+                    .lastInRange = index == lastIndex,
+                    .startX = startX,
+                    .startY = startY,
+                    .gap = gap,
+                    .balancingAlreadyOn = balancingAlreadyOn,
+                    .startNodeNewPage = startNodeNewPage,
+                    .specifyPlacePosition = specifyPlacePosition};
+    if (!handleItemMount(mount))
         return traced(AUTOPAGE_MOUNT_FAILED);
     if (!remountObject.isEmpty())
         return traced(AUTOPAGE_RESTART_MOUNT);
@@ -191,7 +214,14 @@ void dtpAutoPlaceHandler2::handleObjectPosMount(MountEntry& entry) {
     getMountResponse(request, response);
     std::wstring section, source;
     dtpTOVAObjectRef object;
-    handleItemMount(response, request, true, true, section, object, source, 0.0, 0.0, 0.0, false, false, false);
+    ItemMount mount{.response = response,
+                    .request = request,
+                    .remountSection = section,
+                    .remountObject = object,
+                    .remountSource = source,
+                    .objectPosition = true,
+                    .lastInRange = true};
+    handleItemMount(mount);
     fPlaceData.fStartOffsetPending = continuation;
 }
 
@@ -221,19 +251,263 @@ bool dtpAutoPlaceHandler2::fixedPositionMatch(std::int32_t position, double x, d
            x < columns.fColumns.back().fRight;
 }
 
-bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& given, dtpMount::Request& request,
-                                           bool objectPosition, bool lastInRange, std::wstring& remountSection,
-                                           dtpTOVAObjectRef& remountObject, std::wstring& remountSource,
-                                           double startX, double startY, double gap, bool balancingAlreadyOn,
-                                           bool startNodeNewPage, bool specifyPlacePosition) {
-    logMessageInCategory(DTP_POS, kLogFinest, kTrace, "dtpAutoPlaceHandler2::handleItemMount(...)");
-    if (!dtpDBInterface::isStatusOK(given)) {
-        // A server that refuses the mount rules mounts nothing: the item
-        // failed, and the reply's position does not pass it.
-        logMessage(DTP_POS, kLogError, "Mount status not OK - %ls", given.fStatus.c_str());
+// The passes of one item's mount. The first pass places the server's answer
+// at the place point. An item that did not land as its rules ask is rolled
+// back to where it began and the server is asked again for the next column or
+// page (a continued pass). One that crossed the re-flow boundary of an actual
+// document, or met another object in its mount area, is rolled back and
+// placed again where it began, after two added pages, with the boundary two
+// pages later (a boundary pass).
+class dtpAutoPlaceHandler2::ItemMountPasses {
+public:
+    ItemMountPasses(dtpAutoPlaceHandler2& handler, ItemMount& mount);
+
+    // False when the item ended a document part; otherwise result is the
+    // last pass's.
+    bool run(MountResult& result);
+
+    std::int32_t startPage() const { return fStartPage; }
+
+private:
+    enum class Pass { kFirst, kBoundary, kContinued };
+    enum class Next { kDone, kAgain, kFurtherOn, kPartEnded };
+
+    MountResult place();
+    // What follows a pass: done, another pass (after a boundary restart),
+    // a pass further on, or the end of a part.
+    Next judge(MountResult result, std::int32_t position);
+    bool crossedBoundary() const;
+    void restartAtBoundary();
+    // A page change that closes the part: the item is rolled back and the
+    // part's pages end before it.
+    bool endsPart();
+    // Rolls back and asks the server for the next column or page; false when
+    // the answer is the same mount or the page cannot be read.
+    bool moveFurtherOn(MountResult result);
+    std::int32_t pageNumberOf(std::int32_t pageIndex) const;
+    void justify() { fHandler.justify(fStartPage, fMount.response.fJustify); }
+
+    dtpAutoPlaceHandler2& fHandler;
+    ItemMount& fMount;
+    // Where the item began.
+    double fStartX = 0.0;
+    double fStartY = 0.0;
+    std::int32_t fStartPage = 0;
+    std::int64_t fNextColumn = 0;
+    std::int32_t fPageCount = 0;
+
+    Pass fPass = Pass::kFirst;
+    dtpMount::Response fRetry;
+    dtpMount::Response* fCurrent;
+};
+
+dtpAutoPlaceHandler2::ItemMountPasses::ItemMountPasses(dtpAutoPlaceHandler2& handler, ItemMount& mount)
+    : fHandler(handler), fMount(mount), fCurrent(&mount.response) {
+    dtpDocumentHelper* helper = handler.fTargetDoc->getDocumentHelper();
+    if (mount.specifyPlacePosition) {
+        handler.fPlaceData.setPlacePosition(mount.startX, mount.startY);
+        if (mount.startNodeNewPage && helper) {
+            dtpPagePlaceData columns;
+            if (helper->getColumnDataAt(columns, mount.startX, mount.startY, false))
+                handler.fPageIndex = static_cast<std::int32_t>(columns.fPageIndex) + 1;
+        }
+    }
+    fStartX = handler.fPlaceData.fPlaceX;
+    fStartY = handler.fPlaceData.fPlaceY;
+    fStartPage = handler.fPageIndex;
+    fNextColumn = handler.fColumn + 1;
+    fPageCount = helper ? helper->getNumPages() : 0;
+}
+
+bool dtpAutoPlaceHandler2::ItemMountPasses::run(MountResult& result) {
+    for (;;) {
+        const std::int32_t position = fCurrent->fMountInfos.empty() ? 0 : fCurrent->fMountInfos.front().fMountPosition;
+        result = place();
+        switch (judge(result, position)) {
+        case Next::kDone: return true;
+        case Next::kPartEnded: return false;
+        case Next::kAgain: break;
+        case Next::kFurtherOn:
+            if (!moveFurtherOn(result))
+                return true;
+            break;
+        }
+    }
+}
+
+MountResult dtpAutoPlaceHandler2::ItemMountPasses::place() {
+    fHandler.fPageChanged = false;
+    fHandler.fColumnChanged = false;
+    const auto result = static_cast<MountResult>(fHandler.performMountResponse(
+        *fCurrent, fMount.request, fMount.request.fNthInSection, fMount.objectPosition, fMount.startX, fMount.startY,
+        fMount.gap, fMount.remountSection, fMount.remountObject, fMount.remountSource, fMount.balancingAlreadyOn,
+        fPass == Pass::kFirst));
+    logMessageInCategory(DTP_POS, kLogFinest, kTrace,
+                         "dtpAutoPlaceHandler2::handleItemMount performMountResponse returned %d",
+                         static_cast<int>(result));
+    return result;
+}
+
+dtpAutoPlaceHandler2::ItemMountPasses::Next dtpAutoPlaceHandler2::ItemMountPasses::judge(MountResult result,
+                                                                                        std::int32_t position) {
+    switch (result) {
+    case MountResult::kNothingMounted:
+    case MountResult::kPerformedOK:
+        if (crossedBoundary()) {
+            restartAtBoundary();
+            return Next::kAgain;
+        }
+        if (fHandler.fPageIndex > fStartPage)
+            justify();
+        return Next::kDone;
+    case MountResult::kRestartFromObject: return Next::kDone;
+    case MountResult::kOtherObjectInArea: restartAtBoundary(); return Next::kAgain;
+    case MountResult::kOnDifferentColumn:
+    case MountResult::kSplitInColumn: return fPass == Pass::kContinued ? Next::kDone : Next::kFurtherOn;
+    case MountResult::kOnDifferentPage:
+        if (endsPart())
+            return Next::kPartEnded;
+        [[fallthrough]];
+    case MountResult::kSplitOnPage:
+        if (fHandler.fixedPositionMatch(position, fStartX, fStartY)) {
+            logMessage(DTP_POS, kLogWarning,
+                       "Responses split, but rules specific position.  No further process for this mount\n");
+            return Next::kDone;
+        }
+        if (fPass == Pass::kFirst && !fHandler.fParams.actualDocID.empty() && fHandler.fParams.reflowBoundaryPage > 0 &&
+            pageNumberOf(fStartPage) == fHandler.fParams.reflowBoundaryPage) {
+            restartAtBoundary();
+            return Next::kAgain;
+        }
+        return fPass == Pass::kContinued ? Next::kDone : Next::kFurtherOn;
+    }
+    // Codes performMountResponse does not give: asked again further on.
+    return Next::kFurtherOn;
+}
+
+bool dtpAutoPlaceHandler2::ItemMountPasses::crossedBoundary() const {
+    const Params& params = fHandler.fParams;
+    return !params.actualDocID.empty() && params.reflowBoundaryPage > 0 && fHandler.fPageIndex != fStartPage &&
+           !fMount.lastInRange && pageNumberOf(fHandler.fPageIndex) > params.reflowBoundaryPage;
+}
+
+void dtpAutoPlaceHandler2::ItemMountPasses::restartAtBoundary() {
+    fHandler.rollbackDocument(fPageCount, fMount.request);
+    fHandler.fParams.reflowBoundaryPage += 2;
+    fHandler.fMountState = 0;
+    fHandler.fPageIndex = fStartPage;
+    fHandler.fPlaceData.setPlacePosition(fStartX, fStartY);
+    fPass = Pass::kBoundary;
+    fHandler.addPages(fStartPage, 2);
+}
+
+bool dtpAutoPlaceHandler2::ItemMountPasses::endsPart() {
+    dtpAutoPlaceHandler2& h = fHandler;
+    std::int64_t lastEnd = 0;
+    for (std::int64_t end : h.fEndPages)
+        if (end < fStartPage + 1)
+            lastEnd = std::max(lastEnd, end);
+    const bool partEnds =
+        (!h.fPlaceIntoDocument && (fStartPage + 1 - lastEnd >= h.fCurrentSectionData.minPages || h.fStop)) ||
+        (!h.fEndPages.empty() && h.fEndPages.back() == fStartPage + 1);
+    if (!partEnds ||
+        h.fMountRecord.isDifferentSectionNthMountedLater(fStartPage, fMount.request.fSectionID,
+                                                         fMount.request.fNthInSection))
+        return false;
+    h.rollbackDocument(fPageCount, fMount.request);
+    dtpDocumentHelper* helper = h.fTargetDoc->getDocumentHelper();
+    if (helper && helper->getNumPages() >= 3)
+        helper->deletePages(fStartPage + 1, -1, nullptr, nullptr, 0);
+    if (std::find(h.fEndPages.begin(), h.fEndPages.end(), fStartPage + 1) == h.fEndPages.end())
+        h.fEndPages.push_back(fStartPage + 1);
+    justify();
+    h.extendPageSections(fStartPage);
+    return true;
+}
+
+bool dtpAutoPlaceHandler2::ItemMountPasses::moveFurtherOn(MountResult result) {
+    dtpAutoPlaceHandler2& h = fHandler;
+    dtpMount::Request& request = fMount.request;
+    const bool inColumn = result == MountResult::kOnDifferentColumn || result == MountResult::kSplitInColumn;
+    const bool onPage = result == MountResult::kSplitOnPage || result == MountResult::kOnDifferentPage;
+    if (inColumn) {
+        request.fNthInColumn = 0;
+        request.fColumn = static_cast<std::int32_t>(fNextColumn);
+        h.fPageIndex = fStartPage;
+    } else {
+        request.fPageNumber += 1;
+        request.fNthInColumn = 0;
+        request.fNthOnPage = 0;
+        request.fColumn = static_cast<std::int32_t>(h.fColumn);
+    }
+    h.fChangedPageIndex = fStartPage;
+    dtpMount::Response answer;
+    answer.fMinPages = 2;
+    const dtpMount::Request copy = request;
+    h.getMountResponse(copy, answer);
+    if ((result == MountResult::kOnDifferentPage || result == MountResult::kOnDifferentColumn) &&
+        answer.isSameMount(fMount.response)) {
+        if (result == MountResult::kOnDifferentPage)
+            justify();
         return false;
     }
-    if (given.fMountInfos.size() == 1 && given.fMountInfos.front().fMountOption == 3)
+    h.rollbackDocument(fPageCount, request);
+    if (onPage)
+        justify();
+    if (fPass == Pass::kBoundary && !h.fMountRecord.holdsItemsAfter(fStartPage))
+        h.addPages(fStartPage, 2);
+    if (result == MountResult::kSplitInColumn) {
+        h.fColumn = fNextColumn;
+        h.fNthInColumn = 0;
+    }
+    dtpDocumentHelper* helper = h.fTargetDoc->getDocumentHelper();
+    dtpPageInfo info;
+    if (!helper || !helper->getPageInfo(info, fStartPage)) {
+        alertError(DTP_POS, "failed to find page %d", fStartPage);
+        return false;
+    }
+    h.fPageIndex = static_cast<std::int32_t>(h.fChangedPageIndex);
+    h.fPageNumber = request.fPageNumber;
+    double x = h.fPlaceData.fPlaceX, y = h.fPlaceData.fPlaceY;
+    if (inColumn) {
+        h.fNthInColumn = 0;
+        if (h.fColumn >= 0 && h.fColumn < static_cast<std::int64_t>(info.fColumns.size())) {
+            x = info.fColumns[h.fColumn].fLeft;
+            y = info.fMarginArea.fTop;
+        } else {
+            logMessage(DTP_POS, kLogError,
+                       "Column does not exist on the page: column - %d, page - %d, num columns - %d",
+                       static_cast<int>(h.fColumn), static_cast<int>(request.fPageNumber),
+                       static_cast<int>(info.fColumns.size()));
+        }
+    } else {
+        h.fNthOnPage = 0;
+        h.fNthInColumn = 0;
+        if (!info.fColumns.empty())
+            x = info.fColumns.back().fLeft;
+        y = info.fMarginArea.fBottom - 0.002;
+    }
+    fPass = Pass::kContinued;
+    h.fPlaceData.setPlacePosition(x, y);
+    fRetry = std::move(answer);
+    fCurrent = &fRetry;
+    return true;
+}
+
+std::int32_t dtpAutoPlaceHandler2::ItemMountPasses::pageNumberOf(std::int32_t pageIndex) const {
+    dtpDocumentHelper* helper = fHandler.fTargetDoc->getDocumentHelper();
+    return helper ? helper->getPageNumber(pageIndex) : 0;
+}
+
+bool dtpAutoPlaceHandler2::handleItemMount(ItemMount& mount) {
+    logMessageInCategory(DTP_POS, kLogFinest, kTrace, "dtpAutoPlaceHandler2::handleItemMount(...)");
+    if (!dtpDBInterface::isStatusOK(mount.response)) {
+        // A server that refuses the mount rules mounts nothing: the item
+        // failed, and the reply's position does not pass it.
+        logMessage(DTP_POS, kLogError, "Mount status not OK - %ls", mount.response.fStatus.c_str());
+        return false;
+    }
+    if (mount.response.fMountInfos.size() == 1 && mount.response.fMountInfos.front().fMountOption == 3)
         return true;
 
     createDocFromPubTemplate();
@@ -247,168 +521,14 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& given, dtpMount::
         }
     } endSequence{sequence};
 
-    dtpDocumentHelper* helper = fTargetDoc->getDocumentHelper();
-    if (specifyPlacePosition) {
-        fPlaceData.setPlacePosition(startX, startY);
-        if (startNodeNewPage && helper) {
-            dtpPagePlaceData columns;
-            if (helper->getColumnDataAt(columns, startX, startY, false))
-                fPageIndex = static_cast<std::int32_t>(columns.fPageIndex) + 1;
-        }
-    }
-    const double p0x = fPlaceData.fPlaceX, p0y = fPlaceData.fPlaceY;
-    const std::int32_t startPage = fPageIndex;
-    const std::int64_t nextColumn = fColumn + 1;
-    const std::int32_t pageCount0 = helper ? helper->getNumPages() : 0;
-    dtpMount::Response spare;
-    spare.fMinPages = 2;
-    dtpMount::Response retry;
-    dtpMount::Response* current = &given;
-    enum Pass { kFirst, kBoundary, kContinued } pass = kFirst;
-    std::int32_t result = 0;
-
-    const auto boundaryRestart = [&]() {
-        rollbackDocument(pageCount0, request);
-        fParams.reflowBoundaryPage += 2;
-        fMountState = 0;
-        fPageIndex = startPage;
-        fPlaceData.setPlacePosition(p0x, p0y);
-        pass = kBoundary;
-        addPages(startPage, 2);
-    };
-    const auto pageNumberOf = [this](std::int32_t index) {
-        dtpDocumentHelper* h = fTargetDoc->getDocumentHelper();
-        return h ? h->getPageNumber(index) : 0;
-    };
-
-    for (;;) {
-        const std::int32_t pos = current->fMountInfos.empty() ? 0 : current->fMountInfos.front().fMountPosition;
-        fPageChanged = false;
-        fColumnChanged = false;
-        result = performMountResponse(*current, request, request.fNthInSection, objectPosition, startX, startY, gap,
-                                      remountSection, remountObject, remountSource, balancingAlreadyOn,
-                                      pass == kFirst);
-        logMessageInCategory(DTP_POS, kLogFinest, kTrace,
-                             "dtpAutoPlaceHandler2::handleItemMount performMountResponse returned %d", result);
-        if (result == 0 || result == 1) {
-            if (!fParams.actualDocID.empty() && fParams.reflowBoundaryPage > 0 && fPageIndex != startPage &&
-                !lastInRange && pageNumberOf(fPageIndex) > fParams.reflowBoundaryPage) {
-                boundaryRestart();
-                continue;
-            }
-            if (fPageIndex > startPage)
-                justify(startPage, given.fJustify);
-            break;
-        }
-        if (result == 7)
-            break;
-        if (result == 6) {
-            boundaryRestart();
-            continue;
-        }
-        if ((result == 4 || result == 5) && pass == kContinued)
-            break;
-        if (result == 3) {
-            std::int64_t w = 0;
-            for (std::int64_t end : fEndPages)
-                if (end < startPage + 1)
-                    w = std::max(w, end);
-            const bool partEnds =
-                (!fPlaceIntoDocument && (startPage + 1 - w >= fCurrentSectionData.minPages || fStop)) ||
-                (!fEndPages.empty() && fEndPages.back() == startPage + 1);
-            if (partEnds &&
-                !fMountRecord.isDifferentSectionNthMountedLater(startPage, request.fSectionID, request.fNthInSection)) {
-                rollbackDocument(pageCount0, request);
-                helper = fTargetDoc->getDocumentHelper();
-                if (helper && helper->getNumPages() >= 3)
-                    helper->deletePages(startPage + 1, -1, nullptr, nullptr, 0);
-                if (std::find(fEndPages.begin(), fEndPages.end(), startPage + 1) == fEndPages.end())
-                    fEndPages.push_back(startPage + 1);
-                justify(startPage, given.fJustify);
-                extendPageSections(startPage);
-                return false;
-            }
-        }
-        if (result == 2 || result == 3) {
-            if (fixedPositionMatch(pos, p0x, p0y)) {
-                logMessage(DTP_POS, kLogWarning,
-                           "Responses split, but rules specific position.  No further process for this mount\n");
-                break;
-            }
-            if (pass == kFirst && !fParams.actualDocID.empty() && fParams.reflowBoundaryPage > 0 &&
-                pageNumberOf(startPage) == fParams.reflowBoundaryPage) {
-                boundaryRestart();
-                continue;
-            }
-            if (pass == kContinued)
-                break;
-        }
-        // Continue: roll back and ask again further on.
-        if (result == 4 || result == 5) {
-            request.fNthInColumn = 0;
-            request.fColumn = static_cast<std::int32_t>(nextColumn);
-            fPageIndex = startPage;
-        } else {
-            request.fPageNumber += 1;
-            request.fNthInColumn = 0;
-            request.fNthOnPage = 0;
-            request.fColumn = static_cast<std::int32_t>(fColumn);
-        }
-        fChangedPageIndex = startPage;
-        spare = dtpMount::Response();
-        spare.fMinPages = 2;
-        const dtpMount::Request copy = request;
-        getMountResponse(copy, spare);
-        if ((result == 3 || result == 4) && spare.isSameMount(given)) {
-            if (result == 3)
-                justify(startPage, given.fJustify);
-            break;
-        }
-        rollbackDocument(pageCount0, request);
-        if (result == 2 || result == 3)
-            justify(startPage, given.fJustify);
-        if (pass == kBoundary && !fMountRecord.holdsItemsAfter(startPage))
-            addPages(startPage, 2);
-        if (result == 5) {
-            fColumn = nextColumn;
-            fNthInColumn = 0;
-        }
-        helper = fTargetDoc->getDocumentHelper();
-        dtpPageInfo info;
-        if (!helper || !helper->getPageInfo(info, startPage)) {
-            alertError(DTP_POS, "failed to find page %d", startPage);
-            break;
-        }
-        fPageIndex = static_cast<std::int32_t>(fChangedPageIndex);
-        fPageNumber = request.fPageNumber;
-        double x = fPlaceData.fPlaceX, y = fPlaceData.fPlaceY;
-        if (result == 4 || result == 5) {
-            fNthInColumn = 0;
-            if (fColumn >= 0 && fColumn < static_cast<std::int64_t>(info.fColumns.size())) {
-                x = info.fColumns[fColumn].fLeft;
-                y = info.fMarginArea.fTop;
-            } else {
-                logMessage(DTP_POS, kLogError,
-                           "Column does not exist on the page: column - %d, page - %d, num columns - %d",
-                           static_cast<int>(fColumn), static_cast<int>(request.fPageNumber),
-                           static_cast<int>(info.fColumns.size()));
-            }
-        } else {
-            fNthOnPage = 0;
-            fNthInColumn = 0;
-            if (!info.fColumns.empty())
-                x = info.fColumns.back().fLeft;
-            y = info.fMarginArea.fBottom - 0.002;
-        }
-        pass = kContinued;
-        fPlaceData.setPlacePosition(x, y);
-        retry = spare;
-        current = &retry;
-    }
-    if (fPageIndex > startPage)
-        dtpTOVALogicEvent::instance().fireAfterAutopage(fTargetDoc, startPage);
+    ItemMountPasses passes(*this, mount);
+    MountResult result = MountResult::kNothingMounted;
+    if (!passes.run(result))
+        return false;
+    if (fPageIndex > passes.startPage())
+        dtpTOVALogicEvent::instance().fireAfterAutopage(fTargetDoc, passes.startPage());
     fMountState = 0;
-    return result != 0;
+    return result != MountResult::kNothingMounted;
 }
 
 std::int32_t dtpAutoPlaceHandler2::performMountResponse(dtpMount::Response& response, dtpMount::Request& request,

@@ -8,6 +8,7 @@
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpRestAPI.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/soap/AuthenticationWS.h"
 
@@ -29,14 +30,6 @@ std::vector<std::string> splitVersion(const std::string& version)
             return pieces;
         start = dot + 1;
     }
-}
-
-auth__UserDetail userDetail(const dtpServiceFrame& frame)
-{
-    auth__UserDetail detail;
-    detail.userName = frame.userName();
-    detail.password = frame.password();
-    return detail;
 }
 
 }  // namespace
@@ -67,12 +60,13 @@ std::string dtpAuthenticateInterface::getBuildDate()
 
 std::wstring dtpAuthenticateInterface::authenticate(const dtpDBConnection& connection)
 {
-    dtpServiceFrame frame("AuthenticationWS", connection, "authenticate");
+    dtpServiceCall<auth__UserDetail> call("AuthenticationWS", connection, "authenticate");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return std::wstring();
-    auth__UserDetail user = userDetail(frame);
     auth__AuthReply* reply = nullptr;
-    if (!frame.succeeded(soap_call_auth__authenticate(frame.context(), frame.endpoint(), nullptr, &user, reply)) ||
+    if (!frame.succeeded(
+            soap_call_auth__authenticate(frame.context(), frame.endpoint(), nullptr, &call.fUser, reply)) ||
         !reply)
         return std::wstring();
 
@@ -127,12 +121,13 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name)
         return std::wstring();
     std::wstring value;
     {
-        dtpServiceFrame frame("AuthenticationWS", connection, "getConfigValue");
+        dtpServiceCall<auth__UserDetail> call("AuthenticationWS", connection, "getConfigValue");
+        dtpServiceFrame& frame = call.fFrame;
         if (frame.ready()) {
-            auth__UserDetail user = userDetail(frame);
             auth__GetConfigResponse* reply = nullptr;
-            if (frame.succeeded(soap_call_auth__getConfigSetting(frame.context(), frame.endpoint(), nullptr, &user,
-                                                                 dtpTOVAStringUtils::toUTF8(name), reply)) &&
+            if (frame.succeeded(soap_call_auth__getConfigSetting(frame.context(), frame.endpoint(), nullptr,
+                                                                 &call.fUser, dtpTOVAStringUtils::toUTF8(name),
+                                                                 reply)) &&
                 reply) {
                 if (reply->status != "OK")
                     alertError(DTP_POS, "WebService returned error %s", reply->status.c_str());

@@ -4,6 +4,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpRestAPI.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/soap/ConvWS.h"
 
@@ -101,14 +102,12 @@ void dtpConvInterface::checkConvTableSettings()
 bool dtpConvInterface::fetchConvDetails(const dtpDBConnection& connection, std::vector<dtpConvDetail>& details,
                                         std::wstring& fault)
 {
-    dtpServiceFrame frame("ConvWS", connection, "loadCache");
+    dtpServiceCall<conv__UserDetail> call("ConvWS", connection, "loadCache");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return false;
-    conv__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     conv__ConvDetailArray* reply = nullptr;
-    if (soap_call_conv__getConvDetail(frame.context(), frame.endpoint(), nullptr, &user, getApplicationName(),
+    if (soap_call_conv__getConvDetail(frame.context(), frame.endpoint(), nullptr, &call.fUser, getApplicationName(),
                                       reply) != 0) {
         fault = dtpTOVAStringUtils::fromUTF8(getSoapFaultText(frame.context()));
         return false;

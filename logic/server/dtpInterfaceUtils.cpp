@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -36,6 +37,16 @@ bool copyFile(const std::string& from, const std::wstring& to)
     out << in.rdbuf();
     out.flush();
     return static_cast<bool>(out);
+}
+
+// The old CA file as last found absent (empty: none known to be).
+std::mutex gOldFileMutex;
+std::string gAbsentOldFile;
+
+void setAbsentOldFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(gOldFileMutex);
+    gAbsentOldFile = path;
 }
 
 void logSslLine(const char* label, const std::string& text)
@@ -140,10 +151,26 @@ void setSystemCABundle(const std::string& path)
     systemBundle() = path;
 }
 
+std::string getCertificatesFilePath()
+{
+    // The UTF-8 form as last made on this thread: every HTTPS call asks.
+    thread_local std::wstring lastPath;
+    thread_local std::string lastText;
+    std::wstring path = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem");
+    if (path != lastPath) {
+        lastText = dtpTOVAStringUtils::toUTF8(path);
+        lastPath = std::move(path);
+    }
+    return lastText;
+}
+
 std::string getCertificatesFile(bool rewrite)
 {
     std::wstring path = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem");
     bool write = !fileExists(path);
+    // After a failed set-up the old file is looked for again.
+    if (rewrite)
+        setAbsentOldFile(std::string());
     if (rewrite && !write) {
         std::wstring old = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem.old");
         if (!fileExists(old)) {
@@ -160,9 +187,24 @@ std::string getCertificatesFile(bool rewrite)
 
 void removeOldCertificatesFile()
 {
-    std::wstring old = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem.old");
-    if (fileExists(old))
-        std::remove(dtpTOVAStringUtils::toUTF8(old).c_str());
+    removeOldCertificatesFile(getCertificatesFilePath());
+}
+
+void removeOldCertificatesFile(const std::string& caFile)
+{
+    const std::string old = caFile + ".old";
+    {
+        // Only a rewrite after a failed set-up makes the old file: every
+        // HTTPS call asking the file system again costs a good part of its set-up.
+        std::lock_guard<std::mutex> lock(gOldFileMutex);
+        if (old == gAbsentOldFile)
+            return;
+    }
+    struct stat status;
+    if (stat(old.c_str(), &status) == 0)
+        std::remove(old.c_str());
+    if (stat(old.c_str(), &status) != 0)
+        setAbsentOldFile(old);
 }
 
 std::string getExtraCAFile()

@@ -19,7 +19,13 @@ std::string decodeStoredPassword(const std::string& stored, bool decode);
 // is moved to "cacerts.pem.old" and written afresh, unless that old file
 // already exists (a rewrite was tried since the last success).
 std::string getCertificatesFile(bool rewrite);
+// The UTF-8 path of "cacerts.pem" in the process folder; nothing is written.
+std::string getCertificatesFilePath();
+// Deletes "cacerts.pem.old" when it exists. Once found absent, the same path
+// is looked for again only after a rewrite moved the CA file there.
 void removeOldCertificatesFile();
+// The same for the old file beside the given CA file (its path and ".old").
+void removeOldCertificatesFile(const std::string& caFile);
 // The system's CA bundle that the CA file copies; a test may point it elsewhere.
 const std::string& getSystemCABundle();
 void setSystemCABundle(const std::string& path);

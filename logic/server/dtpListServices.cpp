@@ -1,5 +1,6 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/server/dtpContextInterface.h"
+#include "logic/server/dtpServiceCall.h"
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/server/dtpWorkspaceInterface.h"
 #include "logic/soap/ContextWS.h"
@@ -8,14 +9,13 @@
 std::vector<dtpContextDetail> dtpContextInterface::getContextList(const dtpDBConnection& connection)
 {
     std::vector<dtpContextDetail> contexts;
-    dtpServiceFrame frame("ContextWS", connection, "getContextList");
+    dtpServiceCall<context__UserDetail> call("ContextWS", connection, "getContextList");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return contexts;
-    context__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     context__ContextDetailArray* reply = nullptr;
-    if (!frame.succeeded(soap_call_context__getContextList(frame.context(), frame.endpoint(), nullptr, &user, reply)) ||
+    if (!frame.succeeded(
+            soap_call_context__getContextList(frame.context(), frame.endpoint(), nullptr, &call.fUser, reply)) ||
         !reply)
         return contexts;
     for (const context__ContextDetail* entry : reply->value)
@@ -29,15 +29,13 @@ std::vector<dtpContextDetail> dtpContextInterface::getContextList(const dtpDBCon
 std::vector<dtpWorkspaceDetail> dtpWorkspaceInterface::getWorkspaceList(const dtpDBConnection& connection)
 {
     std::vector<dtpWorkspaceDetail> workspaces;
-    dtpServiceFrame frame("WorkspaceWS", connection, "getWorkspaceList");
+    dtpServiceCall<workspace__UserDetail> call("WorkspaceWS", connection, "getWorkspaceList");
+    dtpServiceFrame& frame = call.fFrame;
     if (!frame.ready())
         return workspaces;
-    workspace__UserDetail user;
-    user.userName = frame.userName();
-    user.password = frame.password();
     workspace__WorkspaceDetailArray* reply = nullptr;
     if (!frame.succeeded(
-            soap_call_workspace__getWorkspaceList(frame.context(), frame.endpoint(), nullptr, &user, reply)) ||
+            soap_call_workspace__getWorkspaceList(frame.context(), frame.endpoint(), nullptr, &call.fUser, reply)) ||
         !reply)
         return workspaces;
     for (const workspace__WorkspaceDetail* entry : reply->value)

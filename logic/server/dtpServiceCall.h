@@ -1,5 +1,5 @@
-// One SOAP operation on the current connection: its call frame and the user
-// detail of the service's namespace, filled from the frame.
+// One SOAP operation: its call frame and the user detail of the service's
+// namespace, filled from the frame.
 #pragma once
 
 #include "logic/server/dtpDBInterface.h"
@@ -9,8 +9,15 @@
 
 template <class UserDetail>
 struct dtpServiceCall {
+    // On the current connection.
     dtpServiceCall(const char* service, const char* operation, const std::wstring& information = std::wstring())
-        : fFrame(service, dtpDBInterface::instance().getCurrentConnection(), operation, information)
+        : dtpServiceCall(service, dtpDBInterface::instance().getCurrentConnection(), operation, information)
+    {
+    }
+    // On a connection being tried or listed, which need not be the current one.
+    dtpServiceCall(const char* service, const dtpDBConnection& connection, const char* operation,
+                   const std::wstring& information = std::wstring())
+        : fFrame(service, connection, operation, information)
     {
         fUser.userName = fFrame.userName();
         fUser.password = fFrame.password();

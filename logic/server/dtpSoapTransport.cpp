@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <openssl/ssl.h>
 #include <stdsoap2.h>
 
 #include "logic/core/dtpLog.h"
@@ -216,11 +217,91 @@ SOAP_SOCKET refuseToConnect(struct soap* context, const char*, const char*, int)
     return SOAP_INVALID_SOCKET;
 }
 
-// The storage of the calls' gSOAP contexts, kept by each thread for its next
-// calls: a context is some 160 KiB, which malloc maps afresh for each call
-// and the initialisation then faults in page by page. Only the storage is
-// reused: each call's context is initialised in it as soap_new does and
-// ended as soap_free does (soap_done), so nothing of a call reaches the next.
+// What a frame's preparation sets on its context (and what a call leaves of
+// its connection), as a freshly initialised context has it.
+struct PreparedFields {
+    soap_mode mode = 0, imode = 0, omode = 0;
+    ULONG64 recvMaxLength = 0;
+    int recvTimeout = 0;
+    unsigned int maxLevel = 0;
+    const char* encodingStyle = nullptr;
+    int (*postHeader)(struct soap*, const char*, const char*) = nullptr;
+    SOAP_SOCKET (*open)(struct soap*, const char*, const char*, int) = nullptr;
+    int (*close)(struct soap*) = nullptr;
+    int (*closeSocket)(struct soap*, SOAP_SOCKET) = nullptr;
+    int (*shutdownSocket)(struct soap*, SOAP_SOCKET, int) = nullptr;
+    int (*send)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*receive)(struct soap*, char*, size_t) = nullptr;
+    int (*poll)(struct soap*) = nullptr;
+    int (*sslVerify)(int, X509_STORE_CTX*) = nullptr;
+    unsigned short sslFlags = 0;
+    int proxyPort = 0;
+
+    void takeFrom(const struct soap& s)
+    {
+        mode = s.mode;
+        imode = s.imode;
+        omode = s.omode;
+        recvMaxLength = s.recv_maxlength;
+        recvTimeout = s.recv_timeout;
+        maxLevel = s.maxlevel;
+        encodingStyle = s.encodingStyle;
+        postHeader = s.fposthdr;
+        open = s.fopen;
+        close = s.fclose;
+        closeSocket = s.fclosesocket;
+        shutdownSocket = s.fshutdownsocket;
+        send = s.fsend;
+        receive = s.frecv;
+        poll = s.fpoll;
+        sslVerify = s.fsslverify;
+        sslFlags = s.ssl_flags;
+        proxyPort = s.proxy_port;
+    }
+
+    void giveTo(struct soap& s) const
+    {
+        s.mode = mode;
+        s.imode = imode;
+        s.omode = omode;
+        s.recv_maxlength = recvMaxLength;
+        s.recv_timeout = recvTimeout;
+        s.maxlevel = maxLevel;
+        s.encodingStyle = encodingStyle;
+        s.fposthdr = postHeader;
+        s.fopen = open;
+        s.fclose = close;
+        s.fclosesocket = closeSocket;
+        s.fshutdownsocket = shutdownSocket;
+        s.fsend = send;
+        s.frecv = receive;
+        s.fpoll = poll;
+        s.fsslverify = sslVerify;
+        s.ssl_flags = sslFlags;
+        s.proxy_host = nullptr;
+        s.proxy_port = proxyPort;
+        s.proxy_userid = nullptr;
+        s.proxy_passwd = nullptr;
+        s.user = nullptr;
+        s.error = SOAP_OK;
+        s.errnum = 0;
+        s.keep_alive = 0;
+        s.bufidx = 0;
+        s.buflen = 0;
+    }
+};
+
+// The calls' gSOAP contexts, kept by each thread for its next calls. A
+// context is some 160 KiB that initialising clears and ending clears again,
+// which costs more than the rest of a small call's own set-up. So a context
+// whose call is over is ended as between two calls on one context (its
+// objects and memory freed, as soap_destroy and soap_end do), its connection
+// closed unless the pool took it, its TLS context and saved TLS session
+// released, and every field that a frame's preparation sets given back its
+// initial value: the next call prepares it as it would a fresh one, and
+// nothing of one call's preparation, connection or peer reaches the next. A
+// context that holds anything else of its call (a plug-in, another hook) is
+// ended as soap_free would end it and initialised afresh for the next call.
 class ContextStorage {
 public:
     ContextStorage() = default;
@@ -228,12 +309,21 @@ public:
     ContextStorage& operator=(const ContextStorage&) = delete;
     ~ContextStorage()
     {
+        for (struct soap* context : fReady) {
+            context->~soap();  // soap_done
+            ::operator delete(context);
+        }
         for (void* block : fFree)
             ::operator delete(block);
     }
 
     struct soap* make()
     {
+        if (!fReady.empty()) {
+            struct soap* context = fReady.back();
+            fReady.pop_back();
+            return context;
+        }
         void* block = nullptr;
         if (fFree.empty()) {
             block = ::operator new(sizeof(struct soap), std::nothrow);
@@ -244,12 +334,39 @@ public:
         if (!block)
             return nullptr;
         // soap_new's context: soap_init with the default input and output modes.
-        return new (block) soap(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+        struct soap* context = new (block) soap(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+        if (fInitialHooks.empty()) {
+            fInitial.takeFrom(*context);
+            const char* hooks = hooksOf(*context);
+            fInitialHooks.assign(hooks, hooks + hooksSize(*context));
+        }
+        return context;
     }
 
-    // After soap_destroy and soap_dealloc, as soap_free would be called.
+    // After soap_destroy: ends the call on the context and keeps it for the next.
     void release(struct soap* context)
     {
+        soap_end(context);
+        if (soap_valid_socket(context->socket) || context->ssl) {
+            context->keep_alive = 0;
+            soap_force_closesock(context);
+        }
+        if (context->session) {
+            SSL_SESSION_free(context->session);
+            context->session = nullptr;
+        }
+        if (context->ctx) {
+            SSL_CTX_free(context->ctx);
+            context->ctx = nullptr;
+        }
+        fInitial.giveTo(*context);
+        const bool asInitial = !context->plugins && !soap_valid_socket(context->socket) && !context->ssl &&
+                               std::memcmp(hooksOf(*context), fInitialHooks.data(), fInitialHooks.size()) == 0;
+        if (asInitial && fReady.size() < kKept) {
+            context->bio = nullptr;
+            fReady.push_back(context);
+            return;
+        }
         context->~soap();  // soap_done
         if (fFree.size() < kKept)
             fFree.push_back(context);
@@ -258,9 +375,19 @@ public:
     }
 
 private:
+    // The context's hooks, from fpost to fmimewrite: function pointers only.
+    static const char* hooksOf(const struct soap& s) { return reinterpret_cast<const char*>(&s.fpost); }
+    static size_t hooksSize(const struct soap& s)
+    {
+        return static_cast<size_t>(reinterpret_cast<const char*>(&s.fmimewrite + 1) - hooksOf(s));
+    }
+
     // Frames nest only a little (a call made while converting another's reply).
     static constexpr size_t kKept = 4;
+    std::vector<struct soap*> fReady;
     std::vector<void*> fFree;
+    PreparedFields fInitial;
+    std::vector<char> fInitialHooks;
 };
 static_assert(alignof(struct soap) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
@@ -273,6 +400,13 @@ ContextStorage& contextStorage()
 bool prepareTLS(struct soap* context)
 {
     context->fsslverify = &sslVerifyCallbackImpl;
+    // The shared TLS context answers only while its CA file is there as it
+    // was loaded, and then there is nothing to write: the file is looked at once.
+    const std::string caFile = getCertificatesFilePath();
+    if (useSharedTlsContext(context, caFile)) {
+        removeOldCertificatesFile(caFile);
+        return true;
+    }
     for (bool rewrite : {false, true}) {
         std::string caFile = getCertificatesFile(rewrite);
         context->error = SOAP_OK;
@@ -500,9 +634,6 @@ dtpServiceFrame::~dtpServiceFrame()
         return;
     keepConnection(fContext, fKeptKey, &fSocket);
     soap_destroy(fContext);
-    // soap_end less what soap_done repeats: the context's temporary tables
-    // are cleared once, by soap_done, not twice.
-    soap_dealloc(fContext, nullptr);
     contextStorage().release(fContext);
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <openssl/ssl.h>
 #include <stdsoap2.h>
@@ -32,6 +35,9 @@ struct FileIdentity {
     // compared by its content, until it is seen again unchanged and settled.
     bool fRacy = false;
     size_t fDigest = 0;
+    // A handle of the file as it was looked at (for a settled identity of a
+    // file that exists), so that the next look needs no walk of its path.
+    std::shared_ptr<const int> fHandle;
 
     static FileIdentity of(const std::string& path)
     {
@@ -54,6 +60,11 @@ struct FileIdentity {
     static bool same(const struct timespec& a, const struct timespec& b)
     {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    bool sameStatus(const struct stat& status) const
+    {
+        return fExists && fDevice == status.st_dev && fInode == status.st_ino && fSize == status.st_size &&
+               same(fModified, status.st_mtim) && same(fChanged, status.st_ctim);
     }
     bool sameStatus(const FileIdentity& other) const
     {
@@ -78,6 +89,33 @@ struct FileIdentity {
         }
         fDigest = std::hash<std::string>()(content);
     }
+    // Holds a handle of the file, when it exists and its identity has settled.
+    void takeHandle()
+    {
+        fHandle.reset();
+        if (!fExists || fRacy)
+            return;
+        const int handle = open(fPath.c_str(), O_PATH | O_CLOEXEC);
+        struct stat status;
+        if (handle < 0)
+            return;
+        if (fstat(handle, &status) != 0 || !sameStatus(status)) {
+            close(handle);
+            return;
+        }
+        fHandle = std::shared_ptr<const int>(new int(handle), [](const int* held) {
+            close(*held);
+            delete held;
+        });
+    }
+    // True when the file its handle holds is still at its path unchanged:
+    // written again in place it shows new times, replaced or deleted it has
+    // no name left. False also when no handle is held; the path then tells.
+    bool unchangedByHandle() const
+    {
+        struct stat status;
+        return fHandle && fstat(*fHandle, &status) == 0 && status.st_nlink > 0 && sameStatus(status);
+    }
     // Whether the file is still the one this identity was taken of; a racy
     // identity that proves unchanged and has settled becomes a plain one.
     bool stillIs(FileIdentity& now)
@@ -89,8 +127,10 @@ struct FileIdentity {
         now.takeDigest();
         if (now.fDigest != fDigest)
             return false;
-        if (!now.fRacy)
+        if (!now.fRacy) {
             *this = now;
+            takeHandle();
+        }
         return true;
     }
 };
@@ -117,18 +157,44 @@ void release(SharedTls& shared)
     shared.fContext = nullptr;
 }
 
+// The shared context's CA files, when both are still as it was built from
+// them at the same paths: told by their handles, without a walk of their
+// paths (which costs an HTTPS call on a kept connection a good part of its
+// own set-up). A file without a handle (none configured, missing, or
+// changed of late) is left to the full look.
+bool unchangedByHandles(const std::string& caFile, const std::string& extraFile)
+{
+    const auto unchanged = [](const FileIdentity& identity, const std::string& path) {
+        return identity.fPath == path && (path.empty() ? !identity.fExists : identity.unchangedByHandle());
+    };
+    return unchanged(gShared.fCAFile, caFile) && unchanged(gShared.fExtraCAFile, extraFile);
+}
+
+void useShared(struct soap* context)
+{
+    SSL_CTX_up_ref(gShared.fContext);
+    // soap_done releases this reference.
+    context->ctx = gShared.fContext;
+    context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
+}
+
 }  // namespace
 
 bool useSharedTlsContext(struct soap* context, const std::string& caFile)
 {
+    const std::string extraFile = getExtraCAFile();
+    {
+        std::lock_guard<std::mutex> lock(gSharedMutex);
+        if (gShared.fContext && !context->ctx && unchangedByHandles(caFile, extraFile)) {
+            useShared(context);
+            return true;
+        }
+    }
     FileIdentity ca = FileIdentity::of(caFile);
-    FileIdentity extra = FileIdentity::of(getExtraCAFile());
+    FileIdentity extra = FileIdentity::of(extraFile);
     std::lock_guard<std::mutex> lock(gSharedMutex);
     if (gShared.fContext && !context->ctx && gShared.fCAFile.stillIs(ca) && gShared.fExtraCAFile.stillIs(extra)) {
-        SSL_CTX_up_ref(gShared.fContext);
-        // soap_done releases this reference.
-        context->ctx = gShared.fContext;
-        context->ssl_flags = SOAP_SSL_CLIENT | SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION;
+        useShared(context);
         return true;
     }
     // A changed file is never answered by the store loaded from the old one.
@@ -152,6 +218,8 @@ void shareTlsContext(struct soap* context, const std::string& caFile)
     gShared.fGeneration = ++gLastGeneration;
     gShared.fCAFile = tBuilding.fCAFile;
     gShared.fExtraCAFile = tBuilding.fExtraCAFile;
+    gShared.fCAFile.takeHandle();
+    gShared.fExtraCAFile.takeHandle();
 }
 
 void forgetSharedTlsContext()

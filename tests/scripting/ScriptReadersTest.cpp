@@ -170,6 +170,56 @@ TEST_F(ScriptReaders, AValueTheHostCannotDeliverFailsTheCall)
     }
 }
 
+TEST_F(ScriptReaders, ArgumentsStopAtTheFirstFailureAndOptionalOnesNeverFail)
+{
+    using namespace inTOVAScriptProviders;
+    ScriptRequestData request;
+    request.SetParameter(param::kServer, text("srv"));
+    request.SetParameter(param::kUser, number(3));  // no string
+    request.SetParameter(param::kPassword, text("pw"));
+    request.SetParameter(param::kProxyPort, text("x"));  // no number
+    request.SetParameter(param::kProxyUser, text("pu"));
+
+    host::ErrorCode error = kSuccess;
+    std::wstring server, user = L"untouched", password = L"untouched";
+    Arguments failing(&request, error);
+    EXPECT_FALSE(failing.text(param::kServer, server).text(param::kUser, user).text(param::kPassword, password));
+    EXPECT_EQ(error, kBadParameter);
+    EXPECT_EQ(server, L"srv");
+    EXPECT_EQ(user, L"untouched");
+    EXPECT_EQ(password, L"untouched");  // read no more after the failure
+    std::wstring later = L"untouched";
+    failing.optionalText(param::kProxyUser, later);
+    EXPECT_EQ(later, L"untouched");
+
+    error = kSuccess;
+    std::int32_t port = 7;
+    std::wstring proxyUser, host = L"untouched";
+    Arguments optional(&request, error);
+    EXPECT_TRUE(optional.text(param::kServer, server)
+                    .optionalInteger(param::kProxyPort, port)
+                    .optionalText(param::kProxyHost, host)
+                    .optionalText(param::kProxyUser, proxyUser));
+    EXPECT_EQ(error, kSuccess);
+    EXPECT_EQ(port, 7);
+    EXPECT_EQ(host, L"untouched");
+    EXPECT_EQ(proxyUser, L"pu");
+    EXPECT_TRUE(optional.has(param::kProxyUser));
+    EXPECT_FALSE(optional.has(param::kProxyHost));
+
+    ScriptRequestData object;
+    object.SetParameter(param::kContext, text("de"));
+    object.SetParameter(param::kWorkspace, text("Main"));
+    object.SetParameter(param::kObjectID, text("P1"));
+    ObjectParams params;
+    EXPECT_FALSE(Arguments(&object, error).object(params));
+    EXPECT_EQ(error, kBadParameter);
+    EXPECT_EQ(params.fObjectID, L"P1");
+    object.SetParameter(param::kObjectType, text("Product"));
+    EXPECT_TRUE(Arguments(&object, error).object(params));
+    EXPECT_EQ(params.fContext + L"/" + params.fWorkspace + L"/" + params.fObjectType, L"de/Main/Product");
+}
+
 TEST_F(ScriptReaders, ServerLogAlertsOnlyUnderTheServer)
 {
     serverLog(L"desktop message", true);

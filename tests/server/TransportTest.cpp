@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "logic/server/dtpContextInterface.h"
 #include "logic/server/dtpInterfaceUtils.h"
@@ -258,6 +259,34 @@ TEST_F(TransportTest, AChangedCAFileIsHonouredOnTheNextCall)
     startLog("", config("extraCAFile", otherCA.caFile()));
     expectTrusted(false, true, "setting names the other CA");
     EXPECT_EQ(fPlatform.fAlerts.size(), 8u);  // one per refused call
+}
+
+TEST_F(TransportTest, ACAFileReplacedLongAfterItWasLoadedIsHonouredOnTheNextCall)
+{
+    testsupport::TestCertificates otherCA;
+    ASSERT_TRUE(otherCA.ok()) << otherCA.error();
+    const std::string extra = fRoot + "/extra-ca.pem";
+    write(extra, read(sCertificates->caFile()));
+    dtpLogAccess::reset();
+    startLog("", config("extraCAFile", extra));
+    dtpDBConnection connection;
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+    connection.server = httpsServer();
+    auto answers = [&] { return dtpContextInterface::getContextList(connection).size() == 5; };
+
+    // Loaded, and then old enough that it is no longer compared by its content.
+    EXPECT_TRUE(answers());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_TRUE(answers());
+    EXPECT_TRUE(answers());
+
+    // Another file renamed over it: the server's certificate is refused at once.
+    const std::string replacement = fRoot + "/replacement.pem";
+    write(replacement, read(otherCA.caFile()));
+    std::filesystem::rename(replacement, extra);
+    EXPECT_FALSE(answers());
+    EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
 }
 
 TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)

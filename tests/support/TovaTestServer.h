@@ -54,6 +54,7 @@ public:
     bool stop();
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }      // the server's own process (its CPU time for benchmarks)
     int port() const { return port_; }
     bool tls() const { return tls_; }
     std::string baseUrl() const;        // "http://127.0.0.1:PORT" or https

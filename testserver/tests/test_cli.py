@@ -59,6 +59,27 @@ class CommandLine(unittest.TestCase):
         self.assertIn("unknown parent CL-MISSING", result.stderr)
         self.assertEqual(result.stdout, "")
 
+    def test_a_reset_reads_a_changed_catalogue_file_again(self):
+        folder = os.path.join(temp_dir(self), "catalogue")
+        shutil.copytree(CATALOGUE, folder)
+        server = Running("--catalogue", folder)
+        login = envelope("auth", "authenticate", user_elements("in0", "late", "late-pass"))
+        try:
+            self.assertEqual(server.soap("AuthenticationWS", login)[0], 500)
+            server.control("POST", "/reset")
+            self.assertEqual(server.soap("AuthenticationWS", login)[0], 500)
+            path = os.path.join(folder, "users.json")
+            with open(path) as handle:
+                users = json.load(handle)
+            users["users"].append({"userName": "late", "password": "late-pass"})
+            with open(path, "w") as handle:
+                json.dump(users, handle)
+            self.assertEqual(server.soap("AuthenticationWS", login)[0], 500)
+            server.control("POST", "/reset")
+            self.assertEqual(server.soap("AuthenticationWS", login)[0], 200)
+        finally:
+            server.stop()
+
     def test_a_larger_generated_catalogue_serves(self):
         folder = os.path.join(temp_dir(self), "big")
         subprocess.run([sys.executable, os.path.join(os.path.dirname(SERVER), "make-catalogue"), "--out", folder,

@@ -8,6 +8,7 @@ that a catalogue of a few hundred products can be paginated.
 import copy
 import json
 import os
+import pickle
 
 from . import images
 
@@ -40,6 +41,42 @@ def normalise_value(value):
                 result[key] = copy.deepcopy(value[key])
         return result
     raise CatalogueError("unsupported attribute value %r" % (value,))
+
+
+def folder_stamp(folder):
+    """What the catalogue's files are now: every file below the folder with
+    its size, time of change and identity."""
+    stamp = []
+    for root, dirs, files in os.walk(folder):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(root, name)
+            try:
+                status = os.stat(path)
+            except OSError:
+                continue
+            stamp.append((path, status.st_size, status.st_mtime_ns, status.st_ctime_ns, status.st_ino))
+    return tuple(stamp)
+
+
+class PristineCatalogue:
+    """Fresh catalogues of one folder: read and checked once, then copied from
+    that first reading (much faster than parsing, expanding and checking again)
+    while none of the folder's files changed; a changed file is read again."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self._stamp = None
+        self._copy = None
+
+    def fresh(self):
+        stamp = folder_stamp(self.folder)
+        if self._copy is not None and stamp == self._stamp:
+            return pickle.loads(self._copy)
+        catalogue = Catalogue(self.folder)
+        self._copy = pickle.dumps(catalogue, protocol=pickle.HIGHEST_PROTOCOL)
+        self._stamp = stamp
+        return catalogue
 
 
 class Catalogue:

@@ -2,6 +2,7 @@
 
 import base64
 import hashlib
+import http.client
 import http.server
 import json
 import re
@@ -11,6 +12,7 @@ import sys
 import threading
 import time
 import urllib.parse
+from http import HTTPStatus
 
 from . import catalogue as catalogue_module
 from . import schema, services, wire
@@ -35,12 +37,13 @@ class State:
 
     def __init__(self, catalogue_folder):
         self.catalogue_folder = catalogue_folder
+        self.pristine = catalogue_module.PristineCatalogue(catalogue_folder)
         self.lock = threading.RLock()
         self.reset()
 
     def reset(self):
         with self.lock:
-            self.catalogue = catalogue_module.Catalogue(self.catalogue_folder)
+            self.catalogue = self.pristine.fresh()
             self.tasks = [dict(t) for t in self.catalogue.tasks]
             self.log = []
             self.counters = {}
@@ -140,6 +143,48 @@ def parse_multipart(content_type, body):
     return fields
 
 
+class RequestHeaders:
+    """A request's header fields by case-insensitive name.
+
+    As the e-mail message that http.server would build answers them: the
+    first of repeated fields, the value without the blanks after the colon
+    and with folded lines kept. It is read from the same lines under the same
+    limits, at a small part of the cost of the e-mail parser, which otherwise
+    takes more time than the rest of a small request."""
+
+    def __init__(self, lines):
+        fields = {}
+        current = None  # the field that a folded line continues
+        for raw in lines:
+            line = raw.decode("iso-8859-1")
+            if line in ("\r\n", "\n", ""):
+                break
+            if line[:1] in (" ", "\t"):
+                if current is not None:
+                    fields[current] += line
+                continue
+            key, colon, value = line.partition(":")
+            name = key.strip().lower() if colon else None
+            if name is None or name in fields:
+                current = None
+                continue
+            fields[name] = value.lstrip(" \t")
+            current = name
+        self._fields = {name: value.rstrip("\r\n") for name, value in fields.items()}
+
+    def get(self, name, default=None):
+        return self._fields.get(name.lower(), default)
+
+    def __getitem__(self, name):
+        return self._fields.get(name.lower())
+
+    def __contains__(self, name):
+        return name.lower() in self._fields
+
+    def items(self):
+        return list(self._fields.items())
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "TOVA-test-server/1.0"
@@ -153,13 +198,88 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
 
+    _date = (0, "")
+
+    def date_time_string(self, timestamp=None):
+        # Made once a second: every answer carries it.
+        if timestamp is not None:
+            return super().date_time_string(timestamp)
+        now = int(time.time())
+        second, text = Handler._date
+        if second != now:
+            text = super().date_time_string(now)
+            Handler._date = (now, text)
+        return text
+
+    def parse_request(self):
+        """http.server's request line and header checks, with RequestHeaders for the fields."""
+        self.command = None
+        self.request_version = version = self.default_request_version
+        self.close_connection = True
+        requestline = str(self.raw_requestline, "iso-8859-1").rstrip("\r\n")
+        self.requestline = requestline
+        words = requestline.split()
+        if not words:
+            return False
+        if len(words) >= 3:
+            version = words[-1]
+            try:
+                if not version.startswith("HTTP/"):
+                    raise ValueError
+                base_version_number = version.split("/", 1)[1]
+                numbers = base_version_number.split(".")
+                if len(numbers) != 2 or any(not n.isdigit() or len(n) > 10 for n in numbers):
+                    raise ValueError
+                version_number = int(numbers[0]), int(numbers[1])
+            except (ValueError, IndexError):
+                self.send_error(HTTPStatus.BAD_REQUEST, "Bad request version (%r)" % version)
+                return False
+            if version_number >= (1, 1) and self.protocol_version >= "HTTP/1.1":
+                self.close_connection = False
+            if version_number >= (2, 0):
+                self.send_error(HTTPStatus.HTTP_VERSION_NOT_SUPPORTED,
+                                "Invalid HTTP version (%s)" % base_version_number)
+                return False
+            self.request_version = version
+        if not 2 <= len(words) <= 3:
+            self.send_error(HTTPStatus.BAD_REQUEST, "Bad request syntax (%r)" % requestline)
+            return False
+        command, path = words[:2]
+        if len(words) == 2:
+            self.close_connection = True
+            if command != "GET":
+                self.send_error(HTTPStatus.BAD_REQUEST, "Bad HTTP/0.9 request type (%r)" % command)
+                return False
+        self.command, self.path = command, path
+        if self.path.startswith("//"):
+            self.path = "/" + self.path.lstrip("/")
+        try:
+            self.headers = RequestHeaders(http.client._read_headers(self.rfile))
+        except http.client.LineTooLong as error:
+            self.send_error(HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE, "Line too long", str(error))
+            return False
+        except http.client.HTTPException as error:
+            self.send_error(HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE, "Too many headers", str(error))
+            return False
+        connection = self.headers.get("Connection", "").lower()
+        if connection == "close":
+            self.close_connection = True
+        elif connection == "keep-alive" and self.protocol_version >= "HTTP/1.1":
+            self.close_connection = False
+        expect = self.headers.get("Expect", "")
+        if (expect.lower() == "100-continue" and self.protocol_version >= "HTTP/1.1"
+                and self.request_version >= "HTTP/1.1"):
+            if not self.handle_expect_100():
+                return False
+        return True
+
     def setup(self):
         super().setup()
         self._refused = False
         self._counted = False
-        # A reply's head and body go out as separate writes; on a kept-alive
-        # connection the body must not wait for the client's delayed
-        # acknowledgement of the head.
+        # A reply that goes out in more than one write (a scenario's cut
+        # reply) must not wait for the client's delayed acknowledgement of
+        # its first part on a kept-alive connection.
         try:
             self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         except OSError:
@@ -234,9 +354,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(key, value)
         if self.close_connection:
             self.send_header("Connection", "close")
-        self.end_headers()
+        # Head and body in one write: one send for the client to receive.
+        if self.request_version == "HTTP/0.9":
+            self._headers_buffer = []  # a bare body, as end_headers has it
+        else:
+            self._headers_buffer.append(b"\r\n")
         if self.command != "HEAD":
-            self.wfile.write(body)
+            self._headers_buffer.append(body)
+        self.flush_headers()
         self.wfile.flush()
 
     def _json(self, status, value):
@@ -381,7 +506,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._soap_fault(entry, fault.code, fault.text)
         key = "%s:%s" % (prefix, operation)
         entry["operation"] = key
-        entry["params"] = _jsonable(params)
+        # Kept as read (nothing changes a request's parameters) and put into
+        # JSON form only when the log is asked for.
+        entry["params"] = params
         user_param = schema.OPERATIONS[prefix][operation]["params"][0][0]
         user = params.get(user_param)
         with self.state.lock:
@@ -603,7 +730,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         state = self.state
         with state.lock:
             if sub == "/log" and self.command == "GET":
-                return self._json(200, {"requests": state.log})
+                return self._json(200, {"requests": [_logged(entry) for entry in state.log]})
             if sub == "/log" and self.command == "DELETE":
                 state.log.clear()
                 state.counters.clear()
@@ -720,6 +847,13 @@ def _check_scenario(request):
     if request["kind"] == "status" and not isinstance(request.get("status"), int):
         return "a status scenario needs an HTTP status in 'status'"
     return None
+
+
+def _logged(entry):
+    """A log entry in its JSON form."""
+    if "params" not in entry:
+        return entry
+    return dict(entry, params=_jsonable(entry["params"]))
 
 
 def _jsonable(value):

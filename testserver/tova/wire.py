@@ -42,20 +42,26 @@ def _ns(tag):
     return tag[1:].split("}", 1)[0] if tag.startswith("{") else ""
 
 
+_XSI_TYPE = "{%s}type" % XSI
+_XSI_NIL = "{%s}nil" % XSI
+_ENCODING_STYLE = "{%s}encodingStyle" % SOAP_ENV
+_ENC_PREFIX = "{%s}" % SOAP_ENC
+
+
 def _check_attrs_clean(elem, where):
     for name in elem.attrib:
-        if name == "{%s}type" % XSI:
+        if name == _XSI_TYPE:
             raise WireFault("%s: xsi:type is not allowed" % where)
-        if name == "{%s}encodingStyle" % SOAP_ENV:
+        if name == _ENCODING_STYLE:
             raise WireFault("%s: encodingStyle is not allowed (literal style)" % where)
         if name in ("href", "id", "ref"):
             raise WireFault("%s: '%s' references are not allowed" % (where, name))
-        if name.startswith("{%s}" % SOAP_ENC):
+        if name.startswith(_ENC_PREFIX):
             raise WireFault("%s: SOAP encoding attribute '%s' is not allowed" % (where, _local(name)))
 
 
 def _is_nil(elem):
-    nil = elem.attrib.get("{%s}nil" % XSI)
+    nil = elem.attrib.get(_XSI_NIL)
     return nil in ("true", "1")
 
 
@@ -65,8 +71,13 @@ def _text_of(elem, where):
     return elem.text or ""
 
 
+def _base_kind(kind):
+    """The value kind of an optional one ("ostr" -> "str")."""
+    return kind[1:] if kind.startswith("o") and kind != "obj" else kind
+
+
 def convert_scalar(kind, text, where):
-    base = kind[1:] if kind.startswith("o") and kind != "obj" else kind
+    base = _BASE_KINDS.get(kind) or _base_kind(kind)
     if base == "str":
         return text
     if base in ("int", "long"):
@@ -96,32 +107,85 @@ def convert_scalar(kind, text, where):
     raise AssertionError(kind)
 
 
+_BASE_KINDS = {kind: _base_kind(kind) for kind in
+               ("str", "int", "long", "double", "bool", "ostr", "oint", "olong", "odouble", "obool")}
+_LIST_VALUE_KINDS = {"strlist": "str", "intlist": "int", "doublelist": "double"}
+
+
 def _value_kind(kind):
     """The scalar kind of a list kind ("strlist" -> "str")."""
-    return {"strlist": "str", "intlist": "int", "doublelist": "double"}.get(kind)
+    return _LIST_VALUE_KINDS.get(kind)
+
+
+_SCALAR_REQUIRED = frozenset(("str", "int", "long", "double", "bool"))
+
+
+class _Layout:
+    """What reading and writing need of one message class, worked out once."""
+
+    def __init__(self, class_name):
+        members = schema.members(class_name)
+        self.attrs = {name: kind for name, form, kind in members if form == "a"}
+        self.required_attrs = [name for name, kind in self.attrs.items() if kind in _SCALAR_REQUIRED]
+        elements = [(name, kind) for name, form, kind in members if form == "e"]
+        self.elements = elements
+        self.order = {name: i for i, (name, _) in enumerate(elements)}
+        self.kinds = dict(elements)
+        self.is_list = {name: kind.startswith("list:") or kind.endswith("list") for name, kind in elements}
+        self.required_elements = [name for name, kind in elements
+                                  if kind in _SCALAR_REQUIRED or kind.startswith("nil:")]
+        self.known = frozenset(name for name, _, _ in members)
+        # Reading: the elements that hold a plain text, read without the general path.
+        self.plain_text = frozenset(name for name, kind in elements if kind in ("str", "ostr"))
+        # Writing: attributes with their value kind and default; elements in
+        # order with how each is written and what stands for an absent one.
+        self.write_attrs = [(name, _base_kind(kind), _DEFAULTS.get(kind)) for name, kind in self.attrs.items()]
+        self.write_elements = []
+        for name, kind in elements:
+            mode, arg = _member_writer(kind)
+            if mode == "value":
+                absent = _DEFAULTS.get(kind)  # None: an optional value, left out
+                self.write_elements.append((name, kind, _WRITE_VALUE, _base_kind(kind), absent, absent is None))
+            elif mode in ("obj:", "list:"):
+                self.write_elements.append((name, kind, _WRITE_OBJECT if mode == "obj:" else _WRITE_OBJECTS, arg,
+                                            None, True))
+            else:
+                self.write_elements.append((name, kind, _WRITE_OTHER, arg, None, False))
+
+
+_WRITE_VALUE, _WRITE_OBJECT, _WRITE_OBJECTS, _WRITE_OTHER = range(4)
+_LAYOUTS = {}
+
+
+def _layout(class_name):
+    layout = _LAYOUTS.get(class_name)
+    if layout is None:
+        layout = _LAYOUTS[class_name] = _Layout(class_name)
+    return layout
 
 
 def read_class(elem, class_name, where):
     """Reads one class element into a dict, checking it against the schema."""
     _check_attrs_clean(elem, where)
-    members = schema.members(class_name)
+    layout = _layout(class_name)
     result = {}
-    attrs = {name: kind for name, form, kind in members if form == "a"}
+    attrs = layout.attrs
     for name, text in elem.attrib.items():
-        if name == "{%s}nil" % XSI:
+        if name == _XSI_NIL:
             continue
         if name.startswith("{"):
             raise WireFault("%s: unexpected qualified attribute '%s'" % (where, name))
         if name not in attrs:
             raise WireFault("%s: unknown attribute '%s' for %s" % (where, name, class_name))
         result[name] = convert_scalar(attrs[name], text, "%s/@%s" % (where, name))
-    for name, kind in attrs.items():
-        if name not in result and kind in ("str", "int", "long", "double", "bool"):
+    for name in layout.required_attrs:
+        if name not in result:
             raise WireFault("%s: missing required attribute '%s'" % (where, name))
 
-    elements = [(name, kind) for name, form, kind in members if form == "e"]
-    order = {name: i for i, (name, _) in enumerate(elements)}
-    kinds = dict(elements)
+    order = layout.order
+    kinds = layout.kinds
+    is_list_of = layout.is_list
+    plain_text = layout.plain_text
     if elem.text and elem.text.strip():
         raise WireFault("%s: unexpected text content in %s" % (where, class_name))
     position = -1
@@ -138,32 +202,47 @@ def read_class(elem, class_name, where):
             raise WireFault("%s: element '%s' is out of order in %s" % (where, tag, class_name))
         position = order[tag]
         kind = kinds[tag]
-        counts[tag] = counts.get(tag, 0) + 1
-        sub = "%s/%s" % (where, tag)
-        is_list = kind.startswith("list:") or kind.endswith("list")
-        if not is_list and counts[tag] > 1:
+        count = counts[tag] = counts.get(tag, 0) + 1
+        is_list = is_list_of[tag]
+        if not is_list and count > 1:
             raise WireFault("%s: element '%s' occurs twice" % (where, tag))
-        if is_list:
-            sub = "%s[%d]" % (sub, counts[tag])
-        value = read_member(child, kind, sub)
+        if tag in plain_text and not child.attrib and not len(child):
+            # A text without attributes or children: nothing the general path would refuse.
+            value = child.text or ""
+        else:
+            sub = "%s/%s[%d]" % (where, tag, count) if is_list else "%s/%s" % (where, tag)
+            value = read_member(child, kind, sub)
         if is_list:
             result.setdefault(tag, []).append(value)
         else:
             result[tag] = value
         if child.tail and child.tail.strip():
             raise WireFault("%s: unexpected text after '%s'" % (where, tag))
-    for name, kind in elements:
-        if name not in result and (kind in ("str", "int", "long", "double", "bool") or kind.startswith("nil:")):
+    for name in layout.required_elements:
+        if name not in result:
             raise WireFault("%s: missing required element '%s'" % (where, name))
     return result
 
 
-def read_member(elem, kind, where):
+def _member_reader(kind):
+    """(class name or None, nil allowed, scalar kind) of a member kind."""
     if kind.startswith(("obj:", "nil:", "list:")):
-        class_name = kind.split(":", 1)[1]
+        return kind.split(":", 1)[1], kind.startswith("nil:"), None
+    return None, False, _value_kind(kind) or kind
+
+
+_MEMBER_READERS = {}
+
+
+def read_member(elem, kind, where):
+    reader = _MEMBER_READERS.get(kind)
+    if reader is None:
+        reader = _MEMBER_READERS[kind] = _member_reader(kind)
+    class_name, nil_allowed, scalar = reader
+    if class_name is not None:
         if _is_nil(elem):
             # Clients write nil only for required pointers left null.
-            if kind.startswith("nil:"):
+            if nil_allowed:
                 _check_attrs_clean(elem, where)
                 return None
             raise WireFault("%s: nil is written only for required pointers" % where)
@@ -179,7 +258,6 @@ def read_member(elem, kind, where):
             return base64.b64decode(text.strip(), validate=True)
         except ValueError:
             raise WireFault("%s: invalid base64 content" % where)
-    scalar = _value_kind(kind) or kind
     return convert_scalar(scalar, text, where)
 
 
@@ -266,12 +344,21 @@ def _require_omittable(param, where, before):
 
 # ---------------------------------------------------------------- writing
 
+# Texts without any of these pass unchanged: most of what is written.
+_TEXT_SPECIAL = re.compile("[&<>\x00-\x08\x0b\x0c\x0e-\x1f]")
+_ATTR_SPECIAL = re.compile("[&<\"\t\n\r\x00-\x08\x0b\x0c\x0e-\x1f]")
+
+
 def escape_text(text):
+    if not _TEXT_SPECIAL.search(text):
+        return text
     _check_chars(text)
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
 def escape_attr(text):
+    if not _ATTR_SPECIAL.search(text):
+        return text
     _check_chars(text)
     return (text.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
             .replace("\t", "&#x9;").replace("\n", "&#xA;").replace("\r", "&#xD;"))
@@ -283,7 +370,7 @@ def _check_chars(text):
 
 
 def format_scalar(kind, value):
-    base = kind[1:] if kind.startswith("o") else kind
+    base = _BASE_KINDS.get(kind) or (kind[1:] if kind.startswith("o") else kind)
     if base == "str":
         if not isinstance(value, str):
             raise TypeError("expected text, got %r" % (value,))
@@ -311,53 +398,87 @@ _DEFAULTS = {"str": "", "int": 0, "long": 0, "double": 0.0, "bool": False}
 
 def write_class(out, tag, class_name, value):
     """Appends class_name's element for the dict value to the list out."""
-    members = schema.members(class_name)
-    known = {name for name, _, _ in members}
-    unknown = set(value) - known
-    if unknown:
-        raise KeyError("%s has no member(s) %s" % (class_name, sorted(unknown)))
+    layout = _layout(class_name)
+    known = layout.known
+    for name in value:
+        if name not in known:
+            unknown = set(value) - known
+            raise KeyError("%s has no member(s) %s" % (class_name, sorted(unknown)))
     attrs = []
-    for name, form, kind in members:
-        if form != "a":
-            continue
+    for name, base, default in layout.write_attrs:
         item = value.get(name)
         if item is None:
-            if kind in _DEFAULTS:
-                item = _DEFAULTS[kind]
-            else:
+            if default is None:
                 continue
-        attrs.append(' %s="%s"' % (name, escape_attr(format_scalar(kind, item))))
-    children = []
-    for name, form, kind in members:
-        if form != "e":
-            continue
-        write_member(children, name, kind, value.get(name))
-    if children:
-        out.append("<%s%s>" % (tag, "".join(attrs)))
-        out.extend(children)
+            item = default
+        if base == "str" and type(item) is str:
+            text = item
+        else:
+            text = format_scalar(base, item)
+        attrs.append(' %s="%s"' % (name, escape_attr(text)))
+    start = len(out)
+    out.append(None)  # the start tag, once it is known whether children follow
+    for name, kind, how, arg, default, skip_absent in layout.write_elements:
+        item = value.get(name)
+        if item is None:
+            if skip_absent:
+                continue
+            if how == _WRITE_VALUE:
+                item = default
+        if how == _WRITE_VALUE:
+            text = item if arg == "str" and type(item) is str else format_scalar(arg, item)
+            out.append("<%s>%s</%s>" % (name, escape_text(text), name))
+        elif how == _WRITE_OBJECT:
+            write_class(out, name, arg, item)
+        elif how == _WRITE_OBJECTS:
+            for entry in item:
+                write_class(out, name, arg, entry)
+        else:
+            write_member(out, name, kind, item)
+    if len(out) > start + 1:
+        out[start] = "<%s%s>" % (tag, "".join(attrs))
         out.append("</%s>" % tag)
     else:
-        out.append("<%s%s/>" % (tag, "".join(attrs)))
+        out[start] = "<%s%s/>" % (tag, "".join(attrs))
+
+
+def _member_writer(kind):
+    """(mode, class name or value kind) of a member kind."""
+    for mode in ("list:", "obj:", "nil:"):
+        if kind.startswith(mode):
+            return mode, kind[len(mode):]
+    if kind == "b64list":
+        return kind, None
+    if kind.endswith("list"):
+        return "values", _value_kind(kind)
+    return "value", kind
+
+
+_MEMBER_WRITERS = {}
 
 
 def write_member(out, name, kind, item):
-    if kind.startswith("list:"):
+    writer = _MEMBER_WRITERS.get(kind)
+    if writer is None:
+        writer = _MEMBER_WRITERS[kind] = _member_writer(kind)
+    mode, arg = writer
+    if mode == "list:":
         for entry in item or []:
-            write_class(out, name, kind[5:], entry)
-    elif kind.startswith("obj:"):
+            write_class(out, name, arg, entry)
+    elif mode == "obj:":
         if item is not None:
-            write_class(out, name, kind[4:], item)
-    elif kind.startswith("nil:"):
+            write_class(out, name, arg, item)
+    elif mode == "nil:":
         if item is None:
             out.append('<%s xsi:nil="true"/>' % name)
         else:
-            write_class(out, name, kind[4:], item)
-    elif kind == "b64list":
+            write_class(out, name, arg, item)
+    elif mode == "b64list":
         for entry in item or []:
             out.append("<%s>%s</%s>" % (name, base64.b64encode(entry).decode("ascii"), name))
-    elif kind.endswith("list"):
+    elif mode == "values":
         for entry in item or []:
-            out.append("<%s>%s</%s>" % (name, escape_text(format_scalar(_value_kind(kind), entry)), name))
+            out.append("<%s>%s</%s>" % (name, escape_text(format_scalar(arg, entry)), name))
     else:
         if item is None:
             if kind in _DEFAULTS:
@@ -367,12 +488,19 @@ def write_member(out, name, kind, item):
         out.append("<%s>%s</%s>" % (name, escape_text(format_scalar(kind, item)), name))
 
 
-def _envelope_start():
+def _make_envelope_start():
     decls = ['xmlns:SOAP-ENV="%s"' % SOAP_ENV, 'xmlns:SOAP-ENC="%s"' % SOAP_ENC,
              'xmlns:xsi="%s"' % XSI, 'xmlns:xsd="%s"' % XSD]
     for prefix, uri in schema.SERVICES.values():
         decls.append('xmlns:%s="%s"' % (prefix, uri))
     return '<?xml version="1.0" encoding="UTF-8"?>\n<SOAP-ENV:Envelope %s><SOAP-ENV:Body>' % " ".join(decls)
+
+
+_ENVELOPE_START = _make_envelope_start()
+
+
+def _envelope_start():
+    return _ENVELOPE_START
 
 
 _ENVELOPE_END = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\n"
