@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace host {
 
@@ -17,6 +18,13 @@ using namespace impl;
 namespace {
 
 IDataBase* dbOf(const IPMUnknown* iface) { return iface->GetBoss()->fDataBase; }
+
+// What spreads and the document's spread list tell the document's page
+// index when they change (defined with the page list below).
+void notePagesChanged(const IPMUnknown* spread, const std::vector<UID>& pages, int binding);
+void noteSpreadAppended(const IPMUnknown* list, UID spread);
+void noteSpreadRemoved(const IPMUnknown* list, bool wasLast);
+void notePageOrderUnknown(const IPMUnknown* changed);
 
 class HierarchyImpl : public CPMUnknown<IHierarchy> {
 public:
@@ -156,7 +164,77 @@ protected:
     std::vector<UID> fUIDs;
 };
 
-using SpreadListImpl = UIDListDataImpl<ISpreadList>;
+// The document's spreads in order; the document's page index follows each
+// change. A spread inserted is journaled as that insertion: a copy of the
+// whole list before each spread added, and another after, would make a long
+// document's pages cost more the more it has.
+class SpreadListImpl : public UIDListDataImpl<ISpreadList> {
+public:
+    using UIDListDataImpl::UIDListDataImpl;
+    void Insert(UID uid, int position) override {
+        if (position < 0 || position > GetCount()) position = GetCount();
+        const bool atEnd = position == GetCount();
+        const Boss* boss = this->GetBoss();
+        IDataBase* db = boss->fInDataBase ? boss->fDataBase : nullptr;
+        ModelChanges::Note();
+        fUIDs.insert(fUIDs.begin() + position, uid);
+        if (db && !Journal::IsRestoring()) {
+            Journal::NoteEdit(db, boss->fUID, std::make_shared<InsertEdit>(uid, position));
+            db->SetModified(true);
+        }
+        ModelChanges::Note();
+        if (atEnd)
+            noteSpreadAppended(this, uid);
+        else
+            notePageOrderUnknown(this);
+    }
+    void Remove(UID uid) override {
+        const int index = GetIndex(uid), count = GetCount();
+        if (index < 0) return;
+        UIDListDataImpl::Remove(uid);
+        noteSpreadRemoved(this, index == count - 1 && GetCount() == count - 1);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID id) override {
+        UIDListDataImpl::ReadWrite(s, id);
+        if (s.IsReading()) notePageOrderUnknown(this);
+    }
+
+private:
+    // An insertion taken back and made again by the journal.
+    class InsertEdit : public Journal::Edit {
+    public:
+        InsertEdit(UID spread, int position) : fSpread(spread), fPosition(position) {}
+        void Undo(IDataBase* db, UID uid) override {
+            if (SpreadListImpl* list = listOf(db, uid)) list->take(fSpread, fPosition, false);
+        }
+        void Redo(IDataBase* db, UID uid) override {
+            if (SpreadListImpl* list = listOf(db, uid)) list->take(fSpread, fPosition, true);
+        }
+
+    private:
+        static SpreadListImpl* listOf(IDataBase* db, UID uid) {
+            const Boss* boss = db ? db->GetBoss(uid) : nullptr;
+            const int slot = boss ? ClassLayout::Find(boss->fIndex, boss->fIndexMask, kSpreadListIID) : -1;
+            return slot >= 0 ? dynamic_cast<SpreadListImpl*>(boss->fSlots[static_cast<std::size_t>(slot)].object)
+                             : nullptr;
+        }
+        UID fSpread;
+        int fPosition;
+    };
+
+    // Puts the spread back at its place, or takes it out. A spread is in the
+    // list once: a state of the whole list that the journal restored in the
+    // same step may have done so already.
+    void take(UID spread, int position, bool insert) {
+        ModelChanges::Note();
+        const bool present = GetIndex(spread) >= 0;
+        if (insert && !present)
+            fUIDs.insert(fUIDs.begin() + std::clamp(position, 0, GetCount()), spread);
+        else if (!insert && present)
+            std::erase(fUIDs, spread);
+        notePageOrderUnknown(this);
+    }
+};
 using MasterSpreadListImpl = UIDListDataImpl<IMasterSpreadList>;
 
 class LayerListImpl : public UIDListDataImpl<ILayerList> {
@@ -287,11 +365,20 @@ public:
         }
         return out;
     }
-    void SetPages(const std::vector<UID>& pages) override { change(this, fPages, pages); }
-    void SetBindingLocation(int binding) override { change(this, fBinding, static_cast<std::int32_t>(binding)); }
+    void SetPages(const std::vector<UID>& pages) override {
+        if (fPages == pages) return;
+        change(this, fPages, pages);
+        notePagesChanged(this, fPages, fBinding);
+    }
+    void SetBindingLocation(int binding) override {
+        if (fBinding == binding) return;
+        change(this, fBinding, static_cast<std::int32_t>(binding));
+        notePagesChanged(this, fPages, fBinding);
+    }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferUIDs(fPages);
         s.XferInt32(fBinding);
+        if (s.IsReading()) notePageOrderUnknown(this);
     }
 
 private:
@@ -417,10 +504,18 @@ private:
     PageSetup fSetup;
 };
 
+// The document's pages in order, derived from its spreads. The index of
+// them is kept between calls: a script that adds pages one by one and then
+// visits each by its number asks for the count and a page after every
+// change. Spreads and the spread list report their changes; one at the last
+// spread (a page or a spread added at the end) is followed in place, any
+// other has the index read again when next asked. While faults are
+// injected every answer walks the spreads, as each query there may fail.
 class PageListImpl : public CPMUnknown<IPageList> {
 public:
     using CPMUnknown::CPMUnknown;
     int GetPageCount() const override {
+        if (const Index* index = current()) return static_cast<int>(index->pages.size());
         std::size_t count = 0;
         forEachSpreadPages([&count](const std::vector<UID>& pages) {
             count += pages.size();
@@ -430,6 +525,8 @@ public:
     }
     UID GetNthPageUID(int i) const override {
         if (i < 0) return kInvalidUID;
+        if (const Index* index = current())
+            return static_cast<std::size_t>(i) < index->pages.size() ? index->pages[static_cast<std::size_t>(i)] : kInvalidUID;
         auto left = static_cast<std::size_t>(i);
         UID found = kInvalidUID;
         forEachSpreadPages([&](const std::vector<UID>& pages) {
@@ -443,6 +540,10 @@ public:
         return found;
     }
     int GetPageIndex(UID page) const override {
+        if (const Index* index = current()) {
+            auto it = index->firstPlace.find(page.Get());
+            return it == index->firstPlace.end() ? -1 : it->second;
+        }
         std::size_t before = 0;
         int index = -1;
         forEachSpreadPages([&](const std::vector<UID>& pages) {
@@ -487,7 +588,101 @@ public:
     }
     PageKind GetPageKind(UID page) const override { return LayoutUtils::GetPageKind(UIDRef(dbOf(this), page)); }
 
+    // The spreads of the document in list order; null while faults are injected.
+    const std::vector<model::SpreadSummary>* Spreads() const {
+        const Index* index = current();
+        return index ? &index->spreads : nullptr;
+    }
+
+    // Reports of the spreads and the spread list.
+    void PagesChanged(UID spread, const std::vector<UID>& pages, int binding) {
+        if (!fIndex.valid) return;
+        if (fIndex.spreads.empty() || fIndex.spreads.back().spread != spread) {
+            // Not the last spread: a master spread, one not yet in the list
+            // or one in the middle; the next ask reads the spreads again.
+            fIndex.valid = false;
+            return;
+        }
+        dropLast();
+        model::SpreadSummary& last = fIndex.spreads.back();
+        last.pageCount = static_cast<int>(pages.size());
+        last.binding = binding;
+        appendPages(pages);
+    }
+    void SpreadAppended(UID spread) {
+        if (!fIndex.valid) return;
+        const Boss* boss = dbOf(this)->GetBoss(spread);
+        const int slot = boss ? ClassLayout::Find(boss->fIndex, boss->fIndexMask, kSpreadIID) : -1;
+        appendSpread(spread, slot >= 0 ? dynamic_cast<const ISpread*>(boss->fSlots[static_cast<std::size_t>(slot)].object)
+                                       : nullptr);
+    }
+    void SpreadRemoved(bool wasLast) {
+        if (!fIndex.valid) return;
+        if (!wasLast) {
+            fIndex.valid = false;
+            return;
+        }
+        dropLast();
+        fIndex.spreads.pop_back();
+    }
+    void OrderUnknown() { fIndex.valid = false; }
+
 private:
+    struct Index {
+        bool valid = false;
+        std::vector<UID> pages;
+        std::unordered_map<std::uint32_t, int> firstPlace;  // a page listed twice answers its first place
+        std::vector<model::SpreadSummary> spreads;
+    };
+
+    // The index, read again if a change left it unknown; null while faults
+    // are injected.
+    const Index* current() const {
+        if (FaultsActive()) return nullptr;
+        if (!fIndex.valid) rebuild();
+        return &fIndex;
+    }
+    void rebuild() const {
+        fIndex = Index();
+        IDataBase* db = dbOf(this);
+        InterfacePtr<ISpreadList> spreads(this, kSpreadListIID);
+        if (spreads)
+            for (UID s : spreads->GetUIDs()) appendSpread(s, model::Get<ISpread>(db, s).get());
+        fIndex.valid = true;
+    }
+    void appendSpread(UID uid, const ISpread* spread) const {
+        model::SpreadSummary entry{uid, static_cast<int>(fIndex.pages.size())};
+        if (!fIndex.spreads.empty()) {
+            const model::SpreadSummary& last = fIndex.spreads.back();
+            entry.missingBefore = last.missingBefore + (last.hasSpread ? 0 : 1);
+            entry.unpairedBefore = last.unpairedBefore + (last.Paired() ? 0 : 1);
+            entry.islandsBefore = last.islandsBefore + (last.Island() ? 1 : 0);
+        }
+        if (spread) {
+            entry.hasSpread = true;
+            entry.pageCount = spread->GetNumPages();
+            entry.binding = spread->GetBindingLocation();
+        }
+        fIndex.spreads.push_back(entry);
+        if (spread) appendPages(spread->GetPages());
+    }
+    void appendPages(const std::vector<UID>& pages) const {
+        for (UID page : pages) {
+            fIndex.firstPlace.emplace(page.Get(), static_cast<int>(fIndex.pages.size()));
+            fIndex.pages.push_back(page);
+        }
+    }
+    // Takes the last spread's pages out of the index.
+    void dropLast() {
+        const model::SpreadSummary& last = fIndex.spreads.back();
+        const auto first = static_cast<std::size_t>(last.firstPage);
+        for (std::size_t i = first; i < fIndex.pages.size(); ++i) {
+            auto it = fIndex.firstPlace.find(fIndex.pages[i].Get());
+            if (it != fIndex.firstPlace.end() && it->second >= last.firstPage) fIndex.firstPlace.erase(it);
+        }
+        fIndex.pages.resize(first);
+    }
+
     // The pages of each spread in document order, read in place; `visit`
     // answers true to stop.
     template <class Visit>
@@ -499,7 +694,39 @@ private:
             if (auto spread = model::Get<ISpread>(db, s))
                 if (visit(spread->GetPages())) return;
     }
+
+    mutable Index fIndex;
 };
+
+// The page list of the document that holds `object`, found without a query
+// (which a test's fault could refuse, and a missed report would leave the
+// index wrong).
+PageListImpl* pageListOf(IDataBase* db) {
+    const Boss* root = db ? db->GetBoss(db->GetRootUID()) : nullptr;
+    const int slot = root ? ClassLayout::Find(root->fIndex, root->fIndexMask, kPageListIID) : -1;
+    return slot >= 0 ? dynamic_cast<PageListImpl*>(root->fSlots[static_cast<std::size_t>(slot)].object) : nullptr;
+}
+
+PageListImpl* pageListOf(const IPMUnknown* object) {
+    const Boss* from = object->GetBoss();
+    return pageListOf(from && from->fInDataBase ? from->fDataBase : nullptr);
+}
+
+void notePagesChanged(const IPMUnknown* spread, const std::vector<UID>& pages, int binding) {
+    if (PageListImpl* list = pageListOf(spread)) list->PagesChanged(GetUID(spread), pages, binding);
+}
+
+void noteSpreadAppended(const IPMUnknown* list, UID spread) {
+    if (PageListImpl* pages = pageListOf(list)) pages->SpreadAppended(spread);
+}
+
+void noteSpreadRemoved(const IPMUnknown* list, bool wasLast) {
+    if (PageListImpl* pages = pageListOf(list)) pages->SpreadRemoved(wasLast);
+}
+
+void notePageOrderUnknown(const IPMUnknown* changed) {
+    if (PageListImpl* pages = pageListOf(changed)) pages->OrderUnknown();
+}
 
 void xferSection(IPMStream& s, Section& sec) {
     s.XferID(sec.startPage);
@@ -738,6 +965,11 @@ struct InterfaceNames {
 } sInterfaceNames;
 
 }  // namespace
+
+const std::vector<model::SpreadSummary>* model::Spreads(IDataBase* db) {
+    const PageListImpl* list = pageListOf(db);
+    return list ? list->Spreads() : nullptr;
+}
 
 // ---- geometry ----
 

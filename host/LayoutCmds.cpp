@@ -296,12 +296,13 @@ public:
         UID master = neighbourMaster(db, spread.get(), position);
         if (auto m = Data<IApplyMasterCmdData>(); m && m->Get().IsValid()) master = m->Get();
         const bool shuffles = isDocumentSpread(db, spec.spread.GetUID());
-        const model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
+        model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
         UIDList out(db);
         for (int i = 0; i < spec.count; ++i) out.Append(model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master));
+        before.added.insert(out.UIDs().begin(), out.UIDs().end());
         if (position < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
         if (shuffles) model::ShufflePages(db, before);
-        model::Relayout(db);
+        model::Relayout(db, spec.spread.GetUID());
         fItemList = out;
         return true;
     }
@@ -482,7 +483,7 @@ public:
         if (auto m = Data<IApplyMasterCmdData>(); m) master = m->Get();
         else if (!spec.master) master = neighbourMaster(db, s.get(), 0);
         for (int i = 0; i < spec.pageCount; ++i) model::NewPage(db, spread, i, 0, 0, master);
-        model::Relayout(db);
+        model::Relayout(db, spread);
         model::RepairSections(db);
         fItemList = UIDList(db, {spread});
         return true;

@@ -32,9 +32,23 @@ bool IsA(IDataBase* db, UID uid, ClassID base) {
 }
 
 namespace {
-void layoutSpreads(IDataBase* db, IUIDListData* list, PMReal top) {
+// The height of a spread: that of its tallest page.
+PMReal spreadHeight(IDataBase* db, const ISpread& spread, const PageSetup& setup) {
+    PMReal height = 0;
+    for (UID p : spread.GetPages()) {
+        auto g = Get<IGeometry>(db, p);
+        height = std::max(height, (g ? g->GetBoundingBox() : PMRect{0, 0, setup.width, setup.height}).Height());
+    }
+    return height;
+}
+
+// Places the spreads of the list from `first` on, the first of them with its
+// top at `top`.
+void layoutSpreads(IDataBase* db, IUIDListData* list, PMReal top, std::size_t first = 0) {
     const PageSetup& setup = Setup(db);
-    for (UID s : list->GetUIDs()) {
+    const std::vector<UID>& spreads = list->GetUIDs();
+    for (std::size_t k = first; k < spreads.size(); ++k) {
+        const UID s = spreads[k];
         auto spread = Get<ISpread>(db, s);
         if (!spread) continue;
         // Pages before the binding run leftwards from 0, the others rightwards.
@@ -66,32 +80,58 @@ void layoutSpreads(IDataBase* db, IUIDListData* list, PMReal top) {
         top = centre + height / 2 + kPasteboardGap;
     }
 }
+
+// Places the spreads of the list from `from` on, below the one before it,
+// which stays where it is. False when that one cannot say where it ends.
+bool layoutFrom(IDataBase* db, IUIDListData* list, PMReal top, UID from) {
+    // A spread is in its list once; a new one mostly at the end.
+    const std::vector<UID>& spreads = list->GetUIDs();
+    const auto found = std::find(spreads.rbegin(), spreads.rend(), from);
+    if (found == spreads.rend()) return false;
+    const int index = static_cast<int>(spreads.rend() - found) - 1;
+    if (index > 0) {
+        const UID before = list->GetNthUID(index - 1);
+        auto spread = Get<ISpread>(db, before);
+        auto t = Get<ITransform>(db, before);
+        if (!spread || !t) return false;
+        // As the whole pass reckons the next top, from the same values.
+        const PMReal height = spreadHeight(db, *spread, Setup(db));
+        top = t->GetInnerToParentMatrix().ty + height / 2 + kPasteboardGap;
+    }
+    layoutSpreads(db, list, top, static_cast<std::size_t>(index));
+    return true;
+}
 }  // namespace
 
-void Relayout(IDataBase* db) {
+void Relayout(IDataBase* db, UID from) {
     UIDRef doc(db, db->GetRootUID());
     InterfacePtr<ISpreadList> spreads(doc, kSpreadListIID);
     InterfacePtr<IMasterSpreadList> masters(doc, kMasterSpreadListIID);
-    if (spreads) layoutSpreads(db, spreads.get(), 0);
     // Master spreads lie on a pasteboard of their own, far above.
-    if (masters) layoutSpreads(db, masters.get(), -1.0e6);
+    constexpr PMReal kMasterTop = -1.0e6;
+    if (from.IsValid() && !FaultsActive()) {
+        if (spreads && layoutFrom(db, spreads.get(), 0, from)) return;
+        if (masters && layoutFrom(db, masters.get(), kMasterTop, from)) return;
+    }
+    if (spreads) layoutSpreads(db, spreads.get(), 0);
+    if (masters) layoutSpreads(db, masters.get(), kMasterTop);
 }
 
 namespace {
 
 // The items of a spread's layers by the page they belong to: the page that
 // holds their centre, else the nearest one, so that nothing is left behind
-// when the pages go elsewhere. Only pages that were there before the change
-// take items: a page just added may lie, for now, where an item hangs off
-// its own page, and would carry it away (and delete it with itself).
-std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID, const std::set<UID>& before) {
+// when the pages go elsewhere. Pages the change adds take none: one may lie,
+// for now, where an item hangs off its own page, and would carry it away
+// (and delete it with itself).
+std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID, const std::set<UID>& added) {
     std::map<UID, std::vector<UID>> out;
     auto spread = Get<ISpread>(db, spreadUID);
     auto h = Get<IHierarchy>(db, spreadUID);
     if (!spread || !h || spread->GetNumPages() == 0) return out;
     std::vector<std::pair<UID, PMRect>> pages;
     for (UID p : spread->GetPages())
-        if (before.count(p)) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
+        if (!added.count(p)) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
     if (pages.empty())
         for (UID p : spread->GetPages()) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
     for (UID layer : h->GetChildren()) {
@@ -120,7 +160,7 @@ std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID, const 
 // side; spreads are reused in order, made when more are needed and deleted
 // when fewer are. Answers whether anything changed.
 bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft,
-                const std::set<UID>& before) {
+                const std::set<UID>& added) {
     std::vector<UID> pages;
     for (UID s : spreads) {
         auto spread = Get<ISpread>(db, s);
@@ -175,7 +215,7 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
             if (k < spreads.size() && spreads[k] == from && was.index == static_cast<int>(i) &&
                 was.binding == groups[k].binding)
                 continue;
-            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from, before);
+            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from, added);
             Moving m{p, k, Geometry::InnerToPasteboardMatrix(UIDRef(db, p)), {}};
             for (UID item : byPage[from][p]) m.items.emplace_back(item, Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
             moving.push_back(std::move(m));
@@ -219,15 +259,40 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
 
 }  // namespace
 
+// Whether the spreads [begin, end) already hold the pages of that run as
+// shuffleRun would group them, so that it would change nothing: the first a
+// right page alone or a pair, every other a pair but the last, which may be
+// a left page alone. Read from the document's page index in a few steps.
+bool runInShape(const std::vector<SpreadSummary>& spreads, std::size_t begin, std::size_t end, bool firstLeft) {
+    const SpreadSummary& first = spreads[begin];
+    const SpreadSummary& last = spreads[end - 1];
+    const auto before = [&spreads](std::size_t k, bool unpaired) {
+        if (k < spreads.size()) return unpaired ? spreads[k].unpairedBefore : spreads[k].missingBefore;
+        const SpreadSummary& back = spreads.back();
+        return unpaired ? back.unpairedBefore + (back.Paired() ? 0 : 1) : back.missingBefore + (back.hasSpread ? 0 : 1);
+    };
+    // shuffleRun leaves a run alone that has an entry without a spread or no page.
+    if (before(end, false) != before(begin, false)) return true;
+    if (last.firstPage + last.pageCount == first.firstPage) return true;
+    if (end - begin == 1)
+        return firstLeft ? first.pageCount <= 2 && first.binding == 1 : first.pageCount == 1 && first.binding == 0;
+    const bool firstInShape = firstLeft ? first.Paired() : first.pageCount == 1 && first.binding == 0;
+    return firstInShape && before(end - 1, true) == before(begin + 1, true) &&
+           (last.pageCount == 1 || last.pageCount == 2) && last.binding == 1;
+}
+
 ShuffleState BeforeShuffle(IDataBase* db) {
     ShuffleState state;
     auto list = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
     if (!list) return state;
+    if (const std::vector<SpreadSummary>* spreads = Spreads(db)) {
+        if (spreads->empty() || spreads->back().islandsBefore + (spreads->back().Island() ? 1 : 0) == 0) return state;
+        for (const SpreadSummary& s : *spreads)
+            if (s.Island()) state.islands.push_back(s.spread);
+        return state;
+    }
     for (UID s : list->GetUIDs())
-        if (auto spread = Get<ISpread>(db, s)) {
-            if (spread->GetNumPages() > 2) state.islands.push_back(s);
-            state.pages.insert(spread->GetPages().begin(), spread->GetPages().end());
-        }
+        if (auto spread = Get<ISpread>(db, s); spread && spread->GetNumPages() > 2) state.islands.push_back(s);
     return state;
 }
 
@@ -242,19 +307,37 @@ void ShufflePages(IDataBase* db, const ShuffleState& before) {
     auto pages = Get<IPageList>(db, db->GetRootUID());
     if (pages && pages->GetPageCount() > 0)
         left = LayoutUtils::GetPageKind(UIDRef(db, pages->GetNthPageUID(0))) == kLeftPage;
-    std::vector<UID> run;
-    for (UID s : std::vector<UID>(list->GetUIDs())) {
-        if (std::find(before.islands.begin(), before.islands.end(), s) == before.islands.end()) {
-            run.push_back(s);
-            continue;
+    // A run already in shape is passed by: a page added at the end of a
+    // long document leaves all but the last spread as they were.
+    // The order of the spreads before any run changes it; copied only then.
+    const std::vector<UID>* order = &list->GetUIDs();
+    std::vector<UID> orderBefore;
+    const std::size_t count = order->size();
+    const std::vector<SpreadSummary>* spreads = Spreads(db);
+    if (spreads && spreads->size() != count) spreads = nullptr;
+    std::size_t runStart = 0;
+    auto shuffle = [&](std::size_t end) {
+        if (runStart == end || (spreads && runInShape(*spreads, runStart, end, left))) return;
+        // The index no longer matches the order read above.
+        spreads = nullptr;
+        if (order != &orderBefore) {
+            orderBefore = *order;
+            order = &orderBefore;
         }
-        if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left, before.pages);
-        run.clear();
+        const std::vector<UID> run(order->begin() + static_cast<std::ptrdiff_t>(runStart),
+                                   order->begin() + static_cast<std::ptrdiff_t>(end));
+        changed |= shuffleRun(db, list.get(), run, left, before.added);
+    };
+    for (std::size_t k = 0; !before.islands.empty() && k < count; ++k) {
+        const UID s = (*order)[k];
+        if (std::find(before.islands.begin(), before.islands.end(), s) == before.islands.end()) continue;
+        shuffle(k);
+        runStart = k + 1;
         // The page after an island takes the other side than its last one.
         auto island = Get<ISpread>(db, s);
         left = !(island->GetNumPages() > 0 && island->GetNumPages() <= island->GetBindingLocation());
     }
-    if (!run.empty()) changed |= shuffleRun(db, list.get(), run, left, before.pages);
+    shuffle(count);
     if (changed) Relayout(db);
 }
 

@@ -42,8 +42,29 @@ InterfacePtr<IPagePrefs> Prefs(IDataBase* db);
 const PageSetup& Setup(IDataBase* db);
 bool IsA(IDataBase* db, UID uid, ClassID base);
 // Recomputes where pages sit in their spreads and spreads on the
-// pasteboard, after pages or spreads changed.
-void Relayout(IDataBase* db);
+// pasteboard, after pages or spreads changed. With `from`, only that spread
+// and those after it in its list changed: the ones before stay where they
+// are (a page or a spread added at the end moves nothing else).
+void Relayout(IDataBase* db, UID from = kInvalidUID);
+// A spread of the document's list in order: where its pages start among the
+// document's, how many it holds and its binding location (all 0 for an
+// entry without a spread), and how many entries before it lack a spread,
+// hold other than a left and a right page, or more than two pages. Kept by the document's page
+// list; null while faults are injected or for a database without one.
+struct SpreadSummary {
+    UID spread;
+    int firstPage = 0;
+    int pageCount = 0;
+    int binding = 0;
+    bool hasSpread = false;
+    int missingBefore = 0;
+    int unpairedBefore = 0;
+    int islandsBefore = 0;  // spreads of more than two pages
+
+    bool Paired() const { return hasSpread && pageCount == 2 && binding == 1; }
+    bool Island() const { return hasSpread && pageCount > 2; }
+};
+const std::vector<SpreadSummary>* Spreads(IDataBase* db);
 // Pages shuffle into spreads as a facing-pages host lays them out: after
 // pages were added or removed, the spreads of a facing document hold two
 // pages each (a left and a right one; the first page keeps the side the
@@ -54,7 +75,9 @@ void Relayout(IDataBase* db);
 // changes spread go with it, at the same place on the page.
 struct ShuffleState {
     std::vector<UID> islands;
-    std::set<UID> pages;  // the pages before the change
+    // Pages the change adds: they take no items along (a page just added may
+    // lie, for the moment, where an item hangs off its own page).
+    std::set<UID> added;
 };
 ShuffleState BeforeShuffle(IDataBase* db);
 void ShufflePages(IDataBase* db, const ShuffleState& before);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace host {
 
@@ -80,11 +81,21 @@ void IPMStream::XferString(std::string& s) {
 void IPMStream::XferUIDs(std::vector<UID>& uids) {
     std::uint32_t count = static_cast<std::uint32_t>(uids.size());
     XferInt32(count);
+    // In one piece where the values' bytes are their stored form: a journal
+    // keeps a long list (the spreads) before each change of it.
+    constexpr bool kWhole = std::endian::native == std::endian::little && sizeof(UID) == sizeof(std::uint32_t) &&
+                            std::is_trivially_copyable_v<UID>;
     if (IsReading()) {
         if (!IsGood() || count > (1u << 28)) return;
         std::vector<UID> read(count);
-        for (auto& u : read) XferID(u);
+        if constexpr (kWhole) {
+            if (count > 0) XferBytes(read.data(), read.size() * sizeof(UID));
+        } else {
+            for (auto& u : read) XferID(u);
+        }
         if (IsGood()) uids = std::move(read);
+    } else if constexpr (kWhole) {
+        if (count > 0) XferBytes(uids.data(), uids.size() * sizeof(UID));
     } else {
         for (auto& u : uids) XferID(u);
     }

@@ -4,9 +4,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,10 +70,19 @@ private:
     std::map<std::string, Times> fMedians;
 };
 
-
 } // namespace
 
-int main(int argc, char** argv)
+// Seconds each benchmark runs before it is timed, unless the command line
+// says otherwise: its memory, caches and one-time set-up are warm, so that a
+// short run of a slow benchmark is not one cold iteration. The library's
+// per-benchmark warm-up is not used: this version honours it only beside a
+// per-benchmark minimum time, which would override the command line's. A
+// program whose every iteration is a long run against a server sets 0.
+#ifndef QUILLON_BENCH_WARMUP
+#define QUILLON_BENCH_WARMUP 0.1
+#endif
+
+int runBenchmarks(int argc, char** argv)
 {
     // Freed memory stays with the process, as in a long-running host: by
     // default the allocator hands a large freed tree or text back to the
@@ -79,8 +90,17 @@ int main(int argc, char** argv)
     // touches again, which measures the kernel rather than the reader.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<char*> args(argv, argv + argc);
+    std::string warmUp = "--benchmark_min_warmup_time=" + std::to_string(QUILLON_BENCH_WARMUP);
+    const bool given = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string_view(arg).rfind("--benchmark_min_warmup_time", 0) == 0;
+    });
+    if (!given && QUILLON_BENCH_WARMUP > 0)
+        args.insert(args.begin() + (argc > 0 ? 1 : 0), warmUp.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -97,6 +117,13 @@ void reportFigure(const std::string& label, double value)
         }
     figures().emplace_back(label, value);
 }
+
+#ifndef QUILLON_BENCH_OWN_MAIN
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}
+#endif
 
 std::vector<RatioPair>& ratioPairs()
 {

@@ -69,7 +69,8 @@ BENCHMARK(BM_UTF8ToWide_Ours)->Arg(kMiB)->Arg(2 * kMiB)->Unit(benchmark::kMicros
 BENCHMARK(BM_UTF8ToWide_Iconv)->Arg(kMiB)->Arg(2 * kMiB)->Unit(benchmark::kMicrosecond);
 
 const bool kRatios[] = {
-    addRatio("UTF-8 to wide 1 MiB, ours / iconv", "BM_UTF8ToWide_Ours/1048576", "BM_UTF8ToWide_Iconv/1048576"),
+    addRatio("UTF-8 to wide 1 MiB, time ours / iconv (goal <= 1)", "BM_UTF8ToWide_Ours/1048576",
+             "BM_UTF8ToWide_Iconv/1048576"),
     addRatio("UTF-8 to wide ours, 2 MiB / 1 MiB", "BM_UTF8ToWide_Ours/2097152", "BM_UTF8ToWide_Ours/1048576"),
     addRatio("UTF-8 to wide iconv, 2 MiB / 1 MiB", "BM_UTF8ToWide_Iconv/2097152", "BM_UTF8ToWide_Iconv/1048576"),
 };

@@ -16,6 +16,11 @@ struct RatioPair {
 // Each benchmark file adds its pairs from a static initialiser.
 std::vector<RatioPair>& ratioPairs();
 
+// Runs the benchmarks the command line picks, each after a warm-up, and
+// prints the ratios after them; what a main of its own calls once it has
+// set up what its benchmarks need.
+int runBenchmarks(int argc, char** argv);
+
 inline bool addRatio(const std::string& label, const std::string& numerator, const std::string& denominator)
 {
     ratioPairs().push_back({label, numerator, denominator, false});

@@ -1,6 +1,8 @@
 // Cost of a call from a script to a provider method, against a plain
 // JavaScript function call in the same engine and against the same provider
-// method called directly from C++ (the provider's own share).
+// method called directly from C++ (the provider's own share); and a script
+// that adds pages to a document and visits each, whose cost should grow
+// with the pages it adds.
 #include "bench/core/Ratios.h"
 #include "host/Session.h"
 #include "host/script/HostScriptTypes.h"
@@ -84,9 +86,37 @@ void BM_DirectProviderMethodCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectProviderMethodCalls)->Unit(benchmark::kMillisecond);
 
+// A new document, N pages added one by one as a script adds them, each page
+// then read by its index, and the document closed unsaved.
+void BM_ScriptAddPages(benchmark::State& state) {
+    Engine engine;
+    const std::string pages = std::to_string(state.range(0));
+    const std::string source = "var d = app.documents.add();\n"
+                               "for (var i = 1; i < " + pages + "; i++) d.pages.add();\n"
+                               "var ids = 0;\n"
+                               "for (var i = 0; i < d.pages.length; i++) ids += d.pages.item(i).id > 0 ? 1 : 0;\n"
+                               "d.close(SaveOptions.no);\n"
+                               "ids;";
+    for (auto _ : state) {
+        RunScriptParams params(engine.runner);
+        params.SetShowErrorAlert(false);
+        if (engine.runner->RunSource(source, "pages.jsx", params) != kSuccess) {
+            state.SkipWithError(params.fErrorMessage.c_str());
+            return;
+        }
+        if (params.fResultText != pages) {
+            state.SkipWithError(("pages visited: " + params.fResultText).c_str());
+            return;
+        }
+    }
+    state.counters["pages"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ScriptAddPages)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 const bool sRatios =
     addRatio("script provider call / plain script call", "BM_ScriptProviderMethodCalls", "BM_ScriptPlainFunctionCalls") &&
     addRatio("script provider call / direct provider call", "BM_ScriptProviderMethodCalls",
-             "BM_DirectProviderMethodCalls");
+             "BM_DirectProviderMethodCalls") &&
+    addRatio("script adding pages, 4000 / 1000 pages (linear: 4)", "BM_ScriptAddPages/4000", "BM_ScriptAddPages/1000");
 
 }  // namespace

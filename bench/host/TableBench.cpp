@@ -131,5 +131,3 @@ void BM_TableRelayoutAfterRow1Change(benchmark::State& state) {
 BENCHMARK(BM_TableRelayoutAfterRow1Change)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -124,5 +124,3 @@ void BM_OneCharacterInserts(benchmark::State& state) {
 BENCHMARK(BM_OneCharacterInserts)->Arg(1000 * 1000)->Arg(10 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

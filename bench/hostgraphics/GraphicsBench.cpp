@@ -133,5 +133,3 @@ void BM_JPEGEncodeOnly(benchmark::State& state) {
 BENCHMARK(BM_JPEGEncodeOnly)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
-
-BENCHMARK_MAIN();

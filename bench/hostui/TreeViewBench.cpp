@@ -121,5 +121,3 @@ void BM_TreeScroll(benchmark::State& state) {
 BENCHMARK(BM_TreeScroll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

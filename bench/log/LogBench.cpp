@@ -1,8 +1,17 @@
 // What a report costs when its level is off (the common case) and how many
 // lines a second reach the file when it is on, against spdlog in the same run.
-// Our log opens and closes the file per line so that other processes may move
-// or read it at any time; spdlog is measured buffered and flushing each line.
+// Each of our lines is in the file when the call returns: one write(2) to a
+// descriptor kept open, after asking the open file for its size and links
+// (so that the file rotates at its size, whoever wrote to it, and a file
+// removed or moved by another process is noticed). spdlog is measured
+// buffered, flushing each line (one write, no question about the file), and
+// like for like: a sink of our own that asks the file as ours does before
+// its one write.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +19,11 @@
 #include <memory>
 #include <string>
 
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "bench/core/Ratios.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpPlatformServices.h"
@@ -27,6 +38,38 @@ public:
 
 private:
     std::string fHome;
+};
+
+// spdlog's line, written as ours is: the open file asked for its size and
+// links, then one write to a descriptor opened for appending.
+class CheckedAppendSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit CheckedAppendSink(const std::string& path)
+        : fFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))
+    {
+    }
+    ~CheckedAppendSink() override
+    {
+        if (fFd >= 0)
+            ::close(fFd);
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override
+    {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        struct stat status;
+        if (fFd < 0 || fstat(fFd, &status) != 0 || status.st_nlink == 0)
+            return;
+        benchmark::DoNotOptimize(status.st_size);
+        if (::write(fFd, line.data(), line.size()) < 0)
+            return;
+    }
+    void flush_() override {}
+
+private:
+    int fFd;
 };
 
 struct BenchLog {
@@ -50,6 +93,9 @@ struct BenchLog {
         fSpdlogFlushing = spdlog::basic_logger_mt("flushing", fRoot + "/spdlog-flushing.log", true);
         fSpdlogFlushing->set_level(spdlog::level::warn);
         fSpdlogFlushing->flush_on(spdlog::level::trace);
+        fSpdlogChecked = std::make_shared<spdlog::logger>(
+            "checked", std::make_shared<CheckedAppendSink>(fRoot + "/spdlog-checked.log"));
+        fSpdlogChecked->set_level(spdlog::level::warn);
     }
     ~BenchLog()
     {
@@ -62,6 +108,7 @@ struct BenchLog {
     std::unique_ptr<BenchPlatform> fPlatform;
     std::shared_ptr<spdlog::logger> fSpdlogBuffered;
     std::shared_ptr<spdlog::logger> fSpdlogFlushing;
+    std::shared_ptr<spdlog::logger> fSpdlogChecked;
 };
 
 BenchLog& benchLog()
@@ -108,6 +155,16 @@ void LinesAtEnabledLevel_SpdlogFlushingEachLine(benchmark::State& state)
 }
 BENCHMARK(LinesAtEnabledLevel_SpdlogFlushingEachLine);
 
+void LinesAtEnabledLevel_SpdlogCheckingTheFileEachLine(benchmark::State& state)
+{
+    auto& logger = *benchLog().fSpdlogChecked;
+    int i = 0;
+    for (auto _ : state)
+        logger.warn("value {} of {}", ++i, "an enabled report");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LinesAtEnabledLevel_SpdlogCheckingTheFileEachLine);
+
 void LinesAtEnabledLevel_SpdlogBuffered(benchmark::State& state)
 {
     auto& logger = *benchLog().fSpdlogBuffered;
@@ -117,5 +174,16 @@ void LinesAtEnabledLevel_SpdlogBuffered(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(LinesAtEnabledLevel_SpdlogBuffered);
+
+// Times, ours over the peer's: a line's throughput is the inverse.
+const bool kRatios[] = {
+    addRatio("disabled report, time ours / spdlog", "ReportAtDisabledLevel_Quillon", "ReportAtDisabledLevel_Spdlog"),
+    addRatio("line in the file, time ours / spdlog flushing each line", "LinesAtEnabledLevel_Quillon",
+             "LinesAtEnabledLevel_SpdlogFlushingEachLine"),
+    addRatio("line in the file, time ours / spdlog asking the file first", "LinesAtEnabledLevel_Quillon",
+             "LinesAtEnabledLevel_SpdlogCheckingTheFileEachLine"),
+    addRatio("line, time ours / spdlog buffered (not yet in the file)", "LinesAtEnabledLevel_Quillon",
+             "LinesAtEnabledLevel_SpdlogBuffered"),
+};
 
 }  // namespace

@@ -2,6 +2,7 @@
 // same keys, and the conversion of a large object reply with its peak memory.
 #include <benchmark/benchmark.h>
 
+#include "bench/core/Ratios.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectRetrievalCache.h"
 #include "logic/server/dtpObjectRetrievalConversion.h"
@@ -353,6 +354,11 @@ void BM_ConvertLargeReply(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertLargeReply)->Unit(benchmark::kMillisecond);
 
+const bool kRatios[] = {
+    addRatio("lookups, time cached / hash map", "BM_CachedLookups", "BM_UnorderedMapLookups"),
+    addRatio("prefetch fill / hash map fill", "BM_PrefetchFill", "BM_HashMapFill"),
+};
+
 } // namespace
 
 namespace {
@@ -375,9 +381,7 @@ int main(int argc, char** argv)
     platform.fHome = mkdtemp(pattern);
     dtpScopedPlatformServices scoped(platform);
     dtpLog::getInstance().start();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv);
     std::filesystem::remove_all(platform.fHome);
-    return 0;
+    return status;
 }

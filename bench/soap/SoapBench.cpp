@@ -220,5 +220,3 @@ void ParseObjectList10MBWithLibxml2(benchmark::State& state) {
 BENCHMARK(ParseObjectList10MBWithLibxml2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The update dialog's rows: build them from a scan and ask every row for
 // its check state, as the dialog's tree does when it is first drawn. Ten
-// times the differences should cost about 10 log(5000) / log(500) = 13.7
-// times as much; a walk over all entries per row would cost 100 times.
+// times the differences should cost at most 12 times as much (linear, with
+// room for a larger working set); a walk over all entries per row would
+// cost 100 times.
 #include <benchmark/benchmark.h>
 
 #include "bench/core/Ratios.h"
@@ -55,9 +56,9 @@ void BM_UpdateRows_BuildAndCheckStates(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_UpdateRows_BuildAndCheckStates)->Arg(500)->Arg(5000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_UpdateRows_BuildAndCheckStates)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-const bool kRatios = addRatio("update rows, 5000 / 500 differences (n log n: 13.7)",
+const bool kRatios = addRatio("update rows, 5000 / 500 differences (linear: 10, goal <= 12)",
                               "BM_UpdateRows_BuildAndCheckStates/5000", "BM_UpdateRows_BuildAndCheckStates/500");
 
 }  // namespace

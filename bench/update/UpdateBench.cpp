@@ -10,12 +10,12 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
+#include "bench/core/Ratios.h"
 #include "tests/support/model/FakeModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -24,9 +24,12 @@ constexpr int kRecordsPerFrame = 20;
 const dtpContextID kCtx(L"ctx");
 const dtpWorkspaceID kWs(L"ws");
 
-// Server values by attribute text; records alternate between matching and not.
+// Server values by attribute number (its ID is "A" and the number); records
+// alternate between matching and not. Values fit a string's own room, so
+// that the fake server's answer costs no allocation: the benchmark measures
+// the comparison, not the fake.
 struct Server {
-    std::unordered_map<std::wstring, std::wstring> fValues;
+    std::vector<std::wstring> fValues;
     std::vector<dtpTOVAObjectRef> fObjects;
     std::vector<dtpAttribID> fAttributes;
 };
@@ -37,7 +40,7 @@ void placeRecords(const Server& server, int index, int objects, dtpFrameUpdateDa
     for (int r = 0; r < kRecordsPerFrame; ++r) {
         const dtpTOVAObjectRef& ref = server.fObjects[static_cast<std::size_t>((index * 3 + r / 5) % objects)];
         const dtpAttribID& attribute = server.fAttributes[static_cast<std::size_t>(r)];
-        const std::wstring value = (index + r) % 2 ? L"same" : L"old";
+        const std::wstring value = (index + r) % 2 ? L"cur" : L"old";
         switch (r % 10) {
         case 8:
             collector.addTableUpdate(kCtx, kWs, ref, attribute, r * 10, r * 10 + 5, value);
@@ -58,9 +61,11 @@ void placeRecords(const Server& server, int index, int objects, dtpFrameUpdateDa
 class Document {
 public:
     Document(int frames, int objects) : fFactory(fModel) {
+        // The fakes' call log is for tests: here only the model's work counts.
+        fModel.fLog.fRecording = false;
         for (int r = 0; r < kRecordsPerFrame; ++r) {
             fServer.fAttributes.emplace_back(L"A" + std::to_wstring(r));
-            fServer.fValues[fServer.fAttributes.back().fID] = L"same";
+            fServer.fValues.emplace_back(L"cur");
         }
         for (int o = 0; o < objects; ++o) fServer.fObjects.emplace_back(L"P" + std::to_wstring(o), L"Product");
         for (int i = 0; i < frames; ++i) {
@@ -72,9 +77,11 @@ public:
             };
         }
         fModel.fCompare = [this](dtpAttributeUpdateData& record, const dtpFrameUpdateKey&, bool) {
-            auto found = fServer.fValues.find(record.attribID.fID);
-            if (found == fServer.fValues.end()) return false;
-            record.dbValue = found->second;
+            const std::wstring& id = record.attribID.fID;
+            size_t number = 0;
+            for (size_t i = 1; i < id.size(); ++i) number = number * 10 + static_cast<size_t>(id[i] - L'0');
+            if (id.empty() || number >= fServer.fValues.size()) return false;
+            record.dbValue = fServer.fValues[number];
             return record.dataValue == record.dbValue;
         };
     }
@@ -134,6 +141,10 @@ void BM_Comparison(benchmark::State& state) {
 }
 BENCHMARK(BM_Comparison)->Apply(sizes);
 
-}  // namespace
+// Four times the frames: linear work stays near 4.
+const bool kRatios[] = {
+    addRatio("collection, 10000 / 2500 frames (linear: 4)", "BM_Collection/10000/4000", "BM_Collection/2500/1000"),
+    addRatio("comparison, 10000 / 2500 frames (linear: 4)", "BM_Comparison/10000/4000", "BM_Comparison/2500/1000"),
+};
 
-BENCHMARK_MAIN();
+}  // namespace

@@ -1,6 +1,12 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "logic/core/dtpLog.h"
 
@@ -57,6 +63,82 @@ bool isLegalUTF8(const unsigned char* s, int length)
         }
     }
     return true;
+}
+
+inline bool isTrailing(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Copies the ASCII bytes at `s` as wide characters while they last and the
+// target has room: sixteen or eight bytes at a time, then one by one (most
+// text from the server is ASCII). Answers how many it copied.
+size_t copyASCII(const unsigned char* s, const unsigned char* end, wchar_t* t, const wchar_t* targetEnd)
+{
+    const size_t room = std::min(static_cast<size_t>(end - s), static_cast<size_t>(targetEnd - t));
+    size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "four bytes a wide character");
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= room; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const int high = _mm_movemask_epi8(bytes);
+        if (high != 0) {
+            for (const size_t stop = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high))); i < stop; ++i)
+                t[i] = static_cast<wchar_t>(s[i]);
+            return i;
+        }
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high8 = _mm_unpackhi_epi8(bytes, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i + 4), _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i + 8), _mm_unpacklo_epi16(high8, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i + 12), _mm_unpackhi_epi16(high8, zero));
+    }
+#else
+    for (; i + 8 <= room; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+        for (size_t k = 0; k < 8; ++k)
+            t[i + k] = static_cast<wchar_t>(s[i + k]);
+    }
+#endif
+    for (; i < room && s[i] < 0x80; ++i)
+        t[i] = static_cast<wchar_t>(s[i]);
+    return i;
+}
+
+// The well-formed sequence of two to four bytes at `s` as one code point;
+// 0 when it is not one (short, ill-formed, overlong, a surrogate or beyond
+// U+10FFFF), which the general path then reports.
+inline uint32_t wellFormedSequence(const unsigned char* s, const unsigned char* end, int& length)
+{
+    const unsigned char lead = s[0];
+    const ptrdiff_t left = end - s;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !isTrailing(s[1]))
+            return 0;
+        length = 2;
+        return (uint32_t(lead & 0x1F) << 6) | (s[1] & 0x3F);
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !isTrailing(s[1]) || !isTrailing(s[2]) || (lead == 0xE0 && s[1] < 0xA0) ||
+            (lead == 0xED && s[1] > 0x9F))
+            return 0;
+        length = 3;
+        return (uint32_t(lead & 0x0F) << 12) | (uint32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !isTrailing(s[1]) || !isTrailing(s[2]) || !isTrailing(s[3]) ||
+            (lead == 0xF0 && s[1] < 0x90) || (lead == 0xF4 && s[1] > 0x8F))
+            return 0;
+        length = 4;
+        return (uint32_t(lead & 0x07) << 18) | (uint32_t(s[1] & 0x3F) << 12) | (uint32_t(s[2] & 0x3F) << 6) |
+               (s[3] & 0x3F);
+    }
+    return 0;
 }
 
 } // namespace
@@ -157,16 +239,26 @@ dtpConversionResult convertUTF8ToUTF32(const char** sourceStart, const char* sou
     wchar_t* t = *targetStart;
     dtpConversionResult result = kConversionOK;
     while (s < end) {
+        const size_t ascii = copyASCII(s, end, t, targetEnd);
+        s += ascii;
+        t += ascii;
+        if (s == end)
+            break;
         const unsigned char lead = *s;
         if (lead < 0x80) {
-            if (t >= targetEnd) {
-                result = kTargetExhausted;
-                break;
-            }
-            *t++ = static_cast<wchar_t>(lead);
-            ++s;
-            continue;
+            // The ASCII copy stopped before it: the target is full.
+            result = kTargetExhausted;
+            break;
         }
+        if (t < targetEnd) {
+            int length = 0;
+            if (const uint32_t v = wellFormedSequence(s, end, length)) {
+                *t++ = static_cast<wchar_t>(v);
+                s += length;
+                continue;
+            }
+        }
+        // Anything else the careful way, which says why it stops.
         const int extra = trailingBytes(lead);
         if (extra >= end - s) {
             result = kSourceExhausted;
@@ -224,9 +316,14 @@ std::wstring dtpTOVAStringUtils::fromUTF8(const std::string& text)
         return {};
     }
     out.resize(static_cast<size_t>(target - out.data()));
-    size_t nul = out.find(L'\0');
-    if (nul != std::wstring::npos)
-        out.resize(nul);
+    // The text ends at a NUL. A zero byte is U+0000 and nothing else in
+    // UTF-8, so it is found among the bytes; its place among the characters
+    // is the number of bytes before it that start one.
+    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* stop = static_cast<const unsigned char*>(nul);
+        out.resize(static_cast<size_t>(std::count_if(bytes, stop, [](unsigned char b) { return !isTrailing(b); })));
+    }
     return out;
 }
 

@@ -1390,6 +1390,11 @@ int32_t dtpXMLElement::intFromText(std::wstring_view text)
     return readNumber<int32_t>(text);
 }
 
+bool dtpXMLElement::plainIntFromText(std::wstring_view text, int32_t& value)
+{
+    return !text.empty() && readPlainNumber(text, value);
+}
+
 int64_t dtpXMLElement::longFromText(std::wstring_view text)
 {
     return readNumber<int64_t>(text);
@@ -1885,6 +1890,30 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
     return true;
 }
 
+// The next '<' from index on, npos when there is none. Between the tags of
+// a written text lie a few characters (a line break and tabs, a cell's
+// text): looked for in place, four at a time, before the library's search
+// takes over a long run.
+inline size_t nextTagStart(std::wstring_view text, size_t index)
+{
+    const size_t n = text.size();
+    const size_t near = std::min(n, index + 32);
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    const __m128i lessThan = _mm_set1_epi32(L'<');
+    for (; index + 4 <= near; index += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + index));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(v, lessThan));
+        if (mask != 0)
+            return index + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
+    }
+#endif
+    for (; index < near; ++index) {
+        if (text[index] == L'<')
+            return index;
+    }
+    return index < n ? text.find(L'<', index) : std::wstring_view::npos;
+}
+
 // Reads a text whose tags all balance in one pass: every '<' opens a start
 // tag that closes with '>' outside its values, or an end tag "</name>" that
 // closes the innermost open element, and nothing but spaces and text follows
@@ -2000,7 +2029,7 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         open.push_back({npos, 0, 0, index, name});
     while (!open.empty()) {
         // Written texts put the next tag right after a '>': no search.
-        const size_t lt = index < text.size() && text[index] == L'<' ? index : text.find(L'<', index);
+        const size_t lt = index < text.size() && text[index] == L'<' ? index : nextTagStart(text, index);
         if (lt == npos)
             return false;
         if (lt + 1 < text.size() && text[lt + 1] == L'/') {

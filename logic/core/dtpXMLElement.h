@@ -140,6 +140,11 @@ public:
     static void appendNumber(std::wstring& out, int64_t value);
     static void appendNumber(std::wstring& out, double value);
     static int32_t intFromText(std::wstring_view text);
+    // Plain decimal text ([-]digits that fit) read without a stream: what
+    // intFromText gives in the classic locale. False for any other text,
+    // which intFromText then reads; a reader of many numbers asks for the
+    // locale once instead of at every number.
+    static bool plainIntFromText(std::wstring_view text, int32_t& value);
     static int64_t longFromText(std::wstring_view text);
     static double doubleFromText(std::wstring_view text);
     static bool boolFromText(std::wstring_view text);

@@ -5,6 +5,7 @@
 #include "logic/data/dtpMountedItemRecord.h"
 
 #include <algorithm>
+#include <locale>
 
 dtpTable::Cell::Cell() = default;
 dtpTable::Cell::Cell(const Cell& other) = default;
@@ -161,6 +162,31 @@ struct CellNames {
     dtpTableName fRuleRight;
     dtpTableName fProcessingFlags;
 };
+
+// What the reader takes from each key of a cell tag: a number, or a name
+// (kept beside the one the cell before had).
+struct CellKey {
+    std::wstring_view key;
+    int32_t dtpTable::Cell::*number;
+    dtpTableName dtpTable::Cell::*name;
+    dtpTableName CellNames::*last;
+};
+const CellKey kCellKeys[] = {
+    {kRowSpan, &dtpTable::Cell::fRowSpan, nullptr, nullptr},
+    {kColSpan, &dtpTable::Cell::fColSpan, nullptr, nullptr},
+    {kTextStyle, nullptr, &dtpTable::Cell::fTextStyle, &CellNames::fTextStyle},
+    {kBackgroundColor, nullptr, &dtpTable::Cell::fBackgroundColor, &CellNames::fBackgroundColor},
+    {kRuleAbove, nullptr, &dtpTable::Cell::fRuleAbove, &CellNames::fRuleAbove},
+    {kRuleBelow, nullptr, &dtpTable::Cell::fRuleBelow, &CellNames::fRuleBelow},
+    {kRuleLeft, nullptr, &dtpTable::Cell::fRuleLeft, &CellNames::fRuleLeft},
+    {kRuleRight, nullptr, &dtpTable::Cell::fRuleRight, &CellNames::fRuleRight},
+    {kVJust, &dtpTable::Cell::fVJust, nullptr, nullptr},
+    {kProcessingFlags, nullptr, &dtpTable::Cell::fProcessingFlags, &CellNames::fProcessingFlags},
+    {kRotation, &dtpTable::Cell::fRotation, nullptr, nullptr},
+    {kImageScale, &dtpTable::Cell::fImageScale, nullptr, nullptr},
+    {kStoryDirection, &dtpTable::Cell::fStoryDirection, nullptr, nullptr},
+};
+constexpr size_t kCellKeyCount = sizeof kCellKeys / sizeof kCellKeys[0];
 
 // An element written again and again, for one row or cell after another.
 // It keeps what the one before set, so only the attributes that differ are
@@ -361,21 +387,22 @@ class TableTextReader : public dtpXMLElement::ChildReader {
 
 public:
     explicit TableTextReader(dtpTable& table)
-        : fTable(table), fColumnCount(table.fColumns.size()), fRowCount(table.fRows.size())
+        : fTable(table), fColumnCount(table.fColumns.size()), fRowCount(table.fRows.size()),
+          fClassicLocale(std::locale() == std::locale::classic())
     {
     }
 
     void child(const dtpXMLElement& top, dtpXMLElement& child) override
     {
-        if (top.fName != L"table")
+        if (!sameKey(top.fName, L"table"))
             return;
-        if (child.fName == L"col") {
+        if (sameKey(child.fName, L"col")) {
             if (fRowsStarted)
                 return;
             Column column;
             readDimension(child, L"W", L"WU", column.fWidth);
             fTable.fColumns.push_back(std::move(column));
-        } else if (child.fName == L"tr") {
+        } else if (sameKey(child.fName, L"tr")) {
             fRowsStarted = true;
             fTable.fRows.push_back(readRow(child));
         }
@@ -400,41 +427,68 @@ private:
         tr.getIntAttribute(L"HD", row.fType);
         row.fCells.reserve(tr.fChildren.size());
         for (const dtpXMLElement& td : tr.fChildren) {
-            if (td.fName != L"td")
-                continue;
-            Cell& cell = row.fCells.emplace_back();
-            td.getIntAttribute(kRowSpan, cell.fRowSpan);
-            td.getIntAttribute(kColSpan, cell.fColSpan);
-            readName(td, kTextStyle, fLast.fTextStyle, cell.fTextStyle);
-            readName(td, kBackgroundColor, fLast.fBackgroundColor, cell.fBackgroundColor);
-            readName(td, kRuleAbove, fLast.fRuleAbove, cell.fRuleAbove);
-            readName(td, kRuleBelow, fLast.fRuleBelow, cell.fRuleBelow);
-            readName(td, kRuleLeft, fLast.fRuleLeft, cell.fRuleLeft);
-            readName(td, kRuleRight, fLast.fRuleRight, cell.fRuleRight);
-            td.getIntAttribute(kVJust, cell.fVJust);
-            readName(td, kProcessingFlags, fLast.fProcessingFlags, cell.fProcessingFlags);
-            td.getIntAttribute(kRotation, cell.fRotation);
-            td.getIntAttribute(kImageScale, cell.fImageScale);
-            td.getIntAttribute(kStoryDirection, cell.fStoryDirection);
-            cell.fTyped = true;
+            if (sameKey(td.fName, L"td"))
+                readCell(td, row.fCells.emplace_back());
         }
         return row;
     }
 
-    // A name as the cell before had it is taken from there, which is
-    // cheaper than finding its shared text again.
-    static void readName(const dtpXMLElement& td, std::wstring_view key, dtpTableName& last, dtpTableName& out)
+    // One pass over the tag's attributes, each key found in the table of
+    // cell keys (mostly at the place the cell before had it); a key that is
+    // not there leaves its field 0 or empty, as a new cell has it.
+    void readCell(const dtpXMLElement& td, Cell& cell)
     {
-        const std::wstring_view text = td.getAttributeRef(key);
-        if (!(last == text))
-            last = text;
-        out = last;
+        size_t place = 0;
+        for (const auto& [key, value] : td.fAttributes) {
+            const std::wstring_view name = key;
+            size_t k = place < fKeyAt.size() ? fKeyAt[place] : kCellKeyCount;
+            if (k == kCellKeyCount || !sameKey(kCellKeys[k].key, name)) {
+                k = 0;
+                while (k < kCellKeyCount && !sameKey(kCellKeys[k].key, name))
+                    ++k;
+                if (place >= fKeyAt.size())
+                    fKeyAt.resize(place + 1, kCellKeyCount);
+                fKeyAt[place] = k;
+            }
+            ++place;
+            if (k == kCellKeyCount)
+                continue;
+            const CellKey& known = kCellKeys[k];
+            if (known.number) {
+                int32_t& number = cell.*known.number;
+                if (!(fClassicLocale && dtpXMLElement::plainIntFromText(value, number)))
+                    number = dtpXMLElement::intFromText(value);
+            } else {
+                // A name as the cell before had it is taken from there,
+                // which is cheaper than finding its shared text again.
+                dtpTableName& last = fLast.*known.last;
+                if (!sameKey(last, value))
+                    last = std::wstring_view(value);
+                cell.*known.name = last;
+            }
+        }
+        cell.fTyped = true;
+    }
+
+    // Keys are a few characters: compared in place, without a library call.
+    static bool sameKey(std::wstring_view a, std::wstring_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
     }
 
     CellNames fLast;
+    std::vector<size_t> fKeyAt;  // the cell key of each attribute place, as last read
     dtpTable& fTable;
     const size_t fColumnCount;
     const size_t fRowCount;
+    // Plain numbers read as the stream would: the locale asked once a text.
+    const bool fClassicLocale;
     bool fRowsStarted = false;
 };
 

@@ -111,6 +111,56 @@ TEST(TextConversion, FromUTF16AlertsOnUnpairedSurrogates)
     }
 }
 
+// ASCII is copied many bytes at a time: runs of every length around those
+// blocks stop on the same character, with the same result, as short ones.
+TEST(TextConversion, LongASCIIRunsStopWhereShortOnesDo)
+{
+    struct Tail {
+        std::string bytes;
+        dtpConversionResult result;
+        long stop;  // bytes read past the run
+    } tails[] = {
+        {bytes({0xE4, 0xB8}), kSourceExhausted, 0},
+        {bytes({0xC0, 0x80}), kSourceIllegal, 0},
+        {bytes({0xED, 0xBF, 0xBF}), kSourceIllegal, 0},
+        {bytes({0xF4, 0x90, 0x80, 0x80}), kSourceIllegal, 0},
+        {bytes({0xC3, 0xA9, 0x62, 0xC0, 0x80}), kSourceIllegal, 3},
+        {bytes({0xF0, 0x9F, 0x98, 0x80}), kConversionOK, 4},
+    };
+    for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47}) {
+        const std::string ascii(run, 'x');
+        for (const Tail& tail : tails) {
+            const std::string in = ascii + tail.bytes;
+            std::vector<wchar_t> out(in.size());
+            const char* s = in.data();
+            wchar_t* t = out.data();
+            EXPECT_EQ(convertUTF8ToUTF32(&s, in.data() + in.size(), &t, out.data() + out.size(), kStrictConversion),
+                      tail.result)
+                << run;
+            EXPECT_EQ(s - in.data(), static_cast<long>(run) + tail.stop) << run;
+            EXPECT_EQ(std::wstring(out.data(), out.data() + run), std::wstring(run, L'x')) << run;
+        }
+        // A target that runs out anywhere in or after the run.
+        const std::string in = ascii + bytes({0xC3, 0xA9}) + std::string(20, 'y');
+        const std::wstring whole = std::wstring(run, L'x') + L"\u00E9" + std::wstring(20, L'y');
+        for (size_t room = 0; room <= whole.size(); ++room) {
+            std::vector<wchar_t> out(room + 1, L'#');
+            const char* s = in.data();
+            wchar_t* t = out.data();
+            EXPECT_EQ(convertUTF8ToUTF32(&s, in.data() + in.size(), &t, out.data() + room, kStrictConversion),
+                      room < whole.size() ? kTargetExhausted : kConversionOK)
+                << run << " " << room;
+            EXPECT_EQ(std::wstring(out.data(), t), whole.substr(0, room)) << run << " " << room;
+            EXPECT_EQ(s - in.data(), static_cast<long>(room <= run ? room : room + 1)) << run << " " << room;
+            EXPECT_EQ(out[room], L'#') << "nothing past the target";
+        }
+        // Reading ends at a NUL wherever it lies, after all of the text converted.
+        EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(ascii + std::string(1, '\0') + "\xC3\xA9"), std::wstring(run, L'x'));
+        EXPECT_EQ(dtpTOVAStringUtils::fromUTF8("\xC3\xA9" + ascii + std::string(1, '\0') + "z"),
+                  L"\u00E9" + std::wstring(run, L'x'));
+    }
+}
+
 TEST(TextConversion, RoutinesStopOnTheFailingCharacter)
 {
     // UTF-8 with a target that holds two characters: the third stays unread.

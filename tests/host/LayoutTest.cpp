@@ -400,6 +400,87 @@ TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     EXPECT_EQ(SpreadShape(single), (Shape{{0, 1, 2}}));
 }
 
+// The page list keeps an index of the pages between changes, and pages
+// added at the end lay out only their own spread: after each change the
+// list answers as a walk over the spreads does, and every page and spread
+// lies where laying out the whole document puts it.
+TEST_F(Layout, PageListAndPlacesFollowEveryChange) {
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1}).Build();
+    auto pages = Pages(db);
+    InterfacePtr<ISpreadList> spreads(LayoutUtils::GetDocument(db), kSpreadListIID);
+    const auto walk = [&] {
+        std::vector<UID> all;
+        for (UID s : spreads->GetUIDs()) {
+            InterfacePtr<ISpread> spread(UIDRef(db, s), kSpreadIID);
+            all.insert(all.end(), spread->GetPages().begin(), spread->GetPages().end());
+        }
+        return all;
+    };
+    const auto check = [&](const std::string& step) {
+        const std::vector<UID> all = walk();
+        ASSERT_EQ(pages->GetPageCount(), static_cast<int>(all.size())) << step;
+        for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+            ASSERT_EQ(pages->GetNthPageUID(i), all[static_cast<std::size_t>(i)]) << step << " page " << i;
+            ASSERT_EQ(pages->GetPageIndex(all[static_cast<std::size_t>(i)]), i) << step << " page " << i;
+        }
+        EXPECT_EQ(pages->GetNthPageUID(static_cast<int>(all.size())), kInvalidUID) << step;
+        EXPECT_EQ(pages->GetPageIndex(kInvalidUID), -1) << step;
+    };
+    // Every page and spread where laying out the whole document again puts
+    // it (a page size set to what it is).
+    const auto placedAsLaidOutWhole = [&](const std::string& step) {
+        std::vector<PMRect> before;
+        for (int i = 0; i < pages->GetPageCount(); ++i) before.push_back(Bounds(db, pages->GetNthPageUID(i)));
+        for (int s = 0; s < spreads->GetCount(); ++s) before.push_back(Bounds(db, SpreadRef(db, s).GetUID()));
+        const PMRect size = InterfacePtr<IGeometry>(PageRef(db, 0), kGeometryIID)->GetBoundingBox();
+        ASSERT_EQ(LayoutCmds::SetPageSize(UIDList(PageRef(db, 0)), size.Width(), size.Height()), kSuccess);
+        std::vector<PMRect> after;
+        for (int i = 0; i < pages->GetPageCount(); ++i) after.push_back(Bounds(db, pages->GetNthPageUID(i)));
+        for (int s = 0; s < spreads->GetCount(); ++s) after.push_back(Bounds(db, SpreadRef(db, s).GetUID()));
+        EXPECT_EQ(before, after) << step;
+    };
+    // Pages added one by one as a script adds them: on the last spread while
+    // it has room, else on a new spread.
+    for (int i = 0; i < 9; ++i) {
+        InterfacePtr<ISpread> last(SpreadRef(db, spreads->GetCount() - 1), kSpreadIID);
+        if (last->GetNumPages() == 1)
+            ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, spreads->GetCount() - 1), 1, -1}), kSuccess);
+        else
+            ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 1}), kSuccess);
+        check("added " + std::to_string(i));
+    }
+    placedAsLaidOutWhole("added one by one");
+    // A spread added at the end goes and comes back with its step.
+    const int spreadsBefore = spreads->GetCount();
+    ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 1}), kSuccess);
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(spreads->GetCount(), spreadsBefore);
+    check("a new spread undone");
+    ASSERT_TRUE(CmdUtils::Redo(db));
+    EXPECT_EQ(spreads->GetCount(), spreadsBefore + 1);
+    check("a new spread redone");
+    ASSERT_EQ(LayoutCmds::NewSpread(db, {1, 3}), kSuccess);
+    check("a spread of three pages in the middle");
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 0), 1, 0}), kSuccess);
+    check("a page before the first");
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 4))), kSuccess);
+    check("a page deleted");
+    ASSERT_EQ(LayoutCmds::MoveSpread(SpreadRef(db, 2), 0), kSuccess);
+    check("a spread moved first");
+    ASSERT_EQ(LayoutCmds::DeleteSpreads(UIDList(SpreadRef(db, spreads->GetCount() - 1))), kSuccess);
+    check("the last spread deleted");
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    check("undone");
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    check("undone twice");
+    ASSERT_TRUE(CmdUtils::Redo(db));
+    check("redone");
+    ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 1}), kSuccess);
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, spreads->GetCount() - 1), 1, -1}), kSuccess);
+    check("added after undo");
+    placedAsLaidOutWhole("after every change");
+}
+
 TEST_F(Layout, LayersHoldContentPerSpread) {
     IDataBase* db = DocumentBuilder().Spreads({1, 2}).Layer("Text").Build();
     const UID text = LayerUID(db, "Text");

@@ -19,7 +19,16 @@ const wchar_t* const kObjectNameAttribute = L"orvik.pseudoObjectName";
 
 struct State {
     std::vector<Entry> fEntries;
-    Row fRoot;
+    // Each entry's check flag, beside the entries so that a row's state
+    // reads a few bytes per entry instead of a whole entry each.
+    std::vector<char> fChecked;
+    // The rows, the root first, and the lists their ranges point into. A
+    // build reuses their room: a dialog of thousands of rows is built again
+    // at each change of the grouping.
+    std::vector<Row> fRows{Row()};
+    std::vector<int32_t> fChildren;
+    std::vector<size_t> fRowEntries;
+    std::vector<int32_t> fVisibleChildren;
     int32_t fMode = dtpDBUpdateModel::kFrameFirst;
     bool fHide = false;
     dtpDBUpdateModel::WriteResults fResults;
@@ -30,6 +39,13 @@ State& state()
 {
     static State theState;
     return theState;
+}
+
+// The entry whose frame, object, record or value a row shows; null for the
+// root and for the empty row answered for a path that leads nowhere.
+const Entry* payload(const Row& row)
+{
+    return row.kind == dtpDBUpdateModel::kRoot ? nullptr : &state().fEntries[row.firstEntry];
 }
 
 std::wstring tr(const char* key)
@@ -89,153 +105,295 @@ struct RowId {
     }
 };
 
-struct ChildKey {
-    size_t parent;
-    RowId id;
-    bool operator<(const ChildKey& other) const
-    {
-        if (parent != other.parent)
-            return parent < other.parent;
-        return id.compare(other.id) < 0;
-    }
-};
+// Mixes a value into a hash.
+size_t mix(size_t hash, size_t value)
+{
+    return (hash ^ (value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2))) * 0xFF51AFD7ED558CCDull;
+}
 
+// A hash of what RowId::compare looks at (part of it): rows that compare
+// equal hash alike. The entries of a frame follow each other, so the last
+// frame's hash is kept in `frame`.
+size_t identityHash(const RowId& id, std::pair<const Entry*, size_t>& frame)
+{
+    const std::hash<std::wstring> text;
+    size_t hash = mix(static_cast<size_t>(id.kind), 0);
+    switch (id.kind) {
+    case dtpDBUpdateModel::kFrame:
+        if (frame.first == nullptr || !(frame.first->pageItem == id.entry->pageItem))
+            frame = {id.entry, text(id.entry->pageItem.toString())};
+        hash = mix(hash, frame.second);
+        break;
+    case dtpDBUpdateModel::kObject: {
+        const dtpFrameUpdateKey& key = id.entry->key;
+        for (const std::wstring* part : {&key.context.fID, &key.workspace.fID, &key.object.fObjectID,
+                                         &key.object.fObjectType, &key.version})
+            hash = mix(hash, text(*part));
+        break;
+    }
+    case dtpDBUpdateModel::kAttribute: {
+        const dtpAttributeUpdateData& record = id.entry->record;
+        hash = mix(mix(mix(hash, text(record.attribID.fID)), text(record.dataValue)), text(record.dbValue));
+        hash = mix(mix(mix(hash, static_cast<size_t>(record.start)), static_cast<size_t>(record.end)),
+                   static_cast<size_t>(record.updateType));
+        break;
+    }
+    case dtpDBUpdateModel::kValue:
+        hash = mix(mix(hash, static_cast<size_t>(id.detail)), text(id.valueText()));
+        break;
+    default:
+        hash = mix(hash, static_cast<size_t>(id.detail));
+        break;
+    }
+    return hash;
+}
+
+// Makes the rows of the entries: each entry finds or makes its row at each
+// level below its parent's, looked up by a hash of what tells siblings
+// apart; then the lists of children and of entries are laid out.
 class RowBuilder {
 public:
-    explicit RowBuilder(Row& root) : fRoot(root) {}
+    explicit RowBuilder(State& s) : fState(s) {}
 
-    void add(size_t index, const Entry& entry, int32_t mode)
+    void build(int32_t mode)
     {
-        fRoot.entries.push_back(index);
-        Row* row = &fRoot;
-        size_t serial = 0;
-        auto step = [&](int32_t kind, int32_t detail, bool grouped) {
-            const RowId id{kind, &entry, detail};
-            auto [found, isNew] = fIndex.emplace(ChildKey{serial, id}, Slot{row->children.size(), fNextSerial});
-            if (isNew) {
-                ++fNextSerial;
-                row->children.push_back(makeRow(id, grouped));
-            }
-            serial = found->second.serial;
-            row = &row->children[found->second.index];
-            row->entries.push_back(index);
-        };
-        Row* attributeRow = nullptr;
-        size_t attributeSerial = 0;
-        if (mode == dtpDBUpdateModel::kObjectFirst) {
-            step(dtpDBUpdateModel::kObject, 0, false);
-            step(dtpDBUpdateModel::kAttribute, 0, false);
-            step(dtpDBUpdateModel::kFrame, 0, false);
-        } else {
-            step(dtpDBUpdateModel::kFrame, 0, false);
-            step(dtpDBUpdateModel::kObject, 0, false);
-            step(dtpDBUpdateModel::kGroup, dtpDBUpdateModel::groupKindOf(entry.record.updateType), false);
-            step(dtpDBUpdateModel::kAttribute, 0, true);
-        }
-        attributeRow = row;
-        attributeSerial = serial;
-        if (entry.record.updateType != dtpAttributeUpdateData::kAttr)
-            return;
-        for (int32_t valueKind : {dtpDBUpdateModel::kPlacedValue, dtpDBUpdateModel::kDatabaseValue}) {
-            row = attributeRow;
-            serial = attributeSerial;
-            step(dtpDBUpdateModel::kValue, valueKind, false);
-        }
+        std::vector<Row>& rows = fState.fRows;
+        const size_t count = fState.fEntries.size();
+        rows.clear();
+        rows.emplace_back();
+        fPaths.assign(count * kMaxDepth, -1);
+        fTable.assign(tableSize(4 * count + 4), -1);
+        for (size_t i = 0; i < count; ++i)
+            add(i, mode);
+        layOutChildren();
+        layOutEntries();
     }
 
 private:
-    struct Slot {
-        size_t index;
-        size_t serial;
-    };
+    // Root, up to four levels, and the two value rows of a text attribute.
+    static constexpr size_t kMaxDepth = 7;
 
-    static Row makeRow(const RowId& id, bool grouped)
+    static size_t tableSize(size_t rows)
     {
+        size_t size = 16;
+        while (size < 2 * rows)
+            size *= 2;
+        return size;
+    }
+
+    void add(size_t index, int32_t mode)
+    {
+        const Entry& entry = fState.fEntries[index];
+        int32_t* path = &fPaths[index * kMaxDepth];
+        size_t depth = 0;
+        path[depth++] = 0;
+        auto step = [&](int32_t parent, int32_t kind, int32_t detail, bool grouped) {
+            const int32_t row = child(parent, RowId{kind, &entry, detail}, grouped, index);
+            path[depth++] = row;
+            return row;
+        };
+        int32_t row = 0;
+        if (mode == dtpDBUpdateModel::kObjectFirst) {
+            row = step(row, dtpDBUpdateModel::kObject, 0, false);
+            row = step(row, dtpDBUpdateModel::kAttribute, 0, false);
+            row = step(row, dtpDBUpdateModel::kFrame, 0, false);
+        } else {
+            row = step(row, dtpDBUpdateModel::kFrame, 0, false);
+            row = step(row, dtpDBUpdateModel::kObject, 0, false);
+            row = step(row, dtpDBUpdateModel::kGroup, dtpDBUpdateModel::groupKindOf(entry.record.updateType), false);
+            row = step(row, dtpDBUpdateModel::kAttribute, 0, true);
+        }
+        if (entry.record.updateType != dtpAttributeUpdateData::kAttr)
+            return;
+        for (int32_t valueKind : {dtpDBUpdateModel::kPlacedValue, dtpDBUpdateModel::kDatabaseValue})
+            step(row, dtpDBUpdateModel::kValue, valueKind, false);
+    }
+
+    static int32_t detailOf(const Row& row)
+    {
+        switch (row.kind) {
+        case dtpDBUpdateModel::kValue:
+            return row.valueKind;
+        case dtpDBUpdateModel::kGroup:
+            return row.groupKind;
+        default:
+            return 0;
+        }
+    }
+
+    // The row below `parent` that `id` stands for, made if there is none.
+    int32_t child(int32_t parent, const RowId& id, bool grouped, size_t entry)
+    {
+        std::vector<Row>& rows = fState.fRows;
+        const size_t hash = mix(identityHash(id, fLastFrame), static_cast<size_t>(parent));
+        const size_t mask = fTable.size() - 1;
+        size_t slot = hash & mask;
+        for (; fTable[slot] >= 0; slot = (slot + 1) & mask) {
+            const Row& row = rows[static_cast<size_t>(fTable[slot])];
+            if (row.hash == hash && row.parent == parent && row.kind == id.kind &&
+                id.compare(RowId{row.kind, &fState.fEntries[row.firstEntry], detailOf(row)}) == 0)
+                return fTable[slot];
+        }
+        const auto made = static_cast<int32_t>(rows.size());
         Row row;
         row.kind = id.kind;
+        row.parent = parent;
+        row.firstEntry = entry;
+        row.hash = hash;
         switch (id.kind) {
-        case dtpDBUpdateModel::kFrame:
-            row.pageItem = id.entry->pageItem;
-            break;
-        case dtpDBUpdateModel::kObject:
-            row.key = id.entry->key;
-            break;
         case dtpDBUpdateModel::kAttribute:
-            row.record = id.entry->record;
             row.grouped = grouped;
             break;
         case dtpDBUpdateModel::kValue:
             row.valueKind = id.detail;
-            row.text = id.valueText();
             break;
-        default:
+        case dtpDBUpdateModel::kGroup:
             row.groupKind = id.detail;
             break;
+        default:
+            break;
         }
-        return row;
+        rows.push_back(row);
+        fTable[slot] = made;
+        if (2 * rows.size() > fTable.size())
+            grow();
+        return made;
     }
 
-    Row& fRoot;
-    std::map<ChildKey, Slot> fIndex;
-    size_t fNextSerial = 1;  // 0 is the root
+    void grow()
+    {
+        fTable.assign(fTable.size() * 2, -1);
+        const size_t mask = fTable.size() - 1;
+        const std::vector<Row>& rows = fState.fRows;
+        for (size_t r = 1; r < rows.size(); ++r) {
+            size_t slot = rows[r].hash & mask;
+            while (fTable[slot] >= 0)
+                slot = (slot + 1) & mask;
+            fTable[slot] = static_cast<int32_t>(r);
+        }
+    }
+
+    // Children follow their parent, so each row's children, in the order
+    // they were made, are the rows after it that name it.
+    void layOutChildren()
+    {
+        std::vector<Row>& rows = fState.fRows;
+        for (size_t r = 1; r < rows.size(); ++r)
+            ++rows[static_cast<size_t>(rows[r].parent)].childEnd;
+        uint32_t begin = 0;
+        for (Row& row : rows) {
+            const uint32_t n = row.childEnd;
+            row.childBegin = row.childEnd = begin;
+            begin += n;
+        }
+        fState.fChildren.resize(begin);
+        for (size_t r = 1; r < rows.size(); ++r)
+            fState.fChildren[rows[static_cast<size_t>(rows[r].parent)].childEnd++] = static_cast<int32_t>(r);
+    }
+
+    void layOutEntries()
+    {
+        std::vector<Row>& rows = fState.fRows;
+        for (Row& row : rows)
+            row.entryBegin = row.entryEnd = 0;
+        for (int32_t row : fPaths) {
+            if (row >= 0)
+                ++rows[static_cast<size_t>(row)].entryEnd;
+        }
+        uint32_t begin = 0;
+        for (Row& row : rows) {
+            const uint32_t n = row.entryEnd;
+            row.entryBegin = row.entryEnd = begin;
+            begin += n;
+        }
+        fState.fRowEntries.resize(begin);
+        for (size_t i = 0; i < fPaths.size(); ++i) {
+            if (fPaths[i] >= 0)
+                fState.fRowEntries[rows[static_cast<size_t>(fPaths[i])].entryEnd++] = i / kMaxDepth;
+        }
+    }
+
+    State& fState;
+    std::vector<int32_t> fPaths;  // the rows of each entry, root first; -1 past its last
+    std::vector<int32_t> fTable;  // row numbers by hash, -1 for a free place
+    std::pair<const Entry*, size_t> fLastFrame{nullptr, 0};
 };
 
 bool hiddenOnItsOwn(const Row& row)
 {
-    return row.kind == dtpDBUpdateModel::kAttribute && row.record.updateType == dtpAttributeUpdateData::kTable &&
-           row.record.tableStructureMatch && row.record.attribChanges.empty();
+    if (row.kind != dtpDBUpdateModel::kAttribute)
+        return false;
+    const dtpAttributeUpdateData& record = payload(row)->record;
+    return record.updateType == dtpAttributeUpdateData::kTable && record.tableStructureMatch &&
+           record.attribChanges.empty();
 }
 
-// Marks each row's visibility under the filter and lists its visible children.
-void computeVisibility(Row& row, bool hide)
+// Marks each row's visibility under the filter and lists its visible
+// children. A row's children come after it, so a walk from the last row
+// back meets every child before its parent.
+void computeVisibility(State& s, bool hide)
 {
-    row.visibleChildren.clear();
-    for (size_t i = 0; i < row.children.size(); ++i) {
-        computeVisibility(row.children[i], hide);
-        if (row.children[i].visible)
-            row.visibleChildren.push_back(static_cast<int32_t>(i));
+    std::vector<Row>& rows = s.fRows;
+    for (size_t r = rows.size(); r-- > 0;) {
+        Row& row = rows[r];
+        uint32_t visible = 0;
+        for (uint32_t c = row.childBegin; c < row.childEnd; ++c)
+            visible += rows[static_cast<size_t>(s.fChildren[c])].visible ? 1 : 0;
+        row.visibleBegin = visible;  // the count, until laid out below
+        if (!hide) {
+            row.visible = true;
+            continue;
+        }
+        switch (row.kind) {
+        case dtpDBUpdateModel::kFrame:
+        case dtpDBUpdateModel::kObject:
+        case dtpDBUpdateModel::kGroup:
+            row.visible = visible > 0;
+            break;
+        default:
+            row.visible = !hiddenOnItsOwn(row);
+            break;
+        }
     }
-    if (!hide) {
-        row.visible = true;
-        return;
+    uint32_t begin = 0;
+    for (Row& row : rows) {
+        const uint32_t n = row.visibleBegin;
+        row.visibleBegin = row.visibleEnd = begin;
+        begin += n;
     }
-    switch (row.kind) {
-    case dtpDBUpdateModel::kFrame:
-    case dtpDBUpdateModel::kObject:
-    case dtpDBUpdateModel::kGroup:
-        row.visible = !row.visibleChildren.empty();
-        break;
-    default:
-        row.visible = !hiddenOnItsOwn(row);
-        break;
+    s.fVisibleChildren.resize(begin);
+    for (Row& row : rows) {
+        for (uint32_t c = row.childBegin; c < row.childEnd; ++c) {
+            const int32_t child = s.fChildren[c];
+            if (rows[static_cast<size_t>(child)].visible)
+                s.fVisibleChildren[row.visibleEnd++] = child;
+        }
     }
 }
 
 void rebuildRows()
 {
     State& s = state();
-    s.fRoot = Row();
-    RowBuilder builder(s.fRoot);
-    for (size_t i = 0; i < s.fEntries.size(); ++i)
-        builder.add(i, s.fEntries[i], s.fMode);
-    computeVisibility(s.fRoot, s.fHide);
+    RowBuilder(s).build(s.fMode);
+    computeVisibility(s, s.fHide);
 }
 
 const Row* rowAt(const dtpIntPath& path)
 {
-    const Row* row = &state().fRoot;
+    const State& s = state();
+    const Row* row = &s.fRows.front();
     for (size_t level = 0; level < path.size(); ++level) {
         const size_t index = static_cast<size_t>(path[level]);
-        if (path[level] < 0 || index >= row->visibleChildren.size())
+        if (path[level] < 0 || index >= row->visibleEnd - row->visibleBegin)
             return nullptr;
-        row = &row->children[static_cast<size_t>(row->visibleChildren[index])];
+        row = &s.fRows[static_cast<size_t>(s.fVisibleChildren[row->visibleBegin + index])];
     }
     return row;
 }
 
 std::wstring attributeCaption(const Row& row)
 {
-    const dtpAttributeUpdateData& record = row.record;
+    const dtpAttributeUpdateData& record = payload(row)->record;
     const int32_t type = record.updateType;
     std::wstring text;
     if (!row.grouped) {
@@ -287,7 +445,7 @@ std::wstring attributeCaption(const Row& row)
 std::wstring frameCaption(const Row& row)
 {
     std::wstring names;
-    auto found = state().fEntriesByFrame.find(row.pageItem);
+    auto found = state().fEntriesByFrame.find(payload(row)->pageItem);
     if (found != state().fEntriesByFrame.end()) {
         for (size_t index : found->second) {
             const dtpAttributeUpdateData& record = state().fEntries[index].record;
@@ -392,6 +550,12 @@ void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
     s.fEntries.clear();
     s.fEntriesByFrame.clear();
     dtpObjectListDBUpdateModel::clear();
+    size_t count = 0;
+    for (const auto& [pageItem, data] : frames) {
+        for (const auto& [key, records] : data.updateLists)
+            count += records.size();
+    }
+    s.fEntries.reserve(count);
     for (const auto& [pageItem, data] : frames) {
         for (const auto& [key, records] : data.updateLists) {
             for (const dtpAttributeUpdateData& record : records) {
@@ -407,6 +571,7 @@ void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
             }
         }
     }
+    s.fChecked.assign(s.fEntries.size(), 0);
     rebuildRows();
 }
 
@@ -426,7 +591,7 @@ bool dtpDBUpdateModel::setHideFilter(bool hide)
     if (state().fHide == hide)
         return false;
     state().fHide = hide;
-    computeVisibility(state().fRoot, hide);
+    computeVisibility(state(), hide);
     return true;
 }
 
@@ -450,21 +615,24 @@ const dtpDBUpdateModel::RowNode& dtpDBUpdateModel::getNode(const dtpIntPath& pat
 
 int32_t dtpDBUpdateModel::countVisible(const RowNode& node)
 {
-    return static_cast<int32_t>(node.visibleChildren.size());
+    return static_cast<int32_t>(node.visibleEnd - node.visibleBegin);
 }
 
 std::wstring dtpDBUpdateModel::getRowText(const RowNode& node)
 {
+    const UpdateEntry* entry = payload(node);
+    if (entry == nullptr && node.kind != kGroup)
+        return std::wstring();
     switch (node.kind) {
     case kFrame:
         return frameCaption(node);
     case kObject:
-        return dtpUpdateCaptions::describeKey(node.key, L" ");
+        return dtpUpdateCaptions::describeKey(entry->key, L" ");
     case kAttribute:
         return attributeCaption(node);
     case kValue:
         return tr(node.valueKind == kDatabaseValue ? "0xa7b00kinTOVAUIDBUDBKey" : "0xa7b00kinTOVAUIDBUPlacedKey") +
-               node.text;
+               (node.valueKind == kPlacedValue ? entry->record.dataValue : entry->record.dbValue);
     case kGroup: {
         static const char* const keys[] = {"0xa7b00kinTOVAUIDBUAssetGroupKey", "0xa7b00kinTOVAUIDBUAttribGroupKey",
                                            "0xa7b00kinTOVAUIDBUTableGroupKey", "0xa7b00kinTOVAUIDBUCondRefGroupKey"};
@@ -477,14 +645,15 @@ std::wstring dtpDBUpdateModel::getRowText(const RowNode& node)
 
 std::wstring dtpDBUpdateModel::getRowIcon(const RowNode& node)
 {
+    const UpdateEntry* entry = payload(node);
     switch (node.kind) {
     case kFrame:
     case kGroup:
         return L"AttributeGroup.gif";
     case kObject:
-        return indtpUIDBInterface::getPrefetchedObjectUserType(node.key.object.fObjectID);
+        return entry ? indtpUIDBInterface::getPrefetchedObjectUserType(entry->key.object.fObjectID) : std::wstring();
     case kAttribute:
-        switch (node.record.updateType) {
+        switch (entry ? entry->record.updateType : 0) {
         case dtpAttributeUpdateData::kTable:
             return L"TableTypes.gif";
         case dtpAttributeUpdateData::kAsset:
@@ -502,24 +671,26 @@ std::wstring dtpDBUpdateModel::getRowIcon(const RowNode& node)
 dtpDBUpdateModel::Resolved dtpDBUpdateModel::resolvePath(const dtpIntPath& path)
 {
     Resolved resolved;
-    const Row* row = &state().fRoot;
+    const State& s = state();
+    const Row* row = &s.fRows.front();
     for (size_t level = 0; level < path.size(); ++level) {
         const size_t index = static_cast<size_t>(path[level]);
-        if (path[level] < 0 || index >= row->visibleChildren.size())
+        if (path[level] < 0 || index >= row->visibleEnd - row->visibleBegin)
             break;
-        row = &row->children[static_cast<size_t>(row->visibleChildren[index])];
+        row = &s.fRows[static_cast<size_t>(s.fVisibleChildren[row->visibleBegin + index])];
+        const UpdateEntry* entry = payload(*row);
         switch (row->kind) {
         case kFrame:
-            resolved.pageItem = &row->pageItem;
+            resolved.pageItem = &entry->pageItem;
             break;
         case kObject:
-            resolved.key = &row->key;
+            resolved.key = &entry->key;
             break;
         case kGroup:
             resolved.groupKind = row->groupKind;
             break;
         case kAttribute:
-            resolved.record = &row->record;
+            resolved.record = &entry->record;
             break;
         default:
             break;
@@ -537,12 +708,12 @@ bool dtpDBUpdateModel::isCheckable(const dtpIntPath& path)
 int32_t dtpDBUpdateModel::getCheckState(const dtpIntPath& path)
 {
     const Row* row = rowAt(path);
-    if (row == nullptr || row->entries.empty())
+    if (row == nullptr || row->entryBegin == row->entryEnd)
         return 2;
-    const std::vector<UpdateEntry>& entries = state().fEntries;
-    const bool first = entries[row->entries.front()].checked;
-    for (size_t index : row->entries) {
-        if (entries[index].checked != first)
+    const State& s = state();
+    const char first = s.fChecked[s.fRowEntries[row->entryBegin]];
+    for (uint32_t i = row->entryBegin; i < row->entryEnd; ++i) {
+        if (s.fChecked[s.fRowEntries[i]] != first)
             return 2;
     }
     return first ? 1 : 0;
@@ -553,27 +724,35 @@ void dtpDBUpdateModel::setChecked(const dtpIntPath& path, bool checked)
     const Row* row = rowAt(path);
     if (row == nullptr)
         return;
-    for (size_t index : row->entries)
-        state().fEntries[index].checked = checked;
+    State& s = state();
+    for (uint32_t i = row->entryBegin; i < row->entryEnd; ++i) {
+        const size_t index = s.fRowEntries[i];
+        s.fEntries[index].checked = checked;
+        s.fChecked[index] = checked;
+    }
 }
 
 void dtpDBUpdateModel::checkAll()
 {
-    for (UpdateEntry& entry : state().fEntries)
+    State& s = state();
+    for (UpdateEntry& entry : s.fEntries)
         entry.checked = true;
+    s.fChecked.assign(s.fEntries.size(), 1);
 }
 
 void dtpDBUpdateModel::uncheckAll()
 {
-    for (UpdateEntry& entry : state().fEntries)
+    State& s = state();
+    for (UpdateEntry& entry : s.fEntries)
         entry.checked = false;
+    s.fChecked.assign(s.fEntries.size(), 0);
 }
 
 int32_t dtpDBUpdateModel::countChecked()
 {
     int32_t count = 0;
-    for (const UpdateEntry& entry : state().fEntries)
-        count += entry.checked ? 1 : 0;
+    for (char checked : state().fChecked)
+        count += checked ? 1 : 0;
     return count;
 }
 

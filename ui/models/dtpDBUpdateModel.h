@@ -33,22 +33,26 @@ public:
     // Result codes of this model beside the server's own.
     enum : int32_t { kNameWritten = 0, kNameMissing = 4, kNotWritten = 99 };
 
+    // A row of the tree. Its children, the entries it stands for and its
+    // visible children are ranges of lists the model keeps for all rows.
     struct RowNode {
         int32_t kind = kRoot;
-        std::vector<RowNode> children;
-        dtpPageItemIDData pageItem;    // frame
-        dtpFrameUpdateKey key;         // object
-        dtpAttributeUpdateData record; // attribute
         bool grouped = false;          // attribute
         int32_t valueKind = 0;         // value
-        std::wstring text;             // value
         int32_t groupKind = kNoGroup;  // group
+        bool visible = true;           // under the hide filter
 
-        // The entries this row stands for, in list order; what the path
-        // filter answers, kept so a row's state is not a walk over all.
-        std::vector<size_t> entries;
-        bool visible = true;
-        std::vector<int32_t> visibleChildren;  // indices, under the hide filter
+        int32_t parent = -1;
+        // The entry that made the row, the first in list order that reaches
+        // it: what the row shows (its frame, object, record or value).
+        size_t firstEntry = 0;
+        size_t hash = 0;  // of what tells the row from its siblings
+        // [begin, end) in the model's lists: children in the order they were
+        // made, entries in list order (what the path filter answers, kept so
+        // a row's state is not a walk over all), visible children.
+        uint32_t childBegin = 0, childEnd = 0;
+        uint32_t entryBegin = 0, entryEnd = 0;
+        uint32_t visibleBegin = 0, visibleEnd = 0;
     };
 
     // The parts a path stands for; each may be absent.
