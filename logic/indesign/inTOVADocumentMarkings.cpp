@@ -139,7 +139,11 @@ void inTOVADocumentHelper::tagPageItem(host::UID tag, dtpPageItem* item, const h
             logSoftwareAssert(DTP_POS, "textModel");
             return;
         }
-        const host::XMLReference storyElement = elementOf(story);
+        // A frame copied from another document carries its element on the
+        // frame, not on its story; that one is moved as a tagged frame's is.
+        host::XMLReference storyElement = elementOf(story);
+        if (!storyElement.IsValid())
+            storyElement = elementOf(ref);
         hangUnder(tag, storyElement, ref, placeElement, position);
         return;
     }

@@ -94,6 +94,7 @@ void dtpPlaceData::copyAssignable(const dtpPlaceData& other) {
     fFixedLocation = other.fFixedLocation;
     fLayerVersionState = other.fLayerVersionState;
     fDeferredPlace = other.fDeferredPlace;
+    fDragCopyMode = other.fDragCopyMode;
     fContextID = other.fContextID;
     fVersion = other.fVersion;
     fVersionIDs = other.fVersionIDs;

@@ -125,6 +125,9 @@ public:
     // 0 not tested, 1 the template's layer versions match, 2 they do not.
     int32_t fLayerVersionState = 0;
     bool fDeferredPlace = false;
+    // The application's MDCC option as a drag from the structure tree took
+    // it; not part of the placedata text.
+    int32_t fDragCopyMode = 0;
     dtpContextID fContextID;
     dtpVersionDetail fVersion;
     std::vector<std::wstring> fVersionIDs;  // never holds an empty text

@@ -201,13 +201,13 @@ public:
     const Params& params() const { return fParams; }
     dtpDocument* targetDocument() const { return fTargetDoc; }
 
-    // The run (12.120).
+    // The run.
     void prepareToPerform(bool flowFromPageTop);
     void performMounts(std::int32_t& justifyMode);
     bool handleSectionRangeMount(MountEntry& entry, std::int32_t& justifyMode, std::wstring& remountSection,
                                  dtpTOVAObjectRef& remountObject, std::wstring& remountSource);
 
-    // Item mounts (12.121).
+    // Item mounts.
     void initMountRequest(dtpMount::Request& request, const dtpTOVAObjectRef& object, std::int32_t nthInSection,
                           std::int32_t mountMode);
     void getMountResponse(const dtpMount::Request& request, dtpMount::Response& response);
@@ -245,7 +245,7 @@ public:
                                       double gap, std::wstring& remountSection, dtpTOVAObjectRef& remountObject,
                                       std::wstring& remountSource, bool balancingAlreadyOn, bool firstPass);
 
-    // Documents, pages and place locations (12.122).
+    // Documents, pages and place locations.
     void createDocFromPubTemplate();
     void applyPubTemplateToPage(std::int32_t destPageIndex);
     bool createPageAndEnsurePlaceLocation(dtpPagePlaceData& columns, double& x, double& y);
@@ -255,14 +255,14 @@ public:
     void setDestDocPageID(std::int32_t pageIndex);
     void addPages(std::int32_t afterPageIndex, std::int32_t count);
 
-    // Recording and roll-back (12.123).
+    // Recording and roll-back.
     void rollbackDocument(std::int32_t pageCount0, const dtpMount::Request& request);
     std::int32_t deleteTrailingEmptyPages(std::int32_t minPages, dtpDocumentHelper* helper);
 
-    // Saving (12.124).
+    // Saving.
     void handleSaveDocToDB();
 
-    // Column balancing (12.130).
+    // Column balancing.
     bool checkForColumnBalancing();
     bool checkColumnModelChange(dtpDocument* destination, dtpPlaceData& placeData, dtpDocument* templateDoc);
     bool loadPageColumns();
@@ -282,7 +282,7 @@ public:
                                       const std::wstring& restartObjectID, bool computeRestart,
                                       bool addFailedObject);
 
-    // Logic-event handlers (12.131).
+    // Logic-event handlers.
     void setPlaceData(const dtpMount::Info& info, const dtpTOVAObjectRef& sectionItem, bool skipLocation,
                       std::int32_t justifyMode);
     void recordMountedItem(const dtpPageItem* item, bool balancing);

@@ -57,36 +57,41 @@ TEST_F(DialogTest, AlertHidesButtonsWithoutCaptionAndAnswersTheButtonPressed)
 
 // ---- link ----
 
-TEST_F(DialogTest, LinkTextThatIsNoObjectLinkKeepsTheCurrentLink)
+// OK takes the parse of the field as it comes: the shown text unedited, an
+// empty or foreign text as the empty link. Cancel keeps the link.
+TEST_F(DialogTest, TheLinkDialogMakesTheParseOfItsTextCurrent)
 {
     const std::wstring current = L"tova://product?id=P-1&v=V-1";
     struct Case {
-        const char* typed;
-        bool replaces;
+        const char* typed;  // null: left as shown
+        std::wstring link;  // the current link afterwards, as text
     };
     const Case cases[] = {
-        {"", false},
-        {"tova://product", false},
-        {"http://elsewhere?id=P-2", false},
-        {"tova://product?v=V-2", false},
-        {"tova://asset?id=A-9", true},
+        {nullptr, current},
+        {"", L"tova://"},
+        {"http://elsewhere?id=P-2", L"tova://"},
+        {"tova://product", L"tova://"},
+        {"tova://product?v=V-2", L"tova://product?v=V-2"},
+        {"tova://asset?id=A-9", L"tova://asset?id=A-9"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "unedited");
         dtpObjectLink::currentLink() = dtpObjectLink(current);
         std::string shownText;
         run(4724, [&](IControlView* dialog) {
             shownText = text(dialog, 0xa7be0);
-            setText(dialog, 0xa7be0, c.typed);
+            if (c.typed)
+                setText(dialog, 0xa7be0, c.typed);
             ok(dialog);
         });
         EXPECT_EQ(shownText, "tova://product?id=P-1&v=V-1");
-        EXPECT_EQ(dtpObjectLink::currentLink().getParam(L"id"), c.replaces ? L"A-9" : L"P-1") << c.typed;
+        EXPECT_EQ(dtpObjectLink::currentLink().toString(), c.link);
     }
     run(4724, [&](IControlView* dialog) {
         setText(dialog, 0xa7be0, "tova://asset?id=A-7");
         cancel(dialog);
     });
-    EXPECT_EQ(dtpObjectLink::currentLink().getParam(L"id"), L"A-9");
+    EXPECT_EQ(dtpObjectLink::currentLink().toString(), L"tova://asset?id=A-9");
 }
 
 // ---- search result ----

@@ -143,7 +143,7 @@ TEST_F(AttrTreeFilter, APageTemplateMapsShownPathsOntoTheFullTree)
     frontDocument(4);
     dtpAttrTreeFilter filter;
     filter.initOptions(false, false);
-    // Three shown branches; the Part's "four" miscounts them.
+    // Three shown branches: all attributes, the object and its references.
     EXPECT_EQ(filter.getNode({}).fChildCount, 3);
     EXPECT_EQ(filter.getRealKey({2, 0}), dtpIntPath({4, 0}));
     EXPECT_EQ(filter.getRealKey({1, 3}), dtpIntPath({1, 3}));

@@ -197,6 +197,7 @@ TEST_F(StructurePanel, ADragPutsTheParentFirstWithTheAssetOptionsAndTheTemplate)
 {
     dtpTOVAAppDataHolder data = getTOVAAppDataHolder();
     data.fTemplateName = L"TN";
+    data.fDragCopyMode = 3;
     setTOVAAppDataHolder(data);
     ASSERT_TRUE(open(fTree, {"All publications", "Main catalogue 2027", "Section offers", "Work lamp LED"}).IsValid());
     InterfacePtr<ITreeViewController> controller(fTree, kTreeViewControllerIID);
@@ -214,6 +215,7 @@ TEST_F(StructurePanel, ADragPutsTheParentFirstWithTheAssetOptionsAndTheTemplate)
     EXPECT_EQ(record.fAssetSizeValue, 0.0);
     EXPECT_EQ(record.fMountType, 1);
     EXPECT_EQ(record.fMountSource, L"TN");
+    EXPECT_EQ(record.fDragCopyMode, 3);
     EXPECT_EQ(record.fVersion.fVersionID, L"V-BASE");
 }
 

@@ -5,6 +5,10 @@
 #include "tests/support/ui/LiveUISession.h"
 
 #include "host/Builder.h"
+#include "host/Documents.h"
+#include "host/Files.h"
+#include "host/ui/Drawing.h"
+#include "host/ui/Events.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
 #include "host/text/Text.h"
@@ -195,9 +199,9 @@ TEST_F(LivePanels, AVariantPlanFromTheServerListsItsNestedVariantDisabledOutside
     // fresh document holds neither.
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], " ");
-    EXPECT_NE(shown[1].find("Standard"), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find("V-BASE"), std::string::npos) << shown[1];
     EXPECT_EQ(shown[2].substr(0, 2), "  ");
-    EXPECT_NE(shown[2].find("Promotion"), std::string::npos) << shown[2];
+    EXPECT_NE(shown[2].find("V-DE"), std::string::npos) << shown[2];
     EXPECT_EQ(enabled, (std::vector<bool>{true, false, false}));
     // A plan without variants hides the choice.
     ASSERT_TRUE(selectRow(under(L"4")));
@@ -700,6 +704,187 @@ TEST_F(LivePlanMounts, ADocumentFromAVariantPlanWithOneTickedVariant)
     EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
     for (const std::string& alert : alertTexts())
         EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+}
+
+// A variant plan mounted from the menu: the variant dialog offers the plan's
+// variant unticked, the user ticks it and the logic plug-in mounts the plan
+// in that variant onto its page. Mounting another variant afterwards shows
+// the variant as held by the document: ticked and fixed.
+TEST_F(LivePlanMounts, AVariantPlanMountsTheVariantTickedInTheVariantDialog)
+{
+    constexpr uint32_t kMount = 0xa7b26, kMountAnotherVariant = 0xa7b62, kVariantTree = 0xa7b2d, kRowCheck = 0xa7b2b;
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1, 1, 1}).PageSize(612, 792).Build();
+    ASSERT_TRUE(db);
+    LayoutViews::OpenWindow(db);
+    ASSERT_TRUE(selectRow(under(L"5")));
+    ASSERT_EQ(stateOf(kMount), kEnabledAction);
+    // The variant's row: its box's state and whether it may change; ticked
+    // and OK or left and cancelled.
+    struct Row {
+        bool shown = false, ticked = false, enabled = false;
+    };
+    const auto drive = [](Row& row, bool tick) {
+        return [&row, tick](IDialog* dialog) {
+            InterfacePtr<IControlView> view(dialog, kControlViewIID);
+            IControlView* tree = find(view.get(), kVariantTree);
+            InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+            InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+            ASSERT_TRUE(manager && adapter);
+            manager->ExpandNode(manager->GetRootNode(), true);
+            ASSERT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 1);
+            InterfacePtr<IControlView> node(
+                manager->QueryWidgetFromNode(adapter->GetNthChild(adapter->GetRootNode(), 0)));
+            IControlView* box = find(node.get(), kRowCheck);
+            InterfacePtr<ITriStateControlData> state(box, kTriStateControlDataIID);
+            ASSERT_TRUE(state);
+            row.shown = true;
+            row.ticked = state->GetState() == ITriStateControlData::kSelected;
+            row.enabled = box->IsEnabled();
+            if (tick)
+                state->SetState(ITriStateControlData::kSelected);
+            UIEvents::ClickWidget(view.get(), WidgetID(tick ? 0x602 : 0x603));
+        };
+    };
+
+    Row offered;
+    queueDriver(4800, drive(offered, true));
+    ASSERT_TRUE(perform(kMount));
+    EXPECT_EQ(openedDialogs(), std::vector<int32_t>{4800});
+    EXPECT_TRUE(offered.shown);
+    EXPECT_FALSE(offered.ticked);
+    EXPECT_TRUE(offered.enabled);
+    // The plan's page holds its content, placed in the variant's version.
+    EXPECT_EQ(plansOf(db), (std::map<int32_t, std::wstring>{{5, L"PP-UI-MARKETS"}}));
+    const auto placed = placedFrom(db);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_GT(placed.at(5).at(L"PP-UI-MARKETS"), 2) << "the marking, the text cell's frame and the drill's module";
+    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+    std::set<std::wstring> versions;
+    for (const auto& [layer, used] : command->getLayerVersionUsage())
+        versions.insert(used.begin(), used.end());
+    EXPECT_EQ(versions, std::set<std::wstring>{L"V-BASE"});
+    EXPECT_EQ(fPlatform.alertsWith(L"MountPageError"), 0);
+    for (const std::string& alert : alertTexts())
+        EXPECT_EQ(alert.find("MountPageError"), std::string::npos) << alert;
+
+    UIMenus::Dump("0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey");
+    ASSERT_EQ(stateOf(kMountAnotherVariant), kEnabledAction);
+    Row held;
+    queueDriver(4800, drive(held, false));
+    ASSERT_TRUE(perform(kMountAnotherVariant));
+    EXPECT_TRUE(held.shown);
+    EXPECT_TRUE(held.ticked);
+    EXPECT_FALSE(held.enabled);
+    EXPECT_EQ(placedFrom(db), placed);
+}
+
+// Pages picked up from a saved document, run directly as the menu never
+// offers it: the plans mounted there are copied onto the front document from
+// the page it shows on, paired in page order with the selected planned page
+// and those after it in its section, relinked to the versions the user maps.
+// A page of the source without a plan takes no planned page.
+TEST_F(LivePlanMounts, PagePickupCopiesAnotherDocumentsMountedPagesOntoTheSectionsPlans)
+{
+    constexpr uint32_t kPagePickup = 0xa7b4b, kMappingTree = 0xa7bf0, kTargetList = 0xa7bf3;
+    const std::string file = fRoot + "/picked.indd", damaged = fRoot + "/damaged.indd";
+    std::ofstream(damaged) << "not a document";
+    int32_t mounted = 0;
+    {
+        IDataBase* source = DocumentBuilder().FacingPages(false).Spreads({1, 1}).PageSize(612, 792).Build();
+        ASSERT_TRUE(source);
+        LayoutViews::OpenWindow(source);
+        ASSERT_TRUE(selectRow(under(L"2")));
+        ASSERT_TRUE(perform(0xa7b26));
+        ASSERT_NE(placeByHand(source, dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-NAME"), 0, 100),
+                  kInvalidUID);
+        ASSERT_EQ(plansOf(source), (std::map<int32_t, std::wstring>{{2, L"PP-UI-CELLS"}}));
+        mounted = placedFrom(source).at(2).at(L"PP-UI-CELLS");
+        ASSERT_GT(mounted, 2) << "the marking, the text cell's frame and the drill's module";
+        ASSERT_EQ(DocUtils::SaveDocumentAs(LayoutUtils::GetDocument(source), IDFile(file)), kSuccess);
+        ASSERT_EQ(DocUtils::CloseDocument(LayoutUtils::GetDocument(source)), kSuccess);
+    }
+    // Every version the document's layers show.
+    const auto versionsOf = [](IDataBase* db) {
+        InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(db), IinTOVALogicDocCmd::kDefaultIID);
+        std::set<std::wstring> all;
+        for (const auto& [layer, versions] : command->getLayerVersionUsage())
+            all.insert(versions.begin(), versions.end());
+        all.erase(std::wstring());
+        return all;
+    };
+
+    struct Case {
+        const char* name;
+        const wchar_t* row;
+        const std::string* chosen;  // null: the chooser is cancelled
+        int mapping;  // dialog 4500: -1 not shown, 0 cancelled, 1 OK with the German version
+        std::map<int32_t, std::wstring> plans;
+        std::set<std::wstring> versions;
+        int alerts;
+    };
+    const Case cases[] = {
+        {"file chooser cancelled", L"7", nullptr, -1, {}, {}, 0},
+        {"a damaged file is reported", L"7", &damaged, -1, {}, {}, 1},
+        {"one version each side maps itself", L"7", &file, -1, {{2, L"PP-UI-SEVEN"}}, {L"V-BASE"}, 0},
+        {"two target versions: the user maps to the second", L"3", &file, 1, {{2, L"PP-UI-VARIANTS"}}, {L"V-DE"}, 0},
+        {"the mapping cancelled", L"3", &file, 0, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDataBase* target = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).PageSize(612, 792).Build();
+        ASSERT_TRUE(target);
+        LayoutViews::OpenWindow(target);
+        showPage(2);
+        ASSERT_TRUE(selectRow(under(c.row)));
+        EXPECT_EQ(stateOf(kPagePickup), kDisabled_Unselected);
+        const size_t open = Session::Get()->GetDocuments().size(), alerts = alertTexts().size();
+        const int reported = fPlatform.alertsWith(L"damaged.indd");
+        const size_t dialogs = openedDialogs().size();
+        ChooserQueue::Clear();
+        if (c.chosen)
+            ChooserQueue::QueuePath(*c.chosen);
+        else
+            ChooserQueue::QueueCancel();
+        bool mapped = false;
+        if (c.mapping >= 0)
+            queueDriver(4500, [&mapped, &c](IDialog* dialog) {
+                InterfacePtr<IControlView> view(dialog, kControlViewIID);
+                IControlView* tree = find(view.get(), kMappingTree);
+                InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+                InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, kTreeViewHierarchyAdapterIID);
+                ASSERT_TRUE(manager && adapter);
+                ASSERT_EQ(adapter->GetNumChildren(adapter->GetRootNode()), 1) << "one source version";
+                InterfacePtr<IControlView> row(
+                    manager->QueryWidgetFromNode(adapter->GetNthChild(adapter->GetRootNode(), 0)));
+                InterfacePtr<IStringListControlData> names(find(row.get(), kTargetList), kStringListControlDataIID);
+                InterfacePtr<IDropDownListController> list(find(row.get(), kTargetList), kDropDownListControllerIID);
+                ASSERT_TRUE(names && list);
+                for (int i = 0; i < names->Length(); ++i)
+                    if (names->GetString(i).GetUTF8String() == "German version")
+                        list->Select(i);
+                mapped = true;
+                UIEvents::ClickWidget(view.get(), WidgetID(c.mapping == 1 ? 0x602 : 0x603));
+            });
+        doAction(kPagePickup);
+        EXPECT_EQ(ChooserQueue::Log().size(), 1u);
+        EXPECT_EQ(ChooserQueue::Log().back().kind, "document");
+        EXPECT_EQ(mapped, c.mapping >= 0);
+        EXPECT_EQ(openedDialogs().size(), dialogs + (c.mapping >= 0 ? 1 : 0));
+        // The picked-up document is closed again; the target stays in front.
+        EXPECT_EQ(Session::Get()->GetDocuments().size(), open);
+        EXPECT_EQ(Session::Get()->GetFrontDocument(), target);
+        EXPECT_EQ(plansOf(target), c.plans);
+        EXPECT_EQ(versionsOf(target), c.versions);
+        // A copy of every item of the mounted plan, on the shown page (the
+        // source page's own marking is not an item).
+        std::map<int32_t, std::map<std::wstring, int32_t>> placed;
+        for (const auto& [page, plan] : c.plans)
+            placed[page][plan] = mounted - 1;
+        EXPECT_EQ(placedFrom(target), placed);
+        EXPECT_EQ(alertTexts().size(), alerts) << ::testing::PrintToString(alertTexts());
+        EXPECT_EQ(fPlatform.alertsWith(L"damaged.indd"), reported + c.alerts);
+        ASSERT_EQ(DocUtils::CloseDocument(LayoutUtils::GetDocument(target)), kSuccess);
+    }
 }
 
 // In the copy-editing product the mounted plan's actions are all disabled;

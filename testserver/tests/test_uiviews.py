@@ -64,7 +64,7 @@ class UIViews(ServerTestCase):
         plan = self.details("PP-UI-VARIANTS")["pagePlan"]
         self.assertTrue(plan["useMarkets"])
         variants = plan["planVariants"]
-        self.assertEqual([(v["name"], v.get("isDefault")) for v in variants], [("Standard", True), ("Promotion", False)])
+        self.assertEqual([(v["name"], v.get("isDefault")) for v in variants], [("V-BASE", True), ("V-DE", False)])
         self.assertEqual(variants[0]["contextID"], variants[1]["contextID"])
         self.assertEqual(self.details("PP-UI-PREVIEW")["pagePlan"]["actualPageObjectID"], "PG-UI")
         (preview,) = self.details("PG-UI")["assets"]

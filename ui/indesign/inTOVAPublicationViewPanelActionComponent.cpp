@@ -1,6 +1,7 @@
 #include "ui/indesign/inTOVAPublicationViewPanelActionComponent.h"
 
 #include "host/Alerts.h"
+#include "host/Commands.h"
 #include "host/Documents.h"
 #include "host/FactoryList.h"
 #include "host/Layout.h"
@@ -8,6 +9,7 @@
 #include "host/ui/Drawing.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Panels.h"
+#include "host/text/Utilities.h"
 #include "host/ui/Widgets.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpPagePlan.h"
@@ -16,6 +18,7 @@
 #include "logic/indesign/IinTOVALogicCmd.h"
 #include "logic/indesign/IinTOVALogicDocCmd.h"
 #include "logic/indesign/inTOVAStringUtils.h"
+#include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/model/dtpDocumentPlans.h"
 #include "ui/indesign/IinTOVAPlannedPageData.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
@@ -26,8 +29,10 @@
 #include "ui/indesign/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpTOVAPlannedPageData.h"
 #include "ui/models/dtpPublicationTreeController.h"
+#include "ui/models/dtpTreeDetails.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
+#include "ui/models/dtpVersionMappingModel.h"
 
 #include <algorithm>
 #include <string>
@@ -522,9 +527,81 @@ void inTOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(IActiveConte
         inTOVAPublicationViewUtils::scrollDocumentsToPageForPlan(page.fObjectRef.fObjectID);
 }
 
-void inTOVAPublicationViewPanelActionComponent::doPagePickup(IActiveContext*)
+void inTOVAPublicationViewPanelActionComponent::doPagePickup(IActiveContext* ac)
 {
-    // Never enabled: the pickup of already paginated pages is not offered.
+    // The pages go into the context's document: without one there is
+    // nothing to ask the user for.
+    InterfacePtr<IinTOVALogicDocCmd> target(queryCommand(ac));
+    if (!target)
+        return;
+    SDKDocumentChooser chooser;
+    chooser.ShowDialog();
+    if (!chooser.IsChosen())
+        return;
+    // Opened apart, without a window: a document the user has open stays as it is.
+    OpenFileSpec spec;
+    spec.file = chooser.GetIDFile();
+    spec.uiFlags = kSuppressUI;
+    UIDRef pickup;
+    if (DocUtils::OpenDocument(spec, &pickup) != kSuccess || !pickup.GetDataBase()) {
+        // The host's reason is read, and its error cleared so the next command runs.
+        const std::string why = ErrorUtils::PMGetGlobalErrorString().GetUTF8String();
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        logSoftwareAssert(DTP_POS, "pickupDoc");
+        alertError(DTP_POS, "Page pickup, cannot open %s: %s", spec.file.GetPath().c_str(), why.c_str());
+        return;
+    }
+    InterfacePtr<IinTOVALogicDocCmd> source(LayoutUtils::GetDocument(pickup.GetDataBase()),
+                                            IinTOVALogicDocCmd::kDefaultIID);
+    if (!source) {
+        logSoftwareAssert(DTP_POS, "pickupDocCmd");
+        return;
+    }
+
+    const dtpObjectDetail page = inTOVAPublicationViewUtils::getSelectedPlannedPage();
+    dtpUIDBFacade& facade = dtpUIDBFacade::instance();
+    dtpObjectDetailRequest request =
+        facade.makeMainWorkspaceObjectDetailRequest(inTOVAPublicationViewUtils::getSelectionParent());
+    request.getDefaultSelector();
+    const dtpObjectDetail parent = facade.getObjectDetail(request);
+    const std::vector<dtpObjectDetail>& siblings = getChildObjects(parent);
+
+    std::set<std::wstring> sourceVersions;
+    for (const auto& [layer, versions] : source->getLayerVersionUsage())
+        sourceVersions.insert(versions.begin(), versions.end());
+    const std::vector<std::wstring>& planned = page.fPagePlan.fVersionObjectIDs;
+    dtpVersionMappingModel::build(sourceVersions, std::set<std::wstring>(planned.begin(), planned.end()));
+
+    // The picked-up plans in page order, paired with the selected planned
+    // page and the siblings after it.
+    dtpRelinkMap planMap;
+    std::map<std::wstring, const dtpObjectDetail*> details;
+    auto sibling = std::find_if(siblings.begin(), siblings.end(), [&page](const dtpObjectDetail& s) {
+        return s.fObjectRef == page.fObjectRef;
+    });
+    for (const auto& [number, planID] : source->getPageToPlanMap()) {
+        if (sibling == siblings.end())
+            break;
+        planMap[planID] = sibling->fObjectRef.fObjectID;
+        details[sibling->fObjectRef.fObjectID] = &*sibling;
+        ++sibling;
+    }
+
+    if (!dtpVersionMappingModel::isComplete())
+        inTOVAUIUtils::showDialog(kVersionMappingDialogRsrc, true);
+    if (dtpVersionMappingModel::isAccepted()) {
+        AcquireWaitCursor wait;
+        dtpRelinkMap versionMap(dtpVersionMappingModel::begin(), dtpVersionMappingModel::end());
+        std::vector<std::wstring> versions;
+        for (const auto& [from, to] : versionMap)
+            versions.push_back(from);
+        int32_t destination = getCurrentPage(ac);
+        StructureViewHidden hidden;
+        for (const auto& [pickupPlan, siblingPlan] : planMap)
+            target->copyMountedPagesFrom(pickup, pickupPlan, versions, *details[siblingPlan], destination++);
+        target->relinkDocument(versionMap, planMap);
+    }
+    SDKLayoutHelper().CloseDocument(pickup, false);
 }
 
 void inTOVAPublicationViewPanelActionComponent::doMountAnotherVariant(IActiveContext* ac)

@@ -105,6 +105,7 @@ private:
         record.fMountType = 1;
         record.setPlaceOptions(appData.fSnapToColumn, appData.fPlaceInGalley, appData.fUseFreeSpace,
                                appData.fMultiPlaceGap);
+        record.fDragCopyMode = appData.fDragCopyMode;
         for (const NodeID& node : nodes) {
             const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(node);
             if (!own) {

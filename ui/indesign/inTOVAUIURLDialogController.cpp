@@ -1,10 +1,8 @@
-// The link dialog: the current object link as text, edited by the user. A
-// text that is no link (no "tova://", "?" or object ID) leaves the current
-// link as it was, as Cancel does, so the link action never makes an empty
-// version current.
+// The link dialog: the current object link as text, edited by the user. OK
+// makes the parse of the text current as it comes, an empty or foreign text
+// an empty link; Cancel keeps the link.
 #include "host/FactoryList.h"
 #include "host/ui/Dialogs.h"
-#include "logic/core/dtpLog.h"
 #include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
 #include "ui/indesign/inTOVAUIDialogSupport.h"
 #include "ui/indesign/inTOVAUIImplIDs.h"
@@ -30,13 +28,7 @@ public:
 
     void ApplyDialogFields(host::IActiveContext*, const host::WidgetID&) override
     {
-        const dtpObjectLink edited(fLink.getText());
-        if (edited.getKind().empty() || edited.getParam(L"id").empty()) {
-            logMessage(DTP_POS, kLogWarning, "Not an object link, the current link is kept: %ls\n",
-                       fLink.getText().c_str());
-            return;
-        }
-        dtpObjectLink::currentLink() = edited;
+        dtpObjectLink::currentLink() = dtpObjectLink(fLink.getText());
     }
 
 private:
