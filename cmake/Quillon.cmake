@@ -169,10 +169,13 @@ endfunction()
 # quillon_build_date(TARGET SOURCES...): a small library that answers
 # quillonBuildDate(), the date text of this build. The text is made anew only
 # when one of the given sources changed, and only its own file recompiles.
+# The same date goes to bin/quillon-build-date, where scripts/catalogue reads
+# it for the test server to publish as the build it distributes.
 function(quillon_build_date name)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
-  add_custom_command(OUTPUT ${generated}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${generated} -P ${PROJECT_SOURCE_DIR}/cmake/BuildDate.cmake
+  set(datefile ${PROJECT_BINARY_DIR}/bin/quillon-build-date)
+  add_custom_command(OUTPUT ${generated} ${datefile}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${generated} -DDATEFILE=${datefile} -P ${PROJECT_SOURCE_DIR}/cmake/BuildDate.cmake
     DEPENDS ${ARGN} ${PROJECT_SOURCE_DIR}/cmake/BuildDate.cmake
     COMMENT "Stamping the build date"
     VERBATIM)

@@ -4,8 +4,8 @@
 //   quillon-host --arg server=HOST:PORT --arg user=NAME --arg password=PASSWORD \
 //                --arg out=FOLDER --arg examples=FOLDER --arg products=N examples/catalogue.jsx
 //
-// Logs in, loads the example preferences (their process folder lies under
-// the output folder, which must exist), makes the document of the
+// Loads the example preferences (their process folder, with the log, lies
+// under the output folder, which must exist), logs in, makes the document of the
 // publication's planned first page, saves it to the server and paginates the
 // product section (N products) into it. One call fills one part, so the
 // script goes on part by part, each into a new document of the section, as
@@ -22,6 +22,7 @@ var VERSION = 'V-BASE';
 var PLANNED_PAGE = 'PG-CATALOGUE-1';
 var NEXT_PAGE = 'PG-CATALOGUE-NEXT';
 var SECTION = 'SEC-SERIES';
+var JPEG_ZOOM = 200;  // percent of the page's size at 72 dots an inch
 
 function argument(name) {
     if (!app.scriptArgs.isDefined(name) || app.scriptArgs.getValue(name) === '')
@@ -105,13 +106,15 @@ if (!(products > 0))
     throw new Error('the script argument "products" is not a positive number');
 var plugin = app.tovaLogicPlugin;
 
-// Connections keep the password in its stored (base64) form.
-if (!plugin.connectToDatabase(server, user, encodeBase64(utf8(password))))
-    throw new Error('login to ' + server + ' as ' + user + ' failed');
-
+// The preferences first: their process folder holds the log, so the login's
+// lines land there too.
 var preferences = out + '/preferences.xml';
 writeFile(preferences, readText(examples + '/catalogue-preferences.xml').replace(/@OUTPUT@/g, out), false);
 plugin.loadPreferences(preferences);
+
+// Connections keep the password in its stored (base64) form.
+if (!plugin.connectToDatabase(server, user, encodeBase64(utf8(password))))
+    throw new Error('login to ' + server + ' as ' + user + ' failed');
 
 // A document of the planned page, saved to the server as a new document of
 // the section, numbered from the given page; answers its server ID.
@@ -166,7 +169,9 @@ for (var i = 0; i < parts.length; ++i) {
     pages += part.pages.length;
     if (i === 0) {
         part.save(File(out + '/catalogue.indd'));
-        writeProof(out + '/page-1.jpg', part.xmlAction('<getProof jpeg="1" pageIndex="0" zoom="100"/>'), '\xff\xd8');
+        // The whole page at twice its size: 144 dots an inch, read at ease.
+        writeProof(out + '/page-1.jpg', part.xmlAction('<getProof jpeg="1" pageIndex="0" zoom="' + JPEG_ZOOM + '"/>'),
+                   '\xff\xd8');
     }
     writeProof(out + '/catalogue-part-' + parts[i].firstPage + '.pdf', part.xmlAction('<getProof/>'), '%PDF');
 }

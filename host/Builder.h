@@ -63,6 +63,11 @@ UIDRef PageItemParent(IDataBase* db, int pageIndex, const std::string& layer, PM
 // (replacing what it had); inline frames anchored at a text index.
 UID AddTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, int columns = 1, PMReal gutter = 12,
                  const std::string& layer = {});
+// The same on a master page: page `pageInSpread` of the document's master
+// spread `masterIndex` (0: "A-Master"), its items under the pages it is
+// applied to.
+UID AddMasterTextFrame(IDataBase* db, int masterIndex, int pageInSpread, const PMRect& onPage,
+                       const std::string& layer = {});
 UIDRef StoryOf(IDataBase* db, UID textFrame);
 bool SetStoryText(const UIDRef& story, const std::u16string& text);
 // A frame of the given size anchored at `index` (a U+FFFC is inserted).

@@ -297,13 +297,14 @@ public:
         UID master = neighbourMaster(db, spread.get(), position);
         if (auto m = Data<IApplyMasterCmdData>(); m && m->Get().IsValid()) master = m->Get();
         const bool shuffles = isDocumentSpread(db, spec.spread.GetUID());
-        const model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
+        model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
         UIDList out(db);
         for (int i = 0; i < spec.count; ++i) {
             const UID page = model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master);
             if (!page.IsValid()) return Fail(kFailure, "no page made");
             out.Append(page);
         }
+        before.added.insert(out.UIDs().begin(), out.UIDs().end());
         if (position < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
         if (shuffles) model::ShufflePages(db, before);
         model::Relayout(db, spec.spread.GetUID());

@@ -121,14 +121,19 @@ namespace {
 
 // The items of a spread's layers by the page they belong to: the page that
 // holds their centre, else the nearest one, so that nothing is left behind
-// when the pages go elsewhere.
-std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID) {
+// when the pages go elsewhere. Pages the change adds take none: one may lie,
+// for now, where an item hangs off its own page, and would carry it away
+// (and delete it with itself).
+std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID, const std::set<UID>& added) {
     std::map<UID, std::vector<UID>> out;
     auto spread = Get<ISpread>(db, spreadUID);
     auto h = Get<IHierarchy>(db, spreadUID);
     if (!spread || !h || spread->GetNumPages() == 0) return out;
     std::vector<std::pair<UID, PMRect>> pages;
-    for (UID p : spread->GetPages()) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
+    for (UID p : spread->GetPages())
+        if (!added.count(p)) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
+    if (pages.empty())
+        for (UID p : spread->GetPages()) pages.emplace_back(p, Geometry::GetBoundsInPasteboard(UIDRef(db, p)));
     for (UID layer : h->GetChildren()) {
         auto lh = Get<IHierarchy>(db, layer);
         if (!lh) continue;
@@ -154,7 +159,8 @@ std::map<UID, std::vector<UID>> itemsByPage(IDataBase* db, UID spreadUID) {
 // Regroups the pages of consecutive spreads, the first page on the given
 // side; spreads are reused in order, made when more are needed and deleted
 // when fewer are. Answers whether anything changed.
-bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft) {
+bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spreads, bool firstLeft,
+                const std::set<UID>& added) {
     std::vector<UID> pages;
     for (UID s : spreads) {
         auto spread = Get<ISpread>(db, s);
@@ -212,7 +218,7 @@ bool shuffleRun(IDataBase* db, ISpreadList* list, const std::vector<UID>& spread
             if (k < spreads.size() && spreads[k] == from && was.index == static_cast<int>(i) &&
                 was.binding == groups[k].binding)
                 continue;
-            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from);
+            if (!byPage.count(from)) byPage[from] = itemsByPage(db, from, added);
             Moving m{p, k, Geometry::InnerToPasteboardMatrix(UIDRef(db, p)), {}};
             for (UID item : byPage[from][p]) m.items.emplace_back(item, Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
             moving.push_back(std::move(m));
@@ -324,7 +330,7 @@ void ShufflePages(IDataBase* db, const ShuffleState& before) {
         }
         const std::vector<UID> run(order->begin() + static_cast<std::ptrdiff_t>(runStart),
                                    order->begin() + static_cast<std::ptrdiff_t>(end));
-        changed |= shuffleRun(db, list.get(), run, left);
+        changed |= shuffleRun(db, list.get(), run, left, before.added);
     };
     for (std::size_t k = 0; !before.islands.empty() && k < count; ++k) {
         const UID s = (*order)[k];

@@ -8,6 +8,7 @@
 #include "host/LayoutCmds.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace host::model {
@@ -74,6 +75,9 @@ const std::vector<SpreadSummary>* Spreads(IDataBase* db);
 // changes spread go with it, at the same place on the page.
 struct ShuffleState {
     std::vector<UID> islands;
+    // Pages the change adds: they take no items along (a page just added may
+    // lie, for the moment, where an item hangs off its own page).
+    std::set<UID> added;
 };
 ShuffleState BeforeShuffle(IDataBase* db);
 void ShufflePages(IDataBase* db, const ShuffleState& before);

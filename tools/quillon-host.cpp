@@ -1,6 +1,7 @@
 // quillon-host: the stand-in host application in its server form. Starts a
-// session, loads the plug-ins, runs their start-up services, runs a script
-// when one is given, and shuts the services down again at the end.
+// session, loads the plug-ins (listing what they registered with --list),
+// runs their start-up services, runs a script when one is given, and shuts
+// the services down again at the end.
 #include "host/Commands.h"
 #include "host/FactoryList.h"
 #include "host/PlugIn.h"
@@ -54,6 +55,7 @@ constexpr Option kOptions[] = {
     {"--scripts", "FOLDER", "the host's scripts folder, as the plug-ins ask the host for it"},
     {"--arg", "NAME=VALUE", "a script argument, read by the script with app.scriptArgs.getValue(NAME); repeatable"},
     {"--desktop", nullptr, "run as the desktop application instead of the server"},
+    {"--list", nullptr, "list what each plug-in registered (implementation IDs and names)"},
     {"--help", nullptr, "print this text and exit"},
 };
 
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     std::string script;
     host::SessionOptions options;
     options.serverMode = true;
+    bool list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
             options.arguments.push_back(arg);
             if (!option->value) {
                 if (arg == "--desktop") options.serverMode = false;
+                if (arg == "--list") list = true;
                 continue;
             }
             if (i + 1 >= argc) return usageError(arg + " wants a value (" + option->value + ")");
@@ -148,7 +152,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quillon-host: %s\n", error.c_str());
             ++failures;
         }
-        for (auto id : loaded->implementations) {
+        for (auto id : list ? loaded->implementations : decltype(loaded->implementations){}) {
             const host::ImplementationEntry* entry = host::FactoryList::instance().find(id);
             std::printf("  0x%05x %s\n", static_cast<unsigned>(id.value), entry ? entry->name.c_str() : "?");
         }

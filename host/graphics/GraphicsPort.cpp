@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -124,22 +127,30 @@ public:
         return ext.x_advance;
     }
 
-    void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r) override {
+    void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r,
+                   std::string_view key) override {
         if (width <= 0 || height <= 0 || !(r.Width() > 0) || !(r.Height() > 0)) return;
-        cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)), CAIRO_FORMAT_ARGB32, width, height,
-            width * 4);
+        cairo_surface_t* source = key.empty() ? nullptr : keptSource(key, argb, width, height);
+        const bool kept = source != nullptr;
+        if (!kept)
+            source = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)),
+                                                         CAIRO_FORMAT_ARGB32, width, height, width * 4);
         cairo_save(fCr);
         cairo_translate(fCr, r.left, r.top);
         cairo_scale(fCr, r.Width() / width, r.Height() / height);
-        cairo_set_source_surface(fCr, image, 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(fCr), CAIRO_EXTEND_PAD);
+        cairo_set_source_surface(fCr, source, 0, 0);
+        // Padding keeps a scaled image's edges sharp in pixels. A PDF leaves
+        // scaling to its reader, and pads by writing a padded copy of the
+        // image, so there a kept image is drawn as it is.
+        if (!kept || !pdf())
+            cairo_pattern_set_extend(cairo_get_source(fCr), CAIRO_EXTEND_PAD);
         cairo_rectangle(fCr, 0, 0, width, height);
         cairo_fill(fCr);
         cairo_restore(fCr);
+        if (kept) return;
         // A PDF surface keeps what it needs before the caller's pixels go.
-        cairo_surface_finish(image);
-        cairo_surface_destroy(image);
+        cairo_surface_finish(source);
+        cairo_surface_destroy(source);
     }
     void linkannotation(const PMRect& r, std::string_view uri) override {
         if (cairo_surface_get_type(cairo_get_target(fCr)) != CAIRO_SURFACE_TYPE_PDF) return;
@@ -159,13 +170,78 @@ public:
         cairo_tag_end(fCr, CAIRO_TAG_LINK);
     }
 
+    ~CairoPort() override {
+        for (auto& [id, kept] : fImages) {
+            for (cairo_surface_t* wrapper : kept.wrappers) cairo_surface_destroy(wrapper);
+            cairo_surface_destroy(kept.image);
+        }
+    }
+    // A new page: no kept image drawn on it yet.
+    void StartPage() { fUsesOnPage.clear(); }
+
 private:
+    // A kept image: a copy of the pixels the port owns, one per key and
+    // size, and what draws it again on the same page of a PDF.
+    struct Kept {
+        cairo_surface_t* image = nullptr;
+        std::int32_t width = 0, height = 0;
+        std::vector<cairo_surface_t*> wrappers;
+    };
+
+    // What to draw for a kept image: the image itself the first time on a
+    // page; after that a recording of it, the n-th use the n-th recording.
+    // A PDF surface writes each surface once however many pages draw it,
+    // but one surface drawn twice on a page is listed twice among the page's
+    // resources under one name, which readers refuse; each recording is a
+    // small form of its own that refers to the one image. Null when cairo
+    // cannot make the copy.
+    cairo_surface_t* keptSource(std::string_view key, const std::uint32_t* argb, std::int32_t width, std::int32_t height) {
+        const std::string id = std::string(key) + '#' + std::to_string(width) + 'x' + std::to_string(height);
+        auto it = fImages.find(id);
+        if (it == fImages.end()) {
+            cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(image);
+                return nullptr;
+            }
+            cairo_surface_flush(image);
+            unsigned char* data = cairo_image_surface_get_data(image);
+            const int stride = cairo_image_surface_get_stride(image);
+            for (std::int32_t y = 0; y < height; ++y)
+                std::copy_n(reinterpret_cast<const unsigned char*>(argb + std::size_t(y) * std::size_t(width)),
+                            std::size_t(width) * 4, data + std::size_t(y) * std::size_t(stride));
+            cairo_surface_mark_dirty(image);
+            // Recordings hold copies of what they draw; the copies keep this
+            // mark, by which a PDF surface knows them for the one image.
+            auto* unique = new std::string(id);
+            cairo_surface_set_mime_data(image, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<const unsigned char*>(unique->data()),
+                                        unique->size(), [](void* text) { delete static_cast<std::string*>(text); }, unique);
+            it = fImages.emplace(id, Kept{image, width, height, {}}).first;
+        }
+        Kept& kept = it->second;
+        const std::size_t use = fUsesOnPage[id]++;
+        if (use == 0 || !pdf()) return kept.image;
+        while (kept.wrappers.size() < use) {
+            const cairo_rectangle_t extents{0, 0, double(kept.width), double(kept.height)};
+            cairo_surface_t* wrapper = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+            cairo_t* cr = cairo_create(wrapper);
+            cairo_set_source_surface(cr, kept.image, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            kept.wrappers.push_back(wrapper);
+        }
+        return kept.wrappers[use - 1];
+    }
+
+    bool pdf() const { return cairo_surface_get_type(cairo_get_target(fCr)) == CAIRO_SURFACE_TYPE_PDF; }
     double alpha() const {
         double r, g, b, a = 1;
         cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);
         return a;
     }
     cairo_t* fCr;
+    std::map<std::string, Kept> fImages;
+    std::map<std::string, std::size_t> fUsesOnPage;
 };
 
 }  // namespace
@@ -250,6 +326,7 @@ IGraphicsPort& GraphicsPDF::BeginPage(PMReal width, PMReal height) {
     fImpl->tagged = true;
     cairo_save(fImpl->cr);
     cairo_set_source_rgb(fImpl->cr, 0, 0, 0);
+    fImpl->port->StartPage();
     return *fImpl->port;
 }
 

@@ -53,7 +53,11 @@ public:
     // The advance of the text in the current font.
     virtual PMReal textwidth(std::string_view utf8) = 0;
     // Premultiplied ARGB pixels (rows of `width` words) stretched over `r`.
-    virtual void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r) = 0;
+    // A non-empty `key` names the pixels (the same key, the same pixels): the
+    // port keeps them once, so a PDF embeds an image once however often it
+    // is drawn.
+    virtual void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r,
+                           std::string_view key = {}) = 0;
     // A link annotation over `r` (PDF only; elsewhere nothing).
     virtual void linkannotation(const PMRect& r, std::string_view uri) = 0;
 };

@@ -79,6 +79,47 @@ bool invisible(char16_t ch) {
            ch == kTextChar_ObjectReplacementCharacter || (ch >= 0xDC00 && ch <= 0xDFFF);
 }
 
+// A run of composed text in the line's space (origin on the baseline),
+// glyph by glyph at the composed positions; an automatic page number shows
+// `pageNumber`, placed in the room it was composed in as its paragraph is
+// aligned.
+void DrawRun(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const WaxRun& run,
+             std::u16string_view pageNumber) {
+    const PMReal size = story.GetAttribute(run.textStart, kTextAttrPointSize).number;
+    if (!(size > 0)) return;
+    RGB c;
+    const std::u16string swatch = story.GetAttribute(run.textStart, kTextAttrFillSwatch).text;
+    if (!swatch.empty() && !swatchColour(db, TextUtils::FindSwatch(db, PMString(WideString(swatch))), 100, c)) return;
+    port.setrgbcolor(c.r, c.g, c.b);
+    port.selectmonofont(size, 0.5 * size);
+    const std::u16string text = story.GetText(run.textStart, run.span);
+    // The run's visible characters with their composed positions, drawn in one call.
+    std::string chars;
+    std::vector<PMReal> xs;
+    PMReal x = run.x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == kTextChar_PageNumber && i < run.glyphWidths.size()) {
+            const PMReal room = run.glyphWidths[i], width = 0.5 * size * static_cast<PMReal>(pageNumber.size());
+            const auto align = static_cast<std::int32_t>(story.GetAttribute(run.textStart + std::int32_t(i), kTextAttrAlignment).number);
+            PMReal at = x + (align == kAlignRight ? room - width : align == kAlignCenter ? (room - width) / 2 : 0);
+            for (char16_t digit : pageNumber) {
+                chars += utf8(digit);
+                xs.push_back(at);
+                at += 0.5 * size;
+            }
+        } else if (!invisible(ch)) {
+            char32_t cp = ch;
+            if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
+                cp = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            chars += utf8(cp);
+            xs.push_back(x);
+        }
+        if (i < run.glyphWidths.size()) x += run.glyphWidths[i];
+    }
+    if (!xs.empty()) port.showglyphs(chars, xs.data(), xs.size(), 0);
+}
+
 class Painter {
 public:
     Painter(IGraphicsPort& port, const RenderOptions& options) : fPort(port), fOptions(options) {}
@@ -114,6 +155,13 @@ public:
         }
     }
 
+    // Master items are drawn onto this page; none: every item on its own.
+    void SetShownPage(UID page) { fShownPage = page; }
+    // The page an item is drawn on.
+    UID ShownPage(IDataBase* db, UID item) const {
+        return fShownPage.IsValid() ? fShownPage : LayoutUtils::GetPageOf(UIDRef(db, item));
+    }
+
     // Where the item meets the area drawn: only such items are painted.
     static bool Meets(const PMRect& a, const PMRect& b) {
         return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -136,7 +184,7 @@ private:
         }
         if (TextUtils::GetMultiColumnOf(UIDRef(db, frame)).IsValid()) {
             Text(db, frame);
-            Renderer::DrawTableFrames(fPort, UIDRef(db, frame));
+            Renderer::DrawTableFrames(fPort, UIDRef(db, frame), ShownPage(db, frame));
         }
         fPort.grestore();
         if (auto stroke = Get<IStrokeData>(db, frame); stroke && stroke->Get().weight > 0) {
@@ -154,9 +202,10 @@ private:
     void Image(IDataBase* db, UID image) {
         const PMRect box = Get<IGeometry>(db, image)->GetBoundingBox();
         const ImageInfo& info = Get<IImageData>(db, image)->Get();
-        const codecs::ImagePixels* pixels = Pixels(db, image, info);
+        std::string key;
+        const codecs::ImagePixels* pixels = Pixels(db, image, info, key);
         if (pixels) {
-            fPort.drawimage(pixels->argb.data(), pixels->width, pixels->height, box);
+            fPort.drawimage(pixels->argb.data(), pixels->width, pixels->height, box, key);
             return;
         }
         // A missing or unreadable file: a grey box with a cross.
@@ -172,13 +221,15 @@ private:
         fPort.stroke();
     }
 
-    const codecs::ImagePixels* Pixels(IDataBase* db, UID image, const ImageInfo& info) {
+    // The decoded pixels of the image's file, once per file and resolution;
+    // `key` names them.
+    const codecs::ImagePixels* Pixels(IDataBase* db, UID image, const ImageInfo& info, std::string& key) {
         IDFile file(info.path);
         if (const UID link = LinkUtils::LinkOf(UIDRef(db, image)); link.IsValid()) {
             InterfacePtr<ILinkFileUtils> files(QueryUtils<ILinkFileUtils>());
             if (files) files->GetLinkFile(UIDRef(db, link), file);
         }
-        const std::string key = file.GetPath() + (fOptions.fullResolutionImages ? "" : "#low");
+        key = file.GetPath() + (fOptions.fullResolutionImages ? "" : "#low");
         auto it = fImages.find(key);
         if (it != fImages.end()) return it->second.get();
         std::unique_ptr<codecs::ImagePixels> pixels;
@@ -200,13 +251,14 @@ private:
         const std::vector<UID> columns = mc->GetColumns();
         const PMMatrix toInner = Geometry::InnerToPasteboardMatrix(UIDRef(db, frame)).Inverse();
         const auto& lines = story->GetWaxLines();
+        const std::u16string pageNumber = TextUtils::PageNumberText(db, ShownPage(db, frame));
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             const WaxLine& line = lines[static_cast<std::size_t>(i)];
             if (std::find(columns.begin(), columns.end(), line.column) == columns.end()) continue;
             fPort.gsave();
             fPort.concat(story->GetWaxLineMatrix(i).Then(toInner));
             for (const WaxRun& run : line.runs) {
-                Run(db, *story, run);
+                Run(db, *story, run, pageNumber);
                 if (fOptions.linkAnnotations) RunLinks(db, *story, line, run);
             }
             fPort.grestore();
@@ -219,31 +271,8 @@ private:
         }
     }
 
-    void Run(IDataBase* db, const ITextModel& story, const WaxRun& run) {
-        const PMReal size = story.GetAttribute(run.textStart, kTextAttrPointSize).number;
-        if (!(size > 0)) return;
-        RGB c;
-        const std::u16string swatch = story.GetAttribute(run.textStart, kTextAttrFillSwatch).text;
-        if (!swatch.empty() && !swatchColour(db, TextUtils::FindSwatch(db, PMString(WideString(swatch))), 100, c)) return;
-        fPort.setrgbcolor(c.r, c.g, c.b);
-        fPort.selectmonofont(size, 0.5 * size);
-        const std::u16string text = story.GetText(run.textStart, run.span);
-        // The run's visible characters with their composed positions, drawn in one call.
-        std::string chars;
-        std::vector<PMReal> xs;
-        PMReal x = run.x;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char16_t ch = text[i];
-            if (!invisible(ch)) {
-                char32_t cp = ch;
-                if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size())
-                    cp = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-                chars += utf8(cp);
-                xs.push_back(x);
-            }
-            if (i < run.glyphWidths.size()) x += run.glyphWidths[i];
-        }
-        if (!xs.empty()) fPort.showglyphs(chars, xs.data(), xs.size(), 0);
+    void Run(IDataBase* db, const ITextModel& story, const WaxRun& run, std::u16string_view pageNumber) {
+        DrawRun(fPort, db, story, run, pageNumber);
     }
 
     // Each stretch of the run that belongs to one hyperlink, as a link area
@@ -297,6 +326,7 @@ private:
 
     IGraphicsPort& fPort;
     const RenderOptions& fOptions;
+    UID fShownPage;
     std::map<std::string, std::unique_ptr<codecs::ImagePixels>> fImages;
 };
 
@@ -318,9 +348,28 @@ void drawLayers(Painter& painter, IDataBase* db, UID spread, const PMRect& area)
 }
 
 
+// A cell's composed text, clipped to the cell as a fixed row oversets it.
+void DrawCellText(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const ITableFrame& part,
+                  const GridAddress& at, const PMRect& area, std::u16string_view pageNumber) {
+    PMPoint origin;
+    std::vector<WaxLine> lines;
+    if (!part.GetCellLines(at, &origin, &lines)) return;
+    port.gsave();
+    port.cliprect(area);
+    for (const WaxLine& line : lines) {
+        port.gsave();
+        port.translate(origin.x + line.x, origin.y + line.baseline);
+        for (const WaxRun& run : line.runs) DrawRun(port, db, story, run, pageNumber);
+        port.grestore();
+    }
+    port.grestore();
+}
+
 // One part of a table in the part's own coordinates: cell fills first, then
-// each cell's strokes, so a neighbour's fill never covers a stroke.
-void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table, const ITableFrame& part) {
+// the cells' text, then each cell's strokes, so a neighbour's fill never
+// covers a stroke.
+void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table, const ITableFrame& part,
+                   std::u16string_view pageNumber) {
     std::vector<std::pair<GridAddress, PMRect>> cells;
     for (std::int32_t row : part.GetRows()) {
         for (GridAddress at = table.NextCell({row, -1}); at.IsValid() && at.row == row; at = table.NextCell(at)) {
@@ -336,6 +385,8 @@ void DrawTablePart(IGraphicsPort& port, IDataBase* db, const ITableModel& table,
             port.fillrect(area);
         }
     }
+    if (InterfacePtr<ITextModel> story(table.GetStoryRef(), kTextModelIID); story)
+        for (const auto& [at, area] : cells) DrawCellText(port, db, *story, part, at, area, pageNumber);
     for (const auto& [at, area] : cells) {
         for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
             const PMReal weight = table.GetCellAttribute(at, StrokeAttr(side, kStrokeWeight)).number;
@@ -381,7 +432,9 @@ void Renderer::DrawSpreadArea(IGraphicsPort& port, const UIDRef& spread, const P
             const UIDRef mp(db, masterPage);
             port.gsave();
             port.concat(Geometry::InnerToPasteboardMatrix(mp).Inverse().Then(Geometry::InnerToPasteboardMatrix(pageRef)));
+            painter.SetShownPage(page);
             graphics::drawLayers(painter, db, master->GetMasterSpreadUID(), Geometry::GetBoundsInPasteboard(mp));
+            painter.SetShownPage(kInvalidUID);
             port.grestore();
         }
         port.grestore();
@@ -398,13 +451,15 @@ void Renderer::DrawPage(IGraphicsPort& port, const UIDRef& page, const RenderOpt
     port.grestore();
 }
 
-void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame) {
+void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame, UID shownPage) {
     IDataBase* db = frame.GetDataBase();
     auto columns = model::Get<IMultiColumnTextFrame>(db, TextUtils::GetMultiColumnOf(frame));
     InterfacePtr<ITableList> tables(TextUtils::GetStoryOf(frame));
     if (!columns || !tables) return;
     const std::vector<UID> mine = columns->GetColumns();
     const PMMatrix toInner = Geometry::InnerToPasteboardMatrix(frame).Inverse();
+    const std::u16string pageNumber =
+        TextUtils::PageNumberText(db, shownPage.IsValid() ? shownPage : LayoutUtils::GetPageOf(frame));
     for (UID table : tables->GetTables()) {
         InterfacePtr<ITableModel> model(UIDRef(db, table));
         InterfacePtr<ITableLayout> layout(UIDRef(db, table));
@@ -415,7 +470,7 @@ void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame) {
                 continue;
             port.gsave();
             port.concat(part->GetInnerToPasteboard().Then(toInner));
-            graphics::DrawTablePart(port, db, *model, *part);
+            graphics::DrawTablePart(port, db, *model, *part, pageNumber);
             port.grestore();
         }
     }

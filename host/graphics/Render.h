@@ -104,10 +104,10 @@ namespace Renderer {
 void DrawSpreadArea(IGraphicsPort& port, const UIDRef& spread, const PMRect& area, const RenderOptions& options);
 // Draws one page with its top left corner at the port's origin.
 void DrawPage(IGraphicsPort& port, const UIDRef& page, const RenderOptions& options);
-// Table strokes and fills of a text frame's tables, drawn after its text
-// (the port in the frame's inner coordinates). Tables in stories come with
-// another change; this is where they are drawn.
-void DrawTableFrames(IGraphicsPort& port, const UIDRef& textFrame);
+// The table parts a text frame shows, drawn after its text (the port in
+// the frame's inner coordinates): cell fills, cell text, strokes. Automatic
+// page numbers in cells show `shownPage`'s number (none: the frame's page).
+void DrawTableFrames(IGraphicsPort& port, const UIDRef& textFrame, UID shownPage = kInvalidUID);
 }  // namespace Renderer
 
 namespace AdornmentCmds {

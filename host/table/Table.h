@@ -195,6 +195,11 @@ public:
     virtual bool GetCellArea(const GridAddress& anchor, PMRect* area) const = 0;
     // The text index nearest a point of its own coordinates; -1 off cells.
     virtual std::int32_t HitTestText(const PMPoint& inner) const = 0;
+    // A shown cell's composed lines (text indices of the story; x, tops and
+    // baselines from `origin`) and where its text starts in the part's
+    // coordinates, insets and vertical justification applied; false when
+    // the part does not show the cell.
+    virtual bool GetCellLines(const GridAddress& anchor, PMPoint* origin, std::vector<WaxLine>* lines) const = 0;
 };
 
 // The tables of a story, in text order.

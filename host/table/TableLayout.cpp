@@ -518,22 +518,14 @@ public:
     }
     std::int32_t HitTestText(const PMPoint& pt) const override {
         const GridAddress cell = GetCellAt(pt);
-        PMRect area;
-        TableModelImpl* t = TableOf(db(), fTable);
-        const TableComp* tc = composedTable();
-        if (!cell.IsValid() || !t || !tc || !GetCellArea(cell, &area)) return -1;
-        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
-        if (at == tc->anchors.end()) return -1;
-        const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
-        const PMReal insetTop = num(t->GetCellAttribute(cell, kCellAttrInsetTop));
-        const PMReal room = area.Height() - insetTop - num(t->GetCellAttribute(cell, kCellAttrInsetBottom)) - cc.depth;
-        const auto vj = static_cast<std::int32_t>(num(t->GetCellAttribute(cell, kCellAttrVerticalJustification)));
-        const PMReal textTop = area.top + insetTop + (vj == kVJCenter ? room / 2 : vj == kVJBottom ? room : 0);
-        const WaxLine* line = &cc.lines.front();
-        for (const auto& l : cc.lines)
-            if (pt.y >= textTop + l.top) line = &l;
-        PMReal x = area.left + num(t->GetCellAttribute(cell, kCellAttrInsetLeft)) + line->x;
-        std::int32_t index = cc.start + line->textStart;
+        PMPoint origin;
+        const CellComp* cc = cellText(cell, origin);
+        if (!cc) return -1;
+        const WaxLine* line = &cc->lines.front();
+        for (const auto& l : cc->lines)
+            if (pt.y >= origin.y + l.top) line = &l;
+        PMReal x = origin.x + line->x;
+        std::int32_t index = cc->start + line->textStart;
         for (const auto& run : line->runs)
             for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
                 if (pt.x < x + run.glyphWidths[g] / 2) return index;
@@ -541,10 +533,42 @@ public:
                 ++index;
             }
         // Past the end: before the line's break, or at the cell's end.
-        return std::min(index, cc.start + cc.length);
+        return std::min(index, cc->start + cc->length);
+    }
+    bool GetCellLines(const GridAddress& anchor, PMPoint* origin, std::vector<WaxLine>* lines) const override {
+        PMPoint at;
+        const CellComp* cc = cellText(anchor, at);
+        if (!cc) return false;
+        if (origin) *origin = at;
+        if (lines) {
+            // The cache keeps indices from the cell's start.
+            *lines = cc->lines;
+            for (auto& line : *lines) {
+                line.textStart += cc->start;
+                for (auto& run : line.runs) run.textStart += cc->start;
+            }
+        }
+        return true;
     }
 
 private:
+    // A shown anchor cell's composition and the top-left of its text in the
+    // part: after its insets, moved down as its vertical justification asks.
+    const CellComp* cellText(const GridAddress& cell, PMPoint& origin) const {
+        PMRect area;
+        TableModelImpl* t = TableOf(db(), fTable);
+        const TableComp* tc = composedTable();
+        if (!cell.IsValid() || !t || !tc || !GetCellArea(cell, &area)) return nullptr;
+        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
+        if (at == tc->anchors.end()) return nullptr;
+        const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
+        const PMReal insetTop = num(t->GetCellAttribute(cell, kCellAttrInsetTop));
+        const PMReal room = area.Height() - insetTop - num(t->GetCellAttribute(cell, kCellAttrInsetBottom)) - cc.depth;
+        const auto vj = static_cast<std::int32_t>(num(t->GetCellAttribute(cell, kCellAttrVerticalJustification)));
+        origin = {area.left + num(t->GetCellAttribute(cell, kCellAttrInsetLeft)),
+                  area.top + insetTop + (vj == kVJCenter ? room / 2 : vj == kVJBottom ? room : 0)};
+        return &cc;
+    }
     IDataBase* db() const { return fBoss->fDataBase; }
     static bool rtl(const TableModelImpl& t) { return static_cast<std::int32_t>(num(t.GetTableAttribute(kTableAttrDirection))) == kTableRightToLeft; }
     const TableComp* composedTable() const {

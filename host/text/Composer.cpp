@@ -133,8 +133,10 @@ struct LineScratch {
 }
 
 // Lays out one line from `start` in a column of the given width.
+// An automatic page number takes the room of the number of the page that
+// holds `column` (one character without one).
 LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool firstOfParagraph, PMReal columnWidth,
-                      std::int32_t limit = INT_MAX) {
+                      std::int32_t limit = INT_MAX, const ColumnSlot* column = nullptr) {
     const std::int32_t total = std::min(s.TotalLength(), limit);
     cur.Seek(start);
     const Cursor::Para para = cur.Paragraph();
@@ -180,6 +182,11 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
             const PMRect r = inlineBounds(s, i);
             adv = r.Width();
             inlineHeight = r.Height();
+        } else if (c == kTextChar_PageNumber) {
+            IDataBase* db = s.GetBoss()->fDataBase;
+            const UID page = column ? LayoutUtils::GetPageOf(UIDRef(db, column->spline)) : kInvalidUID;
+            const std::size_t digits = TextUtils::PageNumberText(db, page).size();
+            adv = 0.5 * cur.Size() * static_cast<PMReal>(std::max<std::size_t>(digits, 1));
         } else if (!isMarker(c)) {
             adv = 0.5 * cur.Size();
         }
@@ -333,7 +340,7 @@ void ComposeStory(const StoryImpl& s) {
             continue;
         }
         const ColumnSlot& slot = c.columns[static_cast<std::size_t>(col)];
-        LineResult lr = layoutLine(s, cur, idx, first, slot.width);
+        LineResult lr = layoutLine(s, cur, idx, first, slot.width, INT_MAX, &slot);
         WaxLine& line = lr.line;
         const PMReal ascent = std::max(0.8 * line.leading, lr.inlineHeight);
         line.height = ascent + 0.2 * line.leading;

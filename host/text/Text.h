@@ -26,6 +26,9 @@ inline constexpr char16_t kTextChar_ObjectReplacementCharacter = 0xFFFC;  // an 
 inline constexpr char16_t kTextChar_Table = 0x0016;  // table markers, U+0016 to U+0018
 inline constexpr char16_t kTextChar_TableContinued = 0x0017;
 inline constexpr char16_t kTextChar_TableEnd = 0x0018;
+// The automatic page number: shows the number of the page its frame is
+// drawn on (a master's frame, the page it lies under).
+inline constexpr char16_t kTextChar_PageNumber = 0x0019;
 // Separates a style's group from its name ("Group<U+E00B>Name").
 inline constexpr char16_t kStyleGroupSeparator = 0xE00B;
 
@@ -322,6 +325,9 @@ UIDRef GetStoryOf(const UIDRef& frameOrColumn);
 UID GetMultiColumnOf(const UIDRef& spline);
 // Every story of a document.
 std::vector<UID> AllStories(IDataBase* db);
+// What an automatic page number shows on a page: a document page's number
+// as its section gives it, a master page's prefix ("A"); empty for no page.
+std::u16string PageNumberText(IDataBase* db, UID page);
 // The style of a name (kind), kInvalidUID when none.
 UID FindStyle(IDataBase* db, StyleKind kind, const PMString& name);
 UID FindSwatch(IDataBase* db, const PMString& name);

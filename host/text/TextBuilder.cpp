@@ -15,6 +15,19 @@ UID AddTextFrame(IDataBase* db, int pageIndex, const PMRect& onPage, int columns
     return TextCmds::NewFrame(spec, &frame) == kSuccess ? frame : kInvalidUID;
 }
 
+UID AddMasterTextFrame(IDataBase* db, int masterIndex, int pageInSpread, const PMRect& onPage, const std::string& layer) {
+    InterfacePtr<IMasterSpreadList> masters(LayoutUtils::GetDocument(db), kMasterSpreadListIID);
+    if (!masters || masterIndex < 0 || masterIndex >= masters->GetCount()) return kInvalidUID;
+    InterfacePtr<ISpread> spread(UIDRef(db, masters->GetNthUID(masterIndex)), kSpreadIID);
+    if (!spread || pageInSpread < 0 || pageInSpread >= spread->GetNumPages()) return kInvalidUID;
+    TextCmdSpec spec;
+    spec.bounds = onPage;
+    Geometry::TransformInnerRectToPasteboard(UIDRef(db, spread->GetNthPageUID(pageInSpread)), spec.bounds);
+    spec.parent = UIDRef(db, spread->GetSpreadLayerUID(LayerUID(db, layer.empty() ? "Layer 1" : layer)));
+    UID frame;
+    return TextCmds::NewFrame(spec, &frame) == kSuccess ? frame : kInvalidUID;
+}
+
 UIDRef StoryOf(IDataBase* db, UID textFrame) { return TextUtils::GetStoryOf(UIDRef(db, textFrame)); }
 
 bool SetStoryText(const UIDRef& story, const std::u16string& text) {

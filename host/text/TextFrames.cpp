@@ -436,6 +436,16 @@ UID GetMultiColumnOf(const UIDRef& spline) {
     return spline.GetDataBase() ? text::MultiColumnOf(spline.GetDataBase(), spline.GetUID()) : kInvalidUID;
 }
 
+std::u16string PageNumberText(IDataBase* db, UID page) {
+    if (!db || !page.IsValid()) return {};
+    const UIDRef document = LayoutUtils::GetDocument(db);
+    if (auto pages = InterfacePtr<IPageList>(document); pages && pages->GetPageIndex(page) >= 0)
+        return pages->GetPageString(page, false).GetWideString().Units();
+    auto h = model::Get<IHierarchy>(db, page);
+    auto master = h ? model::Get<IMasterSpread>(db, h->GetSpreadUID()) : InterfacePtr<IMasterSpread>();
+    return master ? master->GetPrefix().GetWideString().Units() : std::u16string();
+}
+
 UIDRef GetStoryOf(const UIDRef& frameOrColumn) {
     IDataBase* db = frameOrColumn.GetDataBase();
     if (!db) return UIDRef::gNull;

@@ -262,10 +262,12 @@ std::int32_t checkedZoom(std::int32_t zoom, bool proof)
     return kDefaultZoom;
 }
 
+// A proof shows the page with its items drawn on it: the whole page, its
+// margins included, not the area its items happen to cover.
 std::vector<std::uint8_t> pagePreview(inTOVADocumentHelper& helper, std::int32_t pageIndex, std::int32_t zoom)
 {
     helper.recomposeDocument();
-    const dtpByteVector preview = helper.getPagePreview(pageIndex, true, zoom);
+    const dtpByteVector preview = helper.getPagePreview(pageIndex, false, zoom);
     return std::vector<std::uint8_t>(preview.begin(), preview.end());
 }
 

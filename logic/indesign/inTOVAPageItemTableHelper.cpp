@@ -89,9 +89,14 @@ std::unique_ptr<dtpPageItem> Helper::firstItem() {
         host::InterfacePtr<host::ITableFrame> bound(fDB, fUID);
         const host::ColRange columns = model->GetTotalCols();
         std::int32_t lastRow = -1;
+        // The cells over the row, each once by its top-left: a position a
+        // merged cell covers is no cell of its own (it has no text).
         auto addRow = [&](std::int32_t row) {
-            for (std::int32_t c = columns.start; c < columns.End(); ++c)
-                fCells.emplace(row, c);
+            for (std::int32_t c = columns.start; c < columns.End(); ++c) {
+                const host::GridAddress anchor = model->GetCellAnchor({row, c});
+                if (anchor.IsValid())
+                    fCells.emplace(anchor.row, anchor.col);
+            }
         };
         if (bound)
             for (std::int32_t row : bound->GetRows()) {
@@ -409,7 +414,9 @@ void Helper::setERFlag(bool value) {
 // Answers no generic code relies on yet.
 void Helper::finishTableUpdate() { updateTableExtension(); }
 double Helper::adjustToBottom(double) { return 0; }
-std::int32_t Helper::getOversetState() { return 0; }
+// As the host answers for a table, fitting or not: 0 would have a table
+// item's fit give back the bottom its frame grew to.
+std::int32_t Helper::getOversetState() { return 2; }
 void Helper::splitTable(double, std::unique_ptr<dtpPageItem>& newItem, bool, bool& answer) {
     newItem.reset();
     answer = false;

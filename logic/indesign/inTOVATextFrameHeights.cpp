@@ -96,7 +96,9 @@ std::int32_t Helper::getTableRowCount() const {
 
 std::int32_t Helper::getOversetState() { return getOversetState(true); }
 
-std::int32_t Helper::isOverset() { return getOverflow() ? 1 : 0; }
+// The deep state: 0 only when growing cannot help, so a frame just fitted to
+// its story (2) keeps its new height.
+std::int32_t Helper::isOverset() { return getOversetState(true); }
 
 std::int32_t Helper::getOversetState(bool deep) {
     host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();

@@ -299,6 +299,10 @@ void dtpTemplateItem::storeBounds(const std::set<const dtpTemplateItem*>& live) 
         it = live.count(*it) ? std::next(it) : fAnchors.erase(it);
     if (fHorizontalAnchor && !live.count(fHorizontalAnchor))
         fHorizontalAnchor = nullptr;
+    // Kept items that were placed and freed: the next split would follow them.
+    fKeepItems.erase(std::remove_if(fKeepItems.begin(), fKeepItems.end(),
+                                    [&](const dtpTemplateItem* keep) { return !live.count(keep); }),
+                     fKeepItems.end());
     for (const auto& child : fChildren)
         child->storeBounds(live);
 }

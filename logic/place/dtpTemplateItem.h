@@ -125,8 +125,8 @@ public:
     bool adjust(double limit);
     bool adjustForAnchors(double limit);
     bool moveBackToStoredLeft();
-    // Re-reads the stored bounds after a move and drops anchors that no
-    // longer stand in the root list's trees.
+    // Re-reads the stored bounds after a move and drops anchors and keep
+    // links to items that no longer stand in the root list's trees.
     void storeBounds(const std::vector<dtpTemplateItem*>& roots);
     void fixDeletedAnchor();
     // Deletes the host item of the page item from the tree and the document.

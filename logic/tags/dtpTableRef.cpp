@@ -466,7 +466,7 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
     } else {
         dtpRefSupport::Pause pause(*iterator);
         if (updatePV && changed) {
-            replaceTablePresentation(item, refresh, table);
+            replaceTablePresentation(item, refresh, table, start, end);
             fProcessResult = kReplaced;
         } else if (changed) {
             updateTableTagging(table, item, start);

@@ -120,7 +120,10 @@ public:
     static void getMountRange(const std::vector<dtpTable::Row>& rows, std::uint32_t start, std::uint32_t& end,
                               double size);
     bool continuePlace(std::int32_t mode, dtpPageItem* frame);
-    void replaceTablePresentation(dtpTagTextItem* item, bool refresh, dtpTable& table);
+    // [tagStart, tagEnd): where the tag's element stands in the item's story
+    // (-1 when not known).
+    void replaceTablePresentation(dtpTagTextItem* item, bool refresh, dtpTable& table, std::int64_t tagStart = -1,
+                                  std::int64_t tagEnd = -1);
 
     // Column widths and units.
     // Assets without a size are measured from their files in the tag's

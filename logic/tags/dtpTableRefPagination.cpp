@@ -169,7 +169,8 @@ bool dtpTableRef::continuePlace(std::int32_t mode, dtpPageItem* frame)
     return isPlaceComplete();
 }
 
-void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, dtpTable& table)
+void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, dtpTable& table, std::int64_t tagStart,
+                                           std::int64_t tagEnd)
 {
     dtpPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
     dtpPageItem* frame = dtpTagTableModel::pageItem(item);
@@ -181,15 +182,22 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
     dtpTagCommandSequence sequence("0xa7a00kTOVALogicTableRefCmdKey", true);
     const std::int32_t mark = sequence.setMark();
     std::int32_t position = 0;
+    const std::int64_t before = dtpRefSupport::storyEnd(*helper);
     if (table.isValid()) {
         position = deleteTableParts(item);
         resetMountResponse();
     } else {
-        const std::int64_t before = dtpRefSupport::storyEnd(*helper);
         position = static_cast<std::int32_t>(helper->deleteTable());
         // A frame's text helper anchors no table of its own: the tag's parts go.
         if (dtpRefSupport::storyEnd(*helper) == before)
             position = deleteTableParts(item);
+    }
+    // A table no frame shows (wholly overset) has no parts to find: the
+    // range its element marks goes, or an update would add a table beside it.
+    if (dtpRefSupport::storyEnd(*helper) == before && tagStart >= 0 && tagEnd > tagStart) {
+        helper->deleteText(static_cast<std::int32_t>(tagStart), static_cast<std::int32_t>(tagEnd));
+        if (dtpRefSupport::storyEnd(*helper) != before)
+            position = static_cast<std::int32_t>(tagStart);
     }
     const auto rowCount = static_cast<std::uint32_t>(table.fRows.size());
     std::uint32_t endRow = rowCount;

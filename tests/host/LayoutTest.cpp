@@ -371,6 +371,21 @@ TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3, 4}}));
     EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, frame)), SpreadRef(db, 2).GetUID());
 
+    // A frame hanging below a page (as a module about to move on does) stays
+    // with its page when a page is added after it, which lies for a moment
+    // where the frame hangs, and lives on when that page goes again.
+    IDataBase* probe = DocumentBuilder().FacingPages(true).Spreads({1}).Layer("Text").Build();
+    const UID hanging = AddFrame(probe, 0, {36, 800, 204, 860}, "Text");
+    const UID first = PageRef(probe, 0).GetUID();
+    ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(probe, 0), 1, -1}), kSuccess);
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(probe, hanging)), LayoutUtils::GetSpreadOf(UIDRef(probe, first)));
+    {
+        const PMRect r = Bounds(probe, hanging), p = Bounds(probe, first);
+        ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}, PMRect{36, 800, 204, 860});
+    }
+    ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(probe, 1))), kSuccess);
+    EXPECT_TRUE(UIDRef(probe, hanging).ExistsInDB());
+
     // A document that opens on a left page keeps doing so; a spread of three
     // pages stays as it is and the pages after it go on alternating.
     IDataBase* left = DocumentBuilder().FacingPages(true).Spreads({2, 3, 2}).Build();

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 namespace hosttest {
 namespace {
@@ -278,6 +281,95 @@ TEST_F(PDFTest, PresetsChooseTheSettingsAndButtonURLsBecomeLinks) {
     ASSERT_EQ(ExportPDF(pdf, {1}), kSuccess);
     ASSERT_EQ(RunTool("pdfinfo -url '" + pdf + "'", &urls), 0);
     EXPECT_EQ(urls.find("example.org"), std::string::npos) << urls;
+}
+
+TEST_F(PDFTest, TableCellsShowTheirTextBetweenFillsAndStrokes) {
+    const auto story = StoryOf(fDB, fFrames[1]);
+    NewTableSpec spec;
+    spec.rows = 2;
+    spec.cols = 2;
+    UID table;
+    ASSERT_EQ(TableCmds::InsertTable(story, 0, spec, &table), kSuccess);
+    InterfacePtr<ITableModel> model(UIDRef(fDB, table));
+    // The cells from the last, so each cell's text start stays as read.
+    const std::pair<GridAddress, const char16_t*> cells[] = {
+        {{1, 1}, u"18 V"}, {{1, 0}, u"Voltage"}, {{0, 1}, u"Value"}, {{0, 0}, u"Property"}};
+    for (const auto& [at, text] : cells)
+        ASSERT_EQ(TextCmds::InsertText(story, model->GetCellTextStart(at), text), kSuccess);
+    const std::string pdf = Path("table.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {1}), kSuccess);
+    std::string text;
+    ASSERT_EQ(RunTool("pdftotext -layout '" + pdf + "' -", &text), 0);
+    // pdftotext reads each row across its cells, in the composed columns.
+    EXPECT_NE(text.find("Property"), std::string::npos) << text;
+    const auto head = text.find("Property"), body = text.find("Voltage");
+    ASSERT_NE(body, std::string::npos) << text;
+    EXPECT_LT(head, text.find("Value"));
+    EXPECT_LT(text.find("Value"), body);
+    EXPECT_LT(body, text.find("18 V"));
+}
+
+TEST_F(PDFTest, AMastersAutomaticPageNumberShowsTheNumberOfEachPage) {
+    const UID folio = AddMasterTextFrame(fDB, 0, 0, {72, 740, 540, 760});
+    ASSERT_TRUE(folio.IsValid());
+    const UIDRef story = StoryOf(fDB, folio);
+    ASSERT_TRUE(SetStoryText(story, u"Catalogue 2027 page \u0019 of three"));
+    const std::string pdf = Path("folios.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {0, 1, 2}), kSuccess);
+    for (int page = 1; page <= 3; ++page) {
+        std::string text;
+        ASSERT_EQ(RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -", &text), 0);
+        EXPECT_NE(text.find("Catalogue 2027 page " + std::to_string(page) + " of three"), std::string::npos) << text;
+    }
+}
+
+TEST_F(PDFTest, AnImageDrawnOnSeveralPagesIsEmbeddedOnce) {
+    const std::string red = WritePNG("red.png", 40, 20);
+    const std::string blue = WriteJPEG("blue.jpg", 30, 30);
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_TRUE(Place(red, AddFrame(fDB, page, {72, 320, 152, 360})).IsValid());
+        // Drawn again on the page, scaled: the same image, no raster in its place.
+        UID scaled;
+        ASSERT_EQ(GraphicsCmds::ImportFile(fDB, IDFile(red), &scaled), kSuccess);
+        ASSERT_EQ(GraphicsCmds::PlaceInFrame(UIDRef(fDB, scaled), UIDRef(fDB, AddFrame(fDB, page, {200, 320, 280, 360})),
+                                             {0, 0}, {80, 40}),
+                  kSuccess);
+    }
+    ASSERT_TRUE(Place(blue, AddFrame(fDB, 2, {300, 320, 330, 350})).IsValid());
+    const std::string pdf = Path("images.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {0, 1, 2}), kSuccess);
+    std::string list;
+    ASSERT_EQ(RunTool("pdfimages -list '" + pdf + "'", &list), 0);
+    // Each row names the image object (its number and generation) a page
+    // draws: two distinct objects for seven drawings.
+    std::set<std::string> objects;
+    int rows = 0;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        if (f.size() < 12 || f[2] != "image") continue;
+        ++rows;
+        objects.insert(f[10] + " " + f[11]);
+    }
+    EXPECT_EQ(rows, 7) << list;
+    EXPECT_EQ(objects.size(), 2u) << list;
+    // Every image at its own resolution, none a raster of what cairo could not draw.
+    EXPECT_EQ(list.find(" 300   300 "), std::string::npos) << list;
+    // The second drawing on a page shows the image too.
+    ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 -png '" + pdf + "' '" + Path("page") + "'"), 0);
+    std::vector<std::uint8_t> png;
+    {
+        std::ifstream in(Path("page-1.png"), std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    codecs::ImagePixels pixels;
+    std::string error;
+    ASSERT_TRUE(codecs::Decode(png.data(), png.size(), pixels, error)) << error;
+    for (const PMPoint& at : {PMPoint{90, 330}, PMPoint{270, 350}})
+        EXPECT_EQ(pixels.argb[std::size_t(at.y) * pixels.width + std::size_t(at.x)] & 0xffffff, 0xff0000u)
+            << at.x << "/" << at.y;
+    EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
 }
 
 TEST_F(PDFTest, ExportsWithoutPagesOrIntoAMissingFolderFailAndLeaveNoFile) {

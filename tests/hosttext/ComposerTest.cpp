@@ -1,6 +1,7 @@
 // The fixed-metric composer: line breaks, metrics, columns, threads,
 // overset text and inline items, worked out by hand.
 #include "TextFixture.h"
+#include "host/text/TaggedText.h"
 
 namespace hosttest {
 namespace {
@@ -101,6 +102,36 @@ TEST_F(ComposerTest, LineRules) {
         EXPECT_DOUBLE_EQ(lines[0].widthWithout, c.firstWidth);
         ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frame})), kSuccess);
     }
+}
+
+TEST_F(ComposerTest, AnAutomaticPageNumberTakesTheRoomOfTheNumberOfItsFramesPage) {
+    // Pages numbered 1, then 98 and 99 from the second page's section on.
+    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).Section(1, "", NumberingStyle::kArabic, 98).Build();
+    ASSERT_NE(db, nullptr);
+    struct Case {
+        const char* where;
+        UID frame;
+        PMReal width;  // "p", the number, "." at 6 points each
+    } cases[] = {
+        {"page 1", AddTextFrame(db, 0, {10, 10, 110, 40}), 18},
+        {"page 99", AddTextFrame(db, 2, {10, 10, 110, 40}), 24},
+        {"the master shows its prefix", AddMasterTextFrame(db, 0, 0, {10, 10, 110, 40}), 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(c.frame.IsValid());
+        ASSERT_TRUE(SetStoryText(StoryOf(db, c.frame), u"p\u0019."));
+        InterfacePtr<ITextModel> model(StoryOf(db, c.frame), kTextModelIID);
+        ASSERT_EQ(model->GetWaxLines().size(), 1u);
+        EXPECT_DOUBLE_EQ(model->GetWaxLines()[0].widthWithout, c.width);
+    }
+    EXPECT_EQ(TextUtils::PageNumberText(db, PageRef(db, 1).GetUID()), u"98");
+    // Tagged text writes it as a character code.
+    UIDRef imported;
+    ASSERT_EQ(TaggedText::Import(db, u"<ASCII-MAC>\r\nPage <0x19>", &imported), kSuccess);
+    InterfacePtr<ITextModel> text(imported, kTextModelIID);
+    EXPECT_EQ(text->GetText(0, text->TotalLength()), u"Page \u0019\r");
+    DocUtils::CloseDocument(LayoutUtils::GetDocument(db));
 }
 
 TEST_F(ComposerTest, ParagraphAttributes) {

@@ -5,6 +5,7 @@
 // The job runs twice, both runs at once (each on its own server), and the
 // tests check what it wrote with the tools a user would use: pdfinfo,
 // pdftotext, pdfimages and djpeg.
+#include "host/Builder.h"
 #include "host/Documents.h"
 #include "host/Files.h"
 #include "host/Layout.h"
@@ -26,10 +27,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,9 +43,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first part, pages 1 and 2 (the section's minimum), holds the drill and
-// products 1 to 63; the second part, page 3, the last seven.
+// products 1 to 46 (every third one, from the first, with its table of
+// technical data); the second part, page 3, the last 24.
 constexpr int kProducts = 70;
-constexpr int kPartOneProducts = 63;
+constexpr int kPartOneProducts = 46;
+// The publication template's page: 612 x 792, margins 36, three columns of
+// 172 with gutters of 12.
+constexpr double kPageWidth = 612, kPageHeight = 792, kMargin = 36, kColumn = 172, kGutter = 12;
 
 std::string shell(const std::string& command) { return testsupport::runShellCommand(command + " 2>&1").out; }
 
@@ -73,8 +80,9 @@ std::string dumpOf(const fs::path& file)
     return text;
 }
 
-// A frame of a saved page: where it stands, whether it is a text frame, the
-// object and the section its placement record names.
+// A frame of a saved page: where it stands on its page (points from the
+// page's top left), whether it is a text frame, the object and the section
+// its placement record names.
 struct PlacedFrame {
     double l = 0, t = 0, r = 0, b = 0;
     bool text = false;
@@ -83,7 +91,7 @@ struct PlacedFrame {
 };
 
 // The frames of each page of a saved document, read through the logic's own
-// page items (positions in the pasteboard, y downwards).
+// page items (y downwards).
 std::vector<std::vector<PlacedFrame>> framesOf(const fs::path& file)
 {
     host::SessionOptions options;
@@ -103,12 +111,18 @@ std::vector<std::vector<PlacedFrame>> framesOf(const fs::path& file)
                                                        /*inline*/ false, /*keep groups*/ false);
         for (int page = 0; helper && page < helper->getNumPages(); ++page) {
             pages.emplace_back();
+            const host::PMRect onPasteboard =
+                host::Geometry::GetBoundsInPasteboard(host::PageRef(opened.GetDataBase(), page));
             auto items = helper->createPageItemIteratorForNthPage(frames, page);
             while (items && items->next()) {
                 const std::unique_ptr<dtpPageItem> item = items->getPageItem();
                 PlacedFrame frame;
                 if (!item || !item->getBounds(frame.l, frame.t, frame.r, frame.b, false, false))
                     continue;
+                frame.l -= onPasteboard.left;
+                frame.r -= onPasteboard.left;
+                frame.t -= onPasteboard.top;
+                frame.b -= onPasteboard.top;
                 frame.text = item->getPageItemTextHelper() != nullptr;
                 const dtpPlacedPosition placed = item->getPlaceData();
                 frame.object = placed.fMountObject.fObjectID;
@@ -120,6 +134,51 @@ std::vector<std::vector<PlacedFrame>> framesOf(const fs::path& file)
     }
     host::Session::Stop();
     return pages;
+}
+
+// A phrase of a PDF page as pdftotext -bbox gives its words: the words of a
+// line that follow each other, with the box around them.
+struct Phrase {
+    int page = 0;
+    double l = 0, t = 0, r = 0, b = 0;
+    std::string text;
+};
+
+std::vector<Phrase> phrasesOf(const fs::path& pdf)
+{
+    const std::string html = shell("pdftotext -bbox " + pdf.string() + " -");
+    static const std::regex word(
+        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<Phrase> phrases;
+    int page = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (!m[1].matched) {
+            ++page;
+            continue;
+        }
+        std::string text = std::regex_replace(m[5].str(), std::regex("&amp;"), "&");
+        const double l = std::stod(m[1]), t = std::stod(m[2]), r = std::stod(m[3]), b = std::stod(m[4]);
+        if (!phrases.empty() && phrases.back().page == page && std::fabs(phrases.back().t - t) < 0.5 &&
+            l - phrases.back().r < 8) {
+            phrases.back().r = r;
+            phrases.back().text += " " + text;
+        } else {
+            phrases.push_back({page, l, t, r, b, text});
+        }
+    }
+    return phrases;
+}
+
+// The column of the page a position lies in (0 to 2), -1 in a gutter or margin.
+int columnAt(double x)
+{
+    for (int c = 0; c < 3; ++c) {
+        const double left = kMargin + c * (kColumn + kGutter);
+        if (x >= left - 0.01 && x <= left + kColumn + 0.01)
+            return c;
+    }
+    return -1;
 }
 
 bool overlap(const PlacedFrame& a, const PlacedFrame& b)
@@ -141,7 +200,7 @@ protected:
         const fs::path catalogue = sRoot / "catalogue";
         const std::string make = "python3 " + testsupport::sourceDir() + "/testserver/make-catalogue --out " +
                                  catalogue.string() + " --products " + std::to_string(kProducts) + " && " +
-                                 testsupport::binaryDir() + "/tools/quillon-template-docs " + (catalogue / "assets").string();
+                                 testsupport::binaryDir() + "/tools/quillon-template-docs --sample " + (catalogue / "assets").string();
         const auto made = testsupport::runShellCommand(make + " 2>&1");
         ASSERT_EQ(made.status, 0) << made.out;
         // The two runs at once, each with its own server, home and output
@@ -195,13 +254,13 @@ int pdfPages(const fs::path& pdf)
 TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesAndAJpegOfPageOne)
 {
     const fs::path out = first().out;
-    for (const char* name : {"catalogue.indd", "catalogue.pdf", "page-1.jpg", "catalogue-part-1.pdf",
+    for (const char* name : {"catalogue.indd", "catalogue.pdf", "page-1.jpg", "page-1.png", "catalogue-part-1.pdf",
                              "catalogue-part-3.pdf"})
         EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
     // One call fills one part of the document it is given, at least the
     // section's minimum of two pages: the planned page 1 (the drill's module
-    // first) and page 2 take the first 63 products, the next call's part
-    // begins at page 3 with the last seven. The proof is both parts joined.
+    // first) and page 2 take the first 46 products, the next call's part
+    // begins at page 3 with the last 24. The proof is both parts joined.
     EXPECT_NE(first().result.out.find("catalogue of 3 pages in 2 parts with the 70 products of the section"),
               std::string::npos)
         << first().result.out;
@@ -209,16 +268,50 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesA
     EXPECT_EQ(pdfPages(out / "catalogue-part-3.pdf"), 1);
     EXPECT_EQ(pdfPages(out / "catalogue.pdf"), 3);
     // Every module shows its product's image: the drill's and every
-    // product's (pdfimages lists one row an image after two header lines).
-    const std::string images = shell("pdfimages -list " + (out / "catalogue.pdf").string());
-    int rows = 0;
-    std::istringstream lines(images);
-    for (std::string line; std::getline(lines, line);)
-        rows += std::regex_search(line, std::regex("^\\s*\\d+\\s+\\d+\\s+image\\s")) ? 1 : 0;
-    EXPECT_EQ(rows, 1 + kProducts) << images;
-    // The JPEG proof decodes.
-    const std::string header = shell("djpeg -pnm " + (out / "page-1.jpg").string() + " | head -c 2");
-    EXPECT_EQ(header, "P6");
+    // product's (pdfimages lists one row a drawing after two header lines,
+    // with the object that holds the image). Each part's proof holds each of
+    // the catalogue's five pictures once, however often its pages show it
+    // (catalogue.pdf joins the parts' files as they are).
+    struct Drawn {
+        int rows = 0;
+        std::set<std::string> objects;
+    };
+    auto imagesOf = [](const fs::path& pdf) {
+        Drawn drawn;
+        std::istringstream lines(shell("pdfimages -list " + pdf.string()));
+        static const std::regex row(R"(^\s*\d+\s+\d+\s+image\s+(\S+\s+){7}(\d+)\s+(\d+)\s)");
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (!std::regex_search(line, m, row))
+                continue;
+            ++drawn.rows;
+            drawn.objects.insert(m[2].str() + " " + m[3].str());
+        }
+        return drawn;
+    };
+    EXPECT_EQ(imagesOf(out / "catalogue.pdf").rows, 1 + kProducts);
+    const Drawn first = imagesOf(out / "catalogue-part-1.pdf"), second = imagesOf(out / "catalogue-part-3.pdf");
+    EXPECT_EQ(first.rows, 1 + kPartOneProducts);
+    EXPECT_EQ(second.rows, kProducts - kPartOneProducts);
+    EXPECT_EQ(first.objects.size(), 5u);
+    EXPECT_EQ(second.objects.size(), 5u);
+    // The JPEG proof shows the whole page at twice its size (zoom 200 at the
+    // server's default of 72 dots an inch); the picture for the README the
+    // page at its size.
+    const std::string header = shell("djpeg -pnm " + (out / "page-1.jpg").string() + " | head -c 20");
+    EXPECT_EQ(header.rfind("P6\n" + std::to_string(int(2 * kPageWidth)) + " " + std::to_string(int(2 * kPageHeight)) +
+                               "\n",
+                           0),
+              0u)
+        << header;
+    const std::string png = readFile(out / "page-1.png");
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+        return (unsigned(std::uint8_t(png[at])) << 24) | (unsigned(std::uint8_t(png[at + 1])) << 16) |
+               (unsigned(std::uint8_t(png[at + 2])) << 8) | unsigned(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), unsigned(kPageWidth));
+    EXPECT_EQ(be32(20), unsigned(kPageHeight));
     // The preferences' process folder lies under the output folder, and no
     // file the job wrote there holds the password.
     EXPECT_TRUE(fs::is_directory(out / "process"));
@@ -228,10 +321,26 @@ TEST_F(CatalogueJob, WritesTheDocumentItsPdfOfTheHandComputedPagesWithTheImagesA
 
 // The generated product n as the test server's catalogue makes it.
 std::string productName(int n) { return "Series article " + std::to_string(n); }
+// Its price through the catalogue's currency transformation.
 std::string productPrice(int n)
 {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d.%02d EUR", 5 + n * 7 % 400, n * 13 % 100);
+    return text;
+}
+// Every third product, from the first, has a table: its article number and
+// its weight below the header row.
+bool hasTable(int n) { return (n - 1) % 3 == 0; }
+std::string productSku(int n)
+{
     char text[16];
-    std::snprintf(text, sizeof text, "%d.%02d", 5 + n * 7 % 400, n * 13 % 100);
+    std::snprintf(text, sizeof text, "SA-%05d", n);
+    return text;
+}
+std::string productWeight(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f kg", 0.5 + (n % 37) / 4.0);
     return text;
 }
 
@@ -243,13 +352,13 @@ TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOr
     const std::size_t drill = text.find("Cordless drill CD-18");
     ASSERT_NE(drill, std::string::npos) << text;
     EXPECT_LT(drill, text.find("129.00")) << text;
-    for (const char* placeholder : {"Name", "0.00"})
+    for (const char* placeholder : {"Name", "0.00", "Specs"})
         EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder;
     // Page by page, the products in section order: page 1 and 2 hold the
     // first part's, page 3 the rest; each price on its product's page.
     // (pdftotext reads a page's three columns across, so the order within a
-    // page is checked through the first column only, in the nine products
-    // of the first column.)
+    // page is checked through the first column only, in the six products
+    // below the drill.)
     std::vector<int> pageOf(kProducts + 1, 0);
     for (int page = 1; page <= 3; ++page) {
         const std::string onPage =
@@ -269,9 +378,9 @@ TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOr
     }
     EXPECT_EQ(pageOf[kPartOneProducts], 2);
     EXPECT_EQ(pageOf[kPartOneProducts + 1], 3);
-    // The first column of page 1: the drill, then products 1 to 9 in order.
+    // The first column of page 1: the drill, then products 1 to 6 in order.
     std::size_t from = drill;
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= 6; ++n) {
         std::smatch m;
         const std::string rest = text.substr(from);
         ASSERT_TRUE(std::regex_search(rest, m, std::regex(productName(n) + "(?![0-9])"))) << productName(n);
@@ -279,17 +388,90 @@ TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOr
     }
 }
 
-// Placing the product modules (their image frames and their tables) asks no
-// item for an interface it lacks: the log holds no software assertion.
-TEST_F(CatalogueJob, ThePlacementLogsNoMissingInterface)
+// Each product's table stands in its own module, below its name and above
+// the next module of its column: the header, the article number and the
+// weight; the drill's table below the drill. A product without a table shows
+// none, and no placeholder.
+TEST_F(CatalogueJob, EachTableShowsItsCellsInItsProductsModule)
 {
-    std::string log;
-    for (const auto& entry : fs::directory_iterator(first().out / "process" / "logs"))
-        log += readFile(entry.path());
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.find("software assert"), std::string::npos) << log.substr(0, 2000);
-    EXPECT_EQ(log.find("cannot be moved"), std::string::npos);
-    EXPECT_EQ(log.find("mount page index -1"), std::string::npos);
+    const std::vector<Phrase> phrases = phrasesOf(first().out / "catalogue.pdf");
+    auto find = [&](const std::string& text) {
+        return std::find_if(phrases.begin(), phrases.end(), [&](const Phrase& p) { return p.text == text; });
+    };
+    // Where a module's text may stand: from its name down to the next name
+    // in the same column of the page.
+    auto within = [&](const Phrase& name, const Phrase& p) {
+        if (p.page != name.page || columnAt(p.l) != columnAt(name.l) || p.t < name.b)
+            return false;
+        for (const Phrase& other : phrases)
+            if (other.page == name.page && columnAt(other.l) == columnAt(name.l) && other.t > name.t &&
+                other.t < p.t && (other.text.rfind("Series article ", 0) == 0 || other.text == "Cordless drill CD-18"))
+                return false;
+        return true;
+    };
+    auto inModule = [&](const Phrase& name, const std::string& text) {
+        return std::any_of(phrases.begin(), phrases.end(),
+                           [&](const Phrase& p) { return p.text == text && within(name, p); });
+    };
+    const auto drill = find("Cordless drill CD-18");
+    ASSERT_NE(drill, phrases.end());
+    for (const char* cell : {"Property", "Value", "Voltage", "18 V", "Torque", "45 Nm", "Chuck", "13 mm & keyless"})
+        EXPECT_TRUE(inModule(*drill, cell)) << cell;
+    int tables = 0;
+    for (int n = 1; n <= kProducts; ++n) {
+        const auto name = find(productName(n));
+        ASSERT_NE(name, phrases.end()) << productName(n);
+        EXPECT_EQ(inModule(*name, "Property"), hasTable(n)) << productName(n);
+        EXPECT_EQ(inModule(*name, productSku(n)), hasTable(n)) << productName(n);
+        EXPECT_EQ(inModule(*name, productWeight(n)), hasTable(n)) << productName(n) << " " << productWeight(n);
+        tables += hasTable(n);
+    }
+    EXPECT_EQ(std::count_if(phrases.begin(), phrases.end(), [](const Phrase& p) { return p.text == "Property"; }),
+              1 + tables);
+    EXPECT_EQ(find("Specs"), phrases.end());
+}
+
+// Every page carries the master's running head above its top margin and its
+// page number below its bottom margin.
+TEST_F(CatalogueJob, EveryPageHasTheRunningHeadAndItsNumber)
+{
+    const std::vector<Phrase> phrases = phrasesOf(first().out / "catalogue.pdf");
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(std::any_of(phrases.begin(), phrases.end(), [&](const Phrase& p) {
+            return p.page == page && p.text == "Tools and garden \u2014 catalogue 2027" && p.b < kMargin;
+        }));
+        EXPECT_TRUE(std::any_of(phrases.begin(), phrases.end(), [&](const Phrase& p) {
+            return p.page == page && p.text == std::to_string(page) && p.t > kPageHeight - kMargin;
+        }));
+    }
+}
+
+// A clean run logs no error and no warning but the one the sample's
+// configuration calls for: its preferences name no shared asset folder (the
+// server sends the images inline), and the login says so.
+TEST_F(CatalogueJob, TheRunLogsNoErrorOrWarning)
+{
+    for (const JobRun& run : sRuns) {
+        std::string log;
+        for (const auto& entry : fs::directory_iterator(run.out / "process" / "logs"))
+            log += readFile(entry.path());
+        ASSERT_FALSE(log.empty());
+        std::istringstream lines(log);
+        int logins = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" ERR ") == std::string::npos && line.find(" WRN ") == std::string::npos)
+                continue;
+            if (line.find("0xa7b00kinTOVACDBAssetPathNotSet") != std::string::npos) {
+                ++logins;
+                continue;
+            }
+            ADD_FAILURE() << line;
+        }
+        EXPECT_EQ(logins, 1);
+        // The server publishes this build's stamp: the login finds no mismatch.
+        EXPECT_EQ(log.find("BuildMissmatch"), std::string::npos);
+    }
 }
 
 TEST_F(CatalogueJob, TwoRunsGiveTheSameDumpAndTheSamePdfText)
@@ -342,12 +524,23 @@ TEST_F(CatalogueJob, EachImageStandsBesideItsOwnProductsNameAndNoModuleCoversThe
         }
     }
     EXPECT_EQ(images, kPartOneProducts + 1);
-    // The planned module is the one placed outside the section.
+    // The planned module is the one placed outside the section: its cell in
+    // the plan (in millimetres) is the page's first column, from the margins'
+    // corner, and its frames stand inside that column and the margins.
     std::vector<PlacedFrame> drill;
     for (const PlacedFrame& frame : pages[0])
         if (frame.section.empty())
             drill.push_back(frame);
     EXPECT_EQ(drill.size(), 4u);
+    for (const PlacedFrame& frame : drill) {
+        EXPECT_GE(frame.l, kMargin - 0.01);
+        EXPECT_LE(frame.r, kMargin + kColumn + 0.01);
+        EXPECT_GE(frame.t, kMargin - 0.01);
+        EXPECT_LE(frame.b, kPageHeight - kMargin + 0.01);
+    }
+    EXPECT_TRUE(std::any_of(drill.begin(), drill.end(), [](const PlacedFrame& f) {
+        return std::fabs(f.l - kMargin) < 0.01 && std::fabs(f.t - kMargin) < 0.01;
+    }));
     for (const PlacedFrame& frame : pages[0])
         if (!frame.section.empty())
             for (const PlacedFrame& part : drill)

@@ -39,11 +39,26 @@ TEST(HostOptions, UnknownOptionsMissingValuesAndHelpAsATable)
         const std::string& usage = c.usageOnStdout ? out.out : err.out;
         EXPECT_NE(usage.find("usage: quillon-host"), std::string::npos) << usage;
         for (const char* option : {"--plugins FOLDER", "--workspace FILE", "--scripts FOLDER", "--arg NAME=VALUE",
-                                   "--desktop", "-h, --help"})
+                                   "--desktop", "--list", "-h, --help"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         // Nothing loads on a usage error or for the help.
         EXPECT_EQ(out.out.find("loaded "), std::string::npos) << out.out;
     }
+}
+
+// A run names each plug-in it loaded on one line; what each registered
+// only with --list.
+TEST(HostOptions, RegistrationsAreListedOnlyWhenAskedFor)
+{
+    const std::string host = testsupport::binaryDir() + "/bin/quillon-host";
+    const auto plain = testsupport::runShellCommand(host + " 2>&1");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_NE(plain.out.find("loaded quillon-logic"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("loaded quillon-ui"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("inTOVALogicCmd"), std::string::npos) << plain.out;
+    const auto listed = testsupport::runShellCommand(host + " --list 2>&1");
+    ASSERT_EQ(listed.status, 0) << listed.out;
+    EXPECT_NE(listed.out.find("  0xa7a01 inTOVALogicCmd\n"), std::string::npos) << listed.out.substr(0, 400);
 }
 
 }  // namespace

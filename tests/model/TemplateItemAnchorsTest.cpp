@@ -200,17 +200,22 @@ TEST_F(TemplateAnchors, AnItemWhoseAnchorsAreAllGoneMovesToTheirStoredTop) {
     }
 }
 
-TEST_F(TemplateAnchors, StoringBoundsDropsAnchorsGoneFromTheRootList) {
-    auto siblings = items({{0, 0, 100, 50}, {0, 60, 100, 70}, {0, 80, 100, 90}});
+TEST_F(TemplateAnchors, StoringBoundsDropsAnchorsAndKeepLinksGoneFromTheRootList) {
+    auto siblings = items({{0, 0, 100, 50}, {0, 60, 100, 70}, {0, 80, 100, 90}, {0, 100, 100, 110}});
+    model.find(siblings[2]->fPageItem->getPageItemIDData())->fData.fKeepWithNext = true;
     for (dtpTemplateItem* sibling : view(siblings))
         sibling->locateAnchors(view(siblings));
     ASSERT_EQ(siblings[2]->fAnchors.size(), 2u);
+    ASSERT_EQ(siblings[2]->fKeepItems, std::vector<dtpTemplateItem*>{siblings[3].get()});
     model.find(siblings[2]->fPageItem->getPageItemIDData())->fBounds = dtpBounds(0, 300, 100, 310);
-    // The caller removes a finished item: it is freed, and the anchor that
-    // names it must go without being read.
+    // The caller removes finished items: they are freed, and the anchor and
+    // the keep link that name them must go without being read (a later
+    // split follows keep links).
+    siblings.erase(siblings.begin() + 3);
     siblings.erase(siblings.begin() + 1);
     siblings[1]->storeBounds(view(siblings));
     EXPECT_EQ(siblings[1]->fAnchors, std::set<dtpTemplateItem*>{siblings[0].get()});
+    EXPECT_TRUE(siblings[1]->fKeepItems.empty());
     EXPECT_EQ(siblings[1]->fTop, 300);
 }
 

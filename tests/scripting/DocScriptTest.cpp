@@ -137,13 +137,13 @@ save('method', doc.exportJPEG(0));
 )");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(pdfPages(decoded("text")), 1);
-    // Previews draw the page's items: the frames cover 260 x 160 points (40 to
-    // 300 across, 40 to 200 down), at 72 dpi times the zoom.
+    // Proofs show the whole page with its items (612 x 792 points), at 72 dpi
+    // times the zoom.
     struct Case {
         const char* name;
         const char* size;
     };
-    for (const Case& c : {Case{"zoom5", "520 320"}, Case{"zoom10", "26 16"}, Case{"method", "520 320"}}) {
+    for (const Case& c : {Case{"zoom5", "1224 1584"}, Case{"zoom10", "61 79"}, Case{"method", "1224 1584"}}) {
         const std::string header = shell("djpeg -pnm " + decoded(c.name) + " | head -c 20");
         EXPECT_NE(header.find(c.size), std::string::npos) << c.name << ": " << header;
     }

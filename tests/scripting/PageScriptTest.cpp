@@ -6,6 +6,7 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/Session.h"
+#include "host/table/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,50 @@ out.push(frame.xmlAction('<placedata versionid="V-BASE" x="305" y="305"><attribp
 )");
     EXPECT_EQ(answers, "OK\n");
     EXPECT_EQ(text, u"<TOVAREF A=\"A-NAME\" O=\"P-NOPE\" OT=\"Product\" VC=\"CTX-EN\" VO=\"V-BASE\" W=\"WS-MAIN\" />");
+}
+
+// A server table placed into a frame too small for any of its rows stands
+// wholly overset; updates of the document's tables, one after the other,
+// replace it and never add a second one beside it.
+TEST_F(AddedFrameScript, UpdatingAWhollyOversetTableKeepsOneTable)
+{
+    const auto r = runOnPage("tables.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+var frame = page.textFrames.add({bounds: [300, 300, 500, 310]});
+out.push(frame.xmlAction('<placedata versionid="V-BASE" x="305" y="305"><attribplace A="TT-SPECS" texttype="3">' +
+                         '<objectref O="P-DRILL" OT="Product"/></attribplace></placedata>'));
+doc.save(File(app.scriptArgs.getValue('pf') + '/placed.qdoc'));
+out.push(doc.xmlAction('<updateOptions allTable="1"/>'));
+out.push(doc.xmlAction('<updateOptions allTable="1"/>'));
+doc.save(File(app.scriptArgs.getValue('pf') + '/updated.qdoc'));
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "OK\nOK\nOK\n");
+    auto tablesOf = [&](const std::string& file) {
+        host::SessionOptions options;
+        options.homeFolder = fHome.string();
+        host::Session::Start(options);
+        std::vector<int> rows;  // of each table of the story at (300, 300), by its text order
+        host::UIDRef document;
+        if (host::DocUtils::OpenDocument({host::IDFile((processFolder() / file).string()), host::kSuppressUI, false},
+                                         &document) == host::kSuccess) {
+            host::IDataBase* db = document.GetDataBase();
+            for (host::UID item : host::LayoutUtils::AllPageItems(db)) {
+                const host::PMRect box = host::Geometry::GetBoundsInPasteboard(host::UIDRef(db, item));
+                const host::UIDRef story = host::TextUtils::GetStoryOf(host::UIDRef(db, item));
+                host::InterfacePtr<host::ITableList> tables(story);
+                if (!tables || static_cast<int>(box.left) != 300 || static_cast<int>(box.top) != 300)
+                    continue;
+                for (host::UID table : tables->GetTables())
+                    rows.push_back(host::InterfacePtr<host::ITableModel>(host::UIDRef(db, table))->GetTotalRows().count);
+            }
+        }
+        host::Session::Stop();
+        return rows;
+    };
+    const std::vector<int> placed = tablesOf("placed.qdoc");
+    ASSERT_EQ(placed.size(), 1u) << r.out;
+    EXPECT_EQ(tablesOf("updated.qdoc"), placed);
 }
 
 }  // namespace

@@ -214,6 +214,57 @@ TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
     EXPECT_EQ(tableCount(), 1);
 }
 
+// A frame set to its content's height grows to the table placed in it,
+// which was wholly overset in the frame as drawn: its text item keeps the
+// fitted bottom, and the table itself reports no overset state to undo it.
+TEST_F(HostTableTag, AFrameSetToItsContentGrowsToTheTableItHolds) {
+    const host::UIDRef story = thread({30});
+    dtpTOVAPageItemDataHolder fit;
+    fit.fFitHeight = true;
+    inTOVAPageItemHelper(host::UIDRef(fDB, fFrames[0])).setTOVAPageItemData(fit);
+    const host::UID model = placeTable(story);
+    ASSERT_EQ(parts(host::UIDRef(fDB, model)), 0) << "the table starts wholly overset";
+
+    std::unique_ptr<dtpPageItem> frame = createPageItem(host::UIDRef(fDB, fFrames[0]));
+    ASSERT_TRUE(frame);
+    const dtpBounds before = inTOVAPageItemHelper(host::UIDRef(fDB, fFrames[0])).getLocation();
+    double bottom = 0;
+    EXPECT_TRUE(frame->adjust(&bottom, 0, 0, 0, 0, before.fTop + 700));
+    // "Specs: " on a line of 14.4, four rows of 20, the story's last
+    // (empty) line of 14.4; the fit closes in to within a point.
+    const double height = 14.4 + 4 * 20 + 14.4;
+    const double fitted = inTOVAPageItemHelper(host::UIDRef(fDB, fFrames[0])).getLocation().fBottom;
+    EXPECT_GE(fitted, before.fTop + height - 1e-6);
+    EXPECT_LT(fitted, before.fTop + height + 1.0);
+    EXPECT_DOUBLE_EQ(bottom, fitted);
+    ASSERT_EQ(parts(host::UIDRef(fDB, model)), 1);
+    EXPECT_EQ(rowsPerPart(host::UIDRef(fDB, model)), std::vector<int>{4});
+    EXPECT_EQ(tables(story).size(), 1u);
+
+    std::unique_ptr<dtpPageItem> table = tableItem(model);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->getOversetState(), 2);
+}
+
+// A table wholly overset in its frame (no part shows it) is still the
+// story's one table after updates: an update replaces it, never adds one.
+TEST_F(HostTableTag, UpdatesOfAWhollyOversetTableKeepOneTable) {
+    const host::UIDRef story = thread({30});
+    placeTable(story);
+    ASSERT_EQ(tables(story).size(), 1u);
+    ASSERT_EQ(parts(host::UIDRef(fDB, tables(story)[0])), 0);
+    for (int update = 1; update <= 2; ++update) {
+        SCOPED_TRACE(update);
+        fServer.fTable = fixedTable({100, 60, 40}, 4 + update, 20);
+        ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+        const std::vector<host::UID> placed = tables(story);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed[0]).getNumRows(), 4 + update);
+        EXPECT_EQ(storyText(story).find(L"Specs: "), 0u);
+        EXPECT_EQ(storyText(story).find(L"TOVATABLE"), std::wstring::npos);
+    }
+}
+
 // A table that cannot be inserted leaves its tag's text in the story, and
 // a placed table that cannot be placed again stays as it was.
 TEST_F(HostTableTag, AFailedInsertKeepsTheTagOrThePlacedTable) {

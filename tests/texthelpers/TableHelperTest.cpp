@@ -41,6 +41,15 @@ TEST_F(TableHelperTest, CellWalksFollowTheBoundPart) {
 
     inTOVAPageItemTableHelper whole(fDB, model.GetUID());
     EXPECT_EQ(walk(whole).size(), 120u);
+    // A merged cell is walked once, at its top left, in a part as in the whole.
+    ASSERT_EQ(host::TableCmds::Commands(model)->MergeCells({1, 0, 2, 3}), host::kSuccess);
+    ASSERT_EQ(parts(model), 3);
+    inTOVAPageItemTableHelper merged(fDB, part(model, 0));
+    const auto withMerge = walk(merged);
+    ASSERT_EQ(withMerge.size(), 10u);
+    EXPECT_EQ(withMerge[3], std::make_pair(1, 0));
+    EXPECT_EQ(withMerge[4], std::make_pair(2, 0));
+    EXPECT_EQ(walk(whole).size(), 118u);
     // Bound to neither: no cells, no model.
     inTOVAPageItemTableHelper neither(fDB, fFrame);
     EXPECT_FALSE(neither.firstItem());

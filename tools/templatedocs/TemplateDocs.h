@@ -23,6 +23,8 @@ struct Document {
 
 // Every document the tool knows: the built-in ones, then MoreDocuments().
 std::vector<Document> Documents();
+// The sample job's product module instead of the tests' fixed one.
+void SetSampleLayout(bool sample);
 // Documents of other areas (MoreDocuments.cpp).
 std::vector<Document> MoreDocuments();
 bool Write(const Document& document, const std::string& folder);

@@ -3,8 +3,10 @@
 // galley template. Each document is made through the host's own commands and
 // saved in the host's file format under the catalogue's file name.
 //
-//   quillon-template-docs ASSETS-FOLDER [NAME...]   (default: every document)
+//   quillon-template-docs [--sample] ASSETS-FOLDER [NAME...]   (default: every document)
 //
+// --sample writes the sample job's product module (a table frame that grows
+// with its table); without it the tests' module of fixed geometry.
 // The geometry is fixed so that tests can work layouts out by hand; see
 // testserver/README.md ("Template documents").
 #include "host/Builder.h"
@@ -13,7 +15,11 @@
 #include "host/Layout.h"
 #include "host/Session.h"
 #include "host/text/Text.h"
+#include "host/text/TextCmds.h"
 #include "host/text/XML.h"
+#include "host/table/Table.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
 #include "logic/indesign/inTOVAPageItemHelper.h"
@@ -110,25 +116,105 @@ UID AssetFrame(UID frame, IDataBase* db, const std::wstring& referenceType, cons
 
 namespace {
 
-// Facing pages of 612 x 792, margins 36, three columns with a gutter of 12
-// (columns 172 wide, 720 high); two spreads of a left and a right page, so
-// that either side can be taken from either spread.
-IDataBase* PublicationTemplate() {
-    return DocumentBuilder()
-        .FacingPages(true)
-        .Spreads({2, 2})
-        .PageSize(612, 792)
-        .Margins({36, 36, 36, 36})
-        .Columns(3, 12)
-        .Layer("Text")
-        .Layer("Images")
-        .Build();
+// Marks a frame as growing with its content (the page data's "FH"), as a
+// template frame for variable content is.
+UID FitFrame(UID frame, IDataBase* db) {
+    if (!frame.IsValid())
+        return kInvalidUID;
+    inTOVAPageItemHelper item(UIDRef(db, frame));
+    dtpTOVAPageItemDataHolder data = item.getTOVAPageItemData();
+    data.fFitHeight = true;
+    item.setTOVAPageItemData(data);
+    return item.getTOVAPageItemData() == data ? frame : kInvalidUID;
 }
 
-// One module of 168 x 60 points at the page's margin corner (36, 36): name
-// and price as references to the object's attributes, its table of
-// technical data (TT-SPECS), and an image frame.
-IDataBase* ProductTemplate() {
+// Marks a frame to stay with the frames below it when a module is split,
+// as the name and price of a product stay with its table.
+UID KeepWithNext(UID frame, IDataBase* db) {
+    if (!frame.IsValid())
+        return kInvalidUID;
+    inTOVAPageItemHelper item(UIDRef(db, frame));
+    dtpTOVAPageItemDataHolder data = item.getTOVAPageItemData();
+    data.fKeepWithNext = true;
+    item.setTOVAPageItemData(data);
+    return item.getTOVAPageItemData() == data ? frame : kInvalidUID;
+}
+
+PMString Name(const char* name) { return PMString(name, PMString::kDontTranslateDuringCall); }
+
+bool ParagraphStyle(IDataBase* db, const char* name, PMReal size, std::int32_t alignment = kAlignLeft,
+                    const char* fontStyle = nullptr) {
+    AttrMap attributes{{kTextAttrPointSize, AttrValue::Number(size)},
+                       {kTextAttrAlignment, AttrValue::Number(alignment)}};
+    if (fontStyle)
+        attributes[kTextAttrFontStyle] = AttrValue::Text(std::u16string(fontStyle, fontStyle + std::strlen(fontStyle)));
+    return TextCmds::CreateStyle(db, StyleKind::kParagraph, Name(name), attributes) == kSuccess;
+}
+
+// A text frame on a master page with one paragraph in a style.
+bool MasterText(IDataBase* db, int pageInSpread, const PMRect& onPage, const std::u16string& text, const char* style) {
+    const UID frame = AddMasterTextFrame(db, 0, pageInSpread, onPage, "Text");
+    const UIDRef story = StoryOf(db, frame);
+    const UID styleUID = TextUtils::FindStyle(db, StyleKind::kParagraph, Name(style));
+    return frame.IsValid() && styleUID.IsValid() && SetStoryText(story, text) &&
+           TextCmds::ApplyStyle(story, 0, static_cast<std::int32_t>(text.size()), StyleKind::kParagraph, styleUID) ==
+               kSuccess;
+}
+
+// Rules of the tables that the catalogue's tables name, in the document data
+// where the table cells look them up.
+bool LineStyles(IDataBase* db) {
+    InterfacePtr<IinTOVALogicDocPersistData> data(LayoutUtils::GetDocument(db));
+    if (!data)
+        return false;
+    dtpTOVADocDataHolder holder = data->getHolder();
+    for (const auto& [name, weight] : {std::pair{L"1pt solid", 1.0}, std::pair{L"0.5pt solid", 0.5}}) {
+        holder.fLineStyles.addLineStyle(name);
+        holder.fLineStyles.setNumber(name, 0, weight);
+        holder.fLineStyles.set(name, 1, L"Black");
+        holder.fLineStyles.setNumber(name, 5, 100);  // the colour's tint
+        holder.fLineStyles.setLineType(name, false, kSolidStrokeType.value);
+    }
+    data->setHolder(holder);
+    return data->getHolder().fLineStyles == holder.fLineStyles;
+}
+
+// Facing pages of 612 x 792, margins 36, three columns with a gutter of 12
+// (columns 172 wide, 720 high); two spreads of a left and a right page, so
+// that either side can be taken from either spread. The master carries the
+// running head above the top margin and the page number below the bottom
+// margin, on the outer side; the document has the styles, the swatch and
+// the table rules that the catalogue's texts and tables name.
+IDataBase* PublicationTemplate() {
+    IDataBase* db = DocumentBuilder()
+                        .FacingPages(true)
+                        .Spreads({2, 2})
+                        .PageSize(612, 792)
+                        .Margins({36, 36, 36, 36})
+                        .Columns(3, 12)
+                        .Layer("Text")
+                        .Layer("Images")
+                        .Build();
+    if (!db)
+        return nullptr;
+    const bool ok =
+        ParagraphStyle(db, "Price", 12) && ParagraphStyle(db, "Body", 10) &&
+        ParagraphStyle(db, "TableHead", 8, kAlignLeft, "Bold") && ParagraphStyle(db, "TableBody", 8) &&
+        ParagraphStyle(db, "Running head", 9) && ParagraphStyle(db, "Running head right", 9, kAlignRight) &&
+        ParagraphStyle(db, "Folio", 9) && ParagraphStyle(db, "Folio right", 9, kAlignRight) &&
+        TextCmds::CreateSwatch(db, Name("Grey"), {0, 0, 0, 15}) == kSuccess && LineStyles(db) &&
+        MasterText(db, 0, {36, 14, 576, 28}, u"Tools and garden \u2014 catalogue 2027", "Running head") &&
+        MasterText(db, 0, {36, 762, 576, 776}, u"\u0019", "Folio") &&
+        MasterText(db, 1, {36, 14, 576, 28}, u"Tools and garden \u2014 catalogue 2027", "Running head right") &&
+        MasterText(db, 1, {36, 762, 576, 776}, u"\u0019", "Folio right");
+    return ok ? db : nullptr;
+}
+
+// The tests' product module of 168 x 60 points at the page's margin corner
+// (36, 36): name and price as references to the object's attributes, a text
+// frame with a TOVATABLE tag (TT-SPECS) of fixed height, and an image frame.
+// Its geometry is fixed, so that pagination tests work layouts out by hand.
+IDataBase* FixedProductTemplate() {
     IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
         "Images").Build();
     if (!db)
@@ -140,6 +226,37 @@ IDataBase* ProductTemplate() {
                         {{"A", "A-PRICE"}, {"OT", "Product"}}, u"0.00").IsValid() &&
         TaggedTextFrame(db, 0, {36, 68, 156, 96}, "Text", u"", "TOVATABLE",
                         {{"TT", "TT-SPECS"}, {"OT", "Product"}}, u"Specs").IsValid() &&
+        AssetFrame(TaggedFrame(db, 0, {160, 36, 204, 80}, "Images", "TOVAREF", {{"A", "A-IMAGE"}, {"OT", "Product"}}),
+                   db, L"RT-MAINIMAGE", L"Product").IsValid();
+    return ok ? db : nullptr;
+}
+
+// The sample catalogue's product module, as a template for variable tables
+// is laid out: of 168 x 60 points at the page's margin corner (36, 36), name
+// and price as references to the object's attributes (the price through the
+// catalogue's currency transformation), an image frame, and below them, as
+// wide as the module, the frame of its table of technical data (TT-SPECS),
+// which grows with the table; name and price keep with it when a module is
+// split. The table tag marks no text: a product without a table leaves the
+// frame empty.
+IDataBase* SampleProductTemplate() {
+    IDataBase* db = DocumentBuilder().Spreads({1}).PageSize(612, 792).Margins({36, 36, 36, 36}).Layer("Text").Layer(
+        "Images").Build();
+    if (!db)
+        return nullptr;
+    const bool ok =
+        KeepWithNext(TaggedTextFrame(db, 0, {36, 36, 156, 52}, "Text", u"", "TOVAREF",
+                                     {{"A", "A-NAME"}, {"OT", "Product"}}, u"Name"),
+                     db)
+            .IsValid() &&
+        KeepWithNext(TaggedTextFrame(db, 0, {36, 52, 156, 68}, "Text", u"", "TOVAREF",
+                                     {{"A", "A-PRICE"}, {"TN", "TR-CURRENCY"}, {"OT", "Product"}}, u"0.00"),
+                     db)
+            .IsValid() &&
+        FitFrame(TaggedTextFrame(db, 0, {36, 84, 204, 96}, "Text", u"", "TOVATABLE",
+                                 {{"TT", "TT-SPECS"}, {"OT", "Product"}}, u""),
+                 db)
+            .IsValid() &&
         AssetFrame(TaggedFrame(db, 0, {160, 36, 204, 80}, "Images", "TOVAREF", {{"A", "A-IMAGE"}, {"OT", "Product"}}),
                    db, L"RT-MAINIMAGE", L"Product").IsValid();
     return ok ? db : nullptr;
@@ -160,6 +277,10 @@ IDataBase* ChapterTemplate() {
     return ok ? db : nullptr;
 }
 
+bool gSample = false;
+
+IDataBase* ProductTemplate() { return gSample ? SampleProductTemplate() : FixedProductTemplate(); }
+
 const Document kDocuments[] = {
     {"publication-template.qtpl", PublicationTemplate},
     {"product-template.qtpl", ProductTemplate},
@@ -167,6 +288,8 @@ const Document kDocuments[] = {
 };
 
 }  // namespace
+
+void SetSampleLayout(bool sample) { gSample = sample; }
 
 std::vector<Document> Documents() {
     std::vector<Document> all(std::begin(kDocuments), std::end(kDocuments));
@@ -188,12 +311,18 @@ bool Write(const Document& document, const std::string& folder) {
 }  // namespace templatedocs
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: quillon-template-docs ASSETS-FOLDER [FILE-NAME...]\n");
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--sample") == 0) {
+        templatedocs::SetSampleLayout(true);
+        ++first;
+    }
+    if (argc <= first || std::strcmp(argv[first], "--help") == 0) {
+        std::fprintf(stderr, "usage: quillon-template-docs [--sample] ASSETS-FOLDER [FILE-NAME...]\n"
+                             "--sample: the sample job's product module instead of the tests' fixed one\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    const std::vector<std::string> wanted(argv + 2, argv + argc);
+    const std::string folder = argv[first];
+    const std::vector<std::string> wanted(argv + first + 1, argv + argc);
     host::Session::Start();
     // The plug-in's page data go into the documents as it stores them.
     inTOVALogicRegistry::ensureRegistered();
