@@ -7,6 +7,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpFrameUpdateComparison.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
@@ -131,7 +132,7 @@ void BM_Comparison(benchmark::State& state) {
         state.PauseTiming();
         dtpFrameUpdateDataMap frames = collected;
         state.ResumeTiming();
-        dtpFrameUpdateDataManipulator::removeCompositeAttributeUpdates(frames, false);
+        dtpFrameUpdateComparison::removeCompositeAttributeUpdates(frames, false);
         kept = frames.size();
         state.PauseTiming();
         frames.clear();  // freeing the copy is not part of the comparison

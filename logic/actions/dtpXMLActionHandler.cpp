@@ -17,6 +17,7 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
+#include "logic/model/update/dtpFrameUpdateCheck.h"
 #include "logic/model/update/dtpXMLLayerVersionController.h"
 #include "logic/placement/dtpAutoPlaceHandler2.h"
 #include "logic/server/dtpDBInterface.h"
@@ -121,7 +122,7 @@ std::wstring layerMapping(dtpDocument& document, const dtpXMLElement&, const std
 
 std::wstring checkDBUpdate(dtpDocument& document, const dtpXMLElement&, const std::wstring& request)
 {
-    return dtpFrameUpdateDataManipulator::instance().perform(&document, request);
+    return dtpFrameUpdateCheck::instance().perform(&document, request);
 }
 
 std::wstring changePlacedItem(dtpDocument& document, const dtpXMLElement& element, const std::wstring&)
@@ -234,7 +235,7 @@ struct DocumentAction {
 const DocumentAction kDocumentActions[] = {
     {L"updateOptions", updateOptions},
     {dtpXMLLayerVersionController::getName(), layerMapping},
-    {dtpFrameUpdateDataManipulator::getName(), checkDBUpdate},
+    {dtpFrameUpdateCheck::getName(), checkDBUpdate},
     {L"changePlacedItem", changePlacedItem},
     {dtpJustifyPageHandler::getName(), justifyPage},
     {L"relinkDocument", relinkDocument},

@@ -13,7 +13,6 @@ class dtpDB_ID;
 class dtpContextID;
 class dtpWorkspaceID;
 class dtpTOVAObjectRef;
-class dtpAttribID;
 
 // The XML element behind every stored record, tag and action text outside
 // SOAP. It has a name, attributes and children but no character content; the
@@ -93,14 +92,6 @@ public:
                                              std::wstring_view typeKey) const;
     void setObjectRefAttributes(const std::wstring& idKey, const std::wstring& typeKey,
                                 const dtpTOVAObjectRef& ref);
-
-    // Attribute identifiers as attributes (defined with dtpAttribID).
-    dtpAttribID getAttribIDAttribute(std::wstring_view name) const;
-    void setAttribIDAttribute(const std::wstring& name, const dtpAttribID& id);
-    dtpAttribID attribIDFromAttributes(std::wstring_view idKey, std::wstring_view priceNumberKey,
-                                       std::wstring_view transformationKey,
-                                       std::wstring_view sourceRefKey,
-                                       std::wstring_view nodeFilterKey) const;
 
     std::wstring toString(int mode) const;
     // Appends what toString gives to out, without a string of its own.

@@ -250,25 +250,26 @@ dtpAttribID dtpAttribID::pseudoChildrenAttribID(const std::wstring& nodeFilter)
 
 // Attribute identifiers as attributes of an element.
 
-dtpAttribID dtpXMLElement::getAttribIDAttribute(std::wstring_view name) const
+dtpAttribID dtpAttribID::fromAttribute(const dtpXMLElement& element, std::wstring_view name)
 {
     dtpAttribID attribute;
-    getAttribute(name, attribute.fID);
+    element.getAttribute(name, attribute.fID);
     return attribute;
 }
 
-void dtpXMLElement::setAttribIDAttribute(const std::wstring& name, const dtpAttribID& id)
+void dtpAttribID::toAttribute(dtpXMLElement& element, const std::wstring& name) const
 {
-    setAttribute(name, id.fID);
+    element.setAttribute(name, fID);
 }
 
-dtpAttribID dtpXMLElement::attribIDFromAttributes(std::wstring_view idKey, std::wstring_view priceNumberKey,
-                                                  std::wstring_view transformationKey, std::wstring_view sourceRefKey,
-                                                  std::wstring_view nodeFilterKey) const
+dtpAttribID dtpAttribID::fromAttributes(const dtpXMLElement& element, std::wstring_view idKey,
+                                        std::wstring_view priceNumberKey, std::wstring_view transformationKey,
+                                        std::wstring_view sourceRefKey, std::wstring_view nodeFilterKey)
 {
-    return dtpAttribID::fromTexts(getAttributeRef(idKey), getAttributeRef(priceNumberKey),
-                                  getAttributeRef(transformationKey), getAttributeRef(sourceRefKey),
-                                  nodeFilterKey.empty() ? std::wstring_view() : std::wstring_view(getAttributeRef(nodeFilterKey)));
+    return fromTexts(element.getAttributeRef(idKey), element.getAttributeRef(priceNumberKey),
+                     element.getAttributeRef(transformationKey), element.getAttributeRef(sourceRefKey),
+                     nodeFilterKey.empty() ? std::wstring_view()
+                                           : std::wstring_view(element.getAttributeRef(nodeFilterKey)));
 }
 
 dtpAttribID dtpAttribID::fromTexts(std::wstring_view id, std::wstring_view priceNumber,

@@ -66,6 +66,15 @@ public:
     static dtpAttribID fromTexts(std::wstring_view id, std::wstring_view priceNumber,
                                  std::wstring_view transformation, std::wstring_view sourceRef,
                                  std::wstring_view nodeFilter);
+    // An element's attribute holding an identifier alone, and the
+    // identifier from the element's attributes of the five keys given (no
+    // node filter key: none).
+    static dtpAttribID fromAttribute(const dtpXMLElement& element, std::wstring_view name);
+    static dtpAttribID fromAttributes(const dtpXMLElement& element, std::wstring_view idKey,
+                                      std::wstring_view priceNumberKey, std::wstring_view transformationKey,
+                                      std::wstring_view sourceRefKey, std::wstring_view nodeFilterKey);
+    // Sets the element's attribute to the identifier (an empty one removes it).
+    void toAttribute(dtpXMLElement& element, const std::wstring& name) const;
 
     int compare(const dtpDB_ID& other) const override;
     int compareAttribID(const dtpAttribID& other) const;

@@ -18,7 +18,6 @@
 #include <vector>
 
 class dtpAssetDetail;
-class dtpDocument;
 class dtpTOVAPageItemDataHolder;
 
 class dtpAttributeUpdateData {
@@ -109,8 +108,7 @@ public:
 // that has at least one list, in page item identity order.
 class dtpFrameUpdateDataMap : public std::map<dtpPageItemIDData, dtpFrameUpdateData> {};
 
-// Collects the update records of one frame. The one process-wide instance
-// also answers the "checkDBUpdate" action; its data stays empty.
+// Collects the update records of one frame.
 class dtpFrameUpdateDataManipulator : public dtpBaseClass {
 public:
     dtpFrameUpdateDataManipulator() = default;
@@ -146,17 +144,6 @@ public:
     // A tag that carries a version sets the frame's version while it is
     // still empty; a second, different version is only logged.
     void noteVersion(const std::wstring& version);
-
-    // The "checkDBUpdate" action: the document's differences from the server as XML.
-    static const wchar_t* getName() { return L"checkDBUpdate"; }
-    static dtpFrameUpdateDataManipulator& instance();
-    std::wstring perform(dtpDocument* document, const std::wstring& command);
-
-    // Drops what still matches the server and, when writing back, composite
-    // attribute records (with one alert per run); emptied lists and frames go.
-    static void removeCompositeAttributeUpdates(dtpFrameUpdateDataMap& frames, bool writeBack);
-    static void isCompositeAttributeUpdateData(dtpFrameUpdateData& frameData, const dtpPageItemIDData& pageItem,
-                                               bool writeBack, bool& reported);
 
 private:
     // The argument's context, else the frame's.

@@ -7,8 +7,6 @@
 #include <set>
 #include <string>
 
-class dtpPageItem;
-
 class dtpUpdateCounts {
 public:
     enum CounterType { kText = 0, kAsset, kTable, kTemplateSection, kRepeatArea, kAttributeGroup, kCounterTypes };
@@ -21,7 +19,6 @@ public:
 
     bool isItemUpdated(const dtpPageItemIDData& item) const;
     void addUpdatedItemID(const dtpPageItemIDData& item);
-    void addUpdatedItem(dtpPageItem* item);
 
     // Suspensions nest: counting resumes when the outermost one ends.
     void suspend() { ++fSuspendDepth; }

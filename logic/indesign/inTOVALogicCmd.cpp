@@ -17,6 +17,7 @@
 #include "logic/indesign/inTOVAQuery.h"
 #include "logic/model/dtpCachedDoc.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpFrameUpdateComparison.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/server/dtpAttributeGroupInterface.h"
 #include "logic/server/dtpAuthenticateInterface.h"
@@ -385,7 +386,7 @@ dtpFrameUpdateDataMap inTOVALogicCmd::getFrameUpdateData(const host::UIDRef& ite
         frames[pageItem->getPageItemIDData()] = pageItem->getUpdateData(queries, true);
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
     retrieval.prefetchData(queries.getRequests(), true);
-    dtpFrameUpdateDataManipulator::removeCompositeAttributeUpdates(frames, false);
+    dtpFrameUpdateComparison::removeCompositeAttributeUpdates(frames, false);
     retrieval.clearCaches(false);
     return frames;
 }

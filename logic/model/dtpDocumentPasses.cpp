@@ -13,6 +13,7 @@
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
+#include "logic/model/dtpFrameUpdateComparison.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
@@ -179,7 +180,7 @@ dtpFrameUpdateDataMap dtpDocument::getFrameUpdateData(bool final) {
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
     if (!frames.empty()) {
         retrieval.prefetchData(queries.getRequests(), !final);
-        dtpFrameUpdateDataManipulator::removeCompositeAttributeUpdates(frames, final);
+        dtpFrameUpdateComparison::removeCompositeAttributeUpdates(frames, final);
     }
     if (final)
         retrieval.clearCaches(true);

@@ -30,10 +30,9 @@ bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) {
 
 }  // namespace
 
-// Defined with the page item, which the update counts know only by name.
-void dtpUpdateCounts::addUpdatedItem(dtpPageItem* item) {
+void addUpdatedItem(dtpUpdateCounts& counts, dtpPageItem* item) {
     if (item && item->getPageItemHelper())
-        addUpdatedItemID(item->getPageItemIDData());
+        counts.addUpdatedItemID(item->getPageItemIDData());
 }
 
 dtpPageItem::dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fPageItemHelper(std::move(helper)) {}

@@ -36,6 +36,7 @@ class dtpTemplateItem;
 class dtpTemplateResult;
 class dtpTOVAObjectRef;
 class dtpTOVAPageItemDataHolder;
+class dtpUpdateCounts;
 class dtpUpdateOptions;
 class dtpVersionDetail;
 struct dtpPageItemIteratorOptions;
@@ -275,3 +276,7 @@ private:
     std::vector<dtpObjectDetail> fObjectDetails;
     double fExtentOffset = 0.0;
 };
+
+// Records the item as updated in the pass; an item without a host frame (or
+// none) is not one the pass can recognise again and is left out.
+void addUpdatedItem(dtpUpdateCounts& counts, dtpPageItem* item);

@@ -81,7 +81,7 @@ dtpTagPageItem createAssetFrame() { return dtpTagPageItem(createPageItemAssetNew
 
 dtpTagDocument getDocument(dtpPageItem& item) { return dtpTagDocument(::getDocument(item).release()); }
 
-void addUpdatedItem(dtpPageItem& item) { dtpUpdateCounts::instance().addUpdatedItem(&item); }
+void addUpdatedItem(dtpPageItem& item) { ::addUpdatedItem(dtpUpdateCounts::instance(), &item); }
 
 
 dtpTagTableItem* tableItem(dtpPageItem* item) { return dynamic_cast<dtpTagTableItem*>(item); }

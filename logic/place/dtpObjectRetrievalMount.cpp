@@ -164,9 +164,9 @@ void convertTableMountResponse(const obj__TableMountedResponse* reply, dtpTableM
 void installMountSettingsReader()
 {
     dtpObjectRetrievalService::installMountSettingsReader(
-        [](dtpObjectRetrievalOperations& operations, const dtpMount::Request& request,
+        [](dtpObjectRetrievalOperations& /*operations*/, const dtpMount::Request& request,
            const std::vector<dtpAssetDetail>& held, bool skipDownload, dtpMount::Response& response) {
-            dtpMount::Response read = operations.getMountSettings(request, held, skipDownload);
+            dtpMount::Response read = dtpObjectRetrievalMount::getMountSettings(request, held, skipDownload);
             // An empty status: nothing came back, the response stays untouched.
             if (read.fStatus.empty())
                 return false;
@@ -175,9 +175,9 @@ void installMountSettingsReader()
         });
 }
 
-dtpMount::Response dtpObjectRetrievalOperations::getMountSettings(const dtpMount::Request& request,
-                                                                  const std::vector<dtpAssetDetail>& assetDetails,
-                                                                  bool skipDownload)
+dtpMount::Response dtpObjectRetrievalMount::getMountSettings(const dtpMount::Request& request,
+                                                             const std::vector<dtpAssetDetail>& assetDetails,
+                                                             bool skipDownload)
 {
     dtpMount::Response result;
     if (!dtpCanSend())
@@ -204,8 +204,9 @@ dtpMount::Response dtpObjectRetrievalOperations::getMountSettings(const dtpMount
     return result;
 }
 
-dtpTableMount::Response dtpObjectRetrievalOperations::tableMounted(const dtpObjectDetailRequest& request,
-                                                                   const dtpTableMount::Request& mount)
+dtpTableMount::Response dtpObjectRetrievalMount::tableMounted(const dtpObjectRetrievalOperations& operations,
+                                                              const dtpObjectDetailRequest& request,
+                                                              const dtpTableMount::Request& mount)
 {
     dtpTableMount::Response result;
     if (!dtpCanSend())
@@ -215,7 +216,7 @@ dtpTableMount::Response dtpObjectRetrievalOperations::tableMounted(const dtpObje
     if (!frame.ready())
         return result;
     obj__UserDetail& user = call.fUser;
-    ObjDetailSoapDataAdaptor retriever(&request, fFormatFlag);
+    ObjDetailSoapDataAdaptor retriever(&request, operations.getFormatFlag());
     TableMountRequestSoapDataAdaptor mounted(&mount);
     obj__TableMountedResponse* reply = nullptr;
     const int code = soap_call_obj__tableMount(frame.context(), frame.endpoint(), nullptr, &user,

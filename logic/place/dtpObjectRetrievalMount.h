@@ -7,8 +7,11 @@
 #include "logic/server/dtpSoapDataAdaptor.h"
 
 #include <string>
+#include <vector>
 
+class dtpAssetDetail;
 class dtpObjectDetailRequest;
+class dtpObjectRetrievalOperations;
 class obj__MountInfo;
 class obj__MountRequest;
 class obj__MountResponse;
@@ -40,6 +43,19 @@ public:
     ~TableMountRequestSoapDataAdaptor() override;
     void convert() override;
 };
+
+namespace dtpObjectRetrievalMount {
+
+// Mount settings of an object on a page; the empty status when the read
+// failed.
+dtpMount::Response getMountSettings(const dtpMount::Request& request, const std::vector<dtpAssetDetail>& assetDetails,
+                                    bool skipDownload);
+// The next step of a table being paginated by the server, read with the
+// operations' format flag.
+dtpTableMount::Response tableMounted(const dtpObjectRetrievalOperations& operations,
+                                     const dtpObjectDetailRequest& request, const dtpTableMount::Request& mount);
+
+} // namespace dtpObjectRetrievalMount
 
 // Lets the process's retrieval service read mount settings (the service
 // sits below the place model and cannot call it itself).

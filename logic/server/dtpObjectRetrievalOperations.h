@@ -8,15 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace dtpMount {
-class Request;
-class Response;
-} // namespace dtpMount
-namespace dtpTableMount {
-class Request;
-class Response;
-} // namespace dtpTableMount
-
 class dtpObjectRetrievalOperations : public dtpObjectRetrievalCache::Source {
 public:
     dtpObjectRetrievalOperations();
@@ -35,13 +26,6 @@ public:
                                                     const std::vector<dtpAssetDetail>& assetDetails, bool format);
     // Paths from the top of the tree to the object, one list per path.
     std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
-
-    // Mount settings of an object on a page; the empty status when the read
-    // failed. Defined with the place model's records (dtpObjectRetrievalMount).
-    dtpMount::Response getMountSettings(const dtpMount::Request& request,
-                                        const std::vector<dtpAssetDetail>& assetDetails, bool skipDownload);
-    // The next step of a table being paginated by the server.
-    dtpTableMount::Response tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Request& mount);
 
     // Plan states of a section's pages in a document, and the states of plans
     // of a publication.

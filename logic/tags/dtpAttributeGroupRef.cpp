@@ -54,7 +54,7 @@ dtpPlaceData dtpAttributeGroupRef::getPlaceData() const
 }
 
 std::wstring dtpAttributeGroupRef::getTagText() const { return toString(kStartAndEndTag); }
-dtpAttribID dtpAttributeGroupRef::getAttribID() const { return getAttribIDAttribute(kGroup); }
+dtpAttribID dtpAttributeGroupRef::getAttribID() const { return dtpAttribID::fromAttribute(*this, kGroup); }
 
 bool dtpAttributeGroupRef::setObjectRef(const dtpTOVAObjectRef& object)
 {

@@ -1,6 +1,7 @@
 #include "logic/tags/dtpTableRef.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/place/dtpObjectRetrievalMount.h"
 #include "logic/place/dtpPagePlaceData.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectDetailSelector.h"
@@ -68,7 +69,7 @@ void tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Re
     dtpObjectRetrievalInterface& service = dtpObjectRetrievalInterface::instance();
     // The running service's exchange is defined with the place model's records.
     if (auto* running = dynamic_cast<dtpObjectRetrievalService*>(&service))
-        response = running->operations().tableMounted(request, mount);
+        response = dtpObjectRetrievalMount::tableMounted(running->operations(), request, mount);
     else
         service.tableMounted(request, mount, response);
 }

@@ -92,22 +92,22 @@ TEST_F(UpdateCounts, UpdatedItemsAreKeptOnce) {
     EXPECT_EQ(fCounts.fUpdatedItems.size(), 1u);
     EXPECT_TRUE(fCounts.isItemUpdated(first));
     EXPECT_FALSE(fCounts.isItemUpdated(other));
-    fCounts.addUpdatedItem(nullptr);
+    addUpdatedItem(fCounts, nullptr);
     EXPECT_EQ(fCounts.fUpdatedItems.size(), 1u);
 
     // Items are known by their host identity.
     auto item = pageItemOnPage(0, other);
     auto sameFrame = pageItemOnPage(3, other);
-    fCounts.addUpdatedItem(item.get());
+    addUpdatedItem(fCounts, item.get());
     EXPECT_TRUE(fCounts.isItemUpdated(other));
-    fCounts.addUpdatedItem(sameFrame.get());
+    addUpdatedItem(fCounts, sameFrame.get());
     EXPECT_EQ(fCounts.fUpdatedItems.size(), 2u);
 
     // An item without a host frame is not one the pass can recognise again.
     dtpPageItem noHost;
     auto unset = pageItemOnPage(0);
-    fCounts.addUpdatedItem(&noHost);
-    fCounts.addUpdatedItem(unset.get());
+    addUpdatedItem(fCounts, &noHost);
+    addUpdatedItem(fCounts, unset.get());
     fCounts.addUpdatedItemID(dtpPageItemIDData());
     EXPECT_EQ(fCounts.fUpdatedItems.size(), 2u);
     EXPECT_FALSE(fCounts.isItemUpdated(dtpPageItemIDData()));

@@ -121,9 +121,9 @@ TEST_F(MountReads, MountSettingsAndTablePaginationFromTheServer)
     request.fVersion.fContextID = dtpContextID(L"CTX-EN");
     request.fVersion.fWorkspaceID = dtpWorkspaceID(L"WS-MAIN");
     // Not connected: nothing is sent and the status is empty.
-    EXPECT_TRUE(operations.getMountSettings(request, {}, true).fStatus.empty());
+    EXPECT_TRUE(dtpObjectRetrievalMount::getMountSettings(request, {}, true).fStatus.empty());
     connect(httpServer());
-    const dtpMount::Response response = operations.getMountSettings(request, {}, true);
+    const dtpMount::Response response = dtpObjectRetrievalMount::getMountSettings(request, {}, true);
     EXPECT_EQ(response.fStatus, L"OK");
     EXPECT_EQ(response.fEndSectionSide, 2);
     EXPECT_EQ(response.fDocSectionID, L"DS-TOOLS");
@@ -148,13 +148,13 @@ TEST_F(MountReads, MountSettingsAndTablePaginationFromTheServer)
                                  dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpContextID(L"CTX-EN"), L"", L"");
     dtpTableMount::Request mount;
     mount.fFrameHeight = 60.0;
-    dtpTableMount::Response step = operations.tableMounted(table, mount);
+    dtpTableMount::Response step = dtpObjectRetrievalMount::tableMounted(operations, table, mount);
     EXPECT_EQ(step.fStatus, L"OK");
     EXPECT_FALSE(step.fTable.fRows.empty());
     int steps = 1;
     while (step.fPaginationReply == dtpTableMount::ContinueWithThis && steps < 20) {
         mount.fState = step.fState;
-        step = operations.tableMounted(table, mount);
+        step = dtpObjectRetrievalMount::tableMounted(operations, table, mount);
         ++steps;
     }
     EXPECT_EQ(step.fPaginationReply, dtpTableMount::Done);
@@ -162,7 +162,7 @@ TEST_F(MountReads, MountSettingsAndTablePaginationFromTheServer)
 
     dtpObjectDetailRequest none(dtpWorkspaceID(L"WS-MAIN"), dtpContextID(L"CTX-EN"),
                                 dtpTOVAObjectRef(L"P-BATTERY", L"Product"), dtpContextID(L"CTX-EN"), L"", L"");
-    const dtpTableMount::Response failed = operations.tableMounted(none, mount);
+    const dtpTableMount::Response failed = dtpObjectRetrievalMount::tableMounted(operations, none, mount);
     EXPECT_EQ(failed.fPaginationReply, dtpTableMount::Error);
     EXPECT_NE(failed.fStatus, L"OK");
 }

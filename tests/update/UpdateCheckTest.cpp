@@ -1,4 +1,5 @@
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/model/update/dtpFrameUpdateCheck.h"
 #include "tests/update/UpdateFakes.h"
 #include "tests/update/UpdateTestSupport.h"
 
@@ -67,7 +68,7 @@ protected:
     FakeServer server;
     FakeRetrieval retrieval{server};
     FakeDocument document{server};
-    dtpFrameUpdateDataManipulator& handler = dtpFrameUpdateDataManipulator::instance();
+    dtpFrameUpdateCheck& handler = dtpFrameUpdateCheck::instance();
 };
 
 const wchar_t* const kFrame7Start =
@@ -146,5 +147,5 @@ TEST_F(UpdateCheckTest, ADocumentThatMatchesTheServerAnswersAnEmptyRoot) {
     EXPECT_EQ(handler.perform(&empty, L"<checkDBUpdate writeback=\"1\" />"),
               L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>");
     EXPECT_EQ(handler.perform(nullptr, L"<checkDBUpdate />"), L"<checkDBUpdate >\n</checkDBUpdate>");
-    EXPECT_STREQ(dtpFrameUpdateDataManipulator::getName(), L"checkDBUpdate");
+    EXPECT_STREQ(dtpFrameUpdateCheck::getName(), L"checkDBUpdate");
 }

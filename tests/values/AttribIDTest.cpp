@@ -304,25 +304,25 @@ TEST(AttribIDXML, RetiredNodeFilterIsReadAsItsSuccessor)
 TEST(AttribIDXML, ElementHelpers)
 {
     dtpXMLElement e = element(L"<t A=\"Price\" P=\"2\" T=\"up\" S=\"ref\" N=\"Limit to Section Object Types\" />");
-    const dtpAttribID single = e.getAttribIDAttribute(L"A");
+    const dtpAttribID single = dtpAttribID::fromAttribute(e, L"A");
     EXPECT_TRUE(single.isPlainAttribute());
     EXPECT_EQ(single.fID, L"Price");
-    EXPECT_TRUE(e.getAttribIDAttribute(L"missing").isEmpty());
+    EXPECT_TRUE(dtpAttribID::fromAttribute(e, L"missing").isEmpty());
 
-    const dtpAttribID grouped = e.attribIDFromAttributes(L"A", L"P", L"T", L"S", L"N");
+    const dtpAttribID grouped = dtpAttribID::fromAttributes(e, L"A", L"P", L"T", L"S", L"N");
     EXPECT_EQ(grouped.fID, L"Price");
     EXPECT_EQ(grouped.fPriceNumber, 2);
     EXPECT_EQ(grouped.fTransformationID.fID, L"up");
     EXPECT_EQ(grouped.fSourceRef, dtpAttribID::SourceRefID(L"ref", L"Sections Only - Sort by Section Name"));
 
     // No node filter key: the filter stays empty; a missing source stays empty.
-    const dtpAttribID noFilter = e.attribIDFromAttributes(L"A", L"P", L"T", L"Z", L"");
+    const dtpAttribID noFilter = dtpAttribID::fromAttributes(e, L"A", L"P", L"T", L"Z", L"");
     EXPECT_TRUE(noFilter.fSourceRef.fID.empty());
     EXPECT_TRUE(noFilter.fSourceRef.fNodeFilter.empty());
 
-    e.setAttribIDAttribute(L"B", dtpAttribID(L"Name"));
+    dtpAttribID(L"Name").toAttribute(e, L"B");
     EXPECT_EQ(e.getAttributeRef(L"B"), L"Name");
-    e.setAttribIDAttribute(L"A", dtpAttribID());
+    dtpAttribID().toAttribute(e, L"A");
     EXPECT_FALSE(e.hasAttribute(L"A"));
 }
 

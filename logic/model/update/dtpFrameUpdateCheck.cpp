@@ -1,5 +1,4 @@
-// The "checkDBUpdate" action: a document's placed values that no longer
-// match the server, frame by frame and object by object, as XML.
+#include "logic/model/update/dtpFrameUpdateCheck.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpXMLElement.h"
@@ -37,7 +36,7 @@ void AnswerWriter::writeAttribChanges(const dtpAttributeUpdateData& record) {
     start(dtpXMLElement(L"AttribChanges"));
     for (const dtpAttribID& attribute : record.attribChanges) {
         dtpXMLElement changed(L"Attrib");
-        changed.setAttribIDAttribute(L"attribID", attribute);
+        attribute.toAttribute(changed, L"attribID");
         empty(changed);
     }
     end(L"AttribChanges");
@@ -58,7 +57,7 @@ void AnswerWriter::writeRecord(const dtpAttributeUpdateData& record, bool fullTa
     switch (record.updateType) {
     case dtpAttributeUpdateData::kAttr: {
         dtpXMLElement attr = withRange(L"Attr", record);
-        attr.setAttribIDAttribute(L"attribID", record.attribID);
+        record.attribID.toAttribute(attr, L"attribID");
         attr.setAttribute(L"dataValue", record.dataValue);
         attr.setAttribute(L"textSep", record.textSep);
         attr.setAttribute(L"dbValue", record.dbValue);
@@ -69,13 +68,13 @@ void AnswerWriter::writeRecord(const dtpAttributeUpdateData& record, bool fullTa
     }
     case dtpAttributeUpdateData::kAsset: {
         dtpXMLElement asset(L"Asset");
-        asset.setAttribIDAttribute(L"assetsID", record.attribID);
+        record.attribID.toAttribute(asset, L"assetsID");
         empty(asset);
         break;
     }
     case dtpAttributeUpdateData::kTable: {
         dtpXMLElement table = withRange(L"Table", record);
-        table.setAttribIDAttribute(L"tableID", record.attribID);
+        record.attribID.toAttribute(table, L"tableID");
         table.setBoolAttribute(L"tableStructureMatch", record.tableStructureMatch);
         start(table);
         writeAttribChanges(record);
@@ -107,7 +106,7 @@ void AnswerWriter::writeRecord(const dtpAttributeUpdateData& record, bool fullTa
         break;
     case dtpAttributeUpdateData::kAttrGroup: {
         dtpXMLElement group = withRange(L"AttrGroup", record);
-        group.setAttribIDAttribute(L"attribGroupID", record.attribID);
+        record.attribID.toAttribute(group, L"attribGroupID");
         empty(group);
         break;
     }
@@ -119,12 +118,12 @@ void AnswerWriter::writeRecord(const dtpAttributeUpdateData& record, bool fullTa
 
 }  // namespace
 
-dtpFrameUpdateDataManipulator& dtpFrameUpdateDataManipulator::instance() {
-    static dtpFrameUpdateDataManipulator handler;
+dtpFrameUpdateCheck& dtpFrameUpdateCheck::instance() {
+    static dtpFrameUpdateCheck handler;
     return handler;
 }
 
-std::wstring dtpFrameUpdateDataManipulator::perform(dtpDocument* document, const std::wstring& command) {
+std::wstring dtpFrameUpdateCheck::perform(dtpDocument* document, const std::wstring& command) {
     dtpXMLElement request;
     request.parseStartTag(command);
     bool writeBack = false;

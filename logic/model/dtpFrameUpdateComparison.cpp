@@ -1,5 +1,4 @@
-// Comparison of collected update records with the server: what still matches
-// is dropped, and when writing back composite attribute records go too.
+#include "logic/model/dtpFrameUpdateComparison.h"
 
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpAssetDetail.h"
@@ -105,7 +104,7 @@ bool unchanged(dtpFrameUpdateData& frame, dtpAttributeUpdateData& record, const 
 
 }  // namespace
 
-void dtpFrameUpdateDataManipulator::removeCompositeAttributeUpdates(dtpFrameUpdateDataMap& frames, bool writeBack) {
+void dtpFrameUpdateComparison::removeCompositeAttributeUpdates(dtpFrameUpdateDataMap& frames, bool writeBack) {
     bool reported = false;
     for (auto frame = frames.begin(); frame != frames.end();) {
         isCompositeAttributeUpdateData(frame->second, frame->first, writeBack, reported);
@@ -116,9 +115,9 @@ void dtpFrameUpdateDataManipulator::removeCompositeAttributeUpdates(dtpFrameUpda
     }
 }
 
-void dtpFrameUpdateDataManipulator::isCompositeAttributeUpdateData(dtpFrameUpdateData& frameData,
-                                                                   const dtpPageItemIDData& pageItem, bool writeBack,
-                                                                   bool& reported) {
+void dtpFrameUpdateComparison::isCompositeAttributeUpdateData(dtpFrameUpdateData& frameData,
+                                                              const dtpPageItemIDData& pageItem, bool writeBack,
+                                                              bool& reported) {
     FramePageItem item(pageItem);
     auto& lists = frameData.updateLists;
     for (auto entry = lists.begin(); entry != lists.end();) {
