@@ -6,7 +6,7 @@
 #include "bench/core/Ratios.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "tests/support/model/FakeModel.h"
 
 #include "logic/core/dtpLogInstance.h"

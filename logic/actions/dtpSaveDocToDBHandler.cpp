@@ -8,7 +8,7 @@
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpDocumentPlans.h"
 #include "logic/place/dtpPageDetailsWriter.h"
-#include "logic/place/dtpPageTemplateStructure.h"
+#include "logic/model/dtpPageTemplateStructure.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"

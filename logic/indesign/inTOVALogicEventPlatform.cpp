@@ -13,7 +13,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpPerformance.h"
 
 #include <cstdlib>

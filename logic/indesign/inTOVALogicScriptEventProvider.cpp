@@ -17,7 +17,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpModularPlaceHandler.h"
 #include "logic/server/dtpPerformance.h"
 

@@ -14,7 +14,7 @@
 #include "logic/model/dtpPageItemAssetSupport.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 
 using namespace assetframe;

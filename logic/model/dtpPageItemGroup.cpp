@@ -10,7 +10,7 @@
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 
 namespace {
 

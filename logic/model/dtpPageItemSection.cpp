@@ -11,7 +11,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpSectionScanners.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 

@@ -12,7 +12,7 @@
 #include "logic/model/dtpPageItemTextOptions.h"
 #include "logic/model/dtpSectionScanners.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"

@@ -1,4 +1,4 @@
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 // The tree itself: building from page items and from saved records, the two
 // orders, extents with attached items and attaching. Anchors are in
 // dtpTemplateItemAnchors.cpp, application and splitting in

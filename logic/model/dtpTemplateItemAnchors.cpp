@@ -7,7 +7,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpDiagnosticInfo.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpDiagnosticInfo.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpPerformance.h"
 
 namespace {

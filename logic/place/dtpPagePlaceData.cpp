@@ -14,10 +14,6 @@ bool overlaps(const dtpPagePlaceData::ColumnData& column, const Box& b) {
            b.bottom >= column.fTop;
 }
 
-bool boundsOf(const dtpPageItem* item, bool sectionOption, bool existenceCheck, Box& box) {
-    return dtpPagePlaceData::itemBounds(item, sectionOption, existenceCheck, box);
-}
-
 }  // namespace
 
 void dtpPagePlaceData::clear() {
@@ -60,15 +56,6 @@ void dtpPagePlaceData::addSpan(ColumnData& column, double start, double end) {
     used.emplace_back(start, end);
 }
 
-void dtpPagePlaceData::addItemUsage(const dtpPageItem* item) {
-    if (!item || fColumns.empty())
-        return;
-    Box box;
-    if (!boundsOf(item, false, true, box))
-        return;
-    addBoxUsage(box.left, box.top, box.right, box.bottom);
-}
-
 void dtpPagePlaceData::addBoxUsage(double left, double top, double right, double bottom) {
     const Box box{left, top, right, bottom};
     for (auto& column : fColumns) {
@@ -77,13 +64,9 @@ void dtpPagePlaceData::addBoxUsage(double left, double top, double right, double
     }
 }
 
-std::vector<dtpPagePlaceData::Span> dtpPagePlaceData::collectColumnSpans(
-    const std::vector<const dtpPageItem*>& items) const {
+std::vector<dtpPagePlaceData::Span> dtpPagePlaceData::collectColumnSpans(const std::vector<ItemBox>& boxes) const {
     std::vector<Span> spans(fColumns.size(), Span(0.0, 0.0));
-    for (const dtpPageItem* item : items) {
-        Box box;
-        if (!boundsOf(item, itemHasChildren(item), false, box))
-            continue;
+    for (const Box& box : boxes) {
         for (size_t i = 0; i < fColumns.size(); ++i) {
             if (!overlaps(fColumns[i], box))
                 continue;
@@ -101,8 +84,8 @@ std::vector<dtpPagePlaceData::Span> dtpPagePlaceData::collectColumnSpans(
     return spans;
 }
 
-void dtpPagePlaceData::addUsedSpace(const std::vector<const dtpPageItem*>& items) {
-    const std::vector<Span> spans = collectColumnSpans(items);
+void dtpPagePlaceData::addUsedSpace(const std::vector<ItemBox>& boxes) {
+    const std::vector<Span> spans = collectColumnSpans(boxes);
     for (size_t i = 0; i < spans.size(); ++i) {
         if (spans[i].first == 0.0 && spans[i].second == 0.0)
             continue;
@@ -117,12 +100,9 @@ void dtpPagePlaceData::truncateColumn(size_t columnNumber, double y) {
     std::erase_if(used, [y](const Span& s) { return s.first > y || (s.first < y && y < s.second); });
 }
 
-bool dtpPagePlaceData::isItemInColumn(const dtpPageItem* item, size_t column) const {
+bool dtpPagePlaceData::isBoxInColumn(const ItemBox& box, size_t column) const {
     if (fColumns.size() < 2)
         return true;
-    Box box;
-    if (!boundsOf(item, true, false, box))
-        return false;
     const double gutter = fColumns[1].fLeft - fColumns[0].fRight;
     const size_t last = fColumns.size() - 1;
     for (size_t i = 0; i < fColumns.size(); ++i) {

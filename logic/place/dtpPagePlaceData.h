@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-class dtpPageItem;
-
 // Column fill state of one page: the page area, its columns and, per column,
 // the vertical stretches already taken by placed items. Edges are stored
 // left, right, top, bottom.
@@ -33,33 +31,31 @@ public:
     bool fLeftPage = true;
     std::vector<ColumnData> fColumns;
 
+    // An item's bounds (left, top, right, bottom); the page item model reads
+    // them (logic/model/dtpPagePlaceDataItems.h).
+    struct ItemBox {
+        double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    };
+
     void clear();
     void setColumnTop(size_t column, double value);
     void setColumnBottom(size_t column, double value);
 
-    void addItemUsage(const dtpPageItem* item);
-    // The same for an item whose bounds are known (left, top, right, bottom).
+    // Marks the stretch an item's bounds take in each column they overlap.
     void addBoxUsage(double left, double top, double right, double bottom);
-    void addUsedSpace(const std::vector<const dtpPageItem*>& items);
+    // Marks in each column the combined extent of the items overlapping it.
+    void addUsedSpace(const std::vector<ItemBox>& boxes);
 
     // columnNumber counts from 1, as the balancing loops do.
     void truncateColumn(size_t columnNumber, double y);
 
-    bool isItemInColumn(const dtpPageItem* item, size_t column) const;
+    // Fewer than two columns: every item is in each.
+    bool isBoxInColumn(const ItemBox& box, size_t column) const;
     bool hasSameColumnLayout(const dtpPagePlaceData& other) const;
 
     // One (start, end) per column: the combined extent of the listed items
     // overlapping it; (0, 0) where none does.
-    std::vector<Span> collectColumnSpans(const std::vector<const dtpPageItem*>& items) const;
+    std::vector<Span> collectColumnSpans(const std::vector<ItemBox>& boxes) const;
 
     static void addSpan(ColumnData& column, double start, double end);
-
-    // What the fill state reads of a page item: its bounds and whether it has
-    // child items. The page item model sits above this area, so these two are
-    // defined with it (logic/model/dtpPagePlaceDataItems.cpp).
-    struct ItemBox {
-        double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    };
-    static bool itemBounds(const dtpPageItem* item, bool sectionOption, bool existenceCheck, ItemBox& box);
-    static bool itemHasChildren(const dtpPageItem* item);
 };

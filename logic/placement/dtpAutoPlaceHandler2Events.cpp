@@ -12,7 +12,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpMount.h"
 #include "logic/place/dtpPlaceDataBalance.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpAutoPlaceHandler2Support.h"
 #include "logic/placement/dtpPlaceHandler.h"
 #include "logic/tags/dtpPageItemIterator.h"

@@ -5,7 +5,7 @@
 // all other times.
 #pragma once
 
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 
 #include <cstdint>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpPagePlaceData.h"
-#include "logic/place/dtpPageTemplateStructure.h"
+#include "logic/model/dtpPageTemplateStructure.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/placement/dtpFlatPlanHandlerGalley.h"

@@ -15,7 +15,7 @@
 #include "logic/model/dtpPageItemTextNew.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpPagePlaceData.h"
-#include "logic/place/dtpPageTemplateStructure.h"
+#include "logic/model/dtpPageTemplateStructure.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/placement/dtpModularPlaceHandler.h"

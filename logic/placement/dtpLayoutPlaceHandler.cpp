@@ -16,7 +16,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlaceDataBalance.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"

@@ -13,12 +13,13 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPagePlaceDataItems.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpDiagnosticInfo.h"
 #include "logic/place/dtpMount.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpAutopageSequence.h"
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
@@ -534,5 +535,5 @@ void dtpModularPlaceHandler::storeDoneItems(const dtpTemplateItemList& splitItem
     for (const dtpTemplateItem* split : splitItems)
         if (!split->fSplitParts.empty() && split->fSplitParts.back()->fPageItem)
             used.push_back(split->fSplitParts.back()->fPageItem.get());
-    fPagePlaceData.addUsedSpace(used);
+    dtpPagePlaceDataItems::addUsedSpace(fPagePlaceData, used);
 }

@@ -10,8 +10,9 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPagePlaceDataItems.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
@@ -138,7 +139,7 @@ void dtpModularPlaceHandler::addAfterSplitNotes(const dtpTemplateItemList& items
         if (note->fPageItem)
             used.push_back(note->fPageItem.get());
     }
-    fPagePlaceData.addUsedSpace(used);
+    dtpPagePlaceDataItems::addUsedSpace(fPagePlaceData, used);
     releaseTemplateItemList(notes);
 }
 
@@ -147,7 +148,7 @@ void dtpModularPlaceHandler::addNotesUsedSpace(dtpTemplateItemList& notes) {
     for (const dtpTemplateItem* note : notes)
         if (note->fPageItem)
             used.push_back(note->fPageItem.get());
-    fPagePlaceData.addUsedSpace(used);
+    dtpPagePlaceDataItems::addUsedSpace(fPagePlaceData, used);
     for (const dtpTemplateItem* note : notes)
         if (note->fPageItem)
             addItemUsage(note->fPageItem.get());
@@ -187,7 +188,7 @@ void dtpModularPlaceHandler::addContinuationNotes(std::int32_t frameType, dtpTem
             }
             if (page->second.fLeftPage == fPagePlaceData.fLeftPage &&
                 item->getTOVAPageItemData().fFrameType == frameType && layers.count(item->getLayerName()) &&
-                page->second.isItemInColumn(item.get(), fColumnIndex))
+                dtpPagePlaceDataItems::isItemInColumn(page->second, item.get(), fColumnIndex))
                 kept.push_back(std::move(item));
         }
     }

@@ -13,7 +13,7 @@
 #include "logic/place/dtpMount.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlaceDataBalance.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpAutopageSequence.h"
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 

@@ -14,7 +14,7 @@
 #include "logic/place/dtpDiagnosticInfo.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlaceDataBalance.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpPerformance.h"
 
 #include <algorithm>

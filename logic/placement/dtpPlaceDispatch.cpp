@@ -20,7 +20,7 @@
 #include "logic/place/dtpBounds.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpGalleyPlaceHandler.h"
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/placement/dtpModularPlaceHandler.h"

@@ -6,8 +6,9 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPagePlaceDataItems.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpQueryHolder.h"
@@ -190,7 +191,9 @@ bool dtpPlaceHandler::findColumnAtPlacePosition() {
 
 void dtpPlaceHandler::setPlacePositionY(double y) { fPlacePosition[1] = y; }
 
-void dtpPlaceHandler::addItemUsage(const dtpPageItem* item) { fPagePlaceData.addItemUsage(item); }
+void dtpPlaceHandler::addItemUsage(const dtpPageItem* item) {
+    dtpPagePlaceDataItems::addItemUsage(fPagePlaceData, item);
+}
 
 void dtpPlaceHandler::prefetchTemplateItems(const dtpTemplateItemList& items) {
     dtpQueryHolder queries(*fPlaceData);

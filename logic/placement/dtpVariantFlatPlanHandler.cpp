@@ -16,7 +16,7 @@
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpFlatPlanHandler.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpVersionInterface.h"

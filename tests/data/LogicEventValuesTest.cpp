@@ -1,7 +1,7 @@
 #include "logic/model/events/dtpTOVALogicEvent.h"
 
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 
 #include "tests/data/FakePageItemHelper.h"

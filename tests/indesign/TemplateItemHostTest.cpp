@@ -3,7 +3,7 @@
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 
 namespace indesigntest {
 namespace {

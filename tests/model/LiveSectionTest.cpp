@@ -5,7 +5,7 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpPageItemButton.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/model/FakeModel.h"

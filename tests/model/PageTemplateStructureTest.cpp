@@ -1,4 +1,4 @@
-#include "logic/place/dtpPageTemplateStructure.h"
+#include "logic/model/dtpPageTemplateStructure.h"
 #include "tests/support/Process.h"
 #include "tests/support/model/FakeTemplateKit.h"
 

@@ -9,7 +9,7 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/model/FakeTemplateKit.h"
 

@@ -3,7 +3,7 @@
 
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/tags/dtpRef.h"
 #include "logic/tags/dtpTextRef.h"
 

@@ -1,4 +1,4 @@
-#include "logic/place/dtpPagePlaceData.h"
+#include "logic/model/dtpPagePlaceDataItems.h"
 
 #include "tests/place/FakePageItem.h"
 
@@ -74,7 +74,7 @@ TEST(PagePlaceData, TruncateColumnDropsSpansBelowOrAcrossPosition) {
 TEST(PagePlaceData, AddItemUsageAddsExtentToEveryOverlappedColumn) {
     dtpPagePlaceData page = twoColumns();
     FakePageItem wide(50, 100, 150, 200);
-    page.addItemUsage(&wide);
+    dtpPagePlaceDataItems::addItemUsage(page, &wide);
     EXPECT_EQ(page.fColumns[0].fUsed, (Spans{{100, 200}}));
     EXPECT_EQ(page.fColumns[1].fUsed, (Spans{{100, 200}}));
     EXPECT_TRUE(wide.fLastExistence);
@@ -82,7 +82,7 @@ TEST(PagePlaceData, AddItemUsageAddsExtentToEveryOverlappedColumn) {
 
     // Touching the column edge overlaps.
     FakePageItem touching(210, 300, 250, 310);
-    page.addItemUsage(&touching);
+    dtpPagePlaceDataItems::addItemUsage(page, &touching);
     EXPECT_EQ(page.fColumns[1].fUsed, (Spans{{100, 200}, {300, 310}}));
 
     // A deleted item, an item without bounds and a null item add nothing.
@@ -90,13 +90,13 @@ TEST(PagePlaceData, AddItemUsageAddsExtentToEveryOverlappedColumn) {
     gone.fGone = true;
     FakePageItem unbound(0, 500, 10, 510);
     unbound.fNoBounds = true;
-    page.addItemUsage(&gone);
-    page.addItemUsage(&unbound);
-    page.addItemUsage(nullptr);
+    dtpPagePlaceDataItems::addItemUsage(page, &gone);
+    dtpPagePlaceDataItems::addItemUsage(page, &unbound);
+    dtpPagePlaceDataItems::addItemUsage(page, nullptr);
     EXPECT_EQ(page.fColumns[0].fUsed, (Spans{{100, 200}}));
 
     dtpPagePlaceData empty;
-    empty.addItemUsage(&wide);
+    dtpPagePlaceDataItems::addItemUsage(empty, &wide);
     EXPECT_TRUE(empty.fColumns.empty());
 }
 
@@ -105,7 +105,7 @@ TEST(PagePlaceData, AddUsedSpaceAddsOneCombinedStretchPerColumn) {
     FakePageItem upper(10, 10, 90, 20);
     FakePageItem lower(10, 40, 90, 50);
     FakePageItem across(90, 60, 120, 70);
-    page.addUsedSpace({&upper, nullptr, &lower, &across});
+    dtpPagePlaceDataItems::addUsedSpace(page, {&upper, nullptr, &lower, &across});
     EXPECT_EQ(page.fColumns[0].fUsed, (Spans{{10, 70}})) << "gaps between items are not kept";
     EXPECT_EQ(page.fColumns[1].fUsed, (Spans{{60, 70}}));
 }
@@ -120,7 +120,7 @@ TEST(PagePlaceData, AddUsedSpaceTakesSectionBoundsOnlyForItemsWithChildren) {
     plain.fGone = true;  // existence is not checked here
 
     group.addItem(&child);
-    page.addUsedSpace({&group, &plain});
+    dtpPagePlaceDataItems::addUsedSpace(page, {&group, &plain});
     EXPECT_TRUE(group.fLastSection);
     EXPECT_FALSE(plain.fLastSection);
     EXPECT_FALSE(plain.fLastExistence);
@@ -131,7 +131,7 @@ TEST(PagePlaceData, AddUsedSpaceTakesSectionBoundsOnlyForItemsWithChildren) {
 TEST(PagePlaceData, AddUsedSpaceSkipsAZeroExtent) {
     dtpPagePlaceData page = twoColumns();
     FakePageItem flat(10, 0, 20, 0);
-    page.addUsedSpace({&flat});
+    dtpPagePlaceDataItems::addUsedSpace(page, {&flat});
     EXPECT_TRUE(page.fColumns[0].fUsed.empty());
 }
 
@@ -151,16 +151,16 @@ TEST(PagePlaceData, ItemBelongsToTheFirstColumnThatHoldsIt) {
     for (const auto& c : cases) {
         FakePageItem item(c.left, 0, c.right, 10);
         item.fGone = true;
-        EXPECT_EQ(page.isItemInColumn(&item, 0), c.inFirst) << c.left << ".." << c.right;
-        EXPECT_EQ(page.isItemInColumn(&item, 1), c.inSecond) << c.left << ".." << c.right;
+        EXPECT_EQ(dtpPagePlaceDataItems::isItemInColumn(page, &item, 0), c.inFirst) << c.left << ".." << c.right;
+        EXPECT_EQ(dtpPagePlaceDataItems::isItemInColumn(page, &item, 1), c.inSecond) << c.left << ".." << c.right;
         EXPECT_TRUE(item.fLastSection);
     }
 
     dtpPagePlaceData single;
     single.fColumns = {column(0, 100)};
     FakePageItem far(500, 0, 600, 10);
-    EXPECT_TRUE(single.isItemInColumn(&far, 0));
-    EXPECT_TRUE(single.isItemInColumn(&far, 7));
+    EXPECT_TRUE(dtpPagePlaceDataItems::isItemInColumn(single, &far, 0));
+    EXPECT_TRUE(dtpPagePlaceDataItems::isItemInColumn(single, &far, 7));
 }
 
 TEST(PagePlaceData, SameColumnLayoutAllowsOnePointOfWidth) {

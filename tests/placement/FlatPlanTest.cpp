@@ -13,7 +13,7 @@
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpBounds.h"
-#include "logic/place/dtpPageTemplateStructure.h"
+#include "logic/model/dtpPageTemplateStructure.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/placement/dtpFlatPlanHandler.h"
 #include "logic/placement/dtpFlatPlanHandlerGalley.h"

@@ -10,7 +10,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "logic/model/dtpTOVACommandSequence.h"
 #include "logic/place/dtpMount.h"
 #include "logic/place/dtpPlaceDataBalance.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpAutopageSequence.h"
 
 namespace modulartest {

@@ -17,7 +17,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpLogicEventPlatform.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "tools/script/ScriptEngine.h"
 
 #include <gtest/gtest.h>

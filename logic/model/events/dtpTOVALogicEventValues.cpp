@@ -11,7 +11,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpMountedTable.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/place/dtpTemplateItem.h"
+#include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpVersionInterface.h"

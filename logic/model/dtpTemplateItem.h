@@ -4,9 +4,6 @@
 // keep-with-next links among siblings, applies the page items to the
 // template and splits an item when its content moves on. Coordinates are
 // points, pasteboard space, y downwards.
-//
-// Defined in the model (dtpTemplateItem*.cpp): the tree reaches page items
-// only through the model's page item and factory, which sit above this area.
 #pragma once
 
 #include "logic/data/dtpPageItemIDData.h"
