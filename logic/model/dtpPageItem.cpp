@@ -30,6 +30,10 @@ bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) {
 
 }  // namespace
 
+// The tags reach page items only through the table model; wherever page
+// items can be made, it is there.
+[[maybe_unused]] const bool gTagTableModelInstalled = (installTagTableModel(), true);
+
 void addUpdatedItem(dtpUpdateCounts& counts, dtpPageItem* item) {
     if (item && item->getPageItemHelper())
         counts.addUpdatedItemID(item->getPageItemIDData());

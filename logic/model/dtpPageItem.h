@@ -280,3 +280,7 @@ private:
 // Records the item as updated in the pass; an item without a host frame (or
 // none) is not one the pass can recognise again and is left out.
 void addUpdatedItem(dtpUpdateCounts& counts, dtpPageItem* item);
+
+// Installs the model's answers to the tags (dtpTagTableModel) unless one is
+// installed; the page item model does so when it is loaded.
+void installTagTableModel();

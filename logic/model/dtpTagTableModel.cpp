@@ -12,6 +12,7 @@
 #include "logic/model/dtpPageItemText.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/model/dtpTOVACommandSequence.h"
+#include "logic/core/dtpTOVATextIterator.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
@@ -29,102 +30,148 @@ std::unique_ptr<dtpPageItem> dtpPageItemTextHelper::insertTableFragment(dtpPageI
 
 std::unique_ptr<dtpPageItem> dtpPageItemTableHelper::getOwner() { return nullptr; }
 
-void dtpTagPageItemDeleter::operator()(dtpPageItem* item) const { delete item; }
+namespace {
 
-void dtpTagDocumentDeleter::operator()(dtpDocument* document) const { delete document; }
+// The answers of the page item model, installed while the model is linked.
+class ModelTagTable final : public dtpTagTableModel {
+public:
+    dtpTagPageItem createPageItem(const dtpPageItemIDData& identity) override;
+    dtpTagPageItem currentItem(dtpPageItemIterator& iterator) override;
+    dtpTagPageItem getOwner(dtpPageItemTableHelper& helper) override;
+    dtpTagPageItem firstItem(dtpPageItemTableHelper& helper) override;
+    dtpTagPageItem nextItem(dtpPageItemTableHelper& helper) override;
+    dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
+                                       dtpTableRef& tag, std::int32_t index, std::int32_t endRow, bool flag,
+                                       std::int32_t strokeOrder) override;
+    dtpTagPageItem createTextFrame() override;
+    dtpTagPageItem createAssetFrame() override;
+    dtpTagDocument getDocument(dtpPageItem& item) override;
+    void addUpdatedItem(dtpPageItem& item) override;
+    dtpTagTableItem* tableItem(dtpPageItem* item) override;
+    dtpTagTextItem* textItem(dtpPageItem* item) override;
+    dtpTagNewFrame* newFrame(dtpPageItem* item) override;
+    dtpPageItem* pageItem(dtpTagTextItem* item) override;
+    bool getBounds(dtpPageItem& item, double& left, double& top, double& right, double& bottom) override;
+    double setBottom(dtpPageItem& item, double bottom) override;
+    std::int32_t getPageIndex(dtpPageItem& item) override;
+    std::int32_t getSpreadNumber(dtpPageItem& item) override;
+    std::wstring getLayerName(dtpPageItem& item) override;
+    dtpPageItemIDData getPageItemIDData(dtpPageItem& item) override;
+    dtpPageItemTextHelper* getTextHelper(dtpPageItem& item) override;
+    void destroy(dtpPageItem& item) override;
+    void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part) override;
+    bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
+                      const dtpWorkspaceID& workspace, double& width, double& height) override;
+    bool getAllColumnData(dtpDocument& document, dtpPagePlaceData& data, std::int32_t pageIndex) override;
+    void convertDTPToMillimetres(dtpDocument& document, double& value) override;
+    double convertMillimetresToPoints(dtpDocument& document, double millimetres) override;
+    bool getPasteboardDimensions(dtpDocument& document, double& top, double& left, double& right, double& bottom,
+                                 std::int32_t spreadIndex) override;
+    const dtpLineStyleMap& getLineStyles(dtpDocument& document) override;
+    void fireBeforeTableMount(dtpTable& table) override;
+    void firePerformTableMountPlugin(dtpPageItem* frame, dtpMountedTable* table) override;
+    void deletePageItem(dtpPageItem* item) override;
+    void deleteDocument(dtpDocument* document) override;
+    dtpTOVACommandSequence* openCommandSequence(const char* nameKey, bool abortable) override;
+    void endCommandSequence(dtpTOVACommandSequence* sequence) override;
+    std::int32_t setMark(dtpTOVACommandSequence& sequence) override;
+    void rollBackToMark(dtpTOVACommandSequence& sequence, std::int32_t mark) override;
+    std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper) override;
+    std::unique_ptr<dtpPageItemIterator> createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                 dtpPageItem& item) override;
+};
 
-dtpTagCommandSequence::dtpTagCommandSequence(const char* nameKey, bool abortable)
-    : fSequence(createCommandSequence(nameKey, abortable).release())
+}  // namespace
+
+void installTagTableModel()
 {
+    static ModelTagTable model;
+    if (!dtpTagTableModel::installed())
+        dtpTagTableModel::install(&model);
 }
 
-dtpTagCommandSequence::~dtpTagCommandSequence()
-{
-    if (fSequence)
-        fSequence->end();
-    delete fSequence;
-}
-
-std::int32_t dtpTagCommandSequence::setMark() { return fSequence ? fSequence->setMark() : -1; }
-
-void dtpTagCommandSequence::rollBackToMark(std::int32_t mark)
-{
-    if (fSequence && mark >= 0)
-        fSequence->rollBackToMark(static_cast<std::uint32_t>(mark));
-}
-
-namespace dtpTagTableModel {
-
-dtpTagPageItem createPageItem(const dtpPageItemIDData& identity)
+dtpTagPageItem ModelTagTable::createPageItem(const dtpPageItemIDData& identity)
 {
     return dtpTagPageItem(createPageItemFromIDData(identity).release());
 }
 
-dtpTagPageItem currentItem(dtpPageItemIterator& iterator) { return dtpTagPageItem(iterator.getPageItem().release()); }
+dtpTagPageItem ModelTagTable::currentItem(dtpPageItemIterator& iterator)
+{
+    return dtpTagPageItem(iterator.getPageItem().release());
+}
 
-dtpTagPageItem getOwner(dtpPageItemTableHelper& helper) { return dtpTagPageItem(helper.getOwner().release()); }
+dtpTagPageItem ModelTagTable::getOwner(dtpPageItemTableHelper& helper)
+{
+    return dtpTagPageItem(helper.getOwner().release());
+}
 
-dtpTagPageItem firstItem(dtpPageItemTableHelper& helper) { return dtpTagPageItem(helper.firstItem().release()); }
+dtpTagPageItem ModelTagTable::firstItem(dtpPageItemTableHelper& helper)
+{
+    return dtpTagPageItem(helper.firstItem().release());
+}
 
-dtpTagPageItem nextItem(dtpPageItemTableHelper& helper) { return dtpTagPageItem(helper.nextItem().release()); }
+dtpTagPageItem ModelTagTable::nextItem(dtpPageItemTableHelper& helper)
+{
+    return dtpTagPageItem(helper.nextItem().release());
+}
 
-dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
-                                   dtpTableRef& tag, std::int32_t index, std::int32_t endRow, bool flag,
-                                   std::int32_t strokeOrder)
+dtpTagPageItem ModelTagTable::insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner,
+                                                  const dtpTable& table, dtpTableRef& tag, std::int32_t index,
+                                                  std::int32_t endRow, bool flag, std::int32_t strokeOrder)
 {
     return dtpTagPageItem(helper.insertTableFragment(owner, table, tag, index, endRow, flag, strokeOrder).release());
 }
 
-dtpTagPageItem createTextFrame() { return dtpTagPageItem(createPageItemTextNew().release()); }
+dtpTagPageItem ModelTagTable::createTextFrame() { return dtpTagPageItem(createPageItemTextNew().release()); }
 
-dtpTagPageItem createAssetFrame() { return dtpTagPageItem(createPageItemAssetNew().release()); }
+dtpTagPageItem ModelTagTable::createAssetFrame() { return dtpTagPageItem(createPageItemAssetNew().release()); }
 
-dtpTagDocument getDocument(dtpPageItem& item) { return dtpTagDocument(::getDocument(item).release()); }
+dtpTagDocument ModelTagTable::getDocument(dtpPageItem& item) { return dtpTagDocument(::getDocument(item).release()); }
 
-void addUpdatedItem(dtpPageItem& item) { ::addUpdatedItem(dtpUpdateCounts::instance(), &item); }
+void ModelTagTable::addUpdatedItem(dtpPageItem& item) { ::addUpdatedItem(dtpUpdateCounts::instance(), &item); }
 
 
-dtpTagTableItem* tableItem(dtpPageItem* item) { return dynamic_cast<dtpTagTableItem*>(item); }
+dtpTagTableItem* ModelTagTable::tableItem(dtpPageItem* item) { return dynamic_cast<dtpTagTableItem*>(item); }
 
-dtpTagTextItem* textItem(dtpPageItem* item) { return dynamic_cast<dtpTagTextItem*>(item); }
+dtpTagTextItem* ModelTagTable::textItem(dtpPageItem* item) { return dynamic_cast<dtpTagTextItem*>(item); }
 
-dtpTagNewFrame* newFrame(dtpPageItem* item)
+dtpTagNewFrame* ModelTagTable::newFrame(dtpPageItem* item)
 {
     if (auto* asset = dynamic_cast<dtpPageItemAssetNew*>(item))
         return asset->getTagNewFrame();
     return dynamic_cast<dtpTagNewFrame*>(item);
 }
 
-dtpPageItem* pageItem(dtpTagTextItem* item) { return dynamic_cast<dtpPageItem*>(item); }
+dtpPageItem* ModelTagTable::pageItem(dtpTagTextItem* item) { return dynamic_cast<dtpPageItem*>(item); }
 
-bool getBounds(dtpPageItem& item, double& left, double& top, double& right, double& bottom)
+bool ModelTagTable::getBounds(dtpPageItem& item, double& left, double& top, double& right, double& bottom)
 {
     return item.getBounds(left, top, right, bottom, false, false);
 }
 
-double setBottom(dtpPageItem& item, double bottom)
+double ModelTagTable::setBottom(dtpPageItem& item, double bottom)
 {
     dtpPageItemHelper* helper = item.getPageItemHelper();
     return helper ? helper->setBottom(bottom) : 0.0;
 }
 
-std::int32_t getPageIndex(dtpPageItem& item)
+std::int32_t ModelTagTable::getPageIndex(dtpPageItem& item)
 {
     dtpPageItemHelper* helper = item.getPageItemHelper();
     return helper ? helper->getPageIndex() : -1;
 }
 
-std::int32_t getSpreadNumber(dtpPageItem& item) { return item.getSpreadNumber(); }
+std::int32_t ModelTagTable::getSpreadNumber(dtpPageItem& item) { return item.getSpreadNumber(); }
 
-std::wstring getLayerName(dtpPageItem& item) { return item.getLayerName(); }
+std::wstring ModelTagTable::getLayerName(dtpPageItem& item) { return item.getLayerName(); }
 
-dtpPageItemIDData getPageItemIDData(dtpPageItem& item) { return item.getPageItemIDData(); }
+dtpPageItemIDData ModelTagTable::getPageItemIDData(dtpPageItem& item) { return item.getPageItemIDData(); }
 
-dtpPageItemTextHelper* getTextHelper(dtpPageItem& item) { return item.getPageItemTextHelper(); }
+dtpPageItemTextHelper* ModelTagTable::getTextHelper(dtpPageItem& item) { return item.getPageItemTextHelper(); }
 
-void destroy(dtpPageItem& item) { item.destroy(); }
+void ModelTagTable::destroy(dtpPageItem& item) { item.destroy(); }
 
-void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part)
+void ModelTagTable::resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part)
 {
     if (auto* text = dynamic_cast<dtpPageItemText*>(&item)) {
         text->setTableModelIDData(part);
@@ -136,8 +183,8 @@ void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData
         helper->resetPageItemTableModelIDData(part);
 }
 
-bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
-                  const dtpWorkspaceID& workspace, double& width, double& height)
+bool ModelTagTable::measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
+                                 const dtpWorkspaceID& workspace, double& width, double& height)
 {
     auto* assetItem = dynamic_cast<dtpPageItemAsset*>(&frame);
     dtpPageItemAssetHelper* helper = assetItem ? assetItem->getAssetHelper() : nullptr;
@@ -164,38 +211,72 @@ bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpCont
     return true;
 }
 
-bool getAllColumnData(dtpDocument& document, dtpPagePlaceData& data, std::int32_t pageIndex)
+bool ModelTagTable::getAllColumnData(dtpDocument& document, dtpPagePlaceData& data, std::int32_t pageIndex)
 {
     dtpDocumentHelper* helper = document.getDocumentHelper();
     return helper && helper->getAllColumnData(data, pageIndex);
 }
 
-void convertDTPToMillimetres(dtpDocument& document, double& value)
+void ModelTagTable::convertDTPToMillimetres(dtpDocument& document, double& value)
 {
     if (dtpDocumentHelper* helper = document.getDocumentHelper())
         helper->convertDTPToMillimetres(value);
 }
 
-double convertMillimetresToPoints(dtpDocument& document, double millimetres)
+double ModelTagTable::convertMillimetresToPoints(dtpDocument& document, double millimetres)
 {
     dtpDocumentHelper* helper = document.getDocumentHelper();
     return helper ? helper->convertMillimetresToPoints(millimetres) : millimetres;
 }
 
-bool getPasteboardDimensions(dtpDocument& document, double& top, double& left, double& right, double& bottom,
-                             std::int32_t spreadIndex)
+bool ModelTagTable::getPasteboardDimensions(dtpDocument& document, double& top, double& left, double& right,
+                                            double& bottom, std::int32_t spreadIndex)
 {
     dtpDocumentHelper* helper = document.getDocumentHelper();
     return helper && helper->getPasteboardDimensions(top, left, right, bottom, spreadIndex);
 }
 
-const dtpLineStyleMap& getLineStyles(dtpDocument& document) { return document.getTOVADocData().fLineStyles; }
+const dtpLineStyleMap& ModelTagTable::getLineStyles(dtpDocument& document)
+{
+    return document.getTOVADocData().fLineStyles;
+}
 
-void fireBeforeTableMount(dtpTable& table) { dtpTOVALogicEvent::instance().fireBeforeTableMount(table); }
+void ModelTagTable::fireBeforeTableMount(dtpTable& table) { dtpTOVALogicEvent::instance().fireBeforeTableMount(table); }
 
-void firePerformTableMountPlugin(dtpPageItem* frame, dtpMountedTable* table)
+void ModelTagTable::firePerformTableMountPlugin(dtpPageItem* frame, dtpMountedTable* table)
 {
     dtpTOVALogicEvent::instance().firePerformTableMountPlugin(frame, table);
 }
 
-}  // namespace dtpTagTableModel
+void ModelTagTable::deletePageItem(dtpPageItem* item) { delete item; }
+
+void ModelTagTable::deleteDocument(dtpDocument* document) { delete document; }
+
+dtpTOVACommandSequence* ModelTagTable::openCommandSequence(const char* nameKey, bool abortable)
+{
+    return createCommandSequence(nameKey, abortable).release();
+}
+
+void ModelTagTable::endCommandSequence(dtpTOVACommandSequence* sequence)
+{
+    sequence->end();
+    delete sequence;
+}
+
+std::int32_t ModelTagTable::setMark(dtpTOVACommandSequence& sequence) { return sequence.setMark(); }
+
+void ModelTagTable::rollBackToMark(dtpTOVACommandSequence& sequence, std::int32_t mark)
+{
+    sequence.rollBackToMark(static_cast<std::uint32_t>(mark));
+}
+
+std::unique_ptr<dtpTOVATextIterator> ModelTagTable::createTextIterator(dtpPageItemTextHelper& helper)
+{
+    return ::createTextIterator(helper);
+}
+
+std::unique_ptr<dtpPageItemIterator> ModelTagTable::createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                           dtpPageItem& item)
+{
+    return ::createChildItemIterator(options, item);
+}

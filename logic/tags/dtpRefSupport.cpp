@@ -3,9 +3,9 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/tags/dtpPageItemFactory.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpRefFactory.h"
+#include "logic/tags/dtpTagTableItem.h"
 
 #include <set>
 
@@ -69,7 +69,7 @@ std::unique_ptr<dtpTOVATextIterator> rangeIterator(dtpTagTextItem& item, std::in
     dtpPageItemTextHelper* helper = item.getPageItemTextHelper();
     if (!helper)
         return nullptr;
-    std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator(*helper);
+    std::unique_ptr<dtpTOVATextIterator> iterator = tagTableModel().createTextIterator(*helper);
     if (!iterator)
         return nullptr;
     iterator->restart(start);

@@ -19,9 +19,9 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
         return false;
     }
     if (!fDocument)
-        fDocument = dtpTagTableModel::getDocument(*part);
-    dtpTagPageItem owner = dtpTagTableModel::getOwner(*helper);
-    if (!fDocument || !owner || !dtpTagTableModel::getTextHelper(*owner)) {
+        fDocument = tagTableModel().getDocument(*part);
+    dtpTagPageItem owner = tagTableModel().getOwner(*helper);
+    if (!fDocument || !owner || !tagTableModel().getTextHelper(*owner)) {
         logMessage(DTP_POS, kLogError, "Invalid objects derived - should never happen!\n");
         return false;
     }
@@ -30,7 +30,7 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "adapting for page %d, mounted table has %d rows\n", page,
                          rows);
     dtpPagePlaceData columns;
-    dtpTagTableModel::getAllColumnData(*fDocument, columns, page < 0 ? 0 : page);
+    tagTableModel().getAllColumnData(*fDocument, columns, page < 0 ? 0 : page);
     const Bounds bounds = boundsOf(*owner);
     double frameHeight = bounds.fBottom - bounds.fTop;
     fTag.adjustReportedFrameHeight(frameHeight, bounds.fLeft, bounds.fTop, bounds.fRight, bounds.fBottom, *owner,
@@ -57,7 +57,7 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
             fRequest.fFrameHeight = rowsHeight;
     }
     std::map<std::int32_t, double> widths;
-    for (dtpTagPageItem cell = dtpTagTableModel::firstItem(*helper); cell; cell = dtpTagTableModel::nextItem(*helper)) {
+    for (dtpTagPageItem cell = tagTableModel().firstItem(*helper); cell; cell = tagTableModel().nextItem(*helper)) {
         const std::int32_t column = helper->getIteratorColumn();
         if (widths.count(column))
             continue;
@@ -70,7 +70,7 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
 
     if (fTag.fTableMountResponse.fPaginationReply == Reply::Done) {
         fStartingTable = dtpTable();
-        fTag.retrieveTable(fStartingTable, dtpTagTableModel::textItem(owner.get()));
+        fTag.retrieveTable(fStartingTable, tagTableModel().textItem(owner.get()));
     } else {
         fStartingTable = fTag.fTableMountResponse.fTable;
     }

@@ -9,7 +9,6 @@
 #include "logic/place/dtpPagePlaceData.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"
@@ -90,7 +89,7 @@ bool isLogOn(std::int32_t level, const char* category)
 Bounds boundsOf(dtpPageItem& item)
 {
     Bounds bounds;
-    bounds.fOK = dtpTagTableModel::getBounds(item, bounds.fLeft, bounds.fTop, bounds.fRight, bounds.fBottom);
+    bounds.fOK = tagTableModel().getBounds(item, bounds.fLeft, bounds.fTop, bounds.fRight, bounds.fBottom);
     return bounds;
 }
 
@@ -98,8 +97,8 @@ dtpTableRef::PageItems storyFrames(dtpPageItemTextHelper& helper)
 {
     dtpTableRef::PageItems frames;
     for (const dtpPageItemIDData& identity : helper.getParts()) {
-        dtpTagPageItem frame = dtpTagTableModel::createPageItem(identity);
-        if (frame && dtpTagTableModel::textItem(frame.get()))
+        dtpTagPageItem frame = tagTableModel().createPageItem(identity);
+        if (frame && tagTableModel().textItem(frame.get()))
             frames.push_back(std::move(frame));
     }
     return frames;
@@ -115,13 +114,13 @@ bool isSameTable(const dtpXMLElement& tag, const dtpXMLElement& element)
 
 dtpPageItemTableHelper* tableHelperOf(dtpPageItem* item)
 {
-    dtpTagTableItem* table = dtpTagTableModel::tableItem(item);
+    dtpTagTableItem* table = tagTableModel().tableItem(item);
     return table ? table->getTableHelper() : nullptr;
 }
 
 double toMillimetres(dtpDocument& document, double points)
 {
-    dtpTagTableModel::convertDTPToMillimetres(document, points);
+    tagTableModel().convertDTPToMillimetres(document, points);
     return points;
 }
 
@@ -189,7 +188,7 @@ bool dtpTableRef::isPlaceComplete() const { return !fTablePageItem; }
 
 bool dtpTableRef::continuePlace(dtpTagTextItem* item)
 {
-    return continuePlace(kPlacing, dtpTagTableModel::pageItem(item));
+    return continuePlace(kPlacing, tagTableModel().pageItem(item));
 }
 
 bool dtpTableRef::hasCompleteVersion() const { return !getAttribID().isEmpty(); }
@@ -255,9 +254,9 @@ void dtpTableRef::collectTableFrames(PageItems& parts, dtpPageItem& item, bool f
     options.fAllInline = descend;
     // Each part of a table over several frames is a table page item of its own.
     options.fAnchoredTablesOnly = false;
-    std::unique_ptr<dtpPageItemIterator> children = createChildItemIterator(options, item);
+    std::unique_ptr<dtpPageItemIterator> children = tagTableModel().createChildItemIterator(options, item);
     while (children && children->next()) {
-        dtpTagPageItem child = dtpTagTableModel::currentItem(*children);
+        dtpTagPageItem child = tagTableModel().currentItem(*children);
         dtpPageItemTableHelper* helper = tableHelperOf(child.get());
         if (!helper || !isSameTable(*this, helper->getXMLElement()))
             continue;
@@ -274,7 +273,7 @@ std::int32_t dtpTableRef::deleteTableParts(dtpTagTextItem* item)
         return 0;
     PageItems parts;
     for (const dtpPageItemIDData& identity : helper->getParts())
-        if (dtpTagPageItem frame = dtpTagTableModel::createPageItem(identity))
+        if (dtpTagPageItem frame = tagTableModel().createPageItem(identity))
             collectTableFrames(parts, *frame, false, false);
     std::vector<dtpPageItem*> tables;
     for (const dtpTagPageItem& part : parts)
@@ -291,7 +290,7 @@ void dtpTableRef::updateTableTagging(const dtpTable& table, dtpTagTextItem* item
         helper->updateTagging(*this, narrow(start));
         return;
     }
-    dtpPageItem* frame = dtpTagTableModel::pageItem(item);
+    dtpPageItem* frame = tagTableModel().pageItem(item);
     if (!frame)
         return;
     PageItems parts;
@@ -389,15 +388,15 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
     bool answer = true;
     createWorkerTextBox(table, item);
     if (keepText) {
-        dtpPageItem* frame = dtpTagTableModel::pageItem(item);
+        dtpPageItem* frame = tagTableModel().pageItem(item);
         if (!frame)
             return false;
         const Bounds bounds = boundsOf(*frame);
-        const std::int32_t pageIndex = dtpTagTableModel::getPageIndex(*frame);
+        const std::int32_t pageIndex = tagTableModel().getPageIndex(*frame);
         double columnBottom = 0.0;
-        dtpTagDocument document = dtpTagTableModel::getDocument(*frame);
+        dtpTagDocument document = tagTableModel().getDocument(*frame);
         dtpPagePlaceData columns;
-        if (document && dtpTagTableModel::getAllColumnData(*document, columns, pageIndex) &&
+        if (document && tagTableModel().getAllColumnData(*document, columns, pageIndex) &&
             !columns.fColumns.empty()) {
             columnBottom = columns.fColumns.front().fBottom;
         } else if (pageIndex == -1) {
@@ -420,14 +419,14 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
                                  "storyStart=%d, lastInFrame=%d",
                                  range.fFrameStart, range.fFrameEnd, range.fStoryLast, range.fStoryStart,
                                  range.fShownEnd);
-            const double oldBottom = dtpTagTableModel::setBottom(*frame, columnBottom);
+            const double oldBottom = tagTableModel().setBottom(*frame, columnBottom);
             range = helper->getTextRange();
             logMessageInCategory(DTP_POS, kLogFinest, kCategory,
                                  "Text Contents  after resize: frameStart=%d, frameEnd=%d, storyEnd=%d, "
                                  "storyStart=%d, lastInFrame=%d",
                                  range.fFrameStart, range.fFrameEnd, range.fStoryLast, range.fStoryStart,
                                  range.fShownEnd);
-            dtpTagTableModel::setBottom(*frame, oldBottom);
+            tagTableModel().setBottom(*frame, oldBottom);
             if (start > range.fShownEnd) {
                 logMessageInCategory(DTP_POS, kLogDebug, kCategory,
                                      "Table Ref is below the bottom margin - delaying insert of table.");
@@ -444,8 +443,8 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
         std::uint32_t endRow = rowCount;
         if (refresh || table.isValid())
             getMountRange(table.fRows, 0, endRow, 0.0);
-        dtpTagTableModel::fireBeforeTableMount(table);
-        dtpTagPageItem part = dtpTagTableModel::insertTableFragment(
+        tagTableModel().fireBeforeTableMount(table);
+        dtpTagPageItem part = tagTableModel().insertTableFragment(
             *helper, *frame, table, *this, narrow(end), static_cast<std::int32_t>(endRow), endRow == rowCount,
             table.fStrokeDrawingOrder);
         // The tag's text gives way only to a table that stands.
@@ -453,7 +452,7 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
             logMessage(DTP_POS, kLogError, "The table could not be inserted; its tag stays in the text.");
             return false;
         }
-        dtpTagTableModel::addUpdatedItem(*part);
+        tagTableModel().addUpdatedItem(*part);
         helper->deleteText(narrow(start), narrow(end));
         takePart(std::move(part));
         fEndRow = endRow;
@@ -478,7 +477,7 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
 
 void dtpTableRef::resetMountResponse() { fTableMountResponse = dtpTableMount::Response(); }
 
-dtpTagTableItem* dtpTableRef::part() const { return dtpTagTableModel::tableItem(fTablePageItem.get()); }
+dtpTagTableItem* dtpTableRef::part() const { return tagTableModel().tableItem(fTablePageItem.get()); }
 
 void dtpTableRef::takePart(dtpTagPageItem part)
 {

@@ -68,7 +68,7 @@ bool dtpTableRef::continuePlace(std::int32_t mode, dtpPageItem* frame)
     const auto firstRow = static_cast<std::int32_t>(placed == 0 ? 0 : placed - 1);
 
     if (placed >= rowCount && valid) {
-        callMountPlugin(dtpTagTableModel::textItem(frame), mode, false);
+        callMountPlugin(tagTableModel().textItem(frame), mode, false);
         return false;
     }
     double limitBottom = 0.0;
@@ -86,7 +86,7 @@ bool dtpTableRef::continuePlace(std::int32_t mode, dtpPageItem* frame)
             logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Top of the frame is below the bottom margin.");
             return false;
         }
-        oldBottom = dtpTagTableModel::setBottom(*frame, limitBottom);
+        oldBottom = tagTableModel().setBottom(*frame, limitBottom);
     }
     double space = valid ? helper->getRemainingSpace(limitBottom, firstRow, placed == rowCount)
                          : current->getDistanceToFrameEnd(true);
@@ -138,13 +138,13 @@ bool dtpTableRef::continuePlace(std::int32_t mode, dtpPageItem* frame)
                                  helper->getNumRows());
     }
     if (resize)
-        dtpTagTableModel::setBottom(*frame, oldBottom);
+        tagTableModel().setBottom(*frame, oldBottom);
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "continuePlace spaceInFrame=%.10f done e=%d of MAX_ROW=%d for %ls\n",
                          space, static_cast<int>(next), static_cast<int>(rowCount),
                          getAttributeRef(L"TT").c_str());
 
     bool overset = false;
-    dtpTagTextItem* frameItem = dtpTagTableModel::textItem(frame);
+    dtpTagTextItem* frameItem = tagTableModel().textItem(frame);
     if (mode == kUpdating && space < 0 && valid && frame && next <= rowCount && frameItem &&
         frameItem->isLastLinkedFrame()) {
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "overset table is %ls, for object %ls\n",
@@ -173,7 +173,7 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
                                            std::int64_t tagEnd)
 {
     dtpPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
-    dtpPageItem* frame = dtpTagTableModel::pageItem(item);
+    dtpPageItem* frame = tagTableModel().pageItem(item);
     if (!helper || !frame)
         return;
     helper->emptyOperationA();
@@ -203,8 +203,8 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
     std::uint32_t endRow = rowCount;
     if (refresh || table.isValid())
         getMountRange(table.fRows, 0, endRow, 0.0);
-    dtpTagTableModel::fireBeforeTableMount(table);
-    dtpTagPageItem inserted = dtpTagTableModel::insertTableFragment(*helper, *frame, table, *this, position,
+    tagTableModel().fireBeforeTableMount(table);
+    dtpTagPageItem inserted = tagTableModel().insertTableFragment(*helper, *frame, table, *this, position,
                                                                     static_cast<std::int32_t>(endRow),
                                                                     endRow == rowCount, table.fStrokeDrawingOrder);
     if (!inserted) {
@@ -213,8 +213,8 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
         helper->emptyOperationB();
         return;
     }
-    dtpTagTableModel::addUpdatedItem(*inserted);
-    dtpTagTableModel::resetPageItemTableModelIDData(*item, dtpTagTableModel::getPageItemIDData(*inserted));
+    tagTableModel().addUpdatedItem(*inserted);
+    tagTableModel().resetPageItemTableModelIDData(*item, tagTableModel().getPageItemIDData(*inserted));
     takePart(std::move(inserted));
     fEndRow = endRow;
     fMountedTable = dtpMountedTable(table);
@@ -225,9 +225,9 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
         dtpTagTableItem* current = part();
         if (isPlaceComplete() || !current || current->isFilledToEndOfLastFrame(0.0))
             break;
-        dtpTagPageItem owner = dtpTagTableModel::getOwner(*current->getTableHelper());
+        dtpTagPageItem owner = tagTableModel().getOwner(*current->getTableHelper());
         if (!continuePlace(mode, owner.get()))
-            callMountPlugin(dtpTagTableModel::textItem(owner.get()), mode, false);
+            callMountPlugin(tagTableModel().textItem(owner.get()), mode, false);
     }
     if (pass == kMaxReplacePasses)
         logMessage(DTP_POS, kLogError, "Replace Table Presentation failed to complete.");

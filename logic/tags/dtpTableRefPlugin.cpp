@@ -102,14 +102,14 @@ bool dtpTableRef::callMountPlugin(dtpTagTextItem* item, std::int32_t mode, bool 
     PageItems frames = storyFrames(*story);
     std::size_t current = frames.size();
     for (std::size_t k = 0; k < frames.size() && current == frames.size(); ++k) {
-        dtpPageItemTextHelper* text = dtpTagTableModel::getTextHelper(*frames[k]);
+        dtpPageItemTextHelper* text = tagTableModel().getTextHelper(*frames[k]);
         const dtpTextRange range = text ? text->getTextRange() : dtpTextRange();
         if (text && range.fFrameStart <= tableStart && tableStart < range.fFrameEnd)
             current = k;
     }
     if (current == frames.size() || (onlyIfFollowingFrame && current + 1 == frames.size()))
         return false;
-    if (dtpTagTableModel::getPageIndex(*frames[current]) < 0)
+    if (tagTableModel().getPageIndex(*frames[current]) < 0)
         return false;
     bool answered = false;
     return callMountPlugin(frames, current, item, answered, mode);
@@ -129,11 +129,11 @@ bool dtpTableRef::callMountPlugin(PageItems& frames, std::size_t index, dtpTagTe
     if (!breaking && index + 1 < frames.size()) {
         std::int32_t tableStart = 0;
         std::int32_t tableEnd = 0;
-        dtpPageItemTextHelper* next = dtpTagTableModel::getTextHelper(*frames[index + 1]);
+        dtpPageItemTextHelper* next = tagTableModel().getTextHelper(*frames[index + 1]);
         if (next && helper->getPositionRange(tableStart, tableEnd) && tableStart >= next->getTextRange().fFrameStart)
             return false;
     }
-    dtpTagDocument document = dtpTagTableModel::getDocument(*frames[index]);
+    dtpTagDocument document = tagTableModel().getDocument(*frames[index]);
     if (!document) {
         logMessage(DTP_POS, kLogError, "Failed to obtain document from page item");
         return false;
@@ -158,7 +158,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     } else {
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Restarting table mount");
         dtpTable table;
-        retrieveTable(table, dtpTagTableModel::textItem(frames[index].get()));
+        retrieveTable(table, tagTableModel().textItem(frames[index].get()));
         fTableMountResponse.fState.clear();
         fTableMountResponse.fTable = table;
         fTableMountResponse.fPaginationReply = Reply::TryThis;
@@ -202,7 +202,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
             fTableMountResponse.fState = oldState;
             return true;
         }
-        if (dtpPageItemTextHelper* text = dtpTagTableModel::getTextHelper(*frames[index]))
+        if (dtpPageItemTextHelper* text = tagTableModel().getTextHelper(*frames[index]))
             text->addBreakChar(tableEnd);
         if (next >= frames.size()) {
             logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Table plugin requested next but doesn't exist - ignored");
@@ -231,7 +231,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
             fTableMountResponse.fState = oldState;
             return false;
         }
-        if (dtpPageItemTextHelper* text = dtpTagTableModel::getTextHelper(*frames[index])) {
+        if (dtpPageItemTextHelper* text = tagTableModel().getTextHelper(*frames[index])) {
             if (text->getText(tableStart - 1, tableStart, false, nullptr) != L"\r") {
                 text->addBreakChar(tableStart);
             } else {
@@ -270,11 +270,11 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
         return true;
     }
     dtpPageItem& frame = *frames[index];
-    dtpTagTextItem* frameItem = dtpTagTableModel::textItem(&frame);
+    dtpTagTextItem* frameItem = tagTableModel().textItem(&frame);
     dtpTable& table = fTableMountResponse.fTable;
     transformTableForDTP(table, frameItem, getEffectiveContextID(), getWorkspaceID());
     createWorkerTextBox(table, frameItem);
-    dtpPageItemTextHelper* text = dtpTagTableModel::getTextHelper(frame);
+    dtpPageItemTextHelper* text = tagTableModel().getTextHelper(frame);
     if (table.fColumns.empty() || table.fRows.empty() || !text) {
         logMessage(DTP_POS, kLogError, "Table is invalid after transforming for DTP %ls\n",
                    fTableMountResponse.fState.c_str());
@@ -285,21 +285,21 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     std::uint32_t endRow = rowCount;
     getMountRange(table.fRows, 0, endRow, 0.0);
     setAttribute(kPaginationState, oldState);
-    dtpTagPageItem inserted = dtpTagTableModel::insertTableFragment(*text, frame, table, *this, position,
+    dtpTagPageItem inserted = tagTableModel().insertTableFragment(*text, frame, table, *this, position,
                                                                     static_cast<std::int32_t>(endRow),
                                                                     endRow == rowCount, table.fStrokeDrawingOrder);
     if (inserted)
-        dtpTagTableModel::addUpdatedItem(*inserted);
+        tagTableModel().addUpdatedItem(*inserted);
     takePart(std::move(inserted));
     fEndRow = endRow;
     if (table.fUseScriptMountPlugin == 0)
         fMountedTable = dtpMountedTable(table);
     if (mode == kUpdating) {
         dtpPageItemTableHelper* placed = tableHelperOf(fTablePageItem.get());
-        dtpTagPageItem owner = placed ? dtpTagTableModel::getOwner(*placed) : nullptr;
+        dtpTagPageItem owner = placed ? tagTableModel().getOwner(*placed) : nullptr;
         continuePlace(mode, owner.get());
     } else {
-        continuePlace(mode, dtpTagTableModel::pageItem(caller));
+        continuePlace(mode, tagTableModel().pageItem(caller));
     }
     return true;
 }
@@ -309,10 +309,10 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
 {
     dtpTableMount::Response response;
     dtpPagePlaceData columns;
-    dtpTagTableModel::getAllColumnData(document, columns, dtpTagTableModel::getPageIndex(frame));
+    tagTableModel().getAllColumnData(document, columns, tagTableModel().getPageIndex(frame));
     const Bounds bounds = boundsOf(frame);
     double frameHeight = bounds.fBottom - bounds.fTop;
-    const double oldBottom = dtpTagTableModel::setBottom(frame, bounds.fBottom + kComposeReach);
+    const double oldBottom = tagTableModel().setBottom(frame, bounds.fBottom + kComposeReach);
     bool overset = false;
     dtpTagPageItem found = getTableFromFrame(frame, overset);
     const bool measured = found && !overset;
@@ -356,11 +356,11 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
                                        0.0);
         }
     }
-    dtpTagTableModel::setBottom(frame, oldBottom);
+    tagTableModel().setBottom(frame, oldBottom);
 
     if (fMountedTable.fTable.fUseScriptMountPlugin != 0) {
         fMountedTable.setFromRequest(request, response);
-        dtpTagTableModel::firePerformTableMountPlugin(&frame, &fMountedTable);
+        tagTableModel().firePerformTableMountPlugin(&frame, &fMountedTable);
         fMountedTable.fResponse = nullptr;
     } else {
         dtpObjectDetailRequest objectRequest;

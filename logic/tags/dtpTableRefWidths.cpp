@@ -31,18 +31,18 @@ void convert(dtpPageItemTextHelper& helper, dtpTable::Dimension& measure)
 // else placed like the item; none when it cannot be created.
 dtpTagPageItem makeMeasuringFrame(dtpTagPageItem frame, dtpPageItem& like, bool pasteboardFirst)
 {
-    dtpTagNewFrame* creation = dtpTagTableModel::newFrame(frame.get());
+    dtpTagNewFrame* creation = tagTableModel().newFrame(frame.get());
     if (!creation)
         return nullptr;
-    dtpTagDocument document = dtpTagTableModel::getDocument(like);
+    dtpTagDocument document = tagTableModel().getDocument(like);
     const Bounds bounds = boundsOf(like);
     double top = 0, left = 0, right = 0, bottom = 0;
     const bool pasteboard =
-        document && dtpTagTableModel::getPasteboardDimensions(*document, top, left, right, bottom,
-                                                              dtpTagTableModel::getSpreadNumber(like));
+        document && tagTableModel().getPasteboardDimensions(*document, top, left, right, bottom,
+                                                              tagTableModel().getSpreadNumber(like));
     if (pasteboardFirst && pasteboard) {
         creation->setDocument(*document);
-        creation->setLayer(dtpTagTableModel::getLayerName(like), false);
+        creation->setLayer(tagTableModel().getLayerName(like), false);
         creation->setLocation(left, top, left + (bounds.fRight - bounds.fLeft), top + (bounds.fBottom - bounds.fTop));
         return creation->create() ? std::move(frame) : nullptr;
     }
@@ -68,7 +68,7 @@ dtpTagPageItem makeMeasuringFrame(dtpTagPageItem frame, dtpPageItem& like, bool 
 void destroyFrame(dtpTagPageItem& frame)
 {
     if (frame)
-        dtpTagTableModel::destroy(*frame);
+        tagTableModel().destroy(*frame);
     frame.reset();
 }
 
@@ -163,7 +163,7 @@ void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item, co
     table.removeBadHeaderRows();
     table.removeBadFooterRows();
     dtpPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
-    dtpPageItem* frame = dtpTagTableModel::pageItem(item);
+    dtpPageItem* frame = tagTableModel().pageItem(item);
     if (!helper)
         return;
     convert(*helper, table.fHeight);
@@ -182,12 +182,12 @@ void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item, co
                     dtpTable::Dimension height{2, asset.fHeight};
                     if (asset.fWidth == 0.0 || asset.fHeight == 0.0) {
                         if (!measuring && frame)
-                            measuring = makeMeasuringFrame(dtpTagTableModel::createAssetFrame(), *frame, true);
+                            measuring = makeMeasuringFrame(tagTableModel().createAssetFrame(), *frame, true);
                         if (!measuring) {
                             alertError(DTP_POS, "Failed to create asset for table asset size measuring");
                             continue;
                         }
-                        if (!dtpTagTableModel::measureAsset(*measuring, asset, context, workspace, width.fSize,
+                        if (!tagTableModel().measureAsset(*measuring, asset, context, workspace, width.fSize,
                                                             height.fSize))
                             continue;
                         width.fUnit = height.fUnit = kPoints;
@@ -203,13 +203,13 @@ void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item, co
 void dtpTableRef::createWorkerTextBox(dtpTable& table, dtpTagTextItem* item)
 {
     dtpPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
-    dtpPageItem* frame = dtpTagTableModel::pageItem(item);
+    dtpPageItem* frame = tagTableModel().pageItem(item);
     if (!helper || !frame)
         return;
-    dtpTagDocument document = dtpTagTableModel::getDocument(*frame);
+    dtpTagDocument document = tagTableModel().getDocument(*frame);
     static const dtpLineStyleMap kNoStyles;
-    const dtpLineStyleMap& styles = document ? dtpTagTableModel::getLineStyles(*document) : kNoStyles;
-    const double minWidth = document ? dtpTagTableModel::convertMillimetresToPoints(*document, kMinimumRelativeMillimetres)
+    const dtpLineStyleMap& styles = document ? tagTableModel().getLineStyles(*document) : kNoStyles;
+    const double minWidth = document ? tagTableModel().convertMillimetresToPoints(*document, kMinimumRelativeMillimetres)
                                      : kMinimumRelativeMillimetres;
     const std::vector<std::wstring> columnRules = table.getRowColumnRules().first;
     const bool rulesInWidth = table.fIncludeRulesInWidth;
@@ -242,8 +242,8 @@ void dtpTableRef::createWorkerTextBox(dtpTable& table, dtpTagTextItem* item)
             continue;
         }
         destroyFrame(worker);
-        worker = makeMeasuringFrame(dtpTagTableModel::createTextFrame(), *frame, false);
-        dtpTagNewFrame* creation = dtpTagTableModel::newFrame(worker.get());
+        worker = makeMeasuringFrame(tagTableModel().createTextFrame(), *frame, false);
+        dtpTagNewFrame* creation = tagTableModel().newFrame(worker.get());
         dtpPageItemTextHelper* workerText = creation ? creation->getNewTextHelper() : nullptr;
         const double widest =
             workerText ? calculateColumnWidth(table, static_cast<std::uint32_t>(i), workerText, styles) : 0.0;

@@ -3,8 +3,10 @@
 // measure cell content, the document they lie in and the logic events of a
 // table mount. The tags include no model header: the table page item
 // implements dtpTagTableItem, a frame still to be made implements
-// dtpTagNewFrame, and the model defines the functions of dtpTagTableModel.
+// dtpTagNewFrame, and the model installs its dtpTagTableModel.
 #pragma once
+
+#include "logic/core/dtpInstallable.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,11 +22,13 @@ class dtpPageItemIDData;
 class dtpPageItemIterator;
 class dtpPageItemTableHelper;
 class dtpPageItemTextHelper;
+struct dtpPageItemIteratorOptions;
 class dtpPagePlaceData;
 class dtpTable;
 class dtpTableRef;
 class dtpTagTextItem;
 class dtpTOVACommandSequence;
+class dtpTOVATextIterator;
 class dtpWorkspaceID;
 
 // One table part: the rows of a server table that stand in one text frame.
@@ -72,7 +76,7 @@ struct dtpTagDocumentDeleter {
 };
 using dtpTagDocument = std::unique_ptr<dtpDocument, dtpTagDocumentDeleter>;
 
-// A command sequence opened through the page factory; one that could not be
+// A command sequence opened through the table model; one that could not be
 // opened marks nothing and rolls nothing back. Ends when deleted.
 class dtpTagCommandSequence {
 public:
@@ -90,61 +94,85 @@ private:
 };
 
 // The model's answers for the page items and documents the table tag meets.
-// Each answers its neutral value for a missing item, helper or document.
-namespace dtpTagTableModel {
+// Each answers its neutral value for a missing item, helper or document. The
+// page item model installs its answers when it is linked; the tags reach it
+// only through this seam.
+class dtpTagTableModel : public dtpInstallable<dtpTagTableModel> {
+public:
+    virtual ~dtpTagTableModel() = default;
+    // The installed model.
+    static dtpTagTableModel& instance() { return *installed(); }
 
-// What the page factory and the helpers make, held the tags' way.
-dtpTagPageItem createPageItem(const dtpPageItemIDData& identity);
-dtpTagPageItem currentItem(dtpPageItemIterator& iterator);
-dtpTagPageItem getOwner(dtpPageItemTableHelper& helper);
-// The table's cells in order; none at the end.
-dtpTagPageItem firstItem(dtpPageItemTableHelper& helper);
-dtpTagPageItem nextItem(dtpPageItemTableHelper& helper);
-dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
-                                   dtpTableRef& tag, std::int32_t index, std::int32_t endRow, bool flag,
-                                   std::int32_t strokeOrder);
-dtpTagPageItem createTextFrame();
-dtpTagPageItem createAssetFrame();
-dtpTagDocument getDocument(dtpPageItem& item);
-// Records the item as updated in this pass.
-void addUpdatedItem(dtpPageItem& item);
+    // What the page factory and the helpers make, held the tags' way.
+    virtual dtpTagPageItem createPageItem(const dtpPageItemIDData& identity) = 0;
+    virtual dtpTagPageItem currentItem(dtpPageItemIterator& iterator) = 0;
+    virtual dtpTagPageItem getOwner(dtpPageItemTableHelper& helper) = 0;
+    // The table's cells in order; none at the end.
+    virtual dtpTagPageItem firstItem(dtpPageItemTableHelper& helper) = 0;
+    virtual dtpTagPageItem nextItem(dtpPageItemTableHelper& helper) = 0;
+    virtual dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
+                                               dtpTableRef& tag, std::int32_t index, std::int32_t endRow, bool flag,
+                                               std::int32_t strokeOrder) = 0;
+    virtual dtpTagPageItem createTextFrame() = 0;
+    virtual dtpTagPageItem createAssetFrame() = 0;
+    virtual dtpTagDocument getDocument(dtpPageItem& item) = 0;
+    // Records the item as updated in this pass.
+    virtual void addUpdatedItem(dtpPageItem& item) = 0;
 
-// The views of a page item; null when it is not of that kind.
-dtpTagTableItem* tableItem(dtpPageItem* item);
-dtpTagTextItem* textItem(dtpPageItem* item);
-dtpTagNewFrame* newFrame(dtpPageItem* item);
-// The page item a text item is.
-dtpPageItem* pageItem(dtpTagTextItem* item);
+    // The views of a page item; null when it is not of that kind.
+    virtual dtpTagTableItem* tableItem(dtpPageItem* item) = 0;
+    virtual dtpTagTextItem* textItem(dtpPageItem* item) = 0;
+    virtual dtpTagNewFrame* newFrame(dtpPageItem* item) = 0;
+    // The page item a text item is.
+    virtual dtpPageItem* pageItem(dtpTagTextItem* item) = 0;
 
-bool getBounds(dtpPageItem& item, double& left, double& top, double& right, double& bottom);
-// Answers the old bottom.
-double setBottom(dtpPageItem& item, double bottom);
-// Negative when the item lies on no page.
-std::int32_t getPageIndex(dtpPageItem& item);
-std::int32_t getSpreadNumber(dtpPageItem& item);
-std::wstring getLayerName(dtpPageItem& item);
-dtpPageItemIDData getPageItemIDData(dtpPageItem& item);
-dtpPageItemTextHelper* getTextHelper(dtpPageItem& item);
-// Deletes the host frame.
-void destroy(dtpPageItem& item);
-// Hands a new table part's identity to the item's page item and text helpers.
-void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part);
-// Mounts the asset of the context and workspace at 100 percent into a
-// graphic frame and answers the frame's size in points; false when no image
-// of it could be mounted.
-bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
-                  const dtpWorkspaceID& workspace, double& width, double& height);
+    virtual bool getBounds(dtpPageItem& item, double& left, double& top, double& right, double& bottom) = 0;
+    // Answers the old bottom.
+    virtual double setBottom(dtpPageItem& item, double bottom) = 0;
+    // Negative when the item lies on no page.
+    virtual std::int32_t getPageIndex(dtpPageItem& item) = 0;
+    virtual std::int32_t getSpreadNumber(dtpPageItem& item) = 0;
+    virtual std::wstring getLayerName(dtpPageItem& item) = 0;
+    virtual dtpPageItemIDData getPageItemIDData(dtpPageItem& item) = 0;
+    virtual dtpPageItemTextHelper* getTextHelper(dtpPageItem& item) = 0;
+    // Deletes the host frame.
+    virtual void destroy(dtpPageItem& item) = 0;
+    // Hands a new table part's identity to the item's page item and text helpers.
+    virtual void resetPageItemTableModelIDData(dtpTagTextItem& item, const dtpPageItemIDData& part) = 0;
+    // Mounts the asset of the context and workspace at 100 percent into a
+    // graphic frame and answers the frame's size in points; false when no image
+    // of it could be mounted.
+    virtual bool measureAsset(dtpPageItem& frame, const dtpAssetDetail& asset, const dtpContextID& context,
+                              const dtpWorkspaceID& workspace, double& width, double& height) = 0;
 
-bool getAllColumnData(dtpDocument& document, dtpPagePlaceData& data, std::int32_t pageIndex);
-void convertDTPToMillimetres(dtpDocument& document, double& value);
-// The value unchanged when the document has no helper.
-double convertMillimetresToPoints(dtpDocument& document, double millimetres);
-bool getPasteboardDimensions(dtpDocument& document, double& top, double& left, double& right, double& bottom,
-                             std::int32_t spreadIndex);
-const dtpLineStyleMap& getLineStyles(dtpDocument& document);
+    virtual bool getAllColumnData(dtpDocument& document, dtpPagePlaceData& data, std::int32_t pageIndex) = 0;
+    virtual void convertDTPToMillimetres(dtpDocument& document, double& value) = 0;
+    // The value unchanged when the document has no helper.
+    virtual double convertMillimetresToPoints(dtpDocument& document, double millimetres) = 0;
+    virtual bool getPasteboardDimensions(dtpDocument& document, double& top, double& left, double& right,
+                                         double& bottom, std::int32_t spreadIndex) = 0;
+    virtual const dtpLineStyleMap& getLineStyles(dtpDocument& document) = 0;
 
-// The logic events of a table mount.
-void fireBeforeTableMount(dtpTable& table);
-void firePerformTableMountPlugin(dtpPageItem* frame, dtpMountedTable* table);
+    // The logic events of a table mount.
+    virtual void fireBeforeTableMount(dtpTable& table) = 0;
+    virtual void firePerformTableMountPlugin(dtpPageItem* frame, dtpMountedTable* table) = 0;
 
-}  // namespace dtpTagTableModel
+    // How the tags' holders delete, the page factory's command sequences and
+    // the iterators the tags walk.
+    virtual void deletePageItem(dtpPageItem* item) = 0;
+    virtual void deleteDocument(dtpDocument* document) = 0;
+    // Null when none could be opened.
+    virtual dtpTOVACommandSequence* openCommandSequence(const char* nameKey, bool abortable) = 0;
+    // Ends and deletes the sequence.
+    virtual void endCommandSequence(dtpTOVACommandSequence* sequence) = 0;
+    virtual std::int32_t setMark(dtpTOVACommandSequence& sequence) = 0;
+    virtual void rollBackToMark(dtpTOVACommandSequence& sequence, std::int32_t mark) = 0;
+    // The tag iterator over the helper's story; none without one.
+    virtual std::unique_ptr<dtpTOVATextIterator> createTextIterator(dtpPageItemTextHelper& helper) = 0;
+    // A group's members or a text frame's inline and anchored items.
+    virtual std::unique_ptr<dtpPageItemIterator> createChildItemIterator(const dtpPageItemIteratorOptions& options,
+                                                                        dtpPageItem& item) = 0;
+};
+
+// The installed table model, for short.
+inline dtpTagTableModel& tagTableModel() { return dtpTagTableModel::instance(); }

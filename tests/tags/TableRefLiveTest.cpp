@@ -55,7 +55,7 @@ TEST_F(TableServer, PartsFollowThePluginStates)
     // name no plug-in, so each part ends its placement and is asked anew.
     std::uint32_t current = first;
     for (int exchange = 0; exchange < 3; ++exchange) {
-        tag.fTablePageItem = dtpTagTableModel::createPageItem(fModel.identity(current));
+        tag.fTablePageItem = tagTableModel().createPageItem(fModel.identity(current));
         tag.fMountedTable = dtpMountedTable(table);
         tag.fEndRow = 2;
         EXPECT_TRUE(tag.callMountPlugin(frame.get(), dtpTableRef::kPlacing, false));

@@ -331,7 +331,7 @@ TEST_F(TableAnswers, APlacedPartAsksWithItsRows)
     fWorld->fParts[uid].fRows.pop_back();  // no extra row
     fWorld->fParts[uid].fTag.removeAttribute(L"ER");
     fWorld->fNumRows = 5;
-    dtpTagPageItem part = dtpTagTableModel::createPageItem(fModel.identity(uid));
+    dtpTagPageItem part = tagTableModel().createPageItem(fModel.identity(uid));
     fRetrieval.fPlugin = [&](const dtpTableMount::Request&) { return reply(Reply::ContinueWithThis, table, L"x"); };
 
     dtpTable answer;
