@@ -6,7 +6,7 @@
 #include "host/text/Text.h"
 #include "host/text/XML.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/adapter/inTOVALogicUtils.h"
 
 namespace indesigntest {
 namespace {
