@@ -7,6 +7,7 @@
 #include "host/text/XML.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/document/inTOVAMessageFrame.h"
 
 namespace indesigntest {
 namespace {

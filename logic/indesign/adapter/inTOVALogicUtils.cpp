@@ -8,18 +8,11 @@
 #include "host/Session.h"
 #include "host/text/XML.h"
 #include "logic/core/dtpLog.h"
-#include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/document/inTOVADocumentHelper.h"
-#include "logic/indesign/pageitems/inTOVAPageFactory.h"
-#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
-#include "logic/model/dtpDocument.h"
-#include "logic/place/dtpPageInfo.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -73,7 +66,8 @@ host::UIDRef getDocumentUIDRef(const host::IPMUnknown* object) {
 
 host::InterfacePtr<host::IDocument> queryDocument(host::IDataBase* db) {
     const host::UIDRef document = getDocumentUIDRef(db);
-    return document.GetDataBase() ? host::InterfacePtr<host::IDocument>(document) : host::InterfacePtr<host::IDocument>();
+    return document.GetDataBase() ? host::InterfacePtr<host::IDocument>(document)
+                                  : host::InterfacePtr<host::IDocument>();
 }
 
 host::InterfacePtr<host::IDocument> queryDocument(const host::IPMUnknown* object) {
@@ -230,39 +224,4 @@ host::UIDRef getOwningSplineItem(const host::UIDRef& object) {
         uid = hierarchy->GetParentUID();
     }
     return host::UIDRef::gNull;
-}
-
-bool createMessageFrame(const host::UIDRef& document) {
-    // The frame fills the first page's margins, so the creation helper is
-    // given the whole rectangle.
-    inTOVAPageItemTextNewHelper frame;
-    dtpDocument wrapper(std::make_unique<inTOVADocumentHelper>(document));
-    auto& helper = static_cast<inTOVADocumentHelper&>(*wrapper.getDocumentHelper());
-    dtpPageInfo page;
-    if (!helper.getPageInfo(page, 0))
-        return false;
-    frame.setLocation(page.fMarginArea.fLeft, page.fMarginArea.fTop, page.fMarginArea.fRight,
-                      page.fMarginArea.fBottom);
-    frame.setDocument(wrapper);
-    const std::set<std::wstring> layers = helper.getLayers(false);
-    frame.setLayer(layers.empty() ? std::wstring(L"Layer 1") : *layers.begin(), true);
-    if (!frame.create())
-        return false;
-    const std::unique_ptr<dtpPageItemTextHelper> made = frame.getNewTextHelper();
-    auto* text = dynamic_cast<inTOVAPageItemTextHelper*>(made.get());
-    if (!text)
-        return false;
-    // Newest first, each inserted at the start: every distinct error once, at
-    // its last occurrence, oldest first. Messages (server texts among them)
-    // go in as plain text, never read as tags.
-    const std::vector<dtpLog::CollectedLine> lines = dtpLog::getInstance().getCollectedLines();
-    std::set<std::wstring> written;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        if (line->fLevel != kLogError)
-            continue;
-        const std::wstring entry = line->fMessage + L"\r\n";
-        if (written.insert(entry).second)
-            text->importText(entry, 0);
-    }
-    return true;
 }

@@ -1,8 +1,7 @@
 // Host utilities shared by the host helpers, iterators and the page factory:
 // running a command and reporting its failure, the document of a database,
 // layers by name, where a new frame goes, host XML elements to and from the
-// system's own, the frame that owns an object, and the message frame that
-// lists a run's errors.
+// system's own, and the frame that owns an object.
 #pragma once
 
 #include "host/Object.h"
@@ -55,7 +54,3 @@ void setElementAttributes(host::IIDXMLElement* hostElement, const dtpXMLElement&
 
 // The nearest frame at or above the object; the null reference when none.
 host::UIDRef getOwningSplineItem(const host::UIDRef& object);
-
-// Writes each distinct collected error message once, oldest first, into a
-// new text frame over the first page's margins.
-bool createMessageFrame(const host::UIDRef& document);

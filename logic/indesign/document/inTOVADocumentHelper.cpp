@@ -4,7 +4,7 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
-#include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/document/inTOVAMessageFrame.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemIterator.h"

@@ -11,6 +11,7 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/data/dtpAttribID.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/document/inTOVAMessageFrame.h"
 #include "logic/indesign/scripting/inTOVAScriptProviders.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
 #include "logic/server/dtpPerformance.h"
