@@ -76,9 +76,9 @@ public:
     size_t getRowCount() const override { return dtpTypeaheadSearchModel::instance().fResultEntries.size(); }
 };
 
-class inTOVAUISRTreeViewWidgetMgr : public inTOVAUIRowWidgetMgr {
+class inTOVAUISRTreeViewWidgetMgr : public inTOVAUIFlatRowWidgetMgr {
 public:
-    explicit inTOVAUISRTreeViewWidgetMgr(host::Boss* boss) : inTOVAUIRowWidgetMgr(boss, kResultRowRsrc, kResultRowRsrc)
+    explicit inTOVAUISRTreeViewWidgetMgr(host::Boss* boss) : inTOVAUIFlatRowWidgetMgr(boss, kResultRowRsrc, kResultRowRsrc)
     {
     }
 

@@ -31,9 +31,7 @@ host::IControlView* rowChild(host::IControlView* row, uint32_t widgetID);
 class inTOVAUIFlatListAdaptor : public inTOVAUIIntNodeHierarchyAdaptor {
 public:
     inTOVAUIFlatListAdaptor(host::Boss* boss, int32_t nodeType)
-        : inTOVAUIIntNodeHierarchyAdaptor(boss), fNodeType(nodeType)
-    {
-    }
+        : inTOVAUIIntNodeHierarchyAdaptor(boss), fNodeType(nodeType) {}
     int32_t getNodeType() const override { return fNodeType; }
     size_t getNumChildren(const dtpIntPath& path) const override;
     virtual size_t getRowCount() const = 0;
@@ -42,13 +40,13 @@ private:
     int32_t fNodeType;
 };
 
-// Rows made from the plug-in's view resource, not indented.
-class inTOVAUIRowWidgetMgr : public host::CTreeViewWidgetMgr {
+// Rows made from the plug-in's view resource, not indented. Named apart from
+// the trees' indenting inTOVAUIRowWidgetMgr: two classes of one name share
+// their inline members, and the link order would pick one indent for both.
+class inTOVAUIFlatRowWidgetMgr : public host::CTreeViewWidgetMgr {
 public:
-    inTOVAUIRowWidgetMgr(host::Boss* boss, int32_t rowRsrc, uint32_t widgetType)
-        : CTreeViewWidgetMgr(boss), fRowRsrc(rowRsrc), fWidgetType(widgetType)
-    {
-    }
+    inTOVAUIFlatRowWidgetMgr(host::Boss* boss, int32_t rowRsrc, uint32_t widgetType)
+        : CTreeViewWidgetMgr(boss), fRowRsrc(rowRsrc), fWidgetType(widgetType) {}
     host::IControlView* CreateWidgetForNode(const host::NodeID& node) const override;
     host::WidgetID GetWidgetTypeForNode(const host::NodeID&) const override { return host::WidgetID(fWidgetType); }
     host::PMReal GetIndentForNode(const host::NodeID&) const override { return 0; }

@@ -325,10 +325,10 @@ public:
     }
 };
 
-class inTOVATaskDetailTreeViewWidgetMgr : public inTOVAUIRowWidgetMgr {
+class inTOVATaskDetailTreeViewWidgetMgr : public inTOVAUIFlatRowWidgetMgr {
 public:
     explicit inTOVATaskDetailTreeViewWidgetMgr(host::Boss* boss)
-        : inTOVAUIRowWidgetMgr(boss, kVariableRowRsrc, kVariableRowType)
+        : inTOVAUIFlatRowWidgetMgr(boss, kVariableRowRsrc, kVariableRowType)
     {
         logTask("inTOVATaskDetailTreeViewWidgetMgr");
     }
@@ -336,7 +336,7 @@ public:
     host::IControlView* CreateWidgetForNode(const host::NodeID& node) const override
     {
         logTask("CreateWidgetForNode");
-        host::IControlView* row = inTOVAUIRowWidgetMgr::CreateWidgetForNode(node);
+        host::IControlView* row = inTOVAUIFlatRowWidgetMgr::CreateWidgetForNode(node);
         if (row)
             row->Show();
         return row;
@@ -345,7 +345,7 @@ public:
     host::WidgetID GetWidgetTypeForNode(const host::NodeID& node) const override
     {
         logTask("GetWidgetTypeForNode");
-        return inTOVAUIRowWidgetMgr::GetWidgetTypeForNode(node);
+        return inTOVAUIFlatRowWidgetMgr::GetWidgetTypeForNode(node);
     }
 
     host::PMReal GetIndentForNode(const host::NodeID&) const override

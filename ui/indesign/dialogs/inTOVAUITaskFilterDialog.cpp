@@ -60,10 +60,10 @@ public:
     size_t getRowCount() const override { return dtpTaskFilterModel::instance().getEntryCount(); }
 };
 
-class inTOVAUITaskFilterTreeViewWidgetMgr : public inTOVAUIRowWidgetMgr {
+class inTOVAUITaskFilterTreeViewWidgetMgr : public inTOVAUIFlatRowWidgetMgr {
 public:
     explicit inTOVAUITaskFilterTreeViewWidgetMgr(host::Boss* boss)
-        : inTOVAUIRowWidgetMgr(boss, kFilterRowRsrc, kRowWidgetType)
+        : inTOVAUIFlatRowWidgetMgr(boss, kFilterRowRsrc, kRowWidgetType)
     {
     }
 

@@ -125,16 +125,16 @@ public:
     size_t getRowCount() const override { return dtpTypeaheadSearchModel::instance().fPaths.size(); }
 };
 
-class inTOVAUITypeaheadSearchPathTreeViewWidgetMgr : public inTOVAUIRowWidgetMgr {
+class inTOVAUITypeaheadSearchPathTreeViewWidgetMgr : public inTOVAUIFlatRowWidgetMgr {
 public:
     explicit inTOVAUITypeaheadSearchPathTreeViewWidgetMgr(host::Boss* boss)
-        : inTOVAUIRowWidgetMgr(boss, kPathRowRsrc, kPathRowRsrc)
+        : inTOVAUIFlatRowWidgetMgr(boss, kPathRowRsrc, kPathRowRsrc)
     {
     }
 
     host::IControlView* CreateWidgetForNode(const host::NodeID& node) const override
     {
-        host::IControlView* row = inTOVAUIRowWidgetMgr::CreateWidgetForNode(node);
+        host::IControlView* row = inTOVAUIFlatRowWidgetMgr::CreateWidgetForNode(node);
         if (!row)
             logSoftwareAssert(DTP_POS, "retval");
         return row;
