@@ -81,8 +81,7 @@ bool reattach(IDataBase* db, UID item, ISpread* spread, UID docLayer) {
 
 // ---- layers ----
 
-class NewLayerCmd : public HostCommand {
-public:
+class NewLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -120,8 +119,7 @@ public:
     }
 };
 
-class DeleteLayerCmd : public HostCommand {
-public:
+class DeleteLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -176,8 +174,7 @@ protected:
     virtual bool Apply(IDocumentLayer* layer) = 0;
 };
 
-class SetLayerNameCmd : public LayerPropertyCmd {
-public:
+class SetLayerNameCmd final : public LayerPropertyCmd {
     using LayerPropertyCmd::LayerPropertyCmd;
     bool Apply(IDocumentLayer* layer) override {
         auto name = Data<IStringData>();
@@ -194,8 +191,7 @@ public:
 
 // Shows or locks layers: one flag, true when the command carries none.
 template <void (IDocumentLayer::*Set)(bool)>
-class LayerFlagCmd : public LayerPropertyCmd {
-public:
+class LayerFlagCmd final : public LayerPropertyCmd {
     using LayerPropertyCmd::LayerPropertyCmd;
     bool Apply(IDocumentLayer* layer) override {
         auto flag = Data<IBoolData>();
@@ -206,8 +202,7 @@ public:
 using ShowLayerCmd = LayerFlagCmd<&IDocumentLayer::SetVisible>;
 using LockLayerCmd = LayerFlagCmd<&IDocumentLayer::SetLocked>;
 
-class MoveToLayerCmd : public HostCommand {
-public:
+class MoveToLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto target = Data<IUIDData>();
@@ -235,8 +230,7 @@ public:
     }
 };
 
-class DuplicateLayerCmd : public HostCommand {
-public:
+class DuplicateLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<IDuplicateLayerCmdData>();
@@ -304,8 +298,7 @@ bool isDocumentSpread(IDataBase* db, UID spread) {
     return list && list->GetIndex(spread) >= 0;
 }
 
-class NewPageCmd : public HostCommand {
-public:
+class NewPageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<IPageCmdData>();
@@ -397,8 +390,7 @@ bool deletePages(IDataBase* db, const std::vector<UID>& pages) {
     return true;
 }
 
-class DeletePageCmd : public HostCommand {
-public:
+class DeletePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -438,8 +430,7 @@ std::vector<std::pair<UID, PMMatrix>> itemsOnPage(IDataBase* db, UID page) {
     return out;
 }
 
-class MovePageCmd : public HostCommand {
-public:
+class MovePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -477,8 +468,7 @@ public:
     }
 };
 
-class DuplicatePageCmd : public HostCommand {
-public:
+class DuplicatePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -519,8 +509,7 @@ public:
     }
 };
 
-class NewSpreadCmd : public HostCommand {
-public:
+class NewSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -560,8 +549,7 @@ public:
     }
 };
 
-class DeleteSpreadCmd : public HostCommand {
-public:
+class DeleteSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -600,8 +588,7 @@ public:
     }
 };
 
-class DuplicateSpreadCmd : public HostCommand {
-public:
+class DuplicateSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -669,8 +656,7 @@ private:
     }
 };
 
-class MoveSpreadCmd : public HostCommand {
-public:
+class MoveSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -731,8 +717,7 @@ protected:
     bool fDocument = false;
 };
 
-class ApplyMasterCmd : public PagesCmd {
-public:
+class ApplyMasterCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto master = Data<IApplyMasterCmdData>();
@@ -747,8 +732,7 @@ public:
     }
 };
 
-class SetPageSizeCmd : public PagesCmd {
-public:
+class SetPageSizeCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto size = Data<ISetPageSizeCmdData>();
@@ -764,8 +748,7 @@ public:
     }
 };
 
-class SetPageMarginsCmd : public PagesCmd {
-public:
+class SetPageMarginsCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto m = Data<IMarginsCmdData>();
@@ -780,8 +763,7 @@ public:
     void ApplyDefaults(PageSetup& setup) override { setup.margins = Data<IMarginsCmdData>()->Get(); }
 };
 
-class SetPageColumnsCmd : public PagesCmd {
-public:
+class SetPageColumnsCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto c = Data<IPageColumnsCmdData>();
@@ -830,8 +812,7 @@ protected:
     }
 };
 
-class NewSectionCmd : public SectionCmd {
-public:
+class NewSectionCmd final : public SectionCmd {
     using SectionCmd::SectionCmd;
     bool Change(std::vector<Section>& list, IPageList* pages) override {
         auto data = Data<ISectionCmdData>();
@@ -842,8 +823,7 @@ public:
     }
 };
 
-class ModifySectionCmd : public SectionCmd {
-public:
+class ModifySectionCmd final : public SectionCmd {
     using SectionCmd::SectionCmd;
     bool Change(std::vector<Section>& list, IPageList* pages) override {
         auto data = Data<ISectionCmdData>();
@@ -857,8 +837,7 @@ public:
     }
 };
 
-class DeleteSectionCmd : public SectionCmd {
-public:
+class DeleteSectionCmd final : public SectionCmd {
     using SectionCmd::SectionCmd;
     bool Change(std::vector<Section>& list, IPageList*) override {
         const int i = Index();
@@ -871,8 +850,7 @@ public:
 
 // ---- page items ----
 
-class NewPageItemCmd : public HostCommand {
-public:
+class NewPageItemCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<INewPageItemCmdData>();
@@ -908,8 +886,7 @@ public:
     }
 };
 
-class DeleteCmd : public HostCommand {
-public:
+class DeleteCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         if (!CheckItems())
@@ -946,8 +923,7 @@ PMPoint toSpace(const UIDRef& item, PMPoint p, CoordinateSpace from, CoordinateS
     return toPasteboard(to).Inverse().Transform(toPasteboard(from).Transform(p));
 }
 
-class TransformCmd : public HostCommand {
-public:
+class TransformCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<ITransformCmdData>();
@@ -984,8 +960,7 @@ public:
     }
 };
 
-class SetBoundingBoxCmd : public HostCommand {
-public:
+class SetBoundingBoxCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<IBoundingBoxCmdData>();
@@ -1013,8 +988,7 @@ public:
     }
 };
 
-class CopyPageItemsCmd : public HostCommand {
-public:
+class CopyPageItemsCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<ICopyItemsCmdData>();
@@ -1053,8 +1027,7 @@ public:
     }
 };
 
-class MoveToSpreadCmd : public HostCommand {
-public:
+class MoveToSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto target = Data<IUIDData>();
@@ -1074,8 +1047,7 @@ public:
     }
 };
 
-class ArrangeCmd : public HostCommand {
-public:
+class ArrangeCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto how = Data<IArrangeCmdData>();
@@ -1113,8 +1085,7 @@ public:
     }
 };
 
-class LockPositionCmd : public HostCommand {
-public:
+class LockPositionCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto flag = Data<IBoolData>();
@@ -1156,8 +1127,7 @@ bool siblings(IDataBase* db, const UIDList& items) {
     return true;
 }
 
-class GroupCmd : public HostCommand {
-public:
+class GroupCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         if (!CheckItems())
@@ -1169,8 +1139,7 @@ public:
     }
 };
 
-class UngroupCmd : public HostCommand {
-public:
+class UngroupCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -1228,8 +1197,7 @@ void activate(IDataBase* db, UID object, std::int32_t id) {
     states->SetActiveStateID(id);
 }
 
-class NewMultiStateCmd : public HostCommand {
-public:
+class NewMultiStateCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         if (!CheckItems())
@@ -1252,8 +1220,7 @@ public:
 };
 
 // Item list: the object, then the items of the new state (may be none).
-class AddStateCmd : public HostCommand {
-public:
+class AddStateCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -1281,8 +1248,7 @@ public:
     }
 };
 
-class SetActiveStateCmd : public HostCommand {
-public:
+class SetActiveStateCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -1297,8 +1263,7 @@ public:
     }
 };
 
-class NewButtonCmd : public HostCommand {
-public:
+class NewButtonCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         if (!CheckItems())
@@ -1316,8 +1281,7 @@ public:
     }
 };
 
-class SetBehaviorCmd : public HostCommand {
-public:
+class SetBehaviorCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
