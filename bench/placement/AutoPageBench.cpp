@@ -208,6 +208,9 @@ void BM_AutopageSection(benchmark::State& state) {
     session.homeFolder = scratch();
     std::filesystem::create_directories(session.documentFolder);
     writeLogOptions(session.homeFolder);
+    // The plug-in is in before the session starts, as the host loads it: the
+    // workspace is made with the plug-in's application data on it.
+    inTOVALogicRegistry::ensureRegistered();
     host::Session::Start(session);
     inTOVAPlatformServices::install();
     // The log as a running plug-in has it (started at load): debug lines
