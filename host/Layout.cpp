@@ -143,9 +143,11 @@ public:
     UID GetNthUID(int i) const override {
         return i >= 0 && i < GetCount() ? fUIDs[static_cast<std::size_t>(i)] : kInvalidUID;
     }
+    // A UID stands once in a list. Looked for from the end: the spread just
+    // added to a long document is the one asked for while its pages are made.
     int GetIndex(UID uid) const override {
-        auto it = std::find(fUIDs.begin(), fUIDs.end(), uid);
-        return it == fUIDs.end() ? -1 : static_cast<int>(it - fUIDs.begin());
+        auto it = std::find(fUIDs.rbegin(), fUIDs.rend(), uid);
+        return it == fUIDs.rend() ? -1 : static_cast<int>(fUIDs.rend() - it) - 1;
     }
     const std::vector<UID>& GetUIDs() const override { return fUIDs; }
     void Insert(UID uid, int position) override {
