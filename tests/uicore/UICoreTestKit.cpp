@@ -267,7 +267,6 @@ IDataBase* UICoreTest::openDocument(const std::vector<int>& spreads, const std::
 
 std::string UICoreTest::logged() const
 {
-    closeLogFiles();
     return readFile(fRoot + "/out.log");
 }
 
