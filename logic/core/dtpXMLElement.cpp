@@ -1894,7 +1894,9 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
 // a written text lie a few characters (a line break and tabs, a cell's
 // text): looked for in place, four at a time, before the library's search
 // takes over a long run.
-inline size_t nextTagStart(std::wstring_view text, size_t index)
+// Kept out of line: inlined into the reader's large loop, the compiler
+// spills the vector through the stack on every step.
+__attribute__((noinline)) size_t nextTagStart(std::wstring_view text, size_t index)
 {
     const size_t n = text.size();
     const size_t near = std::min(n, index + 32);
