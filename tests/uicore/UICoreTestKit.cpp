@@ -10,7 +10,6 @@
 #include "host/ui/Resources.h"
 #include "host/ui/UIIDs.h"
 #include "host/ui/Widgets.h"
-#include "logic/core/dtpLogWriter.h"
 #include "logic/indesign/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/IinTOVAUIServices.h"
 #include "logic/indesign/inTOVALogicRegistry.h"
