@@ -6,14 +6,13 @@
 #include "IteratorTestSupport.h"
 
 #include "host/ui/Drawing.h"
-#include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 
@@ -25,11 +24,9 @@ namespace indesigntest {
 
 class LogicServicesTest : public IteratorTest {
 protected:
-    // The log file as written so far: the open files are closed first, so
-    // that nothing waits in a buffer.
+    // The log file as written so far.
     std::string loggedSoFar() const
     {
-        closeLogFiles();
         return outLog();
     }
 };

@@ -10,17 +10,16 @@
 #include "host/ui/Resources.h"
 #include "host/ui/UIIDs.h"
 #include "host/ui/Widgets.h"
-#include "logic/core/dtpLogWriter.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
-#include "logic/indesign/IinTOVAUIServices.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/adapter/IinTOVAUIServices.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/core/dtpPagePlan.h"
 #include "logic/server/dtpObjectDetailRequest.h"
-#include "ui/indesign/indtpUIDTPAdaptor.h"
+#include "ui/indesign/plugin/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
 
 #include <algorithm>
@@ -267,7 +266,6 @@ IDataBase* UICoreTest::openDocument(const std::vector<int>& spreads, const std::
 
 std::string UICoreTest::logged() const
 {
-    closeLogFiles();
     return readFile(fRoot + "/out.log");
 }
 

@@ -8,15 +8,14 @@
 #include "host/ui/UIIDs.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
-#include "logic/core/dtpLogWriter.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/model/dtpPageItem.h"
-#include "ui/indesign/IinTOVAUISuite.h"
-#include "ui/indesign/inTOVAUITemplatePanel.h"
+#include "ui/indesign/actions/IinTOVAUISuite.h"
+#include "ui/indesign/panels/inTOVAUITemplatePanel.h"
 
 using namespace host;
 
@@ -235,7 +234,6 @@ PMRect TemplateUITest::frame(IControlView* root, uint32_t widgetID)
 
 std::string TemplateUITest::logged() const
 {
-    closeLogFiles();
     return read(fRoot + "/out.log");
 }
 
