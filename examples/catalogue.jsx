@@ -2,10 +2,12 @@
 // script would in quillon-host:
 //
 //   quillon-host --arg server=HOST:PORT --arg user=NAME --arg password=PASSWORD \
-//                --arg out=FOLDER --arg examples=FOLDER --arg products=N examples/catalogue.jsx
+//                --arg out=FOLDER --arg examples=FOLDER --arg assets=FOLDER \
+//                --arg products=N examples/catalogue.jsx
 //
 // Loads the example preferences (their process folder, with the log, lies
-// under the output folder, which must exist), logs in, makes the document of the
+// under the output folder, which must exist; their shared asset folder is the
+// server's asset store, the assets argument), logs in, makes the document of the
 // publication's planned first page, saves it to the server and paginates the
 // product section (N products) into it. One call fills one part, so the
 // script goes on part by part, each into a new document of the section, as
@@ -101,6 +103,7 @@ var user = argument('user');
 var password = argument('password');
 var out = argument('out');
 var examples = argument('examples');
+var assets = argument('assets');
 var products = parseInt(argument('products'), 10);
 if (!(products > 0))
     throw new Error('the script argument "products" is not a positive number');
@@ -109,7 +112,8 @@ var plugin = app.tovaLogicPlugin;
 // The preferences first: their process folder holds the log, so the login's
 // lines land there too.
 var preferences = out + '/preferences.xml';
-writeFile(preferences, readText(examples + '/catalogue-preferences.xml').replace(/@OUTPUT@/g, out), false);
+var text = readText(examples + '/catalogue-preferences.xml').replace(/@OUTPUT@/g, out).replace(/@ASSETS@/g, assets);
+writeFile(preferences, text, false);
 plugin.loadPreferences(preferences);
 
 // Connections keep the password in its stored (base64) form.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "logic/indesign/dtpStringToTOVA.h"
+#include "logic/indesign/text/dtpStringToTOVA.h"
 #include "logic/server/dtpConvInterface.h"
 #include "logic/server/dtpDBInterface.h"
 

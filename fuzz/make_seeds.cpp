@@ -13,8 +13,8 @@
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
-#include "logic/indesign/inTOVALogicPersistData.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/data/inTOVALogicPersistData.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include "host/Database.h"
 #include "host/Session.h"
 #include "host/Stream.h"
-#include "logic/indesign/inTOVALogicPersistData.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/data/inTOVALogicPersistData.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 
 #include <functional>
 

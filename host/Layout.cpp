@@ -3,13 +3,13 @@
 #include "host/BossImpl.h"
 #include "host/Database.h"
 #include "host/FactoryList.h"
+#include "host/FlatIndex.h"
 #include "host/ImplIDs.h"
 #include "host/LayoutModel.h"
 #include "host/Stream.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace host {
 
@@ -143,9 +143,11 @@ public:
     UID GetNthUID(int i) const override {
         return i >= 0 && i < GetCount() ? fUIDs[static_cast<std::size_t>(i)] : kInvalidUID;
     }
+    // A UID stands once in a list. Looked for from the end: the spread just
+    // added to a long document is the one asked for while its pages are made.
     int GetIndex(UID uid) const override {
-        auto it = std::find(fUIDs.begin(), fUIDs.end(), uid);
-        return it == fUIDs.end() ? -1 : static_cast<int>(it - fUIDs.begin());
+        auto it = std::find(fUIDs.rbegin(), fUIDs.rend(), uid);
+        return it == fUIDs.rend() ? -1 : static_cast<int>(fUIDs.rend() - it) - 1;
     }
     const std::vector<UID>& GetUIDs() const override { return fUIDs; }
     void Insert(UID uid, int position) override {
@@ -511,6 +513,13 @@ private:
 // spread (a page or a spread added at the end) is followed in place, any
 // other has the index read again when next asked. While faults are
 // injected every answer walks the spreads, as each query there may fail.
+struct PageKeyHash {
+    std::uint64_t operator()(std::uint32_t uid) const noexcept {
+        const std::uint64_t h = uid * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 32);
+    }
+};
+
 class PageListImpl : public CPMUnknown<IPageList> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -541,8 +550,8 @@ public:
     }
     int GetPageIndex(UID page) const override {
         if (const Index* index = current()) {
-            auto it = index->firstPlace.find(page.Get());
-            return it == index->firstPlace.end() ? -1 : it->second;
+            const std::size_t* place = index->firstPlace.find(page.Get());
+            return place ? static_cast<int>(*place) : -1;
         }
         std::size_t before = 0;
         int index = -1;
@@ -631,7 +640,9 @@ private:
     struct Index {
         bool valid = false;
         std::vector<UID> pages;
-        std::unordered_map<std::uint32_t, int> firstPlace;  // a page listed twice answers its first place
+        // A page listed twice answers its first place. Flat, as a long
+        // document's index would otherwise be a node a page to free.
+        FlatIndex<std::uint32_t, PageKeyHash> firstPlace;
         std::vector<model::SpreadSummary> spreads;
     };
 
@@ -668,7 +679,7 @@ private:
     }
     void appendPages(const std::vector<UID>& pages) const {
         for (UID page : pages) {
-            fIndex.firstPlace.emplace(page.Get(), static_cast<int>(fIndex.pages.size()));
+            if (!fIndex.firstPlace.find(page.Get())) fIndex.firstPlace.set(page.Get(), fIndex.pages.size());
             fIndex.pages.push_back(page);
         }
     }
@@ -677,8 +688,8 @@ private:
         const model::SpreadSummary& last = fIndex.spreads.back();
         const auto first = static_cast<std::size_t>(last.firstPage);
         for (std::size_t i = first; i < fIndex.pages.size(); ++i) {
-            auto it = fIndex.firstPlace.find(fIndex.pages[i].Get());
-            if (it != fIndex.firstPlace.end() && it->second >= last.firstPage) fIndex.firstPlace.erase(it);
+            const std::size_t* place = fIndex.firstPlace.find(fIndex.pages[i].Get());
+            if (place && *place >= first) fIndex.firstPlace.erase(fIndex.pages[i].Get());
         }
         fIndex.pages.resize(first);
     }

@@ -24,7 +24,8 @@ class HostCommand : public Command {
 public:
     using Command::Command;
     void Do() override {
-        if (!fItemList.GetDataBase() && fTarget) fItemList = UIDList(fTarget);
+        if (!fItemList.GetDataBase() && fTarget)
+            fItemList = UIDList(fTarget);
         Run();
     }
 
@@ -45,25 +46,49 @@ protected:
         return lock && lock->IsLocked();
     }
     bool CheckItems(bool allowLocked = false) {
-        if (!DB() || fItemList.IsEmpty()) return Fail(kInvalidArgument, "empty item list");
+        if (!DB() || fItemList.IsEmpty())
+            return Fail(kInvalidArgument, "empty item list");
         for (UID uid : fItemList.UIDs()) {
-            if (!LayoutUtils::IsPageItem(UIDRef(DB(), uid))) return Fail(kInvalidArgument, "not a page item");
-            if (!allowLocked && Locked(uid)) return Fail(kLockedError, "the page item is locked");
+            if (!LayoutUtils::IsPageItem(UIDRef(DB(), uid)))
+                return Fail(kInvalidArgument, "not a page item");
+            if (!allowLocked && Locked(uid))
+                return Fail(kLockedError, "the page item is locked");
         }
         return true;
     }
 };
 
+// Every spread and master spread of the document, in list order.
+template <class Visit>
+void forEachSpread(IDataBase* db, Visit&& visit) {
+    for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID}) {
+        InterfacePtr<IUIDListData> spreads(UIDRef(db, db->GetRootUID()), listID);
+        for (UID s : spreads ? spreads->GetUIDs() : std::vector<UID>{})
+            visit(s);
+    }
+}
+
+// Puts a top-level item on the spread's layer of a document layer; false,
+// the item unmoved, when the spread has no such layer.
+bool reattach(IDataBase* db, UID item, ISpread* spread, UID docLayer) {
+    const UID sl = spread ? spread->GetSpreadLayerUID(docLayer) : kInvalidUID;
+    if (!sl.IsValid())
+        return false;
+    model::Detach(db, item);
+    model::Attach(db, item, sl);
+    return true;
+}
+
 // ---- layers ----
 
-class NewLayerCmd : public HostCommand {
-public:
+class NewLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto data = Data<INewLayerCmdData>();
         auto layers = db ? Get<ILayerList>(db, db->GetRootUID()) : InterfacePtr<ILayerList>();
-        if (!data || !layers) return Fail(kInvalidArgument, "no layer list");
+        if (!data || !layers)
+            return Fail(kInvalidArgument, "no layer list");
         NewLayerSpec spec = data->Get();
         if (spec.name.empty()) {
             for (int n = 1;; ++n) {
@@ -74,7 +99,8 @@ public:
                 }
             }
         }
-        if (layers->FindByName(spec.name).IsValid()) return Fail(kInvalidArgument, "a layer of that name exists");
+        if (layers->FindByName(spec.name).IsValid())
+            return Fail(kInvalidArgument, "a layer of that name exists");
         UID layer = db->NewObject(kDocumentLayerBoss);
         auto docLayer = Get<IDocumentLayer>(db, layer);
         docLayer->SetName(spec.name);
@@ -83,45 +109,44 @@ public:
         // The pages layer stays at the back.
         int position = spec.position < 1 || spec.position > layers->GetCount() ? layers->GetCount() : spec.position;
         layers->Insert(layer, position);
-        for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID}) {
-            InterfacePtr<IUIDListData> spreads(UIDRef(db, db->GetRootUID()), listID);
-            for (UID s : spreads ? spreads->GetUIDs() : std::vector<UID>{}) {
-                UID sl = db->NewObject(kSpreadLayerBoss);
-                Get<ISpreadLayer>(db, sl)->SetDocLayerUID(layer);
-                model::Attach(db, sl, s, position);
-            }
-        }
+        forEachSpread(db, [&](UID s) {
+            UID sl = db->NewObject(kSpreadLayerBoss);
+            Get<ISpreadLayer>(db, sl)->SetDocLayerUID(layer);
+            model::Attach(db, sl, s, position);
+        });
         fItemList = UIDList(db, {layer});
         return true;
     }
 };
 
-class DeleteLayerCmd : public HostCommand {
-public:
+class DeleteLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto layers = db ? Get<ILayerList>(db, db->GetRootUID()) : InterfacePtr<ILayerList>();
-        if (!layers || fItemList.IsEmpty()) return Fail(kInvalidArgument, "empty item list");
+        if (!layers || fItemList.IsEmpty())
+            return Fail(kInvalidArgument, "empty item list");
         int content = 0;
         for (UID l : layers->GetUIDs())
-            if (auto dl = Get<IDocumentLayer>(db, l); dl && dl->IsContentLayer()) ++content;
+            if (auto dl = Get<IDocumentLayer>(db, l); dl && dl->IsContentLayer())
+                ++content;
         for (UID l : fItemList.UIDs()) {
             auto dl = Get<IDocumentLayer>(db, l);
-            if (!dl || layers->GetIndex(l) < 0) return Fail(kInvalidArgument, "not a layer of the document");
-            if (!dl->IsContentLayer()) return Fail(kInvalidArgument, "the pages layer cannot be deleted");
+            if (!dl || layers->GetIndex(l) < 0)
+                return Fail(kInvalidArgument, "not a layer of the document");
+            if (!dl->IsContentLayer())
+                return Fail(kInvalidArgument, "the pages layer cannot be deleted");
         }
-        if (fItemList.Length() >= content) return Fail(kInvalidArgument, "a document keeps at least one layer");
+        if (fItemList.Length() >= content)
+            return Fail(kInvalidArgument, "a document keeps at least one layer");
         for (UID l : fItemList.UIDs()) {
-            for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID}) {
-                InterfacePtr<IUIDListData> spreads(UIDRef(db, db->GetRootUID()), listID);
-                for (UID s : spreads ? spreads->GetUIDs() : std::vector<UID>{}) {
-                    UID sl = Get<ISpread>(db, s)->GetSpreadLayerUID(l);
-                    if (!sl.IsValid()) continue;
-                    model::Detach(db, sl);
-                    model::DeleteTree(db, sl);
-                }
-            }
+            forEachSpread(db, [&](UID s) {
+                UID sl = Get<ISpread>(db, s)->GetSpreadLayerUID(l);
+                if (!sl.IsValid())
+                    return;
+                model::Detach(db, sl);
+                model::DeleteTree(db, sl);
+            });
             layers->Remove(l);
             db->DeleteObject(l);
         }
@@ -133,11 +158,14 @@ class LayerPropertyCmd : public HostCommand {
 public:
     using HostCommand::HostCommand;
     bool Run() override {
-        if (fItemList.IsEmpty()) return Fail(kInvalidArgument, "empty item list");
+        if (fItemList.IsEmpty())
+            return Fail(kInvalidArgument, "empty item list");
         for (UID l : fItemList.UIDs()) {
             auto layer = Get<IDocumentLayer>(DB(), l);
-            if (!layer) return Fail(kInvalidArgument, "not a layer");
-            if (!Apply(layer.get())) return false;
+            if (!layer)
+                return Fail(kInvalidArgument, "not a layer");
+            if (!Apply(layer.get()))
+                return false;
         }
         return true;
     }
@@ -146,51 +174,48 @@ protected:
     virtual bool Apply(IDocumentLayer* layer) = 0;
 };
 
-class SetLayerNameCmd : public LayerPropertyCmd {
-public:
+class SetLayerNameCmd final : public LayerPropertyCmd {
     using LayerPropertyCmd::LayerPropertyCmd;
     bool Apply(IDocumentLayer* layer) override {
         auto name = Data<IStringData>();
         auto layers = Get<ILayerList>(DB(), DB()->GetRootUID());
-        if (!name || name->Get().empty()) return Fail(kInvalidArgument, "no layer name");
+        if (!name || name->Get().empty())
+            return Fail(kInvalidArgument, "no layer name");
         UID other = layers ? layers->FindByName(name->Get()) : kInvalidUID;
-        if (other.IsValid() && other != GetUID(layer)) return Fail(kInvalidArgument, "a layer of that name exists");
+        if (other.IsValid() && other != GetUID(layer))
+            return Fail(kInvalidArgument, "a layer of that name exists");
         layer->SetName(name->Get());
         return true;
     }
 };
 
-class ShowLayerCmd : public LayerPropertyCmd {
-public:
+// Shows or locks layers: one flag, true when the command carries none.
+template <void (IDocumentLayer::*Set)(bool)>
+class LayerFlagCmd final : public LayerPropertyCmd {
     using LayerPropertyCmd::LayerPropertyCmd;
     bool Apply(IDocumentLayer* layer) override {
         auto flag = Data<IBoolData>();
-        layer->SetVisible(flag ? flag->Get() : true);
+        (layer->*Set)(flag ? flag->Get() : true);
         return true;
     }
 };
+using ShowLayerCmd = LayerFlagCmd<&IDocumentLayer::SetVisible>;
+using LockLayerCmd = LayerFlagCmd<&IDocumentLayer::SetLocked>;
 
-class LockLayerCmd : public LayerPropertyCmd {
-public:
-    using LayerPropertyCmd::LayerPropertyCmd;
-    bool Apply(IDocumentLayer* layer) override {
-        auto flag = Data<IBoolData>();
-        layer->SetLocked(flag ? flag->Get() : true);
-        return true;
-    }
-};
-
-class MoveToLayerCmd : public HostCommand {
-public:
+class MoveToLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto target = Data<IUIDData>();
-        if (!CheckItems()) return false;
-        if (!target) return Fail(kInvalidArgument, "no target layer");
+        if (!CheckItems())
+            return false;
+        if (!target)
+            return Fail(kInvalidArgument, "no target layer");
         IDataBase* db = DB();
         auto layer = Get<IDocumentLayer>(db, target->Get().GetUID());
-        if (!layer || !layer->IsContentLayer()) return Fail(kInvalidArgument, "not a content layer");
-        if (layer->IsLocked()) return Fail(kLockedError, "the layer is locked");
+        if (!layer || !layer->IsContentLayer())
+            return Fail(kInvalidArgument, "not a content layer");
+        if (layer->IsLocked())
+            return Fail(kLockedError, "the layer is locked");
         for (UID item : fItemList.UIDs()) {
             auto h = Get<IHierarchy>(db, item);
             if (!h || !model::IsA(db, h->GetParentUID(), kSpreadLayerBoss))
@@ -198,26 +223,25 @@ public:
         }
         for (UID item : fItemList.UIDs()) {
             auto spread = Get<ISpread>(db, LayoutUtils::GetSpreadOf(UIDRef(db, item)));
-            UID sl = spread ? spread->GetSpreadLayerUID(target->Get().GetUID()) : kInvalidUID;
-            if (!sl.IsValid()) return Fail(kFailure, "the spread has no such layer");
-            model::Detach(db, item);
-            model::Attach(db, item, sl);
+            if (!reattach(db, item, spread.get(), target->Get().GetUID()))
+                return Fail(kFailure, "the spread has no such layer");
         }
         return true;
     }
 };
 
-class DuplicateLayerCmd : public HostCommand {
-public:
+class DuplicateLayerCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<IDuplicateLayerCmdData>();
-        if (!data) return Fail(kInvalidArgument, "no layers");
+        if (!data)
+            return Fail(kInvalidArgument, "no layers");
         const DuplicateLayerSpec& spec = data->Get();
         IDataBase* db = spec.source.GetDataBase();
         auto source = Get<IDocumentLayer>(db, spec.source.GetUID());
         auto layers = db ? Get<ILayerList>(db, db->GetRootUID()) : InterfacePtr<ILayerList>();
-        if (!source || !layers || !source->IsContentLayer()) return Fail(kInvalidArgument, "not a content layer");
+        if (!source || !layers || !source->IsContentLayer())
+            return Fail(kInvalidArgument, "not a content layer");
         UID target = spec.target.GetUID();
         if (spec.target.IsNull()) {
             PMString name = source->GetName();
@@ -227,29 +251,29 @@ public:
                 name.Append((" copy " + std::to_string(n)).c_str());
             }
             InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewLayerCmdBoss));
-            if (!cmd) return Fail(kFailure, "cannot create a layer");
+            if (!cmd)
+                return Fail(kFailure, "cannot create a layer");
             cmd->SetItemList(UIDList(db, {db->GetRootUID()}));
             InterfacePtr<INewLayerCmdData>(cmd.get(), INewLayerCmdData::kDefaultIID)
                 ->Set({name, source->IsVisible(), false, layers->GetIndex(spec.source.GetUID()) + 1});
-            if (CmdUtils::ProcessCommand(cmd.get()) != kSuccess) return false;
+            if (CmdUtils::ProcessCommand(cmd.get()) != kSuccess)
+                return false;
             target = cmd->GetItemList()[0];
         }
         auto targetLayer = Get<IDocumentLayer>(db, target);
         if (!targetLayer || !targetLayer->IsContentLayer() || target == spec.source.GetUID())
             return Fail(kInvalidArgument, "not another content layer");
-        if (targetLayer->IsLocked()) return Fail(kLockedError, "the layer is locked");
-        for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID}) {
-            InterfacePtr<IUIDListData> spreads(UIDRef(db, db->GetRootUID()), listID);
-            for (UID s : spreads ? spreads->GetUIDs() : std::vector<UID>{}) {
-                auto spread = Get<ISpread>(db, s);
-                const UID from = spread->GetSpreadLayerUID(spec.source.GetUID());
-                const UID to = spread->GetSpreadLayerUID(target);
-                for (UID item : std::vector<UID>(Get<IHierarchy>(db, from)->GetChildren())) {
-                    std::map<UID, UID> map;
-                    model::CopyTree(db, item, db, to, -1, map);
-                }
+        if (targetLayer->IsLocked())
+            return Fail(kLockedError, "the layer is locked");
+        forEachSpread(db, [&](UID s) {
+            auto spread = Get<ISpread>(db, s);
+            const UID from = spread->GetSpreadLayerUID(spec.source.GetUID());
+            const UID to = spread->GetSpreadLayerUID(target);
+            for (UID item : std::vector<UID>(Get<IHierarchy>(db, from)->GetChildren())) {
+                std::map<UID, UID> map;
+                model::CopyTree(db, item, db, to, -1, map);
             }
-        }
+        });
         fItemList = UIDList(db, {target});
         return true;
     }
@@ -274,44 +298,74 @@ bool isDocumentSpread(IDataBase* db, UID spread) {
     return list && list->GetIndex(spread) >= 0;
 }
 
-class NewPageCmd : public HostCommand {
-public:
+class NewPageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<IPageCmdData>();
-        if (!data) return Fail(kInvalidArgument, "no page data");
+        if (!data)
+            return Fail(kInvalidArgument, "no page data");
         const PageCmdSpec& spec = data->Get();
         IDataBase* db = spec.spread.GetDataBase();
         auto spread = Get<ISpread>(db, spec.spread.GetUID());
-        if (!spread || spec.count < 1) return Fail(kInvalidArgument, "no spread or no pages");
-        if (auto pages = Get<IPageList>(db, db->GetRootUID()); pages && pages->GetPageCount() > MaxPageCount() - spec.count)
+        if (!spread || spec.count < 1)
+            return Fail(kInvalidArgument, "no spread or no pages");
+        if (auto pages = Get<IPageList>(db, db->GetRootUID());
+            pages && pages->GetPageCount() > MaxPageCount() - spec.count)
             return Fail(kInvalidArgument, "too many pages");
-        int position = spec.position < 0 || spec.position > spread->GetNumPages() ? spread->GetNumPages() : spec.position;
+        int position =
+            spec.position < 0 || spec.position > spread->GetNumPages() ? spread->GetNumPages() : spec.position;
         PMReal width = spec.width, height = spec.height;
         if ((width <= 0 || height <= 0) && spread->GetNumPages() > 0) {
             auto g = Get<IGeometry>(db, spread->GetNthPageUID(std::max(position - 1, 0)));
-            if (!g) return Fail(kFailure, "a page of the spread has no geometry");
+            if (!g)
+                return Fail(kFailure, "a page of the spread has no geometry");
             width = g->GetBoundingBox().Width();
             height = g->GetBoundingBox().Height();
         }
         UID master = neighbourMaster(db, spread.get(), position);
-        if (auto m = Data<IApplyMasterCmdData>(); m && m->Get().IsValid()) master = m->Get();
+        if (auto m = Data<IApplyMasterCmdData>(); m && m->Get().IsValid())
+            master = m->Get();
         const bool shuffles = isDocumentSpread(db, spec.spread.GetUID());
         model::ShuffleState before = shuffles ? model::BeforeShuffle(db) : model::ShuffleState();
         UIDList out(db);
         for (int i = 0; i < spec.count; ++i) {
             const UID page = model::NewPage(db, spec.spread.GetUID(), position + i, width, height, master);
-            if (!page.IsValid()) return Fail(kFailure, "no page made");
+            if (!page.IsValid())
+                return Fail(kFailure, "no page made");
             out.Append(page);
         }
         before.added.insert(out.UIDs().begin(), out.UIDs().end());
-        if (position < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
-        if (shuffles) model::ShufflePages(db, before);
+        if (position < spread->GetBindingLocation())
+            spread->SetBindingLocation(spread->GetBindingLocation() + spec.count);
+        if (shuffles)
+            model::ShufflePages(db, before);
         model::Relayout(db, spec.spread.GetUID());
         fItemList = out;
         return true;
     }
 };
+
+// Takes a page out of its spread's page list; the binding stays with the
+// pages that were right of it.
+void detachPage(ISpread* spread, UID page) {
+    std::vector<UID> list = spread->GetPages();
+    const int index = spread->GetPageIndex(page);
+    list.erase(list.begin() + index);
+    spread->SetPages(list);
+    if (index < spread->GetBindingLocation())
+        spread->SetBindingLocation(spread->GetBindingLocation() - 1);
+}
+
+// A spread left without pages leaves the document; true when it went.
+bool deleteIfEmpty(IDataBase* db, UID spread) {
+    if (Get<ISpread>(db, spread)->GetNumPages() > 0)
+        return false;
+    for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID})
+        if (InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()), listID); list)
+            list->Remove(spread);
+    model::DeleteTree(db, spread);
+    return true;
+}
 
 // Deletes pages and the items that lie on them; a spread left without
 // pages goes too.
@@ -320,48 +374,44 @@ bool deletePages(IDataBase* db, const std::vector<UID>& pages) {
     for (UID page : pages) {
         UID s = LayoutUtils::GetSpreadOf(UIDRef(db, page));
         auto spread = Get<ISpread>(db, s);
-        if (!spread) return false;
+        if (!spread)
+            return false;
         for (UID item : spread->GetItemsOnPage(spread->GetPageIndex(page)))
             if (LayoutUtils::GetPageOf(UIDRef(db, item)) == page) {
                 model::Detach(db, item);
                 model::DeleteTree(db, item);
             }
-        const int index = spread->GetPageIndex(page);
-        std::vector<UID> list = spread->GetPages();
-        list.erase(list.begin() + index);
-        spread->SetPages(list);
-        if (index < spread->GetBindingLocation()) spread->SetBindingLocation(spread->GetBindingLocation() - 1);
+        detachPage(spread.get(), page);
         db->DeleteObject(page);
         spreadsTouched.insert(s);
     }
-    for (UID s : spreadsTouched) {
-        if (Get<ISpread>(db, s)->GetNumPages() > 0) continue;
-        for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID}) {
-            InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()), listID);
-            if (list) list->Remove(s);
-        }
-        model::DeleteTree(db, s);
-    }
+    for (UID s : spreadsTouched)
+        deleteIfEmpty(db, s);
     return true;
 }
 
-class DeletePageCmd : public HostCommand {
-public:
+class DeletePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto pages = db ? Get<IPageList>(db, db->GetRootUID()) : InterfacePtr<IPageList>();
-        if (!pages || fItemList.IsEmpty()) return Fail(kInvalidArgument, "empty item list");
+        if (!pages || fItemList.IsEmpty())
+            return Fail(kInvalidArgument, "empty item list");
         std::set<UID> unique(fItemList.UIDs().begin(), fItemList.UIDs().end());
         int inDocument = 0;
         for (UID p : unique) {
-            if (!model::IsA(db, p, kPageBoss)) return Fail(kInvalidArgument, "not a page");
-            if (pages->GetPageIndex(p) >= 0) ++inDocument;
+            if (!model::IsA(db, p, kPageBoss))
+                return Fail(kInvalidArgument, "not a page");
+            if (pages->GetPageIndex(p) >= 0)
+                ++inDocument;
         }
-        if (inDocument >= pages->GetPageCount()) return Fail(kInvalidArgument, "a document keeps at least one page");
+        if (inDocument >= pages->GetPageCount())
+            return Fail(kInvalidArgument, "a document keeps at least one page");
         const model::ShuffleState before = model::BeforeShuffle(db);
-        if (!deletePages(db, {unique.begin(), unique.end()})) return Fail(kFailure, "page without spread");
-        if (inDocument > 0) model::ShufflePages(db, before);
+        if (!deletePages(db, {unique.begin(), unique.end()}))
+            return Fail(kFailure, "page without spread");
+        if (inDocument > 0)
+            model::ShufflePages(db, before);
         model::RepairSections(db);
         model::Relayout(db);
         return true;
@@ -372,34 +422,33 @@ public:
 std::vector<std::pair<UID, PMMatrix>> itemsOnPage(IDataBase* db, UID page) {
     std::vector<std::pair<UID, PMMatrix>> out;
     auto spread = Get<ISpread>(db, LayoutUtils::GetSpreadOf(UIDRef(db, page)));
-    if (!spread) return out;
+    if (!spread)
+        return out;
     for (UID item : spread->GetItemsOnPage(spread->GetPageIndex(page)))
         if (LayoutUtils::GetPageOf(UIDRef(db, item)) == page)
             out.emplace_back(item, Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
     return out;
 }
 
-class MovePageCmd : public HostCommand {
-public:
+class MovePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto target = Data<IUIDData>();
         auto position = Data<IPositionCmdData>();
-        if (fItemList.Length() != 1 || !target || !position) return Fail(kInvalidArgument, "one page and a target");
+        if (fItemList.Length() != 1 || !target || !position)
+            return Fail(kInvalidArgument, "one page and a target");
         const UID page = fItemList[0];
         auto to = Get<ISpread>(db, target->Get().GetUID());
         auto from = Get<ISpread>(db, LayoutUtils::GetSpreadOf(UIDRef(db, page)));
-        if (!to || !from || !model::IsA(db, page, kPageBoss)) return Fail(kInvalidArgument, "bad page or spread");
+        if (!to || !from || !model::IsA(db, page, kPageBoss))
+            return Fail(kInvalidArgument, "bad page or spread");
         auto items = itemsOnPage(db, page);
         const PMMatrix before = Geometry::InnerToPasteboardMatrix(UIDRef(db, page));
-        std::vector<UID> list = from->GetPages();
-        const int oldIndex = from->GetPageIndex(page);
-        list.erase(list.begin() + oldIndex);
-        from->SetPages(list);
-        if (oldIndex < from->GetBindingLocation()) from->SetBindingLocation(from->GetBindingLocation() - 1);
-        list = to->GetPages();
-        int at = position->Get() < 0 || position->Get() > static_cast<int>(list.size()) ? static_cast<int>(list.size()) : position->Get();
+        detachPage(from.get(), page);
+        std::vector<UID> list = to->GetPages();
+        int at = position->Get() < 0 || position->Get() > static_cast<int>(list.size()) ? static_cast<int>(list.size())
+                                                                                        : position->Get();
         list.insert(list.begin() + at, page);
         to->SetPages(list);
         Get<IHierarchy>(db, page)->SetParent(GetUID(to.get()));
@@ -412,30 +461,27 @@ public:
             model::Attach(db, item, to->GetSpreadLayerUID(docLayer));
             model::KeepOnPasteboard(db, item, m.Then(moved));
         }
-        if (from->GetNumPages() == 0) {
-            for (PMIID listID : {kSpreadListIID, kMasterSpreadListIID})
-                if (InterfacePtr<IUIDListData> l(UIDRef(db, db->GetRootUID()), listID); l) l->Remove(GetUID(from.get()));
-            model::DeleteTree(db, GetUID(from.get()));
+        if (deleteIfEmpty(db, GetUID(from.get())))
             model::Relayout(db);
-        }
         model::RepairSections(db);
         return true;
     }
 };
 
-class DuplicatePageCmd : public HostCommand {
-public:
+class DuplicatePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto target = Data<IUIDData>();
         auto position = Data<IPositionCmdData>();
-        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kPageBoss)) return Fail(kInvalidArgument, "one page");
+        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kPageBoss))
+            return Fail(kInvalidArgument, "one page");
         const UID page = fItemList[0];
         const UID fromSpread = LayoutUtils::GetSpreadOf(UIDRef(db, page));
         const UID toSpread = target && !target->Get().IsNull() ? target->Get().GetUID() : fromSpread;
         auto to = Get<ISpread>(db, toSpread);
-        if (!to) return Fail(kInvalidArgument, "not a spread");
+        if (!to)
+            return Fail(kInvalidArgument, "not a spread");
         auto items = itemsOnPage(db, page);
         const PMMatrix pageBefore = Geometry::InnerToPasteboardMatrix(UIDRef(db, page));
         std::map<UID, UID> map;
@@ -447,7 +493,8 @@ public:
             at = toSpread == fromSpread ? to->GetPageIndex(page) + 1 : static_cast<int>(pages.size());
         pages.insert(pages.begin() + at, copy);
         to->SetPages(pages);
-        if (at < to->GetBindingLocation()) to->SetBindingLocation(to->GetBindingLocation() + 1);
+        if (at < to->GetBindingLocation())
+            to->SetBindingLocation(to->GetBindingLocation() + 1);
         model::Relayout(db);
         // The copies sit on the new page where the originals sit on theirs.
         const PMMatrix moved = pageBefore.Inverse().Then(Geometry::InnerToPasteboardMatrix(UIDRef(db, copy)));
@@ -462,16 +509,18 @@ public:
     }
 };
 
-class NewSpreadCmd : public HostCommand {
-public:
+class NewSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto data = Data<INewSpreadCmdData>();
-        if (!db || !data || data->Get().pageCount < 0) return Fail(kInvalidArgument, "no spread data");
+        if (!db || !data || data->Get().pageCount < 0)
+            return Fail(kInvalidArgument, "no spread data");
         const NewSpreadSpec& spec = data->Get();
-        InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()), spec.master ? kMasterSpreadListIID : kSpreadListIID);
-        if (!list) return Fail(kInvalidArgument, "not a document");
+        InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()),
+                                        spec.master ? kMasterSpreadListIID : kSpreadListIID);
+        if (!list)
+            return Fail(kInvalidArgument, "not a document");
         const int position = spec.position < 0 || spec.position > list->GetCount() ? list->GetCount() : spec.position;
         UID spread = db->NewObject(spec.master ? kMasterPagesBoss : kSpreadBoss);
         list->Insert(spread, position);
@@ -479,15 +528,20 @@ public:
         auto s = Get<ISpread>(db, spread);
         const bool facing = model::Setup(db).facingPages;
         // The first spread of a facing document opens on a right page.
-        s->SetBindingLocation(facing && (spec.master || position > 0 || spec.pageCount > 1) ? std::min(1, spec.pageCount) : 0);
+        s->SetBindingLocation(
+            facing && (spec.master || position > 0 || spec.pageCount > 1) ? std::min(1, spec.pageCount) : 0);
         if (spec.master) {
-            Get<IMasterSpread>(db, spread)->SetName(spec.prefix.empty() ? PMString("A") : spec.prefix,
-                                                   spec.baseName.empty() ? PMString("Master") : spec.baseName);
+            Get<IMasterSpread>(db, spread)
+                ->SetName(spec.prefix.empty() ? PMString("A") : spec.prefix,
+                          spec.baseName.empty() ? PMString("Master") : spec.baseName);
         }
         UID master = kInvalidUID;
-        if (auto m = Data<IApplyMasterCmdData>(); m) master = m->Get();
-        else if (!spec.master) master = neighbourMaster(db, s.get(), 0);
-        for (int i = 0; i < spec.pageCount; ++i) model::NewPage(db, spread, i, 0, 0, master);
+        if (auto m = Data<IApplyMasterCmdData>(); m)
+            master = m->Get();
+        else if (!spec.master)
+            master = neighbourMaster(db, s.get(), 0);
+        for (int i = 0; i < spec.pageCount; ++i)
+            model::NewPage(db, spread, i, 0, 0, master);
         model::Relayout(db, spread);
         model::RepairSections(db);
         fItemList = UIDList(db, {spread});
@@ -495,32 +549,37 @@ public:
     }
 };
 
-class DeleteSpreadCmd : public HostCommand {
-public:
+class DeleteSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto spreads = db ? Get<ISpreadList>(db, db->GetRootUID()) : InterfacePtr<ISpreadList>();
         auto masters = db ? Get<IMasterSpreadList>(db, db->GetRootUID()) : InterfacePtr<IMasterSpreadList>();
-        if (!spreads || fItemList.IsEmpty()) return Fail(kInvalidArgument, "empty item list");
+        if (!spreads || fItemList.IsEmpty())
+            return Fail(kInvalidArgument, "empty item list");
         int doomed = 0;
         for (UID s : fItemList.UIDs()) {
-            if (!model::IsA(db, s, kSpreadBoss)) return Fail(kInvalidArgument, "not a spread");
-            if (spreads->GetIndex(s) >= 0) ++doomed;
+            if (!model::IsA(db, s, kSpreadBoss))
+                return Fail(kInvalidArgument, "not a spread");
+            if (spreads->GetIndex(s) >= 0)
+                ++doomed;
         }
-        if (doomed >= spreads->GetCount()) return Fail(kInvalidArgument, "a document keeps at least one spread");
+        if (doomed >= spreads->GetCount())
+            return Fail(kInvalidArgument, "a document keeps at least one spread");
         for (UID s : fItemList.UIDs()) {
             if (masters && masters->GetIndex(s) >= 0) {
                 // Pages that used this master now have none.
                 if (auto pages = Get<IPageList>(db, db->GetRootUID()))
                     for (int i = 0; i < pages->GetPageCount(); ++i)
-                        if (auto mp = Get<IMasterPage>(db, pages->GetNthPageUID(i)); mp && mp->GetMasterSpreadUID() == s)
+                        if (auto mp = Get<IMasterPage>(db, pages->GetNthPageUID(i));
+                            mp && mp->GetMasterSpreadUID() == s)
                             mp->SetMasterSpreadUID(kInvalidUID);
                 masters->Remove(s);
             }
             spreads->Remove(s);
             auto spread = Get<ISpread>(db, s);
-            for (UID page : std::vector<UID>(spread->GetPages())) db->DeleteObject(page);
+            for (UID page : std::vector<UID>(spread->GetPages()))
+                db->DeleteObject(page);
             model::DeleteTree(db, s);
         }
         model::RepairSections(db);
@@ -529,8 +588,7 @@ public:
     }
 };
 
-class DuplicateSpreadCmd : public HostCommand {
-public:
+class DuplicateSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
@@ -568,21 +626,24 @@ private:
         IDataBase* dst = target.GetDataBase();
         auto targetSpread = Get<ISpread>(dst, target.GetUID());
         auto layers = Get<ILayerList>(dst, dst->GetRootUID());
-        if (!targetSpread || !layers) return Fail(kInvalidArgument, "no target spread");
+        if (!targetSpread || !layers)
+            return Fail(kInvalidArgument, "no target spread");
         const PMMatrix toTarget = Geometry::InnerToPasteboardMatrix(UIDRef(src, source))
                                       .Inverse()
                                       .Then(Geometry::InnerToPasteboardMatrix(target));
         UIDList out(dst);
         for (UID item : LayoutUtils::ItemsOfSpread(UIDRef(src, source))) {
             auto h = Get<IHierarchy>(src, item);
-            if (!h || !model::IsA(src, h->GetParentUID(), kSpreadLayerBoss)) continue;
+            if (!h || !model::IsA(src, h->GetParentUID(), kSpreadLayerBoss))
+                continue;
             auto docLayer = Get<IDocumentLayer>(src, LayoutUtils::GetDocLayerOf(UIDRef(src, item)));
             UID layer = docLayer ? layers->FindByName(docLayer->GetName()) : kInvalidUID;
             for (int i = 0; !layer.IsValid() && i < layers->GetCount(); ++i)
                 if (auto l = Get<IDocumentLayer>(dst, layers->GetNthUID(i)); l && l->IsContentLayer())
                     layer = layers->GetNthUID(i);
             const UID parent = targetSpread->GetSpreadLayerUID(layer);
-            if (!parent.IsValid()) return Fail(kFailure, "the target spread has no content layer");
+            if (!parent.IsValid())
+                return Fail(kFailure, "the target spread has no content layer");
             const PMMatrix m = Geometry::InnerToPasteboardMatrix(UIDRef(src, item)).Then(toTarget);
             std::map<UID, UID> map;
             const UID copy = model::CopyTree(src, item, dst, parent, -1, map);
@@ -595,17 +656,19 @@ private:
     }
 };
 
-class MoveSpreadCmd : public HostCommand {
-public:
+class MoveSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto position = Data<IPositionCmdData>();
-        if (fItemList.Length() != 1 || !position) return Fail(kInvalidArgument, "one spread and a position");
+        if (fItemList.Length() != 1 || !position)
+            return Fail(kInvalidArgument, "one spread and a position");
         const UID spread = fItemList[0];
-        InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()),
-                                        model::IsA(db, spread, kMasterPagesBoss) ? kMasterSpreadListIID : kSpreadListIID);
-        if (!list || list->GetIndex(spread) < 0) return Fail(kInvalidArgument, "not a spread of the document");
+        InterfacePtr<IUIDListData> list(UIDRef(db, db->GetRootUID()), model::IsA(db, spread, kMasterPagesBoss)
+                                                                          ? kMasterSpreadListIID
+                                                                          : kSpreadListIID);
+        if (!list || list->GetIndex(spread) < 0)
+            return Fail(kInvalidArgument, "not a spread of the document");
         list->Remove(spread);
         list->Insert(spread, std::clamp(position->Get(), 0, list->GetCount()));
         model::Relayout(db);
@@ -619,13 +682,15 @@ public:
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
-        if (!db || fItemList.IsEmpty()) return Fail(kInvalidArgument, "empty item list");
+        if (!db || fItemList.IsEmpty())
+            return Fail(kInvalidArgument, "empty item list");
         std::vector<UID> pages;
         // The document stands for all of its pages and its defaults.
         for (UID uid : fItemList.UIDs()) {
             if (uid == db->GetRootUID()) {
                 auto list = Get<IPageList>(db, uid);
-                for (int i = 0; i < list->GetPageCount(); ++i) pages.push_back(list->GetNthPageUID(i));
+                for (int i = 0; i < list->GetPageCount(); ++i)
+                    pages.push_back(list->GetNthPageUID(i));
                 fDocument = true;
             } else if (model::IsA(db, uid, kPageBoss)) {
                 pages.push_back(uid);
@@ -634,7 +699,8 @@ public:
             }
         }
         for (UID p : pages)
-            if (!Apply(db, p)) return false;
+            if (!Apply(db, p))
+                return false;
         if (fDocument)
             if (auto prefs = model::Prefs(db)) {
                 PageSetup setup = prefs->Get();
@@ -651,8 +717,7 @@ protected:
     bool fDocument = false;
 };
 
-class ApplyMasterCmd : public PagesCmd {
-public:
+class ApplyMasterCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto master = Data<IApplyMasterCmdData>();
@@ -667,8 +732,7 @@ public:
     }
 };
 
-class SetPageSizeCmd : public PagesCmd {
-public:
+class SetPageSizeCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto size = Data<ISetPageSizeCmdData>();
@@ -684,26 +748,27 @@ public:
     }
 };
 
-class SetPageMarginsCmd : public PagesCmd {
-public:
+class SetPageMarginsCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto m = Data<IMarginsCmdData>();
-        if (!m) return Fail(kInvalidArgument, "no margins");
+        if (!m)
+            return Fail(kInvalidArgument, "no margins");
         const PMRect& r = m->Get();
-        if (r.left < 0 || r.top < 0 || r.right < 0 || r.bottom < 0) return Fail(kInvalidArgument, "negative margin");
+        if (r.left < 0 || r.top < 0 || r.right < 0 || r.bottom < 0)
+            return Fail(kInvalidArgument, "negative margin");
         Get<IMargins>(db, page)->SetMargins(r);
         return true;
     }
     void ApplyDefaults(PageSetup& setup) override { setup.margins = Data<IMarginsCmdData>()->Get(); }
 };
 
-class SetPageColumnsCmd : public PagesCmd {
-public:
+class SetPageColumnsCmd final : public PagesCmd {
     using PagesCmd::PagesCmd;
     bool Apply(IDataBase* db, UID page) override {
         auto c = Data<IPageColumnsCmdData>();
-        if (!c || c->Get().count < 1 || c->Get().gutter < 0) return Fail(kInvalidArgument, "bad columns");
+        if (!c || c->Get().count < 1 || c->Get().gutter < 0)
+            return Fail(kInvalidArgument, "bad columns");
         Get<IColumns>(db, page)->Set(c->Get().count, c->Get().gutter);
         return true;
     }
@@ -722,14 +787,17 @@ public:
         IDataBase* db = DB();
         auto sections = db ? Get<ISectionList>(db, db->GetRootUID()) : InterfacePtr<ISectionList>();
         auto pages = db ? Get<IPageList>(db, db->GetRootUID()) : InterfacePtr<IPageList>();
-        if (!sections || !pages) return Fail(kInvalidArgument, "not a document");
+        if (!sections || !pages)
+            return Fail(kInvalidArgument, "not a document");
         std::vector<Section> list = sections->GetSections();
-        if (!Change(list, pages.get())) return false;
+        if (!Change(list, pages.get()))
+            return false;
         std::sort(list.begin(), list.end(), [&](const Section& a, const Section& b) {
             return pages->GetPageIndex(a.startPage) < pages->GetPageIndex(b.startPage);
         });
         for (std::size_t i = 1; i < list.size(); ++i)
-            if (list[i].startPage == list[i - 1].startPage) return Fail(kInvalidArgument, "a section starts on that page");
+            if (list[i].startPage == list[i - 1].startPage)
+                return Fail(kInvalidArgument, "a section starts on that page");
         if (list.empty() || list.front().startPage != pages->GetNthPageUID(0))
             return Fail(kInvalidArgument, "the first page must start a section");
         sections->SetSections(list);
@@ -744,36 +812,37 @@ protected:
     }
 };
 
-class NewSectionCmd : public SectionCmd {
-public:
+class NewSectionCmd final : public SectionCmd {
     using SectionCmd::SectionCmd;
     bool Change(std::vector<Section>& list, IPageList* pages) override {
         auto data = Data<ISectionCmdData>();
-        if (!data || pages->GetPageIndex(data->Get().startPage) < 0) return Fail(kInvalidArgument, "no start page");
+        if (!data || pages->GetPageIndex(data->Get().startPage) < 0)
+            return Fail(kInvalidArgument, "no start page");
         list.push_back(data->Get());
         return true;
     }
 };
 
-class ModifySectionCmd : public SectionCmd {
-public:
+class ModifySectionCmd final : public SectionCmd {
     using SectionCmd::SectionCmd;
     bool Change(std::vector<Section>& list, IPageList* pages) override {
         auto data = Data<ISectionCmdData>();
         const int i = Index();
-        if (!data || i < 0 || i >= static_cast<int>(list.size())) return Fail(kInvalidArgument, "no such section");
-        if (pages->GetPageIndex(data->Get().startPage) < 0) return Fail(kInvalidArgument, "no start page");
+        if (!data || i < 0 || i >= static_cast<int>(list.size()))
+            return Fail(kInvalidArgument, "no such section");
+        if (pages->GetPageIndex(data->Get().startPage) < 0)
+            return Fail(kInvalidArgument, "no start page");
         list[static_cast<std::size_t>(i)] = data->Get();
         return true;
     }
 };
 
-class DeleteSectionCmd : public SectionCmd {
-public:
+class DeleteSectionCmd final : public SectionCmd {
     using SectionCmd::SectionCmd;
     bool Change(std::vector<Section>& list, IPageList*) override {
         const int i = Index();
-        if (i <= 0 || i >= static_cast<int>(list.size())) return Fail(kInvalidArgument, "the first section stays");
+        if (i <= 0 || i >= static_cast<int>(list.size()))
+            return Fail(kInvalidArgument, "the first section stays");
         list.erase(list.begin() + i);
         return true;
     }
@@ -781,30 +850,35 @@ public:
 
 // ---- page items ----
 
-class NewPageItemCmd : public HostCommand {
-public:
+class NewPageItemCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<INewPageItemCmdData>();
-        if (!data) return Fail(kInvalidArgument, "no page item data");
+        if (!data)
+            return Fail(kInvalidArgument, "no page item data");
         const NewPageItemSpec& spec = data->Get();
         IDataBase* db = spec.parent.GetDataBase();
         const UID parent = spec.parent.GetUID();
         if (!db || !(model::IsA(db, parent, kSpreadLayerBoss) || model::IsA(db, parent, kGroupItemBoss) ||
                      model::IsA(db, parent, kAppearanceItemBoss)))
             return Fail(kInvalidArgument, "a page item needs a spread layer, group or state as parent");
-        if (!BossTable::instance().isA(spec.cls, kSplineItemBoss)) return Fail(kInvalidArgument, "not a frame class");
+        if (!BossTable::instance().isA(spec.cls, kSplineItemBoss))
+            return Fail(kInvalidArgument, "not a frame class");
         auto docLayer = Get<IDocumentLayer>(db, LayoutUtils::GetDocLayerOf(UIDRef(db, parent)));
         if (model::IsA(db, parent, kSpreadLayerBoss))
             docLayer = Get<IDocumentLayer>(db, Get<ISpreadLayer>(db, parent)->GetDocLayerUID());
-        if (docLayer && !docLayer->IsContentLayer()) return Fail(kInvalidArgument, "the pages layer holds no items");
-        if (docLayer && docLayer->IsLocked()) return Fail(kLockedError, "the layer is locked");
+        if (docLayer && !docLayer->IsContentLayer())
+            return Fail(kInvalidArgument, "the pages layer holds no items");
+        if (docLayer && docLayer->IsLocked())
+            return Fail(kLockedError, "the layer is locked");
         const PMRect& r = spec.bounds;
-        if (!(r.right > r.left) || !(r.bottom > r.top)) return Fail(kInvalidArgument, "empty bounds");
+        if (!(r.right > r.left) || !(r.bottom > r.top))
+            return Fail(kInvalidArgument, "empty bounds");
         UID item = db->NewObject(spec.cls);
         // Inner coordinates are centred on the item, so it turns about its middle.
         Get<IGeometry>(db, item)->SetBoundingBox({-r.Width() / 2, -r.Height() / 2, r.Width() / 2, r.Height() / 2});
-        if (auto frame = Get<IGraphicFrameData>(db, item)) frame->SetContentType(spec.content);
+        if (auto frame = Get<IGraphicFrameData>(db, item))
+            frame->SetContentType(spec.content);
         model::Attach(db, item, parent);
         model::KeepOnPasteboard(db, item, PMMatrix::Translation((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         fItemList = UIDList(db, {item});
@@ -812,16 +886,18 @@ public:
     }
 };
 
-class DeleteCmd : public HostCommand {
-public:
+class DeleteCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
-        if (!CheckItems()) return false;
+        if (!CheckItems())
+            return false;
         IDataBase* db = DB();
         for (UID item : fItemList.UIDs())
-            if (model::IsA(db, item, kAppearanceItemBoss)) return Fail(kInvalidArgument, "a state goes with its object");
+            if (model::IsA(db, item, kAppearanceItemBoss))
+                return Fail(kInvalidArgument, "a state goes with its object");
         for (UID item : fItemList.UIDs()) {
-            if (!db->Exists(item)) continue;  // went with an earlier item's group
+            if (!db->Exists(item))
+                continue;  // went with an earlier item's group
             UID parent = Get<IHierarchy>(db, item)->GetParentUID();
             model::Detach(db, item);
             model::DeleteTree(db, item);
@@ -847,15 +923,17 @@ PMPoint toSpace(const UIDRef& item, PMPoint p, CoordinateSpace from, CoordinateS
     return toPasteboard(to).Inverse().Transform(toPasteboard(from).Transform(p));
 }
 
-class TransformCmd : public HostCommand {
-public:
+class TransformCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<ITransformCmdData>();
-        if (!CheckItems()) return false;
-        if (!data) return Fail(kInvalidArgument, "no transform");
+        if (!CheckItems())
+            return false;
+        if (!data)
+            return Fail(kInvalidArgument, "no transform");
         const TransformSpec& spec = data->Get();
-        if (!spec.matrix.IsInvertible()) return Fail(kInvalidArgument, "the matrix flattens the items");
+        if (!spec.matrix.IsInvertible())
+            return Fail(kInvalidArgument, "the matrix flattens the items");
         IDataBase* db = DB();
         for (UID item : fItemList.UIDs()) {
             UIDRef ref(db, item);
@@ -882,13 +960,14 @@ public:
     }
 };
 
-class SetBoundingBoxCmd : public HostCommand {
-public:
+class SetBoundingBoxCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<IBoundingBoxCmdData>();
-        if (!CheckItems()) return false;
-        if (!data) return Fail(kInvalidArgument, "no bounds");
+        if (!CheckItems())
+            return false;
+        if (!data)
+            return Fail(kInvalidArgument, "no bounds");
         const BoundingBoxSpec& spec = data->Get();
         if (!(spec.bounds.right > spec.bounds.left) || !(spec.bounds.bottom > spec.bounds.top))
             return Fail(kInvalidArgument, "empty bounds");
@@ -909,22 +988,24 @@ public:
     }
 };
 
-class CopyPageItemsCmd : public HostCommand {
-public:
+class CopyPageItemsCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto data = Data<ICopyItemsCmdData>();
-        if (!CheckItems(true)) return false;
+        if (!CheckItems(true))
+            return false;
         CopyItemsSpec spec = data ? data->Get() : CopyItemsSpec{};
         IDataBase* src = DB();
         IDataBase* dst = spec.targetParent.IsNull() ? src : spec.targetParent.GetDataBase();
         UIDList out(dst);
         for (UID item : fItemList.UIDs()) {
-            UID parent = spec.targetParent.IsNull() ? Get<IHierarchy>(src, item)->GetParentUID() : spec.targetParent.GetUID();
+            UID parent =
+                spec.targetParent.IsNull() ? Get<IHierarchy>(src, item)->GetParentUID() : spec.targetParent.GetUID();
             // A document as target: the copies stand outside the layout (to be anchored in text).
-            if (!spec.targetParent.IsNull() && parent == dst->GetRootUID()) parent = kInvalidUID;
-            if (parent.IsValid() && !model::IsA(dst, parent, kSpreadLayerBoss) && !model::IsA(dst, parent, kGroupItemBoss) &&
-                !model::IsA(dst, parent, kAppearanceItemBoss))
+            if (!spec.targetParent.IsNull() && parent == dst->GetRootUID())
+                parent = kInvalidUID;
+            if (parent.IsValid() && !model::IsA(dst, parent, kSpreadLayerBoss) &&
+                !model::IsA(dst, parent, kGroupItemBoss) && !model::IsA(dst, parent, kAppearanceItemBoss))
                 return Fail(kInvalidArgument, "copies need a spread layer, group or state");
             const PMMatrix m = Geometry::InnerToPasteboardMatrix(UIDRef(src, item));
             std::map<UID, UID> map;
@@ -946,48 +1027,57 @@ public:
     }
 };
 
-class MoveToSpreadCmd : public HostCommand {
-public:
+class MoveToSpreadCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto target = Data<IUIDData>();
-        if (!CheckItems()) return false;
-        if (!target) return Fail(kInvalidArgument, "no target spread");
+        if (!CheckItems())
+            return false;
+        if (!target)
+            return Fail(kInvalidArgument, "no target spread");
         IDataBase* db = DB();
         auto spread = Get<ISpread>(db, target->Get().GetUID());
-        if (!spread) return Fail(kInvalidArgument, "not a spread");
-        for (UID item : fItemList.UIDs()) {
-            UID docLayer = LayoutUtils::GetDocLayerOf(UIDRef(db, item));
-            UID sl = spread->GetSpreadLayerUID(docLayer);
-            if (!sl.IsValid()) return Fail(kFailure, "the spread lacks the item's layer");
-            // The item keeps its place relative to its spread.
-            model::Detach(db, item);
-            model::Attach(db, item, sl);
-        }
+        if (!spread)
+            return Fail(kInvalidArgument, "not a spread");
+        // Each item keeps its place relative to its spread.
+        for (UID item : fItemList.UIDs())
+            if (!reattach(db, item, spread.get(), LayoutUtils::GetDocLayerOf(UIDRef(db, item))))
+                return Fail(kFailure, "the spread lacks the item's layer");
         return true;
     }
 };
 
-class ArrangeCmd : public HostCommand {
-public:
+class ArrangeCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto how = Data<IArrangeCmdData>();
-        if (!CheckItems(true)) return false;
-        if (!how) return Fail(kInvalidArgument, "no arrangement");
+        if (!CheckItems(true))
+            return false;
+        if (!how)
+            return Fail(kInvalidArgument, "no arrangement");
         IDataBase* db = DB();
         for (UID item : fItemList.UIDs()) {
             auto parent = Get<IHierarchy>(db, Get<IHierarchy>(db, item)->GetParentUID());
-            if (!parent) continue;
+            if (!parent)
+                continue;
             const int index = parent->GetChildIndex(item), last = parent->GetChildCount() - 1;
             int to = index;
             switch (how->Get()) {
-                case Arrangement::kBringToFront: to = last; break;
-                case Arrangement::kBringForward: to = std::min(index + 1, last); break;
-                case Arrangement::kSendBackward: to = std::max(index - 1, 0); break;
-                case Arrangement::kSendToBack: to = 0; break;
+                case Arrangement::kBringToFront:
+                    to = last;
+                    break;
+                case Arrangement::kBringForward:
+                    to = std::min(index + 1, last);
+                    break;
+                case Arrangement::kSendBackward:
+                    to = std::max(index - 1, 0);
+                    break;
+                case Arrangement::kSendToBack:
+                    to = 0;
+                    break;
             }
-            if (to == index) continue;
+            if (to == index)
+                continue;
             parent->RemoveChild(item);
             parent->AddChild(item, to);
         }
@@ -995,13 +1085,14 @@ public:
     }
 };
 
-class LockPositionCmd : public HostCommand {
-public:
+class LockPositionCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         auto flag = Data<IBoolData>();
-        if (!CheckItems(true)) return false;
-        for (UID item : fItemList.UIDs()) Get<ILockPosition>(DB(), item)->SetLocked(flag ? flag->Get() : true);
+        if (!CheckItems(true))
+            return false;
+        for (UID item : fItemList.UIDs())
+            Get<ILockPosition>(DB(), item)->SetLocked(flag ? flag->Get() : true);
         return true;
     }
 };
@@ -1012,11 +1103,13 @@ UID wrapItems(IDataBase* db, const UIDList& items, ClassID cls, UID containerPar
     UID parent = Get<IHierarchy>(db, items[0])->GetParentUID();
     auto ph = Get<IHierarchy>(db, parent);
     int front = 0;
-    for (UID item : items.UIDs()) front = std::max(front, ph->GetChildIndex(item));
+    for (UID item : items.UIDs())
+        front = std::max(front, ph->GetChildIndex(item));
     UID container = db->NewObject(cls);
     model::Attach(db, container, containerParent.IsValid() ? containerParent : parent, front + 1);
     std::vector<UID> ordered = items.UIDs();
-    std::sort(ordered.begin(), ordered.end(), [&](UID a, UID b) { return ph->GetChildIndex(a) < ph->GetChildIndex(b); });
+    std::sort(ordered.begin(), ordered.end(),
+              [&](UID a, UID b) { return ph->GetChildIndex(a) < ph->GetChildIndex(b); });
     for (UID item : ordered) {
         const PMMatrix m = Geometry::InnerToPasteboardMatrix(UIDRef(db, item));
         model::Detach(db, item);
@@ -1029,29 +1122,32 @@ UID wrapItems(IDataBase* db, const UIDList& items, ClassID cls, UID containerPar
 bool siblings(IDataBase* db, const UIDList& items) {
     UID parent = Get<IHierarchy>(db, items[0])->GetParentUID();
     for (UID item : items.UIDs())
-        if (Get<IHierarchy>(db, item)->GetParentUID() != parent) return false;
+        if (Get<IHierarchy>(db, item)->GetParentUID() != parent)
+            return false;
     return true;
 }
 
-class GroupCmd : public HostCommand {
-public:
+class GroupCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
-        if (!CheckItems()) return false;
-        if (!siblings(DB(), fItemList)) return Fail(kInvalidArgument, "grouped items share one parent");
+        if (!CheckItems())
+            return false;
+        if (!siblings(DB(), fItemList))
+            return Fail(kInvalidArgument, "grouped items share one parent");
         fItemList = UIDList(DB(), {wrapItems(DB(), fItemList, kGroupItemBoss)});
         return true;
     }
 };
 
-class UngroupCmd : public HostCommand {
-public:
+class UngroupCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
-        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kGroupItemBoss)) return Fail(kInvalidArgument, "one group");
+        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kGroupItemBoss))
+            return Fail(kInvalidArgument, "one group");
         const UID group = fItemList[0];
-        if (Locked(group)) return Fail(kLockedError, "the group is locked");
+        if (Locked(group))
+            return Fail(kLockedError, "the group is locked");
         auto gh = Get<IHierarchy>(db, group);
         const UID parent = gh->GetParentUID();
         int at = Get<IHierarchy>(db, parent)->GetChildIndex(group);
@@ -1094,24 +1190,27 @@ void activate(IDataBase* db, UID object, std::int32_t id) {
     auto h = Get<IHierarchy>(db, object);
     const UID current = states->GetStateItem(states->GetActiveStateID());
     const UID next = states->GetStateItem(id);
-    if (current == next) return;
+    if (current == next)
+        return;
     h->RemoveChild(current);
     h->AddChild(next);
     states->SetActiveStateID(id);
 }
 
-class NewMultiStateCmd : public HostCommand {
-public:
+class NewMultiStateCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
-        if (!CheckItems()) return false;
+        if (!CheckItems())
+            return false;
         IDataBase* db = DB();
-        if (!siblings(db, fItemList)) return Fail(kInvalidArgument, "the items share one parent");
+        if (!siblings(db, fItemList))
+            return Fail(kInvalidArgument, "the items share one parent");
         auto name = Data<IStringData>();
         UID parent = Get<IHierarchy>(db, fItemList[0])->GetParentUID();
         auto ph = Get<IHierarchy>(db, parent);
         int front = 0;
-        for (UID item : fItemList.UIDs()) front = std::max(front, ph->GetChildIndex(item));
+        for (UID item : fItemList.UIDs())
+            front = std::max(front, ph->GetChildIndex(item));
         UID object = db->NewObject(kMultiStateObjectBoss);
         model::Attach(db, object, parent, front + 1);
         addState(db, object, name && !name->Get().empty() ? name->Get() : PMString("State 1"), fItemList);
@@ -1121,51 +1220,57 @@ public:
 };
 
 // Item list: the object, then the items of the new state (may be none).
-class AddStateCmd : public HostCommand {
-public:
+class AddStateCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto name = Data<IStringData>();
-        if (fItemList.IsEmpty() || !Get<IAppearanceList>(db, fItemList[0])) return Fail(kInvalidArgument, "no multi-state object");
+        if (fItemList.IsEmpty() || !Get<IAppearanceList>(db, fItemList[0]))
+            return Fail(kInvalidArgument, "no multi-state object");
         const UID object = fItemList[0];
         UIDList items(db);
-        for (int i = 1; i < fItemList.Length(); ++i) items.Append(fItemList[i]);
+        for (int i = 1; i < fItemList.Length(); ++i)
+            items.Append(fItemList[i]);
         for (UID item : items.UIDs())
-            if (!LayoutUtils::IsPageItem(UIDRef(db, item)) || Locked(item)) return Fail(kInvalidArgument, "bad state item");
-        if (!items.IsEmpty() && !siblings(db, items)) return Fail(kInvalidArgument, "the items share one parent");
+            if (!LayoutUtils::IsPageItem(UIDRef(db, item)) || Locked(item))
+                return Fail(kInvalidArgument, "bad state item");
+        if (!items.IsEmpty() && !siblings(db, items))
+            return Fail(kInvalidArgument, "the items share one parent");
         auto states = Get<IAppearanceList>(db, object);
         PMString stateName = name && !name->Get().empty()
                                  ? name->Get()
                                  : PMString(("State " + std::to_string(states->GetStateCount() + 1)).c_str());
         auto id = Data<IIntData>();
         const std::int32_t added = addState(db, object, stateName, items);
-        if (id) id->Set(added);
+        if (id)
+            id->Set(added);
         return true;
     }
 };
 
-class SetActiveStateCmd : public HostCommand {
-public:
+class SetActiveStateCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto id = Data<IIntData>();
-        if (fItemList.Length() != 1 || !id) return Fail(kInvalidArgument, "one object and a state");
+        if (fItemList.Length() != 1 || !id)
+            return Fail(kInvalidArgument, "one object and a state");
         auto states = Get<IAppearanceList>(db, fItemList[0]);
-        if (!states || states->GetStateIndex(id->Get()) < 0) return Fail(kInvalidArgument, "no such state");
+        if (!states || states->GetStateIndex(id->Get()) < 0)
+            return Fail(kInvalidArgument, "no such state");
         activate(db, fItemList[0], id->Get());
         return true;
     }
 };
 
-class NewButtonCmd : public HostCommand {
-public:
+class NewButtonCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
-        if (!CheckItems()) return false;
+        if (!CheckItems())
+            return false;
         IDataBase* db = DB();
-        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kSplineItemBoss)) return Fail(kInvalidArgument, "one frame");
+        if (fItemList.Length() != 1 || !model::IsA(db, fItemList[0], kSplineItemBoss))
+            return Fail(kInvalidArgument, "one frame");
         UID frame = fItemList[0];
         UID parent = Get<IHierarchy>(db, frame)->GetParentUID();
         UID button = db->NewObject(kButtonBoss);
@@ -1176,16 +1281,17 @@ public:
     }
 };
 
-class SetBehaviorCmd : public HostCommand {
-public:
+class SetBehaviorCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
         IDataBase* db = DB();
         auto data = Data<IBehaviorData>();
-        if (fItemList.IsEmpty() || !data) return Fail(kInvalidArgument, "no behaviour");
+        if (fItemList.IsEmpty() || !data)
+            return Fail(kInvalidArgument, "no behaviour");
         for (UID button : fItemList.UIDs()) {
             auto b = Get<IBehaviorData>(db, button);
-            if (!b) return Fail(kInvalidArgument, "not a button");
+            if (!b)
+                return Fail(kInvalidArgument, "not a button");
             b->Set(data->Get());
         }
         return true;
@@ -1375,9 +1481,18 @@ const BossRegistration sCommandClasses[] = {
      ClassID(),
      {cmd(kDuplicateSpreadCmdImpl), data(1303, kPositionCmdDataImpl), data(1295, kDuplicateSpreadCmdDataImpl)}},
     {kMoveSpreadCmdBoss, "kMoveSpreadCmdBoss", ClassID(), {cmd(kMoveSpreadCmdImpl), data(1303, kPositionCmdDataImpl)}},
-    {kApplyMasterCmdBoss, "kApplyMasterCmdBoss", ClassID(), {cmd(kApplyMasterCmdImpl), data(1331, kApplyMasterCmdDataImpl)}},
-    {kSetPageSizeCmdBoss, "kSetPageSizeCmdBoss", ClassID(), {cmd(kSetPageSizeCmdImpl), data(1294, kSetPageSizeCmdDataImpl)}},
-    {kSetPageMarginsCmdBoss, "kSetPageMarginsCmdBoss", ClassID(), {cmd(kSetPageMarginsCmdImpl), data(1298, kMarginsCmdDataImpl)}},
+    {kApplyMasterCmdBoss,
+     "kApplyMasterCmdBoss",
+     ClassID(),
+     {cmd(kApplyMasterCmdImpl), data(1331, kApplyMasterCmdDataImpl)}},
+    {kSetPageSizeCmdBoss,
+     "kSetPageSizeCmdBoss",
+     ClassID(),
+     {cmd(kSetPageSizeCmdImpl), data(1294, kSetPageSizeCmdDataImpl)}},
+    {kSetPageMarginsCmdBoss,
+     "kSetPageMarginsCmdBoss",
+     ClassID(),
+     {cmd(kSetPageMarginsCmdImpl), data(1298, kMarginsCmdDataImpl)}},
     {kSetPageColumnsCmdBoss,
      "kSetPageColumnsCmdBoss",
      ClassID(),
@@ -1386,30 +1501,46 @@ const BossRegistration sCommandClasses[] = {
     {kModifySectionCmdBoss,
      "kModifySectionCmdBoss",
      ClassID(),
-     {cmd(kModifySectionCmdImpl), data(19459, kSectionCmdDataImpl), data(1328, kIntDataImpl), data(4099, kBoolDataImpl)}},
+     {cmd(kModifySectionCmdImpl), data(19459, kSectionCmdDataImpl), data(1328, kIntDataImpl),
+      data(4099, kBoolDataImpl)}},
     {kDeleteSectionCmdBoss, "kDeleteSectionCmdBoss", ClassID(), {cmd(kDeleteSectionCmdImpl), data(1328, kIntDataImpl)}},
-    {kNewPageItemCmdBoss, "kNewPageItemCmdBoss", ClassID(), {cmd(kNewPageItemCmdImpl), data(29454, kNewPageItemCmdDataImpl)}},
+    {kNewPageItemCmdBoss,
+     "kNewPageItemCmdBoss",
+     ClassID(),
+     {cmd(kNewPageItemCmdImpl), data(29454, kNewPageItemCmdDataImpl)}},
     {kDeleteCmdBoss, "kDeleteCmdBoss", ClassID(), {cmd(kDeleteCmdImpl)}},
     {kTransformCmdBoss, "kTransformCmdBoss", ClassID(), {cmd(kTransformCmdImpl), data(11304, kTransformCmdDataImpl)}},
     {kSetBoundingBoxCmdBoss,
      "kSetBoundingBoxCmdBoss",
      ClassID(),
      {cmd(kSetBoundingBoxCmdImpl), data(11293, kBoundingBoxCmdDataImpl)}},
-    {kCopyPageItemsCmdBoss, "kCopyPageItemsCmdBoss", ClassID(), {cmd(kCopyPageItemsCmdImpl), data(3841, kCopyItemsCmdDataImpl)}},
+    {kCopyPageItemsCmdBoss,
+     "kCopyPageItemsCmdBoss",
+     ClassID(),
+     {cmd(kCopyPageItemsCmdImpl), data(3841, kCopyItemsCmdDataImpl)}},
     {ClassID(3844), "kCopyCmdBoss", ClassID(), {cmd(kCopyPageItemsCmdImpl), data(3841, kCopyItemsCmdDataImpl)}},
     {kMoveToSpreadCmdBoss, "kMoveToSpreadCmdBoss", ClassID(), {cmd(kMoveToSpreadCmdImpl), data(4100, kUIDDataImpl)}},
     {kArrangeCmdBoss, "kArrangeCmdBoss", ClassID(), {cmd(kArrangeCmdImpl), data(29455, kArrangeCmdDataImpl)}},
     {kLockPositionCmdBoss, "kLockPositionCmdBoss", ClassID(), {cmd(kLockPositionCmdImpl), data(4099, kBoolDataImpl)}},
     {kGroupCmdBoss, "kGroupCmdBoss", ClassID(), {cmd(kGroupCmdImpl)}},
     {kUngroupCmdBoss, "kUngroupCmdBoss", ClassID(), {cmd(kUngroupCmdImpl)}},
-    {kNewMultiStateCmdBoss, "kNewMultiStateCmdBoss", ClassID(), {cmd(kNewMultiStateCmdImpl), data(4103, kStringDataImpl)}},
+    {kNewMultiStateCmdBoss,
+     "kNewMultiStateCmdBoss",
+     ClassID(),
+     {cmd(kNewMultiStateCmdImpl), data(4103, kStringDataImpl)}},
     {kAddStateCmdBoss,
      "kAddStateCmdBoss",
      ClassID(),
      {cmd(kAddStateCmdImpl), data(4103, kStringDataImpl), data(1328, kIntDataImpl)}},
-    {kSetActiveStateCmdBoss, "kSetActiveStateCmdBoss", ClassID(), {cmd(kSetActiveStateCmdImpl), data(1328, kIntDataImpl)}},
+    {kSetActiveStateCmdBoss,
+     "kSetActiveStateCmdBoss",
+     ClassID(),
+     {cmd(kSetActiveStateCmdImpl), data(1328, kIntDataImpl)}},
     {kNewButtonCmdBoss, "kNewButtonCmdBoss", ClassID(), {cmd(kNewButtonCmdImpl)}},
-    {kSetBehaviorCmdBoss, "kSetBehaviorCmdBoss", ClassID(), {cmd(kSetBehaviorCmdImpl), data(87559, impl::kBehaviorDataImpl)}},
+    {kSetBehaviorCmdBoss,
+     "kSetBehaviorCmdBoss",
+     ClassID(),
+     {cmd(kSetBehaviorCmdImpl), data(87559, impl::kBehaviorDataImpl)}},
 };
 
 }  // namespace
@@ -1430,13 +1561,17 @@ namespace {
 // Creates a command with an item list; null when creation failed.
 InterfacePtr<ICommand> make(ClassID cls, const UIDList& items) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-    if (cmd) cmd->SetItemList(items);
+    if (cmd)
+        cmd->SetItemList(items);
     return cmd;
 }
 template <class D>
-void put(const InterfacePtr<ICommand>& cmd, const typename std::remove_cvref_t<decltype(std::declval<D>().Get())>& value) {
+using ValueOf = std::remove_cvref_t<decltype(std::declval<D>().Get())>;
+template <class D>
+void put(const InterfacePtr<ICommand>& cmd, const ValueOf<D>& value) {
     InterfacePtr<D> d(cmd.get(), D::kDefaultIID);
-    if (d) d->Set(value);
+    if (d)
+        d->Set(value);
 }
 ErrorCode run(InterfacePtr<ICommand>& cmd) {
     if (!cmd) {
@@ -1446,237 +1581,162 @@ ErrorCode run(InterfacePtr<ICommand>& cmd) {
     return CmdUtils::ProcessCommand(cmd.get());
 }
 UIDList docList(IDataBase* db) { return UIDList(db, {db ? db->GetRootUID() : kInvalidUID}); }
-void first(const InterfacePtr<ICommand>& cmd, UID* out) {
-    if (out) *out = cmd->GetItemList().IsEmpty() ? kInvalidUID : cmd->GetItemList()[0];
+
+// What a short form hands back: nothing, the first item of the command's
+// item list, or the whole list; only on success.
+void answer(const InterfacePtr<ICommand>&, std::nullptr_t) {}
+void answer(const InterfacePtr<ICommand>& cmd, UID* out) {
+    if (out)
+        *out = cmd->GetItemList().IsEmpty() ? kInvalidUID : cmd->GetItemList()[0];
+}
+void answer(const InterfacePtr<ICommand>& cmd, UIDList* out) {
+    if (out)
+        *out = cmd->GetItemList();
+}
+
+// One value for one data interface of a command.
+template <class D>
+struct Value {
+    const ValueOf<D>& value;
+    void operator()(const InterfacePtr<ICommand>& cmd) const { put<D>(cmd, value); }
+};
+
+// Makes, fills, processes the command and answers through `out`.
+template <class Out, class... Fill>
+ErrorCode process(ClassID cls, const UIDList& items, Out out, const Fill&... fill) {
+    auto cmd = make(cls, items);
+    if (cmd)
+        (fill(cmd), ...);
+    const ErrorCode code = run(cmd);
+    if (code == kSuccess)
+        answer(cmd, out);
+    return code;
 }
 }  // namespace
 
 namespace LayoutCmds {
 
 ErrorCode NewLayer(IDataBase* db, const NewLayerSpec& spec, UID* out) {
-    auto cmd = make(kNewLayerCmdBoss, docList(db));
-    if (cmd) put<INewLayerCmdData>(cmd, spec);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    return process(kNewLayerCmdBoss, docList(db), out, Value<INewLayerCmdData>{spec});
 }
-ErrorCode DeleteLayer(const UIDRef& layer) {
-    auto cmd = make(kDeleteLayerCmdBoss, UIDList(layer));
-    return run(cmd);
-}
+ErrorCode DeleteLayer(const UIDRef& layer) { return process(kDeleteLayerCmdBoss, UIDList(layer), nullptr); }
 ErrorCode SetLayerName(const UIDRef& layer, const PMString& name) {
-    auto cmd = make(kSetLayerNameCmdBoss, UIDList(layer));
-    if (cmd) put<IStringData>(cmd, name);
-    return run(cmd);
+    return process(kSetLayerNameCmdBoss, UIDList(layer), nullptr, Value<IStringData>{name});
 }
 ErrorCode ShowLayer(const UIDRef& layer, bool visible) {
-    auto cmd = make(kShowLayerCmdBoss, UIDList(layer));
-    if (cmd) put<IBoolData>(cmd, visible);
-    return run(cmd);
+    return process(kShowLayerCmdBoss, UIDList(layer), nullptr, Value<IBoolData>{visible});
 }
 ErrorCode LockLayer(const UIDRef& layer, bool locked) {
-    auto cmd = make(kLockLayerCmdBoss, UIDList(layer));
-    if (cmd) put<IBoolData>(cmd, locked);
-    return run(cmd);
+    return process(kLockLayerCmdBoss, UIDList(layer), nullptr, Value<IBoolData>{locked});
 }
 ErrorCode MoveToLayer(const UIDList& items, UID docLayer) {
-    auto cmd = make(kMoveToLayerCmdBoss, items);
-    if (cmd) put<IUIDData>(cmd, UIDRef(items.GetDataBase(), docLayer));
-    return run(cmd);
+    const UIDRef layer(items.GetDataBase(), docLayer);
+    return process(kMoveToLayerCmdBoss, items, nullptr, Value<IUIDData>{layer});
 }
 ErrorCode DuplicateLayer(const DuplicateLayerSpec& spec, UID* out) {
-    auto cmd = make(kDuplicateLayerCmdBoss, UIDList(spec.source.GetDataBase()));
-    if (cmd) put<IDuplicateLayerCmdData>(cmd, spec);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    return process(kDuplicateLayerCmdBoss, UIDList(spec.source.GetDataBase()), out,
+                   Value<IDuplicateLayerCmdData>{spec});
 }
 ErrorCode NewPages(const PageCmdSpec& spec, UIDList* out, UID master) {
-    auto cmd = make(kNewPageCmdBoss, UIDList(spec.spread.GetDataBase()));
-    if (cmd) {
-        put<IPageCmdData>(cmd, spec);
-        put<IApplyMasterCmdData>(cmd, master);
-    }
-    ErrorCode code = run(cmd);
-    if (code == kSuccess && out) *out = cmd->GetItemList();
-    return code;
+    return process(kNewPageCmdBoss, UIDList(spec.spread.GetDataBase()), out, Value<IPageCmdData>{spec},
+                   Value<IApplyMasterCmdData>{master});
 }
-ErrorCode DeletePages(const UIDList& pages) {
-    auto cmd = make(kDeletePageCmdBoss, pages);
-    return run(cmd);
-}
+ErrorCode DeletePages(const UIDList& pages) { return process(kDeletePageCmdBoss, pages, nullptr); }
 ErrorCode MovePage(const UIDRef& page, const UIDRef& spread, int position) {
-    auto cmd = make(kMovePageCmdBoss, UIDList(page));
-    if (cmd) {
-        put<IUIDData>(cmd, spread);
-        put<IPositionCmdData>(cmd, position);
-    }
-    return run(cmd);
+    return process(kMovePageCmdBoss, UIDList(page), nullptr, Value<IUIDData>{spread},
+                   Value<IPositionCmdData>{position});
 }
 ErrorCode DuplicatePage(const UIDRef& page, const UIDRef& spread, int position, UID* out) {
-    auto cmd = make(kDuplicatePageCmdBoss, UIDList(page));
-    if (cmd) {
-        put<IUIDData>(cmd, spread);
-        put<IPositionCmdData>(cmd, position);
-    }
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    return process(kDuplicatePageCmdBoss, UIDList(page), out, Value<IUIDData>{spread},
+                   Value<IPositionCmdData>{position});
 }
 ErrorCode NewSpread(IDataBase* db, const NewSpreadSpec& spec, UID* out) {
-    auto cmd = make(kNewSpreadCmdBoss, UIDList(db));
-    if (cmd) {
-        cmd->SetTarget(db);
-        put<INewSpreadCmdData>(cmd, spec);
-    }
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    auto target = [db](const InterfacePtr<ICommand>& cmd) { cmd->SetTarget(db); };
+    return process(kNewSpreadCmdBoss, UIDList(db), out, target, Value<INewSpreadCmdData>{spec});
 }
-ErrorCode DeleteSpreads(const UIDList& spreads) {
-    auto cmd = make(kDeleteSpreadCmdBoss, spreads);
-    return run(cmd);
-}
+ErrorCode DeleteSpreads(const UIDList& spreads) { return process(kDeleteSpreadCmdBoss, spreads, nullptr); }
 ErrorCode DuplicateSpread(const UIDRef& spread, int position, UID* out) {
-    auto cmd = make(kDuplicateSpreadCmdBoss, UIDList(spread));
-    if (cmd) put<IPositionCmdData>(cmd, position);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    return process(kDuplicateSpreadCmdBoss, UIDList(spread), out, Value<IPositionCmdData>{position});
 }
 ErrorCode MoveSpread(const UIDRef& spread, int position) {
-    auto cmd = make(kMoveSpreadCmdBoss, UIDList(spread));
-    if (cmd) put<IPositionCmdData>(cmd, position);
-    return run(cmd);
+    return process(kMoveSpreadCmdBoss, UIDList(spread), nullptr, Value<IPositionCmdData>{position});
 }
 ErrorCode ApplyMaster(const UIDList& pages, UID master) {
-    auto cmd = make(kApplyMasterCmdBoss, pages);
-    if (cmd) put<IApplyMasterCmdData>(cmd, master);
-    return run(cmd);
+    return process(kApplyMasterCmdBoss, pages, nullptr, Value<IApplyMasterCmdData>{master});
 }
 ErrorCode SetPageSize(const UIDList& pages, PMReal width, PMReal height) {
-    auto cmd = make(kSetPageSizeCmdBoss, pages);
-    if (cmd) put<ISetPageSizeCmdData>(cmd, PageSizeSpec{width, height});
-    return run(cmd);
+    const PageSizeSpec size{width, height};
+    return process(kSetPageSizeCmdBoss, pages, nullptr, Value<ISetPageSizeCmdData>{size});
 }
 ErrorCode SetMargins(const UIDList& pages, const PMRect& insets) {
-    auto cmd = make(kSetPageMarginsCmdBoss, pages);
-    if (cmd) put<IMarginsCmdData>(cmd, insets);
-    return run(cmd);
+    return process(kSetPageMarginsCmdBoss, pages, nullptr, Value<IMarginsCmdData>{insets});
 }
 ErrorCode SetColumns(const UIDList& pages, int count, PMReal gutter) {
-    auto cmd = make(kSetPageColumnsCmdBoss, pages);
-    if (cmd) put<IPageColumnsCmdData>(cmd, ColumnsSpec{count, gutter});
-    return run(cmd);
+    const ColumnsSpec columns{count, gutter};
+    return process(kSetPageColumnsCmdBoss, pages, nullptr, Value<IPageColumnsCmdData>{columns});
 }
 ErrorCode NewSection(IDataBase* db, const Section& section) {
-    auto cmd = make(kNewSectionCmdBoss, docList(db));
-    if (cmd) put<ISectionCmdData>(cmd, section);
-    return run(cmd);
+    return process(kNewSectionCmdBoss, docList(db), nullptr, Value<ISectionCmdData>{section});
 }
 ErrorCode ModifySection(IDataBase* db, int index, const Section& section) {
-    auto cmd = make(kModifySectionCmdBoss, docList(db));
-    if (cmd) {
-        put<ISectionCmdData>(cmd, section);
-        put<IIntData>(cmd, index);
-    }
-    return run(cmd);
+    return process(kModifySectionCmdBoss, docList(db), nullptr, Value<ISectionCmdData>{section},
+                   Value<IIntData>{index});
 }
 ErrorCode DeleteSection(IDataBase* db, int index) {
-    auto cmd = make(kDeleteSectionCmdBoss, docList(db));
-    if (cmd) put<IIntData>(cmd, index);
-    return run(cmd);
+    return process(kDeleteSectionCmdBoss, docList(db), nullptr, Value<IIntData>{index});
 }
 ErrorCode NewPageItem(const NewPageItemSpec& spec, UID* out) {
-    auto cmd = make(kNewPageItemCmdBoss, UIDList(spec.parent.GetDataBase()));
-    if (cmd) put<INewPageItemCmdData>(cmd, spec);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    return process(kNewPageItemCmdBoss, UIDList(spec.parent.GetDataBase()), out, Value<INewPageItemCmdData>{spec});
 }
-ErrorCode DeleteItems(const UIDList& items) {
-    auto cmd = make(kDeleteCmdBoss, items);
-    return run(cmd);
-}
+ErrorCode DeleteItems(const UIDList& items) { return process(kDeleteCmdBoss, items, nullptr); }
 ErrorCode Transform(const UIDList& items, const TransformSpec& spec) {
-    auto cmd = make(kTransformCmdBoss, items);
-    if (cmd) put<ITransformCmdData>(cmd, spec);
-    return run(cmd);
+    return process(kTransformCmdBoss, items, nullptr, Value<ITransformCmdData>{spec});
 }
 ErrorCode MoveItems(const UIDList& items, PMReal dx, PMReal dy) {
     return Transform(items, {PMMatrix::Translation(dx, dy), CoordinateSpace::kPasteboard});
 }
 ErrorCode SetBoundingBox(const UIDList& items, const BoundingBoxSpec& spec) {
-    auto cmd = make(kSetBoundingBoxCmdBoss, items);
-    if (cmd) put<IBoundingBoxCmdData>(cmd, spec);
-    return run(cmd);
+    return process(kSetBoundingBoxCmdBoss, items, nullptr, Value<IBoundingBoxCmdData>{spec});
 }
 ErrorCode CopyItems(const UIDList& items, const CopyItemsSpec& spec, UIDList* out) {
-    auto cmd = make(kCopyPageItemsCmdBoss, items);
-    if (cmd) put<ICopyItemsCmdData>(cmd, spec);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess && out) *out = cmd->GetItemList();
-    return code;
+    return process(kCopyPageItemsCmdBoss, items, out, Value<ICopyItemsCmdData>{spec});
 }
 ErrorCode MoveToSpread(const UIDList& items, const UIDRef& spread) {
-    auto cmd = make(kMoveToSpreadCmdBoss, items);
-    if (cmd) put<IUIDData>(cmd, spread);
-    return run(cmd);
+    return process(kMoveToSpreadCmdBoss, items, nullptr, Value<IUIDData>{spread});
 }
 ErrorCode Arrange(const UIDList& items, Arrangement how) {
-    auto cmd = make(kArrangeCmdBoss, items);
-    if (cmd) put<IArrangeCmdData>(cmd, how);
-    return run(cmd);
+    return process(kArrangeCmdBoss, items, nullptr, Value<IArrangeCmdData>{how});
 }
 ErrorCode LockPosition(const UIDList& items, bool locked) {
-    auto cmd = make(kLockPositionCmdBoss, items);
-    if (cmd) put<IBoolData>(cmd, locked);
-    return run(cmd);
+    return process(kLockPositionCmdBoss, items, nullptr, Value<IBoolData>{locked});
 }
-ErrorCode Group(const UIDList& items, UID* out) {
-    auto cmd = make(kGroupCmdBoss, items);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
-}
-ErrorCode Ungroup(const UIDRef& group, UIDList* out) {
-    auto cmd = make(kUngroupCmdBoss, UIDList(group));
-    ErrorCode code = run(cmd);
-    if (code == kSuccess && out) *out = cmd->GetItemList();
-    return code;
-}
+ErrorCode Group(const UIDList& items, UID* out) { return process(kGroupCmdBoss, items, out); }
+ErrorCode Ungroup(const UIDRef& group, UIDList* out) { return process(kUngroupCmdBoss, UIDList(group), out); }
 ErrorCode NewMultiState(const UIDList& items, const PMString& firstStateName, UID* out) {
-    auto cmd = make(kNewMultiStateCmdBoss, items);
-    if (cmd) put<IStringData>(cmd, firstStateName);
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
+    return process(kNewMultiStateCmdBoss, items, out, Value<IStringData>{firstStateName});
 }
 ErrorCode AddState(const UIDRef& object, const PMString& name, const UIDList& items, std::int32_t* out) {
     UIDList list(object);
-    for (UID item : items.UIDs()) list.Append(item);
+    for (UID item : items.UIDs())
+        list.Append(item);
     auto cmd = make(kAddStateCmdBoss, list);
-    if (cmd) put<IStringData>(cmd, name);
+    if (cmd)
+        put<IStringData>(cmd, name);
     ErrorCode code = run(cmd);
-    if (code == kSuccess && out) *out = InterfacePtr<IIntData>(cmd.get(), IIntData::kDefaultIID)->Get();
+    if (code == kSuccess && out)
+        *out = InterfacePtr<IIntData>(cmd.get(), IIntData::kDefaultIID)->Get();
     return code;
 }
 ErrorCode SetActiveState(const UIDRef& object, std::int32_t stateID) {
-    auto cmd = make(kSetActiveStateCmdBoss, UIDList(object));
-    if (cmd) put<IIntData>(cmd, stateID);
-    return run(cmd);
+    return process(kSetActiveStateCmdBoss, UIDList(object), nullptr, Value<IIntData>{stateID});
 }
-ErrorCode NewButton(const UIDRef& frame, UID* out) {
-    auto cmd = make(kNewButtonCmdBoss, UIDList(frame));
-    ErrorCode code = run(cmd);
-    if (code == kSuccess) first(cmd, out);
-    return code;
-}
+ErrorCode NewButton(const UIDRef& frame, UID* out) { return process(kNewButtonCmdBoss, UIDList(frame), out); }
 ErrorCode SetBehavior(const UIDRef& button, const Behavior& behavior) {
-    auto cmd = make(kSetBehaviorCmdBoss, UIDList(button));
-    if (cmd)
-        if (InterfacePtr<IBehaviorData> data(cmd.get(), kBehaviorDataIID); data) data->Set(behavior);
-    return run(cmd);
+    auto fill = [&](const InterfacePtr<ICommand>& cmd) {
+        if (InterfacePtr<IBehaviorData> data(cmd.get(), kBehaviorDataIID); data)
+            data->Set(behavior);
+    };
+    return process(kSetBehaviorCmdBoss, UIDList(button), nullptr, fill);
 }
 
 }  // namespace LayoutCmds

@@ -12,7 +12,7 @@
 
 #include "bench/core/Ratios.h"
 #include "host/Stream.h"
-#include "logic/indesign/inTOVAStringUtils.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
 
 namespace {
 

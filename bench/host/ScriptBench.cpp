@@ -117,6 +117,10 @@ const bool sRatios =
     addRatio("script provider call / plain script call", "BM_ScriptProviderMethodCalls", "BM_ScriptPlainFunctionCalls") &&
     addRatio("script provider call / direct provider call", "BM_ScriptProviderMethodCalls",
              "BM_DirectProviderMethodCalls") &&
-    addRatio("script adding pages, 4000 / 1000 pages (linear: 4)", "BM_ScriptAddPages/4000", "BM_ScriptAddPages/1000");
+    addRatio("script adding pages, 4000 / 1000 pages (linear: 4)", "BM_ScriptAddPages/4000", "BM_ScriptAddPages/1000") &&
+    // The same by this process's CPU time: on a shared machine the clock
+    // also counts the time other work took the core.
+    addCpuRatio("script adding pages, 4000 / 1000 pages by CPU time (linear: 4)", "BM_ScriptAddPages/4000",
+                "BM_ScriptAddPages/1000");
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "host/Database.h"
 #include "host/Layout.h"
 #include "host/Session.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/tags/dtpPageItemIterator.h"
 

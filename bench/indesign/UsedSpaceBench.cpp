@@ -6,8 +6,8 @@
 #include "host/Database.h"
 #include "host/Layout.h"
 #include "host/Session.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/place/dtpPagePlaceData.h"
 
 #include <benchmark/benchmark.h>

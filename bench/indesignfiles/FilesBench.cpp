@@ -9,8 +9,8 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVAAssetUtils.h"
-#include "logic/indesign/inTOVAFileUtils.h"
+#include "logic/indesign/document/inTOVAAssetUtils.h"
+#include "logic/indesign/adapter/inTOVAFileUtils.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,18 +5,19 @@
 // figure and the server's share of the CPU time (the server is a child
 // process: its time comes from /proc); requests a product from the server's
 // counters. A whole untimed run of the section comes first, so that the
-// timed one finds memory, caches and the server warm. The cost of 1,000
+// timed one finds memory, caches and the server warm (the server answers the
+// object reads it has answered before from what it kept). The cost of 1,000
 // products is compared with 200.
 #include "bench/core/Ratios.h"
 #include "host/Commands.h"
 #include "host/Session.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/indesign/inTOVACachedDocHelper.h"
-#include "logic/indesign/inTOVADocumentFiles.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageFactory.h"
-#include "logic/indesign/inTOVAPlatformServices.h"
+#include "logic/indesign/document/inTOVACachedDocHelper.h"
+#include "logic/indesign/document/inTOVADocumentFiles.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/adapter/inTOVAPlatformServices.h"
 #include "logic/model/dtpCachedDoc.h"
 #include "logic/model/dtpCachedDocHelper.h"
 #include "logic/model/dtpDocument.h"
@@ -208,6 +209,9 @@ void BM_AutopageSection(benchmark::State& state) {
     session.homeFolder = scratch();
     std::filesystem::create_directories(session.documentFolder);
     writeLogOptions(session.homeFolder);
+    // The plug-in is in before the session starts, as the host loads it: the
+    // workspace is made with the plug-in's application data on it.
+    inTOVALogicRegistry::ensureRegistered();
     host::Session::Start(session);
     inTOVAPlatformServices::install();
     // The log as a running plug-in has it (started at load): debug lines

@@ -8,9 +8,9 @@
 #include "host/Session.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmds.h"
-#include "logic/indesign/inTOVAPageItemTextHelpers.h"
-#include "logic/indesign/inTOVATaggedStringMerge.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/text/inTOVATaggedStringMerge.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,15 @@
 // The document dump: byte for byte against hand-checked files, on the model's
 // fakes and on stand-in host documents.
 #include "logic/actions/dtpDumpDocumentWriter.h"
-#include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "tests/indesign/IndesignTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include "host/Builder.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

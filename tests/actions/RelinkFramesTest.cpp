@@ -7,8 +7,8 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "logic/actions/dtpRelinkAssets.h"
-#include "logic/indesign/inTOVAAssetUtils.h"
-#include "logic/indesign/inTOVAPageItemAssetHelper.h"
+#include "logic/indesign/document/inTOVAAssetUtils.h"
+#include "logic/indesign/pageitems/inTOVAPageItemAssetHelper.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "tests/support/TestPaths.h"
 

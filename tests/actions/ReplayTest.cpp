@@ -3,7 +3,7 @@
 #include "ActionsTestSupport.h"
 
 #include "logic/actions/dtpReplayRecordedAction.h"
-#include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/placement/dtpPlaceHandler.h"
 #include "logic/server/dtpVersionMappingService.h"

@@ -7,7 +7,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogSinks.h"
 #include "logic/data/dtpPageItemIDData.h"
-#include "logic/indesign/IinTOVAUIServices.h"
+#include "logic/indesign/adapter/IinTOVAUIServices.h"
 
 #include <gtest/gtest.h>
 

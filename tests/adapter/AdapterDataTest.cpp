@@ -16,16 +16,16 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVALogicAppPersistData.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
-#include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVACompatUtils.h"
-#include "logic/indesign/inTOVALogicLifecycle.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVASetDataCmds.h"
-#include "logic/indesign/inTOVAStringUtils.h"
-#include "logic/indesign/indtpTOVAUtils.h"
+#include "logic/indesign/data/IinTOVALogicAppPersistData.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/data/IinTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/adapter/inTOVACompatUtils.h"
+#include "logic/indesign/plugin/inTOVALogicLifecycle.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/data/inTOVASetDataCmds.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/adapter/indtpTOVAUtils.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "tests/support/LogicImplementations.h"
 
@@ -38,7 +38,7 @@
 
 namespace {
 
-const char* const kUtilsCategory = "logic/indesign/indtpTOVAUtils.cpp";
+const char* const kUtilsCategory = "logic/indesign/adapter/indtpTOVAUtils.cpp";
 
 struct FolderWatch : Observer {
     FolderWatch() { observe(&dtpProcessFolderChange::instance()); }

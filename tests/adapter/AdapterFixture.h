@@ -5,7 +5,7 @@
 #include "host/Alerts.h"
 #include "host/Commands.h"
 #include "host/Session.h"
-#include "logic/indesign/inTOVAPlatformServices.h"
+#include "logic/indesign/adapter/inTOVAPlatformServices.h"
 #include "tests/log/LogTestSupport.h"
 
 // The plug-in's services with the test's home folder and clocks.

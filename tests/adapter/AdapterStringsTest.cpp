@@ -8,9 +8,9 @@
 #include "host/Stream.h"
 #include "host/Strings.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVASetDataCmds.h"
-#include "logic/indesign/inTOVAStringUtils.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/data/inTOVASetDataCmds.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "logic/indesign/inTOVALogicPlaceDataHolder.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/data/inTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 
 #include "host/Database.h"
 #include "host/FactoryList.h"

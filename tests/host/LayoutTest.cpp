@@ -46,7 +46,7 @@ TEST_F(Layout, FacingPagesAnswerKindsSectionNumbersAndIndices) {
         const char* number;
         const char* withPrefix;
     } cases[] = {
-        {kRightPage, 0, 0, 0, "i", "A-i"},  {kLeftPage, 1, 0, 0, "ii", "A-ii"}, {kRightPage, 1, 1, 0, "iii", "A-iii"},
+        {kRightPage, 0, 0, 0, "i", "A-i"},  {kLeftPage, 1, 0, 0, "ii", "A-ii"},  {kRightPage, 1, 1, 0, "iii", "A-iii"},
         {kLeftPage, 2, 0, 1, "B-7", "B-7"}, {kRightPage, 2, 1, 1, "B-8", "B-8"},
     };
     for (int i = 0; i < 5; ++i) {
@@ -75,7 +75,8 @@ TEST_F(Layout, FacingPagesAnswerKindsSectionNumbersAndIndices) {
 }
 
 TEST_F(Layout, SingleSidedPagesAreUnisexAndNumberingContinues) {
-    IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).Section(1, "", NumberingStyle::kUpperAlpha).Build();
+    IDataBase* db =
+        DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).Section(1, "", NumberingStyle::kUpperAlpha).Build();
     auto pages = Pages(db);
     const char* numbers[] = {"1", "B", "C"};
     for (int i = 0; i < 3; ++i) {
@@ -101,7 +102,8 @@ TEST_F(Layout, TransformsOfAScaledRotatedItemRoundTrip) {
     // And nest it in a group that is itself turned.
     UID group;
     ASSERT_EQ(LayoutCmds::Group(items, &group), kSuccess);
-    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(-12), CoordinateSpace::kPasteboard}), kSuccess);
+    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(-12), CoordinateSpace::kPasteboard}),
+              kSuccess);
     const UIDRef ref(db, frame);
     for (PMPoint p : {PMPoint{0, 0}, PMPoint{-50, 30}, PMPoint{1e3, -2e3}}) {
         PMPoint q = p;
@@ -110,7 +112,8 @@ TEST_F(Layout, TransformsOfAScaledRotatedItemRoundTrip) {
         EXPECT_NEAR(q.x, p.x, 1e-9);
         EXPECT_NEAR(q.y, p.y, 1e-9);
         // Inner to parent, then parent to pasteboard, is inner to pasteboard.
-        const PMPoint viaParent = Geometry::ParentToPasteboardMatrix(ref).Transform(Geometry::InnerToParentMatrix(ref).Transform(p));
+        const PMPoint viaParent =
+            Geometry::ParentToPasteboardMatrix(ref).Transform(Geometry::InnerToParentMatrix(ref).Transform(p));
         const PMPoint direct = Geometry::InnerToPasteboardMatrix(ref).Transform(p);
         EXPECT_NEAR(viaParent.x, direct.x, 1e-9);
         EXPECT_NEAR(viaParent.y, direct.y, 1e-9);
@@ -119,7 +122,8 @@ TEST_F(Layout, TransformsOfAScaledRotatedItemRoundTrip) {
     EXPECT_NEAR(geo->GetBoundingBox().Width(), 100, 1e-9);  // the shape was not resized
     // The centre of the frame stayed where it was through the scale.
     PMPoint centre{0, 0};
-    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(12), CoordinateSpace::kPasteboard}), kSuccess);
+    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(12), CoordinateSpace::kPasteboard}),
+              kSuccess);
     Geometry::TransformInnerPointToPasteboard(ref, centre);
     EXPECT_NEAR(centre.x, c.x, 1e-9);
     EXPECT_NEAR(centre.y, c.y, 1e-9);
@@ -135,7 +139,8 @@ TEST_F(Layout, ItemsMoveResizeDuplicateArrangeAndLock) {
     const PMRect start = Bounds(db, a);
     ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {a}), 5, -3), kSuccess);
     ExpectNear(Bounds(db, a), {start.left + 5, start.top - 3, start.right + 5, start.bottom - 3});
-    ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(db, {a}), {{-300, 100, -100, 200}, CoordinateSpace::kPasteboard}), kSuccess);
+    ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(db, {a}), {{-300, 100, -100, 200}, CoordinateSpace::kPasteboard}),
+              kSuccess);
     ExpectNear(Bounds(db, a), {-300, 100, -100, 200});
 
     UIDList copies;
@@ -297,7 +302,8 @@ TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     EXPECT_FALSE(db->Exists(dupItems[0]));
     EXPECT_EQ(pages->GetPageCount(), 5);
     UIDList all(db);
-    for (int i = 0; i < pages->GetPageCount(); ++i) all.Append(pages->GetNthPageUID(i));
+    for (int i = 0; i < pages->GetPageCount(); ++i)
+        all.Append(pages->GetNthPageUID(i));
     EXPECT_EQ(LayoutCmds::DeletePages(all), kInvalidArgument);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     ASSERT_EQ(LayoutCmds::DeleteSpreads(UIDList(SpreadRef(db, 0))), kSuccess);
@@ -315,7 +321,8 @@ std::vector<std::vector<int>> SpreadShape(IDataBase* db) {
     for (int s = 0; s < spreads->GetCount(); ++s) {
         InterfacePtr<ISpread> spread(SpreadRef(db, s), kSpreadIID);
         shape.emplace_back();
-        for (UID page : spread->GetPages()) shape.back().push_back(pages->GetPageIndex(page));
+        for (UID page : spread->GetPages())
+            shape.back().push_back(pages->GetPageIndex(page));
     }
     return shape;
 }
@@ -327,12 +334,39 @@ std::string Sides(IDataBase* db) {
     return sides;
 }
 
+// A page moved off a spread of its own leaves no empty spread behind; undo
+// brings the spread, its page and the binding back as they were.
+TEST_F(Layout, MovingTheOnlyPageOfASpreadDeletesTheSpreadAndUndoRestoresIt) {
+    using Shape = std::vector<std::vector<int>>;
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 1}).Build();
+    ASSERT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
+    const UID lone = SpreadRef(db, 2).GetUID();
+    const UID page = PageRef(db, 3).GetUID();
+    InterfacePtr<ISpread> middle(SpreadRef(db, 1), kSpreadIID);
+    const int binding = middle->GetBindingLocation();
+    CmdUtils::ClearUndoHistory(db);
+    const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+
+    ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, page), SpreadRef(db, 1), 0), kSuccess);
+    EXPECT_FALSE(db->Exists(lone));
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2, 3}}));
+    EXPECT_EQ(middle->GetPageIndex(page), 0);
+
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_TRUE(db->Exists(lone));
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
+    EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, page)), lone);
+    EXPECT_EQ(middle->GetBindingLocation(), binding);
+    EXPECT_EQ(DocUtils::DocumentBytes(db), start);
+}
+
 TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     using Shape = std::vector<std::vector<int>>;
     // A facing document that opens on a right page: added pages pair up as
     // left and right pages, however they were added.
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1}).Layer("Text").Build();
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 0), 1, -1}), kSuccess);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(LayoutCmds::NewPages({SpreadRef(db, 0), 1, -1}), kSuccess);
     EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
     EXPECT_EQ(Sides(db), "RLRL");
     // A frame on page 2 (right, on the "Text" layer) goes with its page when
@@ -381,7 +415,8 @@ TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(probe, hanging)), LayoutUtils::GetSpreadOf(UIDRef(probe, first)));
     {
         const PMRect r = Bounds(probe, hanging), p = Bounds(probe, first);
-        ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top}, PMRect{36, 800, 204, 860});
+        ExpectNear(PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top},
+                   PMRect{36, 800, 204, 860});
     }
     ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(probe, 1))), kSuccess);
     EXPECT_TRUE(UIDRef(probe, hanging).ExistsInDB());
@@ -430,13 +465,17 @@ TEST_F(Layout, PageListAndPlacesFollowEveryChange) {
     // it (a page size set to what it is).
     const auto placedAsLaidOutWhole = [&](const std::string& step) {
         std::vector<PMRect> before;
-        for (int i = 0; i < pages->GetPageCount(); ++i) before.push_back(Bounds(db, pages->GetNthPageUID(i)));
-        for (int s = 0; s < spreads->GetCount(); ++s) before.push_back(Bounds(db, SpreadRef(db, s).GetUID()));
+        for (int i = 0; i < pages->GetPageCount(); ++i)
+            before.push_back(Bounds(db, pages->GetNthPageUID(i)));
+        for (int s = 0; s < spreads->GetCount(); ++s)
+            before.push_back(Bounds(db, SpreadRef(db, s).GetUID()));
         const PMRect size = InterfacePtr<IGeometry>(PageRef(db, 0), kGeometryIID)->GetBoundingBox();
         ASSERT_EQ(LayoutCmds::SetPageSize(UIDList(PageRef(db, 0)), size.Width(), size.Height()), kSuccess);
         std::vector<PMRect> after;
-        for (int i = 0; i < pages->GetPageCount(); ++i) after.push_back(Bounds(db, pages->GetNthPageUID(i)));
-        for (int s = 0; s < spreads->GetCount(); ++s) after.push_back(Bounds(db, SpreadRef(db, s).GetUID()));
+        for (int i = 0; i < pages->GetPageCount(); ++i)
+            after.push_back(Bounds(db, pages->GetNthPageUID(i)));
+        for (int s = 0; s < spreads->GetCount(); ++s)
+            after.push_back(Bounds(db, SpreadRef(db, s).GetUID()));
         EXPECT_EQ(before, after) << step;
     };
     // Pages added one by one as a script adds them: on the last spread while
@@ -487,7 +526,8 @@ TEST_F(Layout, LayersHoldContentPerSpread) {
     ASSERT_TRUE(text.IsValid());
     InterfacePtr<ILayerList> layers(LayoutUtils::GetDocument(db), kLayerListIID);
     EXPECT_EQ(layers->GetCount(), 3);  // pages, "Layer 1", "Text"
-    for (int s = 0; s < 2; ++s) EXPECT_TRUE(SpreadLayer(db, s, "Text").IsValid());
+    for (int s = 0; s < 2; ++s)
+        EXPECT_TRUE(SpreadLayer(db, s, "Text").IsValid());
     const UID frame = AddFrame(db, 1, {0, 0, 10, 10}, "Text");
     EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, frame)), text);
 
@@ -541,7 +581,8 @@ TEST_F(Layout, PageSizeMarginsAndColumns) {
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     // Spreads do not overlap on the pasteboard.
     ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 2}), kSuccess);
-    EXPECT_LE(Geometry::GetBoundsInPasteboard(SpreadRef(db, 0)).bottom, Geometry::GetBoundsInPasteboard(SpreadRef(db, 1)).top);
+    EXPECT_LE(Geometry::GetBoundsInPasteboard(SpreadRef(db, 0)).bottom,
+              Geometry::GetBoundsInPasteboard(SpreadRef(db, 1)).top);
 }
 
 }  // namespace
@@ -601,7 +642,7 @@ TEST_F(Layout, MastersAndSectionsAreKeptConsistent) {
     s.startPage = PageRef(db, 3).GetUID();
     s.prefix = PMString("X");
     ASSERT_EQ(LayoutCmds::NewSection(db, s), kSuccess);
-    EXPECT_EQ(LayoutCmds::NewSection(db, s), kInvalidArgument);  // one section per start page
+    EXPECT_EQ(LayoutCmds::NewSection(db, s), kInvalidArgument);     // one section per start page
     EXPECT_EQ(LayoutCmds::DeleteSection(db, 0), kInvalidArgument);  // the first one stays
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     // A section whose first page goes away goes with it.
@@ -626,7 +667,8 @@ TEST_F(Layout, DuplicatingALayerCopiesItsItemsOnEverySpread) {
     EXPECT_EQ(copy, LayerUID(db, "Layer 1 copy"));
     std::vector<UID> copied;
     for (UID item : LayoutUtils::AllPageItems(db))
-        if (LayoutUtils::GetDocLayerOf(UIDRef(db, item)) == copy) copied.push_back(item);
+        if (LayoutUtils::GetDocLayerOf(UIDRef(db, item)) == copy)
+            copied.push_back(item);
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(Geometry::GetBoundsInPasteboard(UIDRef(db, copied[0])), Geometry::GetBoundsInPasteboard(UIDRef(db, a)));
     EXPECT_EQ(TestData(UIDRef(db, copied[1])), "b");
@@ -662,7 +704,8 @@ TEST_F(Layout, DuplicatingAPageCopiesWhatLiesOnIt) {
     auto onCopy = spread->GetItemsOnPage(spread->GetPageIndex(copy));
     std::vector<UID> copies;
     for (UID item : onCopy)
-        if (LayoutUtils::GetPageOf(UIDRef(db, item)) == copy) copies.push_back(item);
+        if (LayoutUtils::GetPageOf(UIDRef(db, item)) == copy)
+            copies.push_back(item);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(TestData(UIDRef(db, copies[0])), "f");
     const PMRect page = Bounds(db, copy), item = Bounds(db, copies[0]);

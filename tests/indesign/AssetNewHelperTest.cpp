@@ -4,9 +4,9 @@
 #include "host/LayoutCmds.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVAPageItemAssetNewHelper.h"
-#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemAssetNewHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 

@@ -9,9 +9,9 @@
 #include "host/text/XML.h"
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageItemAssetHelper.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/pageitems/inTOVAPageItemAssetHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "tests/support/TestPaths.h"
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         HostBindingTest::SetUp();
         dtpLogAccess::reset();
-        startLog(rule("logic", "error") + rule("logic/indesign/inTOVAPageItemAssetHelper.cpp", "debug") +
+        startLog(rule("logic", "error") + rule("logic/indesign/pageitems/inTOVAPageItemAssetHelper.cpp", "debug") +
                  rule("inTOVADocumentHelper", "debug") +
                  rule("inTOVATablePageItemHelper", "debug") + rule("tablet", "debug"));
         inTOVALogicRegistry::ensureRegistered();

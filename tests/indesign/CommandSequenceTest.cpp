@@ -2,7 +2,7 @@
 
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
-#include "logic/indesign/inTOVABaseCommandSequence.h"
+#include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "logic/model/dtpTOVACommandSequence.h"
 #include "logic/server/dtpPerformance.h"
 

@@ -6,7 +6,8 @@
 #include "host/text/Text.h"
 #include "host/text/XML.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVALogicUtils.h"
+#include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/document/inTOVAMessageFrame.h"
 
 namespace indesigntest {
 namespace {

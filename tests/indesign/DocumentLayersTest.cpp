@@ -5,10 +5,10 @@
 #include "host/Environment.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVADocumentPrivate.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/document/inTOVADocumentPrivate.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpPageItem.h"
 
 namespace indesigntest {

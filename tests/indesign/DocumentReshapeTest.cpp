@@ -9,11 +9,11 @@
 #include "host/Session.h"
 #include "logic/core/dtpDataFolders.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/indesign/inTOVACachedDocHelper.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVALogicDeleteFileCmd.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAQuery.h"
+#include "logic/indesign/document/inTOVACachedDocHelper.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/commands/inTOVALogicDeleteFileCmd.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/adapter/inTOVAQuery.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "host/Alerts.h"
 #include "host/Session.h"
 #include "logic/core/dtpTOVAObjectRef.h"
-#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/server/dtpExportProcess.h"
 #include "tests/server/ServerTestSupport.h"
 

@@ -8,8 +8,8 @@
 #include "host/Database.h"
 #include "host/Session.h"
 #include "logic/core/dtpLogInstance.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "tests/server/ServerTestSupport.h"
 
 namespace indesigntest {

@@ -11,10 +11,10 @@
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVAHostTextAccess.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/text/inTOVAHostTextAccess.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 
 #include <gtest/gtest.h>
 

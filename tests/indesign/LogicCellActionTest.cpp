@@ -3,7 +3,7 @@
 #include "LogicServicesSupport.h"
 
 #include "logic/core/dtpPagePlan.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
 #include "logic/place/dtpPlaceData.h"
 
 namespace indesigntest {

@@ -5,9 +5,9 @@
 
 #include "host/graphics/Render.h"
 #include "logic/core/dtpDataFolders.h"
-#include "logic/indesign/IinTOVALogicCmd.h"
-#include "logic/indesign/inTOVALogicAdornment.h"
-#include "logic/indesign/inTOVALogicCmd.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
+#include "logic/indesign/pageitems/inTOVALogicAdornment.h"
+#include "logic/indesign/commands/inTOVALogicCmd.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/tags/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"

@@ -4,9 +4,9 @@
 
 #include "logic/core/dtpPagePlan.h"
 #include "logic/data/dtpUpdateOptions.h"
-#include "logic/indesign/IinTOVALogicCmd.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
-#include "logic/indesign/inTOVALogicDocCmd.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/commands/inTOVALogicDocCmd.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"

@@ -8,12 +8,12 @@
 #include "host/graphics/Render.h"
 #include "host/script/ScriptIDs.h"
 #include "logic/core/dtpDataFolders.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVALogicAdornment.h"
-#include "logic/indesign/inTOVALogicErrorStringService.h"
-#include "logic/indesign/inTOVALogicLifecycle.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/pageitems/inTOVALogicAdornment.h"
+#include "logic/indesign/plugin/inTOVALogicErrorStringService.h"
+#include "logic/indesign/plugin/inTOVALogicLifecycle.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/server/dtpDBInterface.h"
 
 #include <filesystem>

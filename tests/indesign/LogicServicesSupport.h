@@ -13,7 +13,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 

@@ -6,7 +6,7 @@
 #include "host/Layout.h"
 #include "host/Builder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPlaceData.h"

@@ -4,9 +4,9 @@
 #include "MountedCellSupport.h"
 
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/model/dtpPageItem.h"
 

@@ -2,7 +2,7 @@
 #include "IteratorTestSupport.h"
 
 #include "host/LayoutCmds.h"
-#include "logic/indesign/inTOVAPageItemIterator.h"
+#include "logic/indesign/pageitems/inTOVAPageItemIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 

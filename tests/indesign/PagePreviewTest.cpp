@@ -1,8 +1,8 @@
 #include "AssetTestSupport.h"
 
 #include "host/Database.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVAVecUcharXfer.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/adapter/inTOVAVecUcharXfer.h"
 #include "logic/server/dtpAuthenticateInterface.h"
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"

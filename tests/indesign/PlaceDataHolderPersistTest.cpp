@@ -4,10 +4,10 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/Stream.h"
-#include "logic/indesign/IinTOVALogicPlaceDataHolder.h"
-#include "logic/indesign/inTOVALogicPersistData.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAStringUtils.h"
+#include "logic/indesign/data/IinTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/data/inTOVALogicPersistData.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
 #include "logic/place/dtpPlacedPosition.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "IteratorTestSupport.h"
 
 #include "host/LayoutCmds.h"
-#include "logic/indesign/inTOVAPageItemTableIterator.h"
+#include "logic/indesign/text/inTOVAPageItemTableIterator.h"
 #include "logic/model/dtpPageItem.h"
 
 namespace indesigntest {

@@ -5,9 +5,9 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
-#include "logic/indesign/inTOVAPageFactory.h"
-#include "logic/indesign/inTOVAPageItemTableHelper.h"
-#include "logic/indesign/inTOVATablePageItemHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/text/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/text/inTOVATablePageItemHelper.h"
 #include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"
 

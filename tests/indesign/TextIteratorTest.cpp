@@ -2,7 +2,7 @@
 // tags, table marks, edits while suspended, limits, cells and overset text.
 #include "IteratorTestSupport.h"
 
-#include "logic/indesign/inTOVATextIterator.h"
+#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/tags/dtpPageItemFactory.h"
 
 namespace indesigntest {

@@ -9,8 +9,8 @@
 #include "logic/core/dtpDataFolders.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAssetDetail.h"
-#include "logic/indesign/inTOVACachedDocHelper.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/document/inTOVACachedDocHelper.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 
 namespace filestest {
 namespace {

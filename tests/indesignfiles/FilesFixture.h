@@ -7,7 +7,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAppDataStore.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 
 #include <gtest/gtest.h>
 

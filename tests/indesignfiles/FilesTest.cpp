@@ -7,8 +7,8 @@
 #include "host/Layout.h"
 #include "logic/core/dtpDB_ID.h"
 #include "logic/data/dtpAssetDetail.h"
-#include "logic/indesign/inTOVAAssetUtils.h"
-#include "logic/indesign/inTOVAFileUtils.h"
+#include "logic/indesign/document/inTOVAAssetUtils.h"
+#include "logic/indesign/adapter/inTOVAFileUtils.h"
 
 #include <pwd.h>
 #include <sys/resource.h>

@@ -5,7 +5,7 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
+#include "logic/indesign/adapter/inTOVAPlatformAdapter.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpLog.h"
-#include "logic/indesign/dtpStringToTOVA.h"
-#include "logic/indesign/inTOVATaggedTextStrings.h"
+#include "logic/indesign/text/dtpStringToTOVA.h"
+#include "logic/indesign/text/inTOVATaggedTextStrings.h"
 #include "logic/server/dtpConvInterface.h"
 #include "logic/server/dtpDBInterface.h"
 

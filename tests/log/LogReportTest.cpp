@@ -2,7 +2,7 @@
 
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpPageItemIDData.h"
-#include "logic/indesign/inTOVAPlatformAdapter.h"
+#include "logic/indesign/adapter/inTOVAPlatformAdapter.h"
 
 using LogReports = LogTest;
 

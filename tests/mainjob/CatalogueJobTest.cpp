@@ -10,10 +10,10 @@
 #include "host/Files.h"
 #include "host/Layout.h"
 #include "host/Session.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVALogicSeams.h"
-#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
@@ -447,30 +447,23 @@ TEST_F(CatalogueJob, EveryPageHasTheRunningHeadAndItsNumber)
     }
 }
 
-// A clean run logs no error and no warning but the one the sample's
-// configuration calls for: its preferences name no shared asset folder (the
-// server sends the images inline), and the login says so.
+// A clean run logs no error and no warning: the sample's preferences name the
+// catalogue's asset store as the shared asset folder, so the login finds an
+// asset path, and the pictures are read from it by their relative paths.
 TEST_F(CatalogueJob, TheRunLogsNoErrorOrWarning)
 {
     for (const JobRun& run : sRuns) {
+        ASSERT_TRUE(fs::exists(run.out / "process" / "logs"));
         std::string log;
         for (const auto& entry : fs::directory_iterator(run.out / "process" / "logs"))
             log += readFile(entry.path());
-        ASSERT_FALSE(log.empty());
         std::istringstream lines(log);
-        int logins = 0;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(" ERR ") == std::string::npos && line.find(" WRN ") == std::string::npos)
-                continue;
-            if (line.find("0xa7b00kinTOVACDBAssetPathNotSet") != std::string::npos) {
-                ++logins;
-                continue;
-            }
-            ADD_FAILURE() << line;
-        }
-        EXPECT_EQ(logins, 1);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" ERR ") != std::string::npos || line.find(" WRN ") != std::string::npos)
+                ADD_FAILURE() << line;
         // The server publishes this build's stamp: the login finds no mismatch.
         EXPECT_EQ(log.find("BuildMissmatch"), std::string::npos);
+        EXPECT_NE(readFile(run.out / "preferences.xml").find(" AL=\"/"), std::string::npos);
     }
 }
 

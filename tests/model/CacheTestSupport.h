@@ -5,7 +5,7 @@
 #include "host/Session.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpAssetDetail.h"
-#include "logic/indesign/inTOVADocumentFiles.h"
+#include "logic/indesign/document/inTOVADocumentFiles.h"
 #include "logic/model/dtpCachedDoc.h"
 #include "logic/model/dtpCachedDocHelper.h"
 #include "logic/place/dtpMount.h"

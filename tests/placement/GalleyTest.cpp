@@ -4,7 +4,7 @@
 #include "host/text/XML.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "logic/placement/dtpGalleyPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionInterface.h"

@@ -2,7 +2,7 @@
 
 #include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/place/dtpPagePlaceData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocumentHelper.h"

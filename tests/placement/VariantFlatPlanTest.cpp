@@ -9,7 +9,7 @@
 #include "logic/core/dtpPagePlan.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/place/dtpPlacedPosition.h"

@@ -6,9 +6,9 @@
 #include "host/Session.h"
 #include "host/script/ScriptData.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/indesign/inTOVAPlatformServices.h"
-#include "logic/indesign/inTOVAScriptProviders.h"
-#include "logic/indesign/inTOVAScriptUtils.h"
+#include "logic/indesign/adapter/inTOVAPlatformServices.h"
+#include "logic/indesign/scripting/inTOVAScriptProviders.h"
+#include "logic/indesign/scripting/inTOVAScriptUtils.h"
 
 #include <gtest/gtest.h>
 

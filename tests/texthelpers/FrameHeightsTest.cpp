@@ -3,8 +3,8 @@
 // overset states, and split parts linked behind a frame.
 #include "TextHelperTestSupport.h"
 
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpPageItem.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "host/FactoryList.h"
 #include "host/table/Table.h"
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVAExtensionInterfaces.h"
+#include "logic/indesign/plugin/inTOVAExtensionInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "host/table/Table.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTable.h"
-#include "logic/indesign/inTOVAPageItemTableHelper.h"
-#include "logic/indesign/inTOVAPageItemTextTableCellHelper.h"
+#include "logic/indesign/text/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 
 #include <gtest/gtest.h>
 

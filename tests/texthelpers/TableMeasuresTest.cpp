@@ -2,7 +2,7 @@
 // distance to the frame's end, the rows of a part, cutting a table back.
 #include "TableHelperTestSupport.h"
 
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 
 #include <gtest/gtest.h>
 

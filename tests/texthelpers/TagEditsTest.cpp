@@ -6,7 +6,7 @@
 
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpUpdateCounts.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpPageItemText.h"
 #include "logic/tags/dtpTextRef.h"
 

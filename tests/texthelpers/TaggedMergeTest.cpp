@@ -3,7 +3,7 @@
 // the export header.
 #include "TextHelperTestSupport.h"
 
-#include "logic/indesign/inTOVATaggedStringMerge.h"
+#include "logic/indesign/text/inTOVATaggedStringMerge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The preparation of import text and the tagged-text string functions.
-#include "logic/indesign/inTOVATaggedTextStrings.h"
+#include "logic/indesign/text/inTOVATaggedTextStrings.h"
 
 #include <gtest/gtest.h>
 

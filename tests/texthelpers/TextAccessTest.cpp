@@ -3,7 +3,7 @@
 #include "TextHelperTestSupport.h"
 
 #include "logic/core/dtpXMLElement.h"
-#include "logic/indesign/inTOVATaggedTextExport.h"
+#include "logic/indesign/text/inTOVATaggedTextExport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "host/Layout.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 

@@ -9,8 +9,8 @@
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "tests/indesign/IndesignTestSupport.h"
 
 #include <gtest/gtest.h>

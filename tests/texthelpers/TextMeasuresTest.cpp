@@ -3,7 +3,7 @@
 // lies 0.8 x leading below a line's top.
 #include "TextHelperTestSupport.h"
 
-#include "logic/indesign/inTOVACompatUtils.h"
+#include "logic/indesign/adapter/inTOVACompatUtils.h"
 
 #include <gtest/gtest.h>
 

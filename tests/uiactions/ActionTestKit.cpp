@@ -10,14 +10,14 @@
 #include "host/ui/Selection.h"
 #include "host/ui/UIIDs.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/IinTOVALogicCmd.h"
-#include "logic/indesign/inTOVALogicCmd.h"
-#include "logic/indesign/inTOVALogicDocCmd.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
+#include "logic/indesign/commands/inTOVALogicCmd.h"
+#include "logic/indesign/commands/inTOVALogicDocCmd.h"
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 #include <map>
 

@@ -12,7 +12,7 @@
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/place/dtpPlaceData.h"
-#include "ui/indesign/inTOVAUIConvertToTOVALinksDialogController.h"
+#include "ui/indesign/dialogs/inTOVAUIConvertToTOVALinksDialogController.h"
 #include "ui/models/dtpUIDBFacade.h"
 
 namespace uiactionstest {

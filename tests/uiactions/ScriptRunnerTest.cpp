@@ -5,7 +5,7 @@
 #include "host/Alerts.h"
 #include "host/script/ScriptUtils.h"
 #include "tools/script/ScriptEngine.h"
-#include "ui/indesign/inTOVAUIActionComponent.h"
+#include "ui/indesign/actions/inTOVAUIActionComponent.h"
 
 namespace uiactionstest {
 namespace {

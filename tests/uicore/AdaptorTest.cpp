@@ -8,14 +8,14 @@
 #include "logic/core/dtpPagePlan.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
-#include "logic/indesign/inTOVADocumentHelper.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
-#include "ui/indesign/indtpUIDTPAdaptor.h"
+#include "ui/indesign/plugin/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
 
 #include <deque>

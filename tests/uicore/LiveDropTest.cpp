@@ -17,8 +17,8 @@
 #include "host/ui/Resources.h"
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
-#include "logic/indesign/IinTOVAPlaceData.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/data/IinTOVAPlaceData.h"
 #include "logic/place/dtpPlaceData.h"
 
 #include <gtest/gtest.h>

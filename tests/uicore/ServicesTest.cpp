@@ -13,7 +13,7 @@
 #include "host/ui/Selection.h"
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
-#include "logic/indesign/IinTOVAUIServices.h"
+#include "logic/indesign/adapter/IinTOVAUIServices.h"
 #include "logic/place/dtpDiagnosticInfo.h"
 #include "ui/models/dtpDiagnosticDisplay.h"
 

@@ -9,7 +9,7 @@
 #include "host/Layout.h"
 #include "host/graphics/Render.h"
 #include "host/ui/LayoutView.h"
-#include "logic/indesign/inTOVALogicAdornment.h"
+#include "logic/indesign/pageitems/inTOVALogicAdornment.h"
 #include "ui/models/dtpLayerVersionController.h"
 #include "ui/models/dtpTOVAIconUtils.h"
 

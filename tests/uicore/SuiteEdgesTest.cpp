@@ -8,7 +8,7 @@
 #include "host/text/Text.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Selection.h"
-#include "ui/indesign/IinTOVAUISuite.h"
+#include "ui/indesign/actions/IinTOVAUISuite.h"
 
 namespace uicoretest {
 namespace {

@@ -14,11 +14,11 @@
 #include "host/ui/Selection.h"
 #include "host/text/Utilities.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVALogicCmd.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/tags/dtpRepeatRef.h"
-#include "ui/indesign/IinTOVAUISuite.h"
+#include "ui/indesign/actions/IinTOVAUISuite.h"
 
 #include <cstring>
 #include <functional>

@@ -16,8 +16,8 @@
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "tests/log/LogTestSupport.h"
-#include "logic/indesign/inTOVAPageFactory.h"
-#include "ui/indesign/inTOVAUIHostHooks.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 
 #include <cstdint>
 #include <deque>

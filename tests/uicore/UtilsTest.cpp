@@ -11,7 +11,7 @@
 #include "host/ui/LayoutView.h"
 #include "host/ui/Resources.h"
 #include "host/ui/UIIDs.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 namespace uicoretest {
 namespace {

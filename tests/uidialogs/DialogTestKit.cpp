@@ -2,8 +2,8 @@
 
 #include "host/ui/WidgetData.h"
 #include "logic/core/dtpLogInstance.h"
-#include "logic/indesign/inTOVAStringUtils.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 #include <algorithm>
 

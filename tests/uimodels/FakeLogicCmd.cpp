@@ -6,7 +6,7 @@
 #include "logic/core/dtpTransformation.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVALogicCmd.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpTableTypeInterface.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "host/Session.h"
-#include "logic/indesign/inTOVAAssetUtils.h"
+#include "logic/indesign/document/inTOVAAssetUtils.h"
 #include "logic/server/dtpAttributeGroupInterface.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"

@@ -5,8 +5,8 @@
 #include "host/Builder.h"
 #include "host/Database.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
-#include "ui/indesign/inTOVAUIHostHooks.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 
 namespace {
 

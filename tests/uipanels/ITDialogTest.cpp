@@ -8,8 +8,8 @@
 #include "host/ui/Dialogs.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
-#include "ui/indesign/inTOVAUIITDialogObserver.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/dialogs/inTOVAUIITDialogObserver.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 using namespace host;
 using namespace inTOVAIT;

@@ -12,7 +12,7 @@
 #include "host/ui/Events.h"
 #include "host/ui/UITest.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "ui/indesign/IinTOVAImageSearchWidgetData.h"
+#include "ui/indesign/panels/IinTOVAImageSearchWidgetData.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "ui/indesign/inTOVATaskPanelUtils.h"
+#include "ui/indesign/panels/inTOVATaskPanelUtils.h"
 #include "ui/models/dtpTaskTree.h"
 #include "ui/models/dtpUIHooks.h"
 #include "ui/models/dtpUIHooks.h"

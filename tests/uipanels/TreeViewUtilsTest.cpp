@@ -10,8 +10,8 @@
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "ui/indesign/inTOVAStructureTreeView.h"
-#include "ui/indesign/inTOVATreeViewUtils.h"
+#include "ui/indesign/trees/inTOVAStructureTreeView.h"
+#include "ui/indesign/trees/inTOVATreeViewUtils.h"
 #include "ui/models/dtpUIHooks.h"
 
 #include <filesystem>

@@ -10,12 +10,12 @@
 #include "host/ui/WidgetData.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
-#include "ui/indesign/dtpTypeaheadSearchModel.h"
-#include "ui/indesign/inTOVAStructureTreeView.h"
-#include "ui/indesign/inTOVATreeViewUtils.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
-#include "ui/indesign/inTOVAUIRowIcons.h"
-#include "ui/indesign/inTOVAUITypeaheadSearchDialogObserver.h"
+#include "ui/indesign/dialogs/dtpTypeaheadSearchModel.h"
+#include "ui/indesign/trees/inTOVAStructureTreeView.h"
+#include "ui/indesign/trees/inTOVATreeViewUtils.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAUIRowIcons.h"
+#include "ui/indesign/dialogs/inTOVAUITypeaheadSearchDialogObserver.h"
 
 using namespace host;
 using namespace inTOVATypeahead;

@@ -8,7 +8,7 @@
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "logic/place/dtpDiagnosticInfo.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
 #include "ui/models/dtpDiagnosticDisplay.h"
 
 #include <gtest/gtest.h>

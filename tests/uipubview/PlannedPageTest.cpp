@@ -8,8 +8,8 @@
 #include "host/ui/UITest.h"
 #include "host/graphics/GraphicsPort.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "ui/indesign/IinTOVAPagePreviewData.h"
-#include "ui/indesign/IinTOVAPlannedPageData.h"
+#include "ui/indesign/panels/IinTOVAPagePreviewData.h"
+#include "ui/indesign/panels/IinTOVAPlannedPageData.h"
 #include "ui/models/dtpTOVAPlannedPageData.h"
 
 #include <gtest/gtest.h>

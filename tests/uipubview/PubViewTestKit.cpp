@@ -3,7 +3,7 @@
 #include "host/ui/Panels.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
 #include "ui/models/dtpPublicationTreeModel.h"
 
 using namespace host;

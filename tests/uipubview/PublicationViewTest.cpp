@@ -11,11 +11,11 @@
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
-#include "ui/indesign/IinTOVAPlannedPageData.h"
-#include "ui/indesign/inTOVAPublicationViewPanelActionComponent.h"
-#include "ui/indesign/inTOVAPublicationViewUtils.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "ui/indesign/panels/IinTOVAPlannedPageData.h"
+#include "ui/indesign/panels/inTOVAPublicationViewPanelActionComponent.h"
+#include "ui/indesign/panels/inTOVAPublicationViewUtils.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 #include "ui/models/dtpTOVAPlannedPageData.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "tests/uitemplate/TemplateUITestKit.h"
 
 #include "host/Builder.h"
-#include "ui/indesign/IinTOVAUISuite.h"
-#include "ui/indesign/inTOVAUIConvertToTOVALinksDialogController.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/actions/IinTOVAUISuite.h"
+#include "ui/indesign/dialogs/inTOVAUIConvertToTOVALinksDialogController.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 #include <functional>
 

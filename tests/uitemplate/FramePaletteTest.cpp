@@ -7,7 +7,7 @@
 #include "host/Commands.h"
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
-#include "ui/indesign/inTOVAUIImplIDs.h"
+#include "ui/indesign/plugin/inTOVAUIImplIDs.h"
 
 #include <functional>
 #include <map>

@@ -11,12 +11,12 @@
 #include "logic/core/dtpLogWriter.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/model/dtpPageItem.h"
-#include "ui/indesign/IinTOVAUISuite.h"
-#include "ui/indesign/inTOVAUITemplatePanel.h"
+#include "ui/indesign/actions/IinTOVAUISuite.h"
+#include "ui/indesign/panels/inTOVAUITemplatePanel.h"
 
 using namespace host;
 

@@ -14,7 +14,7 @@
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "tests/support/ui/LiveUISession.h"
-#include "ui/indesign/inTOVAUIHostHooks.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 #include "ui/models/dtpUIDBFacade.h"
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "host/Builder.h"
 #include "host/Commands.h"
 #include "host/text/Text.h"
-#include "logic/indesign/IinTOVALogicDocCmd.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
 #include "logic/place/dtpPlaceData.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 #include <functional>
 

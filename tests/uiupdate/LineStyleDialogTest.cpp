@@ -7,8 +7,8 @@
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "tests/uiupdate/UpdateDialogKit.h"
-#include "ui/indesign/inTOVAUILineStyles.h"
-#include "ui/indesign/inTOVAUIUtils.h"
+#include "ui/indesign/dialogs/inTOVAUILineStyles.h"
+#include "ui/indesign/plugin/inTOVAUIUtils.h"
 
 #include <gtest/gtest.h>
 

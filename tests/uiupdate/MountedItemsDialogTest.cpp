@@ -6,9 +6,9 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
-#include "logic/indesign/inTOVALogicSeams.h"
+#include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/server/dtpObjectRetrievalService.h"
-#include "logic/indesign/inTOVAPageFactory.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "tests/indesign/MountedCellSupport.h"
 #include "tests/uiupdate/UpdateDialogKit.h"
 

@@ -17,7 +17,7 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/uimodels/FakeLogicCmd.h"
-#include "ui/indesign/inTOVAUIHostHooks.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 #include "ui/models/dtpUIDBFacade.h"
 
 #include <functional>

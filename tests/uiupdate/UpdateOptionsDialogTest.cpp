@@ -10,8 +10,8 @@
 #include "host/ui/Widgets.h"
 #include "tests/uimodels/LiveAttributeBackend.h"
 #include "tests/uiupdate/UpdateDialogKit.h"
-#include "ui/indesign/inTOVAAttribTreeView.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAAttribTreeView.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
 #include "ui/models/dtpAttrTreeController.h"
 #include "ui/models/dtpAttrTreeModel.h"
 

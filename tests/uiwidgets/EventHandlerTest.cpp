@@ -7,7 +7,7 @@
 #include "host/ui/Events.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
 
 #include <cstdio>
 #include <functional>

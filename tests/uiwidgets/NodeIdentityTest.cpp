@@ -3,8 +3,8 @@
 #include "tests/uiwidgets/WidgetTestKit.h"
 
 #include "host/Stream.h"
-#include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeHierarchyAdaptor.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
 
 using namespace host;
 using namespace widgettest;

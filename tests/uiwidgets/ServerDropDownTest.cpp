@@ -12,8 +12,8 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectRetrievalOperations.h"
 #include "logic/server/dtpVersionMappingService.h"
-#include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
-#include "ui/indesign/inTOVAServerDropDowns.h"
+#include "ui/indesign/widgets/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/widgets/inTOVAServerDropDowns.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/dtpUIHooks.h"
 

@@ -8,7 +8,7 @@
 #include "host/ui/Events.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
 
 using namespace host;
 using namespace widgettest;

@@ -8,12 +8,12 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIImpl.h"
 #include "host/ui/WidgetData.h"
-#include "ui/indesign/IinTOVAUITreeComposite.h"
-#include "ui/indesign/inTOVAUIDelegateEH.h"
-#include "ui/indesign/inTOVAUIImplIDs.h"
-#include "ui/indesign/inTOVAUIIntNodeHierarchyAdaptor.h"
-#include "ui/indesign/inTOVAUIIntNodeID.h"
-#include "ui/indesign/inTOVAUIListTreeDialogController.h"
+#include "ui/indesign/trees/IinTOVAUITreeComposite.h"
+#include "ui/indesign/plugin/inTOVAUIDelegateEH.h"
+#include "ui/indesign/plugin/inTOVAUIImplIDs.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeHierarchyAdaptor.h"
+#include "ui/indesign/trees/inTOVAUIIntNodeID.h"
+#include "ui/indesign/dialogs/inTOVAUIListTreeDialogController.h"
 #include "ui/models/dtpIntPath.h"
 
 #include <cstdio>

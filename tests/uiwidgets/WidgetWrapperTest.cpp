@@ -6,8 +6,8 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
-#include "ui/indesign/inTOVAPanelControlDataAdaptor.h"
-#include "ui/indesign/inTOVAWidget.h"
+#include "ui/indesign/widgets/inTOVAPanelControlDataAdaptor.h"
+#include "ui/indesign/widgets/inTOVAWidget.h"
 #include "ui/models/dtpIntPath.h"
 
 #include <functional>

@@ -316,11 +316,29 @@ class Answers(ServerTestCase):
         self.assertEqual(len(set(names)), 240)
 
     def test_write_changes_what_later_reads_answer(self):
+        # The same read before the write, after it and after a reset: the
+        # server keeps read answers and must not answer from the old ones.
+        before = self.getObjectList(retriever("P-BITS"))
+        self.assertNotIn("<attribValue>99.00</attribValue>", before)
         status, _, _ = self.call("objw", "ObjectWriteWS", "write", UU1 + WRITE_DETAIL)
         self.assertEqual(status, 200)
         body = self.getObjectList(retriever("P-BITS"))
         self.assertIn("<attribValue>99.00</attribValue>", body)
         self.assertEqual(self.server.control("GET", "/written")[1]["written"][0]["values"], ["99.00"])
+        self.assertEqual(self.server.control("POST", "/reset")[0], 200)
+        self.assertEqual(self.getObjectList(retriever("P-BITS")), before)
+
+    def test_mount_rules_set_later_change_the_answer(self):
+        request = (UD + '<mountRequest objectTypeID="Product" pageNumber="1" nthOnPage="0" column="0" '
+                   'nthInColumn="0" nthInSection="0" processInternalID="" previousRequestErrorMessages="">'
+                   "<versionID>V-BASE</versionID><objectID>P-DRILL</objectID><sectionID>SEC-TOOLS</sectionID>"
+                   "</mountRequest><arrayOfAssetDetail/>")
+        before = self.call("obj", "ObjectRetrievalWS", "getMountSettings", request)[2]
+        self.assertNotIn(b'minPages="4"', before)
+        self.server.control("POST", "/mount", {"byObject": {"P-DRILL": {"response": {"minPages": 4}}}})
+        self.assertIn(b'minPages="4"', self.call("obj", "ObjectRetrievalWS", "getMountSettings", request)[2])
+        self.server.control("POST", "/reset")
+        self.assertEqual(self.call("obj", "ObjectRetrievalWS", "getMountSettings", request)[2], before)
 
     def test_document_write_checks_the_revision(self):
         status, _, body = self.call("objw", "ObjectWriteWS", "preDocumentWrite", UU1 + PRE_WRITE)

@@ -46,11 +46,15 @@ class State:
         self.catalogue_folder = catalogue_folder
         self.pristine = catalogue_module.PristineCatalogue(catalogue_folder)
         self.lock = threading.RLock()
+        # Answers of the loaded catalogue, kept across resets (a reset brings
+        # the same catalogue back); a change starts a scratch store.
+        self.pristine_answers = AnswerStore()
         self.reset()
 
     def reset(self):
         with self.lock:
             self.catalogue = self.pristine.fresh()
+            self.answers = self.pristine_answers
             self.tasks = [dict(t) for t in self.catalogue.tasks]
             self.log = []
             self.counters = {}
@@ -65,6 +69,12 @@ class State:
             self.written = []
             self.bodies = {}
             self.body_bytes = 0
+
+    def changed(self):
+        """Something a read may depend on changes: answers made before no longer hold."""
+        with self.lock:
+            if self.answers is self.pristine_answers or self.answers:
+                self.answers = AnswerStore()
 
     # -- catalogue changes made through the write service
 
@@ -102,6 +112,29 @@ class State:
                 scenario["count"] -= 1
             return dict(scenario)
         return None
+
+
+# Read operations whose answer depends on the catalogue and the request body
+# alone; their answers are kept by body. Services that only read change
+# nothing either; every other request may, and drops the kept answers.
+KEPT_ANSWER_OPERATIONS = frozenset({"obj:getObjectList", "obj:getMountSettings", "obj:getPathsToObject"})
+READING_SERVICES = frozenset({"attrib", "auth", "context", "conv", "objt", "refType", "tableType", "version",
+                              "workspace"})
+KEPT_ANSWER_BYTES = 256 * 1024 * 1024
+
+
+class AnswerStore(dict):
+    """(service, request body) -> (prefix, operation, params, answer bytes), to a byte budget."""
+
+    def __init__(self):
+        super().__init__()
+        self.size = 0
+
+    def keep(self, key, value):
+        size = len(key[1]) + len(value[3])
+        if key not in self and self.size + size <= KEPT_ANSWER_BYTES:
+            self[key] = value
+            self.size += size
 
 
 class BodyTooLarge(ValueError):
@@ -544,11 +577,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._send(405, b"SOAP services take POST\n", headers={"Allow": "POST"})
         body = self._read_body()
         entry["request"] = body.decode("utf-8", "replace")
+        kept = self.state.answers.get((service, body))
         try:
             content_type = self.headers.get("Content-Type", "")
             if not content_type.startswith("text/xml"):
                 raise wire.WireFault("Content-Type '%s' is not text/xml (SOAP 1.1)" % content_type)
-            prefix, operation, params = wire.parse_request(body, service)
+            prefix, operation, params = kept[:3] if kept else wire.parse_request(body, service)
         except wire.WireFault as fault:
             return self._soap_fault(entry, fault.code, fault.text)
         key = "%s:%s" % (prefix, operation)
@@ -575,8 +609,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         try:
             with self.state.lock:
-                result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
-                answer = wire.write_response(prefix, operation, result)
+                if kept and self.state.answers.get((service, body)) is kept:
+                    answer = kept[3]
+                else:
+                    if key not in KEPT_ANSWER_OPERATIONS and prefix not in READING_SERVICES:
+                        self.state.changed()
+                    result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
+                    answer = wire.write_response(prefix, operation, result)
+                    if key in KEPT_ANSWER_OPERATIONS:
+                        self.state.answers.keep((service, body), (prefix, operation, params, answer))
         except Exception as error:  # a fault in the server's own data must still answer
             return self._soap_fault(entry, "SOAP-ENV:Server", "%s failed in the test server: %r" % (key, error))
         entry["status"] = 200
@@ -630,6 +671,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["user"], entry["password"] = credentials
         body = self._read_body() if self.command in ("POST", "PUT") else b""
         entry["bodySize"] = len(body)
+        if family not in ("assetdownload", "documentdownload", "get"):
+            self.state.changed()
         with self.state.lock:
             self.state.count(family)
             scenario = self.state.take_scenario(family, path)
@@ -776,6 +819,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._json(400, {"error": "invalid JSON: %s" % error})
         state = self.state
         with state.lock:
+            if self.command != "GET" and sub not in ("/reset", "/log", "/connections/close"):
+                state.changed()
             if sub == "/log" and self.command == "GET":
                 return self._json(200, {"requests": [_logged(entry) for entry in state.log]})
             if sub == "/log" and self.command == "DELETE":

@@ -11,8 +11,8 @@
 #include "host/text/Text.h"
 #include "host/text/XML.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/IinTOVAPageItemData.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
+#include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "tools/templatedocs/TemplateDocs.h"
 
 #include <cstdint>

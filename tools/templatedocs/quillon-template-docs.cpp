@@ -19,10 +19,10 @@
 #include "host/text/XML.h"
 #include "host/table/Table.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
-#include "logic/indesign/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/inTOVALogicRegistry.h"
-#include "logic/indesign/inTOVAPageItemHelper.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "tools/templatedocs/TemplateDocs.h"
 
 #include <cstdio>

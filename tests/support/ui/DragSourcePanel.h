@@ -13,7 +13,7 @@
 #include "host/ui/Panels.h"
 #include "host/ui/Resources.h"
 #include "host/ui/Widgets.h"
-#include "logic/indesign/IinTOVAPlaceData.h"
+#include "logic/indesign/data/IinTOVAPlaceData.h"
 #include "logic/place/dtpPlaceData.h"
 
 #include <cstdint>

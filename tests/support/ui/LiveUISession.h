@@ -11,7 +11,7 @@
 
 #include "host/ui/Dialogs.h"
 #include "tests/server/ServerTestSupport.h"
-#include "ui/indesign/inTOVAUIHostHooks.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 #include "ui/models/dtpUIDBFacade.h"
 
 #include <cstdint>

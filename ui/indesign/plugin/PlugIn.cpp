@@ -1,6 +1,6 @@
 // Entry object of quillon-ui.
 #include "host/PlugIn.h"
-#include "ui/indesign/inTOVAUIHostHooks.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 
 namespace {
 

@@ -1,0 +1,24 @@
+#include "logic/indesign/text/inTOVAHostTextAccess.h"
+
+#include "host/text/Text.h"
+#include "logic/indesign/data/dtpPageItemIDData.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
+
+namespace inTOVAHostText {
+
+host::InterfacePtr<host::ITextModel> queryTextModel(dtpPageItemTextHelper& helper) {
+    const host::UIDRef story = helper.getTextModel().toUIDRef();
+    return story.GetDataBase() ? host::InterfacePtr<host::ITextModel>(story) : host::InterfacePtr<host::ITextModel>();
+}
+
+host::XMLReference getFrameXMLReference(dtpPageItemTextHelper& helper) {
+    const auto* access = dynamic_cast<const inTOVAHostTextAccess*>(&helper);
+    return access ? access->getFrameXMLReference() : host::kInvalidXMLReference;
+}
+
+bool hasCellOrigins(dtpPageItemTextHelper& helper) {
+    const auto* access = dynamic_cast<const inTOVAHostTextAccess*>(&helper);
+    return access && !access->getCellOrigins().empty();
+}
+
+}  // namespace inTOVAHostText

@@ -1,0 +1,125 @@
+// The text helper of one table cell: the cell's thread is its text, the
+// cell's own element can carry the tag of a value that fills the whole
+// cell, and the cell takes insets, strokes, a paragraph style, a fill and
+// images from the server's table data.
+#pragma once
+
+#include "host/Object.h"
+#include "host/Types.h"
+#include "logic/data/dtpTable.h"
+#include "logic/indesign/text/inTOVATaggedTextStrings.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+class dtpLineStyleMap;
+class dtpUpdateOptions;
+class inTOVAPageItemTableHelper;
+namespace host {
+class ITableCommands;
+class ITableFrame;
+class ITableModel;
+struct GridArea;
+struct XMLReference;
+}  // namespace host
+
+class inTOVAPageItemTextTableCellHelper : public inTOVAPageItemBaseTextHelper {
+public:
+    inTOVAPageItemTextTableCellHelper(host::IDataBase* db, host::UID uid, std::int32_t row, std::int32_t column);
+
+    std::int32_t getRow() const { return fRow; }
+    std::int32_t getColumn() const { return fColumn; }
+    host::UIDRef getModelUIDRef() const;
+    // The cell's first index and its length (without its end mark); false
+    // without a thread.
+    bool getThread(std::int32_t& start, std::int32_t& length) const;
+
+    std::unique_ptr<dtpPageItemTextHelper> clone() override;
+    void setPageItemIDData(const dtpPageItemIDData& item) override;
+    bool insertText(const std::wstring& text, std::int32_t index, bool plain) override;
+    bool insertMarkedText(const std::wstring& text, const dtpXMLElement& tag, std::int32_t index) override;
+    bool markRange(const dtpXMLElement& element, std::int64_t start, std::int64_t end) override;
+    bool modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& element, std::int64_t start,
+                              std::int64_t end) override;
+    bool replaceResolvedAttrib(const std::wstring& text, std::int32_t start, std::int32_t end) override;
+    std::int32_t getInsertPos(double x, double y) override;
+    std::int32_t isOverset() override;
+    std::int32_t getOversetState() override;
+    dtpTextRange getTextRange() override;
+    dtpTextRange getTextExtent() override { return getThreadRange(); }
+    void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
+    dtpPageItemIDData getTextModel() override;
+    dtpPageItemIDData getFrameUIDRef() override;
+    bool isTableCellText() override;
+    // The widest paragraph of the cell set on one line, with the cell's
+    // left and right insets: the column width that shows it unbroken.
+    double getUsedWidth() override;
+    using inTOVAPageItemBaseTextHelper::insertText;
+    using inTOVAPageItemBaseTextHelper::markRange;
+    using inTOVAPageItemBaseTextHelper::modifyResolvedAttrib;
+    using inTOVAPageItemBaseTextHelper::replaceResolvedAttrib;
+
+    double getLeftRightInsets() const { return insets(true); }
+    double getTopBottomInsets() const { return insets(false); }
+    // The summed heights of `count` rows from the cell's row; 0 below 1.
+    double getRowHeight(std::int32_t count) const;
+    // The cell's element; invalid when the table is not tagged.
+    host::XMLReference getFrameXMLReference() const;
+    // The cell element's attributes as a text tag's element; empty without.
+    dtpXMLElement getFrameTextRef() const;
+    // The mounted-item records kept in the cell element's "CELLORIGINS".
+    std::vector<dtpMountedItemRecord> getCellReferences() const;
+
+    bool checkStoryTag();
+    static host::UIDRef acquireTag(const host::UIDRef& document, const std::wstring& name);
+    bool tagTable(const dtpXMLElement& tableTag);
+    // Moves a tag that covers the whole cell into the text before text is
+    // added at one of its edges.
+    void convertCellElementToInline(std::int64_t& position);
+    void setCellOrigins(const dtpTable::Cell& cell);
+    void updateCellReference(const dtpMountedItemRecord& record, const std::wstring& text,
+                             const dtpXMLElement& tableTag);
+
+    // ---- content from the server's table ----
+    void setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
+                          inTOVAPageItemTableHelper* tableHelper);
+    void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
+                         inTOVAPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
+    void setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::int32_t columnSpan,
+                      std::int32_t rowSpan, const dtpXMLElement& tableTag, inTOVAPageItemTableHelper* tableHelper);
+    void insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
+                         const dtpXMLElement& tableTag);
+    // Width and height from a "tova://" link's query; only positive finite
+    // sizes up to the host's largest page side count.
+    static bool parseImageSize(const std::wstring& link, double& width, double& height);
+
+    bool setTableCellInset(const dtpTable& table, const dtpLineStyleMap& styles, host::ITableCommands& commands);
+    void setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& commands, const host::GridArea& area,
+                            const dtpTable& table);
+    void setParagraphStyle(const std::wstring& styleName);
+    static host::UID getSwatchUID(host::IDataBase* db, const std::wstring& name);
+    // Forgets the names already alerted (for tests).
+    static void resetReportedNames();
+
+private:
+    // Left + right, or top + bottom.
+    double insets(bool horizontal) const;
+    host::InterfacePtr<host::ITableModel> queryModel() const;
+    // The part of the table that shows the cell.
+    host::InterfacePtr<host::ITableFrame> queryTableFrame() const;
+    host::InterfacePtr<host::IIDXMLElement> queryCellElement() const;
+    void replaceCellText(const std::wstring& text);
+    // getTextRange's start and end of the cell's text alone: fShownEnd stays
+    // at the start, since what shows needs the cell's frame looked up.
+    dtpTextRange getThreadRange() const;
+    bool threadRange(dtpTextRange& range, std::int32_t& length) const;
+
+    host::IDataBase* fDB = nullptr;
+    host::UID fUID;
+    std::int32_t fKind = 0;
+    std::int32_t fRow = 0;
+    std::int32_t fColumn = 0;
+};

@@ -1,0 +1,518 @@
+// Writing one cell of the server's table into a host table cell: spans and
+// merging, strokes and insets from line styles, paragraph style, fill,
+// rotation and justification, then its text as plain and tagged ranges, or
+// an image that the row grows to hold; and updating a placed cell.
+#include "host/Database.h"
+#include "host/Documents.h"
+#include "host/Layout.h"
+#include "host/Units.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
+#include "host/text/TextCmds.h"
+#include "host/text/Utilities.h"
+#include "host/text/XML.h"
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/core/dtpXMLElement.h"
+#include "logic/data/dtpMountedItemRecord.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/data/dtpUpdateOptions.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
+#include "logic/indesign/plugin/inTOVAExtensionInterfaces.h"
+#include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/text/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
+#include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/model/dtpPageItemAssetNew.h"
+#include "logic/model/dtpPageItemAsset.h"
+#include "logic/model/dtpPageItemTypeHelpers.h"
+#include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpObjectRetrievalInterface.h"
+#include "logic/server/dtpVersionInterface.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/pageitems/inTOVAInlineFrames.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
+#include "logic/tags/dtpVersionedRef.h"
+#include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/tags/dtpTextRef.h"
+
+#include <cmath>
+#include <set>
+
+using Cell = inTOVAPageItemTextTableCellHelper;
+
+namespace {
+
+// Names alerted once per process.
+std::set<std::wstring>& reportedLineStyles() {
+    static std::set<std::wstring> names;
+    return names;
+}
+std::set<std::wstring>& reportedColours() {
+    static std::set<std::wstring> names;
+    return names;
+}
+struct SwatchCache {
+    host::IDataBase* db = nullptr;
+    std::uint64_t serial = 0;
+    std::map<std::wstring, host::UID> uids;
+};
+SwatchCache& swatchCache() {
+    static SwatchCache cache;
+    return cache;
+}
+
+// The swatch that stands in for a missing one.
+host::UID defaultSwatch(host::IDataBase* db) { return host::TextUtils::FindSwatch(db, host::PMString("Black")); }
+
+std::wstring number(std::int32_t value) { return std::to_wstring(value); }
+
+}  // namespace
+
+void Cell::resetReportedNames() {
+    reportedLineStyles().clear();
+    reportedColours().clear();
+    swatchCache() = SwatchCache();
+}
+
+host::UID Cell::getSwatchUID(host::IDataBase* db, const std::wstring& name) {
+    SwatchCache& cache = swatchCache();
+    const std::uint64_t serial = db ? db->GetSerial() : 0;
+    if (cache.db != db || cache.serial != serial) {
+        cache.uids.clear();
+        cache.db = db;
+        cache.serial = serial;
+    }
+    if (name.empty())
+        return defaultSwatch(db);
+    if (auto found = cache.uids.find(name); found != cache.uids.end())
+        return found->second;
+    host::InterfacePtr<host::ISwatchUtils> utils = queryUtilsReported<host::ISwatchUtils>("swatchUtils");
+    host::UID uid = utils ? utils->FindSwatch(db, host::PMString(host::WideString(name))) : host::kInvalidUID;
+    if (!uid.IsValid()) {
+        alertError(DTP_POS, "Swatch not found %ls", name.c_str());
+        uid = defaultSwatch(db);
+    }
+    cache.uids[name] = uid;
+    return uid;
+}
+
+bool Cell::setTableCellInset(const dtpTable& table, const dtpLineStyleMap& styles, host::ITableCommands& commands) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    table.getInsets(static_cast<std::uint32_t>(fRow), static_cast<std::uint32_t>(fColumn), styles, left, top, right,
+                    bottom);
+    host::AttrMap insets;
+    const std::pair<std::uint32_t, double> values[] = {{host::kCellAttrInsetLeft, left},
+                                                       {host::kCellAttrInsetTop, top},
+                                                       {host::kCellAttrInsetRight, right},
+                                                       {host::kCellAttrInsetBottom, bottom}};
+    for (const auto& [attribute, value] : values)
+        if (value != 0)
+            insets[attribute] = host::AttrValue::Number(value);
+    if (insets.empty())
+        return true;
+    return chkSuccess(commands.ApplyCellAttributes({fRow, fColumn, fRow + 1, fColumn + 1}, insets),
+                      "Error apply insets to cells %d\n");
+}
+
+void Cell::setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& commands, const host::GridArea& area,
+                              const dtpTable& table) {
+    const std::wstring skipEmpty =
+        dtpAuthenticateInterface::instance().getConfigValue(L"DTPSettingsTableSkipEmptyCellEntry");
+    host::InterfacePtr<IinTOVALogicDocPersistData> docData(host::LayoutUtils::GetDocument(fDB));
+    if (!docData)
+        return;  // without the document's line styles neither insets nor strokes
+    const dtpLineStyleMap& styles = docData->getHolder().fLineStyles;
+    setTableCellInset(table, styles, commands);
+
+    struct Side {
+        std::int32_t mask;
+        const std::wstring& name;
+        bool done;
+    };
+    Side sides[] = {{host::kTopSide, cell.fRuleAbove, false},
+                    {host::kBottomSide, cell.fRuleBelow, false},
+                    {host::kLeftSide, cell.fRuleLeft, false},
+                    {host::kRightSide, cell.fRuleRight, false}};
+    for (Side& open : sides) {
+        if (open.done)
+            continue;
+        // One application per line style: the sides that name it together.
+        std::int32_t mask = 0;
+        for (Side& side : sides)
+            if (!side.done && side.name == open.name) {
+                mask |= side.mask;
+                side.done = true;
+            }
+        if (open.name.empty() && skipEmpty != L"N")
+            continue;
+        host::CellStrokeSpec stroke;
+        stroke.sides = mask;
+        stroke.attributes = 111;
+        const auto style = styles.find(open.name);
+        if (style != styles.end()) {
+            stroke.weight = style->getNumberValue(0);
+            stroke.color = getSwatchUID(fDB, style->getStringValue(1));
+            stroke.strokeType = host::ClassID(static_cast<std::uint32_t>(style->getLineType(0)));
+            stroke.tint = style->getNumberValue(5);
+            stroke.gapColor = getSwatchUID(fDB, style->getStringValue(2));
+            stroke.gapTint = style->getNumberValue(6);
+        } else {
+            if (!open.name.empty() && reportedLineStyles().insert(open.name).second)
+                alertError(DTP_POS, "Line style not found %ls", open.name.c_str());
+            stroke.weight = 0;
+            stroke.color = stroke.gapColor = defaultSwatch(fDB);
+            stroke.tint = 100;
+            stroke.gapTint = 0;
+            stroke.strokeType = host::kSolidStrokeType;
+        }
+        chkSuccess(commands.ApplyCellStroke(area, stroke), "Error apply stroke to cells %d\n");
+    }
+}
+
+void Cell::setParagraphStyle(const std::wstring& styleName) {
+    if (styleName.empty())
+        return;
+    const dtpTextRange range = getTextRange();
+    const host::UIDRef story = storyRef();
+    host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(story, "textModel");
+    host::InterfacePtr<host::ITextModelCmds> cmds = queryReported<host::ITextModelCmds>(story, "textModelCmds");
+    if (!model || !cmds)
+        return;
+    const std::int32_t length = std::max(range.fFrameEnd + 1 - range.fFrameStart, 0);
+    const host::UID charStyle = model->GetCharStyleUID(range.fFrameStart);
+    if (charStyle.IsValid()) {
+        host::InterfacePtr<host::ICommand> cmd(
+            cmds->ApplyStyleCmd(range.fFrameStart, length, host::StyleKind::kCharacter, charStyle, false));
+        if (cmd)
+            processCommand(cmd.get());
+    }
+    host::InterfacePtr<host::IDocument> document = queryDocument(fDB);
+    if (!document) {
+        logSoftwareAssert(DTP_POS, "document");
+        return;
+    }
+    const host::UID style = getStyleUID(styleName, document->GetDocWorkSpace());
+    if (!style.IsValid())
+        return;
+    host::InterfacePtr<host::ICommand> cmd(
+        cmds->ApplyStyleCmd(range.fFrameStart, std::max(length, 1), host::StyleKind::kParagraph, style, false));
+    if (cmd)
+        processCommand(cmd.get());
+}
+
+void Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
+                           const dtpXMLElement& tableTag) {
+    const auto size = static_cast<std::int64_t>(text.size());
+    const std::int64_t start = std::clamp<std::int64_t>(record.fStart, 0, size);
+    const std::int64_t end = std::clamp<std::int64_t>(record.fEnd, start, size);
+    if (position < start)
+        inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position),
+                                                             static_cast<std::size_t>(start - position)),
+                                                 std::int64_t{getThreadRange().fFrameEnd + 1}, true);
+    const std::wstring value = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    if (!value.empty() || !record.fAttribID.isEmpty()) {
+        dtpTextRef tag(nullptr);
+        tag.copyVersionAttributes(tableTag);
+        tag.setObjectRef(record.fObjectRef);
+        tag.setAttribID(record.fAttribID);
+        tag.setPlacedValue(value);
+        tag.setCATAttribute(record.fCAT);
+        tag.setCAOAttribute(record.fCAO);
+        insertTaggedText(dtpRef::escapeAngleBrackets(value), tag, std::int64_t{getThreadRange().fFrameEnd + 1});
+    }
+    position = end;
+}
+
+namespace {
+
+// The server cell covering (row, column); null outside the table.
+const dtpTable::Cell* serverCell(const dtpTable& table, std::int32_t row, std::int32_t column) {
+    if (row < 0 || row >= static_cast<std::int32_t>(table.fRows.size()))
+        return nullptr;
+    const dtpTable::Row& serverRow = table.fRows[static_cast<std::size_t>(row)];
+    if (column < 0 || column >= static_cast<std::int32_t>(serverRow.fColumnCells.size()))
+        return nullptr;
+    return table.cellAt(serverRow.fColumnCells[static_cast<std::size_t>(column)]);
+}
+
+}  // namespace
+
+void Cell::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) {
+    if (const dtpTable::Cell* cell = serverCell(table, row, column)) {
+        inTOVAPageItemTableHelper tableHelper(fDB, getModelUIDRef().GetUID());
+        // The table's element, its placed table among its attributes, is read
+        // only for a cell that tags its value or holds an asset: a plain cell
+        // of a tagged table never looks at it, and an untagged table has none.
+        const bool usesTag = dtpTable::cellHasPlaceableContent(*cell) || !cell->fEntries.empty();
+        setTableCellData(*cell, usesTag ? tableHelper.getXMLElement() : dtpXMLElement(), table, &tableHelper);
+    }
+}
+
+void Cell::updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) {
+    if (const dtpTable::Cell* cell = serverCell(table, row, column)) {
+        inTOVAPageItemTableHelper tableHelper(fDB, getModelUIDRef().GetUID());
+        updateTableCell(*cell, tableHelper.getXMLElement(), table, &tableHelper, dtpUpdateOptions(false));
+    }
+}
+
+namespace {
+
+inTOVAExtensions::CellData extensionData(const dtpTable::Cell& cell, std::int32_t row, std::int32_t column) {
+    inTOVAExtensions::CellData data;
+    data.row = row;
+    data.column = column;
+    data.text = cell.fContent;
+    data.rowSpan = cell.fRowSpan;
+    data.columnSpan = cell.fColSpan;
+    data.ts = cell.fTextStyle;
+    data.bg = cell.fBackgroundColor;
+    data.ra = cell.fRuleAbove;
+    data.rb = cell.fRuleBelow;
+    data.rl = cell.fRuleLeft;
+    data.rr = cell.fRuleRight;
+    data.vj = number(cell.fVJust);
+    data.placeable = dtpTable::cellHasPlaceableContent(cell);
+    data.pf = cell.fProcessingFlags;
+    data.ro = number(cell.fRotation);
+    data.sd = number(cell.fStoryDirection);
+    return data;
+}
+
+// The cell's data is made only for a table that has the extension to take it.
+void tellCellWillChange(const host::UIDRef& tableModel, const dtpTable::Cell& cell, std::int32_t row,
+                        std::int32_t column) {
+    if (host::InterfacePtr<IinTOVATableExtension>{tableModel})
+        inTOVAExtensions::cellWillChange(tableModel, extensionData(cell, row, column));
+}
+
+}  // namespace
+
+void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
+                            inTOVAPageItemTableHelper* tableHelper) {
+    if (!tagTable(tableTag))
+        return;
+    const host::UIDRef modelRef = getModelUIDRef();
+    host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
+    if (!model)
+        return;
+    tellCellWillChange(modelRef, cell, fRow, fColumn);
+    host::InterfacePtr<host::ITableCommands> commands = queryReported<host::ITableCommands>(modelRef, "tableCommands");
+    if (!commands)
+        return;
+
+    const host::RowRange tableRows = model->GetTotalRows();
+    const host::ColRange tableColumns = model->GetTotalCols();
+    std::int32_t rows = std::min(cell.fRowSpan, tableRows.End() - fRow);
+    std::int32_t columns = std::min(cell.fColSpan, tableColumns.End() - fColumn);
+    if (rows < 1 && fRow < tableRows.End()) {
+        rows = 1;
+        logMessage(DTP_POS, kLogWarning, "Table cell had invalid rowSpan %d/%d", fRow, fColumn);
+    }
+    if (columns < 1 && fColumn < tableColumns.End()) {
+        columns = 1;
+        logMessage(DTP_POS, kLogWarning, "Table cell had invalid colSpan %d/%d", fRow, fColumn);
+    }
+    const host::GridArea area{fRow, fColumn, fRow + rows, fColumn + columns};
+    if (rows > 1 || columns > 1) {
+        if (model->CanMerge(area))
+            chkSuccess(commands->MergeCells(area), "Error merging cells %d\n");
+        else
+            logMessage(DTP_POS, kLogWarning,
+                       "Cell merge is invalid, ignored top-left row %d/col %d, bottom-right row %d/col %d\n", fRow,
+                       fColumn, fRow + rows - 1, fColumn + columns - 1);
+    }
+    setTableCellStroke(cell, *commands, area, table);
+    setParagraphStyle(cell.fTextStyle);
+
+    host::AttrMap attributes;
+    if (!cell.fBackgroundColor.empty()) {
+        const host::UID swatch = host::TextUtils::FindSwatch(fDB, host::PMString(host::WideString(cell.fBackgroundColor)));
+        if (swatch.IsValid())
+            attributes[host::kCellAttrFillSwatch] = host::AttrValue::Number(swatch.Get());
+        else if (reportedColours().insert(cell.fBackgroundColor).second)
+            alertError(DTP_POS, "Color not found %ls", cell.fBackgroundColor.c_str());
+    }
+    if (cell.fRotation != 0)
+        attributes[host::kCellAttrRotation] = host::AttrValue::Number(cell.fRotation);
+    if (cell.fVJust != -1)
+        attributes[host::kCellAttrVerticalJustification] = host::AttrValue::Number(cell.fVJust);
+    if (cell.fStoryDirection == 1)
+        attributes[host::kCellAttrForceVertical] = host::AttrValue::Number(2);
+
+    setCellOrigins(cell);
+
+    const std::wstring& text = cell.fContent;
+    const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
+    if (dtpTable::cellHasPlaceableContent(cell)) {
+        setAssetCell(cell, table, columns, rows, tableTag, tableHelper);
+    } else if (records.size() == 1 && records.front().fStart <= 0 &&
+               records.front().fEnd >= static_cast<std::int32_t>(text.size())) {
+        // The whole cell is the value: its tag lives on the cell's element.
+        replaceCellText(text);
+        updateCellReference(records.front(), text, tableTag);
+    } else if (records.size() <= 1) {
+        std::int64_t position = 0;
+        if (!records.empty())
+            insertCellValue(records.front(), text, position, tableTag);
+        if (position < static_cast<std::int64_t>(text.size()))
+            inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position)),
+                                                     std::int64_t{getThreadRange().fFrameEnd + 1}, true);
+    } else {
+        dtpMountedItemRecord joined;
+        joined.fStart = records.front().fStart;
+        joined.fEnd = records.front().fEnd;
+        replaceCellText(text);
+        updateCellReference(joined, text, tableTag);
+    }
+    if (!attributes.empty())
+        chkSuccess(commands->ApplyCellAttributes(area, attributes), "Error apply attributes to cells %d\n");
+}
+
+void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
+                           inTOVAPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) {
+    const host::UIDRef modelRef = getModelUIDRef();
+    if (!queryReported<host::ITableModel>(modelRef, "tableModel"))
+        return;
+    tellCellWillChange(modelRef, cell, fRow, fColumn);
+    const dtpTextRange range = getTextRange();
+    const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
+    const std::wstring& text = cell.fContent;
+
+    if (dtpTable::cellHasPlaceableContent(cell)) {
+        host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(storyRef(), "textModel");
+        if (!model)
+            return;
+        if (model->GetOwnedItems(range.fFrameStart, range.fFrameEnd + 1 - range.fFrameStart).empty()) {
+            host::InterfacePtr<host::IIDXMLElement> element = queryCellElement();
+            if (!element) {
+                logSoftwareAssert(DTP_POS, "elem");
+                return;
+            }
+            dtpXMLElement kept(element->GetTagString().ToWString());
+            if (element->HasAttribute(host::WideString(L"CELLORIGINS")))
+                kept.setAttribute(L"CELLORIGINS", element->GetAttributeValue(host::WideString(L"CELLORIGINS")).ToWString());
+            setElementAttributes(element.get(), kept);
+            setAssetCell(cell, table, std::max(cell.fColSpan, 1), std::max(cell.fRowSpan, 1), tableTag, tableHelper);
+            dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kAsset);
+        }
+        return;
+    }
+
+    const std::wstring placed = getFrameTextRef().getAttributeRef(L"PV");
+    auto replace = [&](const dtpMountedItemRecord& record) {
+        replaceCellText(text);
+        updateCellReference(record, text, tableTag);
+        dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kText);
+    };
+    if (cell.fTyped) {
+        setCellOrigins(cell);
+        const dtpMountedItemRecord reference = records.empty() ? dtpMountedItemRecord() : records.front();
+        const bool changed = !options.fDontUpdateValue && placed != text;
+        if (changed || options.fForced)
+            replace(reference);
+        else if (options.fDontUpdateValue)
+            updateCellReference(reference, placed, tableTag);
+        else
+            updateCellReference(reference, text, tableTag);
+        return;
+    }
+    if (records.size() != 1) {
+        logMessage(DTP_POS, kLogError, "inTOVAPageItemTextTableCellHelper::updateTableCell - each cell should have 1 reference");
+        return;
+    }
+    const dtpMountedItemRecord& record = records.front();
+    const bool hasAttribute = !record.fAttribID.isEmpty();
+    if (hasAttribute && record.fEnd < static_cast<std::int32_t>(text.size()))
+        return;
+    const std::wstring current = hasAttribute ? placed : getCharacters(range.fFrameStart, range.fFrameEnd + 1);
+    if (options.fForced || current != text)
+        replace(record);
+    else if (options.fVersionChange)
+        updateCellReference(record, text, tableTag);
+}
+
+bool Cell::parseImageSize(const std::wstring& link, double& width, double& height) {
+    return dtpPageItemAssetNew::getAssetSizeFromURL(width, height, link);
+}
+
+void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::int32_t columnSpan,
+                        std::int32_t rowSpan, const dtpXMLElement& tableTag, inTOVAPageItemTableHelper* tableHelper) {
+    const double v = getTopBottomInsets();
+    const double h = getLeftRightInsets();
+    const double columnsWidth = table.getColumnsWidth(fColumn, fColumn + columnSpan);
+    const double rowsHeight = table.getRowsHeight(fRow, fRow + rowSpan);
+    double width = columnsWidth > h ? columnsWidth - h : h;
+    double height = rowsHeight > v ? rowsHeight - v : v;
+
+    const host::UIDRef story = storyRef();
+    if (!queryReported<host::ITextModel>(story, "textModel"))
+        return;
+    const dtpTextRange range = getThreadRange();
+    if (range.fFrameEnd >= range.fFrameStart)
+        deleteText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1});
+
+    const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
+    bool sizedByLink = false;
+    if (!records.empty() && !records.front().fAssetRefs.empty())
+        sizedByLink = parseImageSize(records.front().fAssetRefs.front().fTransformation, width, height);
+
+    const host::UIDRef frame = createInlineGraphicFrame(story, getThreadRange().fFrameStart, width, height);
+    std::unique_ptr<dtpPageItem> item = frame.IsNull() ? nullptr : createPageItem(frame);
+    if (!item || records.empty())
+        return;
+
+    const dtpMountedItemRecord& record = records.front();
+    dtpPlaceData placeData;
+    const dtpVersionedRef version(tableTag, nullptr);
+    const std::vector<dtpVersionDetail> mapping = dtpVersionInterface::instance().getMapping({version.getVersionObject()});
+    placeData.setVersion(mapping.empty() ? dtpVersionDetail() : mapping.front());
+    if (record.fKind == 3)
+        placeData.addAttribPlace(record.fObjectRef, record.fAttribID, 2);
+    else if (!record.fAssetRefs.empty())
+        placeData.addAttribPlace(record.fAssetRefs.front().fRefObject,
+                                 dtpAttribID::assetContentAttribID(dtpAttribID::SourceRefID()), 2);
+    if (sizedByLink) {
+        placeData.fAssetSizeOption = 4;
+        placeData.fAssetSizeValue = cell.fImageScale != 0 ? cell.fImageScale : 100;
+    } else if (cell.fImageScale != 0) {
+        placeData.fAssetSizeOption = 5;
+        placeData.fAssetSizeValue = cell.fImageScale;
+    } else if (!table.isColumnMarked(fColumn) && columnsWidth > h) {
+        placeData.fAssetSizeOption = 6;
+    } else if (!table.isRowMarked(fRow) && rowsHeight > v) {
+        placeData.fAssetSizeOption = 7;
+    } else {
+        placeData.fAssetSizeOption = 5;
+        placeData.fAssetSizeValue = 100;
+    }
+
+    // The frame keeps the size value as the largest scale of the image (the
+    // placement passes it on only for a percentage). Without a mapped
+    // version the asset is read where the table was read: in the tag's own
+    // context and workspace.
+    dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+    data.setAssetSize(placeData.fAssetSizeOption, &placeData.fAssetSizeValue);
+    if (placeData.fVersion.fContextID.isEmpty()) {
+        data.setContextID(version.getEffectiveContextID());
+        data.setWorkspaceID(version.getWorkspaceID());
+    }
+    item->setTOVAPageItemData(data);
+
+    // The asset's values are lent to the cache for this placement only.
+    dtpObjectRetrievalInterface::TemporaryAssets lent;
+    dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
+    retrieval.addTemporaryAttrGroupValues(lent, placeData.fVersion.fContextID, placeData.fVersion.fWorkspaceID,
+                                          record.fObjectRef, record.fAssetRefs);
+    item->applyPlaceData(placeData);
+    if (auto* asset = dynamic_cast<dtpPageItemAsset*>(item.get()); asset && asset->getAssetHelper())
+        asset->getAssetHelper()->sizeFrameToContent();
+
+    const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(frame);
+    const double needed = v + (bounds.bottom - bounds.top);
+    if (tableHelper && needed > getRowHeight(rowSpan))
+        tableHelper->resize(needed, 0, fRow, fRow + 1, true);
+    retrieval.removeTemporaryAttrGroupValues(lent);
+}

@@ -1,0 +1,276 @@
+#include "logic/indesign/text/inTOVATextIterator.h"
+
+#include "host/Session.h"
+#include "host/text/Text.h"
+#include "host/text/XML.h"
+#include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
+#include "logic/indesign/text/inTOVAHostTextAccess.h"
+#include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/tags/dtpPageItemTextHelpers.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kCategory = "inTOVATextIterator";
+constexpr char32_t kElementMarker = 0xFEFF;
+
+bool isTableMark(char32_t c) { return c >= 0x16 && c <= 0x18; }
+
+bool elementIndices(const host::XMLReference& element, int32_t& first, int32_t& last) {
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    return xml && xml->GetElementIndices(element, &first, &last);
+}
+
+}  // namespace
+
+inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
+    : dtpTOVATextIterator(std::wstring()), fTextHelper(helper) {
+    if (!fTextHelper)
+        return;
+    const dtpTextRange range = fTextHelper->getTextExtent();
+    fRangeEnd = range.fFrameEnd;
+    fLastIndex = range.fStoryLast;
+    createIterator(range.fFrameStart);
+    const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
+    if (!cell.IsValid())
+        return;
+    host::InterfacePtr<host::IIDXMLElement> element(cell.Instantiate());
+    if (!element) {
+        logSoftwareAssert(DTP_POS, "elem");
+        return;
+    }
+    // The cell's own element counts as a tag once it carries more than its origins.
+    const int count = element->GetAttributeCount();
+    fPendingCellElement =
+        count > 1 || (count == 1 && element->GetAttributeNameAt(0).ToWString() != L"CELLORIGINS");
+}
+
+inTOVATextIterator::~inTOVATextIterator() { deleteIterator(); }
+
+int32_t inTOVATextIterator::hostPosition() const { return fIterator ? fIterator->Position() : 0; }
+
+void inTOVATextIterator::createIterator(int64_t index) {
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "createIterator() was [%p]",
+                         static_cast<const void*>(fIterator.get()));
+    fIterator.reset();
+    if (!fTextHelper)
+        return;
+    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*fTextHelper);
+    if (!model) {
+        logSoftwareAssert(DTP_POS, "textModel");
+        return;
+    }
+    const int64_t at = std::clamp<int64_t>(index, 0, std::max<int64_t>(fLastIndex, 0));
+    fIterator = std::make_unique<host::TextIterator>(model.get(), static_cast<int32_t>(at));
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, " is now [%p]\n", static_cast<const void*>(fIterator.get()));
+}
+
+void inTOVATextIterator::deleteIterator() {
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "deleteIterator() [%p]\n",
+                         static_cast<const void*>(fIterator.get()));
+    fIterator.reset();
+}
+
+int32_t inTOVATextIterator::next() {
+    fState = kNothing;
+    fBuffer.clear();
+    fBufferIndices.clear();
+    fTextSinceMark = fFirstMark = -1;
+    setName(std::wstring(), true);
+    if (!fIterator || !fTextHelper)
+        return fState;
+    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*fTextHelper);
+    if (!model) {
+        logSoftwareAssert(DTP_POS, "textModel");
+        return kNothing;
+    }
+
+    if (fPendingCellElement) {
+        fPendingCellElement = false;
+        fState = kHostElement;
+        const int64_t start = fTextHelper->getTextExtent().fFrameStart;
+        moveTo(fLastIndex);
+        fStart = fLastIndex - start;
+        fContentStart = start;
+        fContentEnd = fLastIndex;
+        host::InterfacePtr<host::IIDXMLElement> element(inTOVAHostText::getFrameXMLReference(*fTextHelper).Instantiate());
+        if (!element) {
+            logSoftwareAssert(DTP_POS, "element");
+            return kNothing;
+        }
+        copyToDtpXMLElement(*this, element.get());
+        return fState;
+    }
+
+    for (;;) {
+        const int64_t limited = fLastIndex - fLimitOffset;
+        // An open literal tag is read to its end, up to the limit.
+        const int64_t stop = !fOpenTags.empty() || limited < fRangeEnd ? limited : fRangeEnd;
+        const int32_t position = fIterator->Position();
+        if (position >= stop || fIterator->IsEnd())
+            return fState;
+        const char32_t c = **fIterator;
+        if (c == kElementMarker && fElementSwitch && fOpenTags.empty()) {
+            if (getXMLAtLocation(model.get(), position)) {
+                *fIterator += static_cast<int32_t>(fStart);
+                fState = kHostElement;
+                return fState;
+            }
+            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "next() no TOVA Data[%d]\n", position);
+            setName(std::wstring(), true);
+            fStart = 0;
+        }
+        fBuffer += static_cast<wchar_t>(c);
+        fBufferIndices.push_back(position);
+        fTextSinceMark = fTextSinceMark == -1 ? 1 : fTextSinceMark + 1;
+        if (isTableMark(c)) {
+            fTextSinceMark = 0;
+            if (fFirstMark == -1)
+                fFirstMark = static_cast<int64_t>(fBuffer.size()) - 1;
+        }
+        if (aSubStrMatch(static_cast<wchar_t>(c))) {
+            ++*fIterator;
+            fState = kTag;
+            fTextSinceMark -= fStart;
+            // The tag's extent in the story, from where its '<' was read.
+            fStart = fIterator->Position() - fBufferIndices[fBuffer.size()];
+            fBufferIndices.resize(fBuffer.size());
+            return fState;
+        }
+        ++*fIterator;
+    }
+}
+
+bool inTOVATextIterator::getXMLAtLocation(const host::ITextModel* model, int32_t position) {
+    fStart = 0;
+    const host::XMLReference element = queryElemAtLocation(model, position);
+    if (!element.IsValid())
+        return false;
+    int32_t first = 0, last = 0;
+    if (!elementIndices(element, first, last) || position != first)
+        return false;  // inside the element, or on its end marker
+    host::InterfacePtr<host::IIDXMLElement> hostElement(element.Instantiate());
+    if (!hostElement)
+        return false;
+    copyToDtpXMLElement(*this, hostElement.get());
+    // An element without extent would be found again at the same place.
+    if (!fName.starts_with(L"TOVA") || first >= last)
+        return false;
+    fStart = last - first + 1;
+    fContentStart = 1;
+    fContentEnd = fStart - 1;
+    // The element's text is only made when the line is written.
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
+                             toString(0).c_str(), static_cast<int>(fStart), position);
+    return true;
+}
+
+host::XMLReference inTOVATextIterator::queryElemAtLocation(const host::ITextModel* model, int32_t position) const {
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLReferenceData> data(xml ? xml->QueryXMLReferenceData(model, position) : nullptr);
+    if (!data || !data->GetReference().IsValid()) {
+        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getXMLAtLocation() no XML Data[%d]\n", position);
+        return host::kInvalidXMLReference;
+    }
+    if (!host::InterfacePtr<host::IIDXMLElement>(data->GetReference().Instantiate())) {
+        logSoftwareAssert(DTP_POS, "xmlElement");
+        return host::kInvalidXMLReference;
+    }
+    // The innermost element below the story's whose markers hold the position.
+    const host::XMLReference element = xml->GetElementAt(host::GetUIDRef(model), position);
+    return element == data->GetReference() ? host::kInvalidXMLReference : element;
+}
+
+int64_t inTOVATextIterator::getOffset() const { return fIterator ? fIterator->Position() - fStart : 0; }
+
+int64_t inTOVATextIterator::getPosition() const { return hostPosition(); }
+
+void inTOVATextIterator::setStart(int64_t start) { fStart = start; }
+
+int64_t inTOVATextIterator::getRangeStart() const {
+    return fTextSinceMark >= 0 ? fTextSinceMark : static_cast<int64_t>(fBuffer.size());
+}
+
+int64_t inTOVATextIterator::getRangeEnd() const {
+    return fFirstMark >= 0 ? fFirstMark : static_cast<int64_t>(fBuffer.size());
+}
+
+void inTOVATextIterator::moveTo(int64_t index) {
+    if (!fIterator)
+        return;
+    const int32_t target = static_cast<int32_t>(std::min(index, fLastIndex));
+    if (target != fIterator->Position()) {
+        fIterator->MoveTo(target);
+        fStart = 0;
+    }
+}
+
+void inTOVATextIterator::setLimit(int64_t index) {
+    fRangeEnd = fLastIndex;
+    fLimitOffset = index < fLastIndex ? static_cast<int32_t>(fLastIndex - index) : 0;
+    fLimitSet = true;
+}
+
+void inTOVATextIterator::restart(int64_t index) {
+    createIterator(index);
+    if (index > 0)
+        fPendingCellElement = false;
+}
+
+void inTOVATextIterator::suspend() {
+    if (!fIterator)
+        return;
+    fSavedPosition = fIterator->Position();
+    deleteIterator();
+}
+
+void inTOVATextIterator::resume(int64_t index) {
+    if (fIterator || !fTextHelper)
+        return;
+    const dtpTextRange range = fTextHelper->getTextExtent();
+    const int64_t change = range.fStoryLast - fLastIndex;
+    fRangeEnd = fLimitSet ? range.fStoryLast : range.fFrameEnd;
+    fLastIndex = range.fStoryLast;
+    createIterator(index == -1 ? fSavedPosition + change : index);
+    fStart += change;
+}
+
+void inTOVATextIterator::shiftPositions(int64_t count, int64_t index) {
+    fSavedPosition += static_cast<int32_t>(count);
+    dtpTOVATextIterator::shiftPositions(count, index);
+}
+
+bool inTOVATextIterator::currentInFrame() const {
+    const int64_t start = getOffset();
+    if (start < 0 || !fTextHelper || !fIterator)
+        return false;
+    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*fTextHelper);
+    if (!model) {
+        logSoftwareAssert(DTP_POS, "textModel");
+        return false;
+    }
+    host::InterfacePtr<host::IFrameList> frames(host::GetDataBase(model.get()), model->GetFrameListUID());
+    if (!frames) {
+        logSoftwareAssert(DTP_POS, "frameList");
+        return false;
+    }
+    if (frames->GetFrameCount() < 1)
+        return false;
+    host::InterfacePtr<host::ITextFrameColumn> last(host::GetDataBase(model.get()),
+                                                    frames->GetNthFrameUID(frames->GetFrameCount() - 1));
+    if (!last) {
+        logSoftwareAssert(DTP_POS, "lastFrame");
+        return false;
+    }
+    return start < last->GetTextStart() + last->GetTextSpan();
+}
+
+void inTOVATextIterator::advance(int64_t count) {
+    if (!fIterator)
+        return;
+    *fIterator += static_cast<int32_t>(count);
+    fStart += count;
+}

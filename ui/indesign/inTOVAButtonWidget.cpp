@@ -1,7 +1,0 @@
-#include "ui/indesign/inTOVAWidget.h"
-
-// Observers hear the presses of its boolean control data.
-inTOVAButtonWidget::inTOVAButtonWidget(host::WidgetID widgetID)
-    : inTOVAWidget(widgetID, {host::kBooleanControlDataIID, "bcd", host::kBooleanControlDataIID})
-{
-}
