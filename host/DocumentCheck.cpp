@@ -318,6 +318,13 @@ bool CheckDocumentReferences(IDataBase* db, std::string& error) {
             }
         }
     }
+    // A table's reader refuses one without cells; a record that lacks the
+    // table's part leaves it so, and the document then saved did not open.
+    for (UID uid : all)
+        if (db->GetClass(uid) == kTableModelBoss) {
+            const table::TableModelImpl* t = table::TableOf(db, uid);
+            if (!t || t->Data().rows.empty() || t->Data().widths.empty()) return fault(error, "table without cells", uid);
+        }
     return checkCycles(db, all, error);
 }
 
