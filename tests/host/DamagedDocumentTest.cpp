@@ -6,6 +6,7 @@
 
 #include "host/ImplIDs.h"
 #include "host/Layout.h"
+#include "host/table/TableIDs.h"
 #include "host/text/Text.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmds.h"
@@ -369,6 +370,17 @@ TEST_F(DamagedDocument, AnInlineItemInsideAFrameOfItsOwnStoryIsRefused) {
     ASSERT_EQ(DocUtils::OpenDocument({IDFile(Path("inline.qdoc")), kSuppressUI}, &opened), kSuccess);
     IDataBase* again = opened.GetDataBase();
     ASSERT_EQ(LayoutCmds::NewPages({UIDRef(again, Get<ISpreadList>(again, again->GetRootUID())->GetNthUID(0))}), kSuccess);
+}
+
+// A table whose record lacks the table's part, anchored nowhere, opened as
+// a table without cells, which the table's reader refuses: the document
+// then saved could not be opened again.
+TEST_F(DamagedDocument, ATableWithoutItsCellsIsRefused) {
+    Record table;
+    table.uid = fFile.next++;
+    table.cls = kTableModelBoss.value;
+    fFile.records.push_back(table);
+    ExpectRefused("table without its part", "table without cells");
 }
 
 // Commands that query an object test the answer: a spread that lists an
