@@ -1,18 +1,19 @@
 // What a report costs when its level is off (the common case) and how many
 // lines a second reach the file when it is on, against spdlog in the same run.
-// Each of our lines is in the file when the call returns: one write(2) to a
-// descriptor kept open, after asking the open file for its size and links
-// (so that the file rotates at its size, whoever wrote to it, and a file
-// removed or moved by another process is noticed). spdlog is measured
-// buffered, flushing each line (one write, no question about the file), and
-// like for like: a sink of our own that asks the file as ours does before
-// its one write.
+// Each of our lines is in the file when the call returns: the file is
+// opened for appending, asked for its size (it rotates at its size, whoever
+// wrote to it), written with one write(2) and closed, so that other processes
+// may read, move or delete it between any two lines. spdlog is measured
+// buffered, flushing each line (one write to a file it keeps open, no
+// question about the file), and like for like: a sink of our own that opens,
+// asks, writes and closes as ours does.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,36 +41,30 @@ private:
     std::string fHome;
 };
 
-// spdlog's line, written as ours is: the open file asked for its size and
-// links, then one write to a descriptor opened for appending.
-class CheckedAppendSink : public spdlog::sinks::base_sink<std::mutex> {
+// spdlog's line, written as ours is: the file opened for appending, asked
+// for its size, one write, closed.
+class OpenPerLineSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    explicit CheckedAppendSink(const std::string& path)
-        : fFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))
-    {
-    }
-    ~CheckedAppendSink() override
-    {
-        if (fFd >= 0)
-            ::close(fFd);
-    }
+    explicit OpenPerLineSink(std::string path) : fPath(std::move(path)) {}
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override
     {
         spdlog::memory_buf_t line;
         formatter_->format(msg, line);
-        struct stat status;
-        if (fFd < 0 || fstat(fFd, &status) != 0 || status.st_nlink == 0)
+        int fd = ::open(fPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(fPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
             return;
-        benchmark::DoNotOptimize(status.st_size);
-        if (::write(fFd, line.data(), line.size()) < 0)
-            return;
+        benchmark::DoNotOptimize(::lseek(fd, 0, SEEK_END));
+        benchmark::DoNotOptimize(::write(fd, line.data(), line.size()));
+        ::close(fd);
     }
     void flush_() override {}
 
 private:
-    int fFd;
+    std::string fPath;
 };
 
 struct BenchLog {
@@ -93,9 +88,9 @@ struct BenchLog {
         fSpdlogFlushing = spdlog::basic_logger_mt("flushing", fRoot + "/spdlog-flushing.log", true);
         fSpdlogFlushing->set_level(spdlog::level::warn);
         fSpdlogFlushing->flush_on(spdlog::level::trace);
-        fSpdlogChecked = std::make_shared<spdlog::logger>(
-            "checked", std::make_shared<CheckedAppendSink>(fRoot + "/spdlog-checked.log"));
-        fSpdlogChecked->set_level(spdlog::level::warn);
+        fSpdlogOpening = std::make_shared<spdlog::logger>(
+            "opening", std::make_shared<OpenPerLineSink>(fRoot + "/spdlog-opening.log"));
+        fSpdlogOpening->set_level(spdlog::level::warn);
     }
     ~BenchLog()
     {
@@ -108,7 +103,7 @@ struct BenchLog {
     std::unique_ptr<BenchPlatform> fPlatform;
     std::shared_ptr<spdlog::logger> fSpdlogBuffered;
     std::shared_ptr<spdlog::logger> fSpdlogFlushing;
-    std::shared_ptr<spdlog::logger> fSpdlogChecked;
+    std::shared_ptr<spdlog::logger> fSpdlogOpening;
 };
 
 BenchLog& benchLog()
@@ -155,15 +150,15 @@ void LinesAtEnabledLevel_SpdlogFlushingEachLine(benchmark::State& state)
 }
 BENCHMARK(LinesAtEnabledLevel_SpdlogFlushingEachLine);
 
-void LinesAtEnabledLevel_SpdlogCheckingTheFileEachLine(benchmark::State& state)
+void LinesAtEnabledLevel_SpdlogOpeningTheFileEachLine(benchmark::State& state)
 {
-    auto& logger = *benchLog().fSpdlogChecked;
+    auto& logger = *benchLog().fSpdlogOpening;
     int i = 0;
     for (auto _ : state)
         logger.warn("value {} of {}", ++i, "an enabled report");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(LinesAtEnabledLevel_SpdlogCheckingTheFileEachLine);
+BENCHMARK(LinesAtEnabledLevel_SpdlogOpeningTheFileEachLine);
 
 void LinesAtEnabledLevel_SpdlogBuffered(benchmark::State& state)
 {
@@ -180,8 +175,8 @@ const bool kRatios[] = {
     addRatio("disabled report, time ours / spdlog", "ReportAtDisabledLevel_Quillon", "ReportAtDisabledLevel_Spdlog"),
     addRatio("line in the file, time ours / spdlog flushing each line", "LinesAtEnabledLevel_Quillon",
              "LinesAtEnabledLevel_SpdlogFlushingEachLine"),
-    addRatio("line in the file, time ours / spdlog asking the file first", "LinesAtEnabledLevel_Quillon",
-             "LinesAtEnabledLevel_SpdlogCheckingTheFileEachLine"),
+    addRatio("line in the file, time ours / spdlog opening the file each line", "LinesAtEnabledLevel_Quillon",
+             "LinesAtEnabledLevel_SpdlogOpeningTheFileEachLine"),
     addRatio("line, time ours / spdlog buffered (not yet in the file)", "LinesAtEnabledLevel_Quillon",
              "LinesAtEnabledLevel_SpdlogBuffered"),
 };

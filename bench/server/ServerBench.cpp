@@ -327,6 +327,7 @@ void pairedKeptCalls(benchmark::State& state, bool tls)
     }
     for (int i = 0; i < kWarmUpCalls; ++i)
         frame() && bare();
+    e.countConnections(state, tls, false);
     double frameTime = 0.0, bareTime = 0.0;
     for (auto _ : state) {
         double start = threadCpuMicroseconds();
@@ -339,6 +340,7 @@ void pairedKeptCalls(benchmark::State& state, bool tls)
         if (!frameOk || !bareOk)
             state.SkipWithError("call failed");
     }
+    e.countConnections(state, tls);
     soap_free(context);
     if (shared)
         SSL_CTX_free(shared);

@@ -73,7 +73,6 @@ void dtpLog::update(Subject* subject)
     fLogFiles.clear();
     fRules.clear();
     forgetRuleCache();
-    closeLogFiles();
     fOptionsTime = 0;
     start();
 }

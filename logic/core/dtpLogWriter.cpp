@@ -1,13 +1,12 @@
 #include "logic/core/dtpLogWriter.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpPlatformServices.h"
@@ -78,85 +77,26 @@ std::clock_t headerProcessorTime(dtpPlatformServices& platform)
     return sampled;
 }
 
-// A log file kept open between lines. Every line is one write(2) to an
-// O_APPEND descriptor: once the call returns, the line is the kernel's and
-// survives a crash of the process, as it did when the file was opened and
-// closed per line. Before each line the open file is asked for its size and
-// links (fstat), so growth by other writers, truncation and removal count at
-// once; the path itself is looked up when the file is due for rotation, was
-// removed, or a second has passed, so a file moved away (rotated by another
-// process, say) is noticed within a second and lines go where the path says.
-struct OpenLogFile {
-    std::string fPath;
-    int fFd = -1;
-    dev_t fDevice = 0;
-    ino_t fInode = 0;
-    std::time_t fPathCheckedAt = 0;
-};
-
-constexpr size_t kMaxOpenLogFiles = 8;
-
-std::vector<OpenLogFile>& openLogFiles()
+// The descriptor to append the next line to, opened for this line alone;
+// -1 when the file cannot be opened. Opening per line lets other processes
+// read, move or delete the file at any time: every line goes to the file the
+// path names when it is written. The size is asked of the opened file, so
+// lines of other writers count towards the rotation. An existing file is
+// opened without O_CREAT and sized with lseek, the cheapest calls that do it.
+int openLogFileForLine(const dtpLog::LogFile& file)
 {
-    static auto* files = new std::vector<OpenLogFile>();
-    return *files;
-}
-
-std::vector<OpenLogFile>::iterator findOpenLogFile(const std::string& path)
-{
-    std::vector<OpenLogFile>& files = openLogFiles();
-    auto it = files.begin();
-    while (it != files.end() && it->fPath != path)
-        ++it;
-    return it;
-}
-
-void closeLogFile(const std::string& path)
-{
-    auto it = findOpenLogFile(path);
-    if (it != openLogFiles().end()) {
-        ::close(it->fFd);
-        openLogFiles().erase(it);
-    }
-}
-
-// The descriptor to append the next line to; -1 when the file cannot be opened.
-int logFileDescriptor(const dtpLog::LogFile& file, std::time_t now)
-{
-    std::vector<OpenLogFile>& files = openLogFiles();
-    auto cached = findOpenLogFile(file.fFile);
-    struct stat status;
-    if (cached != files.end() && cached->fPathCheckedAt == now && fstat(cached->fFd, &status) == 0 &&
-        status.st_nlink > 0 && static_cast<uint64_t>(status.st_size) <= file.fMaxSize)
-        return cached->fFd;
-
-    bool exists = stat(file.fFile.c_str(), &status) == 0;
-    bool rotate = exists && static_cast<uint64_t>(status.st_size) > file.fMaxSize;
-    if (cached != files.end()) {
-        if (exists && !rotate && cached->fDevice == status.st_dev && cached->fInode == status.st_ino) {
-            cached->fPathCheckedAt = now;
-            return cached->fFd;
-        }
-        closeLogFile(file.fFile);
-    }
-    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-    if (rotate) {
-        shiftLogFileHistory(file, false);
-        flags |= O_TRUNC;
-    }
-    int fd = ::open(file.fFile.c_str(), flags, 0666);
+    int fd = ::open(file.fFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(file.fFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
-    if (fstat(fd, &status) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    if (files.size() >= kMaxOpenLogFiles) {
-        ::close(files.front().fFd);
-        files.erase(files.begin());
-    }
-    files.push_back(OpenLogFile{file.fFile, fd, status.st_dev, status.st_ino, now});
-    return fd;
+    // No size (a pipe or terminal) never rotates.
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0 || static_cast<uint64_t>(size) <= file.fMaxSize)
+        return fd;
+    ::close(fd);
+    shiftLogFileHistory(file, false);
+    return ::open(file.fFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 }  // namespace
@@ -199,9 +139,11 @@ void appendLogLineHeader(const dtpLog::LogFile& file, std::string& out, int32_t 
 void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, std::string_view category,
                           std::string_view context, std::string_view message)
 {
-    int fd = logFileDescriptor(file, dtpPlatformServices::current().now());
+    int fd = openLogFileForLine(file);
     if (fd < 0)
         return;
+    // The whole line in one buffer and one write: once the call returns the
+    // line is the kernel's, and a reader never sees half of it.
     thread_local std::string line;
     line.clear();
     appendLogLineHeader(file, line, level, category, context);
@@ -209,6 +151,7 @@ void writeLogFileLineUTF8(const dtpLog::LogFile& file, int32_t level, std::strin
     if (!message.empty() && message.back() != '\n')
         line += '\n';
     writeAllBytes(fd, line.data(), line.size());
+    ::close(fd);
 }
 
 void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::string& category,
@@ -218,16 +161,8 @@ void writeLogFileLine(const dtpLog::LogFile& file, int32_t level, const std::str
     writeLogFileLineUTF8(file, level, category, context, dtpTOVAStringUtils::toUTF8(message));
 }
 
-void closeLogFiles()
-{
-    for (OpenLogFile& open : openLogFiles())
-        ::close(open.fFd);
-    openLogFiles().clear();
-}
-
 void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen)
 {
-    closeLogFile(file.fFile);
     for (int32_t n = file.fHistory; n >= 1; --n) {
         std::remove(logFileHistoryName(file, n).c_str());
         std::rename(logFileHistoryName(file, n - 1).c_str(), logFileHistoryName(file, n).c_str());

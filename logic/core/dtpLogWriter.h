@@ -18,8 +18,6 @@ void appendLogLineHeader(const dtpLog::LogFile& file, std::string& out, int32_t 
                          std::string_view context);
 void shiftLogFileHistory(const dtpLog::LogFile& file, bool reopen);
 std::string logFileHistoryName(const dtpLog::LogFile& file, int32_t n);
-// Closes the log files kept open between lines; the next line opens its file again.
-void closeLogFiles();
 // The clock fraction of a header: ".ddd " from the processor time in seconds.
 std::string logClockFraction(double seconds);
 

@@ -238,6 +238,8 @@ public:
     }
     // The value with its entities replaced.
     dtpXMLText unescaped(std::wstring_view raw);
+    // A short value copied while its end is looked for; see the definition.
+    bool quickValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size);
 
     // Room in the block for n attribute items.
     void* items(size_t n)
@@ -600,28 +602,29 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
     return {k, selfClosing, k < text.size() && openQuote == npos && !sawOpen};
 }
 
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+// The bytes of the four characters in v that end a value or need a look: a
+// quote, a bracket or '&'. The six come in pairs one bit apart: '"' and '&'
+// (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the typographic quotes (0x201C,
+// 0x201D); one bit set and one compare finds each pair.
+inline int valueStopMask(__m128i v)
+{
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
+                                  _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
+                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
+    return _mm_movemask_epi8(hit);
+}
+#endif
+
 // The first index from k on, before n, of a character that ends a value or
 // needs a look: a quote, a bracket or '&'; n when there is none. Four
 // characters at a time where the machine allows.
 inline size_t valueStop(const wchar_t* p, size_t k, size_t n)
 {
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    // The six come in pairs one bit apart: '"' and '&' (0x22, 0x26), '<'
-    // and '>' (0x3C, 0x3E), the typographic quotes (0x201C, 0x201D); one
-    // bit set and one compare finds each pair.
-    const __m128i bit2 = _mm_set1_epi32(4);
-    const __m128i bit1 = _mm_set1_epi32(2);
-    const __m128i bit0 = _mm_set1_epi32(1);
-    const __m128i quoteOrAmp = _mm_set1_epi32(0x26);
-    const __m128i brackets = _mm_set1_epi32(0x3E);
-    const __m128i quotes = _mm_set1_epi32(0x201D);
     while (k + 4 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, bit2), quoteOrAmp),
-                                      _mm_cmpeq_epi32(_mm_or_si128(v, bit1), brackets)),
-                         _mm_cmpeq_epi32(_mm_or_si128(v, bit0), quotes));
-        const int mask = _mm_movemask_epi8(hit);
+        const int mask = valueStopMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
         if (mask != 0)
             return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
         k += 4;
@@ -633,6 +636,41 @@ inline size_t valueStop(const wchar_t* p, size_t k, size_t n)
             return k;
     }
     return n;
+}
+
+// The value starting at p[k], copied into the block four characters at a
+// time while its end is looked for, in one pass: most values are short and
+// plain. True when its first stop within a few dozen characters is the
+// closing '"'; k is then that quote's index. False otherwise, with nothing
+// kept and k as it was, for the careful path.
+bool BlockWriter::quickValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size)
+{
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    constexpr size_t kQuick = 64;
+    wchar_t* const at = room(kQuick + 4);
+    for (size_t i = 0; i < kQuick && k + i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), v);
+        const int mask = valueStopMask(v);
+        if (mask == 0)
+            continue;
+        const size_t stop = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
+        if (p[k + stop] != L'"')
+            return false;
+        finish(at, stop);
+        data = at;
+        size = stop;
+        k += stop;
+        return true;
+    }
+#else
+    (void)p;
+    (void)k;
+    (void)n;
+    (void)data;
+    (void)size;
+#endif
+    return false;
 }
 
 // An attribute as the plain reader finds it: texts in the block.
@@ -741,21 +779,27 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
             }
         }
         k += 2;
-        const size_t valueStart = k;
-        bool amp = false;
-        for (;; ++k) {
-            k = valueStop(p, k, n);
-            if (k == n)
+        const wchar_t* valueData;
+        size_t valueSize;
+        if (!writer.quickValue(p, k, n, valueData, valueSize)) {
+            const size_t valueStart = k;
+            bool amp = false;
+            for (;; ++k) {
+                k = valueStop(p, k, n);
+                if (k == n)
+                    return false;
+                if (p[k] != L'&')
+                    break;
+                amp = true;
+            }
+            if (p[k] != L'"')
                 return false;
-            if (p[k] != L'&')
-                break;
-            amp = true;
+            std::wstring_view raw(p + valueStart, k - valueStart);
+            const dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
+            valueData = value.data();
+            valueSize = value.size();
         }
-        if (p[k] != L'"')
-            return false;
-        std::wstring_view raw(p + valueStart, k - valueStart);
-        const dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
-        items.push_back({key, static_cast<uint32_t>(keySize), value.data(), static_cast<uint32_t>(value.size())});
+        items.push_back({key, static_cast<uint32_t>(keySize), valueData, static_cast<uint32_t>(valueSize)});
         ++k;
     }
     return false;
@@ -1894,7 +1938,9 @@ bool readChildren(dtpXMLElement& parent, std::wstring_view text, const ContentRa
 // a written text lie a few characters (a line break and tabs, a cell's
 // text): looked for in place, four at a time, before the library's search
 // takes over a long run.
-inline size_t nextTagStart(std::wstring_view text, size_t index)
+// Kept out of line: inlined into the reader's large loop, the compiler
+// spills the vector through the stack on every step.
+__attribute__((noinline)) size_t nextTagStart(std::wstring_view text, size_t index)
 {
     const size_t n = text.size();
     const size_t near = std::min(n, index + 32);

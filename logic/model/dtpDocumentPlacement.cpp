@@ -39,6 +39,15 @@ bool dtpDocument::replace(const std::vector<dtpTOVAObjectRef>& objects, const st
         return false;
     if (!fDocumentHelper || !fDocumentHelper->unplaceLastPlacement(objects, placeInGalley, placeData))
         return false;
+    // Frames whose layer the layer map does not name are marked with this
+    // version: left empty, they get no context and their tags stay
+    // unresolved. The placement's own versions decide, as for a plan's mount.
+    if (!placeData.fVersionIDs.empty()) {
+        const std::vector<dtpVersionDetail> versions =
+            dtpVersionInterface::instance().getMapping(placeData.fVersionIDs);
+        if (!versions.empty())
+            placeData.fVersion = versions.front();
+    }
     placeData.setPlaceOptions(false, placeInGalley, useFreeSpace, 0.0);
     placeData.fMountSource = mountSource;
     placeData.fMountType = 1;

@@ -150,6 +150,39 @@ TEST(XMLElementRead, BothReadersGiveBackWhatTheWriterWrote)
     }
 }
 
+// Values of every length around the reader's short-value path (which copies
+// a few dozen characters while it looks for the closing quote), with an
+// escaped character at the start, in the middle or at the end, and the
+// value last in the text or followed by more.
+TEST(XMLElementRead, ValuesOfEveryLengthComeBackWhole)
+{
+    const std::wstring specials[] = {L"", L"&", L"<", L"\"", L"\u201C", L"\u201D", L"\u4E2D"};
+    for (size_t length = 0; length <= 80; ++length) {
+        for (const std::wstring& special : specials) {
+            for (size_t at : {size_t(0), length / 2, length}) {
+                std::wstring value(length, L'x');
+                for (size_t i = 0; i < length; ++i)
+                    value[i] = static_cast<wchar_t>(L'a' + i % 26);
+                value.insert(at, special);
+                dtpXMLElement written = element(L"e", {{L"a", value}, {L"b", L"2"}});
+                dtpXMLElement child(L"c");
+                child.setAttribute(L"v", value);
+                for (bool withChild : {false, true}) {
+                    if (withChild)
+                        written.addChild(child);
+                    dtpXMLElement read;
+                    read.parse(written.toString(dtpXMLElement::kWholeTree));
+                    ASSERT_EQ(read.getAttributeRef(L"a"), value) << length << " at " << at;
+                    ASSERT_EQ(read.getAttributeRef(L"b"), L"2") << length << " at " << at;
+                    ASSERT_EQ(read.fChildren.size(), withChild ? 1u : 0u);
+                    if (withChild)
+                        ASSERT_EQ(read.fChildren[0].getAttributeRef(L"v"), value) << length << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(XMLElementRead, AcceptsTypedQuotes)
 {
     dtpXMLElement whole;

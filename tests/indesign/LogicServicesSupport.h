@@ -6,7 +6,6 @@
 #include "IteratorTestSupport.h"
 
 #include "host/ui/Drawing.h"
-#include "logic/core/dtpLogWriter.h"
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
@@ -25,11 +24,9 @@ namespace indesigntest {
 
 class LogicServicesTest : public IteratorTest {
 protected:
-    // The log file as written so far: the open files are closed first, so
-    // that nothing waits in a buffer.
+    // The log file as written so far.
     std::string loggedSoFar() const
     {
-        closeLogFiles();
         return outLog();
     }
 };

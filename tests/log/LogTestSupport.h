@@ -31,7 +31,6 @@ struct dtpLogAccess {
         log.fLogFiles.clear();
         log.fDynamicConfig.clear();
         log.forgetRuleCache();
-        closeLogFiles();
         log.fRequestCounter = 1;
         log.fResponseCounter = 1;
         log.fRecordDocument = false;

@@ -10,6 +10,24 @@
 
 using LogWriter = LogTest;
 
+namespace logwritertest {
+
+// How many of this process's descriptors refer to the file at the path.
+int descriptorsOpenOnLogFile(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace logwritertest
+
+using logwritertest::descriptorsOpenOnLogFile;
+
 TEST_F(LogWriter, LineHeaderCarriesTimeFractionTagCategoryAndContext)
 {
     startWith("", "\t<dtpLogRule category=\"cat\" level=\"msgplayback\" target=\"main\" />\n");
@@ -183,18 +201,19 @@ TEST_F(LogWriter, FileMovedOrRemovedByAnotherProcessIsOpenedAgainAtItsPath)
     startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"c\" level=\"info\" target=\"main\" />\n");
     const std::string path = fRoot + "/out.log";
     log().logMessageUTF8(kLogInfo, "c", "", "one", false);
-    // A file moved away keeps the lines of its second, then the path gets a new file.
+    // A file moved away gets no further line, not even within the same second.
     std::filesystem::rename(path, fRoot + "/moved.log");
     log().logMessageUTF8(kLogInfo, "c", "", "two", false);
-    fPlatform.fNow += 1;
     log().logMessageUTF8(kLogInfo, "c", "", "three", false);
-    EXPECT_EQ(read(fRoot + "/moved.log"), "one\ntwo\n");
-    EXPECT_EQ(read(path), "three\n");
+    EXPECT_EQ(read(fRoot + "/moved.log"), "one\n");
+    EXPECT_EQ(read(path), "two\nthree\n");
 
     // A removed file is noticed at the next line.
     std::filesystem::remove(path);
     log().logMessageUTF8(kLogInfo, "c", "", "four", false);
     EXPECT_EQ(read(path), "four\n");
+    // The log holds no descriptor of its file between lines.
+    EXPECT_EQ(descriptorsOpenOnLogFile(path), 0);
 
     // Another writer appends between our lines; nothing is overwritten.
     std::ofstream(path, std::ios::app) << "other process\n";

@@ -27,6 +27,8 @@ public:
         if (!fPlacementFound || skip || objects.empty())
             return false;
         placeData.addObjectPlace(objects.back());
+        for (const std::wstring& version : fVersionIDs)
+            placeData.addVersionID(version);
         return true;
     }
     bool takeOverPlacement(dtpPlaceData&) override {
@@ -71,6 +73,7 @@ public:
         dtpLayerMap fLayers;
     };
     bool fPlacementFound = true;
+    std::vector<std::wstring> fVersionIDs;  // of the placement that unplacing finds
     std::vector<bool> fSkips;
     std::vector<dtpLayerMapping> fMappings;
     std::vector<double> fOffsets;
@@ -187,6 +190,30 @@ TEST_F(PlacementTest, ReplaceUnplacesOnlyWhenItWillPlaceAndAnswersWhetherItPlace
     EXPECT_EQ(engine.fPlaced.size(), 2u);
     EXPECT_TRUE(fDocument.unplace(objects, false));
     EXPECT_FALSE(dtpDocument().replace(objects, L"T.indd", false, false));
+}
+
+// The new module is placed in the version of the one it replaces: the
+// version's detail, with its context and layer mappings, goes with it.
+TEST_F(PlacementTest, ReplaceCarriesTheVersionOfThePlacementItReplaces) {
+    versions.fDetails[L"V1"] = version(L"V1", L"CTX", {{L"Text", L"Text EN"}});
+    const std::vector<dtpTOVAObjectRef> objects{{L"P1", L"Product"}};
+    fHelper->fVersionIDs = {L"V1"};
+    EXPECT_TRUE(fDocument.replace(objects, L"T.indd", false, false));
+    ASSERT_EQ(engine.fPlaced.size(), 1u);
+    const dtpPlaceData& placed = engine.fPlaced[0];
+    EXPECT_EQ(placed.fVersionIDs, std::vector<std::wstring>{L"V1"});
+    EXPECT_EQ(placed.fVersion.fVersionID, L"V1");
+    EXPECT_EQ(placed.fVersion.fContextID.fID, L"CTX");
+    EXPECT_EQ(placed.fVersion.fWorkspaceID.fID, L"WS");
+    EXPECT_EQ(placed.fVersion.fMappings.at(L"Text").fDocumentLayer, L"Text EN");
+
+    // A version the server does not know, or none, leaves the detail empty.
+    for (const std::vector<std::wstring>& ids : {std::vector<std::wstring>{L"V-GONE"}, std::vector<std::wstring>{}}) {
+        fHelper->fVersionIDs = ids;
+        EXPECT_TRUE(fDocument.replace(objects, L"T.indd", false, false));
+        EXPECT_TRUE(engine.fPlaced.back().fVersion.fVersionID.empty());
+        EXPECT_TRUE(engine.fPlaced.back().fVersion.fContextID.isEmpty());
+    }
 }
 
 TEST_F(PlacementTest, PlaceTakesOverOnlyForAReplacementAndCarriesItsVersion) {

@@ -214,8 +214,10 @@ doc.save(File(app.scriptArgs.getValue('document') + '.de'));
 }
 
 // Replacing the drill's placement with a template of the template folder:
-// the module of the plan goes and one from the named template takes its
-// place, at the same point.
+// the plan's module goes and one from the named template takes its place,
+// at the same point, showing the drill's data in the version it was placed
+// in. The host runs as the desktop application with local templates: under
+// the server a product that the server gives a template is placed from that.
 TEST_F(DocMethods, ChangingAPlacementReplacesItWithTheNamedTemplate)
 {
     const std::string path = makeDocument("replace.qdoc");
@@ -229,11 +231,12 @@ doc.mountPlannedPage('CTX-EN', 'Main', 'PG-CATALOGUE-1', 'Actual Page');
 var page = doc.pages.item(0);
 function top() { var t = 1e9; for (var i = 0; i < page.pageItems.length; ++i) t = Math.min(t, page.pageItems.item(i).bounds[1]); return t; }
 out.push(page.pageItems.length, Math.round(top()));
+plugin.setPreference('SD', '0');
 plugin.setPreference('TP', app.scriptArgs.getValue('templates'));
 out.push(doc.changePlaced('V-BASE', 'P-DRILL', 'Product', false, false, 'product-template.qtpl', false));
 out.push(page.pageItems.length, Math.round(top()));
 doc.save();
-)", "--arg templates=" + templates.string());
+)", "--desktop --arg templates=" + templates.string());
     ASSERT_EQ(r.status, 0) << r.out;
     // Four items of one module before and after, where the module stood.
     const std::string result = resultOf(r);
@@ -242,8 +245,16 @@ doc.save();
     EXPECT_EQ(before.substr(0, 2), "4\n") << result;
     std::vector<Frame> frames;
     readBack(path, frames);
-    EXPECT_EQ(countWith(frames, "Cordless drill CD-18"), 0) << "the plan's module is gone";
-    EXPECT_EQ(countWith(frames, "129.00"), 0);
+    // Once each: the plan's module is gone, the new one shows the data.
+    EXPECT_EQ(countWith(frames, "Cordless drill CD-18"), 1) << r.out;
+    EXPECT_EQ(countWith(frames, "129.00"), 1);
+    EXPECT_EQ(countWith(frames, "Torque"), 1) << "the specs table";
+    EXPECT_EQ(countWith(frames, "<TOVA"), 0) << "no raw tag";
+    EXPECT_EQ(withText(frames, "Specs"), nullptr) << "no placeholder";
+    const Frame* name = withText(frames, "Cordless drill CD-18");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->page, 0);
+    EXPECT_EQ(name->layer, "Text EN");
 }
 
 }  // namespace

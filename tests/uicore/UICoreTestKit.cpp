@@ -10,7 +10,6 @@
 #include "host/ui/Resources.h"
 #include "host/ui/UIIDs.h"
 #include "host/ui/Widgets.h"
-#include "logic/core/dtpLogWriter.h"
 #include "logic/indesign/data/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/adapter/IinTOVAUIServices.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
@@ -267,7 +266,6 @@ IDataBase* UICoreTest::openDocument(const std::vector<int>& spreads, const std::
 
 std::string UICoreTest::logged() const
 {
-    closeLogFiles();
     return readFile(fRoot + "/out.log");
 }
 

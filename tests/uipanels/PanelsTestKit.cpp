@@ -4,7 +4,6 @@
 #include "host/ui/Panels.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
-#include "logic/core/dtpLogWriter.h"
 
 #include <sstream>
 
@@ -118,7 +117,6 @@ void PanelsTest::select(IControlView* tree, const std::vector<NodeID>& nodes)
 
 int PanelsTest::asserts(const std::string& text) const
 {
-    closeLogFiles();
     const std::string log = read(fRoot + "/out.log");
     const std::string wanted = ", " + text;
     int n = 0;

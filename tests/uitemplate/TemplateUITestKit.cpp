@@ -8,7 +8,6 @@
 #include "host/ui/UIIDs.h"
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
-#include "logic/core/dtpLogWriter.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/data/IinTOVALogicDocPersistData.h"
@@ -235,7 +234,6 @@ PMRect TemplateUITest::frame(IControlView* root, uint32_t widgetID)
 
 std::string TemplateUITest::logged() const
 {
-    closeLogFiles();
     return read(fRoot + "/out.log");
 }
 
