@@ -252,20 +252,49 @@ bool fits(const ListRule& rule, IDataBase* db, UID member) {
     return false;
 }
 
-// No parent chain comes back to where it started (every child naming its
-// parent, as the rules ask, makes a cycle of parents the only way round).
+// What an object's place on the pasteboard is worked out from: its parent,
+// and for an inline item the columns of the story it is anchored in.
+std::vector<UID> placedIn(IDataBase* db, UID uid) {
+    std::vector<UID> out;
+    if (const UID parent = parentOf(db, uid); parent.IsValid()) out.push_back(parent);
+    if (auto inline_ = Get<IInlineData>(db, uid))
+        if (auto frames = Get<IFrameList>(db, frameListOf(db, inline_->GetStoryRef().GetUID())))
+            out.insert(out.end(), frames->GetFrames().begin(), frames->GetFrames().end());
+    return out;
+}
+
+// No object's place depends on itself: no parent chain comes back to where
+// it started, and no inline item lies inside a frame of its own story (its
+// place needed its own place, and the layout recursed until the stack ran
+// out when the document's pages were shuffled).
 bool checkCycles(IDataBase* db, const std::vector<UID>& all, std::string& error) {
     // 1 on the walk in hand, 2 known to end.
     std::unordered_map<std::uint32_t, int> seen;
+    struct Step {
+        UID at;
+        std::vector<UID> next;
+        std::size_t i = 0;
+    };
     for (UID start : all) {
-        std::vector<std::uint32_t> walk;
-        for (UID at = start; at.IsValid() && !seen.count(at.Get());) {
-            seen[at.Get()] = 1;
-            walk.push_back(at.Get());
-            at = parentOf(db, at);
-            if (at.IsValid() && seen.count(at.Get()) && seen[at.Get()] == 1) return fault(error, "parent cycle", start);
+        if (seen.count(start.Get())) continue;
+        std::vector<Step> walk{{start, placedIn(db, start)}};
+        seen[start.Get()] = 1;
+        while (!walk.empty()) {
+            Step& step = walk.back();
+            if (step.i == step.next.size()) {
+                seen[step.at.Get()] = 2;
+                walk.pop_back();
+                continue;
+            }
+            const UID to = step.next[step.i++];
+            auto it = seen.find(to.Get());
+            if (it != seen.end()) {
+                if (it->second == 1) return fault(error, "parent cycle", start);
+                continue;
+            }
+            seen[to.Get()] = 1;
+            walk.push_back({to, placedIn(db, to)});
         }
-        for (std::uint32_t u : walk) seen[u] = 2;
     }
     return true;
 }
@@ -289,6 +318,13 @@ bool CheckDocumentReferences(IDataBase* db, std::string& error) {
             }
         }
     }
+    // A table's reader refuses one without cells; a record that lacks the
+    // table's part leaves it so, and the document then saved did not open.
+    for (UID uid : all)
+        if (db->GetClass(uid) == kTableModelBoss) {
+            const table::TableModelImpl* t = table::TableOf(db, uid);
+            if (!t || t->Data().rows.empty() || t->Data().widths.empty()) return fault(error, "table without cells", uid);
+        }
     return checkCycles(db, all, error);
 }
 

@@ -285,7 +285,8 @@ private:
             if (current != 0 && to > from) LinkAnnotation(PMRect{from, top, to, bottom}, HyperlinkURL(db, UID(current)));
         };
         for (std::int32_t i = 0; i < run.span; ++i) {
-            const auto link = static_cast<std::uint32_t>(story.GetAttribute(run.textStart + i, kTextAttrHyperlink).number);
+            const std::uint32_t link =
+                TaggedText::HyperlinkOf(story.GetAttribute(run.textStart + i, kTextAttrHyperlink).number).Get();
             if (link != current) {
                 flush(x);
                 current = link;

@@ -110,6 +110,11 @@ std::string Export(const UIDRef& story, std::int32_t start, std::int32_t end, st
 // story of its database holds text of it.
 bool FindHyperlinkText(IDataBase* db, UID hyperlink, UIDRef* story, std::int32_t* start, std::int32_t* end);
 InterfacePtr<IHyperlinkTable> QueryHyperlinkTable(IDataBase* db);
+// The hyperlink a text's hyperlink attribute names: none for a number that
+// is no UID, as a damaged document's runs may hold.
+inline UID HyperlinkOf(double attribute) {
+    return attribute >= 1 && attribute <= 4294967295.0 ? UID(static_cast<std::uint32_t>(attribute)) : kInvalidUID;
+}
 }  // namespace TaggedText
 
 }  // namespace host

@@ -136,7 +136,7 @@ private:
 
     static UID LinkOf(const TextRun& run) {
         auto it = run.overrides.find(kTextAttrHyperlink);
-        return it == run.overrides.end() ? kInvalidUID : UID(static_cast<std::uint32_t>(it->second.number));
+        return it == run.overrides.end() ? kInvalidUID : TaggedText::HyperlinkOf(it->second.number);
     }
     // Whether text[i] is a character a hyperlink's length counts: markers
     // are not written, and a surrogate pair counts once, at its second unit

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -175,9 +176,12 @@ TEST_F(AdapterData, ReadingAnOlderTextMarksTheObjectChanged)
 }
 
 // A stored record's text count is checked against the bytes that follow:
-// a damaged count is a damaged stream, not a zero-filled gigabyte.
+// a damaged count is a damaged stream, not a zero-filled gigabyte (1 << 29
+// units were taken as they stood).
 TEST_F(AdapterData, ARecordTextLongerThanItsStreamIsRefused)
 {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (uint32_t count : {0x7FFFFFFFu, 1u << 29, 5u}) {
         host::MemoryStream out;
         out.XferInt32(count);
@@ -189,6 +193,9 @@ TEST_F(AdapterData, ARecordTextLongerThanItsStreamIsRefused)
         EXPECT_FALSE(in.IsGood()) << count;
         EXPECT_EQ(text, L"kept") << count;
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
 }
 
 TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)

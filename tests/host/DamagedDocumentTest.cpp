@@ -6,6 +6,7 @@
 
 #include "host/ImplIDs.h"
 #include "host/Layout.h"
+#include "host/table/TableIDs.h"
 #include "host/text/Text.h"
 #include "host/text/TaggedText.h"
 #include "host/text/TextCmds.h"
@@ -50,6 +51,19 @@ std::vector<std::uint8_t> uidListPart(std::vector<UID> uids, const std::vector<s
     out.XferBytes(const_cast<std::uint8_t*>(after.data()), after.size());
     return out.TakeBytes();
 }
+
+// An object's hierarchy part: its parent and children, read and written.
+struct Hierarchy {
+    Part& part;
+    UID parent;
+    std::vector<UID> children;
+    explicit Hierarchy(Part& p) : part(p) {
+        MemoryStream in(part.bytes);
+        in.XferID(parent);
+        in.XferUIDs(children);
+    }
+    void Write() { part.bytes = hierarchyPart(parent, children); }
+};
 
 class DamagedDocument : public HostTest {
 public:  // the damages below work on the fixture
@@ -310,18 +324,6 @@ TEST_F(DamagedDocument, ReferencesToObjectsOfTheWrongClassAreRefused) {
 // Two items each the other's parent name their parents correctly; only
 // the walk up finds that it never ends.
 TEST_F(DamagedDocument, AParentCycleIsRefused) {
-    // An object's hierarchy part: its parent and children, read and written.
-    struct Hierarchy {
-        Part& part;
-        UID parent;
-        std::vector<UID> children;
-        explicit Hierarchy(Part& p) : part(p) {
-            MemoryStream in(part.bytes);
-            in.XferID(parent);
-            in.XferUIDs(children);
-        }
-        void Write() { part.bytes = hierarchyPart(parent, children); }
-    };
     Hierarchy frame(PartOf(fFrame.Get(), impl::kHierarchyImpl));
     ASSERT_EQ(frame.children.size(), 1u);
     Hierarchy inner(PartOf(frame.children[0].Get(), impl::kHierarchyImpl));
@@ -333,6 +335,52 @@ TEST_F(DamagedDocument, AParentCycleIsRefused) {
     inner.children.push_back(fFrame);
     for (Hierarchy* h : {&frame, &inner, &layer}) h->Write();
     ExpectRefused("cycle", "cycle");
+}
+
+// An inline item whose own story's frame lies inside it: placing the item
+// needs the place of its story's line, which needs the item's place (the
+// page shuffle after a new page recursed until the stack ran out).
+TEST_F(DamagedDocument, AnInlineItemInsideAFrameOfItsOwnStoryIsRefused) {
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Layer("Text").Build();
+    const UID frame = AddTextFrame(db, 0, {36, 36, 236, 136});
+    const UIDRef story = StoryOf(db, frame);
+    ASSERT_TRUE(SetStoryText(story, u"abcd"));
+    const UID graphic = AddInlineFrame(story, 2, 20, 10);
+    ASSERT_TRUE(graphic.IsValid());
+    const UID item = Get<IHierarchy>(db, graphic)->GetParentUID();
+    ASSERT_EQ(db->GetClass(item), kInlineBoss);
+    ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(db), IDFile(Path("inline.qdoc"))), kSuccess);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(FileUtils::ReadFileBytes(IDFile(Path("inline.qdoc")), bytes));
+    DocumentFile parsed;
+    ASSERT_TRUE(DocumentFile::Parse(bytes, parsed));
+    fFile = parsed;
+    fDocuments = Session::Get()->GetDocuments().size();
+    // The text frame leaves its layer for the inline item in its own text.
+    Hierarchy text(PartOf(frame.Get(), impl::kHierarchyImpl));
+    Hierarchy owner(PartOf(item.Get(), impl::kHierarchyImpl));
+    Hierarchy layer(PartOf(text.parent.Get(), impl::kHierarchyImpl));
+    std::erase(layer.children, frame);
+    text.parent = item;
+    owner.children.push_back(frame);
+    for (Hierarchy* h : {&text, &owner, &layer}) h->Write();
+    ExpectRefused("inline in its own story", "cycle");
+    // The intact file opens, and a page added shuffles its spreads.
+    UIDRef opened;
+    ASSERT_EQ(DocUtils::OpenDocument({IDFile(Path("inline.qdoc")), kSuppressUI}, &opened), kSuccess);
+    IDataBase* again = opened.GetDataBase();
+    ASSERT_EQ(LayoutCmds::NewPages({UIDRef(again, Get<ISpreadList>(again, again->GetRootUID())->GetNthUID(0))}), kSuccess);
+}
+
+// A table whose record lacks the table's part, anchored nowhere, opened as
+// a table without cells, which the table's reader refuses: the document
+// then saved could not be opened again.
+TEST_F(DamagedDocument, ATableWithoutItsCellsIsRefused) {
+    Record table;
+    table.uid = fFile.next++;
+    table.cls = kTableModelBoss.value;
+    fFile.records.push_back(table);
+    ExpectRefused("table without its part", "table without cells");
 }
 
 // Commands that query an object test the answer: a spread that lists an
