@@ -205,7 +205,7 @@ public:
         IActionStateList list;
         fPositions.clear();
         for (const MenuItem& m : items) {
-            list.AddAction(m.action, actions ? actions->defaultState(m.action) : kEnabledAction,
+            list.AddAction(m.action, actions ? actions->defaultState(m.action) : std::int16_t{kEnabledAction},
                            actions ? actions->GetActionName(m.action) : PMString());
             fPositions.push_back(m.position);
         }

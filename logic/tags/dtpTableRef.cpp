@@ -39,26 +39,30 @@ const std::pair<const wchar_t*, const wchar_t*> kTraceCodes[] = {
     {L"repeatedFooters", L"RTFt"},
 };
 
-// Logs each run of equal codes as one line of the format.
+// Logs each run of equal codes as one line: addRows(...) or addColumns(...).
 template <class Items, class TypeOf>
 void traceRuns(const Items& items, TypeOf typeOf, const std::map<std::wstring, std::wstring>& codes,
-               const wchar_t* none, const char* format)
+               const wchar_t* none, bool rows)
 {
+    // The formats stand as literals at the call, so their arguments stay checked.
+    auto trace = [rows](const std::wstring& code, int count) {
+        logMessageInCategory(__FILE__, __LINE__, "getValue", kLogDebug, kTraceCategory,
+                             rows ? "addRows(table, %ls, %d);" : "addColumns(table, %ls, %d);", code.c_str(), count);
+    };
     std::wstring current;
     int run = 0;
     for (const auto& entry : items) {
         auto found = codes.find(typeOf(entry));
         const std::wstring code = found == codes.end() ? none : found->second;
         if (run > 0 && code != current) {
-            logMessageInCategory(__FILE__, __LINE__, "getValue", kLogDebug, kTraceCategory, format, current.c_str(),
-                                 run);
+            trace(current, run);
             run = 0;
         }
         current = code;
         ++run;
     }
     if (run > 0)
-        logMessageInCategory(__FILE__, __LINE__, "getValue", kLogDebug, kTraceCategory, format, current.c_str(), run);
+        trace(current, run);
 }
 
 void traceTableForUnitTest(const dtpTable& table)
@@ -71,10 +75,8 @@ void traceTableForUnitTest(const dtpTable& table)
             if (list.fName == name)
                 for (const dtpXMLElement& type : list.fChildren)
                     codes[type.getAttributeRef(L"ID")] = code;
-    traceRuns(table.fRows, [](const dtpTable::Row& row) { return row.fRowTypeID; }, codes, L"NR",
-              "addRows(table, %ls, %d);");
-    traceRuns(table.fColumns, [](const dtpTable::Column& column) { return column.fColumnTypeID; }, codes, L"NC",
-              "addColumns(table, %ls, %d);");
+    traceRuns(table.fRows, [](const dtpTable::Row& row) { return row.fRowTypeID; }, codes, L"NR", true);
+    traceRuns(table.fColumns, [](const dtpTable::Column& column) { return column.fColumnTypeID; }, codes, L"NC", false);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ void inTOVALogicRegistry::registerLifecycle()
     CREATE_PMINTERFACE(inTOVALogicResponder, 0xA7A1C);
     CREATE_PMINTERFACE(inTOVALogicServiceProvider, 0xA7A1B);
 
-    static const host::BossRegistration sBosses[] = {
+    [[maybe_unused]] static const host::BossRegistration sBosses[] = {
         {inTOVALogicStartupShutdown::kServiceBoss, "kinTOVALogicStartupShutdownBoss", host::ClassID(),
          {{host::kStartupShutdownIID, inTOVALogicStartupShutdown::kImplementationID}}},
         {inTOVALogicDocResponder::kServiceBoss, "kinTOVALogicDocResponderBoss", host::ClassID(),
@@ -186,7 +186,7 @@ void inTOVALogicRegistry::registerLifecycle()
          {{host::kResponderIID, inTOVALogicResponder::kImplementationID},
           {host::IK2ServiceProvider::kDefaultIID, inTOVALogicServiceProvider::kImplementationID}}},
     };
-    static const host::ServiceRegistration sServices[] = {
+    [[maybe_unused]] static const host::ServiceRegistration sServices[] = {
         {host::kStartupShutdownService, inTOVALogicStartupShutdown::kServiceBoss},
         {host::kDuringOpenDocSignalResponderService, inTOVALogicDocResponder::kServiceBoss},
         {host::kBeforeUpdateLinkSignalResponderService, inTOVALogicResponder::kServiceBoss},

@@ -24,7 +24,7 @@ namespace {
 // the names of its interfaces.
 void registerClasses()
 {
-    static const host::AddInRegistration sAddIns[] = {
+    [[maybe_unused]] static const host::AddInRegistration sAddIns[] = {
         {host::kWorkspaceBoss, IinTOVALogicAppPersistData::kDefaultIID, inTOVALogicAppPersistData::kImplementationID},
         {host::kDocBoss, IinTOVALogicDocPersistData::kDefaultIID, inTOVALogicDocPersistData::kImplementationID},
         {host::kPageItemBoss, IinTOVAPageItemData::kDefaultIID, inTOVAPageItemDataPersist::kImplementationID},
@@ -38,7 +38,7 @@ void registerClasses()
     };
 
     // Each command carries a second instance of its target's data interface.
-    static const host::BossRegistration sCommands[] = {
+    [[maybe_unused]] static const host::BossRegistration sCommands[] = {
         {kSetAppDataCmdBoss, "kinTOVASetAppDataCmdBoss", host::ClassID(),
          {{host::kCommandIID, inTOVASetAppDataCmd::kImplementationID},
           {IinTOVALogicAppPersistData::kDefaultIID, inTOVALogicAppPersistData::kImplementationID}}},

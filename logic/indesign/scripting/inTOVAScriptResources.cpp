@@ -42,7 +42,7 @@ std::vector<ScriptParamInfo> attributePlacement()
 
 void inTOVALogicRegistry::registerScriptResources()
 {
-    static const host::BossRegistration sClasses[] = {
+    [[maybe_unused]] static const host::BossRegistration sClasses[] = {
         {kLogicCmdProviderBoss, "kinTOVALogicCmdScriptProviderBoss", host::ClassID(),
          {{host::kScriptProviderIID, kLogicCmdProviderImpl}}},
         {kDocProviderBoss, "kinTOVALogicDocScriptProviderBoss", host::ClassID(),
@@ -57,7 +57,7 @@ void inTOVALogicRegistry::registerScriptResources()
          {{host::kScriptProviderIID, kPageItemDataProviderImpl}}},
     };
 
-    static const host::ScriptResourceRegistration sResources[] = {
+    [[maybe_unused]] static const host::ScriptResourceRegistration sResources[] = {
         host::ScriptResourceRegistration(
             {kLogicCmdProviderBoss,
              {{kLogicPluginObject, "TovaLogicPlugin", nullptr}},
