@@ -171,20 +171,31 @@ bool bareContextList(struct soap* context, const std::string& endpoint, Environm
            reply->value.size() == e.contextCount();
 }
 
-// The frame's calls; with newConnection every call finds no kept connection
-// and opens its own, as the bare call on a fresh context does.
-void frameCalls(benchmark::State& state, bool tls, bool newConnection)
+// The running test server, or null after marking the benchmark skipped;
+// with needContexts also null when the catalogue lists no context.
+Environment* readyEnvironment(benchmark::State& state, bool needContexts)
 {
     Environment& e = environment();
     if (!e.ok) {
         state.SkipWithError("test server not running");
-        return;
+        return nullptr;
     }
-    const dtpDBConnection connection = e.connection(tls);
-    if (e.contextCount() == 0) {
+    if (needContexts && e.contextCount() == 0) {
         state.SkipWithError("no contexts");
-        return;
+        return nullptr;
     }
+    return &e;
+}
+
+// The frame's calls; with newConnection every call finds no kept connection
+// and opens its own, as the bare call on a fresh context does.
+void frameCalls(benchmark::State& state, bool tls, bool newConnection)
+{
+    Environment* ready = readyEnvironment(state, true);
+    if (!ready)
+        return;
+    Environment& e = *ready;
+    const dtpDBConnection connection = e.connection(tls);
     const auto call = [&] {
         if (newConnection)
             closeKeptConnections();
@@ -221,11 +232,10 @@ void frameNewConnectionCall(benchmark::State& state, bool tls)
 
 void bareCall(benchmark::State& state, bool tls)
 {
-    Environment& e = environment();
-    if (!e.ok) {
-        state.SkipWithError("test server not running");
+    Environment* ready = readyEnvironment(state, false);
+    if (!ready)
         return;
-    }
+    Environment& e = *ready;
     const std::string endpoint = contextEndpoint(e, tls);
     SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
     const auto call = [&] {
@@ -256,11 +266,10 @@ constexpr int kReceiveTimeout = 900;
 
 void bareKeptCall(benchmark::State& state, bool tls)
 {
-    Environment& e = environment();
-    if (!e.ok) {
-        state.SkipWithError("test server not running");
+    Environment* ready = readyEnvironment(state, false);
+    if (!ready)
         return;
-    }
+    Environment& e = *ready;
     const std::string endpoint = contextEndpoint(e, tls);
     struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
     context->recv_timeout = kReceiveTimeout;
@@ -298,16 +307,11 @@ double threadCpuMicroseconds()
 // both sides of this ratio alike.
 void pairedKeptCalls(benchmark::State& state, bool tls)
 {
-    Environment& e = environment();
-    if (!e.ok) {
-        state.SkipWithError("test server not running");
+    Environment* ready = readyEnvironment(state, true);
+    if (!ready)
         return;
-    }
+    Environment& e = *ready;
     const dtpDBConnection connection = e.connection(tls);
-    if (e.contextCount() == 0) {
-        state.SkipWithError("no contexts");
-        return;
-    }
     const std::string endpoint = contextEndpoint(e, tls);
     struct soap* context = soap_new1(SOAP_IO_KEEPALIVE);
     context->recv_timeout = kReceiveTimeout;
@@ -358,11 +362,10 @@ void pairedKeptCalls(benchmark::State& state, bool tls)
 // call's socket and TLS connection through gSOAP's own fields.
 void bareHandedCall(benchmark::State& state, bool tls)
 {
-    Environment& e = environment();
-    if (!e.ok) {
-        state.SkipWithError("test server not running");
+    Environment* ready = readyEnvironment(state, false);
+    if (!ready)
         return;
-    }
+    Environment& e = *ready;
     const std::string endpoint = contextEndpoint(e, tls);
     SSL_CTX* shared = tls ? sharedTlsContext(e) : nullptr;
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
@@ -411,11 +414,10 @@ void bareHandedCall(benchmark::State& state, bool tls)
 // Connect, a full handshake verifying the server's certificate and name, close.
 void tlsHandshake(benchmark::State& state)
 {
-    Environment& e = environment();
-    if (!e.ok) {
-        state.SkipWithError("test server not running");
+    Environment* ready = readyEnvironment(state, false);
+    if (!ready)
         return;
-    }
+    Environment& e = *ready;
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     SSL_CTX_load_verify_locations(context, e.certificates.caFile().c_str(), nullptr);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
