@@ -187,6 +187,21 @@ Environment* readyEnvironment(benchmark::State& state, bool needContexts)
     return &e;
 }
 
+// Warms the calls up untimed, then times them; the connections the server
+// accepted for the timed calls are reported beside them.
+template <class Call>
+void timeCalls(benchmark::State& state, Environment& e, bool tls, const Call& call, const char* failure)
+{
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        call();
+    e.countConnections(state, tls, false);
+    for (auto _ : state) {
+        if (!call())
+            state.SkipWithError(failure);
+    }
+    e.countConnections(state, tls);
+}
+
 // The frame's calls; with newConnection every call finds no kept connection
 // and opens its own, as the bare call on a fresh context does.
 void frameCalls(benchmark::State& state, bool tls, bool newConnection)
@@ -208,14 +223,7 @@ void frameCalls(benchmark::State& state, bool tls, bool newConnection)
         call();
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     }
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        call();
-    e.countConnections(state, tls, false);
-    for (auto _ : state) {
-        if (!call())
-            state.SkipWithError("wrong answer");
-    }
-    e.countConnections(state, tls);
+    timeCalls(state, e, tls, call, "wrong answer");
     // The records of the calls are not what is measured.
     dtpPerformance::resetForTesting();
 }
@@ -248,14 +256,7 @@ void bareCall(benchmark::State& state, bool tls)
         soap_free(context);
         return ok;
     };
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        call();
-    e.countConnections(state, tls, false);
-    for (auto _ : state) {
-        if (!call())
-            state.SkipWithError("call failed");
-    }
-    e.countConnections(state, tls);
+    timeCalls(state, e, tls, call, "call failed");
     if (shared)
         SSL_CTX_free(shared);
 }
@@ -282,14 +283,7 @@ void bareKeptCall(benchmark::State& state, bool tls)
         soap_end(context);
         return ok;
     };
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        call();
-    e.countConnections(state, tls, false);
-    for (auto _ : state) {
-        if (!call())
-            state.SkipWithError("call failed");
-    }
-    e.countConnections(state, tls);
+    timeCalls(state, e, tls, call, "call failed");
     soap_free(context);
     if (shared)
         SSL_CTX_free(shared);
@@ -395,18 +389,11 @@ void bareHandedCall(benchmark::State& state, bool tls)
         soap_free(context);
         return ok;
     };
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        call();
-    e.countConnections(state, tls, false);
-    for (auto _ : state) {
-        if (!call())
-            state.SkipWithError("call failed");
-    }
+    timeCalls(state, e, tls, call, "call failed");
     if (ssl)
         SSL_free(ssl);
     if (soap_valid_socket(socket))
         close(socket);
-    e.countConnections(state, tls);
     if (shared)
         SSL_CTX_free(shared);
 }
