@@ -431,21 +431,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return data
 
     def _send(self, status, body=b"", content_type="text/plain; charset=utf-8", headers=None):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        for key, value in (headers or {}).items():
-            self.send_header(key, value)
-        if self.close_connection:
-            self.send_header("Connection", "close")
-        # Head and body in one write: one send for the client to receive.
-        if self.request_version == "HTTP/0.9":
-            self._headers_buffer = []  # a bare body, as end_headers has it
-        else:
-            self._headers_buffer.append(b"\r\n")
+        # The head as send_response and send_header write it, made in one
+        # piece; head and body go in one write: one send for the client to
+        # receive.
+        parts = []
+        if self.request_version != "HTTP/0.9":  # else a bare body, as end_headers has it
+            status = int(status)
+            head = "%s %d %s\r\nServer: %s\r\nDate: %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (
+                self.protocol_version, status, self.responses[status][0] if status in self.responses else "",
+                self.version_string(), self.date_time_string(), content_type, len(body))
+            if headers:
+                head += "".join("%s: %s\r\n" % item for item in headers.items())
+            if self.close_connection:
+                head += "Connection: close\r\n"
+            parts.append((head + "\r\n").encode("latin-1", "strict"))
         if self.command != "HEAD":
-            self._headers_buffer.append(body)
-        self.flush_headers()
+            parts.append(body)
+        self.wfile.write(b"".join(parts))
         self.wfile.flush()
 
     def _json(self, status, value):
