@@ -153,7 +153,7 @@ def _unnamed(match):
 
 def answer_key(body):
     """The request body as kept answers are looked up by."""
-    if b"<arrayOfAssetDetail" not in body:
+    if b"<arrayOfAssetDetail" not in body or b"<!" in body:  # a comment or CDATA could fake a list
         return body
     return HELD_LIST.sub(_unnamed, body)
 
