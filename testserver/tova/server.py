@@ -143,19 +143,35 @@ class AnswerStore(dict):
 # are answered from the last run's. A name with markup, entities or other
 # characters stays in, so a kept answer only ever serves a body that would
 # have parsed alike.
-HELD_LIST = re.compile(rb"<(arrayOfAssetDetail(?:_3)?)>.*?</\1>", re.S)
+HELD_LISTS = (b"arrayOfAssetDetail", b"arrayOfAssetDetail_3")
 HELD_NAME = re.compile(rb"(<value [^<>]*>)<name>[-A-Za-z0-9 ._\[\]()]*</name>")
-
-
-def _unnamed(match):
-    return HELD_NAME.sub(rb"\1<name></name>", match.group(0))
 
 
 def answer_key(body):
     """The request body as kept answers are looked up by."""
-    if b"<arrayOfAssetDetail" not in body or b"<!" in body:  # a comment or CDATA could fake a list
+    if b"<!" in body:  # a comment or CDATA could fake a list
         return body
-    return HELD_LIST.sub(_unnamed, body)
+    pieces = []
+    copied = search = 0
+    while True:
+        start = body.find(b"<arrayOfAssetDetail", search)
+        if start < 0:
+            break
+        content = body.find(b">", start) + 1
+        if content == 0:
+            break
+        tag = body[start + 1:content - 1]  # with attributes or empty: not a plain list, kept whole
+        end = body.find(b"</" + tag + b">", content) if tag in HELD_LISTS else -1
+        search = content
+        if end < 0:
+            continue
+        pieces.append(body[copied:content])
+        pieces.append(HELD_NAME.sub(rb"\1<name></name>", body[content:end]))
+        copied = search = end
+    if not pieces:
+        return body
+    pieces.append(body[copied:])
+    return b"".join(pieces)
 
 
 class UnparsedParams:
