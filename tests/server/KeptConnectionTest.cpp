@@ -2,7 +2,14 @@
 // counted by the test server's accepted connections, over HTTP and HTTPS.
 #include <stdsoap2.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "logic/server/dtpContextInterface.h"
@@ -166,6 +173,120 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
         EXPECT_EQ(keptConnectionCount(), 2u) << peer.name;
         closeKeptConnections();
     }
+}
+
+// A server on loopback that answers every context list request on one
+// connection with an empty list, written in several small pieces with
+// Nagle's algorithm on: each piece after the first waits until the previous
+// one is acknowledged.
+class PieceServer {
+public:
+    explicit PieceServer(int pieces) : fPieces(pieces)
+    {
+        fListener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fListener >= 0 && ::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(fListener, 4) == 0 &&
+            getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            fPort = ntohs(address.sin_port);
+        if (fPort)
+            fThread = std::thread([this] { serve(); });
+    }
+    ~PieceServer()
+    {
+        if (fListener >= 0)
+            shutdown(fListener, SHUT_RDWR);
+        if (fThread.joinable())
+            fThread.join();
+        if (fListener >= 0)
+            close(fListener);
+    }
+    int port() const { return fPort; }
+    int answered() const { return fAnswered; }
+    int connections() const { return fConnections; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int client = accept(fListener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            ++fConnections;
+            std::string pending;
+            while (readRequest(client, pending) && answer(client))
+                ++fAnswered;
+            close(client);
+        }
+    }
+    // One whole request (headers and a body of Content-Length bytes).
+    static bool readRequest(int client, std::string& pending)
+    {
+        char buffer[4096];
+        for (;;) {
+            const size_t headerEnd = pending.find("\r\n\r\n");
+            if (headerEnd != std::string::npos) {
+                size_t bodyLength = 0;
+                const size_t field = pending.find("Content-Length:");
+                if (field != std::string::npos && field < headerEnd)
+                    bodyLength = std::strtoul(pending.c_str() + field + 15, nullptr, 10);
+                if (pending.size() >= headerEnd + 4 + bodyLength) {
+                    pending.erase(0, headerEnd + 4 + bodyLength);
+                    return true;
+                }
+            }
+            const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    bool answer(int client) const
+    {
+        const std::string body =
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:context=\"urn:ContextWS\"><SOAP-ENV:Body><context:getContextListResponse><result></result>"
+            "</context:getContextListResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
+        const size_t piece = reply.size() / static_cast<size_t>(fPieces) + 1;
+        for (size_t at = 0; at < reply.size(); at += piece) {
+            const size_t size = std::min(piece, reply.size() - at);
+            if (send(client, reply.data() + at, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size))
+                return false;
+        }
+        return true;
+    }
+
+    int fPieces;
+    int fListener = -1;
+    int fPort = 0;
+    std::atomic<int> fAnswered{0};
+    std::atomic<int> fConnections{0};
+    std::thread fThread;
+};
+
+TEST_F(KeptConnectionTest, RepliesWrittenInSmallPiecesDoNotWaitForDelayedAcknowledgements)
+{
+    constexpr int kPieces = 4;
+    constexpr int kCalls = 20;
+    PieceServer server(kPieces);
+    ASSERT_NE(server.port(), 0);
+    const dtpDBConnection connection = connectionRecord(L"127.0.0.1:" + std::to_wstring(server.port()));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+        EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+    EXPECT_EQ(server.answered(), kCalls);
+    EXPECT_EQ(server.connections(), 1);
+    // A reply held back for a delayed acknowledgement waits 40 ms or more on
+    // a kept connection; answered at once, a call takes a few milliseconds.
+    EXPECT_LT(took, std::chrono::milliseconds(kCalls * 20));
+    closeKeptConnections();
 }
 
 }  // namespace
