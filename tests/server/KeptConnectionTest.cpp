@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -176,13 +177,20 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
 }
 
 // A server on loopback that answers every context list request on one
-// connection with an empty list, written in several small pieces with
-// Nagle's algorithm on: each piece after the first waits until the previous
-// one is acknowledged.
+// connection with an empty list, written in several small pieces (over TLS
+// one record each) with Nagle's algorithm on: each piece after the first
+// waits until the previous one is acknowledged.
 class PieceServer {
 public:
-    explicit PieceServer(int pieces) : fPieces(pieces)
+    // With certificates, it speaks TLS with their localhost certificate.
+    PieceServer(int pieces, const testsupport::TestCertificates* certificates) : fPieces(pieces)
     {
+        if (certificates) {
+            fTls = SSL_CTX_new(TLS_server_method());
+            if (!fTls || SSL_CTX_use_certificate_chain_file(fTls, certificates->certFile().c_str()) != 1 ||
+                SSL_CTX_use_PrivateKey_file(fTls, certificates->keyFile().c_str(), SSL_FILETYPE_PEM) != 1)
+                return;
+        }
         fListener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -203,27 +211,52 @@ public:
             fThread.join();
         if (fListener >= 0)
             close(fListener);
+        if (fTls)
+            SSL_CTX_free(fTls);
     }
     int port() const { return fPort; }
     int answered() const { return fAnswered; }
     int connections() const { return fConnections; }
 
 private:
+    struct Peer {
+        int socket;
+        SSL* ssl;
+        ssize_t receive(char* buffer, size_t size) const
+        {
+            return ssl ? SSL_read(ssl, buffer, static_cast<int>(size)) : recv(socket, buffer, size, 0);
+        }
+        bool send(const char* data, size_t size) const
+        {
+            if (ssl)
+                return SSL_write(ssl, data, static_cast<int>(size)) == static_cast<int>(size);
+            return ::send(socket, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+        }
+    };
+
     void serve()
     {
         for (;;) {
-            const int client = accept(fListener, nullptr, nullptr);
-            if (client < 0)
+            Peer peer{accept(fListener, nullptr, nullptr), nullptr};
+            if (peer.socket < 0)
                 return;
             ++fConnections;
+            if (fTls) {
+                peer.ssl = SSL_new(fTls);
+                SSL_set_fd(peer.ssl, peer.socket);
+            }
             std::string pending;
-            while (readRequest(client, pending) && answer(client))
-                ++fAnswered;
-            close(client);
+            if (!peer.ssl || SSL_accept(peer.ssl) == 1) {
+                while (readRequest(peer, pending) && answer(peer))
+                    ++fAnswered;
+            }
+            if (peer.ssl)
+                SSL_free(peer.ssl);
+            close(peer.socket);
         }
     }
     // One whole request (headers and a body of Content-Length bytes).
-    static bool readRequest(int client, std::string& pending)
+    static bool readRequest(const Peer& peer, std::string& pending)
     {
         char buffer[4096];
         for (;;) {
@@ -238,13 +271,13 @@ private:
                     return true;
                 }
             }
-            const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            const ssize_t n = peer.receive(buffer, sizeof buffer);
             if (n <= 0)
                 return false;
             pending.append(buffer, static_cast<size_t>(n));
         }
     }
-    bool answer(int client) const
+    bool answer(const Peer& peer) const
     {
         const std::string body =
             "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -254,14 +287,14 @@ private:
                                   std::to_string(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
         const size_t piece = reply.size() / static_cast<size_t>(fPieces) + 1;
         for (size_t at = 0; at < reply.size(); at += piece) {
-            const size_t size = std::min(piece, reply.size() - at);
-            if (send(client, reply.data() + at, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size))
+            if (!peer.send(reply.data() + at, std::min(piece, reply.size() - at)))
                 return false;
         }
         return true;
     }
 
     int fPieces;
+    SSL_CTX* fTls = nullptr;
     int fListener = -1;
     int fPort = 0;
     std::atomic<int> fAnswered{0};
@@ -273,20 +306,25 @@ TEST_F(KeptConnectionTest, RepliesWrittenInSmallPiecesDoNotWaitForDelayedAcknowl
 {
     constexpr int kPieces = 4;
     constexpr int kCalls = 20;
-    PieceServer server(kPieces);
-    ASSERT_NE(server.port(), 0);
-    const dtpDBConnection connection = connectionRecord(L"127.0.0.1:" + std::to_wstring(server.port()));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i)
-        EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty());
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(fPlatform.fAlerts.empty());
-    EXPECT_EQ(server.answered(), kCalls);
-    EXPECT_EQ(server.connections(), 1);
-    // A reply held back for a delayed acknowledgement waits 40 ms or more on
-    // a kept connection; answered at once, a call takes a few milliseconds.
-    EXPECT_LT(took, std::chrono::milliseconds(kCalls * 20));
-    closeKeptConnections();
+    for (const bool tls : {false, true}) {
+        PieceServer server(kPieces, tls ? sCertificates : nullptr);
+        ASSERT_NE(server.port(), 0);
+        const std::wstring address = L"localhost:" + std::to_wstring(server.port());
+        const dtpDBConnection connection = connectionRecord(tls ? L"https://" + address : address);
+        // The first call opens the connection (and loads the CA files).
+        EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty()) << tls;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCalls; ++i)
+            EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty()) << tls;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(fPlatform.fAlerts.empty()) << tls;
+        EXPECT_EQ(server.answered(), kCalls + 1) << tls;
+        EXPECT_EQ(server.connections(), 1) << tls;
+        // A reply held back for a delayed acknowledgement waits 40 ms or more
+        // on a kept connection; answered at once, a call takes a few milliseconds.
+        EXPECT_LT(took, std::chrono::milliseconds(kCalls * 20)) << tls;
+        closeKeptConnections();
+    }
 }
 
 }  // namespace
