@@ -72,8 +72,7 @@ public:
     virtual std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID) = 0;
     virtual dtpTaskInfo lockTask(const dtpTaskInfo::ID& task) = 0;
     virtual dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
-                                    const std::vector<dtpTaskInfo::Variable>& variables,
-                                    const std::wstring& note) = 0;
+                                    const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) = 0;
     virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
     virtual std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID& context,
                                                                const dtpWorkspaceID& workspace,

@@ -45,8 +45,7 @@ public:
     // The local file of an asset (written from the server when it lies in
     // no asset folder), for the UI's previews; empty when there is none.
     virtual std::wstring getAssetFile(const dtpContextID& /*context*/, const dtpWorkspaceID& /*workspace*/,
-                                      const dtpAssetDetail& /*asset*/, bool /*lowResolution*/)
-    {
+                                      const dtpAssetDetail& /*asset*/, bool /*lowResolution*/) {
         return {};
     }
 };

@@ -3,15 +3,13 @@
 #include "host/Session.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 
-void inTOVAUILogicRoute::installIfNone()
-{
+void inTOVAUILogicRoute::installIfNone() {
     static inTOVAUILogicRoute route;
     if (!installed())
         install(&route);
 }
 
-std::shared_ptr<dtpServerCalls> inTOVAUILogicRoute::open()
-{
+std::shared_ptr<dtpServerCalls> inTOVAUILogicRoute::open() {
     host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
     if (!logic)
         return nullptr;
