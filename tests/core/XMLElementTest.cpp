@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <limits>
-#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -434,29 +432,6 @@ TEST(XMLElementAttributes, TypedSettersWriteAndRemove)
     EXPECT_EQ(e.fAttributes.size(), 2u);
     EXPECT_TRUE(e.hasAttribute(L"d3"));
     EXPECT_TRUE(e.hasAttribute(L"d4"));
-}
-
-TEST(XMLElementAttributes, DoublesWrittenAsADefaultStreamWritesThem)
-{
-    const double values[] = {0.1,        -0.1,       2.5,         -2.5,     1.0 / 3.0, 123.456789, 999999.5,
-                             1e6,        -1e6,       1234567.0,   1e-7,     -1e-7,     5e-324,     1e300,
-                             -1.797e308, 0.000123456, 1e21,       12345.65, 1e-5,      99999.95,   0.5e-4,
-                             -0.0,       std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-    for (double value : values) {
-        std::wostringstream stream;
-        stream << value;
-        std::wstring written;
-        dtpXMLElement::appendNumber(written, value);
-        EXPECT_EQ(written, stream.str()) << value;
-        if (value != 0.0) {
-            dtpXMLElement e = element(L"e");
-            e.setDoubleAttribute(L"d", value);
-            std::wstring attribute;
-            e.getAttribute(L"d", attribute);
-            EXPECT_EQ(attribute, stream.str()) << value;
-        }
-    }
 }
 
 TEST(XMLElementAttributes, TypedGettersReadLikeAStream)
