@@ -12,6 +12,9 @@
 
 namespace host {
 
+// Whether any fault is set (FaultsActive), read inline by every query.
+extern bool gFaultsActive;
+
 // What every object of one class carries: the implementations that answer
 // (those whose plug-in is loaded), in slot order, and an index from
 // interface ID to slot. Made once per class and shared by its objects; a
@@ -25,8 +28,9 @@ struct ClassLayout {
         bool persistent;
     };
     std::vector<SlotDef> slots;
-    // Open addressing, a power of two at least twice the slots: interface
-    // value and slot index + 1 (0 an empty place).
+    // Open addressing, a power of two at least four times the slots, so a
+    // query for an interface the class lacks (a common question) stops
+    // early: interface value and slot index + 1 (0 an empty place).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
 
     static std::shared_ptr<const ClassLayout> Make(ClassID cls);
@@ -54,7 +58,17 @@ public:
     Boss& operator=(const Boss&) = delete;
     static void operator delete(void* p) { ::operator delete(p); }
 
-    IPMUnknown* Query(PMIID iid) const;  // with a reference taken
+    // With a reference taken. Inline: the common answer (a slot, nothing
+    // hidden, no fault set) is a probe and a count.
+    IPMUnknown* Query(PMIID iid) const {
+        const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
+        // While the object goes, slots already deleted answer nothing.
+        if (found >= 0 && static_cast<std::uint32_t>(found) < fSlots.fSize && fHidden.empty() && !gFaultsActive) {
+            ++fRefs;
+            return fSlots.fData[found].object;
+        }
+        return QueryRest(iid, found);
+    }
     void AddRef() const { ++fRefs; }
     void Release() const;
     // Hides an interface (the session's server marker outside server mode).
@@ -101,6 +115,7 @@ public:
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
 
 private:
+    IPMUnknown* QueryRest(PMIID iid, int found) const;
     Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout);
     struct SlotCount {
         std::size_t n;

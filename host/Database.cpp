@@ -143,6 +143,14 @@ IPMUnknown* IDataBase::Instantiate(UID uid, PMIID iid) const {
     return boss ? boss->Query(iid) : nullptr;
 }
 
+// Here, beside the database's table, so the lookup and the query are
+// inlined into the one call plug-ins make.
+IPMUnknown* Instantiate(const UIDRef& ref, PMIID iid) {
+    const IDataBase* db = ref.GetDataBase();
+    Boss* boss = db ? db->GetBoss(ref.GetUID()) : nullptr;
+    return boss ? boss->Query(iid) : nullptr;
+}
+
 std::vector<UID> IDataBase::AllUIDs() const {
     std::vector<UID> out;
     out.reserve(fImpl->objects.size());

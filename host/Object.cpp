@@ -56,21 +56,22 @@ std::map<std::string, Fault, std::less<>>& faults() {
     static std::map<std::string, Fault, std::less<>> table;
     return table;
 }
+}  // namespace
+
 // Whether the table has entries, read by every interface query without
 // reaching the table.
-bool sFaultsActive = false;
-}  // namespace
+bool gFaultsActive = false;
 
 ScopedFault::ScopedFault(std::string name, ErrorCode code, int times) : fName(std::move(name)) {
     faults()[fName] = {code, times};
-    sFaultsActive = true;
+    gFaultsActive = true;
 }
 ScopedFault::~ScopedFault() {
     faults().erase(fName);
-    sFaultsActive = !faults().empty();
+    gFaultsActive = !faults().empty();
 }
 
-bool FaultsActive() { return sFaultsActive; }
+bool FaultsActive() { return gFaultsActive; }
 
 ErrorCode FaultFor(std::string_view name) {
     auto& table = faults();
@@ -197,7 +198,7 @@ std::shared_ptr<const ClassLayout> ClassLayout::Make(ClassID cls) {
         layout->slots.push_back({e.iid, e.impl, impl->create, impl->persistent});
     }
     std::size_t size = 4;
-    while (size < 2 * layout->slots.size()) size *= 2;
+    while (size < 4 * layout->slots.size()) size *= 2;
     layout->index.assign(size, {0, 0});
     for (std::size_t s = 0; s < layout->slots.size(); ++s)
         for (std::size_t i = Hash(layout->slots[s].iid.value) & (size - 1);; i = (i + 1) & (size - 1))
@@ -295,9 +296,7 @@ Boss::~Boss() {
     }
 }
 
-IPMUnknown* Boss::Query(PMIID iid) const {
-    const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
-    // While the object goes, slots already deleted answer nothing.
+IPMUnknown* Boss::QueryRest(PMIID iid, int found) const {
     if (found >= 0 && static_cast<std::uint32_t>(found) < fSlots.fSize) {
         if (!fHidden.empty() && std::find(fHidden.begin(), fHidden.end(), iid) != fHidden.end()) return nullptr;
         if (FaultsActive() && FaultFor(BossTable::instance().interfaceName(iid)) != kSuccess) return nullptr;
@@ -464,10 +463,6 @@ UIDRef GetUIDRef(const IPMUnknown* iface) {
 IDataBase* GetDataBase(const IPMUnknown* iface) { return iface ? GetDataBase(iface->GetBoss()) : nullptr; }
 UID GetUID(const IPMUnknown* iface) { return iface ? GetUID(iface->GetBoss()) : kInvalidUID; }
 ClassID GetClass(const IPMUnknown* iface) { return iface ? GetClass(iface->GetBoss()) : ClassID(); }
-
-IPMUnknown* Instantiate(const UIDRef& ref, PMIID iid) {
-    return ref.GetDataBase() ? ref.GetDataBase()->Instantiate(ref.GetUID(), iid) : nullptr;
-}
 
 IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
     if (!BossTable::instance().isDefined(cls)) return nullptr;
