@@ -627,8 +627,8 @@ dtpServiceFrame::dtpServiceFrame(const char* service, const dtpDBConnection& con
     fReady = fContext->error == SOAP_OK && fContext->fopen != &refuseToConnect;
     // Playback has no connection to keep.
     if (fReady && fContext->fopen != &playbackOpen) {
-        fKeptKey = keptConnectionKey(fContext, fEndpoint, useTLS);
-        if (takeKeptConnection(fContext, fKeptKey, &fSocket))
+        fKeptPeer = keptConnectionKey(fContext, fEndpoint, useTLS);
+        if (takeKeptConnection(fContext, fKeptPeer, &fSocket))
             fContext->fpoll = &checkedWhenTaken;
     }
 }
@@ -637,7 +637,7 @@ dtpServiceFrame::~dtpServiceFrame()
 {
     if (!fContext)
         return;
-    keepConnection(fContext, fKeptKey, &fSocket);
+    keepConnection(fContext, fKeptPeer, &fSocket);
     soap_destroy(fContext);
     contextStorage().release(fContext);
 }

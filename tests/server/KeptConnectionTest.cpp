@@ -149,8 +149,8 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
         auto call = [&](bool& ok) {
             struct soap* context = soap_new();
             ASSERT_TRUE(setKeepAlive(context, peer.server->tls(), connection));
-            std::string key = keptConnectionKey(context, endpoint.c_str(), peer.server->tls());
-            EXPECT_FALSE(key.empty());
+            const dtpKeptPeer key = keptConnectionKey(context, endpoint.c_str(), peer.server->tls());
+            EXPECT_TRUE(key);
             takeKeptConnection(context, key);
             context__UserDetail user;
             user.userName = "demo";
