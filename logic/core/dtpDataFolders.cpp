@@ -29,12 +29,18 @@ dtpProcessFolderChange& dtpProcessFolderChange::instance()
     return *subject;
 }
 
+std::wstring dtpDataFolders::processFolder()
+{
+    dtpAppSettingsLink* settings = dtpAppSettingsLink::installed();
+    std::wstring folder = settings ? settings->processFolder() : getDefaultProcessFolder();
+    appendPathComponent(folder, L"");
+    return folder;
+}
+
 std::wstring dtpDataFolders::getFolder(int32_t kind)
 {
     FolderCache& cache = folderCache();
-    dtpAppSettingsLink* settings = dtpAppSettingsLink::installed();
-    std::wstring processFolder = settings ? settings->processFolder() : getDefaultProcessFolder();
-    appendPathComponent(processFolder, L"");
+    const std::wstring processFolder = dtpDataFolders::processFolder();
     auto root = cache.fPaths.find(kProcessFolder);
     if (root == cache.fPaths.end() || root->second != processFolder) {
         cache.fPaths.clear();

@@ -158,7 +158,7 @@ std::string getCertificatesFilePath()
     // process folder differs from the last one on this thread.
     thread_local std::wstring lastFolder;
     thread_local std::string lastText;
-    std::wstring folder = dtpDataFolders::getFolder(dtpDataFolders::kProcessFolder);
+    std::wstring folder = dtpDataFolders::processFolder();
     if (lastText.empty() || folder != lastFolder) {
         lastText = dtpTOVAStringUtils::toUTF8(folder + L"cacerts.pem");
         lastFolder = std::move(folder);

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <fcntl.h>
@@ -19,7 +20,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The monotonic clock as the system last ticked it (a few milliseconds
+// coarse): read on every call, and precise enough for idle limits of seconds.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Clock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        struct timespec t {};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    }
+};
 
 // Servers close idle connections after some seconds of their own; a kept one
 // is given up well before that, and the retry of a call covers the race.
@@ -113,7 +128,7 @@ public:
         bool found = false;
         {
             std::lock_guard<std::mutex> lock(fMutex);
-            sweepWhenDue(peer, swept);
+            sweepWhenDue(peer, Clock::now(), swept);
             Entry* entry = entryOf(peer);
             while (entry && entry->fCount > 0) {
                 Kept kept = entry->fIdle[--entry->fCount];
@@ -144,7 +159,7 @@ public:
             Entry* entry = entryOf(peer);
             if (!entry)
                 return false;
-            sweepWhenDue(peer, swept);
+            sweepWhenDue(peer, kept.fSince, swept);
             if (entry->fCount == kIdlePerKey) {
                 oldest = entry->fIdle[0];
                 std::move(entry->fIdle.begin() + 1, entry->fIdle.end(), entry->fIdle.begin());
@@ -212,9 +227,8 @@ private:
     // context that was since replaced (a changed CA file): only when one is
     // due or a call comes with a TLS context not seen yet, so that a call
     // does not walk every idle connection.
-    void sweepWhenDue(const dtpKeptPeer& peer, std::vector<Kept>& closing)
+    void sweepWhenDue(const dtpKeptPeer& peer, Clock::time_point now, std::vector<Kept>& closing)
     {
-        const Clock::time_point now = Clock::now();
         const bool newTls = peer.fTlsGeneration > fSweptGeneration;
         if (now < fSweepAt && !newTls)
             return;
