@@ -378,8 +378,11 @@ bool keepConnection(struct soap* context, const dtpKeptPeer& peer, const dtpSock
     if (peer.fTLS) {
         if (!context->ssl || SSL_get_shutdown(context->ssl) != 0 || SSL_pending(context->ssl) > 0)
             return false;
-        kept.fTlsGeneration = sharedTlsGeneration(context);
-        if (!kept.fTlsGeneration || kept.fTlsGeneration != peer.fTlsGeneration)
+        // The call's TLS context is the one the peer was asked for with (a
+        // context keeps its TLS context for the whole call); one replaced
+        // meanwhile is told by its number when the connection is taken.
+        kept.fTlsGeneration = peer.fTlsGeneration;
+        if (!kept.fTlsGeneration)
             return false;
     } else if (context->ssl) {
         return false;
