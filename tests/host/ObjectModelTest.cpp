@@ -1,5 +1,6 @@
 #include "HostFixture.h"
 
+#include <optional>
 #include <type_traits>
 
 namespace hosttest {
@@ -28,6 +29,23 @@ TEST_F(ObjectModel, InterfacesAreFoundByIDAndShareTheObjectsCount) {
     // groups and pages alike.
     EXPECT_TRUE(InterfacePtr<ITestData>(geometry, ITestData::kDefaultIID));
     EXPECT_TRUE(InterfacePtr<ITestData>(PageRef(db, 0), ITestData::kDefaultIID));
+}
+
+TEST_F(ObjectModel, TheObjectItselfAnswersAsAnyOfItsInterfaces) {
+    IDataBase* db = DocumentBuilder().Build();
+    const UID frame = AddFrame(db, 0, {10, 10, 110, 60});
+    // 257 asks for the object, not one interface; also while a fault on
+    // another name sends queries down their slower path.
+    for (bool faulted : {false, true}) {
+        SCOPED_TRACE(faulted);
+        std::optional<ScopedFault> fault;
+        if (faulted) fault.emplace("ISpread");
+        InterfacePtr<IPMUnknown> object(UIDRef(db, frame), PMIID(257));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(GetUIDRef(object.get()), UIDRef(db, frame));
+        EXPECT_TRUE(InterfacePtr<IGeometry>(object, kGeometryIID));
+        EXPECT_FALSE(InterfacePtr<ISpread>(object, kSpreadIID));
+    }
 }
 
 TEST_F(ObjectModel, DeletedObjectsAnswerInvalidClassAndLiveOnWhileHeld) {
