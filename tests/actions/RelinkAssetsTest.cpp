@@ -39,8 +39,9 @@ TEST(RelinkState, AnObjectIsAProblemOnlyWhenItsLastTryFailed)
         EXPECT_EQ(state.getProblemObjects(), c.problems);
         EXPECT_EQ(state.getDoneCount(), c.done);
         // P100 comes before P200.
-        if (c.problems.size() == 2)
+        if (c.problems.size() == 2) {
             EXPECT_EQ(*c.problems.begin(), kP100);
+        }
     }
 }
 

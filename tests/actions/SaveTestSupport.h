@@ -85,10 +85,11 @@ protected:
         for (const std::string& layer : layers)
             builder.Layer(layer);
         host::IDataBase* db = builder.Build();
-        if (db)
+        if (db) {
             EXPECT_EQ(host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db),
                                                      host::IDFile(fRoot + "/" + name)),
                       host::kSuccess);
+        }
         return db;
     }
     std::unique_ptr<dtpDocument> documentOf(host::IDataBase* db) const

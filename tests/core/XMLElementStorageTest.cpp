@@ -75,8 +75,9 @@ TEST(XMLElementStorage, AttributesAnswerLikeAnOrderedMap)
                 auto nextA = ours.erase(a);
                 auto nextB = reference.erase(b);
                 ASSERT_EQ(nextA == ours.end(), nextB == reference.end());
-                if (nextA != ours.end())
+                if (nextA != ours.end()) {
                     ASSERT_EQ(nextA->first, nextB->first);
+                }
             }
             break;
         }

@@ -175,8 +175,9 @@ TEST(XMLElementRead, ValuesOfEveryLengthComeBackWhole)
                     ASSERT_EQ(read.getAttributeRef(L"a"), value) << length << " at " << at;
                     ASSERT_EQ(read.getAttributeRef(L"b"), L"2") << length << " at " << at;
                     ASSERT_EQ(read.fChildren.size(), withChild ? 1u : 0u);
-                    if (withChild)
+                    if (withChild) {
                         ASSERT_EQ(read.fChildren[0].getAttributeRef(L"v"), value) << length << " at " << at;
+                    }
                 }
             }
         }

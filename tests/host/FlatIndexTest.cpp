@@ -21,7 +21,9 @@ void expectSame(const Index& index, const std::unordered_map<std::uint32_t, std:
         const std::size_t* found = index.find(k);
         auto it = model.find(k);
         ASSERT_EQ(found != nullptr, it != model.end()) << "key " << k << ", step " << step;
-        if (found) ASSERT_EQ(*found, it->second) << "key " << k << ", step " << step;
+        if (found) {
+            ASSERT_EQ(*found, it->second) << "key " << k << ", step " << step;
+        }
     }
 }
 

@@ -269,10 +269,14 @@ TEST_F(Journal, ManyObjectsInNestedSequencesComeBackByteForByte) {
         ASSERT_EQ(SetTestNumber(UIDList(fDB, {f}), i + 1), kSuccess);
         ASSERT_EQ(LayoutCmds::MoveItems(UIDList(fDB, {f}), 1, 0), kSuccess);
         // Objects journaled by earlier inner sequences, again.
-        if (i >= 7) ASSERT_EQ(SetTestData(UIDList(fDB, {frames[static_cast<std::size_t>(i - 7)]}), "again"), kSuccess);
+        if (i >= 7) {
+            ASSERT_EQ(SetTestData(UIDList(fDB, {frames[static_cast<std::size_t>(i - 7)]}), "again"), kSuccess);
+        }
         if (i % 3 == 0) {
             CmdUtils::AbortCommandSequence(inner);
-            if (check) EXPECT_EQ(State(), before) << "abort at " << i;
+            if (check) {
+                EXPECT_EQ(State(), before) << "abort at " << i;
+            }
         } else {
             ASSERT_EQ(CmdUtils::EndCommandSequence(inner), kSuccess);
         }

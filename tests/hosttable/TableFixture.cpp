@@ -11,7 +11,9 @@ UIDRef TableTest::Thread(int count, PMReal height) {
     frames.clear();
     for (int i = 0; i < count; ++i) {
         frames.push_back(Frame({20, 20 + i * (height + 10), 420, 20 + i * (height + 10) + height}));
-        if (i > 0) EXPECT_EQ(TextCmds::LinkFrames(UIDRef(fDB, frames[static_cast<std::size_t>(i) - 1]), UIDRef(fDB, frames.back())), kSuccess);
+        if (i > 0) {
+            EXPECT_EQ(TextCmds::LinkFrames(UIDRef(fDB, frames[static_cast<std::size_t>(i) - 1]), UIDRef(fDB, frames.back())), kSuccess);
+        }
     }
     return Story(frames.front());
 }
@@ -26,7 +28,9 @@ void TableTest::SetCell(UID table, GridAddress cell, const std::u16string& text)
     auto m = TableOf(table);
     const UIDRef story = m->GetStoryRef();
     const std::int32_t start = m->GetCellTextStart(cell), length = m->GetCellTextLength(cell);
-    if (length > 0) ASSERT_EQ(TextCmds::DeleteText(story, start, length), kSuccess);
+    if (length > 0) {
+        ASSERT_EQ(TextCmds::DeleteText(story, start, length), kSuccess);
+    }
     ASSERT_EQ(TextCmds::InsertText(story, start, text), kSuccess);
 }
 

@@ -192,8 +192,12 @@ TEST_F(DrawingTest, DamagedAndOversizedImagesAreRefusedWithoutWritingOutside) {
         SCOPED_TRACE(c.name);
         const Preview p = preview(c.bytes, c.w, c.h);
         EXPECT_TRUE(p.guardsIntact);
-        if (std::string(c.name).find("cap") != std::string::npos) EXPECT_FALSE(p.made);
-        if (std::string(c.name) == "truncated PNG") EXPECT_FALSE(p.made);
+        if (std::string(c.name).find("cap") != std::string::npos) {
+            EXPECT_FALSE(p.made);
+        }
+        if (std::string(c.name) == "truncated PNG") {
+            EXPECT_FALSE(p.made);
+        }
     }
     // A buffer over the cap, or of no size, is refused before the image is read.
     InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);

@@ -698,8 +698,9 @@ TEST_F(DocumentHelper, APagesItemBoundsAreWhatItsPageItemsGive) {
             });
             EXPECT_EQ(fast, made);
             EXPECT_EQ(fast.first, page < 5);
-            if (flags == 15 && page == 1)
+            if (flags == 15 && page == 1) {
                 EXPECT_EQ(fast.second.size(), 5u) << "text, graphic, group, empty text, the frame reaching out";
+            }
         }
     }
 }

@@ -174,8 +174,9 @@ TEST_F(PageFactory, AnIDStringNamesAnItemByItsLeadingDigits) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         std::unique_ptr<dtpPageItem> item = createPageItemFromIDString(*document, c.text);
         EXPECT_EQ(item != nullptr, c.found);
-        if (item)
+        if (item) {
             EXPECT_EQ(item->getPageItemIDData(), toPageItemID(UIDRef(db, frame)));
+        }
     }
     // A document of another binding names nothing here.
     dtpDocument foreign;

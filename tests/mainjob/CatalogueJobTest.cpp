@@ -373,8 +373,9 @@ TEST_F(CatalogueJob, ThePdfHoldsTheDrillThenEveryProductsNameAndPriceInSectionOr
     }
     for (int n = 1; n <= kProducts; ++n) {
         EXPECT_NE(pageOf[n], 0) << productName(n) << " missing";
-        if (n > 1)
+        if (n > 1) {
             EXPECT_LE(pageOf[n - 1], pageOf[n]) << productName(n) << " before " << productName(n - 1);
+        }
     }
     EXPECT_EQ(pageOf[kPartOneProducts], 2);
     EXPECT_EQ(pageOf[kPartOneProducts + 1], 3);

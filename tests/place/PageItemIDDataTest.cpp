@@ -73,8 +73,9 @@ TEST_F(PageItemIDData, HostReferencesRoundTrip) {
         const dtpPageItemIDData item = toPageItemID(c.ref);
         EXPECT_EQ(item.isSet(), c.set) << item.uid();
         EXPECT_TRUE(toUIDRef(item) == c.ref) << item.uid();
-        if (c.set)
+        if (c.set) {
             EXPECT_EQ(item, dtpPageItemIDData(c.ref.GetDataBase(), c.ref.GetUID().Get()));
+        }
     }
 }
 

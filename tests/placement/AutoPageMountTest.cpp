@@ -190,8 +190,9 @@ TEST_F(AutoPageMount, AnItemOpeningAPageEndsThePartOnceTheSectionHasItsPages) {
             std::find(fJustification.fCalls.begin(), fJustification.fCalls.end(), Justified{1, 2}) !=
             fJustification.fCalls.end();
         EXPECT_EQ(leftPageJustified, c.justify != 0);
-        if (c.justify == 0)
+        if (c.justify == 0) {
             EXPECT_TRUE(fJustification.fCalls.empty());
+        }
     }
 }
 

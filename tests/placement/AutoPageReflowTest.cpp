@@ -256,9 +256,10 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
         // and the retries (the boundary restart mounts the same answer again).
         EXPECT_EQ(stored.begin()->second, c.pages) << joined(stored.begin()->second);
         EXPECT_EQ(count("obj:getMountSettings"), c.mountedUntil - c.from + c.retries);
-        if (c.mountedUntil < c.until)
+        if (c.mountedUntil < c.until) {
             EXPECT_NE(reply.find(L"mountNth=\"" + std::to_wstring(c.mountedUntil) + L"\""), std::wstring::npos)
                 << reply;
+        }
         EXPECT_NE(reply.find(L"firstPage=\"" + c.nextPage + L"\""), std::wstring::npos) << reply;
     }
 }

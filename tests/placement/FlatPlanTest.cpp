@@ -164,8 +164,9 @@ TEST_F(FlatPlan, PagePreparationRefusesWhatCannotBeMounted) {
         const int before = c.alert[0] ? alerts(c.alert) : 0;
         dtpFlatPlanHandler::MountPagePrep(prep, *doc, plan, location);
         EXPECT_EQ(prep.fPageNumber, c.pageNumber);
-        if (c.alert[0])
+        if (c.alert[0]) {
             EXPECT_EQ(alerts(c.alert), before + 1);
+        }
         EXPECT_EQ(pages(), c.pagesAfter);
         if (c.pageNumber > 0) {
             const int index = doc->getDocumentHelper()->getRelativePageNumber(c.pageNumber);

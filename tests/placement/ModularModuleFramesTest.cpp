@@ -92,8 +92,9 @@ TEST_F(ModularModuleFrames, AFilledPageLeavesEveryImageBesideItsOwnName) {
         SCOPED_TRACE(alignment);
         fCounting.fCalls.clear();
         ASSERT_TRUE(sServer->reset());
-        if (alignment != 0)
+        if (alignment != 0) {
             ASSERT_TRUE(alignSection(alignment));
+        }
         dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(40)), false, nullptr, 0);
         std::int32_t justify = 0;
         handler.performMounts(justify);
@@ -158,10 +159,11 @@ TEST_F(ModularModuleFrames, AModuleEndsBelowItsTableFrameAndTheGapFollows) {
         const std::string name(product.begin(), product.end());
         EXPECT_EQ(module.second, 4) << name;
         EXPECT_NEAR(module.first.b - module.first.t, 60.0, 0.01) << name << ": the module takes its frames' room";
-        if (previous && std::fabs(previous->first.l - module.first.l) < 0.01)
+        if (previous && std::fabs(previous->first.l - module.first.l) < 0.01) {
             EXPECT_NEAR(module.first.t - previous->first.b, gap, 0.01)
                 << name << " starts " << module.first.t - previous->first.b << " points below "
                 << std::string(previousName.begin(), previousName.end());
+        }
         previous = &module;
         previousName = product;
     }

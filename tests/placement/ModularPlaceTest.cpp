@@ -227,9 +227,10 @@ TEST_F(ModularPlacement, ThePageHeightComesBackWhenNothingWasCopied) {
         host::IDataBase* tdb = build(1);
         host::IDataBase* ddb = build(2);
         frame(tdb, {36, 36, 236, 136});
-        if (locked)
+        if (locked) {
             ASSERT_EQ(host::LayoutCmds::LockLayer(host::UIDRef(ddb, host::LayerUID(ddb, "Text")), true),
                       host::kSuccess);
+        }
         dtpDocument destination(std::make_unique<EnlargingHelper>(host::LayoutUtils::GetDocument(ddb)));
         dtpPlaceData data = placeData(ddb, 0, 36, 100);
         dtpModularPlaceHandler handler(&document(tdb), &destination, &data);

@@ -248,14 +248,16 @@ TEST_F(TablePlugin, RepliesAndTheirEffects)
             fHandler = nullptr;
         std::unique_ptr<dtpPageItemText> frame = fWorld->textItem(0);
         EXPECT_EQ(placed->callMountPlugin(frame.get(), dtpTableRef::kPlacing, false), c.fAnswer) << c.fName;
-        if (c.fComplete || calls > 1)
+        if (c.fComplete || calls > 1) {
             EXPECT_TRUE(placed->isPlaceComplete()) << c.fName;
+        }
         std::vector<std::size_t> frames;
         for (const auto* part : fWorld->parts())
             frames.push_back(part->fFrame);
         EXPECT_EQ(frames, c.fFrames) << c.fName;
-        if (!c.fAnswer)
+        if (!c.fAnswer) {
             EXPECT_EQ(placed->fTableMountResponse.fState, L"before") << c.fName;
+        }
     }
 }
 

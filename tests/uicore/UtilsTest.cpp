@@ -162,10 +162,11 @@ TEST_F(Utils, OnlyADocumentSavedAsItIsMayGoToTheServer)
         appData().fAutoSaveBeforeServerSave = c.saveFirst;
         host::IDataBase* db = openDocument();
         InterfacePtr<host::IDocument> document(host::LayoutUtils::GetDocument(db));
-        if (c.saved)
+        if (c.saved) {
             ASSERT_EQ(host::DocUtils::SaveDocumentAs(host::LayoutUtils::GetDocument(db),
                                                      host::IDFile(fRoot + "/doc" + std::to_string(++file) + ".qdoc")),
                       host::kSuccess);
+        }
         if (c.changed)
             host::AddFrame(db, 0, {10, 10, 50, 50});
         EXPECT_EQ(inTOVAUIUtils::checkForUnSavedDocument(document.get()), c.expected) << c.name;

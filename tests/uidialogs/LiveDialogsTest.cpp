@@ -220,8 +220,9 @@ TEST_F(LiveSaveDialog, EachSaveKindShowsItsWidgetsAndCancelStoresNothing)
         ASSERT_EQ(expected.count(s.kind), 1u);
         EXPECT_EQ(s.sizes, expected.at(s.kind).first);
         EXPECT_EQ(s.closeEnabled, expected.at(s.kind).second);
-        if (s.kind != 2 && s.kind != 3)
+        if (s.kind != 2 && s.kind != 3) {
             EXPECT_FALSE(s.plans);
+        }
     }
     EXPECT_FALSE(dtpSaveDocToDBWidgetSupport::isChoiceMade());
     EXPECT_EQ(requests("documentupload"), 0);

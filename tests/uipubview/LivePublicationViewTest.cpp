@@ -580,8 +580,9 @@ TEST_F(LivePlanMounts, ChoosingAPlannedPageScrollsTheDocumentsThatHoldItToItsPag
         return data ? pages->GetPageIndex(data->GetPage()) + 1 : -1;
     };
     // Scrolling is on by default: off first.
-    if (getTOVAAppDataHolder().fPageViewScroll)
+    if (getTOVAAppDataHolder().fPageViewScroll) {
         ASSERT_TRUE(perform(kScrollToPlan));
+    }
     ASSERT_FALSE(getTOVAAppDataHolder().fPageViewScroll);
     std::vector<IDataBase*> documents;
     // The plan on page 3 of the first document, on page 2 of the second.
