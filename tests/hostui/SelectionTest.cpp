@@ -77,7 +77,7 @@ protected:
         fTextFrame = AddTextFrame(fDB, 0, {10, 100, 310, 400});
         fStory = StoryOf(fDB, fTextFrame);
         SetStoryText(fStory, u"Before the table\rAfter");
-        ASSERT_EQ(TableCmds::InsertTable(fStory, 17, NewTableSpec{2, 2}, &fTable), kSuccess);
+        ASSERT_EQ(TableCmds::InsertTable(fStory, 17, [] { NewTableSpec spec; spec.rows = 2; spec.cols = 2; return spec; }(), &fTable), kSuccess);
         InterfacePtr<ISelectionUtils> utils(QueryUtils<ISelectionUtils>());
         fSelection = utils->GetActiveSelection();
         ASSERT_NE(fSelection, nullptr);

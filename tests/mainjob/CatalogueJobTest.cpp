@@ -535,12 +535,14 @@ TEST_F(CatalogueJob, EachImageStandsBesideItsOwnProductsNameAndNoModuleCoversThe
     EXPECT_TRUE(std::any_of(drill.begin(), drill.end(), [](const PlacedFrame& f) {
         return std::fabs(f.l - kMargin) < 0.01 && std::fabs(f.t - kMargin) < 0.01;
     }));
-    for (const PlacedFrame& frame : pages[0])
-        if (!frame.section.empty())
-            for (const PlacedFrame& part : drill)
-                EXPECT_FALSE(overlap(frame, part)) << std::string(frame.object.begin(), frame.object.end()) << " at "
-                                                   << frame.l << "/" << frame.t << " covers the drill's frame at "
-                                                   << part.l << "/" << part.t;
+    for (const PlacedFrame& frame : pages[0]) {
+        if (frame.section.empty())
+            continue;
+        for (const PlacedFrame& part : drill)
+            EXPECT_FALSE(overlap(frame, part)) << std::string(frame.object.begin(), frame.object.end()) << " at "
+                                               << frame.l << "/" << frame.t << " covers the drill's frame at "
+                                               << part.l << "/" << part.t;
+    }
 }
 
 }  // namespace
