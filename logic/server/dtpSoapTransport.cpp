@@ -174,22 +174,27 @@ bool receiveWaiting(struct soap* context, dtpSocketSettings& settings, char* dat
     }
 }
 
-// Each answer is acknowledged at once. A server that writes its reply in
-// several small pieces without TCP_NODELAY holds each piece back until the
-// previous one is acknowledged, and delayed acknowledgement then adds some
-// 40 ms to every call on a kept-alive connection. The system goes back to
-// delaying acknowledgements only when this side sends, so once before the
-// first receive of each reply is enough.
+// A reply that did not come whole in its first receive is acknowledged at
+// once from then on. A server that writes its reply in several small pieces
+// without TCP_NODELAY holds each piece back until the previous one is
+// acknowledged, and delayed acknowledgement then adds some 40 ms to every
+// call on a kept-alive connection. Switching quick acknowledgement on also
+// sends the acknowledgement still owed for what has come; the system goes
+// back to delaying them only when this side sends, so once a reply is
+// enough, and a reply that comes in one piece needs none.
 size_t receiveWithQuickAck(struct soap* context, char* data, size_t length)
 {
     if (!soap_valid_socket(context->socket))
         return gDefaultReceive(context, data, length);
+    dtpSocketSettings* settings = socketSettings(context);
     // The count of the message's bytes received so far.
-    if (context->count == 0) {
+    const bool more = context->count > 0;
+    if (more && !(settings && settings->socket == context->socket && settings->quickAck)) {
         int one = 1;
         setsockopt(context->socket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     }
-    dtpSocketSettings* settings = socketSettings(context);
+    if (settings && settings->socket == context->socket)
+        settings->quickAck = more;
     size_t received = 0;
     // Not on the way to a TLS server either: the proxy's answer to CONNECT
     // comes on the plain socket that TLS then takes over.

@@ -27,6 +27,8 @@ struct dtpSocketSettings {
     // Made blocking with that time-out set: a receive waits in the receive itself.
     bool blocking = false;
     bool closeOnExec = false;
+    // Quick acknowledgement is on for the reply being received.
+    bool quickAck = false;
 };
 
 // The key of the context's peer for this endpoint (the context prepared for

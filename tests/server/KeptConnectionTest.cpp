@@ -2,7 +2,15 @@
 // counted by the test server's accepted connections, over HTTP and HTTPS.
 #include <stdsoap2.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "logic/server/dtpContextInterface.h"
@@ -164,6 +172,157 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
         EXPECT_EQ(peer.server->count("context:getContextList"), 3) << peer.name;
         EXPECT_EQ(peer.server->connections(), 2) << peer.name;
         EXPECT_EQ(keptConnectionCount(), 2u) << peer.name;
+        closeKeptConnections();
+    }
+}
+
+// A server on loopback that answers every context list request on one
+// connection with an empty list, written in several small pieces (over TLS
+// one record each) with Nagle's algorithm on: each piece after the first
+// waits until the previous one is acknowledged.
+class PieceServer {
+public:
+    // With certificates, it speaks TLS with their localhost certificate.
+    PieceServer(int pieces, const testsupport::TestCertificates* certificates) : fPieces(pieces)
+    {
+        if (certificates) {
+            fTls = SSL_CTX_new(TLS_server_method());
+            if (!fTls || SSL_CTX_use_certificate_chain_file(fTls, certificates->certFile().c_str()) != 1 ||
+                SSL_CTX_use_PrivateKey_file(fTls, certificates->keyFile().c_str(), SSL_FILETYPE_PEM) != 1)
+                return;
+        }
+        fListener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fListener >= 0 && ::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(fListener, 4) == 0 &&
+            getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            fPort = ntohs(address.sin_port);
+        if (fPort)
+            fThread = std::thread([this] { serve(); });
+    }
+    ~PieceServer()
+    {
+        if (fListener >= 0)
+            shutdown(fListener, SHUT_RDWR);
+        if (fThread.joinable())
+            fThread.join();
+        if (fListener >= 0)
+            close(fListener);
+        if (fTls)
+            SSL_CTX_free(fTls);
+    }
+    int port() const { return fPort; }
+    int answered() const { return fAnswered; }
+    int connections() const { return fConnections; }
+
+private:
+    struct Peer {
+        int socket;
+        SSL* ssl;
+        ssize_t receive(char* buffer, size_t size) const
+        {
+            return ssl ? SSL_read(ssl, buffer, static_cast<int>(size)) : recv(socket, buffer, size, 0);
+        }
+        bool send(const char* data, size_t size) const
+        {
+            if (ssl)
+                return SSL_write(ssl, data, static_cast<int>(size)) == static_cast<int>(size);
+            return ::send(socket, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+        }
+    };
+
+    void serve()
+    {
+        for (;;) {
+            Peer peer{accept(fListener, nullptr, nullptr), nullptr};
+            if (peer.socket < 0)
+                return;
+            ++fConnections;
+            if (fTls) {
+                peer.ssl = SSL_new(fTls);
+                SSL_set_fd(peer.ssl, peer.socket);
+            }
+            std::string pending;
+            if (!peer.ssl || SSL_accept(peer.ssl) == 1) {
+                while (readRequest(peer, pending) && answer(peer))
+                    ++fAnswered;
+            }
+            if (peer.ssl)
+                SSL_free(peer.ssl);
+            close(peer.socket);
+        }
+    }
+    // One whole request (headers and a body of Content-Length bytes).
+    static bool readRequest(const Peer& peer, std::string& pending)
+    {
+        char buffer[4096];
+        for (;;) {
+            const size_t headerEnd = pending.find("\r\n\r\n");
+            if (headerEnd != std::string::npos) {
+                size_t bodyLength = 0;
+                const size_t field = pending.find("Content-Length:");
+                if (field != std::string::npos && field < headerEnd)
+                    bodyLength = std::strtoul(pending.c_str() + field + 15, nullptr, 10);
+                if (pending.size() >= headerEnd + 4 + bodyLength) {
+                    pending.erase(0, headerEnd + 4 + bodyLength);
+                    return true;
+                }
+            }
+            const ssize_t n = peer.receive(buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    bool answer(const Peer& peer) const
+    {
+        const std::string body =
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:context=\"urn:ContextWS\"><SOAP-ENV:Body><context:getContextListResponse><result></result>"
+            "</context:getContextListResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
+        const size_t piece = reply.size() / static_cast<size_t>(fPieces) + 1;
+        for (size_t at = 0; at < reply.size(); at += piece) {
+            if (!peer.send(reply.data() + at, std::min(piece, reply.size() - at)))
+                return false;
+        }
+        return true;
+    }
+
+    int fPieces;
+    SSL_CTX* fTls = nullptr;
+    int fListener = -1;
+    int fPort = 0;
+    std::atomic<int> fAnswered{0};
+    std::atomic<int> fConnections{0};
+    std::thread fThread;
+};
+
+TEST_F(KeptConnectionTest, RepliesWrittenInSmallPiecesDoNotWaitForDelayedAcknowledgements)
+{
+    constexpr int kPieces = 4;
+    constexpr int kCalls = 20;
+    for (const bool tls : {false, true}) {
+        PieceServer server(kPieces, tls ? sCertificates : nullptr);
+        ASSERT_NE(server.port(), 0);
+        const std::wstring address = L"localhost:" + std::to_wstring(server.port());
+        const dtpDBConnection connection = connectionRecord(tls ? L"https://" + address : address);
+        // The first call opens the connection (and loads the CA files).
+        EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty()) << tls;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCalls; ++i)
+            EXPECT_TRUE(dtpContextInterface::getContextList(connection).empty()) << tls;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(fPlatform.fAlerts.empty()) << tls;
+        EXPECT_EQ(server.answered(), kCalls + 1) << tls;
+        EXPECT_EQ(server.connections(), 1) << tls;
+        // A reply held back for a delayed acknowledgement waits 40 ms or more
+        // on a kept connection; answered at once, a call takes a few milliseconds.
+        EXPECT_LT(took, std::chrono::milliseconds(kCalls * 20)) << tls;
         closeKeptConnections();
     }
 }

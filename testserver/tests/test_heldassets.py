@@ -30,6 +30,28 @@ class HeldAssets(ServerTestCase):
             with self.subTest(held=held):
                 self.assertEqual('needsDownload="true"' in self.mower_asset(held), download)
 
+    def test_a_held_name_changes_no_answer_but_is_checked_and_logged(self):
+        # Clients name their copies afresh each run; the answer must not
+        # depend on the name, yet every request is read as sent.
+        first = self.mower_asset(HELD % ("1", "AS-MOWER"))
+        cases = [("mower-2 (copy).jpg", "mower-2 (copy).jpg"), ("a&amp;b.jpg", "a&b.jpg"), ("", ""),
+                 ("a&bogus;b", None), ("<b>x</b>", None)]
+        for name, logged in cases:
+            with self.subTest(name=name):
+                held = (HELD % ("1", "AS-MOWER")).replace("<name>mower.jpg</name>", "<name>%s</name>" % name)
+                if logged is None:
+                    status, _, body = self.call(
+                        "obj", "ObjectRetrievalWS", "getObjectList",
+                        UU1 + "<arrayOfObjectDetailRetriever_2>%s</arrayOfObjectDetailRetriever_2>"
+                        "<arrayOfAssetDetail_3>%s</arrayOfAssetDetail_3>" % (RETRIEVER, held))
+                    self.assertFaultNames(status, body)
+                    continue
+                self.assertEqual(self.mower_asset(held), first)
+                sent = self.server.log()[-1]["params"]["arrayOfAssetDetail_3"]["value"][0]
+                self.assertEqual(sent["name"], logged)
+        read = sum(1 for _, logged in cases if logged is not None)
+        self.assertEqual(self.server.control("GET", "/counters")[1]["obj:getObjectList"], 1 + read)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -124,17 +124,65 @@ KEPT_ANSWER_BYTES = 256 * 1024 * 1024
 
 
 class AnswerStore(dict):
-    """(service, request body) -> (prefix, operation, params, answer bytes), to a byte budget."""
+    """(service, answer_key(body)) -> (prefix, operation, params, answer bytes, body), to a byte budget."""
 
     def __init__(self):
         super().__init__()
         self.size = 0
 
     def keep(self, key, value):
-        size = len(key[1]) + len(value[3])
+        size = len(key[1]) + len(value[3]) + (len(value[4]) if value[4] is not key[1] else 0)
         if key not in self and self.size + size <= KEPT_ANSWER_BYTES:
             self[key] = value
             self.size += size
+
+
+# The documents a client holds are matched by ID and version alone
+# (heldassets.py), but clients name their copies afresh in every run: plain
+# names in the held lists are left out of the key, so a run's mount settings
+# are answered from the last run's. A name with markup, entities or other
+# characters stays in, so a kept answer only ever serves a body that would
+# have parsed alike.
+HELD_LISTS = (b"arrayOfAssetDetail", b"arrayOfAssetDetail_3")
+HELD_NAME = re.compile(rb"(<value [^<>]*>)<name>[-A-Za-z0-9 ._\[\]()]*</name>")
+
+
+def answer_key(body):
+    """The request body as kept answers are looked up by."""
+    if b"<!" in body:  # a comment or CDATA could fake a list
+        return body
+    pieces = []
+    copied = search = 0
+    while True:
+        start = body.find(b"<arrayOfAssetDetail", search)
+        if start < 0:
+            break
+        content = body.find(b">", start) + 1
+        if content == 0:
+            break
+        tag = body[start + 1:content - 1]  # with attributes or empty: not a plain list, kept whole
+        end = body.find(b"</" + tag + b">", content) if tag in HELD_LISTS else -1
+        search = content
+        if end < 0:
+            continue
+        pieces.append(body[copied:content])
+        pieces.append(HELD_NAME.sub(rb"\1<name></name>", body[content:end]))
+        copied = search = end
+    if not pieces:
+        return body
+    pieces.append(body[copied:])
+    return b"".join(pieces)
+
+
+class UnparsedParams:
+    """Parameters of a request answered from a kept answer of another body: read when the log is asked for."""
+
+    def __init__(self, body, service):
+        self.body = body
+        self.service = service
+
+    def parse(self):
+        return wire.parse_request(self.body, self.service)[2]
 
 
 class BodyTooLarge(ValueError):
@@ -399,21 +447,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return data
 
     def _send(self, status, body=b"", content_type="text/plain; charset=utf-8", headers=None):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        for key, value in (headers or {}).items():
-            self.send_header(key, value)
-        if self.close_connection:
-            self.send_header("Connection", "close")
-        # Head and body in one write: one send for the client to receive.
-        if self.request_version == "HTTP/0.9":
-            self._headers_buffer = []  # a bare body, as end_headers has it
-        else:
-            self._headers_buffer.append(b"\r\n")
+        # The head as send_response and send_header write it, made in one
+        # piece; head and body go in one write: one send for the client to
+        # receive.
+        parts = []
+        if self.request_version != "HTTP/0.9":  # else a bare body, as end_headers has it
+            status = int(status)
+            head = "%s %d %s\r\nServer: %s\r\nDate: %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (
+                self.protocol_version, status, self.responses[status][0] if status in self.responses else "",
+                self.version_string(), self.date_time_string(), content_type, len(body))
+            if headers:
+                head += "".join("%s: %s\r\n" % item for item in headers.items())
+            if self.close_connection:
+                head += "Connection: close\r\n"
+            parts.append((head + "\r\n").encode("latin-1", "strict"))
         if self.command != "HEAD":
-            self._headers_buffer.append(body)
-        self.flush_headers()
+            parts.append(body)
+        self.wfile.write(b"".join(parts))
         self.wfile.flush()
 
     def _json(self, status, value):
@@ -577,7 +627,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._send(405, b"SOAP services take POST\n", headers={"Allow": "POST"})
         body = self._read_body()
         entry["request"] = body.decode("utf-8", "replace")
-        kept = self.state.answers.get((service, body))
+        lookup = (service, answer_key(body))
+        kept = self.state.answers.get(lookup)
         try:
             content_type = self.headers.get("Content-Type", "")
             if not content_type.startswith("text/xml"):
@@ -589,7 +640,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         entry["operation"] = key
         # Kept as read (nothing changes a request's parameters) and put into
         # JSON form only when the log is asked for.
-        entry["params"] = params
+        entry["params"] = params if not kept or kept[4] == body else UnparsedParams(body, service)
         user_param = schema.OPERATIONS[prefix][operation]["params"][0][0]
         user = params.get(user_param)
         with self.state.lock:
@@ -609,7 +660,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         try:
             with self.state.lock:
-                if kept and self.state.answers.get((service, body)) is kept:
+                if kept and self.state.answers.get(lookup) is kept:
                     answer = kept[3]
                 else:
                     if key not in KEPT_ANSWER_OPERATIONS and prefix not in READING_SERVICES:
@@ -617,7 +668,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
                     answer = wire.write_response(prefix, operation, result)
                     if key in KEPT_ANSWER_OPERATIONS:
-                        self.state.answers.keep((service, body), (prefix, operation, params, answer))
+                        self.state.answers.keep(lookup, (prefix, operation, params, answer, body))
         except Exception as error:  # a fault in the server's own data must still answer
             return self._soap_fault(entry, "SOAP-ENV:Server", "%s failed in the test server: %r" % (key, error))
         entry["status"] = 200
@@ -947,7 +998,10 @@ def _logged(entry):
     """A log entry in its JSON form."""
     if "params" not in entry:
         return entry
-    return dict(entry, params=_jsonable(entry["params"]))
+    params = entry["params"]
+    if isinstance(params, UnparsedParams):
+        params = params.parse()
+    return dict(entry, params=_jsonable(params))
 
 
 def _jsonable(value):
