@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/core/Ratios.h"
-#include "host/Database.h"
-#include "host/Object.h"
 #include "ui/models/dtpDBUpdateModel.h"
 
 #include <string>
@@ -16,7 +14,8 @@ namespace {
 
 const int kFrames = 50;
 
-dtpFrameUpdateDataMap makeScan(host::IDataBase& document, int differences)
+// The frames are keyed by one document; the model never looks behind the key.
+dtpFrameUpdateDataMap makeScan(const void* document, int differences)
 {
     dtpFrameUpdateDataMap frames;
     for (int i = 0; i < differences; ++i) {
@@ -29,7 +28,7 @@ dtpFrameUpdateDataMap makeScan(host::IDataBase& document, int differences)
         record.updateType = i % 4 == 3 ? dtpAttributeUpdateData::kTable : dtpAttributeUpdateData::kAttr;
         record.dataValue = L"placed " + std::to_wstring(i);
         record.dbValue = L"server " + std::to_wstring(i);
-        frames[dtpPageItemIDData(host::UIDRef(&document, host::UID(static_cast<uint32_t>(100 + frame))))]
+        frames[dtpPageItemIDData(document, static_cast<uint32_t>(100 + frame))]
             .updateLists[key]
             .push_back(record);
     }
@@ -46,8 +45,8 @@ int64_t visitRows(const dtpIntPath& path)
 
 void BM_UpdateRows_BuildAndCheckStates(benchmark::State& state)
 {
-    host::IDataBase document{"document"};
-    const dtpFrameUpdateDataMap scan = makeScan(document, static_cast<int>(state.range(0)));
+    const int document = 0;
+    const dtpFrameUpdateDataMap scan = makeScan(&document, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         dtpDBUpdateModel::build(scan);
         benchmark::DoNotOptimize(visitRows(dtpIntPath()));

@@ -29,12 +29,18 @@ dtpProcessFolderChange& dtpProcessFolderChange::instance()
     return *subject;
 }
 
+std::wstring dtpDataFolders::processFolder()
+{
+    dtpAppSettingsLink* settings = dtpAppSettingsLink::installed();
+    std::wstring folder = settings ? settings->processFolder() : getDefaultProcessFolder();
+    appendPathComponent(folder, L"");
+    return folder;
+}
+
 std::wstring dtpDataFolders::getFolder(int32_t kind)
 {
     FolderCache& cache = folderCache();
-    dtpAppSettingsLink* settings = dtpAppSettingsLink::installed();
-    std::wstring processFolder = settings ? settings->processFolder() : getDefaultProcessFolder();
-    appendPathComponent(processFolder, L"");
+    const std::wstring processFolder = dtpDataFolders::processFolder();
     auto root = cache.fPaths.find(kProcessFolder);
     if (root == cache.fPaths.end() || root->second != processFolder) {
         cache.fPaths.clear();
@@ -123,14 +129,32 @@ std::wstring makeValidFileName(const std::wstring& name)
 
 std::wstring getDefaultProcessFolder()
 {
+    // Asked for every working file's path (every HTTPS call's CA file among
+    // them): built again only when the home folder or the port differs from
+    // what it was built from last on this thread.
+    struct Built {
+        bool fKnown = false;
+        std::string fHome;
+        int32_t fPort = 0;
+        std::wstring fFolder;
+    };
+    thread_local Built last;
+    dtpPlatformServices& platform = dtpPlatformServices::current();
+    const int32_t port = platform.serverPort();
+    std::string home = platform.homeFolder();
+    if (last.fKnown && last.fPort == port && last.fHome == home)
+        return last.fFolder;
     std::wstring name = L"indesign";
-    int32_t port = dtpPlatformServices::current().serverPort();
     if (port > 0)
         name += L"-" + std::to_wstring(port);
-    std::wstring folder = getUserFolder();
+    std::wstring folder = dtpTOVAStringUtils::fromUTF8(home);
     appendPathComponent(folder, L"tova-dtp");
     appendPathComponent(folder, name);
     appendPathComponent(folder, L"");
+    last.fHome = std::move(home);
+    last.fPort = port;
+    last.fFolder = folder;
+    last.fKnown = true;
     return folder;
 }
 

@@ -19,6 +19,8 @@ public:
         kFolio = 6
     };
 
+    // The process folder in force, ending in "/"; nothing is created.
+    static std::wstring processFolder();
     // The folder's full path ending in "/", created when first handed out.
     static std::wstring getFolder(int32_t kind);
     static std::wstring getFilePath(int32_t kind, const std::wstring& name);

@@ -2,6 +2,7 @@
 // queue of lines reported before the start.
 #include "logic/core/dtpLogInstance.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "logic/core/dtpLogLevelCache.h"
@@ -281,10 +282,21 @@ State gState;
 
 uint64_t categoryKey(std::string_view category)
 {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : category)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    return (hash % (kContentKey - 1) + 1) | kContentKey;
+    // Eight bytes a step: every report in a category asks for its key, and
+    // categories are often long ("dtpAutopage:...").
+    uint64_t hash = 0xcbf29ce484222325ull ^ category.size();
+    size_t at = 0;
+    for (; at + 8 <= category.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, category.data() + at, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    for (; at < category.size(); ++at)
+        hash = (hash ^ static_cast<unsigned char>(category[at])) * 0x100000001b3ull;
+    hash ^= hash >> 32;
+    // The content bit keeps the key apart from source keys and never 0.
+    return (hash & (kContentKey - 1)) | kContentKey;
 }
 
 void remember(uint64_t key, int32_t ruleLevel, bool hasFile, std::time_t nextCheck)

@@ -352,7 +352,9 @@ std::wstring dtpLog::getCollectedMessagesXML(bool clear)
     for (const CollectedLine& line : fCollected) {
         dtpXMLElement entry(L"Log");
         entry.setAttribute(levelName(line.fLevel), line.fMessage);
-        text += L"\t" + entry.toString(dtpXMLElement::kEmptyElement) + L"\n";
+        text += L'\t';
+        entry.write(text, dtpXMLElement::kEmptyElement);
+        text += L'\n';
     }
     if (clear)
         fCollected.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1321,6 +1322,18 @@ void appendNumberText(std::wstring& out, T value)
             *--p = L'-';
         out.append(p, end);
         return;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        // The stream's default form is "%.6g" in the C locale, which
+        // to_chars writes without a stream's locale set-up.
+        if (std::isfinite(value) && classicLocale()) {
+            char text[32];
+            const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+            if (written.ec == std::errc()) {
+                out.append(text, written.ptr);
+                return;
+            }
+        }
     }
     std::wostringstream stream;
     stream << value;

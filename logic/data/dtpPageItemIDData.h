@@ -1,33 +1,25 @@
 #pragma once
 
-#include "host/Types.h"
-
 #include <cstdint>
-#include <optional>
 #include <string>
-
-namespace host {
-class IDataBase;
-struct UIDRef;
-}  // namespace host
 
 // Names one host page item by its document database and UID, so that the
 // host-independent model can keep, compare and print page items without
-// holding host objects. Unset until made from a page item.
+// holding host objects. The database is an opaque key here: only the host
+// binding makes identities from host references and turns them back.
+// Unset until made from a page item.
 class dtpPageItemIDData {
 public:
     dtpPageItemIDData() = default;
-    // Unset for the null reference.
-    explicit dtpPageItemIDData(const host::UIDRef& ref);
+    dtpPageItemIDData(const void* database, std::uint32_t uid) : fSet(true), fDataBase(database), fUID(uid) {}
     dtpPageItemIDData(const dtpPageItemIDData&) = default;
     dtpPageItemIDData& operator=(const dtpPageItemIDData&) = default;
     virtual ~dtpPageItemIDData();
 
-    bool isSet() const { return fRef.has_value(); }
-    // The held reference, or the null reference when unset.
-    host::UIDRef toUIDRef() const;
-    // Set, with a database and a valid UID whose object is still there.
-    bool exists() const;
+    bool isSet() const { return fSet; }
+    // Null and 0 when unset.
+    const void* database() const { return fDataBase; }
+    std::uint32_t uid() const { return fUID; }
 
     // Unset identities are equal to each other only.
     bool operator==(const dtpPageItemIDData& other) const;
@@ -39,9 +31,7 @@ public:
     std::wstring toString() const;
 
 private:
-    struct Ref {
-        host::IDataBase* fDataBase = nullptr;
-        host::UID fUID;
-    };
-    std::optional<Ref> fRef;
+    bool fSet = false;
+    const void* fDataBase = nullptr;
+    std::uint32_t fUID = 0;
 };

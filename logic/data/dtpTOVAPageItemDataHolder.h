@@ -31,6 +31,8 @@ public:
     explicit dtpTOVAPageItemDataHolder(const std::wstring& text) { fromString(text); }
     dtpTOVAPageItemDataHolder(const dtpTOVAPageItemDataHolder&) = default;
     dtpTOVAPageItemDataHolder& operator=(const dtpTOVAPageItemDataHolder&) = default;
+    dtpTOVAPageItemDataHolder(dtpTOVAPageItemDataHolder&&) = default;
+    dtpTOVAPageItemDataHolder& operator=(dtpTOVAPageItemDataHolder&&) = default;
     // Not virtual: holders are never destroyed through a base.
     ~dtpTOVAPageItemDataHolder() = default;
 

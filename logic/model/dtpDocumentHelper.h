@@ -121,6 +121,8 @@ public:
     virtual void notifyPlacement() = 0;
     // Whether the helper refers to a document.
     virtual bool isValid() = 0;
+    // Whether the page item is still there (an undo may have removed it).
+    virtual bool pageItemExists(const dtpPageItemIDData& item) = 0;
     virtual bool adoptOpenDocument(const std::wstring& path) = 0;
     virtual void makeSinglePage(std::int32_t spreadNumber, bool keepKindZero, const dtpLayerMapping& layerMapping,
                                 bool defaultDeleteData) = 0;

@@ -217,7 +217,9 @@ std::wstring dtpAutoPlaceHandler2::Params::toXML() const {
     text(L"V", versionID);
     number(root, L"firstPage", firstPage);
     number(root, L"reflowBoundaryPage", reflowBoundaryPage);
-    std::wstring reply = root.toString(dtpXMLElement::kStartTag) + L"\n";
+    std::wstring reply;
+    root.write(reply, dtpXMLElement::kStartTag);
+    reply += L'\n';
     for (const MountEntry& entry : mounts) {
         dtpXMLElement mount(L"mount");
         if (!entry.sectionID.empty())
@@ -226,10 +228,13 @@ std::wstring dtpAutoPlaceHandler2::Params::toXML() const {
             number(mount, L"mountNth", entry.mountNth);
         if (entry.untilNth != -1)
             number(mount, L"untilNth", entry.untilNth);
-        reply += L"\t" + mount.toString(dtpXMLElement::kEmptyElement) + L"\n";
+        reply += L'\t';
+        mount.write(reply, dtpXMLElement::kEmptyElement);
+        reply += L'\n';
     }
     reply += dtpLog::getInstance().getCollectedMessagesXML(true);
-    reply += root.toString(dtpXMLElement::kEndTag) + L"\n";
+    root.write(reply, dtpXMLElement::kEndTag);
+    reply += L'\n';
     return reply;
 }
 

@@ -189,8 +189,9 @@ void dtpModularPlaceHandler::removeDeadBalanceRecords(dtpPlaceData& placeData) {
                 ++position;
                 continue;
             }
+            // Without the destination nothing can be known gone.
             for (auto id = position->fItems.begin(); id != position->fItems.end();)
-                id = id->exists() ? std::next(id) : position->fItems.erase(id);
+                id = !fDestDocHelper || fDestDocHelper->pageItemExists(*id) ? std::next(id) : position->fItems.erase(id);
             position = position->fItems.empty() ? positions.erase(position) : std::next(position);
         }
         if (positions.empty())

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -153,13 +154,14 @@ void setSystemCABundle(const std::string& path)
 
 std::string getCertificatesFilePath()
 {
-    // The UTF-8 form as last made on this thread: every HTTPS call asks.
-    thread_local std::wstring lastPath;
+    // Every HTTPS call asks: the UTF-8 path is made again only when the
+    // process folder differs from the last one on this thread.
+    thread_local std::wstring lastFolder;
     thread_local std::string lastText;
-    std::wstring path = dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, L"cacerts.pem");
-    if (path != lastPath) {
-        lastText = dtpTOVAStringUtils::toUTF8(path);
-        lastPath = std::move(path);
+    std::wstring folder = dtpDataFolders::processFolder();
+    if (lastText.empty() || folder != lastFolder) {
+        lastText = dtpTOVAStringUtils::toUTF8(folder + L"cacerts.pem");
+        lastFolder = std::move(folder);
     }
     return lastText;
 }
@@ -192,14 +194,17 @@ void removeOldCertificatesFile()
 
 void removeOldCertificatesFile(const std::string& caFile)
 {
-    const std::string old = caFile + ".old";
+    static constexpr std::string_view kOld = ".old";
     {
         // Only a rewrite after a failed set-up makes the old file: every
         // HTTPS call asking the file system again costs a good part of its set-up.
         std::lock_guard<std::mutex> lock(gOldFileMutex);
-        if (old == gAbsentOldFile)
+        if (gAbsentOldFile.size() == caFile.size() + kOld.size() &&
+            gAbsentOldFile.compare(0, caFile.size(), caFile) == 0 &&
+            gAbsentOldFile.compare(caFile.size(), kOld.size(), kOld) == 0)
             return;
     }
+    const std::string old = caFile + std::string(kOld);
     struct stat status;
     if (stat(old.c_str(), &status) == 0)
         std::remove(old.c_str());

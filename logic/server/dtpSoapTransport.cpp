@@ -557,6 +557,21 @@ const ServerText& serverText(const std::wstring& server)
     return last;
 }
 
+// The UTF-8 form of a user name as last asked on this thread: the calls of
+// a session are made for one user.
+const std::string& userText(const std::wstring& user)
+{
+    thread_local std::wstring lastWide;
+    thread_local std::string lastText;
+    thread_local bool known = false;
+    if (!known || lastWide != user) {
+        lastWide = user;
+        lastText = dtpTOVAStringUtils::toUTF8(user);
+        known = true;
+    }
+    return lastText;
+}
+
 // getEndpoint; true when the server is reached over TLS.
 bool rewriteEndpoint(const char*& endpoint, const dtpDBConnection& connection, struct soap* context,
                      const char* operationName, const std::wstring& information)
@@ -617,7 +632,7 @@ dtpServiceFrame::dtpServiceFrame(const char* service, const dtpDBConnection& con
       fDefaultEndpoint(qsoap::defaultEndpoint(service)),
       fEndpoint(fDefaultEndpoint.c_str()),
       fOperation(operationName ? operationName : ""),
-      fUserName(dtpTOVAStringUtils::toUTF8(connection.user)),
+      fUserName(userText(connection.user)),
       fPassword(connection.password)
 {
     if (!fContext)
@@ -627,8 +642,8 @@ dtpServiceFrame::dtpServiceFrame(const char* service, const dtpDBConnection& con
     fReady = fContext->error == SOAP_OK && fContext->fopen != &refuseToConnect;
     // Playback has no connection to keep.
     if (fReady && fContext->fopen != &playbackOpen) {
-        fKeptKey = keptConnectionKey(fContext, fEndpoint, useTLS);
-        if (takeKeptConnection(fContext, fKeptKey, &fSocket))
+        fKeptPeer = keptConnectionKey(fContext, fEndpoint, useTLS);
+        if (takeKeptConnection(fContext, fKeptPeer, &fSocket))
             fContext->fpoll = &checkedWhenTaken;
     }
 }
@@ -637,7 +652,7 @@ dtpServiceFrame::~dtpServiceFrame()
 {
     if (!fContext)
         return;
-    keepConnection(fContext, fKeptKey, &fSocket);
+    keepConnection(fContext, fKeptPeer, &fSocket);
     soap_destroy(fContext);
     contextStorage().release(fContext);
 }

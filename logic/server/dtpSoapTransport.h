@@ -62,8 +62,8 @@ private:
     std::string fOperation;
     std::string fUserName;
     std::string fPassword;
-    // The peer's key of a connection kept across calls; empty when none may be.
-    std::string fKeptKey;
+    // The peer of a connection kept across calls; none when none may be.
+    dtpKeptPeer fKeptPeer;
     // What is set on the context's socket (the context points at it).
     dtpSocketSettings fSocket;
     bool fReady = false;

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 struct soap;
 
@@ -31,18 +30,31 @@ struct dtpSocketSettings {
     bool quickAck = false;
 };
 
-// The key of the context's peer for this endpoint (the context prepared for
-// the call; the endpoint rewritten); empty when its connection may not be
-// kept (TLS without the shared context).
-std::string keptConnectionKey(struct soap* context, const char* endpoint, bool useTLS);
-// Gives the context an idle kept connection of that key; true when it did,
+// The peer a kept connection leads to, as a call asks for it: the pool's own
+// entry of everything that decides the peer, and over HTTPS the number of the
+// TLS context the call's checks are made under. Made once per peer; a call
+// to the same peer as the last one on its thread only compares.
+struct dtpKeptPeer {
+    const void* fEntry = nullptr;
+    // Tells a reused entry from the one this handle was given.
+    unsigned long long fSerial = 0;
+    unsigned long long fTlsGeneration = 0;
+    bool fTLS = false;
+    explicit operator bool() const { return fEntry != nullptr; }
+};
+
+// The peer of the context for this endpoint (the context prepared for the
+// call; the endpoint rewritten); none when its connection may not be kept
+// (TLS without the shared context).
+dtpKeptPeer keptConnectionKey(struct soap* context, const char* endpoint, bool useTLS);
+// Gives the context an idle kept connection to that peer; true when it did,
 // and then settings (when given) tell what is set on its socket.
-bool takeKeptConnection(struct soap* context, const std::string& key, dtpSocketSettings* settings = nullptr);
-// After the call: keeps the context's connection under the key when the
+bool takeKeptConnection(struct soap* context, const dtpKeptPeer& peer, dtpSocketSettings* settings = nullptr);
+// After the call: keeps the context's connection for the peer when the
 // reply was read whole without an error and left the connection open; the
 // context then no longer holds it. False when it stays with the context.
 // Settings about another socket than the context's are not taken.
-bool keepConnection(struct soap* context, const std::string& key, const dtpSocketSettings* settings = nullptr);
+bool keepConnection(struct soap* context, const dtpKeptPeer& peer, const dtpSocketSettings* settings = nullptr);
 // Idle connections kept now.
 std::size_t keptConnectionCount();
 // Closes every idle kept connection.

@@ -11,8 +11,13 @@ struct Table {
     std::vector<int> duplicates;
     std::vector<const TypeEntry*> byId;
     std::vector<const TypeEntry*> dispatched;
+    // By id, for the ids below kDirectIds: every element read or freed
+    // looks its type up.
+    std::vector<const TypeEntry*> direct;
     bool indexed = false;
 };
+
+constexpr int kDirectIds = 1 << 16;
 
 // Built on first use: registration runs from static initialisers of other files.
 Table& table() {
@@ -30,8 +35,14 @@ void index(Table& t) {
     auto last = std::unique(t.byId.begin(), t.byId.end(),
                             [](const TypeEntry* a, const TypeEntry* b) { return a->id == b->id; });
     t.byId.erase(last, t.byId.end());
-    for (const TypeEntry* e : t.byId)
+    t.direct.clear();
+    for (const TypeEntry* e : t.byId) {
         if (e->name && e->read) t.dispatched.push_back(e);
+        if (e->id >= 0 && e->id < kDirectIds) {
+            if (static_cast<std::size_t>(e->id) >= t.direct.size()) t.direct.resize(static_cast<std::size_t>(e->id) + 1);
+            t.direct[static_cast<std::size_t>(e->id)] = e;
+        }
+    }
     t.indexed = true;
 }
 
@@ -54,6 +65,8 @@ void registerTypes(const TypeEntry* entries, std::size_t count) {
 const TypeEntry* findType(int id) {
     Table& t = table();
     index(t);
+    if (id >= 0 && id < kDirectIds)
+        return static_cast<std::size_t>(id) < t.direct.size() ? t.direct[static_cast<std::size_t>(id)] : nullptr;
     auto it = std::lower_bound(t.byId.begin(), t.byId.end(), id,
                                [](const TypeEntry* e, int v) { return e->id < v; });
     return it != t.byId.end() && (*it)->id == id ? *it : nullptr;

@@ -6,7 +6,7 @@
 #include "host/script/ScriptRequests.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogSinks.h"
-#include "logic/data/dtpPageItemIDData.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/adapter/IinTOVAUIServices.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST_F(AdapterAlerts, TheUIPlugInIsAskedUnlessAModeOneScriptRequestRuns)
 {
     withUIPlugIn();
     host::UIDRef item(host::Session::Get()->GetWorkspaceDataBase(), host::UID(5));
-    dtpPageItemIDData identity(item);
+    const dtpPageItemIDData identity = toPageItemID(item);
 
     EXPECT_EQ(alertWithDetails(DTP_POS, "0xa7a00kTestKey", "a", "b", "c", identity, 3, true), 7);
     EXPECT_EQ(gCalls.presetResults, std::vector<int32_t>{3});

@@ -289,7 +289,11 @@ TEST(PageItemDataHolderText, BrokenTextsReadAsTheElementReadsThem) {
 
 TEST(PageItemDataHolderText, NumbersAreWrittenAsAStreamWritesThem) {
     const double values[] = {100.0, -5.0, 999999.0, 1e6, -1e6, 123456.0, 0.5, -0.0, 1e15, 4294967296.0, 1.0 / 3.0,
-                             1e-7, std::numeric_limits<double>::infinity(), std::nan("")};
+                             1e-7, std::numeric_limits<double>::infinity(), std::nan(""),
+                             // Fractions, rounding at the sixth digit, both exponent forms and their edges.
+                             0.1, -2.5, 123.456789, 999999.5, 1234567.0, -1e-7, 5e-324, 1e300, -1.797e308,
+                             0.000123456, 1e21, 12345.65, 1e-5, 99999.95, 0.5e-4,
+                             -std::numeric_limits<double>::infinity()};
     for (double value : values) {
         std::wostringstream stream;
         stream << value;

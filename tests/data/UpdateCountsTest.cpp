@@ -85,8 +85,8 @@ TEST_F(UpdateCounts, SuspensionsNest) {
 TEST_F(UpdateCounts, UpdatedItemsAreKeptOnce) {
     host::IDataBase databaseA("a");
     host::IDataBase databaseB("b");
-    const dtpPageItemIDData first(host::UIDRef(&databaseA, host::UID(7)));
-    const dtpPageItemIDData other(host::UIDRef(&databaseB, host::UID(7)));
+    const dtpPageItemIDData first(&databaseA, 7);
+    const dtpPageItemIDData other(&databaseB, 7);
     fCounts.addUpdatedItemID(first);
     fCounts.addUpdatedItemID(first);
     EXPECT_EQ(fCounts.fUpdatedItems.size(), 1u);

@@ -1,12 +1,19 @@
 #include "host/FactoryList.h"
 #include "host/PlugIn.h"
 #include "host/PlugInLoader.h"
+#include "host/Session.h"
+#include "host/ui/Actions.h"
+#include "host/ui/LayoutView.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TovaTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -59,6 +66,46 @@ TEST(PlugInLoading, BothPlugInsLoadLocallyAndAnswerTheirEntry) {
     // Each implementation belongs to the plug-in whose prefix it carries.
     for (auto id : logic->implementations) EXPECT_EQ(id.value & 0xfff00u, 0xa7a00u) << std::hex << id.value;
     for (auto id : ui->implementations) EXPECT_EQ(id.value & 0xfff00u, 0xa7b00u) << std::hex << id.value;
+}
+
+// The UI plug-in from its library calls the logic plug-in through the route
+// its entry installs: the reload action, offered only while connected,
+// follows the logic plug-in's login.
+TEST(PlugInLoading, TheUIPlugInReachesTheLogicPlugInFromItsLibrary) {
+    testsupport::TovaTestServer server;
+    ASSERT_TRUE(server.start()) << server.error();
+    char pattern[] = "/tmp/quillon-plugins-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    host::PlugInLoader loader;
+    std::string error;
+    ASSERT_NE(loader.load(binDir() + "/libquillon-logic.so", error), nullptr) << error;
+    ASSERT_NE(loader.load(binDir() + "/libquillon-ui.so", error), nullptr) << error;
+    host::SessionOptions options;
+    options.processFolder = root;
+    options.homeFolder = root + "/home";
+    std::filesystem::create_directories(options.homeFolder);
+    host::Session::Start(options);
+    host::Session::Get()->ResetUtils();
+
+    auto reloadState = [] {
+        host::InterfacePtr<host::IActiveContext> context(host::GetExecutionContextSession());
+        host::InterfacePtr<host::IActionManager> actions(host::GetExecutionContextSession());
+        host::IActionStateList list;
+        list.AddAction(host::ActionID(0xa7b4e), host::kEnabledAction, host::PMString());
+        actions->UpdateActionStates(context.get(), &list, nullptr);
+        return list.GetNthActionState(0);
+    };
+    EXPECT_EQ(reloadState(), host::kDisabled_Unselected);
+    host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+    ASSERT_TRUE(logic);
+    const std::string url = server.baseUrl();
+    // The password in its stored form ("demo").
+    EXPECT_TRUE(logic->authenticate(std::wstring(url.begin(), url.end()), L"demo", "ZGVtbw==", L"", 0, L"", ""));
+    EXPECT_EQ(reloadState(), host::kEnabledAction);
+
+    logic.reset();
+    host::Session::Stop();
+    std::filesystem::remove_all(root);
 }
 
 TEST(PlugInLoading, MissingLibraryAndMissingEntryAreReported) {

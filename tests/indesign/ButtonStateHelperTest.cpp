@@ -3,6 +3,7 @@
 #include "host/Database.h"
 #include "host/Interactive.h"
 #include "host/LayoutCmds.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/pageitems/inTOVAPageItemButtonHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemMultiStateHelper.h"
@@ -168,9 +169,9 @@ TEST_F(ButtonsAndStates, AFrameBecomesAButton) {
     inTOVAPageItemButtonHelper helper(UIDRef::gNull);
     const dtpPageItemIDData made = helper.create(*item);
     ASSERT_TRUE(made.isSet());
-    EXPECT_EQ(db->GetClass(made.toUIDRef().GetUID()), host::kButtonBoss);
+    EXPECT_EQ(db->GetClass(toUIDRef(made).GetUID()), host::kButtonBoss);
     // A button cannot be made of a button.
-    std::unique_ptr<dtpPageItem> again = createPageItem(made.toUIDRef());
+    std::unique_ptr<dtpPageItem> again = createPageItem(toUIDRef(made));
     EXPECT_FALSE(helper.create(*again).isSet());
     EXPECT_TRUE(logged("ErrorCode from CreateAppearanceItem: ")) << outLog();
 }

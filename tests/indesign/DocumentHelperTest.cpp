@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace indesigntest {
 namespace {
@@ -410,6 +411,31 @@ TEST_F(DocumentHelper, MoveItemsTakesItemsToAnotherSpreadAndByAnOffset) {
     }
     EXPECT_EQ(host::Geometry::GetBoundsInPasteboard(UIDRef(db, a)), after);
     EXPECT_FALSE(helper->moveItems(9, {first.get()}, 0, 0));
+}
+
+TEST_F(DocumentHelper, MovedItemsKeepTheirStackingWhereverTheirRecordsLieInMemory) {
+    const UID below = frame(0, 10, 10, 60, 60);
+    const UID above = frame(0, 30, 30, 90, 90);
+    // Records made until the upper item's lies first in memory, so that a
+    // set of them hands it out first.
+    std::vector<std::unique_ptr<dtpPageItem>> records;
+    dtpPageItem* upper = nullptr;
+    dtpPageItem* lower = nullptr;
+    for (int tries = 0; tries < 16 && !(upper && lower && upper < lower); ++tries) {
+        records.push_back(createPageItem(UIDRef(db, above)));
+        upper = records.back().get();
+        records.push_back(createPageItem(UIDRef(db, below)));
+        lower = records.back().get();
+    }
+    ASSERT_LT(upper, lower);
+
+    ASSERT_TRUE(helper->moveItems(3, {upper, lower}, 0, 0));
+    host::InterfacePtr<host::IHierarchy> moved(UIDRef(db, below));
+    ASSERT_EQ(UIDRef(db, moved->GetSpreadUID()), host::SpreadRef(db, 2));
+    host::InterfacePtr<host::IHierarchy> layer(UIDRef(db, moved->GetParentUID()));
+    const std::vector<UID>& stack = layer->GetChildren();
+    EXPECT_LT(std::find(stack.begin(), stack.end(), below), std::find(stack.begin(), stack.end(), above))
+        << "the lower item stays below the other";
 }
 
 class SavedDocument : public DocumentHelper {

@@ -16,6 +16,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/data/IinTOVALogicPlaceDataHolder.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/document/inTOVADocumentPrivate.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
@@ -317,8 +318,8 @@ TEST_F(PlaceTags, PlacementsInOnePlanCellMakeOneEntry) {
     ASSERT_EQ(entries.size(), 2u);
     const dtpMountedItemEntry& shared = entries.begin()->second;
     EXPECT_EQ(shared.fObjectID, L"A") << "the first item's";
-    EXPECT_EQ(shared.fItems, (std::set<dtpPageItemIDData>{dtpPageItemIDData(UIDRef(db, a)),
-                                                          dtpPageItemIDData(UIDRef(db, b))}));
+    EXPECT_EQ(shared.fItems, (std::set<dtpPageItemIDData>{toPageItemID(UIDRef(db, a)),
+                                                          toPageItemID(UIDRef(db, b))}));
 
     const std::vector<ObjectPath> cells = helper->getItemsMountedFromPlan(L"", 0);
     ASSERT_EQ(cells.size(), 4u) << "furniture and unplanned count here too: the plan is empty";

@@ -14,6 +14,7 @@
 #include "logic/indesign/commands/inTOVALogicDeleteFileCmd.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 
 #include <filesystem>
 #include <fstream>
@@ -264,7 +265,7 @@ TEST_F(DocumentReshape, AppendingCopiesEverySpreadWithItsItems) {
     host::AddFrame(source, 1, {10, 10, 50, 50}, "Text");
     host::AddFrame(source, 2, {20, 20, 60, 60});
     inTOVADocumentHelper helper(root(target));
-    ASSERT_TRUE(helper.appendDocument(0, dtpPageItemIDData(root(source))));
+    ASSERT_TRUE(helper.appendDocument(0, toPageItemID(root(source))));
     EXPECT_EQ(pageCount(target), 4);
     EXPECT_EQ(helper.getNumSpreads(), 3);
     host::InterfacePtr<host::ISpread> second(host::SpreadRef(target, 1));

@@ -11,6 +11,7 @@
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
@@ -42,7 +43,7 @@ public:
     }
     // The extent follows the range given above, not the frame's.
     dtpTextRange getTextExtent() override { return dtpPageItemTextHelper::getTextExtent(); }
-    dtpPageItemIDData getTextModel() override { return dtpPageItemIDData(fStory); }
+    dtpPageItemIDData getTextModel() override { return toPageItemID(fStory); }
     host::XMLReference getFrameXMLReference() const override { return fElement; }
     std::vector<std::wstring> getCellOrigins() const override { return fCellOrigins; }
 

@@ -7,6 +7,7 @@
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/commands/inTOVALogicSeams.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/model/dtpPageItem.h"
 
@@ -84,8 +85,8 @@ TEST_F(MountedItemsCmd, UnlockingClearsTheLockOfTheDocumentsOwnItemsOnly)
         EXPECT_TRUE(entry.fIL) << "listed as locked";
 
     std::set<dtpPageItemIDData> chosen = entries.begin()->second.fItems;
-    chosen.insert(dtpPageItemIDData(UIDRef(other, foreign)));
-    chosen.insert(dtpPageItemIDData(UIDRef(db, UID(99999))));  // gone
+    chosen.insert(toPageItemID(UIDRef(other, foreign)));
+    chosen.insert(toPageItemID(UIDRef(db, UID(99999))));  // gone
     commands->unlockItems(chosen);
     EXPECT_FALSE(locked(db, a));
     EXPECT_TRUE(locked(db, b)) << "not chosen";

@@ -4,6 +4,7 @@
 #include "host/LayoutCmds.h"
 #include "host/table/Table.h"
 #include "host/text/Text.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemAssetHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
@@ -119,7 +120,7 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
             ASSERT_NE(dynamic_cast<dtpPageItemText*>(item.get()), nullptr);
             auto* textHelper = dynamic_cast<inTOVAPageItemTextHelper*>(item->getPageItemTextHelper());
             ASSERT_NE(textHelper, nullptr);
-            EXPECT_EQ(textHelper->getFrameUIDRef(), dtpPageItemIDData(UIDRef(db, c.item)));
+            EXPECT_EQ(textHelper->getFrameUIDRef(), toPageItemID(UIDRef(db, c.item)));
             break;
         }
         case Kind::kTable: {
@@ -133,7 +134,7 @@ TEST_F(PageFactory, EachHostItemGetsTheModelKindOfItsClass) {
         }
         }
         // The same through the model's seam.
-        std::unique_ptr<dtpPageItem> again = createPageItemFromIDData(dtpPageItemIDData(UIDRef(db, c.item)));
+        std::unique_ptr<dtpPageItem> again = createPageItemFromIDData(toPageItemID(UIDRef(db, c.item)));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->getTypeName(), c.typeName);
     }
@@ -174,7 +175,7 @@ TEST_F(PageFactory, AnIDStringNamesAnItemByItsLeadingDigits) {
         std::unique_ptr<dtpPageItem> item = createPageItemFromIDString(*document, c.text);
         EXPECT_EQ(item != nullptr, c.found);
         if (item)
-            EXPECT_EQ(item->getPageItemIDData(), dtpPageItemIDData(UIDRef(db, frame)));
+            EXPECT_EQ(item->getPageItemIDData(), toPageItemID(UIDRef(db, frame)));
     }
     // A document of another binding names nothing here.
     dtpDocument foreign;
@@ -203,7 +204,7 @@ TEST_F(PageFactory, TheItemAtALocationCanBeAskedOfOneLayer) {
         SCOPED_TRACE(std::string(c.layer, c.layer + std::wcslen(c.layer)));
         std::unique_ptr<dtpPageItem> item = findPageItemAtLocation(*document, c.x, c.y, options, c.layer);
         EXPECT_EQ(item ? item->getPageItemIDData() : dtpPageItemIDData(),
-                  c.expected.IsValid() ? dtpPageItemIDData(UIDRef(db, c.expected)) : dtpPageItemIDData());
+                  c.expected.IsValid() ? toPageItemID(UIDRef(db, c.expected)) : dtpPageItemIDData());
     }
 }
 

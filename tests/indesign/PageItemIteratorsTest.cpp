@@ -2,6 +2,7 @@
 #include "IteratorTestSupport.h"
 
 #include "host/LayoutCmds.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/pageitems/inTOVAPageItemIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
@@ -31,7 +32,7 @@ std::vector<std::uint32_t> uids(dtpPageItemIterator& items) {
     std::vector<std::uint32_t> out;
     while (items.next()) {
         std::unique_ptr<dtpPageItem> item = items.getPageItem();
-        out.push_back(item ? item->getPageItemIDData().toUIDRef().GetUID().Get() : 0);
+        out.push_back(item ? toUIDRef(item->getPageItemIDData()).GetUID().Get() : 0);
     }
     return out;
 }

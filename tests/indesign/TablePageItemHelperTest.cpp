@@ -5,6 +5,7 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/text/inTOVATablePageItemHelper.h"
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(TablePageItem, TheAnchorFrameAnswersForTheTableAndTheFirstFrameForItsPage) {
     EXPECT_EQ(helper->getKind(), inTOVATablePageItemHelper::kTableModel);
-    EXPECT_EQ(helper->getFrameUIDRef().toUIDRef(), UIDRef(db, second));
+    EXPECT_EQ(toUIDRef(helper->getFrameUIDRef()), UIDRef(db, second));
     EXPECT_EQ(helper->getLayerName(), L"Tables");
     dtpTOVAPageItemDataHolder one, two;
     one.fFrameType = 3;
@@ -109,7 +110,7 @@ TEST_F(TablePageItem, AnOversetAnchorUsesTheLastFrame) {
     const UID overset = insertTable(longStory, 2);
     ASSERT_TRUE(overset.IsValid());
     inTOVATablePageItemHelper oversetHelper(UIDRef(db, overset));
-    EXPECT_EQ(oversetHelper.getFrameUIDRef().toUIDRef(), UIDRef(db, b));
+    EXPECT_EQ(toUIDRef(oversetHelper.getFrameUIDRef()), UIDRef(db, b));
     // No part shows it: no location.
     const dtpBounds where = oversetHelper.getLocation();
     EXPECT_EQ(where.fRight - where.fLeft, 0);
@@ -193,7 +194,7 @@ TEST_F(TablePageItem, ACellAndAnItemHandedTheTableAnswerThroughTheTable) {
     std::unique_ptr<dtpPageItem> item = createPageItem(UIDRef(db, second));
     auto* text = dynamic_cast<dtpPageItemText*>(item.get());
     ASSERT_NE(text, nullptr);
-    text->setTableModelIDData(dtpPageItemIDData(UIDRef(db, table)));
+    text->setTableModelIDData(toPageItemID(UIDRef(db, table)));
     for (dtpPageItem* standing : {cell.get(), item.get()}) {
         const dtpPageItemHelper* answer = standing->getPageItemHelper();
         ASSERT_NE(answer, nullptr);
@@ -202,7 +203,7 @@ TEST_F(TablePageItem, ACellAndAnItemHandedTheTableAnswerThroughTheTable) {
         EXPECT_TRUE(answer->canMove());
         EXPECT_FALSE(answer->isRectangularBox());
     }
-    EXPECT_EQ(text->getPageItemIDData().toUIDRef(), UIDRef(db, table));
+    EXPECT_EQ(toUIDRef(text->getPageItemIDData()), UIDRef(db, table));
     EXPECT_FALSE(logged("software assert")) << outLog();
 }
 

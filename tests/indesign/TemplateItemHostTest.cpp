@@ -2,6 +2,7 @@
 
 #include "host/Layout.h"
 #include "host/LayoutCmds.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpTemplateItem.h"
 
@@ -21,7 +22,7 @@ protected:
         db = host::DocumentBuilder().Spreads({1}).Layer("Text").Build();
         ASSERT_NE(db, nullptr);
     }
-    std::unique_ptr<dtpPageItem> pageItem(UID uid) { return createPageItemFromIDData(dtpPageItemIDData(UIDRef(db, uid))); }
+    std::unique_ptr<dtpPageItem> pageItem(UID uid) { return createPageItemFromIDData(toPageItemID(UIDRef(db, uid))); }
     double top(UID uid) {
         double l = 0, t = 0, r = 0, b = 0;
         return pageItem(uid)->getBounds(l, t, r, b, false, false) ? t : -1;
@@ -41,7 +42,7 @@ TEST_F(TemplateItemOnAHostDocument, AGroupsTreeFollowsItsAnchorsAndLosesADeleted
     ASSERT_EQ(tree.fChildren.size(), 3u);
     std::vector<UID> order;
     for (const auto& child : tree.fChildren)
-        order.push_back(child->fPageItem->getPageItemIDData().toUIDRef().GetUID());
+        order.push_back(toUIDRef(child->fPageItem->getPageItemIDData()).GetUID());
     EXPECT_EQ(order, (std::vector<UID>{upper, beside, lower}));  // top, then left
     tree.locateAnchors();
     dtpTemplateItem& below = *tree.fChildren[2];
@@ -58,7 +59,7 @@ TEST_F(TemplateItemOnAHostDocument, AGroupsTreeFollowsItsAnchorsAndLosesADeleted
     // Deleting the upper frame through the tree deletes the host item and
     // drops the anchor that named it.
     EXPECT_TRUE(tree.destroyItem(pageItem(upper).get()));
-    EXPECT_FALSE(dtpPageItemIDData(UIDRef(db, upper)).exists());
+    EXPECT_FALSE(pageItemExists(toPageItemID(UIDRef(db, upper))));
     EXPECT_FALSE(tree.fChildren[0]->fPageItem);
     EXPECT_TRUE(below.fAnchors.empty());
     EXPECT_TRUE(tree.fPageItem);

@@ -6,6 +6,7 @@ allowance that finds nothing fails as well.
 Usage: check_layers_selftest.py SCRIPT
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -89,7 +90,15 @@ def main(script):
         code, output = run(script, root, "--strict")
         expect(code == 0 and output == "", "the clean tree passes", output)
 
-        code, output = run(script, root)
+        # The script with one allowance of its own, which finds nothing here.
+        with open(script, encoding="utf-8") as source:
+            text = source.read()
+        allowing = os.path.join(root, "check-layers-allowing")
+        with open(allowing, "w", encoding="utf-8") as out:
+            out.write(re.sub(r"^ALLOWED = (?:set\(\)|\{.*?^\})$",
+                             'ALLOWED = {("body", "dtpNothing: logic/core -> logic/data/dtpNothing.cpp")}',
+                             text, count=1, flags=re.M | re.S))
+        code, output = run(allowing, root)
         expect(code == 1 and "stale allowance" in output, "an allowance that finds nothing fails", output)
 
         for what, rule, files in FAULTS:

@@ -164,9 +164,9 @@ TEST_F(ModularPass, ItemsRebuiltFromASplitRecordKeepTheirKeepItems) {
 // back removed; a record and a balance page left empty go, and the current
 // balance page follows.
 TEST_F(ModularPass, BalanceRecordsLoseTheItemsARollBackRemoved) {
-    const dtpPageItemIDData kept(host::UIDRef(db, frame(db, {36, 36, 136, 136})));
-    const dtpPageItemIDData gone(host::UIDRef(db, frame(db, {36, 236, 136, 336})));
-    item(db, gone.toUIDRef().GetUID())->destroy();
+    const dtpPageItemIDData kept = toPageItemID(host::UIDRef(db, frame(db, {36, 36, 136, 136})));
+    const dtpPageItemIDData gone = toPageItemID(host::UIDRef(db, frame(db, {36, 236, 136, 336})));
+    item(db, toUIDRef(gone).GetUID())->destroy();
     const dtpTOVAObjectRef object = data.getCurrentPlaceItem().fObject;
     auto position = [&](const dtpTOVAObjectRef& of, std::set<dtpPageItemIDData> ids) {
         dtpPlaceData::PositionData record;

@@ -12,6 +12,7 @@
 #include "host/Session.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
@@ -119,7 +120,7 @@ protected:
         return {box.left, box.top, box.right, box.bottom};
     }
     static std::unique_ptr<dtpPageItem> item(host::IDataBase* db, host::UID uid) {
-        return createPageItemFromIDData(dtpPageItemIDData(host::UIDRef(db, uid)));
+        return createPageItemFromIDData(toPageItemID(host::UIDRef(db, uid)));
     }
     static Rect bounds(const dtpPageItem& pageItem) {
         Rect rect;

@@ -149,8 +149,8 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
         auto call = [&](bool& ok) {
             struct soap* context = soap_new();
             ASSERT_TRUE(setKeepAlive(context, peer.server->tls(), connection));
-            std::string key = keptConnectionKey(context, endpoint.c_str(), peer.server->tls());
-            EXPECT_FALSE(key.empty());
+            const dtpKeptPeer key = keptConnectionKey(context, endpoint.c_str(), peer.server->tls());
+            EXPECT_TRUE(key);
             takeKeptConnection(context, key);
             context__UserDetail user;
             user.userName = "demo";
@@ -174,6 +174,42 @@ TEST_F(KeptConnectionTest, TwoThreadsCallingAtOnceEachHaveTheirOwnConnection)
         EXPECT_EQ(keptConnectionCount(), 2u) << peer.name;
         closeKeptConnections();
     }
+}
+
+TEST_F(KeptConnectionTest, APeerHandleWhoseEntryWentToAnotherPeerKeepsNothing)
+{
+    struct soap* context = soap_new();
+    const auto peerOf = [&](int port) {
+        const std::string endpoint = "http://127.0.0.1:" + std::to_string(port) + "/IntegrationAPI/ContextWS";
+        return keptConnectionKey(context, endpoint.c_str(), false);
+    };
+    // More peers than the pool has entries: idle entries go to new peers.
+    for (int port = 1; port < 200; ++port)
+        ASSERT_TRUE(peerOf(port)) << port;
+    const dtpKeptPeer earlier = peerOf(1000);
+    const dtpKeptPeer later = peerOf(1001);
+    ASSERT_EQ(earlier.fEntry, later.fEntry);
+
+    // A call to the earlier peer that ends with its connection open.
+    // A quiet connection: the other end stays open and sends nothing.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const int socket = ends[0];
+    context->socket = socket;
+    context->keep_alive = 1;
+    EXPECT_FALSE(keepConnection(context, earlier));
+    EXPECT_EQ(context->socket, socket);  // still the call's own, closed with it
+    EXPECT_EQ(keptConnectionCount(), 0u);
+    EXPECT_TRUE(keepConnection(context, later));
+    EXPECT_EQ(keptConnectionCount(), 1u);
+    // Nor does it take what the later peer keeps.
+    struct soap* next = soap_new();
+    EXPECT_FALSE(takeKeptConnection(next, earlier));
+    EXPECT_TRUE(takeKeptConnection(next, later));
+    EXPECT_EQ(next->socket, socket);
+    soap_free(next);  // closes it
+    soap_free(context);
+    close(ends[1]);
 }
 
 // A server on loopback that answers every context list request on one

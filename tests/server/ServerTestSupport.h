@@ -46,6 +46,7 @@ public:
     }
     std::string homeFolder() override { return fHome; }
     std::string homeVariable() override { return fHome; }
+    int32_t serverPort() override { return fPort; }
     std::time_t now() override { return fNow; }
 
     // Alerts whose text contains the fragment.
@@ -62,6 +63,7 @@ public:
     bool fServerSession = false;
     dtpTOVAAppDataHolder fWorkspace;
     std::string fHome;
+    int32_t fPort = 0;
     std::time_t fNow = 1800000000;
 };
 

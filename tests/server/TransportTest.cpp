@@ -289,6 +289,38 @@ TEST_F(TransportTest, ACAFileReplacedLongAfterItWasLoadedIsHonouredOnTheNextCall
     EXPECT_EQ(fPlatform.fAlerts.size(), 1u);
 }
 
+TEST_F(TransportTest, TheCAFileFollowsAChangedHomeFolderPortOrProcessFolderOnTheNextCall)
+{
+    dtpDBConnection connection;
+    connection.server = httpsServer();
+    connection.user = L"demo";
+    connection.password = base64Encode("demo");
+    ASSERT_EQ(dtpContextInterface::getContextList(connection).size(), 5u);
+    ASSERT_EQ(getCertificatesFilePath(), caFile());
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::string folder;
+    };
+    const std::string home = fRoot + "/other-home";
+    const std::vector<Change> changes = {
+        {"home folder", [&] { fPlatform.fHome = home; }, home + "/tova-dtp/indesign/"},
+        {"server port", [&] { fPlatform.fPort = 8123; }, home + "/tova-dtp/indesign-8123/"},
+        {"process folder setting",
+         [&] { fPlatform.fWorkspace.fProcessFolder = wide(fRoot + "/chosen"); },
+         fRoot + "/chosen/"},
+        {"setting cleared", [&] { fPlatform.fWorkspace.fProcessFolder.clear(); }, home + "/tova-dtp/indesign-8123/"},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(getCertificatesFilePath(), change.folder + "cacerts.pem") << change.name;
+        EXPECT_EQ(dtpContextInterface::getContextList(connection).size(), 5u) << change.name;
+        EXPECT_TRUE(std::filesystem::exists(change.folder + "cacerts.pem")) << change.name;
+    }
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+}
+
 TEST_F(TransportTest, DeeplyNestedRepliesAndSlowServersEndTheCallWithoutHarm)
 {
     dtpDBConnection connection;

@@ -8,6 +8,7 @@
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTable.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
@@ -161,8 +162,8 @@ TEST_F(TableHelperTest, AdaptorCoversTheWholeStory) {
     EXPECT_EQ(range.fStoryLast, length - 1);
 
     // Rebinding is refused: it stays on the table's story.
-    adaptor->setPageItemIDData(dtpPageItemIDData(host::UIDRef(fDB, fFrame)));
-    EXPECT_EQ(adaptor->getTextModel().toUIDRef(), story);
+    adaptor->setPageItemIDData(toPageItemID(host::UIDRef(fDB, fFrame)));
+    EXPECT_EQ(toUIDRef(adaptor->getTextModel()), story);
     EXPECT_NE(outLog().find("Unsupported - setPageItemIDData on an adaptor"), std::string::npos);
     EXPECT_EQ(dynamic_cast<inTOVATextIteratorTextHelperAdaptor&>(*adaptor).getTableModelUIDRef(), model);
     EXPECT_EQ(adaptor->getParts().size(), 1u);

@@ -6,6 +6,7 @@
 #include "host/Layout.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/data/IinTOVAPageItemData.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
@@ -147,8 +148,8 @@ TEST_F(TextFrameHelperTest, PartsDuplicateAndHeightToContent) {
     const auto twoColumns = thread({{0, {36, 36, 236, 72}}, {1, {36, 36, 236, 72}}}, tenLines(), 2);
     std::vector<dtpPageItemIDData> parts = helper(twoColumns[0]).getParts();
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0].toUIDRef().GetUID(), twoColumns[0]);
-    EXPECT_EQ(parts[1].toUIDRef().GetUID(), twoColumns[1]);
+    EXPECT_EQ(toUIDRef(parts[0]).GetUID(), twoColumns[0]);
+    EXPECT_EQ(toUIDRef(parts[1]).GetUID(), twoColumns[1]);
 
     // Three parts over three pages: one frame on the last part's page, as tall as all three.
     const auto three = thread({{0, {36, 136, 236, 172}}, {1, {36, 136, 236, 196}}, {2, {36, 236, 236, 260}}}, tenLines());

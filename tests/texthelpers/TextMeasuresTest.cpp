@@ -4,6 +4,7 @@
 #include "TextHelperTestSupport.h"
 
 #include "logic/indesign/adapter/inTOVACompatUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ public:
     ShownTextHelper(const host::UIDRef& frame, bool withFrame) : inTOVAPageItemTextHelper(frame), fWithFrame(withFrame) {}
     dtpTextRange getTextRange() override {
         dtpTextRange range = inTOVAPageItemTextHelper::getTextRange();
-        const host::UIDRef frame = inTOVAPageItemTextHelper::getFrameUIDRef().toUIDRef();
+        const host::UIDRef frame = toUIDRef(inTOVAPageItemTextHelper::getFrameUIDRef());
         host::InterfacePtr<host::IMultiColumnTextFrame> text(frame.GetDataBase(),
                                                             host::TextUtils::GetMultiColumnOf(frame));
         range.fShownEnd = text->GetTextStart() + text->GetTextSpan();

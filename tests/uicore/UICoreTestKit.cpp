@@ -19,6 +19,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/core/dtpPagePlan.h"
 #include "logic/server/dtpObjectDetailRequest.h"
+#include "ui/indesign/plugin/inTOVAUILogicRoute.h"
 #include "ui/indesign/plugin/indtpUIDTPAdaptor.h"
 #include "ui/models/dtpVariantHierarchyModel.h"
 
@@ -218,6 +219,7 @@ void UICoreTest::SetUp()
                            << "/out.log\" maxsize=\"100000000\" skipHeader=\"1\" />\n</dtpLogOptions>\n";
     dtpLog::getInstance().start();
     fHooksScope = std::make_unique<dtpScopedUIHooks>(fHooks);
+    inTOVAUILogicRoute::installIfNone();
     inTOVALogicRegistry::ensureRegistered();
     fPreviousFactory = dtpPageItemFactory::install(&fFactory);
     for (const auto& [rsrcID, title] : kStandInDialogs)

@@ -7,6 +7,7 @@
 #include "logic/core/dtpServiceResult.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/uimodels/RecordingHooks.h"
+#include "ui/indesign/plugin/inTOVAUILogicRoute.h"
 #include "ui/models/dtpTOVAIconUtils.h"
 #include "ui/models/dtpUIDBFacade.h"
 #include "ui/models/indtpUIDBInterface.h"
@@ -46,6 +47,7 @@ protected:
         options.processFolder = fRoot;
         options.homeFolder = fPlatform.fHome;
         host::Session::Start(options);
+        inTOVAUILogicRoute::installIfNone();
         fHookScope = std::make_unique<dtpScopedUIHooks>(fHooks);
         fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
         fConnections.observe(&DbConnectionChange);

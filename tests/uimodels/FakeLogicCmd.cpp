@@ -10,6 +10,7 @@
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpTableTypeInterface.h"
+#include "ui/indesign/plugin/inTOVAUILogicRoute.h"
 #include "ui/models/indtpUIDBInterface.h"
 
 #include <algorithm>
@@ -302,6 +303,7 @@ FakeLogic& fakeLogic()
 void installFakeLogic()
 {
     gLogic = FakeLogic();
+    inTOVAUILogicRoute::installIfNone();
     host::BossTable::instance().addIn(host::kUtilsBoss, IinTOVALogicCmd::kDefaultIID, host::ImplementationID(0xa7bf1));
     if (host::Session::Get())
         host::Session::Get()->ResetUtils();

@@ -5,6 +5,7 @@
 #include "host/Database.h"
 #include "host/Object.h"
 #include "host/Session.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/server/dtpObjectWriteInterface.h"
 #include "tests/uimodels/FakeLogicCmd.h"
 #include "ui/models/dtpDBUpdateModel.h"
@@ -64,7 +65,7 @@ protected:
         record.textSep = separator;
         const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
                                     dtpTOVAObjectRef(object, L"Product"), std::wstring());
-        fFrames[dtpPageItemIDData(host::UIDRef(&fDocument, host::UID(uid)))].updateLists[key].push_back(record);
+        fFrames[toPageItemID(host::UIDRef(&fDocument, host::UID(uid)))].updateLists[key].push_back(record);
     }
 
     WriteBackend fBackend;

@@ -4,6 +4,7 @@
 
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "logic/server/dtpWorkspaceDetail.h"
+#include "ui/models/dtpUILogicRoute.h"
 #include "ui/models/indtpUIDBInterface.h"
 
 #include <functional>
@@ -12,10 +13,12 @@ namespace {
 
 class LogicCommand : public UIModelsTest {};
 
-TEST_F(LogicCommand, WithoutTheLogicPlugInEveryCallFallsBackAfterOneAssertion)
+// Without the logic plug-in the route finds no command interface; without a
+// route (a start that installed none) nothing is asked at all. Either way the
+// assertion names what was missing.
+TEST_F(LogicCommand, WithoutTheLogicPlugInOrARouteEveryCallFallsBackAfterOneAssertion)
 {
     startLog();
-    removeFakeLogic();
     struct Case {
         const char* name;
         std::function<bool()> answersFallback;
@@ -34,13 +37,24 @@ TEST_F(LogicCommand, WithoutTheLogicPlugInEveryCallFallsBackAfterOneAssertion)
          [] { return indtpUIDBInterface::getAttributeName(dtpContextID(), dtpWorkspaceID(), dtpAttribID()).empty(); }},
     };
     int asserts = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(c.answersFallback());
-        ++asserts;
-        EXPECT_EQ(countInLog("software assert"), asserts);
-        EXPECT_EQ(countInLog(std::string(c.name) + ", logicCmd"), 1);
-    }
+    auto expectFallbacks = [&](const std::string& missing) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " without " + missing);
+            EXPECT_TRUE(c.answersFallback());
+            ++asserts;
+            EXPECT_EQ(countInLog("software assert"), asserts);
+            EXPECT_EQ(countInLog(std::string(c.name) + ", " + missing), 1);
+        }
+    };
+
+    dtpUILogicRoute* route = dtpUILogicRoute::install(nullptr);
+    ASSERT_NE(route, nullptr);
+    expectFallbacks("logicRoute");
+    EXPECT_EQ(logic().fCalls.size(), 0u);
+    dtpUILogicRoute::install(route);
+
+    removeFakeLogic();
+    expectFallbacks("logicCmd");
     EXPECT_TRUE(fPlatform.fAlerts.empty());
 }
 

@@ -2,6 +2,7 @@
 // selection.
 #include "host/Database.h"
 #include "host/Object.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "ui/models/dtpMIDialogModel.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_F(MountedItems, AnEmptyModelAndIndicesOutOfRangeGiveTheDefaults)
     host::IDataBase document{"document"};
     dtpMIDialogModel::Items items;
     items[key(1, 0, 0, 0, L"b")] = entry(L"one", true);
-    items[key(1, 0, 0, 0, L"b")].fPageItems.insert(dtpPageItemIDData(host::UIDRef(&document, host::UID(5))));
+    items[key(1, 0, 0, 0, L"b")].fPageItems.insert(toPageItemID(host::UIDRef(&document, host::UID(5))));
     model().setItems(items);
     ASSERT_EQ(model().getCount(), 1);
     EXPECT_EQ(model().getPageItems(0).size(), 1u);

@@ -5,6 +5,7 @@
 #include "host/Database.h"
 #include "host/Object.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "tests/uimodels/UIModelsFixture.h"
 #include "ui/models/dtpDBUpdateModel.h"
 #include "ui/models/dtpObjectListDBUpdateModel.h"
@@ -60,7 +61,7 @@ protected:
         UIModelsTest::TearDown();
     }
 
-    dtpPageItemIDData frame(uint32_t uid) { return dtpPageItemIDData(host::UIDRef(&fDocument, host::UID(uid))); }
+    dtpPageItemIDData frame(uint32_t uid) { return toPageItemID(host::UIDRef(&fDocument, host::UID(uid))); }
     static dtpFrameUpdateKey key(const std::wstring& object, const std::wstring& workspace = L"WS-MAIN",
                                  const std::wstring& context = L"CTX-EN")
     {

@@ -8,6 +8,7 @@
 #include "host/ui/UITest.h"
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "tests/uiupdate/UpdateDialogKit.h"
 #include "ui/models/dtpDBUpdateModel.h"
 #include "ui/models/dtpObjectListDBUpdateModel.h"
@@ -53,7 +54,7 @@ protected:
         record.tableStructureMatch = type == dtpAttributeUpdateData::kTable;
         const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
                                     dtpTOVAObjectRef(object, L"Product"), std::wstring());
-        docScript().frames[dtpPageItemIDData(UIDRef(fDB, frame))].updateLists[key].push_back(record);
+        docScript().frames[toPageItemID(UIDRef(fDB, frame))].updateLists[key].push_back(record);
     }
     static std::string text(IControlView* view)
     {
@@ -130,7 +131,7 @@ TEST_F(DBUpdateDialog, UpdateModeRowsSelectAllAndOKUpdatesOnlyCheckedRows)
     ASSERT_EQ(docScript().updates.size(), 1u);
     const dtpFrameUpdateDataMap& updated = docScript().updates[0];
     ASSERT_EQ(updated.size(), 1u);
-    EXPECT_EQ(updated.begin()->first.toUIDRef().GetUID(), fName) << count;
+    EXPECT_EQ(toUIDRef(updated.begin()->first).GetUID(), fName) << count;
     size_t values = 0;
     for (const auto& [key, records] : updated.begin()->second.updateLists)
         values += records.size();
@@ -256,7 +257,7 @@ TEST_F(DBUpdateDialog, AChosenObjectListRowSelectsItsTextRangeOrItsFrame)
         record.dbObjects = {dtpTOVAObjectRef(L"P-NEW", L"Product")};
         const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
                                     dtpTOVAObjectRef(L"P-DRILL", L"Product"), std::wstring());
-        docScript().frames[dtpPageItemIDData(UIDRef(fDB, frame))].updateLists[key].push_back(record);
+        docScript().frames[toPageItemID(UIDRef(fDB, frame))].updateLists[key].push_back(record);
     };
     struct Case {
         int64_t start, end;

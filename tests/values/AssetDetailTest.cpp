@@ -58,6 +58,12 @@ TEST(AssetDetail, EditDate)
         {L"", 0, 0, 2000, 0, 0, 0},       // nothing read: a year left at 0 is 2000
         {L"unknown", 0, 0, 2000, 0, 0, 0}, // unreadable from the start
         {L"24.12", 24, 12, 2000, 0, 0, 0},   // no year
+        {L" \t24.12.16  10:30:15", 24, 12, 2016, 10, 30, 15}, // white space before a number is skipped
+        {L"+1.-2.3 4:5:6", 1, -2, 2003, 4, 5, 6},            // signs
+        {L"24..16 1:2:3", 24, 0, 2000, 0, 0, 0},             // two separators: the month is unreadable
+        {L"99999999999.1.1", 0, 0, 2000, 0, 0, 0},           // outside int: nothing read
+        {L"-2147483648.2147483647.7", -2147483648, 2147483647, 2007, 0, 0, 0},
+        {L"24.12.16 10:30:", 24, 12, 2016, 10, 30, 0},       // the text ends after a separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

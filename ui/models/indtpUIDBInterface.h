@@ -1,33 +1,18 @@
 // The UI plug-in's route to the logic plug-in's command interface: one call
 // per server operation, each finding the interface anew. Without the logic
 // plug-in every call reports a software assertion and answers a neutral
-// value, so the panels keep working with empty data. The bodies live with the
-// host binding (ui/indesign); nothing here needs a host header.
+// value, so the panels keep working with empty data. The calls go through the
+// route the host binding installs (dtpUILogicRoute); nothing here needs a
+// host header.
 #pragma once
 
-#include "logic/server/dtpObjectTypeInterface.h"
-#include "logic/server/dtpTaskInterface.h"
+// The same types as the logic plug-in's server calls.
+#include "logic/server/dtpServerCalls.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
-
-class dtpAttribID;
-class dtpAttributeDetail;
-class dtpAttributeGroupDetail;
-class dtpContextDetail;
-class dtpObjectDetail;
-class dtpObjectDetailRequest;
-class dtpObjectWriteDetail;
-class dtpSearchParameters;
-class dtpServiceResult;
-class dtpTableTypeDetail;
-class dtpTransformation;
-class dtpTypeAheadMatch;
-class dtpTypeAheadParams;
-class dtpVersionDetail;
-class dtpWorkspaceDetail;
 
 namespace indtpUIDBInterface {
 

@@ -6,7 +6,7 @@
 #include "host/Session.h"
 #include "host/script/ScriptRequests.h"
 #include "logic/core/dtpLog.h"
-#include "logic/data/dtpPageItemIDData.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/indesign/data/IinTOVALogicAppPersistData.h"
 #include "logic/indesign/adapter/IinTOVAUIServices.h"
@@ -67,7 +67,7 @@ bool inTOVAPlatformServices::selectPageItem(const dtpPageItemIDData& item)
     if (!services)
         return false;
     if (item.isSet())
-        services->selectPageItem(item.toUIDRef());
+        services->selectPageItem(toUIDRef(item));
     return true;
 }
 
@@ -91,7 +91,7 @@ bool inTOVAPlatformServices::askAboutPageItem(const char* messageKey, const char
         return false;
     services->setAlertResult(defaultAnswer);
     answer = services->showAlert(messageKey ? messageKey : "", text1 ? text1 : "", text2 ? text2 : "",
-                                 text3 ? text3 : "", item.toUIDRef());
+                                 text3 ? text3 : "", toUIDRef(item));
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "host/Stream.h"
 #include "host/Strings.h"
 #include "logic/core/dtpTOVAStringUtils.h"
-#include "logic/data/dtpPageItemIDData.h"
 
 host::WideString WStringToWideString(const std::wstring& text)
 {
@@ -127,14 +126,4 @@ void readWriteWString(host::IPMStream& stream, std::wstring& text)
     host::WideString wide = WStringToWideString(text);
     wide.ReadWrite(stream);
     text = WideStringToWString(wide);
-}
-
-host::UIDRef toUIDRef(const dtpPageItemIDData& item)
-{
-    return item.toUIDRef();
-}
-
-bool pageItemExists(const dtpPageItemIDData& item)
-{
-    return item.exists();
 }

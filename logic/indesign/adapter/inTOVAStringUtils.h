@@ -5,13 +5,11 @@
 
 #include <string>
 
-class dtpPageItemIDData;
 namespace host {
 class IDFile;
 class IPMStream;
 class PMString;
 class WideString;
-struct UIDRef;
 }  // namespace host
 
 // A character above U+FFFF becomes a surrogate pair.
@@ -35,7 +33,3 @@ std::wstring fileToWString(const host::IDFile& file);
 // Streams the text as one host wide string in the stream's direction; in
 // both directions the text is then what the stream holds.
 void readWriteWString(host::IPMStream& stream, std::wstring& text);
-
-// The identity's reference, or the null reference when unset.
-host::UIDRef toUIDRef(const dtpPageItemIDData& item);
-bool pageItemExists(const dtpPageItemIDData& item);

@@ -8,6 +8,7 @@
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/indesign/data/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpPageItem.h"
 
 namespace {
@@ -61,7 +62,7 @@ const dtpTOVADocDataHolder& getTOVADocDataHolder(const dtpPageItem* item)
     dtpPageItemIDData identity = item->getPageItemIDData();
     if (!identity.isSet())
         return *fallback;
-    host::IDataBase* db = identity.toUIDRef().GetDataBase();
+    host::IDataBase* db = toUIDRef(identity).GetDataBase();
     if (!db) {
         logSoftwareAssert(DTP_POS, "database");
         return *fallback;

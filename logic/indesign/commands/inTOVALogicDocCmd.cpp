@@ -32,6 +32,7 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpTOVATextIterator.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
 #include "logic/tags/dtpRefKeys.h"
@@ -319,7 +320,7 @@ void inTOVALogicDocCmd::adornPageItems(bool add)
     }
     host::UIDList items(document.GetDataBase());
     dtpDocument wrapped(std::make_unique<inTOVADocumentHelper>(document));
-    inTOVAForEachItem(wrapped, [&](dtpPageItem& item) { items.Append(item.getPageItemIDData().toUIDRef().GetUID()); });
+    inTOVAForEachItem(wrapped, [&](dtpPageItem& item) { items.Append(toUIDRef(item.getPageItemIDData()).GetUID()); });
     host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
     if (logic)
         logic->adornPageItems(items, add);
@@ -382,7 +383,7 @@ bool inTOVALogicDocCmd::isMarkedPlaceOf(const dtpTOVAObjectRef& object, const ho
         return false;
     std::set<host::UID> listed(items.UIDs().begin(), items.UIDs().end());
     for (const std::unique_ptr<dtpPageItem>& mounted : document->getDocumentHelper()->collectMountedItems(object))
-        listed.erase(mounted->getPageItemIDData().toUIDRef().GetUID());
+        listed.erase(toUIDRef(mounted->getPageItemIDData()).GetUID());
     return listed.empty();
 }
 

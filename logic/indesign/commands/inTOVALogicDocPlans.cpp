@@ -10,6 +10,7 @@
 #include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpDocumentPlans.h"
 #include "logic/model/dtpPageItem.h"
@@ -215,7 +216,7 @@ namespace {
 // The page item a reference names when it lies in the document.
 std::unique_ptr<dtpPageItem> itemIn(const host::UIDRef& document, const dtpPageItemIDData& reference)
 {
-    if (!reference.exists() || reference.toUIDRef().GetDataBase() != document.GetDataBase())
+    if (!pageItemExists(reference) || toUIDRef(reference).GetDataBase() != document.GetDataBase())
         return nullptr;
     return createPageItemFromIDData(reference);
 }

@@ -6,6 +6,7 @@
 #include "host/Object.h"
 
 #include <string>
+#include <utility>
 
 namespace host {
 class IPMStream;
@@ -19,7 +20,7 @@ struct inTOVARecordText {
     static void read(Record& record, const std::wstring& text) {
         Record fresh;
         fresh.fromString(text);
-        record = fresh;
+        record = std::move(fresh);
     }
 };
 

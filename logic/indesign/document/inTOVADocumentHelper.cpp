@@ -4,6 +4,7 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVAMessageFrame.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
@@ -22,6 +23,8 @@ std::unique_ptr<dtpDocumentHelper> inTOVADocumentHelper::clone() {
 bool inTOVADocumentHelper::isValid() {
     return fDocument.GetDataBase() && fDocument.GetDataBase()->Exists(fDocument.GetUID());
 }
+
+bool inTOVADocumentHelper::pageItemExists(const dtpPageItemIDData& item) { return ::pageItemExists(item); }
 
 std::set<std::wstring> inTOVADocumentHelper::getLayers(bool visibleOnly) {
     std::set<std::wstring> names;

@@ -34,6 +34,7 @@ public:
     // The content layers' names; with the flag, the visible ones only.
     std::set<std::wstring> getLayers(bool visibleOnly) override;
     bool isValid() override;
+    bool pageItemExists(const dtpPageItemIDData& item) override;
     bool createLayer(const std::wstring& layerName) override;
     bool createMessageFrame() override;
     std::wstring getDocumentName() override;

@@ -17,6 +17,7 @@
 #include <vector>
 
 using inTOVADocument::itemRef;
+using inTOVADocument::stackedRefs;
 
 namespace {
 
@@ -92,6 +93,24 @@ bool forContentLayers(host::IDataBase* db, const host::ILayerList& layers, Visit
 }
 
 }  // namespace
+
+std::vector<host::UIDRef> inTOVADocument::stackedRefs(const dtpPageItemSet& items) {
+    std::vector<std::pair<std::vector<std::size_t>, host::UIDRef>> stacked;
+    stacked.reserve(items.size());
+    for (const dtpPageItem* item : items) {
+        const host::UIDRef ref = itemRef(item);
+        if (!ref.IsNull())
+            stacked.emplace_back(stackingPath(ref), ref);
+    }
+    std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.GetUID().Get() < b.second.GetUID().Get();
+    });
+    std::vector<host::UIDRef> refs;
+    refs.reserve(stacked.size());
+    for (auto& entry : stacked)
+        refs.push_back(entry.second);
+    return refs;
+}
 
 void inTOVADocumentHelper::setVisibleLayers(const std::set<std::wstring>& layerNames) {
     host::InterfacePtr<host::ILayerList> layers = queryReported<host::ILayerList>(fDocument, "layerList");
@@ -358,19 +377,8 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
     std::map<std::pair<host::UID, host::UID>, host::UIDList> bound;
     const DestinationLayers destinations(document, *layers, *spread, layerMapping);
     // The copies take their object IDs and stacking from the order they are
-    // made in: the template's stacking, not where the items' records lie in
-    // memory (the set's order).
-    std::vector<std::pair<std::vector<std::size_t>, host::UIDRef>> stacked;
-    stacked.reserve(sources.size());
-    for (dtpPageItem* item : sources) {
-        const host::UIDRef ref = itemRef(item);
-        if (!ref.IsNull())
-            stacked.emplace_back(stackingPath(ref), ref);
-    }
-    std::stable_sort(stacked.begin(), stacked.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.GetUID().Get() < b.second.GetUID().Get();
-    });
-    for (const auto& [path, ref] : stacked) {
+    // made in: the template's stacking.
+    for (const host::UIDRef& ref : stackedRefs(sources)) {
         std::vector<host::UID> spreadLayers;
         if (!destinations.get(ref, spreadLayers))
             continue;

@@ -18,10 +18,11 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-using inTOVADocument::itemRef;
 using inTOVADocument::pageAt;
 using inTOVADocument::pasteboardBox;
+using inTOVADocument::stackedRefs;
 
 namespace {
 
@@ -165,9 +166,12 @@ bool inTOVADocumentHelper::moveItems(std::int32_t targetPageIndex, const dtpPage
     const host::UIDRef target(fDocument.GetDataBase(), pageHierarchy->GetSpreadUID());
     if (!queryReported<host::ISpread>(target, "spread"))
         return false;
-    const host::UIDRef first = itemRef(*items.begin());
-    if (first.IsNull())
+    // Moved bottom to top, so that they keep their stacking on the target
+    // spread whatever the order of their records in memory.
+    const std::vector<host::UIDRef> stacked = stackedRefs(items);
+    if (stacked.empty())
         return false;
+    const host::UIDRef first = stacked.front();
     host::InterfacePtr<host::IHierarchy> itemHierarchy = queryReported<host::IHierarchy>(first, "pageItemHier");
     if (!itemHierarchy)
         return false;
@@ -175,9 +179,8 @@ bool inTOVADocumentHelper::moveItems(std::int32_t targetPageIndex, const dtpPage
     if (!source.IsValid() || !host::InterfacePtr<host::ISpread>(first.GetDataBase(), source))
         return false;
     host::UIDList list(first.GetDataBase());
-    for (const dtpPageItem* item : items)
-        if (const host::UIDRef ref = itemRef(item); !ref.IsNull())
-            list.Append(ref.GetUID());
+    for (const host::UIDRef& ref : stacked)
+        list.Append(ref.GetUID());
     logItems("before moveitems", list);
     if (source != target.GetUID()) {
         host::InterfacePtr<host::ICommand> command;

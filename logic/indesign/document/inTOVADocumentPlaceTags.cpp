@@ -17,6 +17,7 @@
 #include "logic/core/dtpLogSinks.h"
 #include "logic/indesign/document/inTOVADocumentPrivate.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
@@ -257,7 +258,7 @@ dtpMountedItemMap inTOVADocumentHelper::collectMountedItemsPlaceData() {
         const dtpCellKey key{dtpBounds{record.fCell.fLeft, record.fCell.fTop, record.fCell.fRight, record.fCell.fBottom},
                              record.fCell.fColumnID};
         if (auto found = entries.find(key); found != entries.end()) {
-            found->second.fItems.insert(dtpPageItemIDData(inTOVADocument::itemRef(item.get())));
+            found->second.fItems.insert(toPageItemID(inTOVADocument::itemRef(item.get())));
             continue;
         }
         dtpMountedItemEntry entry;
@@ -265,7 +266,7 @@ dtpMountedItemMap inTOVADocumentHelper::collectMountedItemsPlaceData() {
         entry.fMountSource = getTranslatedString(record.fMountType == 3 ? "0xa7b00kTOVAMountSourcePickup"
                                                                         : "0xa7b00kTOVAMountSourceTemplate");
         entry.fIL = item->getILFlag();
-        entry.fItems.insert(dtpPageItemIDData(inTOVADocument::itemRef(item.get())));
+        entry.fItems.insert(toPageItemID(inTOVADocument::itemRef(item.get())));
         entries.emplace(key, std::move(entry));
     }
     return entries;

@@ -5,8 +5,11 @@
 #include "host/Layout.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/model/dtpModelTypes.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
+
+#include <vector>
 
 namespace inTOVADocument {
 
@@ -35,6 +38,13 @@ inline host::UIDRef itemRef(const dtpPageItem* item) {
     const auto* helper = item ? dynamic_cast<const inTOVAPageItemHelper*>(item->getPageItemHelper()) : nullptr;
     return helper ? helper->getUIDRef() : host::UIDRef::gNull;
 }
+
+// The items' host references bottom to top as they stand in their spreads
+// (ties by object ID), items without a host reference left out. Commands
+// that copy or move items take them in this order, so that the results keep
+// the items' stacking, not the order their records happen to lie in memory
+// (a set's order).
+std::vector<host::UIDRef> stackedRefs(const dtpPageItemSet& items);
 
 inline dtpTOVALogicEvent::DocumentRef eventDocument(const host::UIDRef& document) {
     return dtpTOVALogicEvent::DocumentRef{document.GetDataBase(), document.GetUID().Get()};

@@ -10,6 +10,7 @@
 #include "logic/indesign/document/inTOVADocumentPrivate.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 
 #include <sstream>
 #include <string>

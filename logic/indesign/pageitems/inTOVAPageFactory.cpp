@@ -12,6 +12,7 @@
 #include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/pageitems/inTOVAPageItemAssetHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemAssetNewHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemButtonHelper.h"
@@ -150,7 +151,7 @@ bool inTOVAProgressBar::wasCancelled() { return fBar->WasCancelled(); }
 
 std::unique_ptr<dtpPageItem> inTOVAPageFactory::createPageItemFromIDData(const dtpPageItemIDData& item,
                                                                          std::int32_t) {
-    return item.isSet() ? createPageItem(item.toUIDRef()) : nullptr;
+    return item.isSet() ? createPageItem(toUIDRef(item)) : nullptr;
 }
 
 std::unique_ptr<dtpPageItemIterator> inTOVAPageFactory::createDocumentItemIterator(

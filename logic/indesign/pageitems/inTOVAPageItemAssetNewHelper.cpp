@@ -15,6 +15,7 @@
 #include "logic/indesign/pageitems/inTOVAPageItemAssetHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
@@ -61,7 +62,7 @@ bool inTOVAPageItemAssetNewHelper::setFromPageItem(dtpPageItem& item, std::int32
     item.getBounds(fLeft, fTop, fRight, fBottom, true, false);
     fLayerName = item.getLayerName();
     if (dtpPageItemTextHelper* text = item.getPageItemTextHelper())
-        fDocument = getDocumentUIDRef(text->getFrameUIDRef().toUIDRef().GetDataBase());
+        fDocument = getDocumentUIDRef(toUIDRef(text->getFrameUIDRef()).GetDataBase());
     fLocationSet = true;
     return true;
 }
@@ -99,7 +100,7 @@ bool inTOVAPageItemAssetNewHelper::create() {
 
 host::UIDRef inTOVAPageItemAssetNewHelper::storyOf(dtpPageItem& textItem) {
     dtpPageItemTextHelper* text = textItem.getPageItemTextHelper();
-    const host::UIDRef story = text ? text->getTextModel().toUIDRef() : host::UIDRef::gNull;
+    const host::UIDRef story = text ? toUIDRef(text->getTextModel()) : host::UIDRef::gNull;
     if (!story.GetDataBase())
         logSoftwareAssert(DTP_POS, "textModel");
     return story;

@@ -11,6 +11,7 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemMultiStateHelper.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemMultiState.h"
 #include "logic/place/dtpPlaceData.h"
@@ -31,7 +32,7 @@ host::InterfacePtr<host::IBehaviorData> firstBehavior(host::IDataBase* db, const
 
 }  // namespace
 
-void inTOVAPageItemButtonHelper::setPageItemIDData(const dtpPageItemIDData& item) { fButton = item.toUIDRef(); }
+void inTOVAPageItemButtonHelper::setPageItemIDData(const dtpPageItemIDData& item) { fButton = toUIDRef(item); }
 
 std::vector<host::UID> inTOVAPageItemButtonHelper::getBehaviorUIDs() const {
     std::vector<host::UID> behaviors;
@@ -151,5 +152,5 @@ dtpPageItemIDData inTOVAPageItemButtonHelper::create(dtpPageItem& area) {
         logMessage(DTP_POS, kLogError, "ErrorCode from CreateAppearanceItem: %d", static_cast<int>(code));
         host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
     }
-    return created.Length() == 1 ? dtpPageItemIDData(created.GetRef(0)) : dtpPageItemIDData();
+    return created.Length() == 1 ? toPageItemID(created.GetRef(0)) : dtpPageItemIDData();
 }

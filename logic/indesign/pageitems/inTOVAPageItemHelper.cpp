@@ -20,6 +20,7 @@
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/data/inTOVASetDataCmds.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/tags/dtpVersionedRef.h"
@@ -141,7 +142,7 @@ bool inTOVAPageItemHelper::isSameFrame(const dtpPageItemHelper* other) const {
     return host && host->fItem.GetUID() == fItem.GetUID() && host->fItem.GetDataBase() == fItem.GetDataBase();
 }
 
-void inTOVAPageItemHelper::setPageItemIDData(const dtpPageItemIDData& item) { fItem = item.toUIDRef(); }
+void inTOVAPageItemHelper::setPageItemIDData(const dtpPageItemIDData& item) { fItem = toUIDRef(item); }
 
 bool inTOVAPageItemHelper::itemExists() const {
     return !isNull(fItem) && fItem.GetDataBase()->GetClass(fItem.GetUID()) != host::kInvalidClass;
@@ -151,7 +152,7 @@ std::unique_ptr<dtpPageItemHelper> inTOVAPageItemHelper::clone() const {
     return std::make_unique<inTOVAPageItemHelper>(fItem);
 }
 
-dtpPageItemIDData inTOVAPageItemHelper::getFrameUIDRef() const { return dtpPageItemIDData(fItem); }
+dtpPageItemIDData inTOVAPageItemHelper::getFrameUIDRef() const { return toPageItemID(fItem); }
 
 host::PMRect inTOVAPageItemHelper::getPasteboardBounds(const host::UIDRef& item) {
     if (isNull(item))

@@ -10,6 +10,7 @@
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/place/dtpPlacedPosition.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool makeActive(const host::UIDRef& object, std::int32_t state) {
 
 }  // namespace
 
-void inTOVAPageItemMultiStateHelper::setPageItemIDData(const dtpPageItemIDData& item) { fObject = item.toUIDRef(); }
+void inTOVAPageItemMultiStateHelper::setPageItemIDData(const dtpPageItemIDData& item) { fObject = toUIDRef(item); }
 
 template <class Test>
 std::int32_t inTOVAPageItemMultiStateHelper::findState(const char* dataName, Test test) {

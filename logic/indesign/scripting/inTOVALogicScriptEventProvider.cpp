@@ -13,6 +13,7 @@
 #include "logic/indesign/scripting/inTOVAScriptProviders.h"
 #include "logic/indesign/scripting/inTOVAScriptUtils.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/text/inTOVATablePageItemHelper.h"
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"

@@ -1,13 +1,13 @@
 #include "logic/indesign/text/inTOVAHostTextAccess.h"
 
 #include "host/text/Text.h"
-#include "logic/indesign/data/dtpPageItemIDData.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 
 namespace inTOVAHostText {
 
 host::InterfacePtr<host::ITextModel> queryTextModel(dtpPageItemTextHelper& helper) {
-    const host::UIDRef story = helper.getTextModel().toUIDRef();
+    const host::UIDRef story = toUIDRef(helper.getTextModel());
     return story.GetDataBase() ? host::InterfacePtr<host::ITextModel>(story) : host::InterfacePtr<host::ITextModel>();
 }
 

@@ -10,6 +10,7 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "logic/model/dtpPageItem.h"
@@ -177,7 +178,7 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
     std::vector<std::pair<std::int32_t, std::int32_t>> tagRanges;
     if (!collectTagRanges(host::GetUIDRef(model.get()), tagRanges))
         return;
-    const host::UIDRef shownIn = getOwningSplineItem(helper.getFrameUIDRef().toUIDRef());
+    const host::UIDRef shownIn = getOwningSplineItem(toUIDRef(helper.getFrameUIDRef()));
     for (host::UID item : inlines) {
         host::InterfacePtr<host::IOwnedItem> owned(db, item);
         if (!owned) {

@@ -20,6 +20,7 @@
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ std::unique_ptr<dtpPageItemTextHelper> inTOVAPageItemTextHelper::clone() {
     return std::make_unique<inTOVAPageItemTextHelper>(fFrame);
 }
 
-void inTOVAPageItemTextHelper::setPageItemIDData(const dtpPageItemIDData& item) { fFrame = item.toUIDRef(); }
+void inTOVAPageItemTextHelper::setPageItemIDData(const dtpPageItemIDData& item) { fFrame = toUIDRef(item); }
 
 std::wstring inTOVAPageItemTextHelper::getCharacters(std::int32_t start, std::int32_t end) {
     host::InterfacePtr<host::ITextModel> model(getStoryRef());
@@ -107,10 +108,10 @@ bool inTOVAPageItemTextHelper::canModify() { return inTOVAPageItemHelper(fFrame)
 
 dtpPageItemIDData inTOVAPageItemTextHelper::getTextModel() {
     const host::UIDRef story = getStoryRef();
-    return story.GetDataBase() ? dtpPageItemIDData(story) : dtpPageItemIDData();
+    return story.GetDataBase() ? toPageItemID(story) : dtpPageItemIDData();
 }
 
-dtpPageItemIDData inTOVAPageItemTextHelper::getFrameUIDRef() { return dtpPageItemIDData(fFrame); }
+dtpPageItemIDData inTOVAPageItemTextHelper::getFrameUIDRef() { return toPageItemID(fFrame); }
 
 std::int32_t inTOVAPageItemTextHelper::getInsertPos(double x, double y) {
     host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
@@ -201,7 +202,7 @@ std::vector<dtpPageItemIDData> inTOVAPageItemTextHelper::getParts() {
         if (spline.IsNull() || std::find(seen.begin(), seen.end(), spline.GetUID()) != seen.end())
             continue;
         seen.push_back(spline.GetUID());
-        parts.emplace_back(spline);
+        parts.push_back(toPageItemID(spline));
     }
     return parts;
 }
@@ -254,9 +255,9 @@ std::unique_ptr<dtpPageItem> inTOVAPageItemTextHelper::duplicate() {
     inTOVAPageItemHelper self(fFrame);
     if (parts.size() < 2)
         return self.duplicate();
-    const host::UIDRef first = parts.front().toUIDRef();
-    const host::UIDRef second = parts[1].toUIDRef();
-    const host::UIDRef last = parts.back().toUIDRef();
+    const host::UIDRef first = toUIDRef(parts.front());
+    const host::UIDRef second = toUIDRef(parts[1]);
+    const host::UIDRef last = toUIDRef(parts.back());
     if (first.IsNull() || second.IsNull() || last.IsNull() || !host::TextUtils::GetMultiColumnOf(first).IsValid() ||
         !host::TextUtils::GetMultiColumnOf(second).IsValid()) {
         logMessage(DTP_POS, kLogError, "Could not get UIDs of linked text frames.");
@@ -281,7 +282,7 @@ std::unique_ptr<dtpPageItem> inTOVAPageItemTextHelper::duplicate() {
         inTOVADocumentHelper(document).moveItems(lastPage, dtpPageItemSet{copy.get()}, 0, 0);
         double height = 0;
         for (const dtpPageItemIDData& part : parts) {
-            const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(part.toUIDRef());
+            const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(toUIDRef(part));
             height += bounds.bottom - bounds.top;
         }
         double left = 0, top = 0, right = 0, bottom = 0;

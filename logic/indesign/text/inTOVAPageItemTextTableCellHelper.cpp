@@ -14,6 +14,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ host::InterfacePtr<host::ITableFrame> Cell::queryTableFrame() const {
 std::unique_ptr<dtpPageItemTextHelper> Cell::clone() { return std::make_unique<Cell>(fDB, fUID, fRow, fColumn); }
 
 void Cell::setPageItemIDData(const dtpPageItemIDData& item) {
-    const host::UIDRef ref = item.toUIDRef();
+    const host::UIDRef ref = toUIDRef(item);
     fDB = ref.GetDataBase();
     fUID = ref.GetUID();
     if (const std::int32_t kind = kindOf(fDB, fUID))
@@ -97,10 +98,10 @@ void Cell::setPageItemIDData(const dtpPageItemIDData& item) {
 
 dtpPageItemIDData Cell::getTextModel() {
     host::InterfacePtr<host::ITableModel> model(getModelUIDRef());
-    return model ? dtpPageItemIDData(model->GetStoryRef()) : dtpPageItemIDData();
+    return model ? toPageItemID(model->GetStoryRef()) : dtpPageItemIDData();
 }
 
-dtpPageItemIDData Cell::getFrameUIDRef() { return dtpPageItemIDData(getModelUIDRef()); }
+dtpPageItemIDData Cell::getFrameUIDRef() { return toPageItemID(getModelUIDRef()); }
 
 bool Cell::isTableCellText() { return true; }
 

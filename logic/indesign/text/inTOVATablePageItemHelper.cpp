@@ -9,6 +9,7 @@
 #include "logic/indesign/data/IinTOVAPageItemData.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/place/dtpPlacedPosition.h"
 
 #include <algorithm>
@@ -191,10 +192,10 @@ std::int32_t inTOVATablePageItemHelper::getSpreadNumber() const {
 
 dtpPageItemIDData inTOVATablePageItemHelper::getFrameUIDRef() const {
     const host::UIDRef column = getFrameIndex();
-    return dtpPageItemIDData(column.GetDataBase() ? getOwningSplineItem(column) : host::UIDRef::gNull);
+    return toPageItemID(column.GetDataBase() ? getOwningSplineItem(column) : host::UIDRef::gNull);
 }
 
-dtpPageItemIDData inTOVATablePageItemHelper::getItemIDData() const { return dtpPageItemIDData(getUIDRef()); }
+dtpPageItemIDData inTOVATablePageItemHelper::getItemIDData() const { return toPageItemID(getUIDRef()); }
 
 // ---- Records ----
 

@@ -10,6 +10,7 @@
 #include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/text/inTOVATaggedTextExport.h"
 #include "logic/indesign/text/inTOVATaggedTextStrings.h"
 

@@ -5,6 +5,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ void Adaptor::setPageItemIDData(const dtpPageItemIDData&) {
 }
 
 void Adaptor::resetPageItemTableModelIDData(const dtpPageItemIDData& item) {
-    fTable = item.toUIDRef();
+    fTable = toUIDRef(item);
     host::InterfacePtr<host::ITableTextContainer> container =
         queryReported<host::ITableTextContainer>(fTable, "tableTextContainer");
     if (container)
@@ -48,14 +49,15 @@ std::vector<dtpPageItemIDData> Adaptor::getParts() {
         return parts;
     for (host::UID column : frames->GetFrames()) {
         const host::UIDRef spline = getOwningSplineItem(host::UIDRef(fStory.GetDataBase(), column));
-        if (!spline.IsNull() && std::find(parts.begin(), parts.end(), dtpPageItemIDData(spline)) == parts.end())
-            parts.emplace_back(spline);
+        const dtpPageItemIDData part = toPageItemID(spline);
+        if (!spline.IsNull() && std::find(parts.begin(), parts.end(), part) == parts.end())
+            parts.push_back(part);
     }
     return parts;
 }
 
 dtpPageItemIDData Adaptor::getTextModel() {
-    return host::InterfacePtr<host::ITextModel>(fStory) ? dtpPageItemIDData(fStory) : dtpPageItemIDData();
+    return host::InterfacePtr<host::ITextModel>(fStory) ? toPageItemID(fStory) : dtpPageItemIDData();
 }
 
 dtpPageItemIDData Adaptor::getFrameUIDRef() {
@@ -66,7 +68,7 @@ dtpPageItemIDData Adaptor::getFrameUIDRef() {
         queryReported<host::IFrameList>(host::UIDRef(fStory.GetDataBase(), model->GetFrameListUID()), "frameList");
     if (!frames || frames->GetFrameCount() == 0)
         return {};
-    return dtpPageItemIDData(host::UIDRef(fStory.GetDataBase(), frames->GetNthFrameUID(0)));
+    return toPageItemID(host::UIDRef(fStory.GetDataBase(), frames->GetNthFrameUID(0)));
 }
 
 host::UIDRef Adaptor::getTableModelUIDRef() { return fTable; }

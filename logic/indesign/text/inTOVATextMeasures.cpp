@@ -7,6 +7,7 @@
 #include "logic/indesign/adapter/inTOVACompatUtils.h"
 #include "logic/core/dtpLog.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/text/inTOVATaggedTextStrings.h"
 
 #include <algorithm>

@@ -247,6 +247,11 @@ bool FakeDocumentHelper::isValid() {
     FAKE_DOC(isValid, false)
     return true;
 }
+bool FakeDocumentHelper::pageItemExists(const dtpPageItemIDData& item) {
+    FAKE_DOC(pageItemExists, false)
+    const FakeFrame* frame = fModel.find(item);
+    return frame && !frame->fDeleted && !frame->fGone;
+}
 bool FakeDocumentHelper::adoptOpenDocument(const std::wstring&) {
     FAKE_DOC(adoptOpenDocument, false)
     return true;

@@ -67,9 +67,8 @@ FakeFrame* FakeDocumentModel::find(std::uint32_t uid) {
 }
 
 FakeFrame* FakeDocumentModel::find(const dtpPageItemIDData& identity) {
-    const host::UIDRef ref = identity.toUIDRef();
-    if (ref.GetDataBase() == &fDB)
-        if (FakeFrame* frame = find(ref.GetUID().Get()); frame && !frame->fIdentity)
+    if (identity.isSet() && identity.database() == &fDB)
+        if (FakeFrame* frame = find(identity.uid()); frame && !frame->fIdentity)
             return frame;
     for (FakeFrame& frame : fFrames)
         if (this->identity(frame) == identity)
@@ -81,11 +80,11 @@ dtpPageItemIDData FakeDocumentModel::identity(std::uint32_t uid) {
     const FakeFrame* frame = find(uid);
     if (frame && frame->fIdentity)
         return *frame->fIdentity;
-    return dtpPageItemIDData(host::UIDRef(&fDB, host::UID(uid)));
+    return dtpPageItemIDData(&fDB, uid);
 }
 
 dtpPageItemIDData FakeDocumentModel::identity(const FakeFrame& frame) {
-    return frame.fIdentity ? *frame.fIdentity : dtpPageItemIDData(host::UIDRef(&fDB, host::UID(frame.fUID)));
+    return frame.fIdentity ? *frame.fIdentity : dtpPageItemIDData(&fDB, frame.fUID);
 }
 
 std::vector<std::uint32_t> FakeDocumentModel::storyFrames(std::int32_t story) const {

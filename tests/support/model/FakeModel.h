@@ -232,6 +232,7 @@ public:
     std::set<std::wstring> getLayers(bool visibleOnly) override;
     void notifyPlacement() override;
     bool isValid() override;
+    bool pageItemExists(const dtpPageItemIDData& item) override;
     bool adoptOpenDocument(const std::wstring& path) override;
     void makeSinglePage(std::int32_t spreadNumber, bool keepKindZero, const dtpLayerMapping& layerMapping,
                         bool defaultDeleteData) override;

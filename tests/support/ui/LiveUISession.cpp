@@ -11,6 +11,7 @@
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
 #include "logic/place/dtpPlaceData.h"
 #include "ui/indesign/actions/inTOVAUIDrop.h"
+#include "ui/indesign/plugin/inTOVAUILogicRoute.h"
 #include "ui/models/indtpUIDBInterface.h"
 #include "logic/server/dtpBase64.h"
 #include "tests/support/TestPaths.h"
@@ -68,6 +69,7 @@ void LiveUISessionTest::SetUp()
     options.homeFolder = fPlatform.fHome;
     host::Session::Start(options);
     host::Session::Get()->ResetUtils();
+    inTOVAUILogicRoute::installIfNone();
     fHookScope = std::make_unique<dtpScopedUIHooks>(fUIHooks);
     fFacadeScope = std::make_unique<dtpScopedUIDBFacade>(fFacade);
 }

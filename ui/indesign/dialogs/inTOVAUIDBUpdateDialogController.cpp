@@ -12,6 +12,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "ui/indesign/widgets/inTOVAPanelControlDataAdaptor.h"
 #include "ui/indesign/widgets/inTOVAServerDropDowns.h"
@@ -108,7 +109,7 @@ void inTOVAUIDBUpdateDialogController::InitializeDialogFields(IActiveContext* co
     const dtpFrameUpdateDataMap frames = command->getFrameUpdateData(fWriteBack);
     if (!fWriteBack) {
         for (const auto& [pageItem, data] : frames) {
-            if (!indtpUIDTPAdaptor::canUpdateLayer(command->getPageItemLayerName(pageItem.toUIDRef()))) {
+            if (!indtpUIDTPAdaptor::canUpdateLayer(command->getPageItemLayerName(toUIDRef(pageItem)))) {
                 alertErrorTranslated(DTP_POS, "0xa7a00kTOVALayerIsLocked", false);
                 break;
             }

@@ -17,6 +17,7 @@
 #include "host/ui/Widgets.h"
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "ui/indesign/widgets/inTOVAPanelControlDataAdaptor.h"
 #include "ui/indesign/dialogs/inTOVAUIDBUpdateDialogController.h"
 #include "ui/indesign/plugin/inTOVAUIImplIDs.h"
@@ -326,7 +327,7 @@ private:
             return;
         const dtpObjectListDBUpdateModel::RowNode& node = dtpObjectListDBUpdateModel::getNode(*path);
         clearSelection();
-        const UIDRef item = node.entry.pageItem.toUIDRef();
+        const UIDRef item = toUIDRef(node.entry.pageItem);
         if (node.entry.record.updateType == dtpAttributeUpdateData::kRepeatArea) {
             const UIDRef story = getTextModelForAttr(item);
             if (!story.GetDataBase())
@@ -347,7 +348,7 @@ private:
         clearSelection();
         if (!row.pageItem)
             return;
-        const UIDRef item = row.pageItem->toUIDRef();
+        const UIDRef item = toUIDRef(*row.pageItem);
         const int32_t type = row.record ? row.record->updateType : 0;
         if (type == dtpAttributeUpdateData::kTable) {
             InterfacePtr<ITableModel> table(item, kTableModelIID);

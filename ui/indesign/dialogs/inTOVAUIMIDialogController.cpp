@@ -14,6 +14,7 @@
 #include "host/ui/Widgets.h"
 #include "logic/core/dtpLog.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "ui/indesign/widgets/inTOVAPanelControlDataAdaptor.h"
 #include "ui/indesign/plugin/inTOVAUIImplIDs.h"
 #include "ui/indesign/trees/inTOVAUIIntNodeID.h"
@@ -89,9 +90,9 @@ void showInLayout(int32_t index)
         logSoftwareAssert(DTP_POS, "layoutSelectionSuite");
         return;
     }
-    UIDList list(pageItems.begin()->toUIDRef().GetDataBase());
+    UIDList list(toUIDRef(*pageItems.begin()).GetDataBase());
     for (const dtpPageItemIDData& item : pageItems)
-        list.Append(item.toUIDRef().GetUID());
+        list.Append(toUIDRef(item).GetUID());
     suite->SelectPageItems(list, SelectionAction::kReplace, ScrollChoice::kScrollIntoView);
 }
 

@@ -1,6 +1,7 @@
 // Entry object of quillon-ui.
 #include "host/PlugIn.h"
 #include "ui/indesign/plugin/inTOVAUIHostHooks.h"
+#include "ui/indesign/plugin/inTOVAUILogicRoute.h"
 
 namespace {
 
@@ -14,9 +15,11 @@ public:
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn() {
     static inTOVAUIPlugIn plugIn;
-    // The models reach the host through these until the panels install theirs.
+    // The models reach the host through these hooks until the panels install
+    // theirs, and the logic plug-in through the route.
     static inTOVAUIHostHooks hooks;
     if (!dtpUIHooks::installed())
         dtpUIHooks::install(&hooks);
+    inTOVAUILogicRoute::installIfNone();
     return &plugIn;
 }

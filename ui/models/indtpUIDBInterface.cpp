@@ -1,43 +1,44 @@
-// The UI plug-in's calls of the logic plug-in's command interface, found on
-// the host's utils object anew for every call and released before returning.
+// The UI plug-in's calls of the logic plug-in's server calls, opened through
+// the installed route anew for every call and released before returning.
 #include "ui/models/indtpUIDBInterface.h"
 
-#include "host/Session.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpTransformation.h"
 #include "logic/core/dtpVersionDetail.h"
-#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpObjectDetail.h"
-#include "logic/data/dtpTOVAPageItemDataHolder.h"
-#include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/server/dtpAttributeGroupDetail.h"
 #include "logic/server/dtpContextDetail.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
 #include "logic/server/dtpObjectWriteDetail.h"
+#include "logic/server/dtpServerCalls.h"
 #include "logic/server/dtpTableTypeInterface.h"
 #include "logic/server/dtpWorkspaceDetail.h"
+#include "ui/models/dtpUILogicRoute.h"
 
 // The text of this build, shared by both plug-ins.
 const char* quillonBuildDate();
 
 namespace {
 
-// The logic plug-in's interface for one call; a missing one is reported as a
-// software assertion under the calling function's name.
+// The logic plug-in's calls for one call; a missing route or logic plug-in
+// is reported as a software assertion under the calling function's name.
 class LogicCmd {
 public:
-    LogicCmd(const char* function, int line) : fLogic(host::QueryUtils<IinTOVALogicCmd>())
+    LogicCmd(const char* function, int line)
     {
+        dtpUILogicRoute* route = dtpUILogicRoute::installed();
+        if (route)
+            fLogic = route->open();
         if (!fLogic)
-            logSoftwareAssert(__FILE__, line, function, "logicCmd");
+            logSoftwareAssert(__FILE__, line, function, route ? "logicCmd" : "logicRoute");
     }
     explicit operator bool() const { return static_cast<bool>(fLogic); }
-    IinTOVALogicCmd* operator->() const { return fLogic.get(); }
+    dtpServerCalls* operator->() const { return fLogic.get(); }
 
 private:
-    host::InterfacePtr<IinTOVALogicCmd> fLogic;
+    std::shared_ptr<dtpServerCalls> fLogic;
 };
 
 #define QUILLON_LOGIC LogicCmd logic(__func__, __LINE__)
