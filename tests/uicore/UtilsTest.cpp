@@ -170,10 +170,12 @@ TEST_F(Utils, OnlyADocumentSavedAsItIsMayGoToTheServer)
             host::AddFrame(db, 0, {10, 10, 50, 50});
         EXPECT_EQ(inTOVAUIUtils::checkForUnSavedDocument(document.get()), c.expected) << c.name;
         EXPECT_EQ(fPlatform.fAlerts.size(), c.expected ? 0u : 1u) << c.name;
-        if (!c.expected && !fPlatform.fAlerts.empty())
+        if (!c.expected && !fPlatform.fAlerts.empty()) {
             EXPECT_NE(fPlatform.fAlerts[0].fText.find(L"Save2DiskB4DB"), std::wstring::npos) << c.name;
-        if (c.expected)
+        }
+        if (c.expected) {
             EXPECT_FALSE(document->IsModified()) << c.name;
+        }
     }
 }
 
