@@ -71,6 +71,66 @@ function(quillon_library name)
   target_link_libraries(${name} PUBLIC quillon_sanitize PRIVATE quillon_warnings)
 endfunction()
 
+# The project's libraries, each before every library it links. CMake keeps a
+# program's own list as given and appends what those libraries link; a
+# library in the list that an appended one links is named a second time. So
+# the program helpers below name, in this order, only the project libraries
+# that no other one they are given links (the rest are appended once), then
+# the other libraries in their own order.
+set(QUILLON_LINK_ORDER
+  quillon_uilivesupport quillon_uiindesign quillon_uimodels quillon_scriptengine quillon_indesign quillon_actions
+  quillon_placement quillon_model_fakes quillon_update quillon_model quillon_events quillon_tags quillon_place
+  quillon_server quillon_soap quillon_data quillon_fuzz_support quillon_core quillon_documentfile quillon_treeview
+  quillon_hostmodel quillon_testsupport)
+
+# quillon_linked_libraries(VAR LIB): the project libraries that LIB links,
+# directly or through others. LIB must be defined already.
+function(quillon_linked_libraries var lib)
+  get_target_property(pending ${lib} INTERFACE_LINK_LIBRARIES)
+  set(linked)
+  while(pending)
+    list(POP_FRONT pending next)
+    if(next IN_LIST QUILLON_LINK_ORDER AND NOT next IN_LIST linked)
+      list(APPEND linked ${next})
+      get_target_property(more ${next} INTERFACE_LINK_LIBRARIES)
+      if(more)
+        list(APPEND pending ${more})
+      endif()
+    endif()
+  endwhile()
+  set(${var} ${linked} PARENT_SCOPE)
+endfunction()
+
+# quillon_link_order(VAR LIBS...): LIBS as a program names them (see above).
+function(quillon_link_order var)
+  set(ordered)
+  foreach(lib IN LISTS QUILLON_LINK_ORDER)
+    if(NOT lib IN_LIST ARGN)
+      continue()
+    endif()
+    quillon_linked_libraries(below ${lib})
+    set(implied FALSE)
+    foreach(other IN LISTS ARGN)
+      if(other IN_LIST QUILLON_LINK_ORDER AND NOT other STREQUAL lib)
+        quillon_linked_libraries(other_links ${other})
+        # Two libraries that link each other both stay.
+        if(lib IN_LIST other_links AND NOT other IN_LIST below)
+          set(implied TRUE)
+        endif()
+      endif()
+    endforeach()
+    if(NOT implied)
+      list(APPEND ordered ${lib})
+    endif()
+  endforeach()
+  foreach(lib IN LISTS ARGN)
+    if(NOT lib IN_LIST QUILLON_LINK_ORDER AND NOT lib IN_LIST ordered)
+      list(APPEND ordered ${lib})
+    endif()
+  endforeach()
+  set(${var} ${ordered} PARENT_SCOPE)
+endfunction()
+
 # quillon_unity_sources(NAME VAR): replaces the sources in VAR by unity
 # sources of QUILLON_UNITY_BATCH files each. They include the files by their
 # path below the project root, not an absolute one, so that a compiler cache
@@ -114,7 +174,8 @@ function(quillon_test name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
+  quillon_link_order(libs ${QT_LIBS})
+  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest_main GTest::gmock
                         quillon_warnings quillon_sanitize)
   # Tests find the sources and the build tree at run time
   # (tests/support/TestPaths.h), so that their objects name neither.
@@ -142,15 +203,17 @@ function(quillon_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${QB_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${QB_LIBS} benchmark::benchmark quillon_warnings)
+  quillon_link_order(libs ${QB_LIBS})
+  target_link_libraries(${name} PRIVATE ${libs} benchmark::benchmark quillon_warnings)
 endfunction()
 
-# quillon_plugin(TARGET OUTPUT SOURCES... LIBS libs...): a host plug-in. The
-# area libraries are linked whole (their static initialisers register
-# implementations) and privately, so each plug-in keeps its own singletons;
-# only GetPlugIn (and symbols marked default on purpose) is exported.
+# quillon_plugin(TARGET OUTPUT SOURCES... LIBS libs... [PARTS libs...]): a
+# host plug-in. The LIBS are linked whole (their static initialisers register
+# implementations), in the order given, and privately, so each plug-in keeps
+# its own singletons; of the PARTS only the objects it needs are linked. Only
+# GetPlugIn (and symbols marked default on purpose) is exported.
 function(quillon_plugin name output)
-  cmake_parse_arguments(QP "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QP "" "" "LIBS;PARTS" ${ARGN})
   add_library(${name} SHARED ${QP_UNPARSED_ARGUMENTS})
   set(whole)
   foreach(lib IN LISTS QP_LIBS)
@@ -159,7 +222,8 @@ function(quillon_plugin name output)
   if(whole)
     target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
   endif()
-  target_link_libraries(${name} PRIVATE ${QP_LIBS} quillon_hostmodel quillon_warnings quillon_sanitize)
+  quillon_link_order(libs ${QP_LIBS} ${QP_PARTS})
+  target_link_libraries(${name} PRIVATE ${libs} quillon_hostmodel quillon_warnings quillon_sanitize)
   target_compile_options(${name} PRIVATE ${QUILLON_HIDDEN_FLAGS})
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} PREFIX lib

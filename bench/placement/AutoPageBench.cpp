@@ -28,7 +28,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionMappingService.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "tests/support/TovaTestServer.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpFrameUpdateComparison.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "bench/core/Ratios.h"
 #include "tests/support/model/FakeModel.h"

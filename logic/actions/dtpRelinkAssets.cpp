@@ -7,7 +7,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItemTable.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 #include <cstdio>
 #include <sstream>

@@ -10,7 +10,7 @@
 #include "logic/place/dtpMount.h"
 #include "logic/placement/dtpPlaceHandler.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 namespace {

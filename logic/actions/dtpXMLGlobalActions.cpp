@@ -21,7 +21,7 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpObjectWriteInterface.h"
 #include "logic/server/dtpPerformance.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 #include <algorithm>
 #include <cctype>

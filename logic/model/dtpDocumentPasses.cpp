@@ -15,7 +15,7 @@
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpFrameUpdateComparison.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"

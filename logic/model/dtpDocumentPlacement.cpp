@@ -11,7 +11,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPlacementSeam.h"

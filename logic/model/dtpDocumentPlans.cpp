@@ -13,7 +13,7 @@
 #include "logic/model/dtpDocumentFiles.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPlacementSeam.h"
 #include "logic/place/dtpPlacedPosition.h"

@@ -2,7 +2,7 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 

@@ -1,5 +1,5 @@
-// Out-of-line destructors anchor each helper interface in one place; the
-// document helper's also installs how the log records a document.
+// Out-of-line destructors anchor each of the model's helper interfaces in one
+// place; the document helper's also installs how the log records a document.
 
 #include "logic/core/dtpLogDocumentRecorder.h"
 #include "logic/model/dtpCachedDocHelper.h"
@@ -7,7 +7,6 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/tags/dtpPageItemIterator.h"
-#include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 
 namespace {
@@ -40,9 +39,6 @@ dtpPageItemAssetNewHelper::~dtpPageItemAssetNewHelper() = default;
 dtpPageItemGroupHelper::~dtpPageItemGroupHelper() = default;
 dtpPageItemButtonHelper::~dtpPageItemButtonHelper() = default;
 dtpPageItemMultiStateHelper::~dtpPageItemMultiStateHelper() = default;
-dtpPageItemTextHelper::~dtpPageItemTextHelper() = default;
-dtpPageItemTableHelper::~dtpPageItemTableHelper() = default;
-dtpPageItemTextNewHelper::~dtpPageItemTextNewHelper() = default;
 dtpCachedDocHelper::~dtpCachedDocHelper() = default;
 
 namespace {

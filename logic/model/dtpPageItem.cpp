@@ -7,7 +7,7 @@
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/model/dtpSectionScanners.h"

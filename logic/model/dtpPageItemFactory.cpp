@@ -1,4 +1,4 @@
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
@@ -31,10 +31,6 @@ std::unique_ptr<dtpTOVACommandSequence> dtpPageItemFactory::createCommandSequenc
 }
 std::unique_ptr<dtpTOVAProgressBar> dtpPageItemFactory::createProgressBar(const std::wstring&) { return nullptr; }
 std::unique_ptr<dtpTOVATextIterator> dtpPageItemFactory::createTextIterator(dtpPageItemTextHelper&) { return nullptr; }
-
-dtpPageItemIteratorOptions getDefaultIteratorOptions() {
-    return dtpPageItemIteratorOptions(true, true, true, false, false, false, false, false, false, false);
-}
 
 std::unique_ptr<dtpPageItem> createPageItemFromIDData(const dtpPageItemIDData& item, std::int32_t kind) {
     dtpPageItemFactory* factory = slot();

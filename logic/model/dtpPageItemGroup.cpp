@@ -7,7 +7,7 @@
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/model/dtpTemplateItem.h"

@@ -13,7 +13,7 @@
 #include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpTableRef.h"
 

@@ -14,7 +14,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItemText.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpTableRef.h"
 

@@ -7,7 +7,7 @@
 #include "logic/model/dtpPageItemAssetNew.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"

@@ -14,7 +14,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpConvInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"

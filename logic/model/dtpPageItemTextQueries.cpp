@@ -18,7 +18,7 @@
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpAttributeGroupRef.h"
 #include "logic/tags/dtpCondRef.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpRef.h"

@@ -8,7 +8,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/model/dtpPageItemTextOptions.h"
 #include "logic/place/dtpPlaceData.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpTableRef.h"

@@ -13,7 +13,7 @@
 #include "logic/model/dtpSectionScanners.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/model/dtpTemplateItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
 

@@ -8,7 +8,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/place/dtpPagePlaceData.h"
 
 #include <algorithm>

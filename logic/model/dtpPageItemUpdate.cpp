@@ -12,7 +12,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/model/dtpTemplateItem.h"

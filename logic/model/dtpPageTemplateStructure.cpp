@@ -6,7 +6,7 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/place/dtpPageInfo.h"
 

@@ -13,22 +13,12 @@
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/model/dtpTOVACommandSequence.h"
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/tags/dtpTagTextItem.h"
-
-// The neutral answers of the helpers' table operations.
-std::unique_ptr<dtpPageItem> dtpPageItemTextHelper::insertTableFragment(dtpPageItem&, const dtpTable&, dtpTableRef&,
-                                                                        std::int32_t, std::int32_t, bool,
-                                                                        std::int32_t)
-{
-    return nullptr;
-}
-
-std::unique_ptr<dtpPageItem> dtpPageItemTableHelper::getOwner() { return nullptr; }
 
 namespace {
 

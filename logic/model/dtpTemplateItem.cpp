@@ -7,7 +7,7 @@
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

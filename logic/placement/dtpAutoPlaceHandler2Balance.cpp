@@ -14,7 +14,7 @@
 #include "logic/place/dtpPlaceDataBalance.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/placement/dtpAutoPlaceHandler2Support.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

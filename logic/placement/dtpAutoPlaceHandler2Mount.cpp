@@ -16,7 +16,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 #include <algorithm>
 

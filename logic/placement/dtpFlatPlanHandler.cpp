@@ -30,7 +30,7 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpPerformance.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

@@ -24,7 +24,7 @@
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"

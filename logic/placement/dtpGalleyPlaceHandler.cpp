@@ -9,7 +9,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"

@@ -18,7 +18,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"

@@ -23,7 +23,7 @@
 #include "logic/placement/dtpAutopageSequence.h"
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectDetailRequest.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <sstream>

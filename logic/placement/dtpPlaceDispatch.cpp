@@ -28,7 +28,7 @@
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 

@@ -20,7 +20,7 @@
 #include "logic/placement/dtpFlatPlanHandler.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

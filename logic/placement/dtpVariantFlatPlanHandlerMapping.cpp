@@ -18,7 +18,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/placement/dtpModularPlaceHandler.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 

@@ -33,7 +33,9 @@ struct dtpPageItemIteratorOptions {
 };
 
 // Text frames, graphic frames and groups.
-dtpPageItemIteratorOptions getDefaultIteratorOptions();
+inline dtpPageItemIteratorOptions getDefaultIteratorOptions() {
+    return dtpPageItemIteratorOptions(true, true, true, false, false, false, false, false, false, false);
+}
 
 // Walks page items; each one is handed out as a new object owned by the
 // caller. The options record it was made with must outlive it.

@@ -130,11 +130,12 @@ public:
     // A frame break at the index.
     virtual void addBreakChar(std::int64_t /*index*/) {}
     // Inserts a table part showing rows [0, endRow) of the table at the
-    // index; the new table page item, owned by the caller.
+    // index; the new table page item, owned by the caller. No neutral answer
+    // here: handing back a page item needs the model's complete class.
     virtual std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table,
                                                              dtpTableRef& tag, std::int32_t index,
                                                              std::int32_t endRow, bool flag,
-                                                             std::int32_t strokeOrder);
+                                                             std::int32_t strokeOrder) = 0;
     // The text index where the deleted table stood; 0 when none.
     virtual std::int64_t deleteTable() { return 0; }
     // Deletes the range the tables cover; the index where it began.
@@ -210,8 +211,9 @@ public:
         bottom = height = 0.0;
         return false;
     }
-    // The text frame that holds the part.
-    virtual std::unique_ptr<dtpPageItem> getOwner();
+    // The text frame that holds the part (no neutral answer, as for
+    // insertTableFragment).
+    virtual std::unique_ptr<dtpPageItem> getOwner() = 0;
 };
 
 class dtpPageItemTextNewHelper : public dtpBaseClass {

@@ -28,7 +28,7 @@
 #include "logic/placement/dtpPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionMappingService.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/ShellCommand.h"

@@ -9,7 +9,7 @@
 #include "logic/indesign/pageitems/inTOVALogicAdornment.h"
 #include "logic/indesign/commands/inTOVALogicCmd.h"
 #include "logic/model/dtpDocumentHelper.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpDBInterface.h"

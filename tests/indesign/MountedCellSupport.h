@@ -11,7 +11,7 @@
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 #include <string>
 

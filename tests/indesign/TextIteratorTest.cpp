@@ -3,7 +3,7 @@
 #include "IteratorTestSupport.h"
 
 #include "logic/indesign/text/inTOVATextIterator.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 namespace indesigntest {
 namespace {

@@ -6,6 +6,7 @@ allowance that finds nothing fails as well.
 Usage: check_layers_selftest.py SCRIPT
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -44,7 +45,19 @@ FAULTS = [
     ("a class declared low and bodied high", "body",
      {"logic/data/dtpValueMore.cpp": '#include "logic/core/dtpValue.h"\n\nstatic int twice(int v) { return 2 * v; }\n'
                                      'int dtpValue::get() const { return twice(1); }\n'}),
+    ("a destructor declared low and defaulted high", "body",
+     {"logic/core/dtpValue.h": "#pragma once\nclass dtpValue {\npublic:\n    virtual ~dtpValue();\n"
+                               "    int get() const;\n};\n",
+      "logic/data/dtpValueMore.cpp": '#include "logic/core/dtpValue.h"\n\ndtpValue::~dtpValue() = default;\n'}),
 ]
+
+# A build tree's manifest whose one program names the core library twice, as
+# CMake writes it for a list that names core before data, which links it.
+REPEATED = ("build tests/quillon_data_tests: CXX_EXECUTABLE_LINKER__quillon_data_tests_Debug t.o | d.a\n"
+            "  FLAGS = -g\n"
+            "  LINK_LIBRARIES = -Wl,-rpath,/b/host  logic/core/libquillon_core.a  logic/data/libquillon_data.a  "
+            "logic/core/libquillon_core.a  -ldl\n"
+            "  OBJECT_DIR = tests/CMakeFiles/quillon_data_tests.dir\n")
 
 
 def write(root, files):
@@ -77,7 +90,15 @@ def main(script):
         code, output = run(script, root, "--strict")
         expect(code == 0 and output == "", "the clean tree passes", output)
 
-        code, output = run(script, root)
+        # The script with one allowance of its own, which finds nothing here.
+        with open(script, encoding="utf-8") as source:
+            text = source.read()
+        allowing = os.path.join(root, "check-layers-allowing")
+        with open(allowing, "w", encoding="utf-8") as out:
+            out.write(re.sub(r"^ALLOWED = (?:set\(\)|\{.*?^\})$",
+                             'ALLOWED = {("body", "dtpNothing: logic/core -> logic/data/dtpNothing.cpp")}',
+                             text, count=1, flags=re.M | re.S))
+        code, output = run(allowing, root)
         expect(code == 1 and "stale allowance" in output, "an allowance that finds nothing fails", output)
 
         for what, rule, files in FAULTS:
@@ -87,6 +108,16 @@ def main(script):
                 code, output = run(script, planted, "--strict")
                 expect(code == 1 and output.startswith(rule + ": "), "%s fails as %s" % (what, rule), output)
                 print("  " + output.splitlines()[0] if output else "  (no output)")
+
+        with tempfile.TemporaryDirectory() as build:
+            write(build, {"build.ninja": REPEATED.replace("  logic/core/libquillon_core.a  -ldl", "  -ldl")})
+            code, output = run(script, root, "--strict", "--build", build)
+            expect(code == 0 and output == "", "a build whose link lines name each library once passes", output)
+            write(build, {"build.ninja": REPEATED})
+            code, output = run(script, root, "--strict", "--build", build)
+            expect(code == 1 and output.startswith("repeat: tests/quillon_data_tests: "),
+                   "a library named twice on a link line fails as repeat", output)
+            print("  " + output.splitlines()[0] if output else "  (no output)")
     return 1 if failures else 0
 
 

@@ -22,7 +22,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/placement/dtpModularPlaceHandler.h"
 #include "logic/server/dtpVersionMappingService.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "logic/place/dtpPlaceData.h"
 #include "logic/placement/dtpPlaceHandler.h"
 #include "logic/server/dtpVersionMappingService.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <deque>

@@ -4,7 +4,7 @@
 #include "tests/tags/TableTestSupport.h"
 
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpRefFactory.h"
 #include "tests/data/LogicEventSupport.h"
 

@@ -7,7 +7,7 @@
 #include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/data/dtpUpdateCounts.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/model/dtpPageItemText.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/tags/dtpRef.h"

@@ -11,7 +11,7 @@
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "tests/support/model/FakeModel.h"
 

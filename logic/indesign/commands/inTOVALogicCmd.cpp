@@ -32,7 +32,7 @@
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/tags/dtpCondRef.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRepeatRef.h"
 #include "logic/tags/dtpRef.h"

@@ -17,7 +17,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <map>

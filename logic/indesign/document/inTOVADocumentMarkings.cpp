@@ -17,7 +17,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "host/Object.h"
 #include "logic/model/dtpPageItem.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/model/dtpTOVAProgressBar.h"
 
 #include <memory>

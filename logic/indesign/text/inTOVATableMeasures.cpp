@@ -16,7 +16,7 @@
 #include "logic/model/dtpPageItem.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPagePlaceData.h"
-#include "logic/tags/dtpPageItemFactory.h"
+#include "logic/model/dtpPageItemFactory.h"
 
 #include <cmath>
 

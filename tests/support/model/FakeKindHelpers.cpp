@@ -372,6 +372,10 @@ public:
         FAKE("text", getFrameUIDRef, dtpPageItemIDData())
         return fModel.identity(fUID);
     }
+    std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem&, const dtpTable&, dtpTableRef&, std::int32_t,
+                                                     std::int32_t, bool, std::int32_t) override {
+        return nullptr;
+    }
 
     FakeDocumentModel& fModel;
     std::uint32_t fUID;
@@ -485,6 +489,7 @@ public:
         FAKE("table", getILFlag, false)
         return false;
     }
+    std::unique_ptr<dtpPageItem> getOwner() override { return nullptr; }
 
     FakeDocumentModel& fModel;
     std::uint32_t fUID;

@@ -277,6 +277,12 @@ std::unique_ptr<dtpPageItem> FakeStoryTextHelper::duplicate() { return nullptr; 
 dtpPageItemIDData FakeStoryTextHelper::getTextModel() { return dtpPageItemIDData(); }
 dtpPageItemIDData FakeStoryTextHelper::getFrameUIDRef() { return dtpPageItemIDData(); }
 
+std::unique_ptr<dtpPageItem> FakeStoryTextHelper::insertTableFragment(dtpPageItem&, const dtpTable&, dtpTableRef&,
+                                                                      std::int32_t, std::int32_t, bool, std::int32_t)
+{
+    return nullptr;
+}
+
 bool FakeStoryTextHelper::insertText(const std::wstring& text, std::int32_t index, bool plain)
 {
     ++fStory.fCalls["insertText"];

@@ -103,6 +103,9 @@ public:
     std::unique_ptr<dtpPageItem> duplicate() override;
     dtpPageItemIDData getTextModel() override;
     dtpPageItemIDData getFrameUIDRef() override;
+    std::unique_ptr<dtpPageItem> insertTableFragment(dtpPageItem& owner, const dtpTable& table, dtpTableRef& tag,
+                                                     std::int32_t index, std::int32_t endRow, bool flag,
+                                                     std::int32_t strokeOrder) override;
 
     bool insertText(const std::wstring& text, std::int32_t index, bool plain) override;
     bool insertMarkedText(const std::wstring& text, const dtpXMLElement& tag, std::int32_t index) override;

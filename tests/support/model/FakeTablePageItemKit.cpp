@@ -280,6 +280,7 @@ public:
     }
     void setILFlag(bool flag) override { fTable.fIL = flag; }
     bool getILFlag() override { return fTable.fIL; }
+    std::unique_ptr<dtpPageItem> getOwner() override { return nullptr; }
 
 private:
     FakeTablePageItemKit& fKit;

@@ -245,6 +245,7 @@ public:
     void splitTable(double, std::unique_ptr<dtpPageItem>&, bool, bool&) override {}
     void setILFlag(bool) override {}
     bool getILFlag() override { return false; }
+    std::unique_ptr<dtpPageItem> getOwner() override { return nullptr; }
 
     dtpXMLElement& fTag;
 };

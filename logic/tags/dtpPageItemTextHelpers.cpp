@@ -1,5 +1,11 @@
-// Neutral answers of the tag edits for text helpers that do not offer them.
+// The helper interfaces' out-of-line destructors, which anchor each in this
+// library, and the neutral answers of the tag edits for text helpers that do
+// not offer them.
 #include "logic/tags/dtpPageItemTextHelpers.h"
+
+dtpPageItemTextHelper::~dtpPageItemTextHelper() = default;
+dtpPageItemTableHelper::~dtpPageItemTableHelper() = default;
+dtpPageItemTextNewHelper::~dtpPageItemTextNewHelper() = default;
 
 bool dtpPageItemTextHelper::insertText(const std::wstring&, std::int32_t, bool) { return false; }
 bool dtpPageItemTextHelper::insertMarkedText(const std::wstring&, const dtpXMLElement&, std::int32_t) { return false; }
