@@ -534,11 +534,29 @@ int deletePerformanceItem(struct soap*, struct soap_clist* entry)
 
 namespace {
 
-// The UTF-8 form of a server text and its scheme, as last asked on this
-// thread: every call of a session asks for the same server.
-struct ServerText {
+// The UTF-8 form of a wide text as last asked on this thread, made again
+// only when the text differs: every call of a session asks for the same
+// server and user.
+struct LastUTF8 {
     std::wstring fWide;
     std::string fText;
+    bool fKnown = false;
+
+    // True when the text differs from the last one (and on the first ask).
+    bool ask(const std::wstring& wide)
+    {
+        if (fKnown && fWide == wide)
+            return false;
+        fWide = wide;
+        fText = dtpTOVAStringUtils::toUTF8(wide);
+        fKnown = true;
+        return true;
+    }
+};
+
+// A server text in UTF-8, and its scheme.
+struct ServerText {
+    LastUTF8 fUTF8;
     bool fScheme = false;
     bool fTLS = false;
 };
@@ -546,30 +564,18 @@ struct ServerText {
 const ServerText& serverText(const std::wstring& server)
 {
     thread_local ServerText last;
-    thread_local bool known = false;
-    if (!known || last.fWide != server) {
-        last.fWide = server;
-        last.fText = dtpTOVAStringUtils::toUTF8(server);
+    if (last.fUTF8.ask(server)) {
         last.fTLS = false;
-        last.fScheme = hasHttpScheme(last.fText, last.fTLS);
-        known = true;
+        last.fScheme = hasHttpScheme(last.fUTF8.fText, last.fTLS);
     }
     return last;
 }
 
-// The UTF-8 form of a user name as last asked on this thread: the calls of
-// a session are made for one user.
 const std::string& userText(const std::wstring& user)
 {
-    thread_local std::wstring lastWide;
-    thread_local std::string lastText;
-    thread_local bool known = false;
-    if (!known || lastWide != user) {
-        lastWide = user;
-        lastText = dtpTOVAStringUtils::toUTF8(user);
-        known = true;
-    }
-    return lastText;
+    thread_local LastUTF8 last;
+    last.ask(user);
+    return last.fText;
 }
 
 // getEndpoint; true when the server is reached over TLS.
@@ -592,12 +598,12 @@ bool rewriteEndpoint(const char*& endpoint, const dtpDBConnection& connection, s
     }
     if (!context)
         return useTLS;
-    const size_t length = head.size() + (at ? server.fText.size() : 0) + tail.size();
+    const size_t length = head.size() + (at ? server.fUTF8.fText.size() : 0) + tail.size();
     if (char* copy = static_cast<char*>(soap_malloc(context, length + 1))) {
         char* out = copy;
         out = std::copy(head.begin(), head.end(), out);
         if (at)
-            out = std::copy(server.fText.begin(), server.fText.end(), out);
+            out = std::copy(server.fUTF8.fText.begin(), server.fUTF8.fText.end(), out);
         out = std::copy(tail.begin(), tail.end(), out);
         *out = '\0';
         endpoint = copy;
