@@ -71,17 +71,24 @@ function(quillon_library name)
   target_link_libraries(${name} PUBLIC quillon_sanitize PRIVATE quillon_warnings)
 endfunction()
 
-# The project's libraries, each before every library it links. CMake keeps a
-# program's own list as given and appends what those libraries link; a
-# library in the list that an appended one links is named a second time. So
-# the program helpers below name, in this order, only the project libraries
-# that no other one they are given links (the rest are appended once), then
-# the other libraries in their own order.
-set(QUILLON_LINK_ORDER
-  quillon_uilivesupport quillon_uiindesign quillon_uimodels quillon_scriptengine quillon_indesign quillon_actions
-  quillon_placement quillon_model_fakes quillon_update quillon_model quillon_events quillon_tags quillon_place
-  quillon_server quillon_soap quillon_data quillon_fuzz_support quillon_core quillon_documentfile quillon_treeview
-  quillon_hostmodel quillon_testsupport)
+# CMake keeps a program's own list of libraries as given and appends what
+# those libraries link; a library in the list that an appended one links is
+# named a second time. So the program helpers below name only the project
+# libraries that no other one they are given links (the rest are appended
+# once), in the order given, and the other libraries as they are.
+
+# quillon_is_project_library(VAR NAME): whether NAME is one of the project's
+# own static or shared libraries.
+function(quillon_is_project_library var name)
+  set(result FALSE)
+  if(name MATCHES "^quillon_" AND TARGET ${name})
+    get_target_property(type ${name} TYPE)
+    if(type MATCHES "^(STATIC|SHARED)_LIBRARY$")
+      set(result TRUE)
+    endif()
+  endif()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
 
 # quillon_linked_libraries(VAR LIB): the project libraries that LIB links,
 # directly or through others. LIB must be defined already.
@@ -90,7 +97,8 @@ function(quillon_linked_libraries var lib)
   set(linked)
   while(pending)
     list(POP_FRONT pending next)
-    if(next IN_LIST QUILLON_LINK_ORDER AND NOT next IN_LIST linked)
+    quillon_is_project_library(project ${next})
+    if(project AND NOT next IN_LIST linked)
       list(APPEND linked ${next})
       get_target_property(more ${next} INTERFACE_LINK_LIBRARIES)
       if(more)
@@ -103,28 +111,32 @@ endfunction()
 
 # quillon_link_order(VAR LIBS...): LIBS as a program names them (see above).
 function(quillon_link_order var)
-  set(ordered)
-  foreach(lib IN LISTS QUILLON_LINK_ORDER)
-    if(NOT lib IN_LIST ARGN)
-      continue()
-    endif()
-    quillon_linked_libraries(below ${lib})
-    set(implied FALSE)
-    foreach(other IN LISTS ARGN)
-      if(other IN_LIST QUILLON_LINK_ORDER AND NOT other STREQUAL lib)
-        quillon_linked_libraries(other_links ${other})
-        # Two libraries that link each other both stay.
-        if(lib IN_LIST other_links AND NOT other IN_LIST below)
-          set(implied TRUE)
-        endif()
-      endif()
-    endforeach()
-    if(NOT implied)
-      list(APPEND ordered ${lib})
+  set(project_libs)
+  foreach(lib IN LISTS ARGN)
+    quillon_is_project_library(project ${lib})
+    if(project)
+      list(APPEND project_libs ${lib})
     endif()
   endforeach()
+  set(ordered)
   foreach(lib IN LISTS ARGN)
-    if(NOT lib IN_LIST QUILLON_LINK_ORDER AND NOT lib IN_LIST ordered)
+    if(lib IN_LIST ordered)
+      continue()
+    endif()
+    set(implied FALSE)
+    if(lib IN_LIST project_libs)
+      quillon_linked_libraries(below ${lib})
+      foreach(other IN LISTS project_libs)
+        if(NOT other STREQUAL lib)
+          quillon_linked_libraries(other_links ${other})
+          # Two libraries that link each other both stay.
+          if(lib IN_LIST other_links AND NOT other IN_LIST below)
+            set(implied TRUE)
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(NOT implied)
       list(APPEND ordered ${lib})
     endif()
   endforeach()
