@@ -283,8 +283,13 @@ private:
             }
             std::string pending;
             if (!peer.ssl || SSL_accept(peer.ssl) == 1) {
-                while (readRequest(peer, pending) && answer(peer))
+                // Counted before the reply goes: the client may look as soon
+                // as its last piece is out.
+                while (readRequest(peer, pending)) {
                     ++fAnswered;
+                    if (!answer(peer))
+                        break;
+                }
             }
             if (peer.ssl)
                 SSL_free(peer.ssl);
