@@ -239,8 +239,9 @@ public:
     }
     // The value with its entities replaced.
     dtpXMLText unescaped(std::wstring_view raw);
-    // A short value copied while its end is looked for; see the definition.
-    bool quickValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size);
+    // A value copied, entities replaced, while its end is looked for; see
+    // the definition.
+    bool plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size);
 
     // Room in the block for n attribute items.
     void* items(size_t n)
@@ -618,60 +619,70 @@ inline int valueStopMask(__m128i v)
 }
 #endif
 
-// The first index from k on, before n, of a character that ends a value or
-// needs a look: a quote, a bracket or '&'; n when there is none. Four
-// characters at a time where the machine allows.
-inline size_t valueStop(const wchar_t* p, size_t k, size_t n)
+// The value starting at p[k] up to its closing '"', copied into the block
+// with its entities replaced in the same pass that looks for its end, four
+// characters at a time where the machine allows: values are read once,
+// whatever their length. True with k at that quote; false when a bracket or
+// a typographic quote comes first or the text ends, with nothing kept and k
+// as it was, for the careful path.
+bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size)
 {
+    size_t limit = 64;
+    wchar_t* at = room(limit + 4);
+    size_t out = 0;
+    size_t i = k;
+    for (;;) {
+        if (out + 4 > limit) {
+            // A long value: more room, in a new block if this one is full.
+            wchar_t* more = room(2 * limit + 4);
+            if (more != at) {
+                std::wmemcpy(more, at, out);
+                at = more;
+            }
+            limit *= 2;
+        }
+        size_t stop = 0;
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    while (k + 4 <= n) {
-        const int mask = valueStopMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
-        if (mask != 0)
-            return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
-        k += 4;
-    }
+        if (i + 4 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out), v);
+            const int mask = valueStopMask(v);
+            if (mask == 0) {
+                i += 4;
+                out += 4;
+                continue;
+            }
+            stop = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
+        } else
 #endif
-    for (; k < n; ++k) {
-        const wchar_t v = p[k];
-        if (v == L'"' || v == L'<' || v == L'>' || v == L'&' || v == L'\u201C' || v == L'\u201D')
-            return k;
-    }
-    return n;
-}
-
-// The value starting at p[k], copied into the block four characters at a
-// time while its end is looked for, in one pass: most values are short and
-// plain. True when its first stop within a few dozen characters is the
-// closing '"'; k is then that quote's index. False otherwise, with nothing
-// kept and k as it was, for the careful path.
-bool BlockWriter::quickValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size)
-{
-#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    constexpr size_t kQuick = 64;
-    wchar_t* const at = room(kQuick + 4);
-    for (size_t i = 0; i < kQuick && k + i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), v);
-        const int mask = valueStopMask(v);
-        if (mask == 0)
-            continue;
-        const size_t stop = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
-        if (p[k + stop] != L'"')
+        {
+            if (i == n)
+                return false;
+            const wchar_t c = p[i];
+            if (c != L'"' && c != L'<' && c != L'>' && c != L'&' && c != L'\u201C' && c != L'\u201D') {
+                at[out++] = c;
+                ++i;
+                continue;
+            }
+        }
+        i += stop;
+        out += stop;
+        const wchar_t c = p[i];
+        if (c == L'"') {
+            finish(at, out);
+            data = at;
+            size = out;
+            k = i;
+            return true;
+        }
+        if (c != L'&')
             return false;
-        finish(at, stop);
-        data = at;
-        size = stop;
-        k += stop;
-        return true;
+        // Entities hold no quote or bracket: matched against the rest of
+        // the text, they match as against the rest of the value.
+        const Entity* e = entityAt(std::wstring_view(p + i, n - i));
+        at[out++] = e ? e->ch : L'&';
+        i += e ? e->text.size() : 1;
     }
-#else
-    (void)p;
-    (void)k;
-    (void)n;
-    (void)data;
-    (void)size;
-#endif
-    return false;
 }
 
 // An attribute as the plain reader finds it: texts in the block.
@@ -782,24 +793,8 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         k += 2;
         const wchar_t* valueData;
         size_t valueSize;
-        if (!writer.quickValue(p, k, n, valueData, valueSize)) {
-            const size_t valueStart = k;
-            bool amp = false;
-            for (;; ++k) {
-                k = valueStop(p, k, n);
-                if (k == n)
-                    return false;
-                if (p[k] != L'&')
-                    break;
-                amp = true;
-            }
-            if (p[k] != L'"')
-                return false;
-            std::wstring_view raw(p + valueStart, k - valueStart);
-            const dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
-            valueData = value.data();
-            valueSize = value.size();
-        }
+        if (!writer.plainValue(p, k, n, valueData, valueSize))
+            return false;
         items.push_back({key, static_cast<uint32_t>(keySize), valueData, static_cast<uint32_t>(valueSize)});
         ++k;
     }
