@@ -216,6 +216,7 @@ public:
         const wchar_t* owner = nullptr;  // the name's characters in the block
         uint32_t ownerSize;
         Shape* next;                     // of the start tag read after the last one
+        Shape* other;                    // of the one read after that before
         uint32_t count;
         bool ordered;                    // the keys strictly ascending
         const wchar_t* keyData[kShapeKeys];
@@ -231,6 +232,7 @@ public:
             known.owner = stored.data();
             known.ownerSize = static_cast<uint32_t>(stored.size());
             known.next = nullptr;
+            known.other = nullptr;
             known.count = 0;
             known.ordered = true;
         }
@@ -627,14 +629,17 @@ inline int valueStopMask(__m128i v)
 // as it was, for the careful path.
 bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size)
 {
+    // Eight characters a step: most values end in the first, so the loop
+    // seldom guesses its way out wrong.
+    constexpr size_t kStep = 8;
     size_t limit = 64;
-    wchar_t* at = room(limit + 4);
+    wchar_t* at = room(limit + kStep);
     size_t out = 0;
     size_t i = k;
     for (;;) {
-        if (out + 4 > limit) {
+        if (out + kStep > limit) {
             // A long value: more room, in a new block if this one is full.
-            wchar_t* more = room(2 * limit + 4);
+            wchar_t* more = room(2 * limit + kStep);
             if (more != at) {
                 std::wmemcpy(more, at, out);
                 at = more;
@@ -643,16 +648,19 @@ bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_
         }
         size_t stop = 0;
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-        if (i + 4 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out), v);
-            const int mask = valueStopMask(v);
+        if (i + kStep <= n) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out + 4), high);
+            const unsigned mask = static_cast<unsigned>(valueStopMask(low)) |
+                                  static_cast<unsigned>(valueStopMask(high)) << 16;
             if (mask == 0) {
-                i += 4;
-                out += 4;
+                i += kStep;
+                out += kStep;
                 continue;
             }
-            stop = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
+            stop = static_cast<size_t>(__builtin_ctz(mask) / 4);
         } else
 #endif
         {
@@ -802,11 +810,23 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
 }
 
 // Whether name stands at position at (which leaves room for it). Names are
-// short and mostly differ early, so no library call.
+// short: no library call, four characters at a time where the machine
+// allows.
 inline bool namesAt(std::wstring_view text, size_t at, std::wstring_view name)
 {
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (text[at + i] != name[i])
+    const wchar_t* p = text.data() + at;
+    const wchar_t* q = name.data();
+    size_t i = 0;
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    for (; i + 4 <= name.size(); i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < name.size(); ++i) {
+        if (p[i] != q[i])
             return false;
     }
     return true;
@@ -2001,22 +2021,34 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
 
     // Reads the start tag at lt into e; false when it is not a plain one.
     auto readStart = [&](dtpXMLElement& e, size_t lt, size_t base, StartTag& tag, std::wstring_view& name) {
-        // Mostly the name that followed the last tag of the same name.
-        BlockWriter::Shape* shape = last ? last->next : nullptr;
-        size_t stop = shape ? lt + 1 + shape->ownerSize : 0;
-        if (shape && stop < text.size() && !isNameChar(text[stop]) &&
-            namesAt(text, lt + 1, {shape->owner, shape->ownerSize})) {
-            name = text.substr(lt + 1, stop - lt - 1);
+        // Mostly one of the two names that followed the last tag of the
+        // same name (the last element of a list is followed by another name
+        // than the others).
+        auto fits = [&](const BlockWriter::Shape* shape) {
+            const size_t stop = lt + 1 + shape->ownerSize;
+            return stop < text.size() && !isNameChar(text[stop]) &&
+                   namesAt(text, lt + 1, {shape->owner, shape->ownerSize});
+        };
+        BlockWriter::Shape* shape = nullptr;
+        if (last && last->next && fits(last->next)) {
+            shape = last->next;
+        } else if (last && last->other && fits(last->other)) {
+            shape = last->other;
+            last->other = last->next;
+            last->next = shape;
         } else {
-            stop = nameEnd(text, lt + 1);
+            const size_t stop = nameEnd(text, lt + 1);
             if (stop == lt + 1)
                 return false;
-            name = text.substr(lt + 1, stop - lt - 1);
-            writer.elementName(name, shape);
+            writer.elementName(text.substr(lt + 1, stop - lt - 1), shape);
+            if (last && last->next != shape) {
+                last->other = last->next;
+                last->next = shape;
+            }
         }
-        if (last)
-            last->next = shape;
         last = shape;
+        const size_t stop = lt + 1 + shape->ownerSize;
+        name = text.substr(lt + 1, shape->ownerSize);
         // Each shape's name lies in the block: the name of every tag of it.
         dtpXMLText stored;
         dtpXMLTextAccess::place(stored, shape->owner, shape->ownerSize);

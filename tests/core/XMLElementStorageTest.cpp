@@ -316,6 +316,9 @@ TEST(XMLElementStorage, OnePassReaderTakesKeysAndNamesThatChange)
         // names that start like the one that followed last time, or extend it
         L"<r><item/><attr/><item/><attribute/><item/><attr/><item/><attrx/><item/><att/><item/><attr1/></r>",
         L"<r><a><b/></a><a><bb/></a><a><b/></a><a><b x=\"1\" /></a><a><\u00e9/></a><a><b\u00e9/></a><a><b/></a></r>",
+        // lists whose last element is followed by another name, of
+        // changing lengths, and names that begin alike
+        L"<r><p><a/><a/><a/><as/></p><p><a/><a/><as/></p><p><as/><a/><as/><a/></p><p><asx/><a/><a/></p></r>",
         // a name longer than the name table takes, repeated
         L"<r><" + std::wstring(40, L'n') + L" k=\"1\" /><" + std::wstring(40, L'n') + L" k=\"2\" /><" +
             std::wstring(41, L'n') + L" k=\"3\" /></r>",
