@@ -159,6 +159,7 @@ struct dtpXMLTextAccess {
         to.fSize = static_cast<uint32_t>(n);
         to.fCapacity = 0;
     }
+    static void releaseTree(dtpXMLElement& root) noexcept;
     static void setName(dtpXMLElement& e, dtpXMLText&& name, dtpXMLTextBlockRef&& ref)
     {
         e.fName.takeOver(name);
@@ -1100,16 +1101,15 @@ private:
 
 } // namespace
 
-dtpXMLElement::~dtpXMLElement()
+// Takes the children of root apart for its destructor, without recursion.
+__attribute__((noinline)) void dtpXMLTextAccess::releaseTree(dtpXMLElement& root) noexcept
 {
-    if (fChildren.empty())
-        return;
     // The holds of all descendants go in batches once they are gone (their
     // destructors never read the characters). Subtrees are taken apart from
     // the bottom up, so that no destructor recurses.
     HoldBatch holds;
     bool deep = false;
-    for (dtpXMLElement& child : fChildren) {
+    for (dtpXMLElement& child : root.fChildren) {
         holds.take(child.fNameBlock);
         holds.take(child.fAttributes.fBlock);
         deep |= !child.fChildren.empty();
@@ -1120,7 +1120,7 @@ dtpXMLElement::~dtpXMLElement()
             size_t next;
         };
         std::vector<Level> levels;
-        for (dtpXMLElement& child : fChildren) {
+        for (dtpXMLElement& child : root.fChildren) {
             if (!child.fChildren.empty())
                 levels.push_back({&child.fChildren, 0});
             while (!levels.empty()) {
@@ -1139,8 +1139,15 @@ dtpXMLElement::~dtpXMLElement()
             }
         }
     }
-    fChildren.clear();
+    root.fChildren.clear();
     holds.flush();
+}
+
+dtpXMLElement::~dtpXMLElement()
+{
+    // Most elements of a tree are leaves: their destructor stays small.
+    if (!fChildren.empty())
+        dtpXMLTextAccess::releaseTree(*this);
 }
 
 bool dtpXMLElement::isNameCharacter(wchar_t c)
