@@ -612,13 +612,11 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
 // quote, a bracket or '&'. The six come in pairs one bit apart: '"' and '&'
 // (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the typographic quotes (0x201C,
 // 0x201D); one bit set and one compare finds each pair.
-inline int valueStopMask(__m128i v)
+inline __m128i valueStopHits(__m128i v)
 {
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
-                                  _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
-                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
-    return _mm_movemask_epi8(hit);
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
+                                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
+                        _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
 }
 #endif
 
@@ -654,14 +652,15 @@ bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out), low);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out + 4), high);
-            const unsigned mask = static_cast<unsigned>(valueStopMask(low)) |
-                                  static_cast<unsigned>(valueStopMask(high)) << 16;
+            // Two bits a character once the halves are packed.
+            const unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_packs_epi32(valueStopHits(low), valueStopHits(high))));
             if (mask == 0) {
                 i += kStep;
                 out += kStep;
                 continue;
             }
-            stop = static_cast<size_t>(__builtin_ctz(mask) / 4);
+            stop = static_cast<size_t>(__builtin_ctz(mask) / 2);
         } else
 #endif
         {
@@ -702,11 +701,32 @@ struct PlainItem {
     uint32_t valueSize;
 };
 
+// Whether the size characters at p and q are the same. Names are short: no
+// library call, four characters at a time where the machine allows.
+inline bool sameChars(const wchar_t* p, const wchar_t* q, size_t size)
+{
+    size_t i = 0;
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    for (; i + 4 <= size; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (p[i] != q[i])
+            return false;
+    }
+    return true;
+}
+
 // Whether key, then '="', stands at k.
 inline bool keyAt(const wchar_t* p, size_t k, size_t n, const wchar_t* key, size_t size)
 {
     if (k + size + 2 > n)
         return false;
+    // Keys are a character or a few: a plain loop.
     for (size_t i = 0; i < size; ++i) {
         if (p[k + i] != key[i])
             return false;
@@ -810,27 +830,10 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
     return false;
 }
 
-// Whether name stands at position at (which leaves room for it). Names are
-// short: no library call, four characters at a time where the machine
-// allows.
+// Whether name stands at position at (which leaves room for it).
 inline bool namesAt(std::wstring_view text, size_t at, std::wstring_view name)
 {
-    const wchar_t* p = text.data() + at;
-    const wchar_t* q = name.data();
-    size_t i = 0;
-#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    for (; i + 4 <= name.size(); i += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF)
-            return false;
-    }
-#endif
-    for (; i < name.size(); ++i) {
-        if (p[i] != q[i])
-            return false;
-    }
-    return true;
+    return sameChars(text.data() + at, name.data(), name.size());
 }
 
 // Index of the '<' of the end tag that closes an element named name whose
