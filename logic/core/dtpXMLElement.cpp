@@ -360,11 +360,17 @@ constexpr Entity kEntities[] = {
     {L"&#8220;", L'\u201C'}, {L"&#8221;", L'\u201D'}, {L"&#171;", L'\u00AB'}, {L"&#187;", L'\u00BB'},
 };
 
-inline bool isNameChar(wchar_t c)
+__attribute__((noinline)) bool isWideNameChar(wchar_t c)
+{
+    return std::iswalnum(static_cast<wint_t>(c)) != 0;
+}
+
+// Asked after every name: the ASCII test in place, the platform's beyond.
+__attribute__((always_inline)) inline bool isNameChar(wchar_t c)
 {
     if (c < 0x80)
         return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-    return std::iswalnum(static_cast<wint_t>(c)) != 0;
+    return isWideNameChar(c);
 }
 
 inline bool isSpace(wchar_t c)
@@ -2058,7 +2064,7 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         }
         last = shape;
         const size_t stop = lt + 1 + shape->ownerSize;
-        name = text.substr(lt + 1, shape->ownerSize);
+        name = std::wstring_view(text.data() + lt + 1, shape->ownerSize);
         // Each shape's name lies in the block: the name of every tag of it.
         dtpXMLText stored;
         dtpXMLTextAccess::place(stored, shape->owner, shape->ownerSize);
