@@ -2084,10 +2084,14 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
                 if (!plain.empty()) {
                     using Item = dtpXMLElementAttributes::value_type;
                     auto* items = static_cast<Item*>(writer.items(plain.size()));
-                    for (size_t i = 0; i < plain.size(); ++i) {
+                    const PlainItem* from = plain.data();
+                    for (size_t i = 0, count = plain.size(); i < count; ++i) {
+                        // Read before the item is made: the compiler then
+                        // writes each field once.
+                        const PlainItem read = from[i];
                         Item* item = new (items + i) Item();
-                        dtpXMLTextAccess::place(item->first, plain[i].key, plain[i].keySize);
-                        dtpXMLTextAccess::place(item->second, plain[i].value, plain[i].valueSize);
+                        dtpXMLTextAccess::place(item->first, read.key, read.keySize);
+                        dtpXMLTextAccess::place(item->second, read.value, read.valueSize);
                     }
                     dtpXMLTextAccess::adoptItems(e.fAttributes, items, plain.size());
                     dtpXMLTextAccess::hold(e.fAttributes, writer.hold());
