@@ -222,6 +222,10 @@ public:
         bool ordered;                    // the keys strictly ascending
         const wchar_t* keyData[kShapeKeys];
         uint32_t keySize[kShapeKeys];
+        // A short key with its '="' after it, and a bit pair for each of
+        // those characters (none for a longer key): compared in one go.
+        alignas(16) wchar_t keyPattern[kShapeKeys][8];
+        uint32_t keyMask[kShapeKeys];
     };
     // The element name, stored as name() does, and the shape of its tags.
     dtpXMLText elementName(std::wstring_view raw, Shape*& shape)
@@ -740,6 +744,25 @@ inline bool keyAt(const wchar_t* p, size_t k, size_t n, const wchar_t* key, size
     return p[k + size] == L'=' && p[k + size + 1] == L'"';
 }
 
+// Whether the shape's key at index, then '="', stands at k: a short key in
+// one comparison of eight characters.
+inline bool shapeKeyAt(const BlockWriter::Shape& shape, size_t index, const wchar_t* p, size_t k, size_t n)
+{
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    const uint32_t mask = shape.keyMask[index];
+    if (mask != 0 && k + 8 <= n) {
+        const auto* pattern = reinterpret_cast<const __m128i*>(shape.keyPattern[index]);
+        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)),
+                                            _mm_load_si128(pattern));
+        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 4)),
+                                             _mm_load_si128(pattern + 1));
+        const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi32(low, high)));
+        return (same & mask) == mask;
+    }
+#endif
+    return keyAt(p, k, n, shape.keyData[index], shape.keySize[index]);
+}
+
 // The start tags our writers make, read in one tight pass: ASCII keys, each
 // directly followed by '="', values closed by '"', single spaces or other
 // ASCII blanks between, and '>' or "/>" at the end. Gives the attributes in
@@ -804,7 +827,7 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         const size_t index = items.size();
         const wchar_t* key;
         size_t keySize;
-        if (index < shape.count && keyAt(p, k, n, shape.keyData[index], shape.keySize[index])) {
+        if (index < shape.count && shapeKeyAt(shape, index, p, k, n)) {
             key = shape.keyData[index];
             keySize = shape.keySize[index];
             k += keySize;
@@ -821,6 +844,11 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
             if (index < BlockWriter::kShapeKeys) {
                 shape.keyData[index] = key;
                 shape.keySize[index] = static_cast<uint32_t>(keySize);
+                wchar_t* pattern = shape.keyPattern[index];
+                const bool shortKey = keySize + 2 <= 8;
+                for (size_t i = 0; i < 8; ++i)
+                    pattern[i] = i < keySize ? key[i] : i == keySize ? L'=' : i == keySize + 1 ? L'"' : L'\0';
+                shape.keyMask[index] = shortKey ? (1u << (2 * (keySize + 2))) - 1 : 0;
                 // Known again once the tag is whole.
                 shape.ordered = false;
             }

@@ -309,6 +309,9 @@ TEST(XMLElementStorage, OnePassReaderTakesKeysAndNamesThatChange)
         L"<e ab=\"1\" b=\"2\" /><e a=\"1\" bb=\"2\" /><e A=\"1\" /><e/><e a=\"1\" /></r>",
         // keys out of order and repeated: sorted, the last of equal keys wins
         L"<r><e b=\"1\" a=\"2\" /><e b=\"1\" a=\"2\" /><e a=\"1\" a=\"2\" /><e a=\"1\" a=\"2\" /><e a=\"1\" b=\"2\" /></r>",
+        // keys of six characters and longer, the same and then changed
+        L"<r><e keysix=\"1\" keyseven=\"2\" k=\"3\" /><e keysix=\"1\" keyseven=\"2\" k=\"3\" />"
+        L"<e keysiy=\"1\" keyseveo=\"2\" k=\"3\" /><e keysix=\"1\" keyseven=\"2\" kk=\"3\" /></r>",
         // more keys than the shape keeps, then fewer
         L"<r><e k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k9=\"9\" kA=\"10\" />"
         L"<e k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k9=\"9\" kA=\"10\" />"
