@@ -792,11 +792,13 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
     size_t k = j;
     // Every key so far the shape's, at its place.
     bool matched = true;
+    // Counted here: a vector's size is a division.
+    size_t held = items.size();
     while (k < n) {
         const wchar_t c = p[k];
         if (c == L'>') {
             tag = {k, k > j && p[k - 1] == L'/', true};
-            const size_t count = std::min(items.size(), BlockWriter::kShapeKeys);
+            const size_t count = std::min(held, BlockWriter::kShapeKeys);
             if (!matched || count != shape.count) {
                 shape.count = static_cast<uint32_t>(count);
                 shape.ordered = true;
@@ -824,7 +826,7 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         }
         if (kind != 2)
             return false;
-        const size_t index = items.size();
+        const size_t index = held;
         const wchar_t* key;
         size_t keySize;
         if (index < shape.count && shapeKeyAt(shape, index, p, k, n)) {
@@ -859,6 +861,7 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         if (!writer.plainValue(p, k, n, valueData, valueSize))
             return false;
         items.push_back({key, static_cast<uint32_t>(keySize), valueData, static_cast<uint32_t>(valueSize)});
+        ++held;
         ++k;
     }
     return false;
@@ -1154,25 +1157,27 @@ __attribute__((noinline)) void dtpXMLTextAccess::releaseTree(dtpXMLElement& root
     if (deep) {
         struct Level {
             std::vector<dtpXMLElement>* children;
-            size_t next;
+            dtpXMLElement* next;
+            dtpXMLElement* end;
         };
         std::vector<Level> levels;
         for (dtpXMLElement& child : root.fChildren) {
-            if (!child.fChildren.empty())
-                levels.push_back({&child.fChildren, 0});
+            std::vector<dtpXMLElement>& children = child.fChildren;
+            if (!children.empty())
+                levels.push_back({&children, children.data(), children.data() + children.size()});
             while (!levels.empty()) {
                 Level& level = levels.back();
-                if (level.next == level.children->size()) {
+                if (level.next == level.end) {
                     // Its elements hold no children any more.
                     level.children->clear();
                     levels.pop_back();
                     continue;
                 }
-                dtpXMLElement& e = (*level.children)[level.next++];
+                dtpXMLElement& e = *level.next++;
                 holds.take(e.fNameBlock);
                 holds.take(e.fAttributes.fBlock);
                 if (!e.fChildren.empty())
-                    levels.push_back({&e.fChildren, 0});
+                    levels.push_back({&e.fChildren, e.fChildren.data(), e.fChildren.data() + e.fChildren.size()});
             }
         }
     }
@@ -2159,9 +2164,14 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     if (!readStart(root, 0, 0, tag, name))
         return false;
     size_t index = tag.close + 1;
-    if (!tag.selfClosing)
+    // Counted here, as pending's length: a vector's size is a division.
+    size_t depth = 0;
+    size_t made = 0;
+    if (!tag.selfClosing) {
         open.push_back({npos, 0, 0, index, name});
-    while (!open.empty()) {
+        ++depth;
+    }
+    while (depth != 0) {
         // Written texts put the next tag right after a '>': no search.
         const size_t lt = index < text.size() && text[index] == L'<' ? index : nextTagStart(text, index);
         if (lt == npos)
@@ -2173,6 +2183,7 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             if (stop >= text.size() || text[stop] != L'>' || !namesAt(text, lt + 2, closed.name))
                 return false;
             open.pop_back();
+            --depth;
             dtpXMLElement& e = closed.element == npos ? root : pending[closed.element];
             e.fContentEnd = static_cast<int64_t>(lt - closed.base);
             if (closed.firstChild < used) {
@@ -2182,23 +2193,27 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             }
             index = stop + 1;
             // A whole child of the top element, the last one gathered.
-            if (reader && open.size() == 1)
+            if (reader && depth == 1)
                 handOver();
             continue;
         }
-        if (open.size() + 1 >= maxDepth)
+        if (depth + 1 >= maxDepth)
             return false;
         const size_t base = open.back().content;
-        if (used == pending.size())
+        if (used == made) {
             pending.emplace_back();
+            ++made;
+        }
         dtpXMLElement& child = pending[used++];
         if (!readStart(child, lt, base, tag, name))
             return false;
         index = tag.close + 1;
-        if (!tag.selfClosing)
+        if (!tag.selfClosing) {
             open.push_back({used - 1, used, base, index, name});
-        else if (reader && open.size() == 1)
+            ++depth;
+        } else if (reader && depth == 1) {
             handOver();
+        }
     }
     return text.find(L'<', index) == npos;
 }
