@@ -281,6 +281,7 @@ Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const Clas
     for (const auto& def : fLayout->slots) {
         new (&fSlots.fData[fSlots.fSize]) Slot{def.iid, def.impl, def.create(this), def.persistent};
         ++fSlots.fSize;
+        if (fHidden.empty()) fQuick = fSlots.fSize;
     }
 }
 
@@ -289,6 +290,7 @@ Boss::~Boss() {
     // observer detaching): the count must not reach zero again, and a
     // query must not answer an implementation already deleted.
     fRefs = 1 << 30;
+    fQuick = 0;
     while (!fSlots.empty()) {
         IPMUnknown* object = fSlots.back().object;
         --fSlots.fSize;
@@ -318,6 +320,7 @@ void Boss::Release() const {
 void Boss::SetHidden(PMIID iid, bool hidden) {
     std::erase(fHidden, iid);
     if (hidden) fHidden.push_back(iid);
+    fQuick = fHidden.empty() ? fSlots.fSize : 0;
 }
 
 namespace {
