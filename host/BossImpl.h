@@ -115,6 +115,9 @@ public:
     // The slots a query answers without more checks: all that are made
     // while nothing is hidden, none while the object goes.
     std::uint32_t fQuick = 0;
+    // The undo step that made the object and still owes its state after it
+    // (taken before the object next changes); 0 when none.
+    mutable std::uint64_t fAfterStep = 0;
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
@@ -153,10 +156,21 @@ public:
     virtual void Undo(IDataBase* db, UID uid) = 0;
     virtual void Redo(IDataBase* db, UID uid) = 0;
 };
-// Records an edit just made. Nothing is kept outside a sequence, while
-// restoring, or when the object's whole state is journaled in the open
-// segment already (that state covers the edit).
+// Records an edit just made; WillChange must come before making it. Nothing
+// is kept outside a sequence, while restoring, or when the object's whole
+// state is journaled in the open segment already (that state covers the
+// edit).
 void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit);
+// Called before any change to an object, journaled or not (the PreDirty
+// calls, restores and edits do it). An object made by an undo step has its
+// state after that step taken only here or when the step is undone: most
+// are never changed again, and copying each at the step's end cost more
+// than the rest of the step.
+void TakeOwedState(const Boss* boss);
+inline void WillChange(const Boss* boss) {
+    if (boss && boss->fAfterStep) TakeOwedState(boss);
+}
+void WillChange(IDataBase* db, UID uid);
 bool IsRestoring();
 // Drops everything recorded for a database that is going away.
 void Forget(IDataBase* db);

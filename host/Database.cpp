@@ -206,6 +206,7 @@ std::vector<std::uint8_t> IDataBase::Snapshot(UID uid) const {
 }
 
 bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
+    Journal::WillChange(this, uid);
     MemoryStream in(state.data(), state.size());
     ClassID cls;
     in.XferID(cls);

@@ -425,6 +425,7 @@ std::uint64_t Generation() { return sModelGeneration.load(std::memory_order_rela
 
 void PreDirtyBoss(const Boss* boss) {
     ModelChanges::Note();
+    Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     Journal::Note(boss->fDataBase, boss->fUID);
     boss->fDataBase->SetModified(true);
@@ -433,6 +434,7 @@ void PreDirtyBoss(const Boss* boss) {
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
     ModelChanges::Note();
+    Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     // The slot's state is kept by its implementation ID, so it must be the
     // first slot of that ID (the one a restore reads into); otherwise, or
