@@ -310,6 +310,7 @@ void commit(const PMString& name) {
     std::vector<std::pair<IDataBase*, UndoStep>> steps;
     KeyIndex& seen = s.commitSeen;
     seen.clear();
+    std::size_t owed = 0;  // items of objects made here, in all steps
     for (auto& e : s.entries) {
         // An edit after the object's first state entry is covered by it.
         if (!e.key.db || seen.find(e.key)) continue;
@@ -322,9 +323,10 @@ void commit(const PMString& name) {
         }
         if (e.edit)
             it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, std::move(e.edit)});
-        else if (!e.before && e.key.impl == 0 && e.key.uid != 0 && e.key.db->Exists(UID(e.key.uid)))
+        else if (!e.before && e.key.impl == 0 && e.key.uid != 0 && e.key.db->Exists(UID(e.key.uid))) {
+            ++owed;
             it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, nullptr, true});
-        else
+        } else
             it->second.items.push_back({e.key.uid, e.key.impl, std::move(e.before), currentState(e.key)});
     }
     seen.clear();
@@ -334,9 +336,14 @@ void commit(const PMString& name) {
         });
         if (step.items.empty()) continue;
         step.serial = s.nextStepSerial++;
-        for (std::size_t i = 0; i < step.items.size(); ++i)
-            if (step.items[i].afterPending) step.pending.emplace_back(step.items[i].uid, static_cast<std::uint32_t>(i));
-        std::sort(step.pending.begin(), step.pending.end());
+        if (owed > 0) {
+            step.pending.reserve(owed);
+            for (std::size_t i = 0; i < step.items.size(); ++i)
+                if (step.items[i].afterPending) step.pending.emplace_back(step.items[i].uid, static_cast<std::uint32_t>(i));
+            // Objects are mostly made in UID order.
+            if (!std::is_sorted(step.pending.begin(), step.pending.end()))
+                std::sort(step.pending.begin(), step.pending.end());
+        }
         for (const auto& [uid, index] : step.pending) {
             const Boss* boss = db->GetBoss(UID(uid));
             Journal::WillChange(boss);  // an older step's, should one be owed still
