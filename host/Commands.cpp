@@ -83,15 +83,16 @@ public:
 struct UndoStep {
     PMString name;
     std::uint64_t serial = 0;  // ascending along a database's undo list
+    // An object the step made has its `after` taken before its next change
+    // or when the step is undone, whichever comes first (until then the
+    // object is as the step left it); meanwhile its item's impl is kOwed.
+    static constexpr std::uint32_t kOwed = 0xFFFFFFFFu;
     struct Item {
         std::uint32_t uid;
         std::uint32_t impl;  // 0: the whole object
         std::optional<Bytes> before, after;
         std::shared_ptr<Journal::Edit> edit = nullptr;
-        // An object the step made: `after` is taken before its next change
-        // or when the step is undone, whichever comes first. Until then the
-        // object is as the step left it.
-        bool afterPending = false;
+        bool owed() const { return impl == kOwed; }
     };
     std::vector<Item> items;
     // The items whose `after` is pending: (uid, item index), by uid.
@@ -160,8 +161,8 @@ std::optional<Bytes> currentState(const Key& k) {
 
 // Takes the pending state of one item, as the object stands now.
 void takeAfter(UndoStep::Item& item, IDataBase* db) {
-    if (!item.afterPending) return;
-    item.afterPending = false;
+    if (!item.owed()) return;
+    item.impl = 0;
     item.after = currentState({db, item.uid});
 }
 
@@ -325,21 +326,21 @@ void commit(const PMString& name) {
             it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, std::move(e.edit)});
         else if (!e.before && e.key.impl == 0 && e.key.uid != 0 && e.key.db->Exists(UID(e.key.uid))) {
             ++owed;
-            it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, nullptr, true});
+            it->second.items.push_back({e.key.uid, UndoStep::kOwed, std::nullopt, std::nullopt});
         } else
             it->second.items.push_back({e.key.uid, e.key.impl, std::move(e.before), currentState(e.key)});
     }
     seen.clear();
     for (auto& [db, step] : steps) {
         std::erase_if(step.items, [](const UndoStep::Item& item) {
-            return !item.edit && !item.afterPending && item.before == item.after;
+            return !item.edit && !item.owed() && item.before == item.after;
         });
         if (step.items.empty()) continue;
         step.serial = s.nextStepSerial++;
         if (owed > 0) {
             step.pending.reserve(owed);
             for (std::size_t i = 0; i < step.items.size(); ++i)
-                if (step.items[i].afterPending) step.pending.emplace_back(step.items[i].uid, static_cast<std::uint32_t>(i));
+                if (step.items[i].owed()) step.pending.emplace_back(step.items[i].uid, static_cast<std::uint32_t>(i));
             // Objects are mostly made in UID order.
             if (!std::is_sorted(step.pending.begin(), step.pending.end()))
                 std::sort(step.pending.begin(), step.pending.end());
