@@ -266,11 +266,15 @@ std::vector<xsd__base64Binary>* soap_in_std__vectorTemplateOfxsd__base64Binary(s
                                                                                const char* type) {
     return readRun(s, tag, a, kBase64ListType, [&](std::vector<xsd__base64Binary>& list) {
         xsd__base64Binary entry;
+        const struct soap_xlist* const pending = s->xlist;
         if (!soap_in_xsd__base64Binary(s, tag, &entry, type)) return false;
         list.push_back(entry);
-        // Attachment references taken on the temporary follow it into the list.
-        soap_update_pointers(s, reinterpret_cast<const char*>(&list.back()), reinterpret_cast<const char*>(&entry),
-                             sizeof(entry));
+        // Attachment references taken on the temporary follow it into the
+        // list. Only an attachment reference can point at it (it is entered
+        // without an id), and the update sweeps the runtime's whole id table.
+        if (s->xlist != pending)
+            soap_update_pointers(s, reinterpret_cast<const char*>(&list.back()),
+                                 reinterpret_cast<const char*>(&entry), sizeof(entry));
         return true;
     });
 }
