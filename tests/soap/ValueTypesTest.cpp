@@ -200,3 +200,24 @@ TEST(ValueTypes, BinaryDataIsStandardBase64WithPadding) {
                              [&](struct soap* s) { return soap_in_xsd__base64Binary(s, "b", &typed, nullptr) != nullptr; }),
               SOAP_TYPE);
 }
+
+// An entry that names an attachment leaves the runtime a reference to fill
+// in when the attachment arrives: it must point into the list, not at the
+// entry read before it was added.
+TEST(ValueTypes, AnAttachmentReferenceInABinaryListPointsIntoTheList) {
+    Context c;
+    std::vector<xsd__base64Binary> list;
+    const struct soap_xlist* pending = nullptr;
+    c.readEnvelope("<b>AQ==</b><b href=\"cid:part\"/>", [&](struct soap* s) {
+        const bool read = soap_in_std__vectorTemplateOfxsd__base64Binary(s, "b", &list, nullptr) != nullptr;
+        pending = s->xlist;
+        return read;
+    });
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].__size, 1);
+    ASSERT_NE(list[1].id, nullptr);
+    EXPECT_STREQ(list[1].id, "cid:part");
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->ptr, &list[1].__ptr);
+    EXPECT_EQ(pending->size, &list[1].__size);
+}
