@@ -29,6 +29,11 @@ struct State {
     std::vector<int32_t> fChildren;
     std::vector<size_t> fRowEntries;
     std::vector<int32_t> fVisibleChildren;
+    // The row builder's scratch, kept with the rest: freeing a large block
+    // makes the allocator merge all its small free blocks, a walk over the
+    // heap that a build of thousands of entries would pay each time.
+    std::vector<int32_t> fPaths;  // the rows of each entry, root first; -1 past its last
+    std::vector<int32_t> fTable;  // row numbers by hash, -1 for a free place
     int32_t fMode = dtpDBUpdateModel::kFrameFirst;
     bool fHide = false;
     dtpDBUpdateModel::WriteResults fResults;
@@ -153,7 +158,7 @@ size_t identityHash(const RowId& id, std::pair<const Entry*, size_t>& frame)
 // apart; then the lists of children and of entries are laid out.
 class RowBuilder {
 public:
-    explicit RowBuilder(State& s) : fState(s) {}
+    explicit RowBuilder(State& s) : fState(s), fPaths(s.fPaths), fTable(s.fTable) {}
 
     void build(int32_t mode)
     {
@@ -314,8 +319,8 @@ private:
     }
 
     State& fState;
-    std::vector<int32_t> fPaths;  // the rows of each entry, root first; -1 past its last
-    std::vector<int32_t> fTable;  // row numbers by hash, -1 for a free place
+    std::vector<int32_t>& fPaths;
+    std::vector<int32_t>& fTable;
     std::pair<const Entry*, size_t> fLastFrame{nullptr, 0};
 };
 
