@@ -37,7 +37,6 @@ struct State {
     int32_t fMode = dtpDBUpdateModel::kFrameFirst;
     bool fHide = false;
     dtpDBUpdateModel::WriteResults fResults;
-    std::map<dtpPageItemIDData, std::vector<size_t>> fEntriesByFrame;
 };
 
 State& state()
@@ -447,20 +446,24 @@ std::wstring attributeCaption(const Row& row)
     return text;
 }
 
+// A frame's entries follow each other in the list (the build walks the
+// scan frame by frame), so they are the run around the row's own entry.
 std::wstring frameCaption(const Row& row)
 {
+    const std::vector<Entry>& entries = state().fEntries;
+    const dtpPageItemIDData& pageItem = payload(row)->pageItem;
+    size_t first = row.firstEntry;
+    while (first > 0 && entries[first - 1].pageItem == pageItem)
+        --first;
     std::wstring names;
-    auto found = state().fEntriesByFrame.find(payload(row)->pageItem);
-    if (found != state().fEntriesByFrame.end()) {
-        for (size_t index : found->second) {
-            const dtpAttributeUpdateData& record = state().fEntries[index].record;
-            const std::wstring name = record.updateType == dtpAttributeUpdateData::kCondRef
-                                          ? joinNames(record.attribChanges)
-                                          : attributeName(record.attribID);
-            if (!names.empty())
-                names += L"; ";
-            names += name;
-        }
+    for (size_t index = first; index < entries.size() && entries[index].pageItem == pageItem; ++index) {
+        const dtpAttributeUpdateData& record = entries[index].record;
+        const std::wstring name = record.updateType == dtpAttributeUpdateData::kCondRef
+                                      ? joinNames(record.attribChanges)
+                                      : attributeName(record.attribID);
+        if (!names.empty())
+            names += L"; ";
+        names += name;
     }
     return tr("0xa7b00kinTOVAUIDBUFrameKey") + names;
 }
@@ -553,7 +556,6 @@ void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
 {
     State& s = state();
     s.fEntries.clear();
-    s.fEntriesByFrame.clear();
     dtpObjectListDBUpdateModel::clear();
     size_t count = 0;
     for (const auto& [pageItem, data] : frames) {
@@ -571,7 +573,6 @@ void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
                     dtpObjectListDBUpdateModel::addEntry(entry);
                     continue;
                 }
-                s.fEntriesByFrame[pageItem].push_back(s.fEntries.size());
                 s.fEntries.push_back(std::move(entry));
             }
         }
