@@ -555,7 +555,6 @@ int32_t dtpDBUpdateModel::groupKindOf(int32_t updateType)
 void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
 {
     State& s = state();
-    s.fEntries.clear();
     dtpObjectListDBUpdateModel::clear();
     size_t count = 0;
     for (const auto& [pageItem, data] : frames) {
@@ -563,20 +562,33 @@ void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
             count += records.size();
     }
     s.fEntries.reserve(count);
+    // The entries of the last build are written over, not freed and made
+    // again: their texts keep their room, and a build of thousands of
+    // entries does not allocate and free each text of each entry.
+    size_t used = 0;
     for (const auto& [pageItem, data] : frames) {
         for (const auto& [key, records] : data.updateLists) {
             for (const dtpAttributeUpdateData& record : records) {
-                UpdateEntry entry{false, pageItem, key, record};
                 const int32_t type = record.updateType;
                 if (type == dtpAttributeUpdateData::kTemplateSection || type == dtpAttributeUpdateData::kRepeatArea ||
                     type == dtpAttributeUpdateData::kAttrGroup) {
-                    dtpObjectListDBUpdateModel::addEntry(entry);
+                    dtpObjectListDBUpdateModel::addEntry(UpdateEntry{false, pageItem, key, record});
                     continue;
                 }
-                s.fEntries.push_back(std::move(entry));
+                if (used == s.fEntries.size()) {
+                    s.fEntries.push_back(UpdateEntry{false, pageItem, key, record});
+                } else {
+                    UpdateEntry& entry = s.fEntries[used];
+                    entry.checked = false;
+                    entry.pageItem = pageItem;
+                    entry.key = key;
+                    entry.record = record;
+                }
+                ++used;
             }
         }
     }
+    s.fEntries.erase(s.fEntries.begin() + static_cast<std::ptrdiff_t>(used), s.fEntries.end());
     s.fChecked.assign(s.fEntries.size(), 0);
     rebuildRows();
 }
