@@ -182,6 +182,60 @@ TEST_F(DBUpdateRows, CheckStatesAndCollectionInListOrder)
     EXPECT_EQ(collected.at(frame(10)).updateLists.at(key(L"P-1")).size(), 4u);  // no section: unchecked
 }
 
+// Rows merge exactly where what they show is equal: one object listed in
+// two frames, equal records, and keys that differ only in workspace or
+// version, in both groupings.
+TEST_F(DBUpdateRows, RowsMergeWhereFramesKeysAndRecordsAreEqual)
+{
+    dtpFrameUpdateKey versioned = key(L"P-1");
+    versioned.version = L"2";
+    dtpFrameUpdateDataMap frames;
+    add(frames, 10, key(L"P-1"), text(L"A-NAME", L"a", L"b"));
+    add(frames, 10, key(L"P-1"), text(L"A-NAME", L"a", L"c"));
+    add(frames, 10, key(L"P-1", L"WS-OTHER"), text(L"A-NAME", L"a", L"b"));
+    add(frames, 10, versioned, text(L"A-NAME", L"a", L"b"));
+    add(frames, 20, key(L"P-1"), text(L"A-NAME", L"a", L"b"));
+    add(frames, 20, key(L"P-1"), text(L"A-NAME", L"a", L"b"));
+    dtpDBUpdateModel::build(frames);
+
+    dtpDBUpdateModel::setMode(dtpDBUpdateModel::kObjectFirst);
+    EXPECT_EQ(dump(),
+              "C=CTX-EN W=WS-MAIN O=P-1 T=Product [0]\n"
+              "  Attr:A-NAME [0]\n"  // frames 10 and 20 and twice in 20
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n"
+              "    Frame A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n"
+              "  Attr:A-NAME [0]\n"
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB c\n"
+              "C=CTX-EN W=WS-MAIN O=P-1 T=Product [0]\n"  // version 2
+              "  Attr:A-NAME [0]\n"
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n"
+              "C=CTX-EN W=WS-OTHER O=P-1 T=Product [0]\n"
+              "  Attr:A-NAME [0]\n"
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n");
+    dtpDBUpdateModel::setChecked({0, 0, 1}, true);  // frame 20 below the shared record: both its entries
+    EXPECT_EQ(dtpDBUpdateModel::countChecked(), 2);
+    EXPECT_EQ(dtpDBUpdateModel::getCheckState({0, 0}), 2);
+
+    dtpDBUpdateModel::setMode(dtpDBUpdateModel::kFrameFirst);
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({}), 2);
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({0}), 3);     // three keys in frame 10
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({0, 0, 0}), 2);  // two records
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({1}), 1);
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({1, 0, 0}), 1);  // one row for the equal records
+    EXPECT_EQ(dtpDBUpdateModel::getCheckState({1}), 1);
+    EXPECT_EQ(dtpDBUpdateModel::getCheckState({0}), 0);
+}
+
 // A build writes over the entries of the last one: nothing of a larger,
 // checked build with other values in every field may show through.
 TEST_F(DBUpdateRows, ABuildReplacesTheLastOneWhateverItsSize)
