@@ -174,10 +174,33 @@ private:
         const Entry& entry = fState.fEntries[index];
         const EntryIds& ids = fState.fIds[index];
         int32_t* path = &fPaths[index * kMaxDepth];
+        // The entry before this one mostly shares its frame and object, so
+        // its rows answer for the levels where parent and number agree.
+        const int32_t* before = index > 0 ? path - kMaxDepth : nullptr;
+        const EntryIds* beforeIds = index > 0 ? &fState.fIds[index - 1] : nullptr;
+        const int32_t beforeGroup =
+            index > 0 ? dtpDBUpdateModel::groupKindOf(fState.fEntries[index - 1].record.updateType) : 0;
         size_t depth = 0;
         path[depth++] = 0;
         auto step = [&](int32_t parent, int32_t kind, int32_t detail, size_t identity) {
-            const int32_t row = child(parent, kind, detail, identity, index);
+            int32_t row = -1;
+            if (before && before[depth - 1] == parent && before[depth] >= 0) {
+                switch (kind) {
+                case dtpDBUpdateModel::kFrame:
+                    row = beforeIds->frame == ids.frame ? before[depth] : -1;
+                    break;
+                case dtpDBUpdateModel::kObject:
+                    row = beforeIds->key == ids.key ? before[depth] : -1;
+                    break;
+                case dtpDBUpdateModel::kGroup:
+                    row = beforeGroup == detail ? before[depth] : -1;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (row < 0)
+                row = child(parent, kind, detail, identity, index);
             path[depth++] = row;
             return row;
         };
