@@ -18,22 +18,26 @@ namespace {
 const int kFrames = 50;
 
 // The frames are keyed by one document; the model never looks behind the key.
+// Difference i lies in frame i % kFrames. The scan is made frame by frame, as
+// the document's scan collects each frame's differences before the next, so
+// its texts lie in memory in the order a build reads them.
 dtpFrameUpdateDataMap makeScan(const void* document, int differences)
 {
     dtpFrameUpdateDataMap frames;
-    for (int i = 0; i < differences; ++i) {
-        const int frame = i % kFrames;
-        const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
-                                    dtpTOVAObjectRef(L"P-" + std::to_wstring(frame * 5 + i % 5), L"Product"),
-                                    std::wstring());
-        dtpAttributeUpdateData record;
-        record.attribID = dtpAttribID(L"A-" + std::to_wstring(i));
-        record.updateType = i % 4 == 3 ? dtpAttributeUpdateData::kTable : dtpAttributeUpdateData::kAttr;
-        record.dataValue = L"placed " + std::to_wstring(i);
-        record.dbValue = L"server " + std::to_wstring(i);
-        frames[dtpPageItemIDData(document, static_cast<uint32_t>(100 + frame))]
-            .updateLists[key]
-            .push_back(record);
+    for (int frame = 0; frame < kFrames && frame < differences; ++frame) {
+        dtpFrameUpdateData data;
+        for (int i = frame; i < differences; i += kFrames) {
+            const dtpFrameUpdateKey key(dtpContextID(L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN"),
+                                        dtpTOVAObjectRef(L"P-" + std::to_wstring(frame * 5 + i % 5), L"Product"),
+                                        std::wstring());
+            dtpAttributeUpdateData record;
+            record.attribID = dtpAttribID(L"A-" + std::to_wstring(i));
+            record.updateType = i % 4 == 3 ? dtpAttributeUpdateData::kTable : dtpAttributeUpdateData::kAttr;
+            record.dataValue = L"placed " + std::to_wstring(i);
+            record.dbValue = L"server " + std::to_wstring(i);
+            data.updateLists[key].push_back(std::move(record));
+        }
+        frames[dtpPageItemIDData(document, static_cast<uint32_t>(100 + frame))] = std::move(data);
     }
     return frames;
 }
