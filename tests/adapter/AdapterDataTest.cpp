@@ -198,6 +198,50 @@ TEST_F(AdapterData, ARecordTextLongerThanItsStreamIsRefused)
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
 }
 
+// A read that fails takes nothing from the stream: the item keeps its
+// record, whether its text was written out before or not; a whole text
+// read replaces it.
+TEST_F(AdapterData, AStoredRecordReadFromADamagedStreamStaysAsItWas)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    host::InterfacePtr<IinTOVAPageItemData> data(db, frame);
+    ASSERT_TRUE(data);
+    const host::ImplementationID persist(0xa7a04);
+    auto textOf = [](const dtpTOVAPageItemDataHolder& record) {
+        host::MemoryStream out;
+        std::wstring text = record.toString();
+        readWriteWString(out, text);
+        return out.TakeBytes();
+    };
+    std::vector<std::uint8_t> cut = textOf(itemRecord(L"P8"));
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } damaged[] = {{"empty", {}}, {"cut short", cut}, {"count only", {5, 0}}};
+    for (const auto& stream : damaged) {
+        for (const bool writtenBefore : {false, true}) {
+            data->setHolder(itemRecord(writtenBefore ? L"P1" : L"P2"));
+            const dtpTOVAPageItemDataHolder before = data->getHolder();
+            if (writtenBefore) {
+                for (int i = 0; i < 2; ++i) {  // the second write finds its text settled
+                    host::MemoryStream out;
+                    data->ReadWrite(out, persist);
+                }
+            }
+            host::MemoryStream in(stream.bytes);
+            data->ReadWrite(in, persist);
+            EXPECT_FALSE(in.IsGood()) << stream.name;
+            EXPECT_EQ(data->getHolder(), before) << stream.name << " " << writtenBefore;
+        }
+    }
+    host::MemoryStream in(textOf(itemRecord(L"P9")));
+    data->ReadWrite(in, persist);
+    EXPECT_TRUE(in.IsGood());
+    EXPECT_EQ(data->getHolder(), itemRecord(L"P9"));
+}
+
 TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)
 {
     host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
