@@ -242,6 +242,48 @@ TEST_F(AdapterData, AStoredRecordReadFromADamagedStreamStaysAsItWas)
     EXPECT_EQ(data->getHolder(), itemRecord(L"P9"));
 }
 
+// Each change keeps the record before it: undone one by one, the item goes
+// back through every earlier record, and redone forth again; its record then
+// streams out and back as the last one.
+TEST_F(AdapterData, SuccessivePageItemRecordsUndoAndRedoInTurn)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    const host::UIDList items(db, {frame});
+    auto held = [&] { return host::InterfacePtr<IinTOVAPageItemData>(db, frame)->getHolder(); };
+    const dtpTOVAPageItemDataHolder records[] = {dtpTOVAPageItemDataHolder(), itemRecord(L"P1"), itemRecord(L"P2"),
+                                                 itemRecord(L"P3")};
+    for (std::size_t i = 1; i < std::size(records); ++i)
+        ASSERT_EQ(processSetData<IinTOVAPageItemData>(inTOVASetDataCmds::kSetPageItemDataCmdBoss, items,
+                                                      [&](IinTOVAPageItemData& d) { d.setHolder(records[i]); }),
+                  host::kSuccess);
+    for (std::size_t i = std::size(records) - 1; i > 0; --i) {
+        ASSERT_TRUE(host::CmdUtils::Undo(db)) << i;
+        EXPECT_EQ(held(), records[i - 1]) << i;
+    }
+    for (std::size_t i = 1; i < std::size(records); ++i) {
+        ASSERT_TRUE(host::CmdUtils::Redo(db)) << i;
+        EXPECT_EQ(held(), records[i]) << i;
+    }
+    host::MemoryStream out;
+    host::InterfacePtr<IinTOVAPageItemData>(db, frame)->ReadWrite(out, host::ImplementationID(0xa7a04));
+    host::MemoryStream in(out.TakeBytes());
+    std::wstring text;
+    readWriteWString(in, text);
+    EXPECT_EQ(text, records[3].toString());
+
+    // A record whose text reads back otherwise: once written out (beyond the
+    // change's own keeping), the item holds what its text yields.
+    std::wstring id = L"P";
+    id += wchar_t(0xD800);
+    host::InterfacePtr<IinTOVAPageItemData> data(db, frame);
+    data->setHolder(itemRecord(id.c_str()));
+    EXPECT_EQ(held().fObject.fObjectID, id);
+    host::MemoryStream again;
+    data->ReadWrite(again, host::ImplementationID(0xa7a04));
+    EXPECT_EQ(held().fObject.fObjectID, L"P\uFFFD");
+}
+
 TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)
 {
     host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();

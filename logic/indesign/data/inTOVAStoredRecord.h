@@ -38,8 +38,17 @@ protected:
     void store(const Record& record) {
         if (record == fRecord)
             return;
-        if (Stored)
+        if (Stored) {
+            // The host keeps the record's state before the change: that text
+            // is written, but the record it would be read back into is
+            // replaced at once.
+            struct Replacing {
+                bool& flag;
+                explicit Replacing(bool& f) : flag(f) { flag = true; }
+                ~Replacing() { flag = false; }
+            } replacing(fReplacing);
             this->PreDirty();
+        }
         fRecord = record;
         fTextState = TextState::kNone;
     }
@@ -74,6 +83,8 @@ protected:
             } else {
                 inTOVAStreamText(stream, text);
             }
+            if (fReplacing)
+                return;
         }
         inTOVARecordText<Record>::read(fRecord, text);
         fText = text;
@@ -94,4 +105,5 @@ private:
     enum class TextState { kNone, kReadFrom, kSettled };
     std::wstring fText;
     TextState fTextState = TextState::kNone;
+    bool fReplacing = false;  // while the host keeps the state before a store
 };
