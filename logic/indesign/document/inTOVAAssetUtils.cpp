@@ -13,9 +13,7 @@
 #include "logic/indesign/adapter/inTOVAPlatformAdapter.h"
 #include "logic/server/dtpRestAPI.h"
 
-#include <array>
 #include <ctime>
-#include <map>
 #include <unordered_set>
 
 namespace {
@@ -29,14 +27,8 @@ std::uint64_t& uniqueNameCounter() {
 }
 
 // The edit date as stored (full year, month 1-12) in local time, as the
-// modification time of a file. Each mktime reads the zone file's status
-// again, and the assets of a run share a few dates: their answers are kept.
+// modification time of a file.
 std::int64_t editTime(const std::tm& date) {
-    using Key = std::array<int, 6>;
-    static auto* known = new std::map<Key, std::int64_t>();
-    const Key key{date.tm_year, date.tm_mon, date.tm_mday, date.tm_hour, date.tm_min, date.tm_sec};
-    if (const auto found = known->find(key); found != known->end())
-        return found->second;
     std::tm t{};
     t.tm_year = date.tm_year - 1900;
     t.tm_mon = date.tm_mon - 1;
@@ -45,11 +37,7 @@ std::int64_t editTime(const std::tm& date) {
     t.tm_min = date.tm_min;
     t.tm_sec = date.tm_sec;
     t.tm_isdst = -1;
-    const auto time = static_cast<std::int64_t>(std::mktime(&t));
-    if (known->size() >= 1024)
-        known->clear();
-    known->emplace(key, time);
-    return time;
+    return static_cast<std::int64_t>(std::mktime(&t));
 }
 
 // The name with the insert before its last ".", or the fallback without one.
