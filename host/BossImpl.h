@@ -13,7 +13,8 @@
 namespace host {
 
 // Whether any fault is set (FaultsActive), read inline by every query.
-extern bool gFaultsActive;
+// Hidden: read directly, not through the library's address table.
+extern bool gFaultsActive __attribute__((visibility("hidden")));
 
 // What every object of one class carries: the implementations that answer
 // (those whose plug-in is loaded), in slot order, and an index from
@@ -34,12 +35,13 @@ struct ClassLayout {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
 
     static std::shared_ptr<const ClassLayout> Make(ClassID cls);
-    // The slot answering `iid` in an index, -1 when none.
+    // The slot answering `iid` in an index, -1 when none. An empty place
+    // holds interface 0 and slot 0, so a match on it still answers -1.
     static int Find(const std::pair<std::uint32_t, std::uint32_t>* index, std::size_t mask, PMIID iid) {
         for (std::size_t i = Hash(iid.value) & mask;; i = (i + 1) & mask) {
             const auto& e = index[i];
-            if (e.second == 0) return -1;
             if (e.first == iid.value) return static_cast<int>(e.second) - 1;
+            if (e.second == 0) return -1;
         }
     }
     static std::size_t Hash(std::uint32_t v) { return (v * 0x9E3779B1u) >> 7; }
@@ -62,8 +64,8 @@ public:
     // hidden, no fault set) is a probe and a count.
     IPMUnknown* Query(PMIID iid) const {
         const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
-        // While the object goes, slots already deleted answer nothing.
-        if (found >= 0 && static_cast<std::uint32_t>(found) < fSlots.fSize && fHidden.empty() && !gFaultsActive) {
+        // One compare: none found (-1) is the largest unsigned value.
+        if (static_cast<std::uint32_t>(found) < fQuick && !gFaultsActive) {
             ++fRefs;
             return fSlots.fData[found].object;
         }
@@ -110,6 +112,12 @@ public:
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;
     std::size_t fIndexMask;
     std::vector<PMIID> fHidden;
+    // The slots a query answers without more checks: all that are made
+    // while nothing is hidden, none while the object goes.
+    std::uint32_t fQuick = 0;
+    // The undo step that made the object and still owes its state after it
+    // (taken before the object next changes); 0 when none.
+    mutable std::uint64_t fAfterStep = 0;
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
@@ -148,10 +156,21 @@ public:
     virtual void Undo(IDataBase* db, UID uid) = 0;
     virtual void Redo(IDataBase* db, UID uid) = 0;
 };
-// Records an edit just made. Nothing is kept outside a sequence, while
-// restoring, or when the object's whole state is journaled in the open
-// segment already (that state covers the edit).
+// Records an edit just made; WillChange must come before making it. Nothing
+// is kept outside a sequence, while restoring, or when the object's whole
+// state is journaled in the open segment already (that state covers the
+// edit).
 void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit);
+// Called before any change to an object, journaled or not (the PreDirty
+// calls, restores and edits do it). An object made by an undo step has its
+// state after that step taken only here or when the step is undone: most
+// are never changed again, and copying each at the step's end cost more
+// than the rest of the step.
+void TakeOwedState(const Boss* boss);
+inline void WillChange(const Boss* boss) {
+    if (boss && boss->fAfterStep) TakeOwedState(boss);
+}
+void WillChange(IDataBase* db, UID uid);
 bool IsRestoring();
 // Drops everything recorded for a database that is going away.
 void Forget(IDataBase* db);

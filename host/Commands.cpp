@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace host {
 
@@ -81,13 +82,21 @@ public:
 
 struct UndoStep {
     PMString name;
+    std::uint64_t serial = 0;  // ascending along a database's undo list
+    // An object the step made has its `after` taken before its next change
+    // or when the step is undone, whichever comes first (until then the
+    // object is as the step left it); meanwhile its item's impl is kOwed.
+    static constexpr std::uint32_t kOwed = 0xFFFFFFFFu;
     struct Item {
         std::uint32_t uid;
         std::uint32_t impl;  // 0: the whole object
         std::optional<Bytes> before, after;
         std::shared_ptr<Journal::Edit> edit = nullptr;
+        bool owed() const { return impl == kOwed; }
     };
     std::vector<Item> items;
+    // The items whose `after` is pending: (uid, item index), by uid.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pending;
 };
 struct History {
     std::vector<UndoStep> undo, redo;
@@ -113,6 +122,7 @@ struct State {
     std::map<ErrorCode, PMString> errorStrings;
     std::deque<ScheduledCommand> scheduled;
     std::unordered_map<IDataBase*, History> histories;
+    std::uint64_t nextStepSerial = 1;
     std::vector<ICommandInterceptor*> interceptors;  // the last installed first
 };
 
@@ -149,6 +159,52 @@ std::optional<Bytes> currentState(const Key& k) {
     return k.db->Snapshot(UID(k.uid));
 }
 
+// Takes the pending state of one item, as the object stands now.
+void takeAfter(UndoStep::Item& item, IDataBase* db) {
+    if (!item.owed()) return;
+    item.impl = 0;
+    item.after = currentState({db, item.uid});
+}
+
+// The object is about to change: the step that made it takes its state first.
+void takeOwed(const Boss* boss) {
+    State& s = state();
+    const std::uint64_t wanted = std::exchange(boss->fAfterStep, 0);
+    if (!boss->fInDataBase) return;
+    auto history = s.histories.find(boss->fDataBase);
+    if (history == s.histories.end()) return;
+    auto& undo = history->second.undo;
+    auto step = std::lower_bound(undo.begin(), undo.end(), wanted,
+                                 [](const UndoStep& st, std::uint64_t v) { return st.serial < v; });
+    if (step == undo.end() || step->serial != wanted) return;
+    const std::uint32_t uid = boss->fUID.Get();
+    auto p = std::lower_bound(step->pending.begin(), step->pending.end(), std::make_pair(uid, std::uint32_t(0)));
+    if (p == step->pending.end() || p->first != uid) return;
+    takeAfter(step->items[p->second], boss->fDataBase);
+}
+
+// The objects a step owes a state no longer owe it (taken, or the step goes).
+void releaseOwed(const UndoStep& step, IDataBase* db) {
+    for (const auto& [uid, index] : step.pending)
+        if (const Boss* boss = db->GetBoss(UID(uid)); boss && boss->fAfterStep == step.serial) boss->fAfterStep = 0;
+}
+
+// Before a step is undone: every state it still owes, as the objects stand.
+void takeStepAfters(UndoStep& step, IDataBase* db) {
+    for (const auto& [uid, index] : step.pending) takeAfter(step.items[index], db);
+    releaseOwed(step, db);
+    step.pending.clear();
+}
+
+// A database's history goes.
+void dropHistory(IDataBase* db) {
+    State& s = state();
+    auto history = s.histories.find(db);
+    if (history == s.histories.end()) return;
+    for (const auto& step : history->second.undo) releaseOwed(step, db);
+    s.histories.erase(history);
+}
+
 void applyState(const Key& k, const std::optional<Bytes>& bytes) {
     if (!k.db) return;  // its database was closed
     ModelChanges::Note();
@@ -157,6 +213,7 @@ void applyState(const Key& k, const std::optional<Bytes>& bytes) {
         // is there; making or deleting the object is its whole entry's work.
         const Boss::Slot* slot = bytes ? slotOf(k) : nullptr;
         if (slot && slot->persistent) {
+            Journal::WillChange(slot->object->GetBoss());
             MemoryStream in(bytes->data(), bytes->size());
             slot->object->ReadWrite(in, slot->impl);
         }
@@ -254,6 +311,7 @@ void commit(const PMString& name) {
     std::vector<std::pair<IDataBase*, UndoStep>> steps;
     KeyIndex& seen = s.commitSeen;
     seen.clear();
+    std::size_t owed = 0;  // items of objects made here, in all steps
     for (auto& e : s.entries) {
         // An edit after the object's first state entry is covered by it.
         if (!e.key.db || seen.find(e.key)) continue;
@@ -266,14 +324,32 @@ void commit(const PMString& name) {
         }
         if (e.edit)
             it->second.items.push_back({e.key.uid, 0, std::nullopt, std::nullopt, std::move(e.edit)});
-        else
+        else if (!e.before && e.key.impl == 0 && e.key.uid != 0 && e.key.db->Exists(UID(e.key.uid))) {
+            ++owed;
+            it->second.items.push_back({e.key.uid, UndoStep::kOwed, std::nullopt, std::nullopt});
+        } else
             it->second.items.push_back({e.key.uid, e.key.impl, std::move(e.before), currentState(e.key)});
     }
     seen.clear();
     for (auto& [db, step] : steps) {
-        std::erase_if(step.items,
-                      [](const UndoStep::Item& item) { return !item.edit && item.before == item.after; });
+        std::erase_if(step.items, [](const UndoStep::Item& item) {
+            return !item.edit && !item.owed() && item.before == item.after;
+        });
         if (step.items.empty()) continue;
+        step.serial = s.nextStepSerial++;
+        if (owed > 0) {
+            step.pending.reserve(owed);
+            for (std::size_t i = 0; i < step.items.size(); ++i)
+                if (step.items[i].owed()) step.pending.emplace_back(step.items[i].uid, static_cast<std::uint32_t>(i));
+            // Objects are mostly made in UID order.
+            if (!std::is_sorted(step.pending.begin(), step.pending.end()))
+                std::sort(step.pending.begin(), step.pending.end());
+        }
+        for (const auto& [uid, index] : step.pending) {
+            const Boss* boss = db->GetBoss(UID(uid));
+            Journal::WillChange(boss);  // an older step's, should one be owed still
+            if (boss) boss->fAfterStep = step.serial;
+        }
         auto& history = s.histories[db];
         history.undo.push_back(std::move(step));
         history.redo.clear();
@@ -362,6 +438,7 @@ struct CommandNames {
 
 namespace Journal {
 void Note(IDataBase* db, UID uid) {
+    WillChange(db, uid);
     State& s = state();
     if (s.restoring || s.segments.empty() || !db || db->IsBuilding()) return;
     const Key key{db, uid.Get()};
@@ -399,12 +476,18 @@ void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit) {
 
 bool IsRestoring() { return state().restoring; }
 
+void TakeOwedState(const Boss* boss) { takeOwed(boss); }
+
+void WillChange(IDataBase* db, UID uid) {
+    if (db) WillChange(db->GetBoss(uid));
+}
+
 void Forget(IDataBase* db) {
     State& s = state();
     for (auto& e : s.entries)
         if (e.key.db == db) e.key.db = nullptr;
     s.latest.eraseIf([db](const Key& k) { return k.db == db; });
-    s.histories.erase(db);
+    dropHistory(db);
 }
 
 void Reset() {
@@ -576,6 +659,7 @@ bool Undo(IDataBase* db) {
     auto& history = s.histories[db];
     UndoStep step = std::move(history.undo.back());
     history.undo.pop_back();
+    takeStepAfters(step, db);
     s.restoring = true;
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it) {
         if (it->edit)
@@ -608,7 +692,7 @@ bool Redo(IDataBase* db) {
     return true;
 }
 
-void ClearUndoHistory(IDataBase* db) { state().histories.erase(db); }
+void ClearUndoHistory(IDataBase* db) { dropHistory(db); }
 
 }  // namespace CmdUtils
 

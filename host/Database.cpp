@@ -21,11 +21,11 @@ public:
     static constexpr std::uint32_t kDensePages = 1u << 16;
 
     explicit UIDTable(std::uint32_t base) : fBase(base) {}
+    // A UID below the base wraps to a place past any the table holds.
     Boss* get(UID uid) const {
         const std::uint32_t i = uid.Get() - fBase;
         const std::uint32_t page = i >> kPageBits;
-        if (uid.Get() < fBase) return nullptr;
-        if (page < fPages.size()) return fPages[page] ? (*fPages[page])[i & (kPageSize - 1)] : nullptr;
+        if (page < fPageCount) return fPages[page] ? (*fPages[page])[i & (kPageSize - 1)] : nullptr;
         if (page < kDensePages || fFar.empty()) return nullptr;
         auto it = fFar.find(i);
         return it == fFar.end() ? nullptr : it->second;
@@ -46,6 +46,7 @@ public:
             if (page >= fPages.size()) {
                 if (!boss) return nullptr;
                 fPages.resize(page + 1);
+                fPageCount = static_cast<std::uint32_t>(fPages.size());
             }
             auto& slots = fPages[page];
             if (!slots) {
@@ -75,6 +76,7 @@ private:
     using Page = std::array<Boss*, kPageSize>;
     std::uint32_t fBase;
     std::vector<std::unique_ptr<Page>> fPages;
+    std::uint32_t fPageCount = 0;  // fPages.size(), read by every lookup
     std::map<std::uint32_t, Boss*> fFar;
     std::size_t fCount = 0;
 };
@@ -204,6 +206,7 @@ std::vector<std::uint8_t> IDataBase::Snapshot(UID uid) const {
 }
 
 bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
+    Journal::WillChange(this, uid);
     MemoryStream in(state.data(), state.size());
     ClassID cls;
     in.XferID(cls);

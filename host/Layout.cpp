@@ -179,6 +179,7 @@ public:
         const Boss* boss = this->GetBoss();
         IDataBase* db = boss->fInDataBase ? boss->fDataBase : nullptr;
         ModelChanges::Note();
+        Journal::WillChange(boss);
         fUIDs.insert(fUIDs.begin() + position, uid);
         if (db && !Journal::IsRestoring()) {
             Journal::NoteEdit(db, boss->fUID, std::make_shared<InsertEdit>(uid, position));

@@ -281,6 +281,7 @@ Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const Clas
     for (const auto& def : fLayout->slots) {
         new (&fSlots.fData[fSlots.fSize]) Slot{def.iid, def.impl, def.create(this), def.persistent};
         ++fSlots.fSize;
+        if (fHidden.empty()) fQuick = fSlots.fSize;
     }
 }
 
@@ -289,6 +290,7 @@ Boss::~Boss() {
     // observer detaching): the count must not reach zero again, and a
     // query must not answer an implementation already deleted.
     fRefs = 1 << 30;
+    fQuick = 0;
     while (!fSlots.empty()) {
         IPMUnknown* object = fSlots.back().object;
         --fSlots.fSize;
@@ -318,6 +320,7 @@ void Boss::Release() const {
 void Boss::SetHidden(PMIID iid, bool hidden) {
     std::erase(fHidden, iid);
     if (hidden) fHidden.push_back(iid);
+    fQuick = fHidden.empty() ? fSlots.fSize : 0;
 }
 
 namespace {
@@ -422,6 +425,7 @@ std::uint64_t Generation() { return sModelGeneration.load(std::memory_order_rela
 
 void PreDirtyBoss(const Boss* boss) {
     ModelChanges::Note();
+    Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     Journal::Note(boss->fDataBase, boss->fUID);
     boss->fDataBase->SetModified(true);
@@ -430,6 +434,7 @@ void PreDirtyBoss(const Boss* boss) {
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
     ModelChanges::Note();
+    Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
     // The slot's state is kept by its implementation ID, so it must be the
     // first slot of that ID (the one a restore reads into); otherwise, or

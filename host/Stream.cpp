@@ -16,13 +16,6 @@ template <class T>
 void xferLittle(IPMStream& s, T& v) {
     std::uint8_t bytes[sizeof(T)];
     std::uint64_t raw = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (s.IsMemory()) {
-            // The value's own bytes are its little-endian form.
-            static_cast<MemoryStream&>(s).XferFixed<sizeof(T)>(reinterpret_cast<std::uint8_t*>(&v));
-            return;
-        }
-    }
     if (s.IsWriting()) {
         std::memcpy(&raw, &v, sizeof(T));
         for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<std::uint8_t>(raw >> (8 * i));
@@ -41,19 +34,11 @@ void IPMStream::XferBool(bool& v) {
     XferByte(b);
     if (IsReading() && IsGood()) v = b != 0;
 }
-void IPMStream::XferInt16(std::int16_t& v) { xferLittle(*this, v); }
-void IPMStream::XferInt32(std::int32_t& v) { xferLittle(*this, v); }
-void IPMStream::XferInt32(std::uint32_t& v) { xferLittle(*this, v); }
-void IPMStream::XferInt64(std::int64_t& v) { xferLittle(*this, v); }
-void IPMStream::XferReal(PMReal& v) { xferLittle(*this, v); }
-void IPMStream::XferID(UID& v) {
-    std::uint32_t raw = v.Get();
-    XferInt32(raw);
-    if (IsReading()) v = UID(raw);
-}
-void IPMStream::XferID(ClassID& v) { XferInt32(v.value); }
-void IPMStream::XferID(ImplementationID& v) { XferInt32(v.value); }
-void IPMStream::XferID(PMIID& v) { XferInt32(v.value); }
+void IPMStream::xferBytesOf(std::int16_t& v) { xferLittle(*this, v); }
+void IPMStream::xferBytesOf(std::int32_t& v) { xferLittle(*this, v); }
+void IPMStream::xferBytesOf(std::uint32_t& v) { xferLittle(*this, v); }
+void IPMStream::xferBytesOf(std::int64_t& v) { xferLittle(*this, v); }
+void IPMStream::xferBytesOf(PMReal& v) { xferLittle(*this, v); }
 void IPMStream::XferPoint(PMPoint& p) {
     XferReal(p.x);
     XferReal(p.y);

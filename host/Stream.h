@@ -5,6 +5,7 @@
 #include "host/IDs.h"
 #include "host/Types.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -34,15 +35,21 @@ public:
 
     void XferBool(bool& v);
     void XferByte(std::uint8_t& v) { XferBytes(&v, 1); }
-    void XferInt16(std::int16_t& v);
-    void XferInt32(std::int32_t& v);
-    void XferInt32(std::uint32_t& v);
-    void XferInt64(std::int64_t& v);
-    void XferReal(PMReal& v);
-    void XferID(UID& v);
-    void XferID(ClassID& v);
-    void XferID(ImplementationID& v);
-    void XferID(PMIID& v);
+    // Inline: a memory stream takes the value's bytes where the caller
+    // stands (objects stream themselves a small value at a time).
+    void XferInt16(std::int16_t& v) { xferValue(v); }
+    void XferInt32(std::int32_t& v) { xferValue(v); }
+    void XferInt32(std::uint32_t& v) { xferValue(v); }
+    void XferInt64(std::int64_t& v) { xferValue(v); }
+    void XferReal(PMReal& v) { xferValue(v); }
+    void XferID(UID& v) {
+        std::uint32_t raw = v.Get();
+        XferInt32(raw);
+        v = UID(raw);  // unchanged when writing or when nothing was read
+    }
+    void XferID(ClassID& v) { XferInt32(v.value); }
+    void XferID(ImplementationID& v) { XferInt32(v.value); }
+    void XferID(PMIID& v) { XferInt32(v.value); }
     void XferPoint(PMPoint& p);
     void XferRect(PMRect& r);
     void XferMatrix(PMMatrix& m);
@@ -70,6 +77,16 @@ public:
 
 protected:
     bool fMemory = false;
+
+private:
+    template <class T>
+    void xferValue(T& v);
+    // Other streams: the value's bytes in little-endian order.
+    void xferBytesOf(std::int16_t& v);
+    void xferBytesOf(std::int32_t& v);
+    void xferBytesOf(std::uint32_t& v);
+    void xferBytesOf(std::int64_t& v);
+    void xferBytesOf(PMReal& v);
 };
 
 // A stream over bytes in memory: reading from a copy or from bytes the
@@ -154,6 +171,18 @@ private:
     bool fReading;
     bool fGood = true;
 };
+
+template <class T>
+inline void IPMStream::xferValue(T& v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (fMemory) {
+            // The value's own bytes are its little-endian form.
+            static_cast<MemoryStream*>(this)->XferFixed<sizeof(T)>(reinterpret_cast<std::uint8_t*>(&v));
+            return;
+        }
+    }
+    xferBytesOf(v);
+}
 
 // A writing stream whose buffer the thread keeps between uses: bytes
 // written through it are taken out at their exact size, one allocation

@@ -48,7 +48,11 @@ void encodeUTF8(char32_t c, std::string& out) {
 
 WideString WideString::FromUTF8(std::string_view utf8) {
     WideString w;
-    for (std::size_t i = 0; i < utf8.size();) w.AppendUTF32TextChar(decodeUTF8(utf8, i));
+    // A leading ASCII run (most text) is one unit a byte, copied at once.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    w.fUnits.assign(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(ascii));
+    for (std::size_t i = ascii; i < utf8.size();) w.AppendUTF32TextChar(decodeUTF8(utf8, i));
     return w;
 }
 
@@ -87,7 +91,14 @@ void WideString::AppendUTF32TextChar(char32_t c) {
 }
 
 void WideString::Append(std::wstring_view text) {
-    for (wchar_t c : text) AppendUTF32TextChar(static_cast<char32_t>(c));
+    // A leading run below the surrogates is one unit a character, stored at
+    // once; the rest goes character by character.
+    std::size_t plain = 0;
+    while (plain < text.size() && static_cast<char32_t>(text[plain]) < 0xD800) ++plain;
+    const std::size_t at = fUnits.size();
+    fUnits.resize(at + plain);
+    for (std::size_t i = 0; i < plain; ++i) fUnits[at + i] = static_cast<char16_t>(text[i]);
+    for (wchar_t c : text.substr(plain)) AppendUTF32TextChar(static_cast<char32_t>(c));
 }
 
 void WideString::Insert(const WideString& text, int charIndex) {
@@ -107,17 +118,18 @@ WideString WideString::Substring(int charIndex, int charCount) const {
 }
 
 std::wstring WideString::ToWString() const {
-    std::wstring out;
-    const int n = CharCount();
-    out.reserve(static_cast<std::size_t>(n));
+    // Never more characters than units: written in place, cut to size after.
+    std::wstring out(fUnits.size(), L'\0');
+    std::size_t n = 0;
     for (std::size_t i = 0; i < fUnits.size(); ++i) {
         char32_t c = fUnits[i];
         if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1])) {
             c = 0x10000 + ((fUnits[i] - 0xD800) << 10) + (fUnits[i + 1] - 0xDC00);
             ++i;
         }
-        out += static_cast<wchar_t>(c);
+        out[n++] = static_cast<wchar_t>(c);
     }
+    out.resize(n);
     return out;
 }
 

@@ -428,6 +428,7 @@ void StoryImpl::EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t en
 }
 
 void StoryImpl::Commit(Delta d) {
+    Journal::WillChange(fBoss);
     Apply(d, true);
     Journal::NoteEdit(DB(), fBoss->fUID, std::make_shared<StoryEdit>(std::move(d)));
 }

@@ -74,7 +74,7 @@ void dtpTemplateItem::locateTopAnchorItem(const std::vector<dtpTemplateItem*>& s
     std::set<dtpTemplateItem*> topToTop;
     std::set<dtpTemplateItem*> topToBottom;
     if (fPageItem) {
-        const dtpTOVAPageItemDataHolder data = fPageItem->getTOVAPageItemData();
+        const dtpTOVAPageItemDataHolder& data = fPageItem->getTOVAPageItemData();
         const bool keepWithNext = data.isKeepWithNextOnly();
         const bool versionFilter = data.fAlignBottom;
         bool first = true;

@@ -29,6 +29,7 @@
 #include <cwchar>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -247,7 +248,7 @@ dtpAutoPlaceHandler2::SectionData::SectionData(const dtpVersionDetail& version, 
     : firstSection(false) {
     dtpObjectDetailRequest request(version.fWorkspaceID, version.fContextID, reference, dtpContextID(),
                                    version.fVersionID, L"");
-    const dtpObjectDetail detail = dtpObjectRetrievalInterface::instance().getSingleObjectDetail(request, 1);
+    dtpObjectDetail detail = dtpObjectRetrievalInterface::instance().getSingleObjectDetail(request, 1);
     if (!dtpDBInterface::isStatusOK(detail)) {
         alertError(DTP_POS, "Section info status %ls\n", detail.fStatus.c_str());
         return;
@@ -260,7 +261,8 @@ dtpAutoPlaceHandler2::SectionData::SectionData(const dtpVersionDetail& version, 
         return;
     }
     section = reference;
-    items = detail.fAutoPageObjects;
+    // A section lists every product it paginates: its list is taken, not copied.
+    items = std::move(detail.fAutoPageObjects);
     if (items.empty())
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "No autopage items in section %ls\n",
                              reference.fObjectID.c_str());

@@ -481,7 +481,7 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, const dtpTemplat
         dtpTemplateItem* item = *it;
         if (!item->fPageItem)
             continue;
-        const dtpTOVAPageItemDataHolder data = item->fPageItem->getTOVAPageItemData();
+        const dtpTOVAPageItemDataHolder& data = item->fPageItem->getTOVAPageItemData();
         if (!data.fAlignBottom) {
             mixed = mixed || !groups.empty();
             continue;

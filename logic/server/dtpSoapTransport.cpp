@@ -351,7 +351,16 @@ public:
     // After soap_destroy: ends the call on the context and keeps it for the next.
     void release(struct soap* context)
     {
-        soap_end(context);
+        // As soap_end, but the temporary data (the id and pointer tables) is
+        // left to the next call's soap_begin, or soap_done, which clear it
+        // anyway: each clearing sweeps some 48 KiB of tables, a third of a
+        // small call's cost in the runtime.
+        if (context->clist) {
+            soap_end(context);
+        } else {
+            soap_dealloc(context, nullptr);
+            soap_closesock(context);
+        }
         if (soap_valid_socket(context->socket) || context->ssl) {
             context->keep_alive = 0;
             soap_force_closesock(context);

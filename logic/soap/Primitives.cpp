@@ -264,13 +264,25 @@ int soap_out_xsd__base64Binary(struct soap* s, const char* tag, int id, const xs
 std::vector<xsd__base64Binary>* soap_in_std__vectorTemplateOfxsd__base64Binary(struct soap* s, const char* tag,
                                                                                std::vector<xsd__base64Binary>* a,
                                                                                const char* type) {
+    // Attachment references taken on an entry must follow it: into the
+    // list, and on into new storage whenever the list outgrows its old one.
+    // Only an attachment reference can point at an entry (it is entered
+    // without an id), and each update sweeps the runtime's whole id table,
+    // so without pending attachment references nothing is updated.
     return readRun(s, tag, a, kBase64ListType, [&](std::vector<xsd__base64Binary>& list) {
         xsd__base64Binary entry;
+        const struct soap_xlist* const pending = s->xlist;
         if (!soap_in_xsd__base64Binary(s, tag, &entry, type)) return false;
+        const xsd__base64Binary* const storage = list.data();
+        const std::size_t kept = list.size();
         list.push_back(entry);
-        // Attachment references taken on the temporary follow it into the list.
-        soap_update_pointers(s, reinterpret_cast<const char*>(&list.back()), reinterpret_cast<const char*>(&entry),
-                             sizeof(entry));
+        // Addresses only: the old storage is compared with, never read.
+        if (pending && kept && list.data() != storage)
+            soap_update_pointers(s, reinterpret_cast<const char*>(list.data()),
+                                 reinterpret_cast<const char*>(storage), kept * sizeof(entry));
+        if (s->xlist != pending)
+            soap_update_pointers(s, reinterpret_cast<const char*>(&list.back()),
+                                 reinterpret_cast<const char*>(&entry), sizeof(entry));
         return true;
     });
 }

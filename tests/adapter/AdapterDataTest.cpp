@@ -198,6 +198,92 @@ TEST_F(AdapterData, ARecordTextLongerThanItsStreamIsRefused)
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
 }
 
+// A read that fails takes nothing from the stream: the item keeps its
+// record, whether its text was written out before or not; a whole text
+// read replaces it.
+TEST_F(AdapterData, AStoredRecordReadFromADamagedStreamStaysAsItWas)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    host::InterfacePtr<IinTOVAPageItemData> data(db, frame);
+    ASSERT_TRUE(data);
+    const host::ImplementationID persist(0xa7a04);
+    auto textOf = [](const dtpTOVAPageItemDataHolder& record) {
+        host::MemoryStream out;
+        std::wstring text = record.toString();
+        readWriteWString(out, text);
+        return out.TakeBytes();
+    };
+    std::vector<std::uint8_t> cut = textOf(itemRecord(L"P8"));
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } damaged[] = {{"empty", {}}, {"cut short", cut}, {"count only", {5, 0}}};
+    for (const auto& stream : damaged) {
+        for (const bool writtenBefore : {false, true}) {
+            data->setHolder(itemRecord(writtenBefore ? L"P1" : L"P2"));
+            const dtpTOVAPageItemDataHolder before = data->getHolder();
+            if (writtenBefore) {
+                for (int i = 0; i < 2; ++i) {  // the second write finds its text settled
+                    host::MemoryStream out;
+                    data->ReadWrite(out, persist);
+                }
+            }
+            host::MemoryStream in(stream.bytes);
+            data->ReadWrite(in, persist);
+            EXPECT_FALSE(in.IsGood()) << stream.name;
+            EXPECT_EQ(data->getHolder(), before) << stream.name << " " << writtenBefore;
+        }
+    }
+    host::MemoryStream in(textOf(itemRecord(L"P9")));
+    data->ReadWrite(in, persist);
+    EXPECT_TRUE(in.IsGood());
+    EXPECT_EQ(data->getHolder(), itemRecord(L"P9"));
+}
+
+// Each change keeps the record before it: undone one by one, the item goes
+// back through every earlier record, and redone forth again; its record then
+// streams out and back as the last one.
+TEST_F(AdapterData, SuccessivePageItemRecordsUndoAndRedoInTurn)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    const host::UIDList items(db, {frame});
+    auto held = [&] { return host::InterfacePtr<IinTOVAPageItemData>(db, frame)->getHolder(); };
+    const dtpTOVAPageItemDataHolder records[] = {dtpTOVAPageItemDataHolder(), itemRecord(L"P1"), itemRecord(L"P2"),
+                                                 itemRecord(L"P3")};
+    for (std::size_t i = 1; i < std::size(records); ++i)
+        ASSERT_EQ(processSetData<IinTOVAPageItemData>(inTOVASetDataCmds::kSetPageItemDataCmdBoss, items,
+                                                      [&](IinTOVAPageItemData& d) { d.setHolder(records[i]); }),
+                  host::kSuccess);
+    for (std::size_t i = std::size(records) - 1; i > 0; --i) {
+        ASSERT_TRUE(host::CmdUtils::Undo(db)) << i;
+        EXPECT_EQ(held(), records[i - 1]) << i;
+    }
+    for (std::size_t i = 1; i < std::size(records); ++i) {
+        ASSERT_TRUE(host::CmdUtils::Redo(db)) << i;
+        EXPECT_EQ(held(), records[i]) << i;
+    }
+    host::MemoryStream out;
+    host::InterfacePtr<IinTOVAPageItemData>(db, frame)->ReadWrite(out, host::ImplementationID(0xa7a04));
+    host::MemoryStream in(out.TakeBytes());
+    std::wstring text;
+    readWriteWString(in, text);
+    EXPECT_EQ(text, records[3].toString());
+
+    // A record whose text reads back otherwise: once written out (beyond the
+    // change's own keeping), the item holds what its text yields.
+    std::wstring id = L"P";
+    id += wchar_t(0xD800);
+    host::InterfacePtr<IinTOVAPageItemData> data(db, frame);
+    data->setHolder(itemRecord(id.c_str()));
+    EXPECT_EQ(held().fObject.fObjectID, id);
+    host::MemoryStream again;
+    data->ReadWrite(again, host::ImplementationID(0xa7a04));
+    EXPECT_EQ(held().fObject.fObjectID, L"P\uFFFD");
+}
+
 TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)
 {
     host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();

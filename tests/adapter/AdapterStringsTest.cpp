@@ -55,6 +55,28 @@ TEST(AdapterStrings, LoneSurrogateUnitsAndZeroUnits)
     EXPECT_EQ(WideStringToWString(cut.GetWideString()).size(), 5u);
 }
 
+// Written out, a text comes back as the stream holds it: a value that is no
+// character becomes U+FFFD in the caller's text too, so that what is kept
+// matches what a later read gives; other text is left as it was.
+TEST(AdapterStrings, AWrittenTextIsTheTextTheStreamHolds)
+{
+    const struct {
+        std::wstring text;
+        std::wstring held;
+    } cases[] = {{L"plain \u00e9\u4e2d", L"plain \u00e9\u4e2d"},
+                 {L"a\U0001F600b", L"a\U0001F600b"},
+                 {std::wstring(L"x") + wchar_t(0xD800) + L"y", L"x\uFFFDy"},
+                 {std::wstring(L"x") + wchar_t(0x110000) + L"y", L"x\uFFFDy"},
+                 {L"", L""}};
+    for (const auto& c : cases) {
+        std::wstring written = c.text;
+        EXPECT_EQ(streamedBack(written), c.held);
+        host::MemoryStream out;
+        readWriteWString(out, written);
+        EXPECT_EQ(written, c.held);
+    }
+}
+
 // Into a kept buffer, longer or shorter than the text: the host's own reading.
 TEST(AdapterStrings, IntoAKeptBufferAsTheHostReadsIt)
 {

@@ -7,8 +7,10 @@
 
 #include "host/Documents.h"
 #include "host/text/TextCmds.h"
+#include "host/text/TextPrivate.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace hosttest {
@@ -241,6 +243,81 @@ TEST_F(Journal, RollingBackToAMarkRestoresTheStateAtTheMarkAndTheRestUndoes) {
     EXPECT_EQ(State(), start);
     ASSERT_TRUE(CmdUtils::Redo(fDB));
     EXPECT_EQ(State(), end);
+}
+
+// Objects made by one undo step and changed after it in another way each
+// time: by a later step (a part, the whole, text edits, deletion) or outside
+// any sequence, which no step records. Undone and redone, the first step
+// gives back its objects exactly as it left them, and the later step its
+// own end.
+TEST_F(Journal, ObjectsMadeByAStepComeBackAsItLeftThemWhateverChangedThemLater) {
+    auto ok = [](ErrorCode e) { ASSERT_EQ(e, kSuccess); };
+    struct Case {
+        const char* name;
+        bool journaled;  // in a step of its own
+        std::function<void(UID frame, UID story)> change;
+    };
+    const Case cases[] = {
+        {"a part by a command", true, [&](UID f, UID) { ok(SetTestNumber(UIDList(fDB, {f}), 7)); }},
+        {"the whole by commands", true,
+         [&](UID f, UID) {
+             ok(SetTestData(UIDList(fDB, {f}), "later"));
+             ok(LayoutCmds::MoveItems(UIDList(fDB, {f}), 3, 4));
+         }},
+        {"text edits by commands", true,
+         [&](UID, UID st) {
+             ok(TextCmds::InsertText(UIDRef(fDB, st), 0, u"later "));
+             ok(TextCmds::DeleteText(UIDRef(fDB, st), 2, 3));
+         }},
+        {"deleted by a command", true, [&](UID f, UID) { ok(LayoutCmds::DeleteItems(UIDList(fDB, {f}))); }},
+        {"a part outside any sequence", false,
+         [&](UID f, UID) { InterfacePtr<ITestNumber>(UIDRef(fDB, f))->Set(8); }},
+        {"the whole outside any sequence", false,
+         [&](UID f, UID) { InterfacePtr<ITestData>(UIDRef(fDB, f))->Set("unrecorded"); }},
+        {"a text edit outside any sequence", false,
+         [&](UID, UID st) {
+             text::StoryImpl* story = text::StoryOf(fDB, st);
+             story->Replace(0, 0, story->Extract(0, 4));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmdUtils::ClearUndoHistory(fDB);
+        const auto start = State();
+        UID frame, story;
+        {
+            ScopedSequence made(PMString("made"));
+            frame = AddFrame(fDB, 0, {200, 200, 260, 240});
+            const UID text = AddTextFrame(fDB, 1, {10, 10, 110, 60});
+            ASSERT_TRUE(frame.IsValid() && text.IsValid());
+            story = StoryOf(fDB, text).GetUID();
+            ok(SetTestData(UIDList(fDB, {frame}), "made"));
+            ASSERT_TRUE(SetStoryText(UIDRef(fDB, story), u"made text"));
+            ASSERT_EQ(made.End(), kSuccess);
+        }
+        const auto afterMade = State();
+        if (c.journaled) {
+            ScopedSequence later(PMString("later"));
+            c.change(frame, story);
+            ASSERT_EQ(later.End(), kSuccess);
+        } else {
+            c.change(frame, story);
+        }
+        const auto afterLater = State();
+        ASSERT_NE(afterLater, afterMade);
+        const int steps = c.journaled ? 2 : 1;
+        // Twice over: states taken on the first undo serve the second.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < steps; ++i) ASSERT_TRUE(CmdUtils::Undo(fDB));
+            EXPECT_EQ(State(), start) << "round " << round;
+            ASSERT_TRUE(CmdUtils::Redo(fDB));
+            EXPECT_EQ(State(), afterMade) << "round " << round;
+            if (c.journaled) {
+                ASSERT_TRUE(CmdUtils::Redo(fDB));
+                EXPECT_EQ(State(), afterLater) << "round " << round;
+            }
+        }
+    }
 }
 
 // Hundreds of objects, each journaled in inner sequences that end or abort

@@ -69,6 +69,37 @@ TEST_F(Strings, WideStringKeepsSurrogatePairsWhole) {
     EXPECT_EQ(WideString::FromUTF8("z\xC3\xA9\xF0\x9F\x98\x80").ToWString(), L"z\u00e9\U0001F600");
 }
 
+// Where plain text turns into text needing care (a pair, a bad byte, a
+// value out of range) in the middle of a string appended to another.
+TEST_F(Strings, WideStringConvertsPastItsFirstSpecialCharacter) {
+    struct Case {
+        std::wstring_view appended;
+        std::u16string units;  // after "pre"
+        std::wstring wide;     // read back
+    };
+    const Case cases[] = {
+        {L"", u"pre", L"pre"},
+        {L"abc", u"preabc", L"preabc"},
+        {L"ab\U00010400c", u"preab\xD801\xDC00" u"c", L"preab\U00010400" L"c"},
+        {L"a\xE000\xFFFF", u"prea\xE000\xFFFF", L"prea\xE000\xFFFF"},
+        {std::wstring_view(L"a\0b", 3), std::u16string(u"prea\0b", 6), std::wstring(L"prea\0b", 6)},
+        {L"\x110000z", u"pre\xFFFDz", L"pre\xFFFDz"},
+    };
+    for (const auto& c : cases) {
+        WideString s(L"pre");
+        s.Append(c.appended);
+        EXPECT_EQ(s.Units(), c.units);
+        EXPECT_EQ(s.ToWString(), c.wide);
+    }
+    // An ASCII run then a bad byte, a cut sequence and a four-byte one.
+    EXPECT_EQ(WideString::FromUTF8("abc\xFF" "d").Units(), u"abc\xFFFD" u"d");
+    EXPECT_EQ(WideString::FromUTF8("abc\xC3").Units(), u"abc\xFFFD");
+    EXPECT_EQ(WideString::FromUTF8(std::string_view("a\0\xF0\x9F\x98\x80", 6)).Units(),
+              std::u16string(u"a\0\xD83D\xDE00", 4));
+    // A lone high unit at the end stays as it is.
+    EXPECT_EQ(WideString(std::u16string(u"x\xD83D")).ToWString(), std::wstring(L"x\xD83D"));
+}
+
 TEST_F(Strings, StringsStreamBothWays) {
     PMString key("0xa7a00kKey");
     PMString data(WideString(L"d\u00e4ta \U0001F600"));

@@ -200,3 +200,42 @@ TEST(ValueTypes, BinaryDataIsStandardBase64WithPadding) {
                              [&](struct soap* s) { return soap_in_xsd__base64Binary(s, "b", &typed, nullptr) != nullptr; }),
               SOAP_TYPE);
 }
+
+// An entry that names an attachment leaves the runtime a reference to fill
+// in when the attachment arrives: it must point into the list (not at the
+// entry read before it was added, nor into storage the list outgrew).
+TEST(ValueTypes, AnAttachmentReferenceInABinaryListPointsIntoTheList) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::size_t entries;
+        std::size_t attached;
+    };
+    const Case cases[] = {
+        {"last entry", "<b>AQ==</b><b href=\"cid:part\"/>", 2, 1},
+        {"first entry, the list grows after it",
+         "<b href=\"cid:part\"/><b>AQ==</b><b>AQI=</b><b>AQID</b><b>AQIDBA==</b><b/>", 6, 0},
+        {"first entry, the list grows in a later run",
+         "<b href=\"cid:part\"/><other/><b>AQ==</b><b>AQI=</b><b>AQID</b><b>AQIDBA==</b>", 5, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Context c;
+        std::vector<xsd__base64Binary> list;
+        const struct soap_xlist* pending = nullptr;
+        c.readEnvelope(test.body, [&](struct soap* s) {
+            // Runs of entries with other elements between them, as a class reads its lists.
+            while (soap_in_std__vectorTemplateOfxsd__base64Binary(s, "b", &list, nullptr) || !soap_ignore_element(s)) {
+            }
+            pending = s->xlist;
+            return s->error == SOAP_NO_TAG;
+        });
+        ASSERT_EQ(list.size(), test.entries);
+        ASSERT_NE(list[test.attached].id, nullptr);
+        EXPECT_STREQ(list[test.attached].id, "cid:part");
+        ASSERT_NE(pending, nullptr);
+        EXPECT_EQ(pending->next, nullptr);
+        EXPECT_EQ(pending->ptr, &list[test.attached].__ptr);
+        EXPECT_EQ(pending->size, &list[test.attached].__size);
+    }
+}

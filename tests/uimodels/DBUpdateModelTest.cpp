@@ -182,6 +182,116 @@ TEST_F(DBUpdateRows, CheckStatesAndCollectionInListOrder)
     EXPECT_EQ(collected.at(frame(10)).updateLists.at(key(L"P-1")).size(), 4u);  // no section: unchecked
 }
 
+// Rows merge exactly where what they show is equal: one object listed in
+// two frames, equal records, and keys that differ only in workspace or
+// version, in both groupings.
+TEST_F(DBUpdateRows, RowsMergeWhereFramesKeysAndRecordsAreEqual)
+{
+    dtpFrameUpdateKey versioned = key(L"P-1");
+    versioned.version = L"2";
+    dtpFrameUpdateDataMap frames;
+    add(frames, 10, key(L"P-1"), text(L"A-NAME", L"a", L"b"));
+    add(frames, 10, key(L"P-1"), text(L"A-NAME", L"a", L"c"));
+    add(frames, 10, key(L"P-1", L"WS-OTHER"), text(L"A-NAME", L"a", L"b"));
+    add(frames, 10, versioned, text(L"A-NAME", L"a", L"b"));
+    add(frames, 20, key(L"P-1"), text(L"A-NAME", L"a", L"b"));
+    add(frames, 20, key(L"P-1"), text(L"A-NAME", L"a", L"b"));
+    dtpDBUpdateModel::build(frames);
+
+    dtpDBUpdateModel::setMode(dtpDBUpdateModel::kObjectFirst);
+    EXPECT_EQ(dump(),
+              "C=CTX-EN W=WS-MAIN O=P-1 T=Product [0]\n"
+              "  Attr:A-NAME [0]\n"  // frames 10 and 20 and twice in 20
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n"
+              "    Frame A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n"
+              "  Attr:A-NAME [0]\n"
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB c\n"
+              "C=CTX-EN W=WS-MAIN O=P-1 T=Product [0]\n"  // version 2
+              "  Attr:A-NAME [0]\n"
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n"
+              "C=CTX-EN W=WS-OTHER O=P-1 T=Product [0]\n"
+              "  Attr:A-NAME [0]\n"
+              "    Frame A-NAME; A-NAME; A-NAME; A-NAME [0]\n"
+              "      Placed a\n"
+              "      DB b\n");
+    dtpDBUpdateModel::setChecked({0, 0, 1}, true);  // frame 20 below the shared record: both its entries
+    EXPECT_EQ(dtpDBUpdateModel::countChecked(), 2);
+    EXPECT_EQ(dtpDBUpdateModel::getCheckState({0, 0}), 2);
+
+    dtpDBUpdateModel::setMode(dtpDBUpdateModel::kFrameFirst);
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({}), 2);
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({0}), 3);     // three keys in frame 10
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({0, 0, 0}), 2);  // two records
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({1}), 1);
+    EXPECT_EQ(dtpDBUpdateModel::getNumChildren({1, 0, 0}), 1);  // one row for the equal records
+    EXPECT_EQ(dtpDBUpdateModel::getCheckState({1}), 1);
+    EXPECT_EQ(dtpDBUpdateModel::getCheckState({0}), 0);
+}
+
+// A build writes over the entries of the last one: nothing of a larger,
+// checked build with other values in every field may show through.
+TEST_F(DBUpdateRows, ABuildReplacesTheLastOneWhateverItsSize)
+{
+    dtpFrameUpdateDataMap larger;
+    for (uint32_t uid : {10u, 20u, 30u, 40u}) {
+        for (const wchar_t* object : {L"P-1", L"P-2", L"P-7"}) {
+            dtpAttributeUpdateData changed = table(L"T-SPEC", true, {dtpAttribID(L"A-OLD"), dtpAttribID(L"A-GONE")});
+            changed.dataValue = std::wstring(40, L'x');
+            changed.textSep = L"|";
+            add(larger, uid, key(object, L"WS-OTHER-WORKSPACE", L"CTX-OTHER-CONTEXT"), changed);
+            add(larger, uid, key(object), text(L"A-NAME", std::wstring(50, L'p'), std::wstring(50, L'd')));
+        }
+    }
+    const dtpFrameUpdateDataMap smaller = scan();
+    dtpFrameUpdateDataMap oneText;
+    add(oneText, 20, key(L"P-2"), text(L"A-PRICE", L"9", L"10"));
+    const dtpFrameUpdateDataMap& single = oneText;
+
+    for (const dtpFrameUpdateDataMap* next : {&smaller, &single}) {
+        dtpDBUpdateModel::build(dtpFrameUpdateDataMap());
+        dtpDBUpdateModel::build(*next);
+        const std::string fresh = dump();
+        dtpFrameUpdateDataMap freshCollected;
+        dtpDBUpdateModel::checkAll();
+        dtpDBUpdateModel::collectCheckedUpdates(freshCollected, true);
+
+        dtpDBUpdateModel::build(larger);
+        dtpDBUpdateModel::checkAll();
+        dtpDBUpdateModel::build(*next);
+        EXPECT_EQ(dtpDBUpdateModel::countChecked(), 0);
+        EXPECT_EQ(dump(), fresh);
+        dtpFrameUpdateDataMap collected;
+        dtpDBUpdateModel::collectCheckedUpdates(collected, true);
+        EXPECT_TRUE(collected.empty());
+        dtpDBUpdateModel::checkAll();
+        dtpDBUpdateModel::collectCheckedUpdates(collected, true);
+        ASSERT_EQ(collected.size(), freshCollected.size());
+        for (const auto& [pageItem, data] : freshCollected) {
+            ASSERT_EQ(collected.count(pageItem), 1u);
+            const auto& lists = collected.at(pageItem).updateLists;
+            ASSERT_EQ(lists.size(), data.updateLists.size());
+            for (const auto& [at, records] : data.updateLists) {
+                ASSERT_EQ(lists.count(at), 1u);
+                ASSERT_EQ(lists.at(at).size(), records.size());
+                for (size_t i = 0; i < records.size(); ++i) {
+                    EXPECT_EQ(lists.at(at)[i].compare(records[i]), 0);
+                    EXPECT_EQ(lists.at(at)[i].failText, records[i].failText);
+                    EXPECT_EQ(lists.at(at)[i].placedObjects, records[i].placedObjects);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(dtpDBUpdateModel::getNumRows(), 1);
+}
+
 TEST_F(DBUpdateRows, ObjectListRowsWithAdditionsAndDeletionsSorted)
 {
     dtpFrameUpdateDataMap frames = scan();

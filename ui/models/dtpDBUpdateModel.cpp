@@ -8,7 +8,10 @@
 #include "ui/models/dtpUpdateCaptions.h"
 #include "ui/models/indtpUIDBInterface.h"
 
+#include <cstdint>
+#include <functional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -17,8 +20,21 @@ using Entry = dtpDBUpdateModel::UpdateEntry;
 
 const wchar_t* const kObjectNameAttribute = L"orvik.pseudoObjectName";
 
+// What tells an entry's rows from their siblings, worked out when the entry
+// is made, while its texts are at hand: numbers for the frame and the key
+// (equal frames or keys, equal numbers) and hashes for the record and its
+// two values (equal records or values, equal hashes).
+struct EntryIds {
+    size_t frame = 0;     // the frame's place in the scan
+    size_t key = 0;       // the first entry with an equal key
+    size_t record = 0;    // of what compares records (part of it)
+    size_t placed = 0;    // of the placed value
+    size_t database = 0;  // of the database value
+};
+
 struct State {
     std::vector<Entry> fEntries;
+    std::vector<EntryIds> fIds;  // one per entry
     // Each entry's check flag, beside the entries so that a row's state
     // reads a few bytes per entry instead of a whole entry each.
     std::vector<char> fChecked;
@@ -29,10 +45,16 @@ struct State {
     std::vector<int32_t> fChildren;
     std::vector<size_t> fRowEntries;
     std::vector<int32_t> fVisibleChildren;
+    // The row builder's scratch, kept with the rest: freeing a large block
+    // makes the allocator merge all its small free blocks, a walk over the
+    // heap that a build of thousands of entries would pay each time.
+    std::vector<int32_t> fPaths;  // the rows of each entry, root first; -1 past its last
+    std::vector<int32_t> fTable;  // row numbers by hash, -1 for a free place
+    // Entries with distinct keys: hash and entry + 1, 0 for a free place.
+    std::vector<std::pair<size_t, size_t>> fKeys;
     int32_t fMode = dtpDBUpdateModel::kFrameFirst;
     bool fHide = false;
     dtpDBUpdateModel::WriteResults fResults;
-    std::map<dtpPageItemIDData, std::vector<size_t>> fEntriesByFrame;
 };
 
 State& state()
@@ -69,91 +91,65 @@ std::wstring joinNames(const std::set<dtpAttribID>& attributes)
     return text;
 }
 
-// What identifies a row among its siblings; payloads point into the entries.
-struct RowId {
-    int32_t kind;
-    const Entry* entry;
-    int32_t detail;  // group kind, value kind
-
-    int compare(const RowId& other) const
-    {
-        if (kind != other.kind)
-            return kind < other.kind ? -1 : 1;
-        switch (kind) {
-        case dtpDBUpdateModel::kFrame:
-            if (entry->pageItem == other.entry->pageItem)
-                return 0;
-            return entry->pageItem < other.entry->pageItem ? -1 : 1;
-        case dtpDBUpdateModel::kObject:
-            return entry->key.compare(other.entry->key);
-        case dtpDBUpdateModel::kAttribute:
-            return entry->record.compare(other.entry->record);
-        case dtpDBUpdateModel::kValue: {
-            if (detail != other.detail)
-                return detail < other.detail ? -1 : 1;
-            const std::wstring& a = valueText();
-            const std::wstring& b = other.valueText();
-            return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-        }
-        default:
-            return detail == other.detail ? 0 : (detail < other.detail ? -1 : 1);
-        }
-    }
-    const std::wstring& valueText() const
-    {
-        return detail == dtpDBUpdateModel::kPlacedValue ? entry->record.dataValue : entry->record.dbValue;
-    }
-};
-
 // Mixes a value into a hash.
 size_t mix(size_t hash, size_t value)
 {
     return (hash ^ (value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2))) * 0xFF51AFD7ED558CCDull;
 }
 
-// A hash of what RowId::compare looks at (part of it): rows that compare
-// equal hash alike. The entries of a frame follow each other, so the last
-// frame's hash is kept in `frame`.
-size_t identityHash(const RowId& id, std::pair<const Entry*, size_t>& frame)
+// The size of an open hash table for `count` items: a power of two, at
+// most half full.
+size_t tableSize(size_t count)
+{
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    return size;
+}
+
+// The number of the entry's key: the first entry whose key is equal. Keys
+// are looked up once per list of the scan, not per entry.
+size_t keyNumberOf(State& s, size_t entry)
 {
     const std::hash<std::wstring> text;
-    size_t hash = mix(static_cast<size_t>(id.kind), 0);
-    switch (id.kind) {
-    case dtpDBUpdateModel::kFrame:
-        if (frame.first == nullptr || !(frame.first->pageItem == id.entry->pageItem))
-            frame = {id.entry, text(id.entry->pageItem.toString())};
-        hash = mix(hash, frame.second);
-        break;
-    case dtpDBUpdateModel::kObject: {
-        const dtpFrameUpdateKey& key = id.entry->key;
-        for (const std::wstring* part : {&key.context.fID, &key.workspace.fID, &key.object.fObjectID,
-                                         &key.object.fObjectType, &key.version})
-            hash = mix(hash, text(*part));
-        break;
+    const dtpFrameUpdateKey& key = s.fEntries[entry].key;
+    size_t hash = 0;
+    for (const std::wstring* part :
+         {&key.context.fID, &key.workspace.fID, &key.object.fObjectID, &key.object.fObjectType, &key.version})
+        hash = mix(hash, text(*part));
+    const size_t mask = s.fKeys.size() - 1;
+    size_t slot = hash & mask;
+    for (; s.fKeys[slot].second != 0; slot = (slot + 1) & mask) {
+        const size_t other = s.fKeys[slot].second - 1;
+        if (s.fKeys[slot].first == hash && s.fEntries[other].key.compare(key) == 0)
+            return other;
     }
-    case dtpDBUpdateModel::kAttribute: {
-        const dtpAttributeUpdateData& record = id.entry->record;
-        hash = mix(mix(mix(hash, text(record.attribID.fID)), text(record.dataValue)), text(record.dbValue));
-        hash = mix(mix(mix(hash, static_cast<size_t>(record.start)), static_cast<size_t>(record.end)),
-                   static_cast<size_t>(record.updateType));
-        break;
-    }
-    case dtpDBUpdateModel::kValue:
-        hash = mix(mix(hash, static_cast<size_t>(id.detail)), text(id.valueText()));
-        break;
-    default:
-        hash = mix(hash, static_cast<size_t>(id.detail));
-        break;
-    }
-    return hash;
+    s.fKeys[slot] = {hash, entry + 1};
+    return entry;
+}
+
+EntryIds idsOf(const dtpAttributeUpdateData& record, size_t frame, size_t key)
+{
+    const std::hash<std::wstring> text;
+    EntryIds ids;
+    ids.frame = frame;
+    ids.key = key;
+    ids.placed = text(record.dataValue);
+    ids.database = text(record.dbValue);
+    ids.record = mix(mix(mix(text(record.attribID.fID), ids.placed), ids.database), static_cast<size_t>(record.start));
+    ids.record = mix(mix(ids.record, static_cast<size_t>(record.end)), static_cast<size_t>(record.updateType));
+    return ids;
 }
 
 // Makes the rows of the entries: each entry finds or makes its row at each
 // level below its parent's, looked up by a hash of what tells siblings
-// apart; then the lists of children and of entries are laid out.
+// apart; then the lists of children and of entries are laid out. Frames and
+// objects are told apart by their numbers, records and values by their
+// hashes and then their texts, so a build reads an entry's texts only when
+// two rows may be one.
 class RowBuilder {
 public:
-    explicit RowBuilder(State& s) : fState(s) {}
+    explicit RowBuilder(State& s) : fState(s), fPaths(s.fPaths), fTable(s.fTable) {}
 
     void build(int32_t mode)
     {
@@ -173,82 +169,116 @@ private:
     // Root, up to four levels, and the two value rows of a text attribute.
     static constexpr size_t kMaxDepth = 7;
 
-    static size_t tableSize(size_t rows)
-    {
-        size_t size = 16;
-        while (size < 2 * rows)
-            size *= 2;
-        return size;
-    }
-
     void add(size_t index, int32_t mode)
     {
         const Entry& entry = fState.fEntries[index];
+        const EntryIds& ids = fState.fIds[index];
         int32_t* path = &fPaths[index * kMaxDepth];
+        // The entry before this one mostly shares its frame and object, so
+        // its rows answer for the levels where parent and number agree.
+        const int32_t* before = index > 0 ? path - kMaxDepth : nullptr;
+        const EntryIds* beforeIds = index > 0 ? &fState.fIds[index - 1] : nullptr;
+        const int32_t beforeGroup =
+            index > 0 ? dtpDBUpdateModel::groupKindOf(fState.fEntries[index - 1].record.updateType) : 0;
         size_t depth = 0;
         path[depth++] = 0;
-        auto step = [&](int32_t parent, int32_t kind, int32_t detail, bool grouped) {
-            const int32_t row = child(parent, RowId{kind, &entry, detail}, grouped, index);
+        auto step = [&](int32_t parent, int32_t kind, int32_t detail, size_t identity) {
+            int32_t row = -1;
+            if (before && before[depth - 1] == parent && before[depth] >= 0) {
+                switch (kind) {
+                case dtpDBUpdateModel::kFrame:
+                    row = beforeIds->frame == ids.frame ? before[depth] : -1;
+                    break;
+                case dtpDBUpdateModel::kObject:
+                    row = beforeIds->key == ids.key ? before[depth] : -1;
+                    break;
+                case dtpDBUpdateModel::kGroup:
+                    row = beforeGroup == detail ? before[depth] : -1;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (row < 0)
+                row = child(parent, kind, detail, identity, index);
             path[depth++] = row;
             return row;
         };
         int32_t row = 0;
         if (mode == dtpDBUpdateModel::kObjectFirst) {
-            row = step(row, dtpDBUpdateModel::kObject, 0, false);
-            row = step(row, dtpDBUpdateModel::kAttribute, 0, false);
-            row = step(row, dtpDBUpdateModel::kFrame, 0, false);
+            row = step(row, dtpDBUpdateModel::kObject, 0, ids.key);
+            row = step(row, dtpDBUpdateModel::kAttribute, 0, ids.record);
+            row = step(row, dtpDBUpdateModel::kFrame, 0, ids.frame);
         } else {
-            row = step(row, dtpDBUpdateModel::kFrame, 0, false);
-            row = step(row, dtpDBUpdateModel::kObject, 0, false);
-            row = step(row, dtpDBUpdateModel::kGroup, dtpDBUpdateModel::groupKindOf(entry.record.updateType), false);
-            row = step(row, dtpDBUpdateModel::kAttribute, 0, true);
+            row = step(row, dtpDBUpdateModel::kFrame, 0, ids.frame);
+            row = step(row, dtpDBUpdateModel::kObject, 0, ids.key);
+            row = step(row, dtpDBUpdateModel::kGroup, dtpDBUpdateModel::groupKindOf(entry.record.updateType), 0);
+            row = step(row, dtpDBUpdateModel::kAttribute, 1, ids.record);
         }
         if (entry.record.updateType != dtpAttributeUpdateData::kAttr)
             return;
-        for (int32_t valueKind : {dtpDBUpdateModel::kPlacedValue, dtpDBUpdateModel::kDatabaseValue})
-            step(row, dtpDBUpdateModel::kValue, valueKind, false);
+        step(row, dtpDBUpdateModel::kValue, dtpDBUpdateModel::kPlacedValue, ids.placed);
+        step(row, dtpDBUpdateModel::kValue, dtpDBUpdateModel::kDatabaseValue, ids.database);
     }
 
-    static int32_t detailOf(const Row& row)
+    // Whether the row stands for what the entry shows at the row's level;
+    // the hashes already agree.
+    bool same(const Row& row, int32_t detail, size_t entry) const
     {
+        const EntryIds& mine = fState.fIds[entry];
+        const EntryIds& its = fState.fIds[row.firstEntry];
         switch (row.kind) {
-        case dtpDBUpdateModel::kValue:
-            return row.valueKind;
+        case dtpDBUpdateModel::kFrame:
+            return mine.frame == its.frame;
+        case dtpDBUpdateModel::kObject:
+            return mine.key == its.key;
+        case dtpDBUpdateModel::kAttribute:
+            return fState.fEntries[entry].record.compare(fState.fEntries[row.firstEntry].record) == 0;
+        case dtpDBUpdateModel::kValue: {
+            if (row.valueKind != detail)
+                return false;
+            const dtpAttributeUpdateData& a = fState.fEntries[entry].record;
+            const dtpAttributeUpdateData& b = fState.fEntries[row.firstEntry].record;
+            return detail == dtpDBUpdateModel::kPlacedValue ? a.dataValue == b.dataValue : a.dbValue == b.dbValue;
+        }
         case dtpDBUpdateModel::kGroup:
-            return row.groupKind;
+            return row.groupKind == detail;
         default:
-            return 0;
+            return false;
         }
     }
 
-    // The row below `parent` that `id` stands for, made if there is none.
-    int32_t child(int32_t parent, const RowId& id, bool grouped, size_t entry)
+    // The row below `parent` for the entry at this level, made if there is
+    // none. `detail` is the group or value kind, or for an attribute its
+    // grouped flag; `identity` the entry's number or hash at this level.
+    int32_t child(int32_t parent, int32_t kind, int32_t detail, size_t identity, size_t entry)
     {
         std::vector<Row>& rows = fState.fRows;
-        const size_t hash = mix(identityHash(id, fLastFrame), static_cast<size_t>(parent));
+        const int32_t told = kind == dtpDBUpdateModel::kAttribute ? 0 : detail;
+        const size_t hash = mix(mix(mix(mix(static_cast<size_t>(kind), 0), static_cast<size_t>(told)), identity),
+                                static_cast<size_t>(parent));
         const size_t mask = fTable.size() - 1;
         size_t slot = hash & mask;
         for (; fTable[slot] >= 0; slot = (slot + 1) & mask) {
             const Row& row = rows[static_cast<size_t>(fTable[slot])];
-            if (row.hash == hash && row.parent == parent && row.kind == id.kind &&
-                id.compare(RowId{row.kind, &fState.fEntries[row.firstEntry], detailOf(row)}) == 0)
+            if (row.hash == hash && row.parent == parent && row.kind == kind && same(row, told, entry))
                 return fTable[slot];
         }
         const auto made = static_cast<int32_t>(rows.size());
         Row row;
-        row.kind = id.kind;
+        row.kind = kind;
         row.parent = parent;
         row.firstEntry = entry;
         row.hash = hash;
-        switch (id.kind) {
+        switch (kind) {
         case dtpDBUpdateModel::kAttribute:
-            row.grouped = grouped;
+            row.grouped = detail != 0;
             break;
         case dtpDBUpdateModel::kValue:
-            row.valueKind = id.detail;
+            row.valueKind = detail;
             break;
         case dtpDBUpdateModel::kGroup:
-            row.groupKind = id.detail;
+            row.groupKind = detail;
             break;
         default:
             break;
@@ -314,9 +344,8 @@ private:
     }
 
     State& fState;
-    std::vector<int32_t> fPaths;  // the rows of each entry, root first; -1 past its last
-    std::vector<int32_t> fTable;  // row numbers by hash, -1 for a free place
-    std::pair<const Entry*, size_t> fLastFrame{nullptr, 0};
+    std::vector<int32_t>& fPaths;
+    std::vector<int32_t>& fTable;
 };
 
 bool hiddenOnItsOwn(const Row& row)
@@ -442,20 +471,24 @@ std::wstring attributeCaption(const Row& row)
     return text;
 }
 
+// A frame's entries follow each other in the list (the build walks the
+// scan frame by frame), so they are the run around the row's own entry.
 std::wstring frameCaption(const Row& row)
 {
+    const std::vector<Entry>& entries = state().fEntries;
+    const dtpPageItemIDData& pageItem = payload(row)->pageItem;
+    size_t first = row.firstEntry;
+    while (first > 0 && entries[first - 1].pageItem == pageItem)
+        --first;
     std::wstring names;
-    auto found = state().fEntriesByFrame.find(payload(row)->pageItem);
-    if (found != state().fEntriesByFrame.end()) {
-        for (size_t index : found->second) {
-            const dtpAttributeUpdateData& record = state().fEntries[index].record;
-            const std::wstring name = record.updateType == dtpAttributeUpdateData::kCondRef
-                                          ? joinNames(record.attribChanges)
-                                          : attributeName(record.attribID);
-            if (!names.empty())
-                names += L"; ";
-            names += name;
-        }
+    for (size_t index = first; index < entries.size() && entries[index].pageItem == pageItem; ++index) {
+        const dtpAttributeUpdateData& record = entries[index].record;
+        const std::wstring name = record.updateType == dtpAttributeUpdateData::kCondRef
+                                      ? joinNames(record.attribChanges)
+                                      : attributeName(record.attribID);
+        if (!names.empty())
+            names += L"; ";
+        names += name;
     }
     return tr("0xa7b00kinTOVAUIDBUFrameKey") + names;
 }
@@ -547,30 +580,51 @@ int32_t dtpDBUpdateModel::groupKindOf(int32_t updateType)
 void dtpDBUpdateModel::build(const dtpFrameUpdateDataMap& frames)
 {
     State& s = state();
-    s.fEntries.clear();
-    s.fEntriesByFrame.clear();
     dtpObjectListDBUpdateModel::clear();
     size_t count = 0;
+    size_t lists = 0;
     for (const auto& [pageItem, data] : frames) {
+        lists += data.updateLists.size();
         for (const auto& [key, records] : data.updateLists)
             count += records.size();
     }
     s.fEntries.reserve(count);
+    s.fIds.resize(count);
+    s.fKeys.assign(tableSize(lists), {0, 0});
+    // The entries of the last build are written over, not freed and made
+    // again: their texts keep their room, and a build of thousands of
+    // entries does not allocate and free each text of each entry.
+    size_t used = 0;
+    size_t frameNumber = 0;
     for (const auto& [pageItem, data] : frames) {
+        ++frameNumber;
         for (const auto& [key, records] : data.updateLists) {
+            size_t keyNumber = SIZE_MAX;
             for (const dtpAttributeUpdateData& record : records) {
-                UpdateEntry entry{false, pageItem, key, record};
                 const int32_t type = record.updateType;
                 if (type == dtpAttributeUpdateData::kTemplateSection || type == dtpAttributeUpdateData::kRepeatArea ||
                     type == dtpAttributeUpdateData::kAttrGroup) {
-                    dtpObjectListDBUpdateModel::addEntry(entry);
+                    dtpObjectListDBUpdateModel::addEntry(UpdateEntry{false, pageItem, key, record});
                     continue;
                 }
-                s.fEntriesByFrame[pageItem].push_back(s.fEntries.size());
-                s.fEntries.push_back(std::move(entry));
+                if (used == s.fEntries.size()) {
+                    s.fEntries.push_back(UpdateEntry{false, pageItem, key, record});
+                } else {
+                    UpdateEntry& entry = s.fEntries[used];
+                    entry.checked = false;
+                    entry.pageItem = pageItem;
+                    entry.key = key;
+                    entry.record = record;
+                }
+                if (keyNumber == SIZE_MAX)
+                    keyNumber = keyNumberOf(s, used);
+                s.fIds[used] = idsOf(record, frameNumber, keyNumber);
+                ++used;
             }
         }
     }
+    s.fEntries.erase(s.fEntries.begin() + static_cast<std::ptrdiff_t>(used), s.fEntries.end());
+    s.fIds.resize(used);
     s.fChecked.assign(s.fEntries.size(), 0);
     rebuildRows();
 }

@@ -125,5 +125,10 @@ void readWriteWString(host::IPMStream& stream, std::wstring& text)
 {
     host::WideString wide = WStringToWideString(text);
     wide.ReadWrite(stream);
-    text = WideStringToWString(wide);
+    // Written text below the surrogates comes back as it went: only other
+    // text, or text read, is taken from the units.
+    if (!stream.IsReading() &&
+        std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<char32_t>(c) < 0xD800; }))
+        return;
+    WideStringToWString(wide, text);
 }

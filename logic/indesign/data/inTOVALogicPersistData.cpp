@@ -12,6 +12,16 @@ void inTOVAStreamText(host::IPMStream& stream, std::wstring& text)
     readWriteWString(stream, text);
 }
 
+bool inTOVAReadStreamText(host::IPMStream& stream, std::wstring& text)
+{
+    std::wstring read;
+    readWriteWString(stream, read);
+    if (!stream.IsGood())
+        return false;
+    text = std::move(read);
+    return true;
+}
+
 const host::ImplementationID inTOVALogicAppPersistData::kImplementationID{0xA7A10};
 const host::ImplementationID inTOVALogicDocPersistData::kImplementationID{0xA7A0D};
 const host::ImplementationID inTOVAPageItemData::kImplementationID{0xA7A02};

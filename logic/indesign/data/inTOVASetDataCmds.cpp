@@ -56,7 +56,8 @@ bool storeOnAll(const host::IPMUnknown* command, const host::UIDList& items, con
             return false;
         }
     }
-    const Record record = ((*data).*get)();
+    // The command's own record: the items are other objects, so it stays put while they take it.
+    const Record& record = ((*data).*get)();
     for (int i = 0; i < items.Length(); ++i)
         ((*host::InterfacePtr<Interface>(items.GetRef(i))).*set)(record);
     return true;

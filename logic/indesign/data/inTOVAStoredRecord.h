@@ -25,6 +25,8 @@ struct inTOVARecordText {
 };
 
 void inTOVAStreamText(host::IPMStream& stream, std::wstring& text);
+// Reads a text; false, and the text as it was, when the stream fails.
+bool inTOVAReadStreamText(host::IPMStream& stream, std::wstring& text);
 
 template <class Interface, class Record, bool Stored>
 class inTOVAStoredRecord : public host::CPMUnknown<Interface> {
@@ -36,8 +38,17 @@ protected:
     void store(const Record& record) {
         if (record == fRecord)
             return;
-        if (Stored)
+        if (Stored) {
+            // The host keeps the record's state before the change: that text
+            // is written, but the record it would be read back into is
+            // replaced at once.
+            struct Replacing {
+                bool& flag;
+                explicit Replacing(bool& f) : flag(f) { flag = true; }
+                ~Replacing() { flag = false; }
+            } replacing(fReplacing);
             this->PreDirty();
+        }
         fRecord = record;
         fTextState = TextState::kNone;
     }
@@ -49,21 +60,31 @@ protected:
     // reads back to, that text goes out as it is.
     void streamRecord(host::IPMStream& stream, bool reading) {
         const bool settled = fTextState == TextState::kSettled;
-        std::wstring text = settled ? fText : inTOVARecordText<Record>::write(fRecord);
-        if (!reading && settled) {
-            inTOVAStreamText(stream, text);
-            if (text == fText)
-                return;
-        } else if (!reading && fTextState == TextState::kReadFrom && text == fText) {
-            // The record was read from this very text: reading it again
-            // yields the record it holds.
-            inTOVAStreamText(stream, text);
-            if (text == fText) {
-                fTextState = TextState::kSettled;
-                return;
-            }
+        std::wstring text;
+        if (reading) {
+            // The held record's text is wanted only when the read fails and
+            // the record is taken from it again.
+            if (!inTOVAReadStreamText(stream, text))
+                text = settled ? fText : inTOVARecordText<Record>::write(fRecord);
         } else {
-            inTOVAStreamText(stream, text);
+            text = settled ? fText : inTOVARecordText<Record>::write(fRecord);
+            if (settled) {
+                inTOVAStreamText(stream, text);
+                if (text == fText)
+                    return;
+            } else if (fTextState == TextState::kReadFrom && text == fText) {
+                // The record was read from this very text: reading it again
+                // yields the record it holds.
+                inTOVAStreamText(stream, text);
+                if (text == fText) {
+                    fTextState = TextState::kSettled;
+                    return;
+                }
+            } else {
+                inTOVAStreamText(stream, text);
+            }
+            if (fReplacing)
+                return;
         }
         inTOVARecordText<Record>::read(fRecord, text);
         fText = text;
@@ -84,4 +105,5 @@ private:
     enum class TextState { kNone, kReadFrom, kSettled };
     std::wstring fText;
     TextState fTextState = TextState::kNone;
+    bool fReplacing = false;  // while the host keeps the state before a store
 };

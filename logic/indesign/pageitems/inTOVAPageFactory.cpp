@@ -120,6 +120,10 @@ bool pageItemBounds(const host::UIDRef& item, double& left, double& top, double&
     if (item == host::UIDRef::gNull)
         return false;
     const inTOVAPageItemHelper helper(item);
+    // A spline item is a text item or else an asset item, both of the general
+    // helper: its bounds need none of the costlier frame tests.
+    if (item.GetDataBase() && item.GetDataBase()->GetClass(item.GetUID()) == host::kSplineItemBoss)
+        return helper.itemExists() && helper.getBounds(left, top, right, bottom);
     for (const KindEntry& kind : kKinds) {
         if (!kind.holds(helper))
             continue;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <new>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -321,25 +322,65 @@ bool readAttributes(struct soap* s, C& a) {
     return ok;
 }
 
-template <class C, std::size_t N, std::size_t... I>
-void offerChild(struct soap* s, C& a, std::array<bool, N>& taken, std::index_sequence<I...>) {
-    // The first member that takes the element ends the offer; a failure other
-    // than a tag mismatch ends it too and stays in the context.
-    auto offer = [&](const auto& m, bool& seen) {
-        using M = std::remove_reference_t<decltype(a.*(m.field))>;
-        if constexpr (std::remove_cvref_t<decltype(m)>::attribute) {
-            return false;
-        } else {
-            if (isSingle<M>() && seen) return false;
-            if (readElement(s, m.name, a.*(m.field))) {
-                seen = true;
-                s->error = SOAP_OK;
-                return true;
-            }
-            return s->error != SOAP_TAG_MISMATCH;
+// Offers the current child element to member I: 1 when it took it, 0 when
+// the tag is not its own (or a single member already has one), -1 when the
+// read failed otherwise (the error stays in the context).
+template <class C, std::size_t I>
+int offerMember(struct soap* s, C& a, bool& seen) {
+    const auto& m = std::get<I>(membersOf<C>());
+    using M = std::remove_reference_t<decltype(a.*(m.field))>;
+    if constexpr (std::remove_cvref_t<decltype(m)>::attribute) {
+        return 0;
+    } else {
+        if (isSingle<M>() && seen) return 0;
+        if (readElement(s, m.name, a.*(m.field))) {
+            seen = true;
+            s->error = SOAP_OK;
+            return 1;
         }
-    };
-    (void)(offer(std::get<I>(membersOf<C>()), taken[I]) || ...);
+        return s->error == SOAP_TAG_MISMATCH ? 0 : -1;
+    }
+}
+
+template <class C>
+constexpr std::size_t memberCount() {
+    return std::tuple_size_v<std::remove_cvref_t<decltype(membersOf<C>())>>;
+}
+
+// No two element members share a name, so at most one member takes a child
+// and the order of the offers cannot change which.
+template <class C>
+constexpr bool elementNamesDistinct() {
+    std::array<std::string_view, memberCount<C>()> names{};
+    std::size_t n = 0;
+    std::apply(
+        [&](const auto&... m) {
+            ((std::remove_cvref_t<decltype(m)>::attribute ? void() : void(names[n++] = m.name)), ...);
+        },
+        membersOf<C>());
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (names[i] == names[j]) return false;
+    return true;
+}
+
+template <class C, std::size_t... I>
+constexpr auto offerTable(std::index_sequence<I...>) {
+    return std::array<int (*)(struct soap*, C&, bool&), sizeof...(I)>{&offerMember<C, I>...};
+}
+
+// Children mostly come in member order, lists as runs: the offer starts at
+// the member that took the last child, so a child costs one tag match
+// instead of one for every member before its own.
+template <class C, std::size_t N>
+void offerChild(struct soap* s, C& a, std::array<bool, N>& taken, std::size_t& start) {
+    static_assert(elementNamesDistinct<C>(), "two element members of one class share a name");
+    static constexpr auto table = offerTable<C>(std::make_index_sequence<N>{});
+    for (std::size_t k = 0, i = start; k < N; ++k, i = i + 1 == N ? 0 : i + 1) {
+        const int offered = table[i](s, a, taken[i]);
+        if (offered > 0) start = i;
+        if (offered) return;
+    }
 }
 
 template <class C, std::size_t N>
@@ -399,9 +440,10 @@ C* readObject(struct soap* s, const char* tag, C* a) {
     }
     if (s->body) {
         std::array<bool, N> taken{};
+        std::size_t start = 0;
         for (;;) {
             s->error = SOAP_TAG_MISMATCH;
-            offerChild(s, *a, taken, std::make_index_sequence<N>{});
+            offerChild(s, *a, taken, start);
             if (s->error == SOAP_OK) continue;
             if (s->error == SOAP_TAG_MISMATCH) s->error = soap_ignore_element(s);
             if (s->error == SOAP_NO_TAG) break;
