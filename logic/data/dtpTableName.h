@@ -43,7 +43,12 @@ public:
         fShared = made;
         return *this;
     }
-    ~dtpTableName() { release(fShared); }
+    ~dtpTableName()
+    {
+        // Most names of a cell are empty: no call for them.
+        if (fShared)
+            release(fShared);
+    }
 
     const std::wstring& str() const noexcept { return fShared ? fShared->fText : emptyText(); }
     operator const std::wstring&() const noexcept { return str(); }
