@@ -77,6 +77,17 @@ public:
     // Every change: journaled, and the story recomposes from the table.
     // Taken by value: a command's edited copy moves in.
     void Change(TableData data);
+    // Changes the data in place, so that an edit of a few cells or of one
+    // attribute does not copy the whole table: `edit` runs once the former
+    // state is kept. Only for an edit known to change something (Change
+    // leaves an equal table untouched; so must its callers here).
+    template <class F>
+    void Edit(F&& edit) {
+        PreDirty();
+        edit(fData);
+        bump();
+        Damage();
+    }
     const CellSlot* Slot(const GridAddress& cell) const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }

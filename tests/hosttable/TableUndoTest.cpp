@@ -92,6 +92,49 @@ TEST_F(TableUndoTest, EveryCommandUndoesToTheSameFile) {
     }
 }
 
+// A command that sets what the table holds already changes nothing and
+// leaves no step; one whose first cells hold it but a later one does not
+// changes that cell, and undoes to the same file.
+TEST_F(TableUndoTest, SettingWhatTheTableHoldsLeavesNoStep) {
+    const AttrMap inset{{kCellAttrInsetLeft, AttrValue::Number(9)}};
+    CellStrokeSpec stroke;
+    stroke.attributes = 111;
+    stroke.weight = 3;
+    struct Case {
+        const char* what;
+        std::function<ErrorCode()> run;
+    };
+    const Case cases[] = {
+        {"cell attributes", [&] { return Cmds(table)->ApplyCellAttributes({1, 0, 3, 2}, inset); }},
+        {"cell stroke", [&] { return Cmds(table)->ApplyCellStroke({0, 1, 4, 3}, stroke); }},
+        {"row attributes", [&] { return Cmds(table)->ApplyRowAttributes({2, 3}, {{kRowAttrKeepWithNext, AttrValue::Number(1)}}); }},
+        {"row height", [&] { return Cmds(table)->ResizeRows({4, 2}, 31); }},
+        {"column width", [&] { return Cmds(table)->ResizeColumns({1, 2}, 70); }},
+        {"header rows", [&] { return Cmds(table)->ConvertToHeaderRows({0, 3}); }},
+        {"footer rows", [&] { return Cmds(table)->ConvertToFooterRows({10, 2}); }},
+        {"table attributes", [&] { return Cmds(table)->ApplyTableAttributes({{kTableAttrStrokeOrder, AttrValue::Number(3)}}); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.run(), kSuccess) << c.what;
+        CmdUtils::ClearUndoHistory(fDB);
+        fDB->SetModified(false);
+        const auto before = Bytes();
+        ASSERT_EQ(c.run(), kSuccess) << c.what;
+        EXPECT_FALSE(CmdUtils::CanUndo(fDB)) << c.what;
+        EXPECT_FALSE(fDB->IsModified()) << c.what;
+        EXPECT_EQ(Bytes(), before) << c.what;
+    }
+
+    const auto t = TableOf(table);
+    ASSERT_EQ(Cmds(table)->ApplyCellAttributes({5, 0, 6, 2}, inset), kSuccess);
+    const auto before = Bytes();
+    ASSERT_EQ(Cmds(table)->ApplyCellAttributes({5, 0, 6, 3}, inset), kSuccess);
+    EXPECT_DOUBLE_EQ(t->GetCellAttribute({5, 2}, kCellAttrInsetLeft).number, 9);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_NE(t->GetCellAttribute({5, 2}, kCellAttrInsetLeft).number, 9);
+}
+
 TEST_F(TableUndoTest, AnAbortedSequenceLeavesTheFileAsItWas) {
     const auto before = Bytes();
     {
