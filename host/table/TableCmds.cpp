@@ -423,13 +423,10 @@ bool editCells(Ctx& c, const AttrMap& values) {
             changed = changes(cur.rows[static_cast<std::size_t>(a.row)].cells[static_cast<std::size_t>(a.col)].attrs, values);
         }
     if (!changed) return true;
-    c.table->Edit([&](TableData& d) {
-        for (std::int32_t r = area.top; r < area.bottom; ++r)
-            for (std::int32_t k = area.left; k < area.right; ++k) {
-                const GridAddress a = c.table->GetCellAnchor({r, k});
-                assign(d.rows[static_cast<std::size_t>(a.row)].cells[static_cast<std::size_t>(a.col)].attrs, values);
-            }
-    });
+    std::vector<GridAddress> anchors;
+    for (std::int32_t r = area.top; r < area.bottom; ++r)
+        for (std::int32_t k = area.left; k < area.right; ++k) anchors.push_back(c.table->GetCellAnchor({r, k}));
+    c.table->SetCellAttributes(anchors, values);
     return true;
 }
 

@@ -88,6 +88,13 @@ public:
         bump();
         Damage();
     }
+    // Sets `values` on each anchor cell of `cells` (each once). Journaled as
+    // an edit of those cells: a command's change of a few cells does not
+    // copy the whole table. Only for values that change something.
+    void SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values);
+    // An undo or redo of SetCellAttributes: each cell gets `values`, or
+    // back those of `values`' keys that `former[i]` holds (the others go).
+    void ApplyCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values, const std::vector<AttrMap>* former);
     const CellSlot* Slot(const GridAddress& cell) const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }
