@@ -50,17 +50,24 @@ const AttrMap& DefaultTableAttributes() {
 
 namespace {
 
-AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+// The value in force, where it is kept (the style stays in its database
+// while the table reads it); null when none is.
+const AttrValue* findValue(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
     if (own)
-        if (auto it = own->find(attr); it != own->end()) return it->second;
+        if (auto it = own->find(attr); it != own->end()) return &it->second;
     if (style.IsValid())
         if (InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID); info) {
             const AttrMap& s = info->GetAttributes();
-            if (auto it = s.find(attr); it != s.end()) return it->second;
+            if (auto it = s.find(attr); it != s.end()) return &it->second;
         }
     const AttrMap& d = DefaultTableAttributes();
     auto it = d.find(attr);
-    return it != d.end() ? it->second : AttrValue{};
+    return it != d.end() ? &it->second : nullptr;
+}
+
+AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+    const AttrValue* v = findValue(db, own, style, attr);
+    return v ? *v : AttrValue{};
 }
 
 void xferSlot(IPMStream& s, CellSlot& c) {
@@ -180,6 +187,12 @@ GridAddress TableModelImpl::GetCellAtIndex(std::int32_t index) const {
 AttrValue TableModelImpl::GetCellAttribute(const GridAddress& anchor, std::uint32_t attr) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));
     return resolve(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+}
+
+PMReal TableModelImpl::CellNumber(const GridAddress& anchor, std::uint32_t attr) const {
+    const CellSlot* s = Slot(GetCellAnchor(anchor));
+    const AttrValue* v = findValue(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+    return v ? v->number : 0;
 }
 
 AttrValue TableModelImpl::GetRowAttribute(std::int32_t row, std::uint32_t attr) const {

@@ -96,6 +96,9 @@ public:
     // back those of `values`' keys that `former[i]` holds (the others go).
     void ApplyCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values, const std::vector<AttrMap>* former);
     const CellSlot* Slot(const GridAddress& cell) const;
+    // GetCellAttribute's number, read where the value is kept: layout asks
+    // for each cell's insets and justification on every pass.
+    PMReal CellNumber(const GridAddress& anchor, std::uint32_t attr) const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }
     // The anchor index and span of the table's text; -1, 0 when not anchored.
