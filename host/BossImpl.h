@@ -161,6 +161,10 @@ public:
 // state is journaled in the open segment already (that state covers the
 // edit).
 void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit);
+// The same for an edit of one implementation, `slot` as for
+// NoteImplementation: a state of that implementation or of the whole object
+// kept before it covers it.
+void NoteImplementationEdit(const Boss* boss, std::size_t slot, std::shared_ptr<Edit> edit);
 // Called before any change to an object, journaled or not (the PreDirty
 // calls, restores and edits do it). An object made by an undo step has its
 // state after that step taken only here or when the step is undone: most
@@ -172,6 +176,15 @@ inline void WillChange(const Boss* boss) {
 }
 void WillChange(IDataBase* db, UID uid);
 bool IsRestoring();
+}  // namespace Journal
+
+// PreDirtyImplementation for a change that `edit` can take back and make
+// again (one that touches a little of a large implementation): the edit is
+// journaled instead of the implementation's whole state, which is copied
+// only when the implementation shares its ID with another slot.
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, std::shared_ptr<Journal::Edit> edit);
+
+namespace Journal {
 // Drops everything recorded for a database that is going away.
 void Forget(IDataBase* db);
 // The session ends: open sequences are dropped (their work stays), queued

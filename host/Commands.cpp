@@ -314,7 +314,7 @@ void commit(const PMString& name) {
     std::size_t owed = 0;  // items of objects made here, in all steps
     for (auto& e : s.entries) {
         // An edit after the object's first state entry is covered by it.
-        if (!e.key.db || seen.find(e.key)) continue;
+        if (!e.key.db || seen.find(e.key) || (e.edit && e.key.impl != 0 && seen.find(e.key.whole()))) continue;
         if (!e.edit) seen.set(e.key, 1);
         auto it = std::find_if(steps.begin(), steps.end(), [&e](const auto& st) { return st.first == e.key.db; });
         if (it == steps.end()) {
@@ -472,6 +472,23 @@ void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit) {
     const std::size_t* it = s.latest.find(key);
     if (it && *it >= s.segments.back().start) return;
     s.entries.push_back({key, std::nullopt, it ? *it : npos, std::move(edit), db->IsModified()});
+}
+
+void NoteImplementationEdit(const Boss* boss, std::size_t slot, std::shared_ptr<Edit> edit) {
+    State& s = state();
+    IDataBase* db = boss->fDataBase;
+    if (s.restoring || s.segments.empty() || !db || db->IsBuilding() || !edit) return;
+    const std::size_t segment = s.segments.back().start;
+    const Key key{db, boss->fUID.Get(), boss->fSlots[slot].impl.value};
+    const std::size_t* whole = s.latest.find(key.whole());
+    if (whole && *whole >= segment) return;
+    const std::size_t* own = s.latest.find(key);
+    if (own && *own >= segment) return;
+    // The newest state kept before the edit: a merge drops the edit when
+    // that state lies in the segment it merges into.
+    std::size_t prev = whole ? *whole : npos;
+    if (own && (prev == npos || *own > prev)) prev = *own;
+    s.entries.push_back({key, std::nullopt, prev, std::move(edit), db->IsModified()});
 }
 
 bool IsRestoring() { return state().restoring; }

@@ -433,6 +433,10 @@ void PreDirtyBoss(const Boss* boss) {
 }
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
+    PreDirtyImplementation(boss, implementation, nullptr);
+}
+
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, std::shared_ptr<Journal::Edit> edit) {
     ModelChanges::Note();
     Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
@@ -448,7 +452,9 @@ void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) 
     bool alone = slot < boss->fSlots.size();
     for (std::size_t i = 0; alone && i < slot; ++i)
         if (boss->fSlots[i].impl == boss->fSlots[slot].impl) alone = false;
-    if (alone)
+    if (alone && edit)
+        Journal::NoteImplementationEdit(boss, slot, std::move(edit));
+    else if (alone)
         Journal::NoteImplementation(boss, slot);
     else
         Journal::Note(boss->fDataBase, boss->fUID);

@@ -302,17 +302,37 @@ bool doDeleteColumns(Ctx& c) {
     return true;
 }
 
+// Whether setting `values` in `m` changes it.
+bool changes(const AttrMap& m, const AttrMap& values) {
+    for (const auto& [k, v] : values) {
+        const auto it = m.find(k);
+        if (it == m.end() || !(it->second == v)) return true;
+    }
+    return false;
+}
+
+void assign(AttrMap& m, const AttrMap& values) {
+    for (const auto& [k, v] : values) m[k] = v;
+}
+
 bool resize(Ctx& c, bool columns) {
     if (!tableWritable(c)) return false;
     const std::int32_t n = columns ? c.table->Cols() : c.table->Rows();
     if (c.spec.at < 0 || c.spec.count < 1 || c.spec.at + c.spec.count > n) return fail(kInvalidArgument, "bad range");
     if (c.spec.size < 0 || (columns && c.spec.size <= 0)) return fail(kInvalidArgument, "bad size");
-    TableData d = c.table->Data();
-    for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count; ++i) {
-        if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
-        else d.rows[static_cast<std::size_t>(i)].attrs[kRowAttrMinHeight] = AttrValue::Number(c.spec.size);
-    }
-    c.table->Change(std::move(d));
+    const AttrMap height{{kRowAttrMinHeight, AttrValue::Number(c.spec.size)}};
+    const TableData& cur = c.table->Data();
+    bool changed = false;
+    for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count && !changed; ++i)
+        changed = columns ? !(cur.widths[static_cast<std::size_t>(i)] == c.spec.size)
+                          : changes(cur.rows[static_cast<std::size_t>(i)].attrs, height);
+    if (!changed) return true;
+    c.table->Edit([&](TableData& d) {
+        for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count; ++i) {
+            if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
+            else assign(d.rows[static_cast<std::size_t>(i)].attrs, height);
+        }
+    });
     return true;
 }
 bool doResizeRows(Ctx& c) { return resize(c, false); }
@@ -356,9 +376,7 @@ bool doHeader(Ctx& c) {
     const TableData& cur = c.table->Data();
     if (c.spec.at != 0 || c.spec.count < 0 || c.spec.count > c.table->Rows() - cur.footer)
         return fail(kInvalidArgument, "header rows start the table and leave the footer rows");
-    TableData d = cur;
-    d.header = c.spec.count;
-    c.table->Change(std::move(d));
+    if (cur.header != c.spec.count) c.table->Edit([&](TableData& d) { d.header = c.spec.count; });
     return true;
 }
 
@@ -367,19 +385,22 @@ bool doFooter(Ctx& c) {
     const TableData& cur = c.table->Data();
     if (c.spec.count < 0 || c.spec.at + c.spec.count != c.table->Rows() || c.spec.at < cur.header)
         return fail(kInvalidArgument, "footer rows end the table and leave the header rows");
-    TableData d = cur;
-    d.footer = c.spec.count;
-    c.table->Change(std::move(d));
+    if (cur.footer != c.spec.count) c.table->Edit([&](TableData& d) { d.footer = c.spec.count; });
     return true;
 }
 
 bool doRowAttrs(Ctx& c) {
     if (!tableWritable(c)) return false;
     if (c.spec.at < 0 || c.spec.count < 1 || c.spec.at + c.spec.count > c.table->Rows()) return fail(kInvalidArgument, "bad row range");
-    TableData d = c.table->Data();
-    for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
-        for (const auto& [k, v] : c.spec.attributes) d.rows[static_cast<std::size_t>(r)].attrs[k] = v;
-    c.table->Change(std::move(d));
+    const TableData& cur = c.table->Data();
+    bool changed = false;
+    for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count && !changed; ++r)
+        changed = changes(cur.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
+    if (changed)
+        c.table->Edit([&](TableData& d) {
+            for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
+                assign(d.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
+        });
     return true;
 }
 
@@ -389,18 +410,23 @@ bool areaOK(const Ctx& c) {
            a.left < a.right;
 }
 
-// Changes the attributes of every cell that covers the area.
-template <class F>
-bool editCells(Ctx& c, F&& change) {
+// Sets `values` on every cell that covers the area.
+bool editCells(Ctx& c, const AttrMap& values) {
     if (!tableWritable(c)) return false;
     if (!areaOK(c)) return fail(kInvalidArgument, "area outside the table");
-    TableData d = c.table->Data();
-    for (std::int32_t r = c.spec.area.top; r < c.spec.area.bottom; ++r)
-        for (std::int32_t k = c.spec.area.left; k < c.spec.area.right; ++k) {
+    const GridArea& area = c.spec.area;
+    const TableData& cur = c.table->Data();
+    bool changed = false;
+    for (std::int32_t r = area.top; r < area.bottom && !changed; ++r)
+        for (std::int32_t k = area.left; k < area.right && !changed; ++k) {
             const GridAddress a = c.table->GetCellAnchor({r, k});
-            change(d.rows[static_cast<std::size_t>(a.row)].cells[static_cast<std::size_t>(a.col)].attrs);
+            changed = changes(cur.rows[static_cast<std::size_t>(a.row)].cells[static_cast<std::size_t>(a.col)].attrs, values);
         }
-    c.table->Change(std::move(d));
+    if (!changed) return true;
+    std::vector<GridAddress> anchors;
+    for (std::int32_t r = area.top; r < area.bottom; ++r)
+        for (std::int32_t k = area.left; k < area.right; ++k) anchors.push_back(c.table->GetCellAnchor({r, k}));
+    c.table->SetCellAttributes(anchors, values);
     return true;
 }
 
@@ -410,25 +436,23 @@ bool doCellAttrs(Ctx& c) {
     if (auto it = c.spec.attributes.find(kCellAttrFillSwatch);
         it != c.spec.attributes.end() && !swatchOK(c, UID(static_cast<std::uint32_t>(it->second.number))))
         return fail(kInvalidArgument, "no such swatch");
-    return editCells(c, [&](AttrMap& m) {
-        for (const auto& [k, v] : c.spec.attributes) m[k] = v;
-    });
+    return editCells(c, c.spec.attributes);
 }
 
 bool doCellStroke(Ctx& c) {
     const CellStrokeSpec& s = c.spec.stroke;
     if (!swatchOK(c, s.color) || !swatchOK(c, s.gapColor)) return fail(kInvalidArgument, "no such swatch");
     if (s.weight < 0) return fail(kInvalidArgument, "negative stroke weight");
-    const double values[] = {s.weight, static_cast<double>(s.strokeType.value), static_cast<double>(s.color.Get()), s.tint,
+    const double fields[] = {s.weight, static_cast<double>(s.strokeType.value), static_cast<double>(s.color.Get()), s.tint,
                              static_cast<double>(s.overprint), static_cast<double>(s.gapColor.Get()), s.gapTint,
                              static_cast<double>(s.gapOverprint)};
-    return editCells(c, [&](AttrMap& m) {
-        for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
-            if (!(s.sides & side)) continue;
-            for (std::uint32_t f = kStrokeWeight; f <= kStrokeGapOverprint; ++f)
-                if (s.attributes & (1 << f)) m[StrokeAttr(side, static_cast<StrokeField>(f))] = AttrValue::Number(values[f]);
-        }
-    });
+    AttrMap values;
+    for (TableSide side : {kLeftSide, kRightSide, kTopSide, kBottomSide}) {
+        if (!(s.sides & side)) continue;
+        for (std::uint32_t f = kStrokeWeight; f <= kStrokeGapOverprint; ++f)
+            if (s.attributes & (1 << f)) values[StrokeAttr(side, static_cast<StrokeField>(f))] = AttrValue::Number(fields[f]);
+    }
+    return editCells(c, values);
 }
 
 bool doTableAttrs(Ctx& c) {
@@ -436,9 +460,7 @@ bool doTableAttrs(Ctx& c) {
     const auto& a = c.spec.attributes;
     if (auto it = a.find(kTableAttrStrokeOrder); it != a.end() && (it->second.number < 0 || it->second.number > 3))
         return fail(kInvalidArgument, "stroke order is 0 to 3");
-    TableData d = c.table->Data();
-    for (const auto& [k, v] : a) d.attrs[k] = v;
-    c.table->Change(std::move(d));
+    if (changes(c.table->Data().attrs, a)) c.table->Edit([&](TableData& d) { assign(d.attrs, a); });
     return true;
 }
 

@@ -47,14 +47,14 @@ void relative(std::vector<WaxLine>& lines, std::int32_t start) {
 class Reader {
 public:
     explicit Reader(const TableModelImpl& t) : fTable(t), fData(t.Data()) {
-        for (std::size_t k = 0; k < 4; ++k) fInsets[k] = num(t.GetCellAttribute({}, kInsets[k]));
+        for (std::size_t k = 0; k < 4; ++k) fInsets[k] = t.CellNumber({}, kInsets[k]);
         fMin = num(t.GetRowAttribute(-1, kRowAttrMinHeight));
         fGrows = num(t.GetRowAttribute(-1, kRowAttrAutoGrow)) != 0;
     }
     // Left, top, right, bottom.
     PMReal Inset(const GridAddress& a, std::size_t k) const {
         const CellSlot& s = slot(a);
-        return s.attrs.empty() ? fInsets[k] : num(fTable.GetCellAttribute(a, kInsets[k]));
+        return s.attrs.empty() ? fInsets[k] : fTable.CellNumber(a, kInsets[k]);
     }
     PMReal MinHeight(std::int32_t r) const { return row(r).attrs.empty() ? fMin : num(fTable.GetRowAttribute(r, kRowAttrMinHeight)); }
     bool Grows(std::int32_t r) const { return row(r).attrs.empty() ? fGrows : num(fTable.GetRowAttribute(r, kRowAttrAutoGrow)) != 0; }
@@ -562,10 +562,10 @@ private:
         auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
         if (at == tc->anchors.end()) return nullptr;
         const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
-        const PMReal insetTop = num(t->GetCellAttribute(cell, kCellAttrInsetTop));
-        const PMReal room = area.Height() - insetTop - num(t->GetCellAttribute(cell, kCellAttrInsetBottom)) - cc.depth;
-        const auto vj = static_cast<std::int32_t>(num(t->GetCellAttribute(cell, kCellAttrVerticalJustification)));
-        origin = {area.left + num(t->GetCellAttribute(cell, kCellAttrInsetLeft)),
+        const PMReal insetTop = t->CellNumber(cell, kCellAttrInsetTop);
+        const PMReal room = area.Height() - insetTop - t->CellNumber(cell, kCellAttrInsetBottom) - cc.depth;
+        const auto vj = static_cast<std::int32_t>(t->CellNumber(cell, kCellAttrVerticalJustification));
+        origin = {area.left + t->CellNumber(cell, kCellAttrInsetLeft),
                   area.top + insetTop + (vj == kVJCenter ? room / 2 : vj == kVJBottom ? room : 0)};
         return &cc;
     }

@@ -50,17 +50,24 @@ const AttrMap& DefaultTableAttributes() {
 
 namespace {
 
-AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+// The value in force, where it is kept (the style stays in its database
+// while the table reads it); null when none is.
+const AttrValue* findValue(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
     if (own)
-        if (auto it = own->find(attr); it != own->end()) return it->second;
+        if (auto it = own->find(attr); it != own->end()) return &it->second;
     if (style.IsValid())
         if (InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID); info) {
             const AttrMap& s = info->GetAttributes();
-            if (auto it = s.find(attr); it != s.end()) return it->second;
+            if (auto it = s.find(attr); it != s.end()) return &it->second;
         }
     const AttrMap& d = DefaultTableAttributes();
     auto it = d.find(attr);
-    return it != d.end() ? it->second : AttrValue{};
+    return it != d.end() ? &it->second : nullptr;
+}
+
+AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+    const AttrValue* v = findValue(db, own, style, attr);
+    return v ? *v : AttrValue{};
 }
 
 void xferSlot(IPMStream& s, CellSlot& c) {
@@ -182,6 +189,12 @@ AttrValue TableModelImpl::GetCellAttribute(const GridAddress& anchor, std::uint3
     return resolve(DB(), s ? &s->attrs : nullptr, fData.style, attr);
 }
 
+PMReal TableModelImpl::CellNumber(const GridAddress& anchor, std::uint32_t attr) const {
+    const CellSlot* s = Slot(GetCellAnchor(anchor));
+    const AttrValue* v = findValue(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+    return v ? v->number : 0;
+}
+
 AttrValue TableModelImpl::GetRowAttribute(std::int32_t row, std::uint32_t attr) const {
     const AttrMap* own = row >= 0 && row < Rows() ? &fData.rows[static_cast<std::size_t>(row)].attrs : nullptr;
     return resolve(DB(), own, fData.style, attr);
@@ -208,6 +221,68 @@ void TableModelImpl::Change(TableData data) {
     if (data == fData) return;
     PreDirty();
     fData = std::move(data);
+    bump();
+    Damage();
+}
+
+namespace {
+// Cell attributes set by one command: the cells, the values and each
+// cell's former values of those keys.
+class CellAttributesEdit : public Journal::Edit {
+public:
+    CellAttributesEdit(std::vector<GridAddress> cells, AttrMap values, std::vector<AttrMap> former)
+        : fCells(std::move(cells)), fValues(std::move(values)), fFormer(std::move(former)) {}
+    void Undo(IDataBase* db, UID uid) override {
+        if (auto* t = TableOf(db, uid)) t->ApplyCellAttributes(fCells, fValues, &fFormer);
+    }
+    void Redo(IDataBase* db, UID uid) override {
+        if (auto* t = TableOf(db, uid)) t->ApplyCellAttributes(fCells, fValues, nullptr);
+    }
+    void Apply(TableModelImpl& t) { t.ApplyCellAttributes(fCells, fValues, nullptr); }
+
+private:
+    std::vector<GridAddress> fCells;
+    AttrMap fValues;
+    std::vector<AttrMap> fFormer;
+};
+}  // namespace
+
+void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values) {
+    std::vector<GridAddress> anchors;
+    std::vector<AttrMap> former;
+    std::vector<GridAddress> sorted = cells;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const GridAddress& cell : sorted) {
+        const CellSlot* slot = Slot(cell);
+        if (!slot || !slot->IsAnchor()) continue;
+        AttrMap kept;
+        for (const auto& [k, v] : values)
+            if (auto it = slot->attrs.find(k); it != slot->attrs.end()) kept.emplace_hint(kept.end(), k, it->second);
+        anchors.push_back(cell);
+        former.push_back(std::move(kept));
+    }
+    auto edit = std::make_shared<CellAttributesEdit>(std::move(anchors), values, std::move(former));
+    PreDirtyImplementation(fBoss, this, edit);
+    edit->Apply(*this);
+}
+
+void TableModelImpl::ApplyCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values,
+                                         const std::vector<AttrMap>* former) {
+    Journal::WillChange(fBoss);
+    ModelChanges::Note();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        AttrMap& m = fData.rows[static_cast<std::size_t>(cells[i].row)].cells[static_cast<std::size_t>(cells[i].col)].attrs;
+        for (const auto& [k, v] : values) {
+            if (!former) {
+                m[k] = v;
+            } else if (auto it = (*former)[i].find(k); it != (*former)[i].end()) {
+                m[k] = it->second;
+            } else {
+                m.erase(k);
+            }
+        }
+    }
     bump();
     Damage();
 }

@@ -77,7 +77,28 @@ public:
     // Every change: journaled, and the story recomposes from the table.
     // Taken by value: a command's edited copy moves in.
     void Change(TableData data);
+    // Changes the data in place, so that an edit of a few cells or of one
+    // attribute does not copy the whole table: `edit` runs once the former
+    // state is kept. Only for an edit known to change something (Change
+    // leaves an equal table untouched; so must its callers here).
+    template <class F>
+    void Edit(F&& edit) {
+        PreDirty();
+        edit(fData);
+        bump();
+        Damage();
+    }
+    // Sets `values` on each anchor cell of `cells` (each once). Journaled as
+    // an edit of those cells: a command's change of a few cells does not
+    // copy the whole table. Only for values that change something.
+    void SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values);
+    // An undo or redo of SetCellAttributes: each cell gets `values`, or
+    // back those of `values`' keys that `former[i]` holds (the others go).
+    void ApplyCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values, const std::vector<AttrMap>* former);
     const CellSlot* Slot(const GridAddress& cell) const;
+    // GetCellAttribute's number, read where the value is kept: layout asks
+    // for each cell's insets and justification on every pass.
+    PMReal CellNumber(const GridAddress& anchor, std::uint32_t attr) const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }
     // The anchor index and span of the table's text; -1, 0 when not anchored.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace host {
 
@@ -41,6 +42,30 @@ void xferWide(IPMStream& s, WideString& w) {
     XferText(s, units);
     w = WideString(std::move(units));
 }
+
+// One attribute set on an element; its former value, none when it was
+// added (at the end, where a redo adds it again).
+class AttributeEdit : public Journal::Edit {
+public:
+    AttributeEdit(const WideString& name, std::optional<WideString> former, const WideString& value)
+        : fName(name), fFormer(std::move(former)), fValue(value) {}
+    void Undo(IDataBase* db, UID uid) override {
+        if (auto e = get<IIDXMLElement>(db, uid)) {
+            if (fFormer)
+                e->SetAttribute(fName, *fFormer);
+            else
+                e->RemoveAttribute(fName);
+        }
+    }
+    void Redo(IDataBase* db, UID uid) override {
+        if (auto e = get<IIDXMLElement>(db, uid)) e->SetAttribute(fName, fValue);
+    }
+
+private:
+    WideString fName;
+    std::optional<WideString> fFormer;
+    WideString fValue;
+};
 
 class XMLElementImpl : public CPMUnknown<IIDXMLElement> {
 public:
@@ -76,7 +101,12 @@ public:
     void SetAttribute(const WideString& name, const WideString& value) override {
         const int i = find(name);
         if (i >= 0 && fAttrs[static_cast<std::size_t>(i)].second == value) return;
-        PreDirty();
+        // Journaled as the one attribute's edit: copying the whole element
+        // before each attribute cost more than the attribute.
+        PreDirtyImplementation(fBoss, this,
+                               std::make_shared<AttributeEdit>(
+                                   name, i >= 0 ? std::optional<WideString>(fAttrs[static_cast<std::size_t>(i)].second) : std::nullopt,
+                                   value));
         if (i >= 0)
             fAttrs[static_cast<std::size_t>(i)].second = value;
         else

@@ -136,6 +136,78 @@ TEST_F(UndoTest, NestedSequencesMixEditsAndWholeStates) {
     EXPECT_EQ(Bytes(), before);
 }
 
+// Attributes set on an element made before are journaled as edits of the
+// attribute: mixed with changes of the element's children (journaled as the
+// element's whole state), in either order, a sequence undoes, redoes and
+// aborts to the same files.
+TEST_F(UndoTest, AttributeEditsMixWithElementChanges) {
+    auto elements = Utils<IXMLElementCommands>();
+    auto attributes = Utils<IXMLAttributeCommands>();
+    XMLReference e;
+    ASSERT_EQ(elements->CreateElement(WideString(L"TOVAREF"), Story(fA), 3, 20, {}, true, &e), kSuccess);
+    ASSERT_EQ(attributes->CreateAttribute(e, WideString(L"ID"), WideString(L"1")), kSuccess);
+    // A text element and, before it, a plain one under `e`.
+    ASSERT_EQ(elements->CreateElement(WideString(L"Inner"), Story(fA), 10, 12, e, true, nullptr), kSuccess);
+    const UID tag = InterfacePtr<IIDXMLElement>(e.Instantiate())->GetTagUID();
+    XMLReference box;
+    ASSERT_EQ(elements->CreateElement(tag, UIDRef::gNull, e, 0, &box), kSuccess);
+    InterfacePtr<IIDXMLElement> root(Utils<IXMLUtils>()->QueryRootElement(fDB));
+    ASSERT_TRUE(root);
+    const XMLReference top = root->GetXMLReference();
+    CmdUtils::ClearUndoHistory(fDB);
+
+    const auto set = [&](const wchar_t* name, const wchar_t* value) {
+        return [=] { return attributes->CreateAttribute(e, WideString(name), WideString(value)); };
+    };
+    const auto child = [&] { return elements->CreateElement(WideString(L"Inner"), Story(fA), 5, 8, e, true, nullptr); };
+    const auto move = [&](const XMLReference& to, std::int32_t at) {
+        return [&, to, at] { return elements->MoveElement(box, to, at); };
+    };
+    const auto drop = [&] { return elements->DeleteElement(box); };
+    struct Case {
+        const char* what;
+        std::vector<std::function<ErrorCode()>> steps;
+    };
+    const Case cases[] = {
+        {"change, add, change again", {set(L"ID", L"2"), set(L"Name", L"x"), set(L"ID", L"3")}},
+        {"add, a child, add, change the first", {set(L"A", L"1"), child, set(L"B", L"2"), set(L"A", L"9")}},
+        {"a child, then attributes", {child, set(L"ID", L"5"), set(L"C", L"c")}},
+        {"a child moved to the root and back behind its sibling", {move(top, 0), set(L"M", L"m"), move(e, 1)}},
+        {"an attribute, then a child deleted", {set(L"D", L"d"), drop}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = Bytes();
+        {
+            ScopedSequence seq(PMString("attributes", PMString::kDontTranslateDuringCall));
+            for (const auto& step : c.steps) ASSERT_EQ(step(), kSuccess);
+            ASSERT_EQ(seq.End(), kSuccess);
+        }
+        const auto after = Bytes();
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(CmdUtils::Undo(fDB));
+        EXPECT_EQ(Bytes(), before);
+        ASSERT_TRUE(CmdUtils::Redo(fDB));
+        EXPECT_EQ(Bytes(), after);
+        ASSERT_TRUE(CmdUtils::Undo(fDB));
+        EXPECT_EQ(Bytes(), before);
+        {
+            ScopedSequence seq(PMString("aborted", PMString::kDontTranslateDuringCall));
+            for (const auto& step : c.steps) ASSERT_EQ(step(), kSuccess);
+        }
+        EXPECT_EQ(Bytes(), before);
+    }
+    // Each command outside a sequence is a step of its own.
+    const auto before = Bytes();
+    ASSERT_EQ(set(L"ID", L"7")(), kSuccess);
+    const auto one = Bytes();
+    ASSERT_EQ(set(L"New", L"n")(), kSuccess);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(Bytes(), one);
+    ASSERT_TRUE(CmdUtils::Undo(fDB));
+    EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(UndoTest, AFailingCommandLeavesNothing) {
     const auto before = Bytes();
     ScopedSequence seq(PMString("edits", PMString::kDontTranslateDuringCall));
