@@ -518,7 +518,7 @@ private:
         dtpTableName& last = fLast.*known.last;
         if (!sameKey(last, text))
             last = text;
-        cell.*known.name = last;
+        fStocks[&known - kCellKeys].assign(cell.*known.name, last);
     }
 
     // Keys are a few characters: compared in place, without a library call.
@@ -534,6 +534,8 @@ private:
     }
 
     CellNames fLast;
+    // Counts for the names given to cells, a stock for each cell key.
+    dtpTableName::Stock fStocks[kCellKeyCount];
     std::vector<Place> fPlaces;
     dtpTable& fTable;
     const size_t fColumnCount;
