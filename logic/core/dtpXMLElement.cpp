@@ -159,6 +159,7 @@ struct dtpXMLTextAccess {
         to.fSize = static_cast<uint32_t>(n);
         to.fCapacity = 0;
     }
+    static void releaseTree(dtpXMLElement& root) noexcept;
     static void setName(dtpXMLElement& e, dtpXMLText&& name, dtpXMLTextBlockRef&& ref)
     {
         e.fName.takeOver(name);
@@ -216,10 +217,15 @@ public:
         const wchar_t* owner = nullptr;  // the name's characters in the block
         uint32_t ownerSize;
         Shape* next;                     // of the start tag read after the last one
+        Shape* other;                    // of the one read after that before
         uint32_t count;
         bool ordered;                    // the keys strictly ascending
         const wchar_t* keyData[kShapeKeys];
         uint32_t keySize[kShapeKeys];
+        // A short key with its '="' after it, and a bit pair for each of
+        // those characters (none for a longer key): compared in one go.
+        alignas(16) wchar_t keyPattern[kShapeKeys][8];
+        uint32_t keyMask[kShapeKeys];
     };
     // The element name, stored as name() does, and the shape of its tags.
     dtpXMLText elementName(std::wstring_view raw, Shape*& shape)
@@ -231,6 +237,7 @@ public:
             known.owner = stored.data();
             known.ownerSize = static_cast<uint32_t>(stored.size());
             known.next = nullptr;
+            known.other = nullptr;
             known.count = 0;
             known.ordered = true;
         }
@@ -239,8 +246,9 @@ public:
     }
     // The value with its entities replaced.
     dtpXMLText unescaped(std::wstring_view raw);
-    // A short value copied while its end is looked for; see the definition.
-    bool quickValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size);
+    // A value copied, entities replaced, while its end is looked for; see
+    // the definition.
+    bool plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size);
 
     // Room in the block for n attribute items.
     void* items(size_t n)
@@ -356,11 +364,17 @@ constexpr Entity kEntities[] = {
     {L"&#8220;", L'\u201C'}, {L"&#8221;", L'\u201D'}, {L"&#171;", L'\u00AB'}, {L"&#187;", L'\u00BB'},
 };
 
-inline bool isNameChar(wchar_t c)
+__attribute__((noinline)) bool isWideNameChar(wchar_t c)
+{
+    return std::iswalnum(static_cast<wint_t>(c)) != 0;
+}
+
+// Asked after every name: the ASCII test in place, the platform's beyond.
+__attribute__((always_inline)) inline bool isNameChar(wchar_t c)
 {
     if (c < 0x80)
         return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-    return std::iswalnum(static_cast<wint_t>(c)) != 0;
+    return isWideNameChar(c);
 }
 
 inline bool isSpace(wchar_t c)
@@ -608,70 +622,85 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
 // quote, a bracket or '&'. The six come in pairs one bit apart: '"' and '&'
 // (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the typographic quotes (0x201C,
 // 0x201D); one bit set and one compare finds each pair.
-inline int valueStopMask(__m128i v)
+inline __m128i valueStopHits(__m128i v)
 {
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
-                                  _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
-                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
-    return _mm_movemask_epi8(hit);
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
+                                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
+                        _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
 }
 #endif
 
-// The first index from k on, before n, of a character that ends a value or
-// needs a look: a quote, a bracket or '&'; n when there is none. Four
-// characters at a time where the machine allows.
-inline size_t valueStop(const wchar_t* p, size_t k, size_t n)
+// The value starting at p[k] up to its closing '"', copied into the block
+// with its entities replaced in the same pass that looks for its end, four
+// characters at a time where the machine allows: values are read once,
+// whatever their length. True with k at that quote; false when a bracket or
+// a typographic quote comes first or the text ends, with nothing kept and k
+// as it was, for the careful path.
+bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size)
 {
+    // Eight characters a step: most values end in the first, so the loop
+    // seldom guesses its way out wrong.
+    constexpr size_t kStep = 8;
+    size_t limit = 64;
+    wchar_t* at = room(limit + kStep);
+    size_t out = 0;
+    size_t i = k;
+    for (;;) {
+        if (out + kStep > limit) {
+            // A long value: more room, in a new block if this one is full.
+            wchar_t* more = room(2 * limit + kStep);
+            if (more != at) {
+                std::wmemcpy(more, at, out);
+                at = more;
+            }
+            limit *= 2;
+        }
+        size_t stop = 0;
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    while (k + 4 <= n) {
-        const int mask = valueStopMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
-        if (mask != 0)
-            return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
-        k += 4;
-    }
+        if (i + kStep <= n) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out + 4), high);
+            // Two bits a character once the halves are packed.
+            const unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_packs_epi32(valueStopHits(low), valueStopHits(high))));
+            if (mask == 0) {
+                i += kStep;
+                out += kStep;
+                continue;
+            }
+            stop = static_cast<size_t>(__builtin_ctz(mask) / 2);
+        } else
 #endif
-    for (; k < n; ++k) {
-        const wchar_t v = p[k];
-        if (v == L'"' || v == L'<' || v == L'>' || v == L'&' || v == L'\u201C' || v == L'\u201D')
-            return k;
-    }
-    return n;
-}
-
-// The value starting at p[k], copied into the block four characters at a
-// time while its end is looked for, in one pass: most values are short and
-// plain. True when its first stop within a few dozen characters is the
-// closing '"'; k is then that quote's index. False otherwise, with nothing
-// kept and k as it was, for the careful path.
-bool BlockWriter::quickValue(const wchar_t* p, size_t& k, size_t n, const wchar_t*& data, size_t& size)
-{
-#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    constexpr size_t kQuick = 64;
-    wchar_t* const at = room(kQuick + 4);
-    for (size_t i = 0; i < kQuick && k + i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), v);
-        const int mask = valueStopMask(v);
-        if (mask == 0)
-            continue;
-        const size_t stop = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
-        if (p[k + stop] != L'"')
+        {
+            if (i == n)
+                return false;
+            const wchar_t c = p[i];
+            if (c != L'"' && c != L'<' && c != L'>' && c != L'&' && c != L'\u201C' && c != L'\u201D') {
+                at[out++] = c;
+                ++i;
+                continue;
+            }
+        }
+        i += stop;
+        out += stop;
+        const wchar_t c = p[i];
+        if (c == L'"') {
+            finish(at, out);
+            data = at;
+            size = out;
+            k = i;
+            return true;
+        }
+        if (c != L'&')
             return false;
-        finish(at, stop);
-        data = at;
-        size = stop;
-        k += stop;
-        return true;
+        // Entities hold no quote or bracket: matched against the rest of
+        // the text, they match as against the rest of the value.
+        const Entity* e = entityAt(std::wstring_view(p + i, n - i));
+        at[out++] = e ? e->ch : L'&';
+        i += e ? e->text.size() : 1;
     }
-#else
-    (void)p;
-    (void)k;
-    (void)n;
-    (void)data;
-    (void)size;
-#endif
-    return false;
 }
 
 // An attribute as the plain reader finds it: texts in the block.
@@ -682,16 +711,56 @@ struct PlainItem {
     uint32_t valueSize;
 };
 
+// Whether the size characters at p and q are the same. Names are short: no
+// library call, four characters at a time where the machine allows.
+inline bool sameChars(const wchar_t* p, const wchar_t* q, size_t size)
+{
+    size_t i = 0;
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    for (; i + 4 <= size; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (p[i] != q[i])
+            return false;
+    }
+    return true;
+}
+
 // Whether key, then '="', stands at k.
 inline bool keyAt(const wchar_t* p, size_t k, size_t n, const wchar_t* key, size_t size)
 {
     if (k + size + 2 > n)
         return false;
+    // Keys are a character or a few: a plain loop.
     for (size_t i = 0; i < size; ++i) {
         if (p[k + i] != key[i])
             return false;
     }
     return p[k + size] == L'=' && p[k + size + 1] == L'"';
+}
+
+// Whether the shape's key at index, then '="', stands at k: a short key in
+// one comparison of eight characters.
+inline bool shapeKeyAt(const BlockWriter::Shape& shape, size_t index, const wchar_t* p, size_t k, size_t n)
+{
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+    const uint32_t mask = shape.keyMask[index];
+    if (mask != 0 && k + 8 <= n) {
+        const auto* pattern = reinterpret_cast<const __m128i*>(shape.keyPattern[index]);
+        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)),
+                                            _mm_load_si128(pattern));
+        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 4)),
+                                             _mm_load_si128(pattern + 1));
+        const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi32(low, high)));
+        return (same & mask) == mask;
+    }
+#endif
+    return keyAt(p, k, n, shape.keyData[index], shape.keySize[index]);
 }
 
 // The start tags our writers make, read in one tight pass: ASCII keys, each
@@ -723,11 +792,13 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
     size_t k = j;
     // Every key so far the shape's, at its place.
     bool matched = true;
+    // Counted here: a vector's size is a division.
+    size_t held = items.size();
     while (k < n) {
         const wchar_t c = p[k];
         if (c == L'>') {
             tag = {k, k > j && p[k - 1] == L'/', true};
-            const size_t count = std::min(items.size(), BlockWriter::kShapeKeys);
+            const size_t count = std::min(held, BlockWriter::kShapeKeys);
             if (!matched || count != shape.count) {
                 shape.count = static_cast<uint32_t>(count);
                 shape.ordered = true;
@@ -755,10 +826,10 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         }
         if (kind != 2)
             return false;
-        const size_t index = items.size();
+        const size_t index = held;
         const wchar_t* key;
         size_t keySize;
-        if (index < shape.count && keyAt(p, k, n, shape.keyData[index], shape.keySize[index])) {
+        if (index < shape.count && shapeKeyAt(shape, index, p, k, n)) {
             key = shape.keyData[index];
             keySize = shape.keySize[index];
             k += keySize;
@@ -775,6 +846,11 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
             if (index < BlockWriter::kShapeKeys) {
                 shape.keyData[index] = key;
                 shape.keySize[index] = static_cast<uint32_t>(keySize);
+                wchar_t* pattern = shape.keyPattern[index];
+                const bool shortKey = keySize + 2 <= 8;
+                for (size_t i = 0; i < 8; ++i)
+                    pattern[i] = i < keySize ? key[i] : i == keySize ? L'=' : i == keySize + 1 ? L'"' : L'\0';
+                shape.keyMask[index] = shortKey ? (1u << (2 * (keySize + 2))) - 1 : 0;
                 // Known again once the tag is whole.
                 shape.ordered = false;
             }
@@ -782,39 +858,19 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         k += 2;
         const wchar_t* valueData;
         size_t valueSize;
-        if (!writer.quickValue(p, k, n, valueData, valueSize)) {
-            const size_t valueStart = k;
-            bool amp = false;
-            for (;; ++k) {
-                k = valueStop(p, k, n);
-                if (k == n)
-                    return false;
-                if (p[k] != L'&')
-                    break;
-                amp = true;
-            }
-            if (p[k] != L'"')
-                return false;
-            std::wstring_view raw(p + valueStart, k - valueStart);
-            const dtpXMLText value = amp ? writer.unescaped(raw) : writer.copy(raw);
-            valueData = value.data();
-            valueSize = value.size();
-        }
+        if (!writer.plainValue(p, k, n, valueData, valueSize))
+            return false;
         items.push_back({key, static_cast<uint32_t>(keySize), valueData, static_cast<uint32_t>(valueSize)});
+        ++held;
         ++k;
     }
     return false;
 }
 
-// Whether name stands at position at (which leaves room for it). Names are
-// short and mostly differ early, so no library call.
+// Whether name stands at position at (which leaves room for it).
 inline bool namesAt(std::wstring_view text, size_t at, std::wstring_view name)
 {
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (text[at + i] != name[i])
-            return false;
-    }
-    return true;
+    return sameChars(text.data() + at, name.data(), name.size());
 }
 
 // Index of the '<' of the end tag that closes an element named name whose
@@ -1085,16 +1141,15 @@ private:
 
 } // namespace
 
-dtpXMLElement::~dtpXMLElement()
+// Takes the children of root apart for its destructor, without recursion.
+__attribute__((noinline)) void dtpXMLTextAccess::releaseTree(dtpXMLElement& root) noexcept
 {
-    if (fChildren.empty())
-        return;
     // The holds of all descendants go in batches once they are gone (their
     // destructors never read the characters). Subtrees are taken apart from
     // the bottom up, so that no destructor recurses.
     HoldBatch holds;
     bool deep = false;
-    for (dtpXMLElement& child : fChildren) {
+    for (dtpXMLElement& child : root.fChildren) {
         holds.take(child.fNameBlock);
         holds.take(child.fAttributes.fBlock);
         deep |= !child.fChildren.empty();
@@ -1102,30 +1157,39 @@ dtpXMLElement::~dtpXMLElement()
     if (deep) {
         struct Level {
             std::vector<dtpXMLElement>* children;
-            size_t next;
+            dtpXMLElement* next;
+            dtpXMLElement* end;
         };
         std::vector<Level> levels;
-        for (dtpXMLElement& child : fChildren) {
-            if (!child.fChildren.empty())
-                levels.push_back({&child.fChildren, 0});
+        for (dtpXMLElement& child : root.fChildren) {
+            std::vector<dtpXMLElement>& children = child.fChildren;
+            if (!children.empty())
+                levels.push_back({&children, children.data(), children.data() + children.size()});
             while (!levels.empty()) {
                 Level& level = levels.back();
-                if (level.next == level.children->size()) {
+                if (level.next == level.end) {
                     // Its elements hold no children any more.
                     level.children->clear();
                     levels.pop_back();
                     continue;
                 }
-                dtpXMLElement& e = (*level.children)[level.next++];
+                dtpXMLElement& e = *level.next++;
                 holds.take(e.fNameBlock);
                 holds.take(e.fAttributes.fBlock);
                 if (!e.fChildren.empty())
-                    levels.push_back({&e.fChildren, 0});
+                    levels.push_back({&e.fChildren, e.fChildren.data(), e.fChildren.data() + e.fChildren.size()});
             }
         }
     }
-    fChildren.clear();
+    root.fChildren.clear();
     holds.flush();
+}
+
+dtpXMLElement::~dtpXMLElement()
+{
+    // Most elements of a tree are leaves: their destructor stays small.
+    if (!fChildren.empty())
+        dtpXMLTextAccess::releaseTree(*this);
 }
 
 bool dtpXMLElement::isNameCharacter(wchar_t c)
@@ -2006,22 +2070,34 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
 
     // Reads the start tag at lt into e; false when it is not a plain one.
     auto readStart = [&](dtpXMLElement& e, size_t lt, size_t base, StartTag& tag, std::wstring_view& name) {
-        // Mostly the name that followed the last tag of the same name.
-        BlockWriter::Shape* shape = last ? last->next : nullptr;
-        size_t stop = shape ? lt + 1 + shape->ownerSize : 0;
-        if (shape && stop < text.size() && !isNameChar(text[stop]) &&
-            namesAt(text, lt + 1, {shape->owner, shape->ownerSize})) {
-            name = text.substr(lt + 1, stop - lt - 1);
+        // Mostly one of the two names that followed the last tag of the
+        // same name (the last element of a list is followed by another name
+        // than the others).
+        auto fits = [&](const BlockWriter::Shape* shape) {
+            const size_t stop = lt + 1 + shape->ownerSize;
+            return stop < text.size() && !isNameChar(text[stop]) &&
+                   namesAt(text, lt + 1, {shape->owner, shape->ownerSize});
+        };
+        BlockWriter::Shape* shape = nullptr;
+        if (last && last->next && fits(last->next)) {
+            shape = last->next;
+        } else if (last && last->other && fits(last->other)) {
+            shape = last->other;
+            last->other = last->next;
+            last->next = shape;
         } else {
-            stop = nameEnd(text, lt + 1);
+            const size_t stop = nameEnd(text, lt + 1);
             if (stop == lt + 1)
                 return false;
-            name = text.substr(lt + 1, stop - lt - 1);
-            writer.elementName(name, shape);
+            writer.elementName(text.substr(lt + 1, stop - lt - 1), shape);
+            if (last && last->next != shape) {
+                last->other = last->next;
+                last->next = shape;
+            }
         }
-        if (last)
-            last->next = shape;
         last = shape;
+        const size_t stop = lt + 1 + shape->ownerSize;
+        name = std::wstring_view(text.data() + lt + 1, shape->ownerSize);
         // Each shape's name lies in the block: the name of every tag of it.
         dtpXMLText stored;
         dtpXMLTextAccess::place(stored, shape->owner, shape->ownerSize);
@@ -2041,10 +2117,14 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
                 if (!plain.empty()) {
                     using Item = dtpXMLElementAttributes::value_type;
                     auto* items = static_cast<Item*>(writer.items(plain.size()));
-                    for (size_t i = 0; i < plain.size(); ++i) {
+                    const PlainItem* from = plain.data();
+                    for (size_t i = 0, count = plain.size(); i < count; ++i) {
+                        // Read before the item is made: the compiler then
+                        // writes each field once.
+                        const PlainItem read = from[i];
                         Item* item = new (items + i) Item();
-                        dtpXMLTextAccess::place(item->first, plain[i].key, plain[i].keySize);
-                        dtpXMLTextAccess::place(item->second, plain[i].value, plain[i].valueSize);
+                        dtpXMLTextAccess::place(item->first, read.key, read.keySize);
+                        dtpXMLTextAccess::place(item->second, read.value, read.valueSize);
                     }
                     dtpXMLTextAccess::adoptItems(e.fAttributes, items, plain.size());
                     dtpXMLTextAccess::hold(e.fAttributes, writer.hold());
@@ -2084,9 +2164,14 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     if (!readStart(root, 0, 0, tag, name))
         return false;
     size_t index = tag.close + 1;
-    if (!tag.selfClosing)
+    // Counted here, as pending's length: a vector's size is a division.
+    size_t depth = 0;
+    size_t made = 0;
+    if (!tag.selfClosing) {
         open.push_back({npos, 0, 0, index, name});
-    while (!open.empty()) {
+        ++depth;
+    }
+    while (depth != 0) {
         // Written texts put the next tag right after a '>': no search.
         const size_t lt = index < text.size() && text[index] == L'<' ? index : nextTagStart(text, index);
         if (lt == npos)
@@ -2098,6 +2183,7 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             if (stop >= text.size() || text[stop] != L'>' || !namesAt(text, lt + 2, closed.name))
                 return false;
             open.pop_back();
+            --depth;
             dtpXMLElement& e = closed.element == npos ? root : pending[closed.element];
             e.fContentEnd = static_cast<int64_t>(lt - closed.base);
             if (closed.firstChild < used) {
@@ -2107,23 +2193,27 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             }
             index = stop + 1;
             // A whole child of the top element, the last one gathered.
-            if (reader && open.size() == 1)
+            if (reader && depth == 1)
                 handOver();
             continue;
         }
-        if (open.size() + 1 >= maxDepth)
+        if (depth + 1 >= maxDepth)
             return false;
         const size_t base = open.back().content;
-        if (used == pending.size())
+        if (used == made) {
             pending.emplace_back();
+            ++made;
+        }
         dtpXMLElement& child = pending[used++];
         if (!readStart(child, lt, base, tag, name))
             return false;
         index = tag.close + 1;
-        if (!tag.selfClosing)
+        if (!tag.selfClosing) {
             open.push_back({used - 1, used, base, index, name});
-        else if (reader && open.size() == 1)
+            ++depth;
+        } else if (reader && depth == 1) {
             handOver();
+        }
     }
     return text.find(L'<', index) == npos;
 }

@@ -309,6 +309,9 @@ TEST(XMLElementStorage, OnePassReaderTakesKeysAndNamesThatChange)
         L"<e ab=\"1\" b=\"2\" /><e a=\"1\" bb=\"2\" /><e A=\"1\" /><e/><e a=\"1\" /></r>",
         // keys out of order and repeated: sorted, the last of equal keys wins
         L"<r><e b=\"1\" a=\"2\" /><e b=\"1\" a=\"2\" /><e a=\"1\" a=\"2\" /><e a=\"1\" a=\"2\" /><e a=\"1\" b=\"2\" /></r>",
+        // keys of six characters and longer, the same and then changed
+        L"<r><e keysix=\"1\" keyseven=\"2\" k=\"3\" /><e keysix=\"1\" keyseven=\"2\" k=\"3\" />"
+        L"<e keysiy=\"1\" keyseveo=\"2\" k=\"3\" /><e keysix=\"1\" keyseven=\"2\" kk=\"3\" /></r>",
         // more keys than the shape keeps, then fewer
         L"<r><e k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k9=\"9\" kA=\"10\" />"
         L"<e k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k9=\"9\" kA=\"10\" />"
@@ -316,6 +319,9 @@ TEST(XMLElementStorage, OnePassReaderTakesKeysAndNamesThatChange)
         // names that start like the one that followed last time, or extend it
         L"<r><item/><attr/><item/><attribute/><item/><attr/><item/><attrx/><item/><att/><item/><attr1/></r>",
         L"<r><a><b/></a><a><bb/></a><a><b/></a><a><b x=\"1\" /></a><a><\u00e9/></a><a><b\u00e9/></a><a><b/></a></r>",
+        // lists whose last element is followed by another name, of
+        // changing lengths, and names that begin alike
+        L"<r><p><a/><a/><a/><as/></p><p><a/><a/><as/></p><p><as/><a/><as/><a/></p><p><asx/><a/><a/></p></r>",
         // a name longer than the name table takes, repeated
         L"<r><" + std::wstring(40, L'n') + L" k=\"1\" /><" + std::wstring(40, L'n') + L" k=\"2\" /><" +
             std::wstring(41, L'n') + L" k=\"3\" /></r>",

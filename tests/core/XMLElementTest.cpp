@@ -184,6 +184,35 @@ TEST(XMLElementRead, ValuesOfEveryLengthComeBackWhole)
     }
 }
 
+// Long values with entities all along them, many of them, so that the
+// reader's room for a value grows several times and values run over the end
+// of one block of the tree's text into the next.
+TEST(XMLElementRead, LongValuesWithEntitiesComeBackWhole)
+{
+    const std::wstring specials = L"&<>\"\u4E2Dxyz";
+    for (size_t length : {size_t(63), size_t(64), size_t(65), size_t(131), size_t(700), size_t(5000),
+                          size_t(70000)}) {
+        std::wstring value;
+        for (size_t i = 0; i < length; ++i)
+            value += i % 5 == 4 ? specials[i / 5 % specials.size()] : static_cast<wchar_t>(L'a' + i % 26);
+        dtpXMLElement written(L"list");
+        for (int n = 0; n < 40; ++n) {
+            dtpXMLElement item(L"item");
+            item.setAttribute(L"v", value + std::to_wstring(n));
+            item.setAttribute(L"w", L"&" + std::to_wstring(n));
+            written.addChild(item);
+        }
+        dtpXMLElement read;
+        read.parse(written.toString(dtpXMLElement::kWholeTree));
+        ASSERT_EQ(read.fChildren.size(), 40u) << length;
+        for (int n = 0; n < 40; ++n) {
+            ASSERT_EQ(read.fChildren[n].getAttributeRef(L"v"), value + std::to_wstring(n)) << length << " " << n;
+            ASSERT_EQ(read.fChildren[n].getAttributeRef(L"w"), L"&" + std::to_wstring(n)) << length << " " << n;
+        }
+        EXPECT_EQ(read.toString(dtpXMLElement::kWholeTree), written.toString(dtpXMLElement::kWholeTree)) << length;
+    }
+}
+
 TEST(XMLElementRead, AcceptsTypedQuotes)
 {
     dtpXMLElement whole;
