@@ -151,8 +151,9 @@ public:
         if (auto* s = StoryOf(db, uid)) s->Apply(fDelta, false);
     }
     void Redo(IDataBase* db, UID uid) override {
-        if (auto* s = StoryOf(db, uid)) s->Apply(fDelta, true);
+        if (auto* s = StoryOf(db, uid)) Redo(*s);
     }
+    void Redo(StoryImpl& story) const { story.Apply(fDelta, true); }
 
 private:
     StoryImpl::Delta fDelta;
@@ -429,8 +430,11 @@ void StoryImpl::EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t en
 
 void StoryImpl::Commit(Delta d) {
     Journal::WillChange(fBoss);
-    Apply(d, true);
-    Journal::NoteEdit(DB(), fBoss->fUID, std::make_shared<StoryEdit>(std::move(d)));
+    // Journaled before applying, which marks the database modified: the
+    // entry keeps the flag from before, which an abort puts back.
+    auto edit = std::make_shared<StoryEdit>(std::move(d));
+    Journal::NoteEdit(DB(), fBoss->fUID, edit);
+    edit->Redo(*this);
 }
 
 namespace {

@@ -356,10 +356,11 @@ dtpWorkspaceID dtpTOVAPageItemDataHolder::getWorkspaceID() const {
     return dtpMainWorkspace::get();
 }
 
-std::wstring dtpTOVAPageItemDataHolder::getVersionID() const {
+const std::wstring& dtpTOVAPageItemDataHolder::getVersionID() const {
+    static const std::wstring kNone;
     if (!fMountVersion.empty()) return fMountVersion;
     if (fVersions.size() == 1) return *fVersions.begin();
-    return std::wstring();
+    return kNone;
 }
 
 bool dtpTOVAPageItemDataHolder::setMountVersion(const std::wstring& version, const dtpContextID& mountContext,

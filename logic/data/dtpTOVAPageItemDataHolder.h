@@ -56,7 +56,7 @@ public:
     // OW, else W, else the server's main workspace.
     dtpWorkspaceID getWorkspaceID() const;
     // MO, else the only entry of VERS, else empty.
-    std::wstring getVersionID() const;
+    const std::wstring& getVersionID() const;
 
     bool setMountVersion(const std::wstring& version, const dtpContextID& mountContext,
                          const dtpWorkspaceID& workspace, const dtpContextID& context);

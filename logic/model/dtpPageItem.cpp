@@ -364,7 +364,8 @@ std::wstring dtpPageItem::getLayerName() const {
 
 dtpTOVAPageItemDataHolder dtpPageItem::getVersionedPageItemData() {
     dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
-    const std::wstring version = data.getVersionID();
+    // Only the IDs below change: the version's text stays where it is.
+    const std::wstring& version = data.getVersionID();
     if (version.empty())
         return data;
     // Only the version's two IDs are read: its layer mappings stay uncopied.

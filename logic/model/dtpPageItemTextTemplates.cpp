@@ -87,8 +87,12 @@ std::int32_t dtpPageItemText::applyToTemplate(dtpPlaceData& placeData, bool firs
                     continue;
             }
             item->storePlaceInfo(placeData);
-            dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
-            if (data.fFrameType == 3 && placeData.fCurrentItem < placeData.fPlaceItems.size()) {
+            // The record is copied only for the frames whose record changes here.
+            const dtpTOVAPageItemDataHolder& stored = item->getTOVAPageItemData();
+            const bool fitHeight = stored.fFitHeight;
+            const bool deleteWhenEmpty = stored.fDeleteWhenEmpty;
+            if (stored.fFrameType == 3 && placeData.fCurrentItem < placeData.fPlaceItems.size()) {
+                dtpTOVAPageItemDataHolder data = stored;
                 data.fObject = placeData.getCurrentPlaceItem().fObject;
                 data.setContextID(placeData.fContextID);
                 item->setTOVAPageItemData(data);
@@ -101,10 +105,10 @@ std::int32_t dtpPageItemText::applyToTemplate(dtpPlaceData& placeData, bool firs
                     inner += childCount;
             });
             item->fProcessToIndex = carried;
-            const std::int32_t mode = index + 1 < frames.size() ? 2 : (data.fFitHeight ? 1 : 0);
+            const std::int32_t mode = index + 1 < frames.size() ? 2 : (fitHeight ? 1 : 0);
             const std::int64_t n = inner + item->processTagsFromIndex(mode);
             std::int32_t g = 1;
-            if (n != 0 || !data.fDeleteWhenEmpty) {
+            if (n != 0 || !deleteWhenEmpty) {
                 carried = item->fProcessToIndex;
                 carry = true;
             } else {

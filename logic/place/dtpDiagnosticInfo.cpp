@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cwchar>
+#include <utility>
 
 dtpDiagnosticInfo::dtpDiagnosticInfo() = default;
 
-dtpDiagnosticInfo::dtpDiagnosticInfo(const std::wstring& name) : fName(name) {
+dtpDiagnosticInfo::dtpDiagnosticInfo(std::wstring name) : fName(std::move(name)) {
     if (fName.empty())
         return;
     dtpUIServiceAdapter::instance().sendDiagnosticInfo(*this, false);

@@ -13,7 +13,7 @@ class Item;
 class dtpDiagnosticInfo {
 public:
     dtpDiagnosticInfo();
-    explicit dtpDiagnosticInfo(const std::wstring& name);
+    explicit dtpDiagnosticInfo(std::wstring name);
     virtual ~dtpDiagnosticInfo();
     dtpDiagnosticInfo(const dtpDiagnosticInfo&) = delete;
     dtpDiagnosticInfo& operator=(const dtpDiagnosticInfo&) = delete;

@@ -82,26 +82,24 @@ std::wstring statisticsText()
 }  // namespace
 
 Item::Item(int32_t category, const char* name, const std::wstring& information)
-    : fCategory(category), fName(dtpTOVAStringUtils::fromUTF8(name ? name : ""))
 {
-    init(information);
+    init(category, dtpTOVAStringUtils::fromUTF8(name ? name : ""), information);
 }
 
 Item::Item(int32_t category, const std::wstring& name, const std::wstring& information)
-    : fCategory(category), fName(name)
 {
-    init(information);
+    init(category, name, information);
 }
 
-void Item::init(const std::wstring& information)
+void Item::init(int32_t category, std::wstring name, const std::wstring& information)
 {
     State& s = state();
     Record record;
-    record.fCategory = fCategory;
-    record.fName = fName;
+    record.fCategory = category;
+    record.fName = std::move(name);
     record.fStart = now();
     record.fInformation = information;
-    logMessageInCategory(DTP_POS, kLogDebug, "performance", "created for %ls, at %llu\n", fName.c_str(),
+    logMessageInCategory(DTP_POS, kLogDebug, "performance", "created for %ls, at %llu\n", record.fName.c_str(),
                          ull(record.fStart));
     if (s.fActive.empty()) {
         uint64_t key = s.fNextKey++;
@@ -130,8 +128,8 @@ Item::~Item()
         uint64_t end = now();
         record->fDuration = end >= record->fStart ? end - record->fStart : 0;
         logMessageInCategory(DTP_POS, kLogDebug, "performance",
-                             "done for %ls, at %llu (start %llu), calc duration %llu\n", fName.c_str(), ull(end),
-                             ull(record->fStart), ull(record->fDuration));
+                             "done for %ls, at %llu (start %llu), calc duration %llu\n", record->fName.c_str(),
+                             ull(end), ull(record->fStart), ull(record->fDuration));
         addStatistic(record->fCategory, record->fName, record->fDuration);
     }
     if (s.fActive.size() == 1 && summaryWanted() && !s.fRecords.empty()) {

@@ -42,10 +42,9 @@ public:
     Item& operator=(const Item&) = delete;
 
 private:
-    void init(const std::wstring& information);
+    // The name goes straight into the record: the item keeps no copy.
+    void init(int32_t category, std::wstring name, const std::wstring& information);
 
-    int32_t fCategory;
-    std::wstring fName;
     bool fRegistered = false;  // a failed registration must not close the parent's record
 };
 

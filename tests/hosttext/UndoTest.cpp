@@ -68,6 +68,34 @@ TEST_F(UndoTest, AbortRestoresTheStart) {
     EXPECT_EQ(Model(fA)->GetWaxLines().front().leading, 12);  // composition follows the restored styles
 }
 
+// A clean document stays clean when its sequence is aborted, whichever
+// kind of change came first: a text edit is journaled as an edit, not as a
+// copy, and must keep the flag from before it too.
+TEST_F(UndoTest, AnAbortedSequenceLeavesACleanDocumentClean) {
+    const UIDRef a = Story(fA);
+    const std::vector<std::pair<const char*, std::function<void()>>> firsts = {
+        {"text inserted", [&] { ASSERT_EQ(TextCmds::InsertText(a, 5, u"inserted "), kSuccess); }},
+        {"text deleted", [&] { ASSERT_EQ(TextCmds::DeleteText(a, 0, 4), kSuccess); }},
+        {"whole edits", [&] { Edit1(); }},
+        {"style made", [&] {
+             UID style;
+             ASSERT_EQ(TextCmds::CreateStyle(fDB, StyleKind::kParagraph, PMString("Made", PMString::kDontTranslateDuringCall), {}, &style), kSuccess);
+         }},
+        {"break inserted", [&] { ASSERT_EQ(TextCmds::InsertBreak(a, 6, BreakKind::kColumn), kSuccess); }},
+        {"overrides set", [&] { ASSERT_EQ(TextCmds::SetOverrides(a, 4, 8, StyleKind::kCharacter, {{kTextAttrFont, AttrValue::Text(u"Sans")}}), kSuccess); }},
+        {"swatch made", [&] { ASSERT_EQ(TextCmds::CreateSwatch(fDB, PMString("Red", PMString::kDontTranslateDuringCall), {0, 100, 100, 0}), kSuccess); }},
+    };
+    for (const auto& [what, first] : firsts) {
+        fDB->SetModified(false);
+        {
+            ScopedSequence seq(PMString("edits", PMString::kDontTranslateDuringCall));
+            first();
+            EXPECT_TRUE(fDB->IsModified()) << what;
+        }
+        EXPECT_FALSE(fDB->IsModified()) << what;
+    }
+}
+
 TEST_F(UndoTest, RollBackRestoresTheMark) {
     const auto before = Bytes();
     ScopedSequence seq(PMString("edits", PMString::kDontTranslateDuringCall));

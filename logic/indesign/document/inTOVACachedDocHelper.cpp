@@ -34,14 +34,12 @@ host::InterfacePtr<host::IDocument> hostDocument(const host::UIDRef& ref) {
 }
 
 // The document's own data (object and version). No document answers it
-// until the plug-in's document data interface is bound here.
-bool readDocData(const host::UIDRef& document, dtpTOVADocDataHolder& data) {
+// until the plug-in's document data interface is bound here. Callers read the
+// fields they need in place: the record is not copied.
+host::InterfacePtr<IinTOVALogicDocPersistData> docData(const host::UIDRef& document) {
     host::IDataBase* db = document.GetDataBase();
-    if (!db) return false;
-    host::InterfacePtr<IinTOVALogicDocPersistData> persist(db, db->GetRootUID());
-    if (!persist) return false;
-    data = persist->getHolder();
-    return true;
+    if (!db) return {};
+    return host::InterfacePtr<IinTOVALogicDocPersistData>(db, db->GetRootUID());
 }
 
 }  // namespace
@@ -100,12 +98,14 @@ std::unique_ptr<dtpDocumentHelper> inTOVACachedDocHelper::openCopy() {
 
 dtpAssetDetail inTOVACachedDocHelper::getBasicData() {
     dtpAssetDetail detail;
-    dtpTOVADocDataHolder data;
-    if (!readDocData(liveDocument(), data)) {
+    const host::UIDRef document = liveDocument();
+    const auto persist = docData(document);
+    if (!persist) {
         logSoftwareAssert(DTP_POS, "docPersist");
         return detail;
     }
-    auto doc = hostDocument(liveDocument());
+    const dtpTOVADocDataHolder& data = persist->getHolder();
+    auto doc = hostDocument(document);
     if (!doc) {
         logSoftwareAssert(DTP_POS, "theDoc");
         return detail;
