@@ -2,6 +2,7 @@
 // at growing sizes to show how the cost grows.
 #include "bench/core/Ratios.h"
 #include "logic/core/dtpTOVAStringUtils.h"
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTable.h"
 
 #include <benchmark/benchmark.h>
@@ -115,6 +116,29 @@ void BM_ReadXmlPugixml(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXmlPugixml)->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
+// The same text through the XML reader alone, its rows handed to a reader
+// that keeps nothing: what the table read costs beyond it is the table's.
+class DroppingReader : public dtpXMLElement::ChildReader {
+public:
+    void child(const dtpXMLElement&, dtpXMLElement& child) override { benchmark::DoNotOptimize(&child); }
+    void restart() override {}
+};
+
+void BM_ParseXmlOnly(benchmark::State& state)
+{
+    dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
+    source.mergeEmpties();
+    const std::wstring xml = source.toXML();
+    for (auto _ : state) {
+        dtpXMLElement table;
+        DroppingReader reader;
+        table.parse(xml, reader);
+        benchmark::DoNotOptimize(table.fName.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(xml.size()));
+}
+BENCHMARK(BM_ParseXmlOnly)->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
 void BM_WriteXml(benchmark::State& state)
 {
     dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
@@ -132,6 +156,8 @@ const bool kRatios =
     addRatio("merge alone: 2000 / 200 rows", "BM_MergeOnly/2000/20", "BM_MergeOnly/200/20") &&
     addRatio("read XML: 2000 / 200 rows", "BM_ReadXml/2000/20", "BM_ReadXml/200/20") &&
     addRatio("write XML: 2000 / 200 rows", "BM_WriteXml/2000/20", "BM_WriteXml/200/20") &&
-    addRatio("read XML / pugixml, 2000 rows", "BM_ReadXml/2000/20", "BM_ReadXmlPugixml/2000/20");
+    addRatio("read XML / pugixml, 2000 rows", "BM_ReadXml/2000/20", "BM_ReadXmlPugixml/2000/20") &&
+    addRatio("XML reader alone / pugixml, 2000 rows", "BM_ParseXmlOnly/2000/20", "BM_ReadXmlPugixml/2000/20") &&
+    addRatio("read XML / XML reader alone, 2000 rows", "BM_ReadXml/2000/20", "BM_ParseXmlOnly/2000/20");
 
 } // namespace

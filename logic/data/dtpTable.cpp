@@ -394,15 +394,15 @@ public:
 
     void child(const dtpXMLElement& top, dtpXMLElement& child) override
     {
-        if (!sameKey(top.fName, L"table"))
+        if (!sameKey(top.fName, kTableTag))
             return;
-        if (sameKey(child.fName, L"col")) {
+        if (sameKey(child.fName, kColTag)) {
             if (fRowsStarted)
                 return;
             Column column;
             readDimension(child, L"W", L"WU", column.fWidth);
             fTable.fColumns.push_back(std::move(column));
-        } else if (sameKey(child.fName, L"tr")) {
+        } else if (sameKey(child.fName, kRowTag)) {
             fRowsStarted = true;
             fTable.fRows.push_back(readRow(child));
         }
@@ -416,6 +416,25 @@ public:
     }
 
 private:
+    static constexpr std::wstring_view kTableTag = L"table";
+    static constexpr std::wstring_view kColTag = L"col";
+    static constexpr std::wstring_view kRowTag = L"tr";
+    static constexpr std::wstring_view kCellTag = L"td";
+
+    // What the reader knows of an attribute place of the cell tag, from the
+    // cell before: its cell key, where its key text lay, and the text and
+    // value of its last number.
+    struct Place {
+        static constexpr size_t kValueRoom = 8;
+        static constexpr size_t kNoValue = size_t(-1);
+        size_t fKey = kCellKeyCount;
+        const wchar_t* fKeyData = nullptr;
+        size_t fKeySize = 0;
+        size_t fValueSize = kNoValue;
+        wchar_t fValue[kValueRoom] = {};
+        int32_t fNumber = 0;
+    };
+
     Row readRow(const dtpXMLElement& tr)
     {
         Row row;
@@ -426,8 +445,11 @@ private:
         tr.getBoolAttribute(L"KN", row.fKeepWithNext);
         tr.getIntAttribute(L"HD", row.fType);
         row.fCells.reserve(tr.fChildren.size());
+        // Key texts are only known to stay put while this row's cells are.
+        for (Place& place : fPlaces)
+            place.fKeyData = nullptr;
         for (const dtpXMLElement& td : tr.fChildren) {
-            if (sameKey(td.fName, L"td"))
+            if (sameKey(td.fName, kCellTag))
                 readCell(td, row.fCells.emplace_back());
         }
         return row;
@@ -438,36 +460,65 @@ private:
     // not there leaves its field 0 or empty, as a new cell has it.
     void readCell(const dtpXMLElement& td, Cell& cell)
     {
-        size_t place = 0;
+        const size_t count = td.fAttributes.size();
+        if (count > fPlaces.size())
+            fPlaces.resize(count);
+        Place* place = fPlaces.data();
         for (const auto& [key, value] : td.fAttributes) {
             const std::wstring_view name = key;
-            size_t k = place < fKeyAt.size() ? fKeyAt[place] : kCellKeyCount;
-            if (k == kCellKeyCount || !sameKey(kCellKeys[k].key, name)) {
-                k = 0;
-                while (k < kCellKeyCount && !sameKey(kCellKeys[k].key, name))
-                    ++k;
-                if (place >= fKeyAt.size())
-                    fKeyAt.resize(place + 1, kCellKeyCount);
-                fKeyAt[place] = k;
+            size_t k = place->fKey;
+            // The cells of a row were read from one text: a key lying where
+            // the cell before had its key is that key, without a look.
+            if (name.data() != place->fKeyData || name.size() != place->fKeySize) {
+                if (k == kCellKeyCount || !sameKey(kCellKeys[k].key, name)) {
+                    k = 0;
+                    while (k < kCellKeyCount && !sameKey(kCellKeys[k].key, name))
+                        ++k;
+                    place->fKey = k;
+                    place->fValueSize = Place::kNoValue;
+                }
+                place->fKeyData = name.data();
+                place->fKeySize = name.size();
+            }
+            if (k != kCellKeyCount) {
+                const CellKey& known = kCellKeys[k];
+                if (known.number)
+                    cell.*known.number = readNumber(*place, value);
+                else
+                    readName(known, value, cell);
             }
             ++place;
-            if (k == kCellKeyCount)
-                continue;
-            const CellKey& known = kCellKeys[k];
-            if (known.number) {
-                int32_t& number = cell.*known.number;
-                if (!(fClassicLocale && dtpXMLElement::plainIntFromText(value, number)))
-                    number = dtpXMLElement::intFromText(value);
-            } else {
-                // A name as the cell before had it is taken from there,
-                // which is cheaper than finding its shared text again.
-                dtpTableName& last = fLast.*known.last;
-                if (!sameKey(last, value))
-                    last = std::wstring_view(value);
-                cell.*known.name = last;
-            }
         }
         cell.fTyped = true;
+    }
+
+    // Spans and the like repeat from cell to cell: a number whose text is
+    // the one before at its place is not read again.
+    int32_t readNumber(Place& place, std::wstring_view text)
+    {
+        if (text.size() == place.fValueSize && sameKey(text, {place.fValue, place.fValueSize}))
+            return place.fNumber;
+        int32_t number = 0;
+        if (!(fClassicLocale && dtpXMLElement::plainIntFromText(text, number)))
+            number = dtpXMLElement::intFromText(text);
+        if (text.size() <= Place::kValueRoom) {
+            std::copy(text.begin(), text.end(), place.fValue);
+            place.fValueSize = text.size();
+            place.fNumber = number;
+        } else {
+            place.fValueSize = Place::kNoValue;
+        }
+        return number;
+    }
+
+    // A name as the cell before had it is taken from there, which is
+    // cheaper than finding its shared text again.
+    void readName(const CellKey& known, std::wstring_view text, Cell& cell)
+    {
+        dtpTableName& last = fLast.*known.last;
+        if (!sameKey(last, text))
+            last = text;
+        fStocks[&known - kCellKeys].assign(cell.*known.name, last);
     }
 
     // Keys are a few characters: compared in place, without a library call.
@@ -483,7 +534,9 @@ private:
     }
 
     CellNames fLast;
-    std::vector<size_t> fKeyAt;  // the cell key of each attribute place, as last read
+    // Counts for the names given to cells, a stock for each cell key.
+    dtpTableName::Stock fStocks[kCellKeyCount];
+    std::vector<Place> fPlaces;
     dtpTable& fTable;
     const size_t fColumnCount;
     const size_t fRowCount;

@@ -43,7 +43,12 @@ public:
         fShared = made;
         return *this;
     }
-    ~dtpTableName() { release(fShared); }
+    ~dtpTableName()
+    {
+        // Most names of a cell are empty: no call for them.
+        if (fShared)
+            release(fShared);
+    }
 
     const std::wstring& str() const noexcept { return fShared ? fShared->fText : emptyText(); }
     operator const std::wstring&() const noexcept { return str(); }
@@ -74,7 +79,68 @@ private:
         std::atomic<uint32_t> fRefs;
         const std::wstring fText;
     };
+    // Counts of a few names held back, for the stock below.
+    struct Tally {
+        static constexpr size_t kSlots = 4;
+        Shared* fShared[kSlots] = {};
+        uint32_t fCount[kSlots] = {};
+        size_t fNext = 0;
+        // The slot of shared, taken over from the oldest when it has none.
+        size_t slot(Shared* shared) noexcept
+        {
+            for (size_t i = 0; i < kSlots; ++i) {
+                if (fShared[i] == shared)
+                    return i;
+            }
+            const size_t i = fNext;
+            fNext = (i + 1) % kSlots;
+            release(fShared[i], fCount[i]);
+            fShared[i] = shared;
+            fCount[i] = 0;
+            return i;
+        }
+        ~Tally()
+        {
+            for (size_t i = 0; i < kSlots; ++i)
+                release(fShared[i], fCount[i]);
+        }
+    };
 
+public:
+    // Copies of names made by the thousand, as a table read gives its cells
+    // the names of the cells before: an atomic step costs as much as the
+    // rest of a cell, so the counts are taken a batch at a time; what is
+    // left goes back when the stock goes. For one thread.
+    class Stock {
+    public:
+        Stock() = default;
+        Stock(const Stock&) = delete;
+        Stock& operator=(const Stock&) = delete;
+        // target = name, counted from the stock.
+        void assign(dtpTableName& target, const dtpTableName& name) noexcept
+        {
+            Shared* shared = name.fShared;
+            if (target.fShared == shared)
+                return;
+            if (shared) {
+                const size_t i = fTally.slot(shared);
+                if (fTally.fCount[i] == 0) {
+                    shared->fRefs.fetch_add(kBatch, std::memory_order_relaxed);
+                    fTally.fCount[i] = kBatch;
+                }
+                --fTally.fCount[i];
+            }
+            if (target.fShared)
+                release(target.fShared);
+            target.fShared = shared;
+        }
+
+    private:
+        static constexpr uint32_t kBatch = 1024;
+        Tally fTally;
+    };
+
+private:
     // A holder of text, counted once for the caller; null for an empty text.
     static Shared* share(std::wstring_view text);
     static void retain(Shared* shared) noexcept
@@ -82,9 +148,9 @@ private:
         if (shared)
             shared->fRefs.fetch_add(1, std::memory_order_relaxed);
     }
-    static void release(Shared* shared) noexcept
+    static void release(Shared* shared, uint32_t count = 1) noexcept
     {
-        if (shared && shared->fRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (shared && count && shared->fRefs.fetch_sub(count, std::memory_order_acq_rel) == count)
             delete shared;
     }
     static const std::wstring& emptyText() noexcept;

@@ -1,11 +1,13 @@
 #include "TableTestSupport.h"
 
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpMountedItemRecord.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -130,6 +132,84 @@ TEST_F(TableTest, XmlRoundTripKeepsWhatTheTextCarries)
         for (dtpTable::Cell& cell : row.fCells)
             cell.fContent.clear();
     EXPECT_EQ(read.toXML(), withoutContent.toXML());
+}
+
+// Cells that differ from the one before in which keys they carry, where the
+// keys stand and what they say, within a row and from row to row: every
+// cell reads as its element says, key by key.
+TEST_F(TableTest, XmlReadTakesEachCellAsItsElementSays)
+{
+    const wchar_t* const numberKeys[] = {L"rowspan", L"colspan", L"VJ", L"RO", L"IS", L"SD"};
+    const wchar_t* const nameKeys[] = {L"TS", L"BG", L"RA", L"RB", L"RL", L"RR", L"PF"};
+    const wchar_t* const otherKeys[] = {L"XX", L"a", L"zz9"};
+    const wchar_t* const numbers[] = {L"1", L"2", L"-3", L"0", L"12", L"123456789", L"-2147483648", L"007"};
+    const wchar_t* const names[] = {L"Body", L"Head", L"a", L"thin", L"&amp;x", L"Body Text"};
+
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::wstring xml = L"<table><col W=\"1\" WU=\"1\" />";
+    for (int r = 0; r < 40; ++r) {
+        xml += L"<tr>";
+        const uint32_t cells = next(8);
+        for (uint32_t c = 0; c < cells; ++c) {
+            if (next(9) == 0)
+                xml += L"<x TS=\"no\" />";
+            xml += L"<td";
+            // Rows mostly repeat one shape, as written tables do; others vary.
+            const bool plain = r % 3 == 0;
+            for (const wchar_t* key : numberKeys) {
+                if (plain ? key[0] == L'r' || key[0] == L'c' : next(2) == 0)
+                    xml += std::wstring(L" ") + key + L"=\"" + numbers[plain ? c % 2 : next(8)] + L"\"";
+            }
+            for (const wchar_t* key : nameKeys) {
+                if (plain ? key[1] == L'S' : next(2) == 0)
+                    xml += std::wstring(L" ") + key + L"=\"" + names[plain ? 0 : next(6)] + L"\"";
+            }
+            if (next(4) == 0)
+                xml += std::wstring(L" ") + otherKeys[next(3)] + L"=\"5\"";
+            xml += next(2) ? L" />" : L">text</td>";
+        }
+        xml += L"</tr>";
+    }
+    xml += L"</table>";
+
+    dtpXMLElement tree;
+    tree.parse(xml);
+    dtpTable read;
+    read.fromXML(xml);
+    ASSERT_EQ(read.fRows.size(), tree.fChildren.size() - 1);
+    for (size_t r = 0; r < read.fRows.size(); ++r) {
+        std::vector<const dtpXMLElement*> tds;
+        for (const dtpXMLElement& child : tree.fChildren[r + 1].fChildren) {
+            if (child.fName == L"td")
+                tds.push_back(&child);
+        }
+        const std::vector<dtpTable::Cell>& cells = read.fRows[r].fCells;
+        ASSERT_EQ(cells.size(), tds.size()) << r;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const dtpTable::Cell& cell = cells[c];
+            const int32_t got[] = {cell.fRowSpan, cell.fColSpan, cell.fVJust,
+                                   cell.fRotation, cell.fImageScale, cell.fStoryDirection};
+            for (size_t k = 0; k < std::size(numberKeys); ++k) {
+                int32_t want = 0;
+                tds[c]->getIntAttribute(numberKeys[k], want);
+                EXPECT_EQ(got[k], want) << "row " << r << " cell " << c << " key " << numberKeys[k];
+            }
+            const dtpTableName* gotNames[] = {&cell.fTextStyle, &cell.fBackgroundColor, &cell.fRuleAbove,
+                                              &cell.fRuleBelow, &cell.fRuleLeft,        &cell.fRuleRight,
+                                              &cell.fProcessingFlags};
+            for (size_t k = 0; k < std::size(nameKeys); ++k) {
+                std::wstring want;
+                tds[c]->getAttribute(nameKeys[k], want);
+                EXPECT_EQ(gotNames[k]->str(), want) << "row " << r << " cell " << c << " key " << nameKeys[k];
+            }
+            EXPECT_TRUE(cell.fTyped);
+            EXPECT_TRUE(cell.fContent.empty());
+        }
+    }
 }
 
 TEST_F(TableTest, XmlWithTaggedContentIsWellFormed)
