@@ -87,12 +87,18 @@ void BM_MergeOnly(benchmark::State& state)
 }
 BENCHMARK(BM_MergeOnly)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
-// Reading the table text alone, and the same text parsed by pugixml as a peer.
-void BM_ReadXml(benchmark::State& state)
+// The repaired table of the state's size as its XML text.
+std::wstring tableText(const benchmark::State& state)
 {
     dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
     source.mergeEmpties();
-    const std::wstring xml = source.toXML();
+    return source.toXML();
+}
+
+// Reading the table text alone, and the same text parsed by pugixml as a peer.
+void BM_ReadXml(benchmark::State& state)
+{
+    const std::wstring xml = tableText(state);
     for (auto _ : state) {
         dtpTable read;
         read.fromXML(xml);
@@ -104,9 +110,7 @@ BENCHMARK(BM_ReadXml)->Args({200, 20})->Args({2000, 20})->Unit(benchmark::kMilli
 
 void BM_ReadXmlPugixml(benchmark::State& state)
 {
-    dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
-    source.mergeEmpties();
-    const std::wstring xml = source.toXML();
+    const std::wstring xml = tableText(state);
     const std::string utf8 = dtpTOVAStringUtils::toUTF8(xml);
     for (auto _ : state) {
         pugi::xml_document document;
@@ -126,9 +130,7 @@ public:
 
 void BM_ParseXmlOnly(benchmark::State& state)
 {
-    dtpTable source = makeTable(int(state.range(0)), int(state.range(1)));
-    source.mergeEmpties();
-    const std::wstring xml = source.toXML();
+    const std::wstring xml = tableText(state);
     for (auto _ : state) {
         dtpXMLElement table;
         DroppingReader reader;
