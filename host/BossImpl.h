@@ -101,23 +101,25 @@ public:
         Slot* fData = nullptr;
         std::uint32_t fSize = 0;
     };
-    ClassID fClass;
-    IDataBase* fDataBase;
-    UID fUID;
-    bool fInDataBase = false;  // false once deleted while still referenced
-    mutable int fRefs = 0;
-    Slots fSlots;
-    std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
-    // The layout's index, held here: a query is one load less.
+    // What a query reads comes first, so that it mostly finds them in one
+    // cache line with the class: the index (the layout's, held here), the
+    // quick count and the reference count.
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;
-    std::size_t fIndexMask;
-    std::vector<PMIID> fHidden;
+    std::uint32_t fIndexMask;
     // The slots a query answers without more checks: all that are made
     // while nothing is hidden, none while the object goes.
     std::uint32_t fQuick = 0;
+    mutable int fRefs = 0;
+    ClassID fClass;
+    Slots fSlots;
+    IDataBase* fDataBase;
+    UID fUID;
+    bool fInDataBase = false;  // false once deleted while still referenced
     // The undo step that made the object and still owes its state after it
     // (taken before the object next changes); 0 when none.
     mutable std::uint64_t fAfterStep = 0;
+    std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
+    std::vector<PMIID> fHidden;
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;

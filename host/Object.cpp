@@ -269,12 +269,12 @@ Boss* Boss::Make(ClassID cls, IDataBase* db, UID uid) {
 }
 
 Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout)
-    : fClass(cls),
+    : fIndex(layout->index.data()),
+      fIndexMask(static_cast<std::uint32_t>(layout->index.size() - 1)),
+      fClass(cls),
       fDataBase(db),
       fUID(uid),
-      fLayout(layout),
-      fIndex(fLayout->index.data()),
-      fIndexMask(fLayout->index.size() - 1) {
+      fLayout(layout) {
     fSlots.fData = reinterpret_cast<Slot*>(reinterpret_cast<unsigned char*>(this) + slotsOffset());
     // An implementation may query the object while it is made: the slots
     // made so far answer.
