@@ -981,23 +981,37 @@ const std::vector<model::SpreadSummary>* model::Spreads(IDataBase* db) {
 
 namespace Geometry {
 
-PMMatrix InnerToParentMatrix(const UIDRef& object) {
-    InterfacePtr<ITransform> t(object, kTransformIID);
+namespace {
+// The object is looked up once and asked in turn, as each function below
+// asked it through its reference before.
+const Boss* bossOf(const UIDRef& object) {
+    IDataBase* db = object.GetDataBase();
+    return db ? db->GetBoss(object.GetUID()) : nullptr;
+}
+PMMatrix innerToParent(const Boss* boss) {
+    auto t = model::Get<ITransform>(boss);
     return t ? t->GetInnerToParentMatrix() : PMMatrix();
 }
+PMMatrix parentToPasteboard(IDataBase* db, const Boss* boss) {
+    auto h = model::Get<IHierarchy>(boss);
+    return fromInnerOfToPasteboard(db, h ? h->GetParentUID() : kInvalidUID);
+}
+}  // namespace
+
+PMMatrix InnerToParentMatrix(const UIDRef& object) { return innerToParent(bossOf(object)); }
 
 PMMatrix ParentToPasteboardMatrix(const UIDRef& object) {
-    InterfacePtr<IHierarchy> h(object, kHierarchyIID);
-    return fromInnerOfToPasteboard(object.GetDataBase(), h ? h->GetParentUID() : kInvalidUID);
+    return parentToPasteboard(object.GetDataBase(), bossOf(object));
 }
 
 PMMatrix InnerToPasteboardMatrix(const UIDRef& object) {
-    return InnerToParentMatrix(object).Then(ParentToPasteboardMatrix(object));
+    return model::InnerToPasteboard(object.GetDataBase(), bossOf(object));
 }
 
 PMRect GetBoundsInPasteboard(const UIDRef& object) {
-    InterfacePtr<IGeometry> g(object, kGeometryIID);
-    return g ? InnerToPasteboardMatrix(object).Transform(g->GetBoundingBox()) : PMRect();
+    const Boss* boss = bossOf(object);
+    auto g = model::Get<IGeometry>(boss);
+    return g ? model::InnerToPasteboard(object.GetDataBase(), boss).Transform(g->GetBoundingBox()) : PMRect();
 }
 
 PMRect GetBoundsInParent(const UIDRef& object) {
@@ -1019,6 +1033,12 @@ void TransformPasteboardRectToParent(const UIDRef& o, PMRect& r) {
 }
 
 }  // namespace Geometry
+
+PMMatrix model::InnerToPasteboard(IDataBase* db, const Boss* boss) {
+    // Inner to parent first, as the two questions were asked before.
+    const PMMatrix inner = Geometry::innerToParent(boss);
+    return inner.Then(Geometry::parentToPasteboard(db, boss));
+}
 
 // ---- questions ----
 
