@@ -6,6 +6,7 @@
 #include "host/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,9 +138,11 @@ private:
 // Counts changes to the objects of every database: a value that has not
 // moved means nothing persistent changed anywhere (a derived result read
 // from the model, such as a story's composition, still holds).
+// Inline: derived results ask for it on every look.
+extern std::atomic<std::uint64_t> gModelGeneration __attribute__((visibility("hidden")));
 namespace ModelChanges {
-void Note();
-std::uint64_t Generation();
+inline void Note() { gModelGeneration.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t Generation() { return gModelGeneration.load(std::memory_order_relaxed); }
 }  // namespace ModelChanges
 
 namespace Journal {

@@ -291,6 +291,20 @@ private:
     UID fLayer;
 };
 
+// The walk up from `parent` itself, apart from the repeated question below
+// so that a repeat stays a few loads.
+__attribute__((noinline)) PMMatrix walkToPasteboard(IDataBase* db, UID parent) {
+    PMMatrix m;
+    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
+        const Boss* boss = db ? db->GetBoss(parent) : nullptr;
+        auto t = model::Get<ITransform>(boss);
+        m = m.Then(t ? t->GetInnerToParentMatrix() : PMMatrix());
+        auto ph = model::Get<IHierarchy>(boss);
+        parent = ph ? ph->GetParentUID() : kInvalidUID;
+    }
+    return m;
+}
+
 // From the inner space of `parent` (a child's parent space) to the pasteboard.
 PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
     // The last answer serves again while nothing in any database changed:
@@ -303,18 +317,10 @@ PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
     };
     thread_local Last last;
     const std::uint64_t generation = ModelChanges::Generation();
-    const bool reuse = db && !FaultsActive();
+    const bool reuse = db && !gFaultsActive;
     if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent) return last.m;
-    const UID from = parent;
-    PMMatrix m;
-    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
-        const Boss* boss = db ? db->GetBoss(parent) : nullptr;
-        auto t = model::Get<ITransform>(boss);
-        m = m.Then(t ? t->GetInnerToParentMatrix() : PMMatrix());
-        auto ph = model::Get<IHierarchy>(boss);
-        parent = ph ? ph->GetParentUID() : kInvalidUID;
-    }
-    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, from, m};
+    const PMMatrix m = walkToPasteboard(db, parent);
+    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, parent, m};
     return m;
 }
 

@@ -414,14 +414,7 @@ IPMUnknown* QueryBossInterface(const Boss* boss, PMIID iid) { return boss ? boss
 void AddRefBoss(const Boss* boss) { boss->AddRef(); }
 void ReleaseBoss(const Boss* boss) { boss->Release(); }
 
-namespace {
-std::atomic<std::uint64_t> sModelGeneration{1};
-}  // namespace
-
-namespace ModelChanges {
-void Note() { sModelGeneration.fetch_add(1, std::memory_order_relaxed); }
-std::uint64_t Generation() { return sModelGeneration.load(std::memory_order_relaxed); }
-}  // namespace ModelChanges
+std::atomic<std::uint64_t> gModelGeneration{1};
 
 void PreDirtyBoss(const Boss* boss) {
     ModelChanges::Note();

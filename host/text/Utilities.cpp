@@ -49,7 +49,7 @@ UID inlineAbove(IDataBase* db, const Boss* boss) {
     };
     thread_local Last last;
     const std::uint64_t generation = ModelChanges::Generation();
-    const bool reuse = !FaultsActive();
+    const bool reuse = !gFaultsActive;
     if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent)
         return last.answer;
     const UID answer = walkToInline(db, parent, 255);
