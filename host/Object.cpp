@@ -3,6 +3,7 @@
 #include "host/Stream.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -99,9 +100,21 @@ struct BossTable::Impl {
     // Answers of isA (class in the high half, base in the low), asked for
     // every item of every walk over a page; cleared with the rest.
     mutable std::unordered_map<std::uint64_t, bool> kinds;
+    // The latest answers of isA in a small flat table in front of `kinds`:
+    // a walk over a page asks a few pairs over and over, and a hash map's
+    // node is a cache miss away.
+    struct RecentKind {
+        std::uint64_t key = 0;
+        bool known = false, answer = false;
+    };
+    mutable std::array<RecentKind, 64> recentKinds{};
+    static std::size_t recentSlot(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);  // the top 6 bits
+    }
     void changed() {
         resolved.clear();
         kinds.clear();
+        recentKinds.fill({});
         ForgetClassLayouts();
     }
 };
@@ -147,12 +160,18 @@ bool BossTable::isDefined(ClassID cls) const {
 bool BossTable::isA(ClassID cls, ClassID base) const {
     if (cls == base) return cls.isValid();
     const std::uint64_t key = static_cast<std::uint64_t>(cls.value) << 32 | base.value;
-    auto known = fImpl->kinds.find(key);
-    if (known != fImpl->kinds.end()) return known->second;
+    Impl::RecentKind& recent = fImpl->recentKinds[Impl::recentSlot(key)];
+    if (recent.known && recent.key == key) return recent.answer;
     bool found = false;
-    ClassID c = cls;
-    for (int depth = 0; !found && c.isValid() && depth < 64; ++depth, c = parent(c)) found = c == base;
-    return fImpl->kinds[key] = found;
+    if (auto known = fImpl->kinds.find(key); known != fImpl->kinds.end()) {
+        found = known->second;
+    } else {
+        ClassID c = cls;
+        for (int depth = 0; !found && c.isValid() && depth < 64; ++depth, c = parent(c)) found = c == base;
+        fImpl->kinds[key] = found;
+    }
+    recent = {key, true, found};
+    return found;
 }
 
 ClassID BossTable::parent(ClassID cls) const {
