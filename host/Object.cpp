@@ -108,6 +108,12 @@ struct BossTable::Impl {
         bool known = false, answer = false;
     };
     mutable std::array<RecentKind, 64> recentKinds{};
+    // The same for isDefined, asked for every object made.
+    struct RecentClass {
+        std::uint32_t cls = 0;
+        bool known = false, defined = false;
+    };
+    mutable std::array<RecentClass, 64> recentClasses{};
     static std::size_t recentSlot(std::uint64_t key) {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);  // the top 6 bits
     }
@@ -115,6 +121,7 @@ struct BossTable::Impl {
         resolved.clear();
         kinds.clear();
         recentKinds.fill({});
+        recentClasses.fill({});
         ForgetClassLayouts();
     }
 };
@@ -153,8 +160,12 @@ void BossTable::removeAddIn(ClassID cls, PMIID iid) {
 }
 
 bool BossTable::isDefined(ClassID cls) const {
+    Impl::RecentClass& recent = fImpl->recentClasses[(cls.value * 0x9E3779B1u) >> 26];  // the top 6 bits
+    if (recent.known && recent.cls == cls.value) return recent.defined;
     auto it = fImpl->classes.find(cls);
-    return it != fImpl->classes.end() && !it->second.name.empty();
+    const bool defined = it != fImpl->classes.end() && !it->second.name.empty();
+    recent = {cls.value, true, defined};
+    return defined;
 }
 
 bool BossTable::isA(ClassID cls, ClassID base) const {
@@ -233,16 +244,30 @@ std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>>& classLayouts() 
     static auto* layouts = new std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>>;
     return *layouts;
 }
+// The latest layouts asked for, in a small flat table in front of the map
+// (whose entries stay where they are until it is cleared): every object
+// made asks, and a hash map's node is a cache miss away.
+struct RecentLayout {
+    std::uint32_t cls = 0;
+    const std::shared_ptr<const ClassLayout>* layout = nullptr;
+};
+std::array<RecentLayout, 64> sRecentLayouts{};
 }  // namespace
 
 const std::shared_ptr<const ClassLayout>& LayoutOf(ClassID cls) {
+    RecentLayout& recent = sRecentLayouts[(cls.value * 0x9E3779B1u) >> 26];  // the top 6 bits
+    if (recent.layout && recent.cls == cls.value) return *recent.layout;
     auto& layouts = classLayouts();
     auto it = layouts.find(cls);
     if (it == layouts.end()) it = layouts.emplace(cls, ClassLayout::Make(cls)).first;
+    recent = {cls.value, &it->second};
     return it->second;
 }
 
-void ForgetClassLayouts() { classLayouts().clear(); }
+void ForgetClassLayouts() {
+    sRecentLayouts.fill({});
+    classLayouts().clear();
+}
 
 void BossTable::nameInterface(PMIID iid, const char* name) { fImpl->interfaceNames[iid] = name; }
 

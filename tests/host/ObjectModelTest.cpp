@@ -157,6 +157,37 @@ TEST_F(ObjectModel, KindsFollowTheClassTableThroughRepeatedQuestionsAndRedefinit
     expectChain(kChain);
 }
 
+TEST_F(ObjectModel, ObjectsAreMadeAsTheClassStandsWhenTheyAreMade) {
+    // Each state of the class is asked about several times before it
+    // changes, so that an answer kept from an earlier state would show.
+    auto& table = BossTable::instance();
+    const ClassID cls{0xa7e00};
+    IDataBase* db = DocumentBuilder().Build();
+    const auto made = [&](int times) {
+        int answered = 0;
+        for (int i = 0; i < times; ++i) {
+            InterfacePtr<ITestData> data(static_cast<ITestData*>(CreateObject(cls, ITestData::kDefaultIID)));
+            answered += data ? 1 : 0;
+        }
+        return answered;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(table.isDefined(cls));
+        EXPECT_FALSE(db->NewObject(cls).IsValid());
+    }
+    EXPECT_EQ(made(3), 0);
+    table.define(cls, "kLateBoss", ClassID(), {});
+    EXPECT_TRUE(table.isDefined(cls));
+    EXPECT_TRUE(db->NewObject(cls).IsValid());
+    EXPECT_EQ(made(3), 0);  // defined, but without the interface
+    table.addIn(cls, ITestData::kDefaultIID, ImplementationID(0xa7c02));
+    EXPECT_EQ(made(3), 3);
+    const UID withData = db->NewObject(cls);
+    EXPECT_TRUE(InterfacePtr<ITestData>(UIDRef(db, withData), ITestData::kDefaultIID));
+    table.removeAddIn(cls, ITestData::kDefaultIID);
+    EXPECT_EQ(made(3), 0);
+}
+
 TEST_F(ObjectModel, UIDListAndReferencesBehaveAsValues) {
     IDataBase* db = DocumentBuilder().Build();
     UIDList list(db, {UID(3), UID(5)});
