@@ -311,7 +311,8 @@ std::unique_ptr<dtpPageItemIterator> dtpPageItem::createItemIterator() { return 
 bool dtpPageItem::buildTagText(std::int32_t, std::int32_t, std::int32_t, const dtpPlaceData&) { return false; }
 
 void dtpPageItem::addPageItemDataQuery(dtpQueryHolder& queries) {
-    const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
+    std::optional<dtpTOVAPageItemDataHolder> changed;
+    const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
     if (hasSourceRef(data))
         queries.addPageItemData(data, getPlannedPageID());
 }
@@ -320,7 +321,8 @@ void dtpPageItem::addDBQueryTo(dtpQueryHolder&, const std::vector<dtpVersionDeta
                                std::int32_t, std::int32_t) {}
 
 dtpFrameUpdateData dtpPageItem::getUpdateData(dtpQueryHolder&, bool) {
-    const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
+    std::optional<dtpTOVAPageItemDataHolder> changed;
+    const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
     dtpFrameUpdateDataManipulator collector(data.getContextID(), data.getVersionID());
     return collector.takeData();
 }
@@ -363,29 +365,36 @@ std::wstring dtpPageItem::getLayerName() const {
 }
 
 dtpTOVAPageItemDataHolder dtpPageItem::getVersionedPageItemData() {
-    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
+    std::optional<dtpTOVAPageItemDataHolder> changed;
+    const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
+    return changed ? std::move(*changed) : data;
+}
+
+const dtpTOVAPageItemDataHolder& dtpPageItem::versionedPageItemData(
+    std::optional<dtpTOVAPageItemDataHolder>& changed) {
+    const dtpTOVAPageItemDataHolder& stored = getTOVAPageItemData();
     // Only the IDs below change: the version's text stays where it is.
-    const std::wstring& version = data.getVersionID();
+    const std::wstring& version = stored.getVersionID();
     if (version.empty())
-        return data;
+        return stored;
     // Only the version's two IDs are read: its layer mappings stay uncopied.
     dtpContextID context;
     dtpWorkspaceID workspace;
     // A version the server does not know must not wipe the stored IDs.
     if (!dtpVersionInterface::instance().getVersionIDs(version, context, workspace))
-        return data;
-    bool changed = false;
-    if (data.fMountContextID.compare(context) != 0) {
-        data.fMountContextID = std::move(context);
-        changed = true;
-    }
-    if (data.getWorkspaceID().compare(workspace) != 0) {
-        data.fWorkspaceID = std::move(workspace);
-        changed = true;
-    }
-    if (changed)
-        setTOVAPageItemData(data);
-    return data;
+        return stored;
+    const bool newContext = stored.fMountContextID.compare(context) != 0;
+    const bool newWorkspace = stored.getWorkspaceID().compare(workspace) != 0;
+    // Most records are current: they are read where they are kept.
+    if (!newContext && !newWorkspace)
+        return stored;
+    changed.emplace(stored);
+    if (newContext)
+        changed->fMountContextID = std::move(context);
+    if (newWorkspace)
+        changed->fWorkspaceID = std::move(workspace);
+    setTOVAPageItemData(*changed);
+    return *changed;
 }
 
 void dtpPageItem::getFrameDetails(dtpPageInfo::FrameRecord& record) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +204,10 @@ public:
     // A copy of the page data with the mount context and workspace of its
     // version, stored when they changed.
     virtual dtpTOVAPageItemDataHolder getVersionedPageItemData();
+    // The same, read in place when the IDs are current; when they changed,
+    // the updated copy is kept in `changed`. Valid until the item's data is
+    // next set.
+    const dtpTOVAPageItemDataHolder& versionedPageItemData(std::optional<dtpTOVAPageItemDataHolder>& changed);
     virtual void getFrameDetails(dtpPageInfo::FrameRecord& record);
     virtual std::unique_ptr<dtpPageItemTextHelper> createTextHelper();
     virtual dtpPageItemTextHelper* getPageItemTextHelper();

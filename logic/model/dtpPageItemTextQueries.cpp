@@ -46,7 +46,8 @@ void dtpPageItemText::addPageItemDataQuery(dtpQueryHolder& queries) {
 }
 
 void dtpPageItemText::collectTagQueries(dtpQueryHolder& queries, const dtpTOVAObjectRef& filter) {
-    const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
+    std::optional<dtpTOVAPageItemDataHolder> changed;
+    const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
     const std::wstring version = data.getVersionID();
     const dtpContextID context = data.getContextID();
     fActionFlags = 0;

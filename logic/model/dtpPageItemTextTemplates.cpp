@@ -42,7 +42,8 @@ double bottomOf(const dtpPageItemHelper& helper) {
 // Templates.
 
 void dtpPageItemText::setTemplateFlags(const dtpPlaceData& placeData) {
-    const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
+    std::optional<dtpTOVAPageItemDataHolder> changed;
+    const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
     fActionFlags = kSetVersionContext | kSetWorkspace | kSetObjectRef | kSetVersion;
     fContextID = data.getContextID();
     fObjectRef = placeData.getCurrentPlaceItem().fObject;

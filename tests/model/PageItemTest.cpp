@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using fakes::Kind;
@@ -375,6 +377,27 @@ TEST_F(PageItemBase, VersionedPageItemDataTakesTheVersionsIDsWhenTheServerKnowsI
     const dtpTOVAPageItemDataHolder b = item(unknown.fUID)->getVersionedPageItemData();
     EXPECT_EQ(b.fMountContextID.fID, L"mc");
     EXPECT_EQ(b.fWorkspaceID.fID, L"w");
+
+    // Once stored, the IDs are current: the record is read where it is kept.
+    const std::unique_ptr<fakes::FakePageItem> current = item(known.fUID);
+    std::optional<dtpTOVAPageItemDataHolder> changed;
+    const dtpTOVAPageItemDataHolder& c = current->versionedPageItemData(changed);
+    EXPECT_FALSE(changed.has_value());
+    EXPECT_EQ(&c, &current->getTOVAPageItemData());
+    EXPECT_EQ(c.fMountContextID.fID, L"vc");
+    EXPECT_EQ(c.fWorkspaceID.fID, L"vw");
+
+    // A stale record gets a changed copy, which is also what is stored.
+    fakes::FakeFrame& stale = frame(0, 10);
+    stale.fData.fMountVersion = L"V1";
+    stale.fData.fMountContextID = dtpContextID(L"old");
+    const std::unique_ptr<fakes::FakePageItem> outdated = item(stale.fUID);
+    const dtpTOVAPageItemDataHolder& d = outdated->versionedPageItemData(changed);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(&d, &*changed);
+    EXPECT_EQ(d.fMountContextID.fID, L"vc");
+    EXPECT_EQ(d.fWorkspaceID.fID, L"vw");
+    EXPECT_EQ(model.find(stale.fUID)->fData.fMountContextID.fID, L"vc") << "stored";
 }
 
 }  // namespace

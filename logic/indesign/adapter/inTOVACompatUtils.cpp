@@ -6,7 +6,11 @@
 #include "host/Strings.h"
 #include "host/text/Text.h"
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -94,6 +98,8 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
         return host::kInvalidUID;
     }
     host::IDataBase* db = host::GetUIDRef(document).GetDataBase();
+    // A search passes many styles: the trace level is asked once, not per style.
+    const bool trace = dtpLog::getInstance().isLevelEnabled(kLogFinest, kCategory);
     for (host::UID uid : styles->GetStyles(host::StyleKind::kParagraph)) {
         host::InterfacePtr<host::IStyleInfo> info(db, uid);
         if (!info) {
@@ -103,7 +109,8 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
         // The host keeps a style's group path in front of its name.
         const std::wstring path = PMStringToWString(info->GetName());
         const size_t last = path.rfind(kStyleGroupSeparator);
-        const std::wstring plain = last == std::wstring::npos ? path : path.substr(last + 1);
+        const std::wstring_view plain =
+            last == std::wstring::npos ? std::wstring_view(path) : std::wstring_view(path).substr(last + 1);
         if (plain == wanted || path == wanted)
             return uid;
         if (last != std::wstring::npos) {
@@ -119,8 +126,9 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
                 return uid;
             }
         }
-        logMessageInCategory(DTP_POS, kLogFinest, kCategory, "doesn't match style name %ls, path %ls\n",
-                             plain.c_str(), path.c_str());
+        if (trace)
+            logMessageInCategory(DTP_POS, kLogFinest, kCategory, "doesn't match style name %ls, path %ls\n",
+                                 std::wstring(plain).c_str(), path.c_str());
     }
     return host::kInvalidUID;
 }

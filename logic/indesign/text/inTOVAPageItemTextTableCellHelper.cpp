@@ -73,7 +73,9 @@ host::InterfacePtr<host::ITableFrame> Cell::queryTableFrame() const {
     if (fKind == 2)
         return queryReported<host::ITableFrame>(host::UIDRef(fDB, fUID), "tableFrame");
     host::InterfacePtr<host::ITableLayout> layout = queryReported<host::ITableLayout>(getModelUIDRef(), "tableLayout");
-    for (int part = 0; layout && part < layout->GetPartCount(); ++part) {
+    // The layout is only read here, so its part count holds for the loop.
+    const int parts = layout ? layout->GetPartCount() : 0;
+    for (int part = 0; part < parts; ++part) {
         host::InterfacePtr<host::ITableFrame> frame(fDB, layout->GetNthFrame(part));
         if (!frame) {
             logSoftwareAssert(DTP_POS, "tableFrame");

@@ -175,7 +175,8 @@ void Cell::setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& 
 void Cell::setParagraphStyle(const std::wstring& styleName) {
     if (styleName.empty())
         return;
-    const dtpTextRange range = getTextRange();
+    // Only the cell's start and end are used: the frame's shown end is not.
+    const dtpTextRange range = getThreadRange();
     const host::UIDRef story = storyRef();
     host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(story, "textModel");
     host::InterfacePtr<host::ITextModelCmds> cmds = queryReported<host::ITextModelCmds>(story, "textModelCmds");
