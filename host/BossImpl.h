@@ -6,6 +6,7 @@
 #include "host/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -101,23 +102,25 @@ public:
         Slot* fData = nullptr;
         std::uint32_t fSize = 0;
     };
-    ClassID fClass;
-    IDataBase* fDataBase;
-    UID fUID;
-    bool fInDataBase = false;  // false once deleted while still referenced
-    mutable int fRefs = 0;
-    Slots fSlots;
-    std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
-    // The layout's index, held here: a query is one load less.
+    // What a query reads comes first, so that it mostly finds them in one
+    // cache line with the class: the index (the layout's, held here), the
+    // quick count and the reference count.
     const std::pair<std::uint32_t, std::uint32_t>* fIndex;
-    std::size_t fIndexMask;
-    std::vector<PMIID> fHidden;
+    std::uint32_t fIndexMask;
     // The slots a query answers without more checks: all that are made
     // while nothing is hidden, none while the object goes.
     std::uint32_t fQuick = 0;
+    mutable int fRefs = 0;
+    ClassID fClass;
+    Slots fSlots;
+    IDataBase* fDataBase;
+    UID fUID;
+    bool fInDataBase = false;  // false once deleted while still referenced
     // The undo step that made the object and still owes its state after it
     // (taken before the object next changes); 0 when none.
     mutable std::uint64_t fAfterStep = 0;
+    std::shared_ptr<const ClassLayout> fLayout;  // fSlots[i] is fLayout->slots[i]
+    std::vector<PMIID> fHidden;
     // Stored data of implementations no loaded plug-in provides, kept so
     // that saving writes it back unchanged.
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
@@ -135,9 +138,11 @@ private:
 // Counts changes to the objects of every database: a value that has not
 // moved means nothing persistent changed anywhere (a derived result read
 // from the model, such as a story's composition, still holds).
+// Inline: derived results ask for it on every look.
+extern std::atomic<std::uint64_t> gModelGeneration __attribute__((visibility("hidden")));
 namespace ModelChanges {
-void Note();
-std::uint64_t Generation();
+inline void Note() { gModelGeneration.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t Generation() { return gModelGeneration.load(std::memory_order_relaxed); }
 }  // namespace ModelChanges
 
 namespace Journal {

@@ -291,6 +291,20 @@ private:
     UID fLayer;
 };
 
+// The walk up from `parent` itself, apart from the repeated question below
+// so that a repeat stays a few loads.
+__attribute__((noinline)) PMMatrix walkToPasteboard(IDataBase* db, UID parent) {
+    PMMatrix m;
+    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
+        const Boss* boss = db ? db->GetBoss(parent) : nullptr;
+        auto t = model::Get<ITransform>(boss);
+        m = m.Then(t ? t->GetInnerToParentMatrix() : PMMatrix());
+        auto ph = model::Get<IHierarchy>(boss);
+        parent = ph ? ph->GetParentUID() : kInvalidUID;
+    }
+    return m;
+}
+
 // From the inner space of `parent` (a child's parent space) to the pasteboard.
 PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
     // The last answer serves again while nothing in any database changed:
@@ -303,18 +317,10 @@ PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
     };
     thread_local Last last;
     const std::uint64_t generation = ModelChanges::Generation();
-    const bool reuse = db && !FaultsActive();
+    const bool reuse = db && !gFaultsActive;
     if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent) return last.m;
-    const UID from = parent;
-    PMMatrix m;
-    for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
-        const Boss* boss = db ? db->GetBoss(parent) : nullptr;
-        auto t = model::Get<ITransform>(boss);
-        m = m.Then(t ? t->GetInnerToParentMatrix() : PMMatrix());
-        auto ph = model::Get<IHierarchy>(boss);
-        parent = ph ? ph->GetParentUID() : kInvalidUID;
-    }
-    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, from, m};
+    const PMMatrix m = walkToPasteboard(db, parent);
+    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, parent, m};
     return m;
 }
 
@@ -981,23 +987,37 @@ const std::vector<model::SpreadSummary>* model::Spreads(IDataBase* db) {
 
 namespace Geometry {
 
-PMMatrix InnerToParentMatrix(const UIDRef& object) {
-    InterfacePtr<ITransform> t(object, kTransformIID);
+namespace {
+// The object is looked up once and asked in turn, as each function below
+// asked it through its reference before.
+const Boss* bossOf(const UIDRef& object) {
+    IDataBase* db = object.GetDataBase();
+    return db ? db->GetBoss(object.GetUID()) : nullptr;
+}
+PMMatrix innerToParent(const Boss* boss) {
+    auto t = model::Get<ITransform>(boss);
     return t ? t->GetInnerToParentMatrix() : PMMatrix();
 }
+PMMatrix parentToPasteboard(IDataBase* db, const Boss* boss) {
+    auto h = model::Get<IHierarchy>(boss);
+    return fromInnerOfToPasteboard(db, h ? h->GetParentUID() : kInvalidUID);
+}
+}  // namespace
+
+PMMatrix InnerToParentMatrix(const UIDRef& object) { return innerToParent(bossOf(object)); }
 
 PMMatrix ParentToPasteboardMatrix(const UIDRef& object) {
-    InterfacePtr<IHierarchy> h(object, kHierarchyIID);
-    return fromInnerOfToPasteboard(object.GetDataBase(), h ? h->GetParentUID() : kInvalidUID);
+    return parentToPasteboard(object.GetDataBase(), bossOf(object));
 }
 
 PMMatrix InnerToPasteboardMatrix(const UIDRef& object) {
-    return InnerToParentMatrix(object).Then(ParentToPasteboardMatrix(object));
+    return model::InnerToPasteboard(object.GetDataBase(), bossOf(object));
 }
 
 PMRect GetBoundsInPasteboard(const UIDRef& object) {
-    InterfacePtr<IGeometry> g(object, kGeometryIID);
-    return g ? InnerToPasteboardMatrix(object).Transform(g->GetBoundingBox()) : PMRect();
+    const Boss* boss = bossOf(object);
+    auto g = model::Get<IGeometry>(boss);
+    return g ? model::InnerToPasteboard(object.GetDataBase(), boss).Transform(g->GetBoundingBox()) : PMRect();
 }
 
 PMRect GetBoundsInParent(const UIDRef& object) {
@@ -1019,6 +1039,12 @@ void TransformPasteboardRectToParent(const UIDRef& o, PMRect& r) {
 }
 
 }  // namespace Geometry
+
+PMMatrix model::InnerToPasteboard(IDataBase* db, const Boss* boss) {
+    // Inner to parent first, as the two questions were asked before.
+    const PMMatrix inner = Geometry::innerToParent(boss);
+    return inner.Then(Geometry::parentToPasteboard(db, boss));
+}
 
 // ---- questions ----
 

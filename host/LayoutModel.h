@@ -98,6 +98,8 @@ void Attach(IDataBase* db, UID item, UID parent, int position = -1);
 // Sets an item's matrix so that it keeps its place on the pasteboard under
 // its (new) parent.
 void KeepOnPasteboard(IDataBase* db, UID item, const PMMatrix& innerToPasteboard);
+// Geometry::InnerToPasteboardMatrix of an object already found.
+PMMatrix InnerToPasteboard(IDataBase* db, const Boss* boss);
 
 // Other host concepts (text) keep their own objects in step with the tree
 // operations: a new document gets its parts while it is built, DeleteTree

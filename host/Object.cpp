@@ -3,6 +3,7 @@
 #include "host/Stream.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -99,9 +100,28 @@ struct BossTable::Impl {
     // Answers of isA (class in the high half, base in the low), asked for
     // every item of every walk over a page; cleared with the rest.
     mutable std::unordered_map<std::uint64_t, bool> kinds;
+    // The latest answers of isA in a small flat table in front of `kinds`:
+    // a walk over a page asks a few pairs over and over, and a hash map's
+    // node is a cache miss away.
+    struct RecentKind {
+        std::uint64_t key = 0;
+        bool known = false, answer = false;
+    };
+    mutable std::array<RecentKind, 64> recentKinds{};
+    // The same for isDefined, asked for every object made.
+    struct RecentClass {
+        std::uint32_t cls = 0;
+        bool known = false, defined = false;
+    };
+    mutable std::array<RecentClass, 64> recentClasses{};
+    static std::size_t recentSlot(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);  // the top 6 bits
+    }
     void changed() {
         resolved.clear();
         kinds.clear();
+        recentKinds.fill({});
+        recentClasses.fill({});
         ForgetClassLayouts();
     }
 };
@@ -140,19 +160,29 @@ void BossTable::removeAddIn(ClassID cls, PMIID iid) {
 }
 
 bool BossTable::isDefined(ClassID cls) const {
+    Impl::RecentClass& recent = fImpl->recentClasses[(cls.value * 0x9E3779B1u) >> 26];  // the top 6 bits
+    if (recent.known && recent.cls == cls.value) return recent.defined;
     auto it = fImpl->classes.find(cls);
-    return it != fImpl->classes.end() && !it->second.name.empty();
+    const bool defined = it != fImpl->classes.end() && !it->second.name.empty();
+    recent = {cls.value, true, defined};
+    return defined;
 }
 
 bool BossTable::isA(ClassID cls, ClassID base) const {
     if (cls == base) return cls.isValid();
     const std::uint64_t key = static_cast<std::uint64_t>(cls.value) << 32 | base.value;
-    auto known = fImpl->kinds.find(key);
-    if (known != fImpl->kinds.end()) return known->second;
+    Impl::RecentKind& recent = fImpl->recentKinds[Impl::recentSlot(key)];
+    if (recent.known && recent.key == key) return recent.answer;
     bool found = false;
-    ClassID c = cls;
-    for (int depth = 0; !found && c.isValid() && depth < 64; ++depth, c = parent(c)) found = c == base;
-    return fImpl->kinds[key] = found;
+    if (auto known = fImpl->kinds.find(key); known != fImpl->kinds.end()) {
+        found = known->second;
+    } else {
+        ClassID c = cls;
+        for (int depth = 0; !found && c.isValid() && depth < 64; ++depth, c = parent(c)) found = c == base;
+        fImpl->kinds[key] = found;
+    }
+    recent = {key, true, found};
+    return found;
 }
 
 ClassID BossTable::parent(ClassID cls) const {
@@ -214,16 +244,30 @@ std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>>& classLayouts() 
     static auto* layouts = new std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>>;
     return *layouts;
 }
+// The latest layouts asked for, in a small flat table in front of the map
+// (whose entries stay where they are until it is cleared): every object
+// made asks, and a hash map's node is a cache miss away.
+struct RecentLayout {
+    std::uint32_t cls = 0;
+    const std::shared_ptr<const ClassLayout>* layout = nullptr;
+};
+std::array<RecentLayout, 64> sRecentLayouts{};
 }  // namespace
 
 const std::shared_ptr<const ClassLayout>& LayoutOf(ClassID cls) {
+    RecentLayout& recent = sRecentLayouts[(cls.value * 0x9E3779B1u) >> 26];  // the top 6 bits
+    if (recent.layout && recent.cls == cls.value) return *recent.layout;
     auto& layouts = classLayouts();
     auto it = layouts.find(cls);
     if (it == layouts.end()) it = layouts.emplace(cls, ClassLayout::Make(cls)).first;
+    recent = {cls.value, &it->second};
     return it->second;
 }
 
-void ForgetClassLayouts() { classLayouts().clear(); }
+void ForgetClassLayouts() {
+    sRecentLayouts.fill({});
+    classLayouts().clear();
+}
 
 void BossTable::nameInterface(PMIID iid, const char* name) { fImpl->interfaceNames[iid] = name; }
 
@@ -269,12 +313,12 @@ Boss* Boss::Make(ClassID cls, IDataBase* db, UID uid) {
 }
 
 Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout)
-    : fClass(cls),
+    : fIndex(layout->index.data()),
+      fIndexMask(static_cast<std::uint32_t>(layout->index.size() - 1)),
+      fClass(cls),
       fDataBase(db),
       fUID(uid),
-      fLayout(layout),
-      fIndex(fLayout->index.data()),
-      fIndexMask(fLayout->index.size() - 1) {
+      fLayout(layout) {
     fSlots.fData = reinterpret_cast<Slot*>(reinterpret_cast<unsigned char*>(this) + slotsOffset());
     // An implementation may query the object while it is made: the slots
     // made so far answer.
@@ -414,14 +458,7 @@ IPMUnknown* QueryBossInterface(const Boss* boss, PMIID iid) { return boss ? boss
 void AddRefBoss(const Boss* boss) { boss->AddRef(); }
 void ReleaseBoss(const Boss* boss) { boss->Release(); }
 
-namespace {
-std::atomic<std::uint64_t> sModelGeneration{1};
-}  // namespace
-
-namespace ModelChanges {
-void Note() { sModelGeneration.fetch_add(1, std::memory_order_relaxed); }
-std::uint64_t Generation() { return sModelGeneration.load(std::memory_order_relaxed); }
-}  // namespace ModelChanges
+std::atomic<std::uint64_t> gModelGeneration{1};
 
 void PreDirtyBoss(const Boss* boss) {
     ModelChanges::Note();

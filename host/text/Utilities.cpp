@@ -34,10 +34,9 @@ UID walkToInline(IDataBase* db, UID uid, int depth) {
 }
 
 // The inline item above an object, kInvalidUID when it is not anchored.
-UID inlineAbove(IDataBase* db, UID uid) {
-    const Boss* boss = db->GetBoss(uid);
+UID inlineAbove(IDataBase* db, const Boss* boss) {
     if (!boss) return kInvalidUID;
-    if (boss->fClass == kInlineBoss) return uid;
+    if (boss->fClass == kInlineBoss) return boss->fUID;
     auto h = Get<IHierarchy>(boss);
     if (!h) return kInvalidUID;
     const UID parent = h->GetParentUID();
@@ -50,13 +49,15 @@ UID inlineAbove(IDataBase* db, UID uid) {
     };
     thread_local Last last;
     const std::uint64_t generation = ModelChanges::Generation();
-    const bool reuse = !FaultsActive();
+    const bool reuse = !gFaultsActive;
     if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent)
         return last.answer;
     const UID answer = walkToInline(db, parent, 255);
     if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, parent, answer};
     return answer;
 }
+
+UID inlineAbove(IDataBase* db, UID uid) { return inlineAbove(db, db->GetBoss(uid)); }
 
 // The frame that shows an inline item's anchor, else its story's last frame.
 UID frameOfInline(IDataBase* db, UID inlineItem) {
@@ -74,12 +75,12 @@ UID frameOfInline(IDataBase* db, UID inlineItem) {
     return mh ? mh->GetParentUID() : kInvalidUID;
 }
 
-bool overset(IDataBase* db, UID item) {
+bool overset(IDataBase* db, const Boss* item) {
     const UID in = inlineAbove(db, item);
     if (!in.IsValid()) return false;
     auto data = Get<IInlineData>(db, in);
     auto* story = data ? StoryOf(data->GetStoryRef()) : nullptr;
-    return !story || story->FindWaxLine(data->GetTextIndex()) < 0 || overset(db, frameOfInline(db, in));
+    return !story || story->FindWaxLine(data->GetTextIndex()) < 0 || overset(db, db->GetBoss(frameOfInline(db, in)));
 }
 
 class PageItemTypeUtilsImpl : public CPMUnknown<IPageItemTypeUtils> {
@@ -114,12 +115,15 @@ public:
         return space == 2 ? part->GetBounds() : part->GetInnerToPasteboard().Transform(part->GetBounds());
     }
     PMRect GetItemBounds(const UIDRef& item, std::int32_t space, std::int32_t boundsKind) const override {
-        InterfacePtr<IGeometry> g(item, kGeometryIID);
+        // The item is looked up once for all it is asked.
+        IDataBase* db = item.GetDataBase();
+        const Boss* boss = db ? db->GetBoss(item.GetUID()) : nullptr;
+        auto g = Get<IGeometry>(boss);
         if (!g) return TableFrameBounds(item, space);
-        if (overset(item.GetDataBase(), item.GetUID())) return {};
+        if (overset(db, boss)) return {};
         PMRect inner = g->GetBoundingBox();
         if (boundsKind == 1)
-            if (InterfacePtr<IStrokeData> stroke(item, kStrokeDataIID); stroke && stroke->Get().weight > 0) {
+            if (auto stroke = Get<IStrokeData>(boss); stroke && stroke->Get().weight > 0) {
                 const PMReal half = stroke->Get().weight / 2;
                 inner = {inner.left - half, inner.top - half, inner.right + half, inner.bottom + half};
             }
@@ -129,7 +133,7 @@ public:
             case 2:
                 return inner;
             default:
-                return Geometry::InnerToPasteboardMatrix(item).Transform(inner);
+                return model::InnerToPasteboard(db, boss).Transform(inner);
         }
     }
 };

@@ -122,6 +122,72 @@ TEST_F(ObjectModel, MissingImplementationLeavesTheInterfaceOut) {
     EXPECT_FALSE(BossTable::instance().isA(kPageBoss, kPageItemBoss));
 }
 
+TEST_F(ObjectModel, KindsFollowTheClassTableThroughRepeatedQuestionsAndRedefinitions) {
+    // A chain of classes, each derived from the one before, asked about in
+    // every pair twice (the second round is answered from what the first
+    // learnt), then again after one link of the chain is redefined.
+    constexpr std::uint32_t kFirst = 0xa7d00;
+    constexpr int kChain = 40;
+    auto& table = BossTable::instance();
+    const auto define = [&table](std::uint32_t cls, std::uint32_t parent) {
+        table.define(ClassID(cls), "kChainBoss", parent ? ClassID(parent) : ClassID(), {});
+    };
+    for (int i = 0; i < kChain; ++i) define(kFirst + i, i ? kFirst + i - 1 : 0);
+    const auto expectChain = [&table](int cut) {
+        // Below `cut` a class descends from every class at or under it; from
+        // `cut` on, the chain starts afresh at `cut`.
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < kChain; ++i)
+                for (int j = 0; j < kChain; ++j) {
+                    const bool expected = j <= i && (i < cut || j >= cut);
+                    ASSERT_EQ(table.isA(ClassID(kFirst + i), ClassID(kFirst + j)), expected)
+                        << "class " << i << " base " << j << " round " << round << " cut " << cut;
+                }
+    };
+    expectChain(kChain);
+    // A question answered just before a redefinition is answered afresh.
+    const ClassID below(kFirst + 5), above(kFirst + 30);
+    ASSERT_TRUE(table.isA(above, below));
+    define(kFirst + 20, 0);  // the chain breaks in two
+    EXPECT_FALSE(table.isA(above, below));
+    expectChain(20);
+    ASSERT_FALSE(table.isA(above, below));
+    define(kFirst + 20, kFirst + 19);  // and is whole again
+    EXPECT_TRUE(table.isA(above, below));
+    expectChain(kChain);
+}
+
+TEST_F(ObjectModel, ObjectsAreMadeAsTheClassStandsWhenTheyAreMade) {
+    // Each state of the class is asked about several times before it
+    // changes, so that an answer kept from an earlier state would show.
+    auto& table = BossTable::instance();
+    const ClassID cls{0xa7e00};
+    IDataBase* db = DocumentBuilder().Build();
+    const auto made = [&](int times) {
+        int answered = 0;
+        for (int i = 0; i < times; ++i) {
+            InterfacePtr<ITestData> data(static_cast<ITestData*>(CreateObject(cls, ITestData::kDefaultIID)));
+            answered += data ? 1 : 0;
+        }
+        return answered;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(table.isDefined(cls));
+        EXPECT_FALSE(db->NewObject(cls).IsValid());
+    }
+    EXPECT_EQ(made(3), 0);
+    table.define(cls, "kLateBoss", ClassID(), {});
+    EXPECT_TRUE(table.isDefined(cls));
+    EXPECT_TRUE(db->NewObject(cls).IsValid());
+    EXPECT_EQ(made(3), 0);  // defined, but without the interface
+    table.addIn(cls, ITestData::kDefaultIID, ImplementationID(0xa7c02));
+    EXPECT_EQ(made(3), 3);
+    const UID withData = db->NewObject(cls);
+    EXPECT_TRUE(InterfacePtr<ITestData>(UIDRef(db, withData), ITestData::kDefaultIID));
+    table.removeAddIn(cls, ITestData::kDefaultIID);
+    EXPECT_EQ(made(3), 0);
+}
+
 TEST_F(ObjectModel, UIDListAndReferencesBehaveAsValues) {
     IDataBase* db = DocumentBuilder().Build();
     UIDList list(db, {UID(3), UID(5)});
