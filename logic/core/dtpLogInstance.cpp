@@ -80,10 +80,13 @@ void dtpLog::update(Subject* subject)
 
 bool dtpLog::isLevelEnabled(int32_t level, std::string_view category)
 {
-    Lock lock(gLogMutex);
-    if (!fStarted)
-        return true;
-    return findLogFile(level, category) != nullptr;
+    // Asked for every record and lookup on some paths: the level cache answers
+    // without the lock, as it does for the report functions.
+    uint64_t key = dtpLogLevelCache::categoryKey(category);
+    int known = dtpLogLevelCache::answer(key, level);
+    if (known >= 0)
+        return known > 0;
+    return isLevelEnabled(level, category, key);
 }
 
 bool dtpLog::isLevelEnabled(int32_t level, std::string_view category, uint64_t cacheKey)

@@ -336,6 +336,19 @@ std::string dtpTOVAStringUtils::toUTF8(const std::wstring& text)
 {
     if (text.empty())
         return {};
+    // Most text is plain ASCII, which is its own UTF-8 a byte a character:
+    // one exact buffer instead of four bytes a character. A NUL or any wider
+    // character takes the full conversion below.
+    const size_t length = text.size();
+    size_t plain = 0;
+    while (plain < length && static_cast<uint32_t>(text[plain]) - 1u < 0x7Fu)
+        ++plain;
+    if (plain == length) {
+        std::string out(length, '\0');
+        for (size_t i = 0; i < length; ++i)
+            out[i] = static_cast<char>(text[i]);
+        return out;
+    }
     std::string out(text.size() * 4, '\0');
     const wchar_t* source = text.data();
     char* target = out.data();

@@ -24,6 +24,10 @@ dtpDiagnosticInfo::~dtpDiagnosticInfo() {
 }
 
 void dtpDiagnosticInfo::addMessage(const wchar_t* format, ...) {
+    // An unnamed block keeps no record: when no one takes the message, the
+    // text is not made (wide formatting of numbers is costly).
+    if (!fPerformanceItem && !dtpUIServiceAdapter::messagesTaken())
+        return;
     constexpr std::size_t kSize = 4096;
     std::wstring message;
     if (!std::wcschr(format, L'%')) {

@@ -1,6 +1,7 @@
 #include "logic/place/dtpUIServiceAdapter.h"
 
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/place/dtpDiagnosticInfo.h"
 
 namespace {
@@ -23,6 +24,10 @@ void dtpUIServiceAdapter::sendDiagnosticMessage(const std::wstring& message) {
 dtpUIServiceAdapter& dtpUIServiceAdapter::instance() {
     static dtpUIServiceAdapter logging;
     return gInstalled ? *gInstalled : logging;
+}
+
+bool dtpUIServiceAdapter::messagesTaken() {
+    return gInstalled || dtpLog::getInstance().isLevelEnabled(kLogDebug, "dtpUIServiceAdapter");
 }
 
 dtpUIServiceAdapter* dtpUIServiceAdapter::install(dtpUIServiceAdapter* adapter) {

@@ -14,6 +14,9 @@ public:
     virtual void sendDiagnosticMessage(const std::wstring& message);
 
     static dtpUIServiceAdapter& instance();
+    // Whether a diagnostic message reaches anyone: an installed adapter
+    // always takes it; the logging one only while its debug lines are written.
+    static bool messagesTaken();
     // Installs an adapter (null: the logging one) and returns the previous one.
     static dtpUIServiceAdapter* install(dtpUIServiceAdapter* adapter);
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <vector>
 
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/core/dtpLogLevelCache.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
 
@@ -62,6 +64,28 @@ void trim()
         s.fRecords.erase(s.fRecords.begin());
 }
 
+// Whether the per-record debug lines may be written: the level cache's
+// answer for their category, so that a record costs no formatting call while
+// they are off. An unknown answer leaves the decision to the log.
+bool debugLinesMaybeOn()
+{
+    static const uint64_t key = dtpLogLevelCache::categoryKey("performance");
+    return dtpLogLevelCache::answer(key, kLogDebug) != 0;
+}
+
+// Names are mostly plain ASCII literals: those widen byte for byte, as the
+// UTF-8 conversion would give them, without its buffer and checks.
+std::wstring wideName(const char* name)
+{
+    if (!name)
+        return std::wstring();
+    size_t length = std::strlen(name);
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return dtpTOVAStringUtils::fromUTF8(std::string(name, length));
+    return std::wstring(name, name + length);
+}
+
 bool summaryWanted()
 {
     static const std::string category = logCategoryFromPath(__FILE__);
@@ -83,7 +107,7 @@ std::wstring statisticsText()
 
 Item::Item(int32_t category, const char* name, const std::wstring& information)
 {
-    init(category, dtpTOVAStringUtils::fromUTF8(name ? name : ""), information);
+    init(category, wideName(name), information);
 }
 
 Item::Item(int32_t category, const std::wstring& name, const std::wstring& information)
@@ -99,12 +123,14 @@ void Item::init(int32_t category, std::wstring name, const std::wstring& informa
     record.fName = std::move(name);
     record.fStart = now();
     record.fInformation = information;
-    logMessageInCategory(DTP_POS, kLogDebug, "performance", "created for %ls, at %llu\n", record.fName.c_str(),
-                         ull(record.fStart));
+    if (debugLinesMaybeOn())
+        logMessageInCategory(DTP_POS, kLogDebug, "performance", "created for %ls, at %llu\n", record.fName.c_str(),
+                             ull(record.fStart));
     if (s.fActive.empty()) {
         uint64_t key = s.fNextKey++;
         s.fActive.push_back(key);
-        s.fActiveRecords.push_back(&s.fRecords.emplace(key, std::move(record)).first->second);
+        // Keys only grow, so a new record always goes last.
+        s.fActiveRecords.push_back(&s.fRecords.emplace_hint(s.fRecords.end(), key, std::move(record))->second);
         fRegistered = true;
         return;
     }
@@ -115,7 +141,8 @@ void Item::init(int32_t category, std::wstring name, const std::wstring& informa
     }
     uint64_t key = s.fNextKey++;
     s.fActive.push_back(key);
-    s.fActiveRecords.push_back(&parent->fSubRecords.emplace(key, std::move(record)).first->second);
+    s.fActiveRecords.push_back(
+        &parent->fSubRecords.emplace_hint(parent->fSubRecords.end(), key, std::move(record))->second);
     fRegistered = true;
 }
 
@@ -127,9 +154,10 @@ Item::~Item()
     if (Record* record = findActiveRecord()) {
         uint64_t end = now();
         record->fDuration = end >= record->fStart ? end - record->fStart : 0;
-        logMessageInCategory(DTP_POS, kLogDebug, "performance",
-                             "done for %ls, at %llu (start %llu), calc duration %llu\n", record->fName.c_str(),
-                             ull(end), ull(record->fStart), ull(record->fDuration));
+        if (debugLinesMaybeOn())
+            logMessageInCategory(DTP_POS, kLogDebug, "performance",
+                                 "done for %ls, at %llu (start %llu), calc duration %llu\n", record->fName.c_str(),
+                                 ull(end), ull(record->fStart), ull(record->fDuration));
         addStatistic(record->fCategory, record->fName, record->fDuration);
     }
     if (s.fActive.size() == 1 && summaryWanted() && !s.fRecords.empty()) {

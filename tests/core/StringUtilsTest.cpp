@@ -77,9 +77,14 @@ TEST(TextConversion, ToUTF8RejectsWhatIsNoCodePoint)
         {L"x" + std::wstring(1, static_cast<wchar_t>(0xDFFF)), ""},
         {std::wstring(1, static_cast<wchar_t>(0x110000)), ""},
         {std::wstring(1, static_cast<wchar_t>(-1)), ""},
+        // Plain ASCII to its last character, and plain text ended by others.
+        {L"plain text up to DEL \x7F", "plain text up to DEL \x7F"},
+        {std::wstring(40, L'q') + L"\u0080", std::string(40, 'q') + bytes({0xC2, 0x80})},
+        {std::wstring(L"ab\0", 3) + static_cast<wchar_t>(0xD800), ""},
+        {L"ab" + std::wstring(1, static_cast<wchar_t>(0x110000)), ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dtpTOVAStringUtils::toUTF8(c.in), c.out);
+        EXPECT_EQ(dtpTOVAStringUtils::toUTF8(c.in), c.out) << c.in.size();
     EXPECT_EQ(dtpTOVAStringUtils::toUTF8OrEmpty(nullptr), "");
     std::wstring s = L"z";
     EXPECT_EQ(dtpTOVAStringUtils::toUTF8OrEmpty(&s), "z");

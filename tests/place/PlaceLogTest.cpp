@@ -1,5 +1,8 @@
 #include "logic/place/dtpDiagnosticInfo.h"
 #include "logic/place/dtpPlaceDataBalance.h"
+#include "logic/place/dtpUIServiceAdapter.h"
+#include "logic/core/dtpXMLElement.h"
+#include "logic/server/dtpPerformance.h"
 #include "tests/log/LogTestSupport.h"
 
 namespace {
@@ -35,6 +38,36 @@ TEST_F(PlaceLog, DiagnosticBlocksLogEntryMessagesAndExit) {
     EXPECT_NE(written[0].find("diagnostic info Split item - ENTER"), std::string::npos) << written[0];
     EXPECT_NE(written[1].find("message at  12.50"), std::string::npos) << written[1];
     EXPECT_NE(written[2].find("diagnostic info Split item - EXIT"), std::string::npos) << written[2];
+}
+
+// Messages of diagnostic blocks while their debug lines are off: none is
+// logged, a named block's record still keeps its formatted text, and an
+// installed adapter still gets every message.
+TEST_F(PlaceLog, QuietDiagnosticMessagesStillReachRecordsAndAdapters) {
+    startWith("skipHeader=\"1\"", "\t<dtpLogRule category=\"dtpUIServiceAdapter\" level=\"warning\" target=\"main\" />\n");
+    {
+        dtpDiagnosticInfo block(L"Quiet block");
+        block.addMessage(L"at %6.2f of %ls", 12.5, L"page");
+        dtpDiagnosticInfo unnamed;
+        unnamed.addMessage(L"%d items", 3);
+    }
+    EXPECT_FALSE(hasLine(lines(outLog()), "message")) << outLog();
+    const dtpXMLElement records = writePerformanceRecords(1);
+    ASSERT_FALSE(records.fChildren.empty());
+    EXPECT_EQ(records.fChildren.back().getAttributeRef(L"Sub-Category"), L"Quiet block");
+    EXPECT_EQ(records.fChildren.back().getAttributeRef(L"Information"), L"at  12.50 of page");
+
+    struct Taking : dtpUIServiceAdapter {
+        std::vector<std::wstring> fMessages;
+        void sendDiagnosticMessage(const std::wstring& message) override { fMessages.push_back(message); }
+    } taking;
+    dtpUIServiceAdapter* previous = dtpUIServiceAdapter::install(&taking);
+    {
+        dtpDiagnosticInfo unnamed;
+        unnamed.addMessage(L"%d items at %6.2f", 3, 1.5);
+    }
+    dtpUIServiceAdapter::install(previous);
+    EXPECT_EQ(taking.fMessages, (std::vector<std::wstring>{L"3 items at   1.50"}));
 }
 
 TEST_F(PlaceLog, ColumnAndBalanceMisuseIsLogged) {
