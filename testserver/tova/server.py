@@ -243,6 +243,33 @@ def parse_multipart(content_type, body):
     return fields
 
 
+# The limits http.client reads a head under: a line's length and the lines
+# of a head, its blank line included.
+HEAD_LINE_LIMIT = http.client._MAXLINE
+HEAD_LINES_LIMIT = http.client._MAXHEADERS
+
+
+def read_head(rfile):
+    """The header lines after the request line, as one text with their line ends.
+
+    The lines http.client would read, under its limits and with its errors.
+    Most heads arrive whole with their request line: one look into the read
+    buffer then replaces a readline a line."""
+    buffered = rfile.peek() if hasattr(rfile, "peek") else b""
+    if buffered.startswith(b"\r\n"):
+        rfile.read(2)
+        return "\r\n"
+    end = buffered.find(b"\r\n\r\n")
+    if 0 <= end < HEAD_LINE_LIMIT:
+        head = buffered[:end + 4]
+        lines = head.count(b"\n")
+        # Only CRLF line ends, so the lines are the ones readline would give.
+        if lines == head.count(b"\r\n") and lines <= HEAD_LINES_LIMIT:
+            rfile.read(end + 4)
+            return head.decode("iso-8859-1")
+    return b"".join(http.client._read_headers(rfile)).decode("iso-8859-1")
+
+
 class RequestHeaders:
     """A request's header fields by case-insensitive name.
 
@@ -252,16 +279,15 @@ class RequestHeaders:
     limits, at a small part of the cost of the e-mail parser, which otherwise
     takes more time than the rest of a small request."""
 
-    def __init__(self, lines):
+    def __init__(self, head):
         fields = {}
         current = None  # the field that a folded line continues
-        for raw in lines:
-            line = raw.decode("iso-8859-1")
-            if line in ("\r\n", "\n", ""):
+        for line in head.split("\n"):
+            if line == "\r" or not line:
                 break
-            if line[:1] in (" ", "\t"):
+            if line[0] in " \t":
                 if current is not None:
-                    fields[current] += line
+                    fields[current] += "\n" + line
                 continue
             key, colon, value = line.partition(":")
             name = key.strip().lower() if colon else None
@@ -354,7 +380,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("//"):
             self.path = "/" + self.path.lstrip("/")
         try:
-            self.headers = RequestHeaders(http.client._read_headers(self.rfile))
+            self.headers = RequestHeaders(read_head(self.rfile))
         except http.client.LineTooLong as error:
             self.send_error(HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE, "Line too long", str(error))
             return False
