@@ -1,6 +1,7 @@
 """The HTTP and HTTPS front of the test server: SOAP, file paths, control."""
 
 import base64
+import functools
 import hashlib
 import http.client
 import http.server
@@ -163,7 +164,7 @@ def answer_key(body):
         tag = body[start + 1:content - 1]  # with attributes or empty: not a plain list, kept whole
         end = body.find(b"</" + tag + b">", content) if tag in HELD_LISTS else -1
         search = content
-        if end < 0:
+        if end <= content:  # not a plain list, or an empty one: nothing to leave out
             continue
         pieces.append(body[copied:content])
         pieces.append(HELD_NAME.sub(rb"\1<name></name>", body[content:end]))
@@ -210,6 +211,7 @@ def decode_basic(header):
     return user, password
 
 
+@functools.lru_cache(maxsize=256)
 def stored_form(password):
     """The password as clients store and send it outside the REST paths."""
     return base64.b64encode(password.encode("utf-8")).decode("ascii")
@@ -311,6 +313,20 @@ class RequestHeaders:
         return list(self._fields.items())
 
 
+def read_version(version):
+    """("1.1", (1, 1)) for "HTTP/1.1"; ValueError or IndexError if it is no HTTP version."""
+    if not version.startswith("HTTP/"):
+        raise ValueError
+    base_version_number = version.split("/", 1)[1]
+    numbers = base_version_number.split(".")
+    if len(numbers) != 2 or any(not n.isdigit() or len(n) > 10 for n in numbers):
+        raise ValueError
+    return base_version_number, (int(numbers[0]), int(numbers[1]))
+
+
+KNOWN_VERSIONS = {version: read_version(version) for version in ("HTTP/1.0", "HTTP/1.1")}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "TOVA-test-server/1.0"
@@ -350,13 +366,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if len(words) >= 3:
             version = words[-1]
             try:
-                if not version.startswith("HTTP/"):
-                    raise ValueError
-                base_version_number = version.split("/", 1)[1]
-                numbers = base_version_number.split(".")
-                if len(numbers) != 2 or any(not n.isdigit() or len(n) > 10 for n in numbers):
-                    raise ValueError
-                version_number = int(numbers[0]), int(numbers[1])
+                base_version_number, version_number = KNOWN_VERSIONS.get(version) or read_version(version)
             except (ValueError, IndexError):
                 self.send_error(HTTPStatus.BAD_REQUEST, "Bad request version (%r)" % version)
                 return False
@@ -646,6 +656,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     # ------------------------------------------------------------ SOAP
 
     def _soap(self, service):
+        state = self.state
         entry = {"kind": "soap", "method": self.command, "path": self.path, "service": service}
         if self.command != "POST":
             entry["status"] = 405
@@ -654,7 +665,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self._read_body()
         entry["request"] = body.decode("utf-8", "replace")
         lookup = (service, answer_key(body))
-        kept = self.state.answers.get(lookup)
+        kept = state.answers.get(lookup)
         try:
             content_type = self.headers.get("Content-Type", "")
             if not content_type.startswith("text/xml"):
@@ -669,14 +680,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         entry["params"] = params if not kept or kept[4] == body else UnparsedParams(body, service)
         user_param = schema.OPERATIONS[prefix][operation]["params"][0][0]
         user = params.get(user_param)
-        with self.state.lock:
-            self.state.count(key)
-            scenario = self.state.take_scenario(key, "/IntegrationAPI/" + service)
+        with state.lock:
+            state.count(key)
+            scenario = state.take_scenario(key, "/IntegrationAPI/" + service)
         if user is None:
             return self._soap_fault(entry, "SOAP-ENV:Client", "%s: the user detail '%s' is missing" % (key, user_param))
         entry["user"] = user["userName"]
         entry["password"] = user["password"]
-        known = self.state.catalogue.users.get(user["userName"])
+        known = state.catalogue.users.get(user["userName"])
         entry["credentialsValid"] = known is not None and user["password"] == stored_form(known)
         if not entry["credentialsValid"]:
             return self._soap_fault(entry, "SOAP-ENV:Client",
@@ -685,16 +696,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self._apply_scenario(scenario, entry):
             return
         try:
-            with self.state.lock:
-                if kept and self.state.answers.get(lookup) is kept:
+            with state.lock:
+                if kept and state.answers.get(lookup) is kept:
                     answer = kept[3]
                 else:
                     if key not in KEPT_ANSWER_OPERATIONS and prefix not in READING_SERVICES:
-                        self.state.changed()
-                    result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
+                        state.changed()
+                    result = services.Answers(state).handle(prefix, operation, user["userName"], params)
                     answer = wire.write_response(prefix, operation, result)
                     if key in KEPT_ANSWER_OPERATIONS:
-                        self.state.answers.keep(lookup, (prefix, operation, params, answer, body))
+                        state.answers.keep(lookup, (prefix, operation, params, answer, body))
         except Exception as error:  # a fault in the server's own data must still answer
             return self._soap_fault(entry, "SOAP-ENV:Server", "%s failed in the test server: %r" % (key, error))
         entry["status"] = 200
