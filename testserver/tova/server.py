@@ -281,7 +281,22 @@ class RequestHeaders:
     limits, at a small part of the cost of the e-mail parser, which otherwise
     takes more time than the rest of a small request."""
 
+    # The heads a client sends repeat but for their length: the fields of
+    # the latest heads, by their whole text, read once (never changed).
+    _read = {}
+    READ_HEADS = 4096
+
     def __init__(self, head):
+        fields = RequestHeaders._read.get(head)
+        if fields is None:
+            fields = self._fields_of(head)
+            if len(RequestHeaders._read) >= self.READ_HEADS:
+                RequestHeaders._read.clear()
+            RequestHeaders._read[head] = fields
+        self._fields = fields
+
+    @staticmethod
+    def _fields_of(head):
         fields = {}
         current = None  # the field that a folded line continues
         for line in head.split("\n"):
@@ -298,7 +313,7 @@ class RequestHeaders:
                 continue
             fields[name] = value.lstrip(" \t")
             current = name
-        self._fields = {name: value.rstrip("\r\n") for name, value in fields.items()}
+        return {name: value.rstrip("\r\n") for name, value in fields.items()}
 
     def get(self, name, default=None):
         return self._fields.get(name.lower(), default)
