@@ -37,6 +37,8 @@ KEPT_BODY_BYTES = 64 * 1024 * 1024
 # Longer texts the client sent come back (in faults, log fields and headers)
 # cut to this many characters.
 ECHO_LIMIT = 200
+# The log fields that hold texts the client sent.
+ECHOED_FIELDS = ("user", "password", "fault", "error")
 NOT_FOUND_PAGE = b"<html><body><h1>404 Not Found</h1></body></html>\n"
 
 
@@ -504,9 +506,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = []
         if self.request_version != "HTTP/0.9":  # else a bare body, as end_headers has it
             status = int(status)
-            head = "%s %d %s\r\nServer: %s\r\nDate: %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (
-                self.protocol_version, status, self.responses[status][0] if status in self.responses else "",
-                self.version_string(), self.date_time_string(), content_type, len(body))
+            head = "%sDate: %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (
+                self._status_lines.get(status) or self._status_line(status), self.date_time_string(), content_type,
+                len(body))
             if headers:
                 head += "".join("%s: %s\r\n" % item for item in headers.items())
             if self.close_connection:
@@ -517,13 +519,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(b"".join(parts))
         self.wfile.flush()
 
+    _status_lines = {}
+
+    def _status_line(self, status):
+        """The status line and Server field of an answer, made once a status."""
+        line = "%s %d %s\r\nServer: %s\r\n" % (
+            self.protocol_version, status, self.responses[status][0] if status in self.responses else "",
+            self.version_string())
+        Handler._status_lines[status] = line
+        return line
+
     def _json(self, status, value):
         self._send(status, json.dumps(value, indent=1).encode("utf-8"), "application/json")
 
     def _record(self, entry):
-        for key in ("user", "password", "fault", "error"):
-            if isinstance(entry.get(key), str):
-                entry[key] = echo(entry[key])
+        for key in ECHOED_FIELDS:
+            value = entry.get(key)
+            if isinstance(value, str) and len(value) > ECHO_LIMIT:
+                entry[key] = echo(value)
         with self.state.lock:
             state = self.state
             entry["seq"] = len(state.log) + 1
