@@ -2,6 +2,7 @@
 
 import base64
 import socket
+import time
 import unittest
 
 from support import ServerTestCase, envelope, user_elements
@@ -73,6 +74,41 @@ class BadRequests(ServerTestCase):
         # The latest body comes back whole.
         status, headers, body = self.server.request("GET", "/__control/last?match=context:getContextList")
         self.assertEqual((status, headers["X-Tova-Seq"], body), (200, "24", big))
+
+    def test_a_head_reads_alike_whole_or_in_pieces(self):
+        # Each head is sent in one piece and also with a pause inside it, so
+        # that the server finds it whole in its read buffer once and has to
+        # read it line by line once; both must give the same answer.
+        def head(fields, end="\r\n"):
+            lines = ["POST /IntegrationAPI/ContextWS HTTP/1.1", "Host: x"] + fields + \
+                    ["Content-Length: %d" % len(CONTEXTS), "Connection: close"]
+            return (end.join(lines) + end + end).encode("latin-1")
+        extra = ["X-Field-%d: %d" % (n, n) for n in range(95)]
+        cases = [
+            ("the first of repeated fields", head(["Content-Type: text/xml", "Content-Type: text/plain"]), 200),
+            ("the first of repeated fields, refused", head(["Content-Type: text/plain", "Content-Type: text/xml"]),
+             500),
+            ("bare line feeds", head(["Content-Type: text/xml"], end="\n"), 200),
+            ("a folded field", head(["Content-Type: text/xml;", " charset=utf-8"]), 200),
+            ("99 fields", head(["Content-Type: text/xml"] + extra), 200),
+            ("100 fields", head(["Content-Type: text/xml", "X-One-More: 1"] + extra), 431),
+        ]
+        for what, raw_head, status in cases:
+            for pieces in ([raw_head], [raw_head[:60], raw_head[60:]]):
+                with self.subTest(what, pieces=len(pieces)):
+                    with socket.create_connection(("127.0.0.1", self.server.port), timeout=10) as raw:
+                        for piece in pieces:
+                            raw.sendall(piece)
+                            time.sleep(0.05)
+                        raw.sendall(CONTEXTS)
+                        answer = b""
+                        while True:
+                            data = raw.recv(65536)
+                            if not data:
+                                break
+                            answer += data
+                    self.assertTrue(answer.startswith(b"HTTP/1.1 %d " % status), answer[:80])
+        self.assertStillServes()
 
     def test_an_over_limit_body_answers_413(self):
         head = ("POST /IntegrationAPI/ContextWS HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\n"

@@ -1,6 +1,7 @@
 """The HTTP and HTTPS front of the test server: SOAP, file paths, control."""
 
 import base64
+import functools
 import hashlib
 import http.client
 import http.server
@@ -36,6 +37,8 @@ KEPT_BODY_BYTES = 64 * 1024 * 1024
 # Longer texts the client sent come back (in faults, log fields and headers)
 # cut to this many characters.
 ECHO_LIMIT = 200
+# The log fields that hold texts the client sent.
+ECHOED_FIELDS = ("user", "password", "fault", "error")
 NOT_FOUND_PAGE = b"<html><body><h1>404 Not Found</h1></body></html>\n"
 
 
@@ -163,7 +166,7 @@ def answer_key(body):
         tag = body[start + 1:content - 1]  # with attributes or empty: not a plain list, kept whole
         end = body.find(b"</" + tag + b">", content) if tag in HELD_LISTS else -1
         search = content
-        if end < 0:
+        if end <= content:  # not a plain list, or an empty one: nothing to leave out
             continue
         pieces.append(body[copied:content])
         pieces.append(HELD_NAME.sub(rb"\1<name></name>", body[content:end]))
@@ -210,6 +213,7 @@ def decode_basic(header):
     return user, password
 
 
+@functools.lru_cache(maxsize=256)
 def stored_form(password):
     """The password as clients store and send it outside the REST paths."""
     return base64.b64encode(password.encode("utf-8")).decode("ascii")
@@ -243,6 +247,33 @@ def parse_multipart(content_type, body):
     return fields
 
 
+# The limits http.client reads a head under: a line's length and the lines
+# of a head, its blank line included.
+HEAD_LINE_LIMIT = http.client._MAXLINE
+HEAD_LINES_LIMIT = http.client._MAXHEADERS
+
+
+def read_head(rfile):
+    """The header lines after the request line, as one text with their line ends.
+
+    The lines http.client would read, under its limits and with its errors.
+    Most heads arrive whole with their request line: one look into the read
+    buffer then replaces a readline a line."""
+    buffered = rfile.peek() if hasattr(rfile, "peek") else b""
+    if buffered.startswith(b"\r\n"):
+        rfile.read(2)
+        return "\r\n"
+    end = buffered.find(b"\r\n\r\n")
+    if 0 <= end < HEAD_LINE_LIMIT:
+        head = buffered[:end + 4]
+        lines = head.count(b"\n")
+        # Only CRLF line ends, so the lines are the ones readline would give.
+        if lines == head.count(b"\r\n") and lines <= HEAD_LINES_LIMIT:
+            rfile.read(end + 4)
+            return head.decode("iso-8859-1")
+    return b"".join(http.client._read_headers(rfile)).decode("iso-8859-1")
+
+
 class RequestHeaders:
     """A request's header fields by case-insensitive name.
 
@@ -252,16 +283,30 @@ class RequestHeaders:
     limits, at a small part of the cost of the e-mail parser, which otherwise
     takes more time than the rest of a small request."""
 
-    def __init__(self, lines):
+    # The heads a client sends repeat but for their length: the fields of
+    # the latest heads, by their whole text, read once (never changed).
+    _read = {}
+    READ_HEADS = 4096
+
+    def __init__(self, head):
+        fields = RequestHeaders._read.get(head)
+        if fields is None:
+            fields = self._fields_of(head)
+            if len(RequestHeaders._read) >= self.READ_HEADS:
+                RequestHeaders._read.clear()
+            RequestHeaders._read[head] = fields
+        self._fields = fields
+
+    @staticmethod
+    def _fields_of(head):
         fields = {}
         current = None  # the field that a folded line continues
-        for raw in lines:
-            line = raw.decode("iso-8859-1")
-            if line in ("\r\n", "\n", ""):
+        for line in head.split("\n"):
+            if line == "\r" or not line:
                 break
-            if line[:1] in (" ", "\t"):
+            if line[0] in " \t":
                 if current is not None:
-                    fields[current] += line
+                    fields[current] += "\n" + line
                 continue
             key, colon, value = line.partition(":")
             name = key.strip().lower() if colon else None
@@ -270,7 +315,7 @@ class RequestHeaders:
                 continue
             fields[name] = value.lstrip(" \t")
             current = name
-        self._fields = {name: value.rstrip("\r\n") for name, value in fields.items()}
+        return {name: value.rstrip("\r\n") for name, value in fields.items()}
 
     def get(self, name, default=None):
         return self._fields.get(name.lower(), default)
@@ -283,6 +328,20 @@ class RequestHeaders:
 
     def items(self):
         return list(self._fields.items())
+
+
+def read_version(version):
+    """("1.1", (1, 1)) for "HTTP/1.1"; ValueError or IndexError if it is no HTTP version."""
+    if not version.startswith("HTTP/"):
+        raise ValueError
+    base_version_number = version.split("/", 1)[1]
+    numbers = base_version_number.split(".")
+    if len(numbers) != 2 or any(not n.isdigit() or len(n) > 10 for n in numbers):
+        raise ValueError
+    return base_version_number, (int(numbers[0]), int(numbers[1]))
+
+
+KNOWN_VERSIONS = {version: read_version(version) for version in ("HTTP/1.0", "HTTP/1.1")}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -324,13 +383,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if len(words) >= 3:
             version = words[-1]
             try:
-                if not version.startswith("HTTP/"):
-                    raise ValueError
-                base_version_number = version.split("/", 1)[1]
-                numbers = base_version_number.split(".")
-                if len(numbers) != 2 or any(not n.isdigit() or len(n) > 10 for n in numbers):
-                    raise ValueError
-                version_number = int(numbers[0]), int(numbers[1])
+                base_version_number, version_number = KNOWN_VERSIONS.get(version) or read_version(version)
             except (ValueError, IndexError):
                 self.send_error(HTTPStatus.BAD_REQUEST, "Bad request version (%r)" % version)
                 return False
@@ -354,7 +407,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("//"):
             self.path = "/" + self.path.lstrip("/")
         try:
-            self.headers = RequestHeaders(http.client._read_headers(self.rfile))
+            self.headers = RequestHeaders(read_head(self.rfile))
         except http.client.LineTooLong as error:
             self.send_error(HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE, "Line too long", str(error))
             return False
@@ -453,9 +506,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = []
         if self.request_version != "HTTP/0.9":  # else a bare body, as end_headers has it
             status = int(status)
-            head = "%s %d %s\r\nServer: %s\r\nDate: %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (
-                self.protocol_version, status, self.responses[status][0] if status in self.responses else "",
-                self.version_string(), self.date_time_string(), content_type, len(body))
+            head = "%sDate: %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (
+                self._status_lines.get(status) or self._status_line(status), self.date_time_string(), content_type,
+                len(body))
             if headers:
                 head += "".join("%s: %s\r\n" % item for item in headers.items())
             if self.close_connection:
@@ -466,13 +519,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(b"".join(parts))
         self.wfile.flush()
 
+    _status_lines = {}
+
+    def _status_line(self, status):
+        """The status line and Server field of an answer, made once a status."""
+        line = "%s %d %s\r\nServer: %s\r\n" % (
+            self.protocol_version, status, self.responses[status][0] if status in self.responses else "",
+            self.version_string())
+        Handler._status_lines[status] = line
+        return line
+
     def _json(self, status, value):
         self._send(status, json.dumps(value, indent=1).encode("utf-8"), "application/json")
 
     def _record(self, entry):
-        for key in ("user", "password", "fault", "error"):
-            if isinstance(entry.get(key), str):
-                entry[key] = echo(entry[key])
+        for key in ECHOED_FIELDS:
+            value = entry.get(key)
+            if isinstance(value, str) and len(value) > ECHO_LIMIT:
+                entry[key] = echo(value)
         with self.state.lock:
             state = self.state
             entry["seq"] = len(state.log) + 1
@@ -620,6 +684,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     # ------------------------------------------------------------ SOAP
 
     def _soap(self, service):
+        state = self.state
         entry = {"kind": "soap", "method": self.command, "path": self.path, "service": service}
         if self.command != "POST":
             entry["status"] = 405
@@ -628,7 +693,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self._read_body()
         entry["request"] = body.decode("utf-8", "replace")
         lookup = (service, answer_key(body))
-        kept = self.state.answers.get(lookup)
+        kept = state.answers.get(lookup)
         try:
             content_type = self.headers.get("Content-Type", "")
             if not content_type.startswith("text/xml"):
@@ -643,14 +708,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         entry["params"] = params if not kept or kept[4] == body else UnparsedParams(body, service)
         user_param = schema.OPERATIONS[prefix][operation]["params"][0][0]
         user = params.get(user_param)
-        with self.state.lock:
-            self.state.count(key)
-            scenario = self.state.take_scenario(key, "/IntegrationAPI/" + service)
+        with state.lock:
+            state.count(key)
+            scenario = state.take_scenario(key, "/IntegrationAPI/" + service)
         if user is None:
             return self._soap_fault(entry, "SOAP-ENV:Client", "%s: the user detail '%s' is missing" % (key, user_param))
         entry["user"] = user["userName"]
         entry["password"] = user["password"]
-        known = self.state.catalogue.users.get(user["userName"])
+        known = state.catalogue.users.get(user["userName"])
         entry["credentialsValid"] = known is not None and user["password"] == stored_form(known)
         if not entry["credentialsValid"]:
             return self._soap_fault(entry, "SOAP-ENV:Client",
@@ -659,16 +724,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self._apply_scenario(scenario, entry):
             return
         try:
-            with self.state.lock:
-                if kept and self.state.answers.get(lookup) is kept:
+            with state.lock:
+                if kept and state.answers.get(lookup) is kept:
                     answer = kept[3]
                 else:
                     if key not in KEPT_ANSWER_OPERATIONS and prefix not in READING_SERVICES:
-                        self.state.changed()
-                    result = services.Answers(self.state).handle(prefix, operation, user["userName"], params)
+                        state.changed()
+                    result = services.Answers(state).handle(prefix, operation, user["userName"], params)
                     answer = wire.write_response(prefix, operation, result)
                     if key in KEPT_ANSWER_OPERATIONS:
-                        self.state.answers.keep(lookup, (prefix, operation, params, answer, body))
+                        state.answers.keep(lookup, (prefix, operation, params, answer, body))
         except Exception as error:  # a fault in the server's own data must still answer
             return self._soap_fault(entry, "SOAP-ENV:Server", "%s failed in the test server: %r" % (key, error))
         entry["status"] = 200
