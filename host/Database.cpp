@@ -255,6 +255,21 @@ bool IDataBase::Write(IPMStream& out) const {
     out.XferInt32(next);
     out.XferID(root);
     out.XferInt32(count);
+    // Into memory each record goes in place and its length is filled in
+    // after: a document's bytes are not written twice.
+    auto* memory = out.IsMemory() && !out.IsReading() ? static_cast<MemoryStream*>(&out) : nullptr;
+    if (memory) {
+        fImpl->objects.forEach([memory](UID uid, Boss* boss) {
+            UID id = uid;
+            std::uint32_t size = 0;
+            memory->XferID(id);
+            const std::size_t at = memory->size();
+            memory->XferInt32(size);
+            boss->WriteState(*memory);
+            memory->FillLength(at);
+        });
+        return out.IsGood();
+    }
     MemoryStream state;
     fImpl->objects.forEach([&out, &state](UID uid, Boss* boss) {
         state.Clear();

@@ -367,12 +367,6 @@ void Boss::SetHidden(PMIID iid, bool hidden) {
     fQuick = fHidden.empty() ? fSlots.fSize : 0;
 }
 
-namespace {
-void putLittle32(std::uint8_t* at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-}  // namespace
-
 void Boss::WriteState(IPMStream& out) const {
     ClassID cls = fClass;
     out.XferID(cls);
@@ -393,9 +387,7 @@ void Boss::WriteState(IPMStream& out) const {
             std::uint32_t size = 0;
             out.XferInt32(size);
             slot.object->ReadWrite(out, slot.impl);
-            std::uint8_t length[4];
-            putLittle32(length, static_cast<std::uint32_t>(memory->size() - at - 4));
-            memory->Overwrite(at, length, 4);
+            memory->FillLength(at);
             continue;
         }
         MemoryStream part;

@@ -156,6 +156,12 @@ void MemoryStream::Overwrite(std::size_t position, const void* bytes, std::size_
     std::memcpy(fBytes.data() + position, bytes, count);
 }
 
+void MemoryStream::FillLength(std::size_t at) {
+    if (fReading || at > fEnd || fEnd - at < 4) return;
+    const auto length = static_cast<std::uint32_t>(fEnd - at - 4);
+    for (int i = 0; i < 4; ++i) fBytes[at + i] = static_cast<std::uint8_t>(length >> (8 * i));
+}
+
 bool MemoryStream::Seek(std::int64_t position) {
     if (!fReading || position < 0 || static_cast<std::size_t>(position) > size()) return false;
     fPos = static_cast<std::size_t>(position);

@@ -145,6 +145,9 @@ public:
     std::size_t Capacity() const { return fBytes.capacity(); }
     // Writing: replaces bytes already written (a length known afterwards).
     void Overwrite(std::size_t position, const void* bytes, std::size_t count);
+    // Writing: stores in the four bytes at `at` (an Int32 written there
+    // earlier) how many bytes follow them, in the stream's own byte order.
+    void FillLength(std::size_t at);
     // The bytes read (owned or borrowed) or written so far.
     const std::uint8_t* data() const { return fView ? fView : fBytes.data(); }
     std::size_t size() const { return fView ? fViewSize : fEnd; }

@@ -159,6 +159,37 @@ TEST_F(ObjectStorage, EachImplementationReadsBackExactlyItsOwnBytes) {
     check(opened.GetDataBase(), copy);
 }
 
+// Into memory the records are written in place and their lengths filled in
+// after; another stream gets each record whole. Both give the same bytes,
+// with records that outgrow the buffer midway and empty ones among them.
+TEST_F(ObjectStorage, ADatabaseWritesTheSameBytesIntoMemoryAndAFile) {
+    IDataBase* db = DocumentBuilder().Spreads({1, 2}).Build();
+    for (std::size_t size : {0, 1, 255, 300, 5000}) {
+        const UID uid = db->NewObject(kTwoListsBoss);
+        InterfacePtr<IReadToEnd> list(UIDRef(db, uid), IReadToEnd::kDefaultIID);
+        list->Values().assign(size, static_cast<std::int32_t>(size));
+        InterfacePtr<ITestData>(UIDRef(db, uid), ITestData::kDefaultIID)->Set(std::string(size, 'y'));
+    }
+    MemoryStream memory;
+    ASSERT_TRUE(db->Write(memory));
+    const IDFile file(Path("body.bin"));
+    {
+        auto out = StreamUtil::CreateFileStreamWrite(file);
+        ASSERT_TRUE(out);
+        ASSERT_TRUE(db->Write(*out));
+        out->Close();
+    }
+    std::vector<std::uint8_t> written;
+    ASSERT_TRUE(FileUtils::ReadFileBytes(file, written));
+    EXPECT_EQ(memory.Bytes(), written);
+    IDataBase back("back");
+    MemoryStream in(memory.Bytes());
+    std::string error;
+    ASSERT_TRUE(back.Read(in, error)) << error;
+    EXPECT_TRUE(in.AtEnd());
+    for (UID uid : db->AllUIDs()) EXPECT_EQ(back.Snapshot(uid), db->Snapshot(uid)) << uid.Get();
+}
+
 // The header is checked by another reader (Python's zlib): magic, format
 // version, the body's length and CRC-32. Saves of a large document and then
 // of a small one: the second file holds nothing of the first.
