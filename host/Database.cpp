@@ -205,9 +205,9 @@ std::vector<std::uint8_t> IDataBase::Snapshot(UID uid) const {
     return out.Copy();
 }
 
-bool IDataBase::Restore(UID uid, const std::vector<std::uint8_t>& state) {
+bool IDataBase::Restore(UID uid, const std::uint8_t* state, std::size_t size) {
     Journal::WillChange(this, uid);
-    MemoryStream in(state.data(), state.size());
+    MemoryStream in(state, size);
     ClassID cls;
     in.XferID(cls);
     if (!in.IsGood() || !cls.isValid()) return false;

@@ -58,7 +58,8 @@ public:
     // Whole state of an object (class and persistent implementations), the
     // form used for journals and files; Restore replaces or recreates it.
     std::vector<std::uint8_t> Snapshot(UID uid) const;
-    bool Restore(UID uid, const std::vector<std::uint8_t>& state);
+    bool Restore(UID uid, const std::vector<std::uint8_t>& state) { return Restore(uid, state.data(), state.size()); }
+    bool Restore(UID uid, const std::uint8_t* state, std::size_t size);
     // The database's own counters, journaled like an object.
     std::vector<std::uint8_t> HeaderSnapshot() const;
     void RestoreHeader(const std::vector<std::uint8_t>& state);

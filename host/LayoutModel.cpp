@@ -2,6 +2,7 @@
 
 #include "host/BossImpl.h"
 #include "host/Documents.h"
+#include "host/Stream.h"
 
 #include <algorithm>
 #include <map>
@@ -443,7 +444,13 @@ UID CopyTree(IDataBase* src, UID uid, IDataBase* dst, UID parent, int position, 
     const ClassID cls = src->GetClass(uid);
     UID copy = dst->NewObject(cls);
     if (!copy.IsValid()) return kInvalidUID;
-    dst->Restore(copy, src->Snapshot(uid));
+    {
+        // The state goes across from the thread's scratch buffer, not a copy
+        // of it made for each object.
+        ScratchWriter state;
+        src->GetBoss(uid)->WriteState(state.Stream());
+        dst->Restore(copy, state.Stream().data(), state.Stream().size());
+    }
     map[uid] = copy;
     auto h = Get<IHierarchy>(dst, copy);
     std::vector<UID> children = h ? h->GetChildren() : std::vector<UID>{};
