@@ -102,6 +102,17 @@ bool IPMStream::Holds(std::uint64_t bytes) {
 
 bool IPMStream::XferCount(std::uint32_t& count, std::size_t itemBytes) {
     XferInt32(count);
+    if (fMemory && static_cast<const MemoryStream*>(this)->IsReading()) {
+        // What a stream read from memory has left is known without asking
+        // (a file's every record and part starts with a count).
+        auto* memory = static_cast<MemoryStream*>(this);
+        if (memory->MemoryStream::IsGood() &&
+            (itemBytes == 0 || count <= (memory->size() - memory->Position()) / itemBytes))
+            return true;
+        memory->SetBad();
+        count = 0;
+        return false;
+    }
     if (!IsReading()) return IsGood();
     // Divided, not multiplied: a count near 2^32 times an item must not wrap.
     if (IsGood() && (itemBytes == 0 || count <= bytesLeft(*this) / itemBytes)) return true;

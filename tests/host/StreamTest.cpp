@@ -140,6 +140,69 @@ TEST(MemoryStream, AReadCutShortLeavesTheValueAsThePlainStreamDoes) {
     }
 }
 
+// A plain stream that tells its position and length, as a file's does.
+class SizedPlainStream : public PlainStream {
+public:
+    using PlainStream::PlainStream;
+    std::int64_t GetPosition() const override { return static_cast<std::int64_t>(fReading ? fPos : fBytes.size()); }
+    std::int64_t GetLength() const override { return static_cast<std::int64_t>(fBytes.size()); }
+    void SetBad() override { fGood = false; }
+};
+
+// A memory stream knows what it has left itself; the counts it takes and
+// refuses are those a stream answering for its length takes and refuses.
+TEST(MemoryStream, ACountIsTakenOrRefusedAsByAStreamThatTellsItsLength) {
+    struct Case {
+        std::uint32_t count;
+        std::size_t itemBytes;
+        std::size_t skip;  // bytes read before the count
+        std::size_t rest;  // bytes after the count
+        bool bad;          // the stream is bad already
+    };
+    const Case cases[] = {
+        {3, 4, 0, 12, false},          {4, 4, 0, 12, false},          {3, 4, 5, 12, false},
+        {13, 1, 0, 12, false},         {12, 1, 0, 12, false},         {0, 8, 0, 0, false},
+        {0xFFFFFFFFu, 0, 0, 0, false}, {0xFFFFFFFFu, 8, 0, 12, false}, {0x80000000u, 1, 2, 12, false},
+        {0x7FFFFFFFu, 0, 0, 0, false}, {1, 1, 0, 12, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes(c.skip + 4 + c.rest, 0xab);
+        for (int i = 0; i < 4; ++i) bytes[c.skip + i] = static_cast<std::uint8_t>(c.count >> (8 * i));
+        for (bool isSigned : {false, true}) {
+            MemoryStream memory(bytes);
+            SizedPlainStream plain(bytes);
+            std::vector<std::uint8_t> skipped(c.skip);
+            if (c.skip) {
+                memory.XferBytes(skipped.data(), c.skip);
+                plain.XferBytes(skipped.data(), c.skip);
+            }
+            if (c.bad) {
+                memory.SetBad();
+                plain.SetBad();
+            }
+            bool took[2];
+            std::int64_t got[2];
+            IPMStream* streams[2] = {&memory, &plain};
+            for (int k = 0; k < 2; ++k) {
+                if (isSigned) {
+                    std::int32_t n = 0;
+                    took[k] = streams[k]->XferCount(n, c.itemBytes);
+                    got[k] = n;
+                } else {
+                    std::uint32_t n = 0;
+                    took[k] = streams[k]->XferCount(n, c.itemBytes);
+                    got[k] = n;
+                }
+            }
+            const std::string what = std::to_string(c.count) + " of " + std::to_string(c.itemBytes) + " after " +
+                                     std::to_string(c.skip) + (isSigned ? " signed" : "");
+            EXPECT_EQ(took[0], took[1]) << what;
+            EXPECT_EQ(got[0], got[1]) << what;
+            EXPECT_EQ(memory.IsGood(), plain.IsGood()) << what;
+        }
+    }
+}
+
 TEST(MemoryStream, WrittenBytesShowAtEveryStepAndAfterStartingOver) {
     MemoryStream out;
     std::int32_t length = 0, value = 0x01020304;
