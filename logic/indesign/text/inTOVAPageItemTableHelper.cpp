@@ -19,6 +19,7 @@
 #include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/indesign/text/inTOVATextIteratorTextHelperAdaptor.h"
 #include "logic/model/dtpPageItemText.h"
+#include "logic/tags/dtpRefKeys.h"
 #include "logic/tags/dtpVersionedRef.h"
 
 #include <algorithm>
@@ -192,30 +193,41 @@ std::unique_ptr<dtpPageItem> Helper::getItemForTableLocation(double x, double y)
 
 // ---- the table's element ----
 
-dtpXMLElement Helper::getXMLElement() {
-    dtpXMLElement element;
+host::InterfacePtr<host::IIDXMLElement> Helper::queryElement() {
     host::InterfacePtr<host::IXMLReferenceData> data = queryReported<host::IXMLReferenceData>(getModelUIDRef(), "xmlRefData");
     if (!data || !data->GetReference().IsValid())
-        return element;
+        return {};
     host::InterfacePtr<host::IIDXMLElement> hostElement(data->GetReference().Instantiate());
-    if (!hostElement) {
+    if (!hostElement)
         logSoftwareAssert(DTP_POS, "xmlElement");
+    return hostElement;
+}
+
+dtpXMLElement Helper::getXMLElement() {
+    dtpXMLElement element;
+    if (host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement())
+        copyToDtpXMLElement(element, hostElement.get());
+    return element;
+}
+
+dtpXMLElement Helper::getVersionElement() {
+    dtpXMLElement element;
+    host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement();
+    if (!hostElement)
         return element;
+    element.setName(hostElement->GetTagString().ToWString());
+    for (const std::wstring* key : {&dtpRefKeys::kContext, &dtpRefKeys::kWorkspace, &dtpRefKeys::kVersionObject,
+                                    &dtpRefKeys::kVersionContext}) {
+        const host::WideString name(*key);
+        if (hostElement->HasAttribute(name))
+            element.setAttribute(*key, hostElement->GetAttributeValue(name).ToWString());
     }
-    copyToDtpXMLElement(element, hostElement.get());
     return element;
 }
 
 void Helper::setXMLElement(const dtpXMLElement& tag) {
-    host::InterfacePtr<host::IXMLReferenceData> data = queryReported<host::IXMLReferenceData>(getModelUIDRef(), "xmlRefData");
-    if (!data || !data->GetReference().IsValid())
-        return;
-    host::InterfacePtr<host::IIDXMLElement> hostElement(data->GetReference().Instantiate());
-    if (!hostElement) {
-        logSoftwareAssert(DTP_POS, "xmlElement");
-        return;
-    }
-    setElementAttributes(hostElement.get(), tag);
+    if (host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement())
+        setElementAttributes(hostElement.get(), tag);
 }
 
 dtpVersionedRef* Helper::getVersionedRef() {

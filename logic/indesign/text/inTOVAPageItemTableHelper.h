@@ -15,6 +15,7 @@
 class dtpPageItemText;
 class inTOVATextIteratorTextHelperAdaptor;
 namespace host {
+class IIDXMLElement;
 class ITableFrame;
 class ITableModel;
 }
@@ -46,6 +47,9 @@ public:
     // ---- the table's element ----
     dtpXMLElement getXMLElement() override;
     void setXMLElement(const dtpXMLElement& tag) override;
+    // The element's name and its version attributes alone: all a cell's value
+    // takes from the table, without copying every attribute.
+    dtpXMLElement getVersionElement();
     // Owned by the helper, valid until the next call.
     dtpVersionedRef* getVersionedRef() override;
     std::unique_ptr<dtpTOVATextIterator> createTOVATextIterator() override;
@@ -92,6 +96,8 @@ public:
     bool getILFlag() override;
 
 private:
+    // The table's host element; null when the table is not tagged.
+    host::InterfacePtr<host::IIDXMLElement> queryElement();
     std::unique_ptr<dtpPageItem> makeCellItem(host::UID uid, const CellAddress& cell) const;
     std::unique_ptr<dtpPageItem> currentItem();
     // Recomposes the story and, when the last part is not composed, the document.
