@@ -15,6 +15,7 @@
 #include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
 #include "logic/indesign/text/inTOVATablePageItemHelper.h"
 #include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/indesign/text/inTOVATextIteratorTextHelperAdaptor.h"
@@ -23,6 +24,8 @@
 #include "logic/tags/dtpVersionedRef.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 using Helper = inTOVAPageItemTableHelper;
 
@@ -211,17 +214,31 @@ dtpXMLElement Helper::getXMLElement() {
 }
 
 dtpXMLElement Helper::getVersionElement() {
+    static const std::wstring* const names[] = {&dtpRefKeys::kContext, &dtpRefKeys::kWorkspace,
+                                                &dtpRefKeys::kVersionObject, &dtpRefKeys::kVersionContext};
+    static const host::WideString keys[] = {host::WideString(*names[0]), host::WideString(*names[1]),
+                                            host::WideString(*names[2]), host::WideString(*names[3])};
     dtpXMLElement element;
     host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement();
     if (!hostElement)
         return element;
     element.setName(hostElement->GetTagString().ToWString());
-    for (const std::wstring* key : {&dtpRefKeys::kContext, &dtpRefKeys::kWorkspace, &dtpRefKeys::kVersionObject,
-                                    &dtpRefKeys::kVersionContext}) {
-        const host::WideString name(*key);
-        if (hostElement->HasAttribute(name))
-            element.setAttribute(*key, hostElement->GetAttributeValue(name).ToWString());
+    // Stored in one block, as a full copy stores them.
+    thread_local std::wstring chars;
+    thread_local std::wstring value;
+    thread_local std::vector<dtpXMLElement::TextSpan> spans;
+    chars.clear();
+    spans.clear();
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        if (!hostElement->HasAttribute(keys[i]))
+            continue;
+        WideStringToWString(hostElement->GetAttributeValue(keys[i]), value);
+        spans.push_back({chars.size(), names[i]->size()});
+        chars += *names[i];
+        spans.push_back({chars.size(), value.size()});
+        chars += value;
     }
+    element.assignAttributes(chars, spans.data(), spans.size() / 2);
     return element;
 }
 
