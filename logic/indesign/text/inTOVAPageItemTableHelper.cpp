@@ -435,9 +435,32 @@ bool Helper::getERFlag() {
 }
 
 void Helper::setERFlag(bool value) {
-    dtpXMLElement element = getXMLElement();
-    element.setBoolAttribute(L"ER", value);
-    setXMLElement(element);
+    host::InterfacePtr<host::IIDXMLElement> element = queryElement();
+    if (!element)
+        return;
+    host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
+    if (!commands) {
+        logSoftwareAssert(DTP_POS, "xmlAttrUtils");
+        return;
+    }
+    // What writing the element back with the flag changed did, without
+    // rewriting the values that stay: attributes without a value go (from
+    // the last down, so the indices still to visit stay put), a cleared flag
+    // goes, a set flag is "1".
+    const host::XMLReference reference = element->GetXMLReference();
+    const host::WideString flag(L"ER");
+    for (int index = element->GetAttributeCount() - 1; index >= 0; --index) {
+        const host::WideString name = element->GetAttributeNameAt(index);
+        if (element->GetAttributeValueAt(index).empty() || (!value && name == flag))
+            chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
+    }
+    if (!value)
+        return;
+    const host::WideString set(L"1");
+    if (element->HasAttribute(flag))
+        chkSuccess(commands->SetAttributeValue(reference, flag, set), "SetAttributeValue %d\n");
+    else
+        chkSuccess(commands->CreateAttribute(reference, flag, set), "CreateAttribute %d\n");
 }
 
 // Answers no generic code relies on yet.

@@ -50,6 +50,8 @@ public:
     // The element's name and its version attributes alone: all a cell's value
     // takes from the table, without copying every attribute.
     dtpXMLElement getVersionElement();
+    // Sets or clears the element's flag that rows remain for a later part.
+    void setERFlag(bool value);
     // Owned by the helper, valid until the next call.
     dtpVersionedRef* getVersionedRef() override;
     std::unique_ptr<dtpTOVATextIterator> createTOVATextIterator() override;
@@ -103,7 +105,6 @@ private:
     // Recomposes the story and, when the last part is not composed, the document.
     void recompose(bool lastParts);
     bool getERFlag();
-    void setERFlag(bool value);
 
     host::IDataBase* fDB = nullptr;
     host::UID fUID;
