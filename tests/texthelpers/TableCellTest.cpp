@@ -288,6 +288,48 @@ TEST_F(CellTest, ValuesAsPlainAndTaggedText) {
     EXPECT_EQ(inlineElements(1, 0), "TOVAREF PV=new;TOVAREF PV=Drill;");
 }
 
+// A cell filled from the table's own entry tags its value with the version
+// on the table's element, and with none of that element's other attributes.
+TEST_F(CellTest, CellValuesTakeOnlyTheTablesVersion) {
+    ASSERT_EQ(host::InterfacePtr<host::ITableCommands>(fModel)->TagTable(host::WideString(L"TOVATABLE"),
+                                                                         host::WideString(L"TOVAREF")),
+              host::kSuccess);
+    dtpXMLElement tableTag(L"TOVATABLE");
+    const std::pair<const wchar_t*, const wchar_t*> tableAttributes[] = {
+        {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", L"V-7"}, {L"VC", L"CTX-DE"}, {L"PT", L"T-1"}, {L"O", L"T-9"}};
+    for (const auto& [name, value] : tableAttributes)
+        tableTag.setAttribute(name, value);
+    inTOVAPageItemTableHelper(fDB, fModel.GetUID()).setXMLElement(tableTag);
+
+    dtpTable server = serverTable();
+    server.fRows[1].fCells[0] = textCell(L"Drill", {record(0, 5)});
+    server.fRows[2].fCells[0] = textCell(L"Price: 12", {record(7, 9)});
+    cell(1, 0).setTableCellData(server, 1, 0);
+    cell(2, 0).setTableCellData(server, 2, 0);
+
+    host::InterfacePtr<host::ITableModel> model(fModel);
+    host::InterfacePtr<host::ITextModel> story(fStory);
+    const std::int32_t start = model->GetCellTextStart({2, 0});
+    const std::vector<host::UID> inline_ = story->GetElementsIn(start, start + model->GetCellTextLength({2, 0}));
+    ASSERT_EQ(inline_.size(), 1u);
+    const struct {
+        const char* where;
+        host::XMLReference element;
+    } cases[] = {{"whole value, on the cell", model->GetCellElement({1, 0})},
+                 {"part value, inline", host::XMLReference(fDB, inline_.front())}};
+    for (const auto& c : cases) {
+        host::InterfacePtr<host::IIDXMLElement> e(c.element.Instantiate());
+        ASSERT_TRUE(e) << c.where;
+        const auto value = [&](const wchar_t* name) { return e->GetAttributeValue(host::WideString(name)).ToWString(); };
+        EXPECT_EQ(value(L"C"), L"CTX-EN") << c.where;
+        EXPECT_EQ(value(L"W"), L"WS-MAIN") << c.where;
+        EXPECT_EQ(value(L"VO"), L"V-7") << c.where;
+        EXPECT_EQ(value(L"VC"), L"CTX-DE") << c.where;
+        EXPECT_EQ(value(L"O"), L"P-1") << c.where;
+        EXPECT_FALSE(e->HasAttribute(host::WideString(L"PT"))) << c.where;
+    }
+}
+
 // Writing a cell's origins keeps the cell element's other attributes where
 // they stand, drops those without a value, and replaces the origins in place
 // or adds them last.

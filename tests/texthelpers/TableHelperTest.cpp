@@ -118,7 +118,7 @@ TEST_F(TableHelperTest, AppendRowsAndTheExtraRowFlag) {
     all.appendRows(server, 4, 10);  // rows 5 to 9: five more, no extra row left
     EXPECT_EQ(all.getNumRows(), 10);
     EXPECT_FALSE(extraRowFlag(all));
-    EXPECT_EQ(all.getXMLElement().getAttributeRef(L"O"), L"T-1");
+    EXPECT_EQ(elementAttributes(a), "O=T-1;");
 
     const host::UIDRef b = table(story, 5, 2, 0);
     tag(b, tableTag(true));
@@ -207,7 +207,7 @@ TEST_F(TableHelperTest, InsertTableFragment) {
     EXPECT_EQ(first.getRowHeight(1), 40);
     EXPECT_NEAR(first.getRowHeight(2), 22.4, 1e-9);
     EXPECT_FALSE(extraRowFlag(first));
-    EXPECT_EQ(first.getXMLElement().getAttributeRef(L"O"), L"T-1");
+    EXPECT_EQ(elementAttributes(first.getModelUIDRef()), "O=T-1;");
 
     // A fragment: one row more, flagged.
     std::unique_ptr<dtpPageItem> fragment = text.insertTableFragment(owner, server, tag, 0, 3, false, 2);
@@ -215,6 +215,8 @@ TEST_F(TableHelperTest, InsertTableFragment) {
     inTOVAPageItemTableHelper second(fDB, tables->GetTables()[0]);
     EXPECT_EQ(second.getNumRows(), 4);
     EXPECT_TRUE(extraRowFlag(second));
+    // Only the flag is added, after what the tag brought.
+    EXPECT_EQ(elementAttributes(second.getModelUIDRef()), "O=T-1;ER=1;");
     EXPECT_EQ(second.getRowHeight(1), 40);
     EXPECT_EQ(host::InterfacePtr<host::ITableModel>(second.getModelUIDRef())->GetTableAttribute(host::kTableAttrStrokeOrder).number, 2);
 

@@ -6,6 +6,7 @@
 #include "TextHelperTestSupport.h"
 
 #include "host/table/Table.h"
+#include "host/text/XML.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTable.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,15 @@ protected:
         bool flag = false;
         helper.getXMLElement().getBoolAttribute(L"ER", flag);
         return flag;
+    }
+    // The table element's attributes in the host's order, "name=value;".
+    static std::string elementAttributes(const host::UIDRef& model) {
+        host::InterfacePtr<host::IXMLReferenceData> data(model);
+        host::InterfacePtr<host::IIDXMLElement> element(data ? data->GetReference().Instantiate() : nullptr);
+        std::string out;
+        for (int i = 0; element && i < element->GetAttributeCount(); ++i)
+            out += element->GetAttributeNameAt(i).ToUTF8() + "=" + element->GetAttributeValueAt(i).ToUTF8() + ";";
+        return out;
     }
     int alertsOf(dtpPlatformServices::AlertKind kind) const {
         int n = 0;

@@ -15,13 +15,17 @@
 #include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
+#include "logic/indesign/adapter/inTOVAStringUtils.h"
 #include "logic/indesign/text/inTOVATablePageItemHelper.h"
 #include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/indesign/text/inTOVATextIteratorTextHelperAdaptor.h"
 #include "logic/model/dtpPageItemText.h"
+#include "logic/tags/dtpRefKeys.h"
 #include "logic/tags/dtpVersionedRef.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 using Helper = inTOVAPageItemTableHelper;
 
@@ -192,30 +196,55 @@ std::unique_ptr<dtpPageItem> Helper::getItemForTableLocation(double x, double y)
 
 // ---- the table's element ----
 
-dtpXMLElement Helper::getXMLElement() {
-    dtpXMLElement element;
+host::InterfacePtr<host::IIDXMLElement> Helper::queryElement() {
     host::InterfacePtr<host::IXMLReferenceData> data = queryReported<host::IXMLReferenceData>(getModelUIDRef(), "xmlRefData");
     if (!data || !data->GetReference().IsValid())
-        return element;
+        return {};
     host::InterfacePtr<host::IIDXMLElement> hostElement(data->GetReference().Instantiate());
-    if (!hostElement) {
+    if (!hostElement)
         logSoftwareAssert(DTP_POS, "xmlElement");
+    return hostElement;
+}
+
+dtpXMLElement Helper::getXMLElement() {
+    dtpXMLElement element;
+    if (host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement())
+        copyToDtpXMLElement(element, hostElement.get());
+    return element;
+}
+
+dtpXMLElement Helper::getVersionElement() {
+    static const std::wstring* const names[] = {&dtpRefKeys::kContext, &dtpRefKeys::kWorkspace,
+                                                &dtpRefKeys::kVersionObject, &dtpRefKeys::kVersionContext};
+    static const host::WideString keys[] = {host::WideString(*names[0]), host::WideString(*names[1]),
+                                            host::WideString(*names[2]), host::WideString(*names[3])};
+    dtpXMLElement element;
+    host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement();
+    if (!hostElement)
         return element;
+    element.setName(hostElement->GetTagString().ToWString());
+    // Stored in one block, as a full copy stores them.
+    thread_local std::wstring chars;
+    thread_local std::wstring value;
+    thread_local std::vector<dtpXMLElement::TextSpan> spans;
+    chars.clear();
+    spans.clear();
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        if (!hostElement->HasAttribute(keys[i]))
+            continue;
+        WideStringToWString(hostElement->GetAttributeValue(keys[i]), value);
+        spans.push_back({chars.size(), names[i]->size()});
+        chars += *names[i];
+        spans.push_back({chars.size(), value.size()});
+        chars += value;
     }
-    copyToDtpXMLElement(element, hostElement.get());
+    element.assignAttributes(chars, spans.data(), spans.size() / 2);
     return element;
 }
 
 void Helper::setXMLElement(const dtpXMLElement& tag) {
-    host::InterfacePtr<host::IXMLReferenceData> data = queryReported<host::IXMLReferenceData>(getModelUIDRef(), "xmlRefData");
-    if (!data || !data->GetReference().IsValid())
-        return;
-    host::InterfacePtr<host::IIDXMLElement> hostElement(data->GetReference().Instantiate());
-    if (!hostElement) {
-        logSoftwareAssert(DTP_POS, "xmlElement");
-        return;
-    }
-    setElementAttributes(hostElement.get(), tag);
+    if (host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement())
+        setElementAttributes(hostElement.get(), tag);
 }
 
 dtpVersionedRef* Helper::getVersionedRef() {
@@ -406,9 +435,32 @@ bool Helper::getERFlag() {
 }
 
 void Helper::setERFlag(bool value) {
-    dtpXMLElement element = getXMLElement();
-    element.setBoolAttribute(L"ER", value);
-    setXMLElement(element);
+    host::InterfacePtr<host::IIDXMLElement> element = queryElement();
+    if (!element)
+        return;
+    host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
+    if (!commands) {
+        logSoftwareAssert(DTP_POS, "xmlAttrUtils");
+        return;
+    }
+    // What writing the element back with the flag changed did, without
+    // rewriting the values that stay: attributes without a value go (from
+    // the last down, so the indices still to visit stay put), a cleared flag
+    // goes, a set flag is "1".
+    const host::XMLReference reference = element->GetXMLReference();
+    const host::WideString flag(L"ER");
+    for (int index = element->GetAttributeCount() - 1; index >= 0; --index) {
+        const host::WideString name = element->GetAttributeNameAt(index);
+        if (element->GetAttributeValueAt(index).empty() || (!value && name == flag))
+            chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
+    }
+    if (!value)
+        return;
+    const host::WideString set(L"1");
+    if (element->HasAttribute(flag))
+        chkSuccess(commands->SetAttributeValue(reference, flag, set), "SetAttributeValue %d\n");
+    else
+        chkSuccess(commands->CreateAttribute(reference, flag, set), "CreateAttribute %d\n");
 }
 
 // Answers no generic code relies on yet.

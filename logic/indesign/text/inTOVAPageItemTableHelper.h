@@ -15,6 +15,7 @@
 class dtpPageItemText;
 class inTOVATextIteratorTextHelperAdaptor;
 namespace host {
+class IIDXMLElement;
 class ITableFrame;
 class ITableModel;
 }
@@ -46,6 +47,11 @@ public:
     // ---- the table's element ----
     dtpXMLElement getXMLElement() override;
     void setXMLElement(const dtpXMLElement& tag) override;
+    // The element's name and its version attributes alone: all a cell's value
+    // takes from the table, without copying every attribute.
+    dtpXMLElement getVersionElement();
+    // Sets or clears the element's flag that rows remain for a later part.
+    void setERFlag(bool value);
     // Owned by the helper, valid until the next call.
     dtpVersionedRef* getVersionedRef() override;
     std::unique_ptr<dtpTOVATextIterator> createTOVATextIterator() override;
@@ -92,12 +98,13 @@ public:
     bool getILFlag() override;
 
 private:
+    // The table's host element; null when the table is not tagged.
+    host::InterfacePtr<host::IIDXMLElement> queryElement();
     std::unique_ptr<dtpPageItem> makeCellItem(host::UID uid, const CellAddress& cell) const;
     std::unique_ptr<dtpPageItem> currentItem();
     // Recomposes the story and, when the last part is not composed, the document.
     void recompose(bool lastParts);
     bool getERFlag();
-    void setERFlag(bool value);
 
     host::IDataBase* fDB = nullptr;
     host::UID fUID;

@@ -244,11 +244,11 @@ const dtpTable::Cell* serverCell(const dtpTable& table, std::int32_t row, std::i
 void Cell::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) {
     if (const dtpTable::Cell* cell = serverCell(table, row, column)) {
         inTOVAPageItemTableHelper tableHelper(fDB, getModelUIDRef().GetUID());
-        // The table's element, its placed table among its attributes, is read
-        // only for a cell that tags its value or holds an asset: a plain cell
-        // of a tagged table never looks at it, and an untagged table has none.
+        // A cell takes only the table element's version attributes, for the
+        // tag on its value or its asset: a plain cell of a tagged table never
+        // looks at them, and an untagged table has none.
         const bool usesTag = dtpTable::cellHasPlaceableContent(*cell) || !cell->fEntries.empty();
-        setTableCellData(*cell, usesTag ? tableHelper.getXMLElement() : dtpXMLElement(), table, &tableHelper);
+        setTableCellData(*cell, usesTag ? tableHelper.getVersionElement() : dtpXMLElement(), table, &tableHelper);
     }
 }
 

@@ -333,14 +333,12 @@ std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, con
 
     // The table's element carries the tag; the first cell written would make it.
     inTOVAPageItemTextTableCellHelper(model.GetDataBase(), model.GetUID(), 0, 0).tagTable(tag);
-    auto item = std::make_unique<dtpPageItemTable>(
-        std::make_unique<inTOVATablePageItemHelper>(model),
-        std::make_unique<inTOVAPageItemTableHelper>(model.GetDataBase(), model.GetUID()));
+    auto tableHelper = std::make_unique<inTOVAPageItemTableHelper>(model.GetDataBase(), model.GetUID());
+    inTOVAPageItemTableHelper& helper = *tableHelper;
+    auto item = std::make_unique<dtpPageItemTable>(std::make_unique<inTOVATablePageItemHelper>(model),
+                                                   std::move(tableHelper));
     item->setFirstRowData(&owner, table, tag, endRow);
-    dtpPageItemTableHelper& tableHelper = *item->getTableHelper();
-    dtpTableRef placed(tableHelper.getXMLElement(), nullptr);
-    placed.setBoolAttribute(L"ER", endRow < rowCount);
-    tableHelper.setXMLElement(placed);
+    helper.setERFlag(endRow < rowCount);
     if (flag)
         inTOVAExtensions::tableUpdated(model);
     sequence.end();
