@@ -27,16 +27,32 @@ bool inTOVADocumentHelper::isValid() {
 bool inTOVADocumentHelper::pageItemExists(const dtpPageItemIDData& item) { return ::pageItemExists(item); }
 
 std::set<std::wstring> inTOVADocumentHelper::getLayers(bool visibleOnly) {
-    std::set<std::wstring> names;
+    std::set<std::wstring> all, visible;
+    readContentLayers(all, visible);
+    return visibleOnly ? visible : all;
+}
+
+bool inTOVADocumentHelper::readContentLayers(std::set<std::wstring>& all, std::set<std::wstring>& visible) {
     host::InterfacePtr<host::ILayerList> layers(fDocument);
     if (!layers)
-        return names;
+        return false;
+    bool allRead = true, noneHidden = true;
     for (host::UID uid : layers->GetUIDs()) {
         host::InterfacePtr<host::IDocumentLayer> layer(fDocument.GetDataBase(), uid);
-        if (layer && layer->IsContentLayer() && (!visibleOnly || layer->IsVisible()))
-            names.insert(layer->GetName().GetWString());
+        if (!layer) {
+            allRead = false;
+            continue;
+        }
+        if (!layer->IsContentLayer())
+            continue;
+        std::wstring name = layer->GetName().GetWString();
+        if (layer->IsVisible())
+            visible.insert(name);
+        else
+            noneHidden = false;
+        all.insert(std::move(name));
     }
-    return names;
+    return allRead && noneHidden;
 }
 
 bool inTOVADocumentHelper::createMessageFrame() { return ::createMessageFrame(fDocument); }
