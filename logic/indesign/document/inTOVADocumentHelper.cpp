@@ -27,12 +27,12 @@ bool inTOVADocumentHelper::isValid() {
 bool inTOVADocumentHelper::pageItemExists(const dtpPageItemIDData& item) { return ::pageItemExists(item); }
 
 std::set<std::wstring> inTOVADocumentHelper::getLayers(bool visibleOnly) {
-    std::set<std::wstring> all, visible;
-    readContentLayers(all, visible);
-    return visibleOnly ? visible : all;
+    std::set<std::wstring> names;
+    readContentLayers(visibleOnly ? nullptr : &names, visibleOnly ? &names : nullptr);
+    return names;
 }
 
-bool inTOVADocumentHelper::readContentLayers(std::set<std::wstring>& all, std::set<std::wstring>& visible) {
+bool inTOVADocumentHelper::readContentLayers(std::set<std::wstring>* all, std::set<std::wstring>* visible) {
     host::InterfacePtr<host::ILayerList> layers(fDocument);
     if (!layers)
         return false;
@@ -45,12 +45,15 @@ bool inTOVADocumentHelper::readContentLayers(std::set<std::wstring>& all, std::s
         }
         if (!layer->IsContentLayer())
             continue;
+        const bool shown = layer->IsVisible();
+        noneHidden = noneHidden && shown;
+        if (!all && !(visible && shown))
+            continue;
         std::wstring name = layer->GetName().GetWString();
-        if (layer->IsVisible())
-            visible.insert(name);
-        else
-            noneHidden = false;
-        all.insert(std::move(name));
+        if (visible && shown)
+            visible->insert(all ? name : std::move(name));
+        if (all)
+            all->insert(std::move(name));
     }
     return allRead && noneHidden;
 }

@@ -98,7 +98,7 @@ void inTOVADocumentHelper::markPlacedItems(const dtpPlaceData& placeData, const 
     // Items on hidden layers take their elements too. One read of the layers
     // serves both sets; with none hidden there is nothing to show.
     std::set<std::wstring> all, visible;
-    if (!readContentLayers(all, visible))
+    if (!readContentLayers(&all, &visible))
         setVisibleLayers(all);
     for (dtpPageItem* item : items) {
         std::int32_t position = element->GetChildCount();
