@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -156,8 +157,11 @@ public:
 
         explicit PageMountRecord(ItemColumnLocation** location) : fLocation(location) {}
 
-        // Answers whether the item met another one in its mount area.
-        bool recordItem(const dtpPageItem* item, bool balancing, std::int32_t pageCount);
+        // Answers whether the item met another one in its mount area. The
+        // item's page index, once read for the record, is handed back
+        // through `pageRead` so that the caller need not read it again.
+        bool recordItem(const dtpPageItem* item, bool balancing, std::int32_t pageCount,
+                        std::optional<std::int32_t>* pageRead = nullptr);
         void rollbackItem(const dtpPageItem* item);
         // An empty entry for every page index below count.
         void makePages(std::int32_t count);

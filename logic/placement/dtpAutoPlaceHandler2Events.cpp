@@ -102,12 +102,14 @@ void dtpAutoPlaceHandler2::setPlaceData(const dtpMount::Info& info, const dtpTOV
 
 void dtpAutoPlaceHandler2::recordMountedItem(const dtpPageItem* item, bool balancing) {
     dtpDocumentHelper* helper = fTargetDoc->getDocumentHelper();
-    const bool clash = fMountRecord.recordItem(item, balancing, helper ? helper->getNumPages() : 0);
+    // Recording only reads the document: the page index it read still holds.
+    std::optional<std::int32_t> pageRead;
+    const bool clash = fMountRecord.recordItem(item, balancing, helper ? helper->getNumPages() : 0, &pageRead);
     if (clash && !fParams.actualDocID.empty() && fParams.reflowBoundaryPage > 0)
         fOtherObjectInMountArea = true;
     if (!item || !item->getPageItemHelper())
         return;
-    const std::int64_t page = item->getPageItemHelper()->getPageIndex();
+    const std::int64_t page = pageRead ? *pageRead : item->getPageItemHelper()->getPageIndex();
     const auto found = std::find(fEndPages.begin(), fEndPages.end(), page);
     if (found != fEndPages.end()) {
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Found save pos for recorded item page index %d, removing\n",

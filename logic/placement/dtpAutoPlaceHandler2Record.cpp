@@ -114,7 +114,7 @@ std::int32_t dtpAutoPlaceHandler2::PageMountRecord::firstPageOf(const std::wstri
 }
 
 bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, bool balancing,
-                                                       std::int32_t pageCount) {
+                                                       std::int32_t pageCount, std::optional<std::int32_t>* pageRead) {
     if (!item) {
         logMessage(DTP_POS, kLogError, "Invalid page item in PageMountRecord::recordItem");
         return false;
@@ -124,6 +124,8 @@ bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, 
     double top = 0.0, columnLeft = 0.0, bottom = 0.0;
     if (key.fSectionID.empty() || !*fLocation || !(*fLocation)->calcColumnLocation(item, page, top, columnLeft, bottom))
         return false;
+    if (pageRead)
+        *pageRead = page;
     const std::int32_t nth = static_cast<std::int32_t>(key.fSectionIndex);
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "page item is on pageID %d left %f (%ls/%d) top(%f) bottom(%f)",
                          page, columnLeft, key.fSectionID.c_str(), nth, top, bottom);

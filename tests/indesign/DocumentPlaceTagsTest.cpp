@@ -353,6 +353,10 @@ TEST_F(PlaceTags, HiddenLayersAreShownWhileMarkingAndHiddenAgain) {
     mark(placeData(kA), {onText});
     EXPECT_EQ(contents(placeElements()[0]), std::vector<UID>{onText});
     EXPECT_EQ(helper->getLayers(true), std::set<std::wstring>{L"Layer 1"});
+    // Hiding it again was the marking's last step: undone, the layer the
+    // marking showed is visible.
+    ASSERT_TRUE(host::CmdUtils::Undo(db));
+    EXPECT_EQ(helper->getLayers(true), (std::set<std::wstring>{L"Layer 1", L"Text"}));
 }
 
 TEST_F(PlaceTags, PageMarkingsAreCheckedCountedAndChangedOnlyWhenTheyDiffer) {

@@ -201,6 +201,29 @@ std::wstring twoParts(dtpAutoPlaceHandler2& handler) {
     return publication;
 }
 
+// A recorded item takes the end mark off its own page and no other: the page
+// it is on is the one its record was made for.
+TEST_F(AutoPageRun, ARecordedItemClearsTheEndMarkOfItsOwnPageOnly) {
+    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(sectionRequest(2)), false, nullptr, 0);
+    std::int32_t justify = 0;
+    handler.performMounts(justify);
+    dtpDocumentHelper* helper = handler.fTargetDoc ? handler.fTargetDoc->getDocumentHelper() : nullptr;
+    ASSERT_NE(helper, nullptr);
+    static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+    auto items = helper->createPageItemIteratorForNthPage(options, 0);
+    ASSERT_TRUE(items && items->next());
+    const std::unique_ptr<dtpPageItem> item = items->getPageItem();
+    ASSERT_TRUE(item && item->getPageItemHelper());
+    std::wstring sectionID;
+    std::int64_t nth = 0;
+    item->getPageItemHelper()->getPlaceSection(sectionID, nth);
+    ASSERT_FALSE(sectionID.empty()) << "a mounted item, recorded by its section";
+    const std::int64_t page = item->getPageItemHelper()->getPageIndex();
+    handler.fEndPages = {page + 1, page};
+    handler.recordMountedItem(item.get(), false);
+    EXPECT_EQ(handler.fEndPages, std::vector<std::int64_t>{page + 1});
+}
+
 // Each page of a run keeps its section's name and IDs, while the section's
 // own list of objects stays whole for the items still to mount.
 TEST_F(AutoPageRun, EveryPageKeepsItsSectionAndTheSectionKeepsItsObjects) {

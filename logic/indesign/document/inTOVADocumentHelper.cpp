@@ -28,15 +28,34 @@ bool inTOVADocumentHelper::pageItemExists(const dtpPageItemIDData& item) { retur
 
 std::set<std::wstring> inTOVADocumentHelper::getLayers(bool visibleOnly) {
     std::set<std::wstring> names;
+    readContentLayers(visibleOnly ? nullptr : &names, visibleOnly ? &names : nullptr);
+    return names;
+}
+
+bool inTOVADocumentHelper::readContentLayers(std::set<std::wstring>* all, std::set<std::wstring>* visible) {
     host::InterfacePtr<host::ILayerList> layers(fDocument);
     if (!layers)
-        return names;
+        return false;
+    bool allRead = true, noneHidden = true;
     for (host::UID uid : layers->GetUIDs()) {
         host::InterfacePtr<host::IDocumentLayer> layer(fDocument.GetDataBase(), uid);
-        if (layer && layer->IsContentLayer() && (!visibleOnly || layer->IsVisible()))
-            names.insert(layer->GetName().GetWString());
+        if (!layer) {
+            allRead = false;
+            continue;
+        }
+        if (!layer->IsContentLayer())
+            continue;
+        const bool shown = layer->IsVisible();
+        noneHidden = noneHidden && shown;
+        if (!all && !(visible && shown))
+            continue;
+        std::wstring name = layer->GetName().GetWString();
+        if (visible && shown)
+            visible->insert(all ? name : std::move(name));
+        if (all)
+            all->insert(std::move(name));
     }
-    return names;
+    return allRead && noneHidden;
 }
 
 bool inTOVADocumentHelper::createMessageFrame() { return ::createMessageFrame(fDocument); }

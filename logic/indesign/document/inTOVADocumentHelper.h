@@ -173,6 +173,10 @@ private:
     // The index of the page with that number, past the last page when the
     // number follows it; -1 when no page carries it.
     std::int32_t pageIndexOfNumber(host::IPageList& pages, std::int32_t pageNumber);
+    // The content layers' names, all and the visible ones (either may be
+    // null), in one read; true when every listed layer was read and none of
+    // the content layers is hidden.
+    bool readContentLayers(std::set<std::wstring>* all, std::set<std::wstring>* visible);
 
     host::UIDRef fDocument;
 };

@@ -95,9 +95,11 @@ void inTOVADocumentHelper::markPlacedItems(const dtpPlaceData& placeData, const 
         logSoftwareAssert(DTP_POS, "placeElement");
         return;
     }
-    // Items on hidden layers take their elements too.
-    const std::set<std::wstring> visible = getLayers(true);
-    setVisibleLayers(getLayers(false));
+    // Items on hidden layers take their elements too. One read of the layers
+    // serves both sets; with none hidden there is nothing to show.
+    std::set<std::wstring> all, visible;
+    if (!readContentLayers(&all, &visible))
+        setVisibleLayers(all);
     for (dtpPageItem* item : items) {
         std::int32_t position = element->GetChildCount();
         const std::wstring layerName = item ? item->getLayerName() : std::wstring();
