@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -73,19 +72,6 @@ bool debugLinesMaybeOn()
     return dtpLogLevelCache::answer(key, kLogDebug) != 0;
 }
 
-// Names are mostly plain ASCII literals: those widen byte for byte, as the
-// UTF-8 conversion would give them, without its buffer and checks.
-std::wstring wideName(const char* name)
-{
-    if (!name)
-        return std::wstring();
-    size_t length = std::strlen(name);
-    for (size_t i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(name[i]) >= 0x80)
-            return dtpTOVAStringUtils::fromUTF8(std::string(name, length));
-    return std::wstring(name, name + length);
-}
-
 bool summaryWanted()
 {
     static const std::string category = logCategoryFromPath(__FILE__);
@@ -107,7 +93,7 @@ std::wstring statisticsText()
 
 Item::Item(int32_t category, const char* name, const std::wstring& information)
 {
-    init(category, wideName(name), information);
+    init(category, dtpTOVAStringUtils::fromUTF8(name ? name : ""), information);
 }
 
 Item::Item(int32_t category, const std::wstring& name, const std::wstring& information)
