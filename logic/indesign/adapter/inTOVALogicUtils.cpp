@@ -204,10 +204,13 @@ void setElementAttributes(host::IIDXMLElement* hostElement, const dtpXMLElement&
         if (value.empty())
             continue;
         const host::WideString hostName(name);
-        if (hostElement->HasAttribute(hostName))
-            chkSuccess(commands->SetAttributeValue(reference, hostName, host::WideString(value)),
-                       "SetAttributeValue %d\n");
-        else
+        if (hostElement->HasAttribute(hostName)) {
+            // A value the attribute already has is left alone: its command
+            // would change nothing, and a command costs more than the look.
+            const host::WideString hostValue(value);
+            if (hostElement->GetAttributeValue(hostName) != hostValue)
+                chkSuccess(commands->SetAttributeValue(reference, hostName, hostValue), "SetAttributeValue %d\n");
+        } else
             chkSuccess(commands->CreateAttribute(reference, hostName, host::WideString(value)), "CreateAttribute %d\n");
     }
 }
