@@ -4,6 +4,7 @@
 #include "TextHelperTestSupport.h"
 
 #include "host/Layout.h"
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/data/IinTOVAPageItemData.h"
 #include "logic/indesign/data/inTOVAPageItemID.h"
