@@ -167,8 +167,10 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
     if (fAttribID.fValueMode != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString", "dtpTOVAPageItemDataHolder::toString() mode should be empty.");
 
+    // Room for the usual record within the allocator's cached sizes (at most
+    // 1,032 bytes); a longer one grows as any string does.
     std::wstring text;
-    text.reserve(512);
+    text.reserve(255);
     text += L'<';
     text += kName;
     text += L' ';

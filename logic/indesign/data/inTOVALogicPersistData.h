@@ -74,6 +74,11 @@ public:
     void ReadWrite(host::IPMStream& stream, host::ImplementationID self) override;
 };
 
+// One of each is made for every set-data command and every page item: past
+// 1,032 bytes the C library's allocator takes its slow path for them.
+static_assert(sizeof(inTOVAPageItemData) <= 1032 && sizeof(inTOVAPageItemDataPersist) <= 1032,
+              "page item data objects outgrew the allocator's cached sizes");
+
 class inTOVALogicPlaceDataHolderPersist
     : public inTOVAStoredRecord<IinTOVALogicPlaceDataHolder, dtpPlacedPosition, true> {
 public:

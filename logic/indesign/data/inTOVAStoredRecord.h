@@ -4,7 +4,9 @@
 #pragma once
 
 #include "host/Object.h"
+#include "host/Strings.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,16 +19,40 @@ class IPMStream;
 template <class Record>
 struct inTOVARecordText {
     static std::wstring write(const Record& record) { return record.toString(); }
-    static void read(Record& record, const std::wstring& text) {
-        Record fresh;
-        fresh.fromString(text);
-        record = std::move(fresh);
+    // Into a default record.
+    static void read(Record& record, const std::wstring& text) { record.fromString(text); }
+};
+
+// The text a stored record was last read from or written as, with its
+// stream units once they are known to read back as that text. Held apart
+// from the record's object so that command data, which is never streamed,
+// carries none of it and every object stays small.
+struct inTOVARecordTextForm {
+    // kReadFrom: the record is what the text reads as; kSettled: besides, the
+    // text is what the record writes.
+    enum class State : unsigned char { kNone, kReadFrom, kSettled };
+    enum class Units : unsigned char { kUnknown, kKept, kChanging };
+
+    void setText(const std::wstring& next, State nextState) {
+        text = next;
+        state = nextState;
+        unitsState = Units::kUnknown;
     }
+
+    std::wstring text;
+    host::WideString units;  // valid when unitsState is kKept
+    State state = State::kNone;
+    Units unitsState = Units::kUnknown;
+    bool replacing = false;  // while the host keeps the state before a store
 };
 
 void inTOVAStreamText(host::IPMStream& stream, std::wstring& text);
 // Reads a text; false, and the text as it was, when the stream fails.
 bool inTOVAReadStreamText(host::IPMStream& stream, std::wstring& text);
+// Writes a settled text as inTOVAStreamText would, from units worked out
+// once; false, having written nothing, when streaming would change the text
+// (a value that is no scalar value): the caller then streams it itself.
+bool inTOVAWriteSettledText(host::IPMStream& stream, inTOVARecordTextForm& form);
 
 template <class Interface, class Record, bool Stored>
 class inTOVAStoredRecord : public host::CPMUnknown<Interface> {
@@ -34,23 +60,31 @@ public:
     explicit inTOVAStoredRecord(host::Boss* boss) : host::CPMUnknown<Interface>(boss) {}
 
 protected:
+    using State = inTOVARecordTextForm::State;
+
     const Record& record() const { return fRecord; }
     void store(const Record& record) {
         if (record == fRecord)
             return;
-        if (Stored) {
-            // The host keeps the record's state before the change: that text
-            // is written, but the record it would be read back into is
-            // replaced at once.
-            struct Replacing {
-                bool& flag;
-                explicit Replacing(bool& f) : flag(f) { flag = true; }
-                ~Replacing() { flag = false; }
-            } replacing(fReplacing);
-            this->PreDirty();
+        if constexpr (Stored) {
+            if (!fForm)
+                fForm = std::make_unique<inTOVARecordTextForm>();
+            {
+                // The host keeps the record's state before the change: that
+                // text is written, but the record it would be read back into
+                // is replaced at once.
+                struct Replacing {
+                    bool& flag;
+                    explicit Replacing(bool& f) : flag(f) { flag = true; }
+                    ~Replacing() { flag = false; }
+                } replacing(fForm->replacing);
+                this->PreDirty();
+            }
+            fRecord = record;
+            fForm->state = State::kNone;
+        } else {
+            fRecord = record;
         }
-        fRecord = record;
-        fTextState = TextState::kNone;
     }
     // In both directions the held record is then the one its text yields; a
     // stored text that this build writes differently marks the object
@@ -59,51 +93,53 @@ protected:
     // copies, saves): once its text is known to be the one it writes and
     // reads back to, that text goes out as it is.
     void streamRecord(host::IPMStream& stream, bool reading) {
-        const bool settled = fTextState == TextState::kSettled;
+        static_assert(Stored, "only stored records stream");
+        if (!fForm)
+            fForm = std::make_unique<inTOVARecordTextForm>();
+        inTOVARecordTextForm& form = *fForm;
+        const bool settled = form.state == State::kSettled;
         std::wstring text;
         if (reading) {
             // The held record's text is wanted only when the read fails and
             // the record is taken from it again.
             if (!inTOVAReadStreamText(stream, text))
-                text = settled ? fText : inTOVARecordText<Record>::write(fRecord);
+                text = settled ? form.text : inTOVARecordText<Record>::write(fRecord);
         } else {
-            text = settled ? fText : inTOVARecordText<Record>::write(fRecord);
+            if (settled && inTOVAWriteSettledText(stream, form))
+                return;
+            text = settled ? form.text : inTOVARecordText<Record>::write(fRecord);
             if (settled) {
                 inTOVAStreamText(stream, text);
-                if (text == fText)
+                if (text == form.text)
                     return;
-            } else if (fTextState == TextState::kReadFrom && text == fText) {
+            } else if (form.state == State::kReadFrom && text == form.text) {
                 // The record was read from this very text: reading it again
                 // yields the record it holds.
                 inTOVAStreamText(stream, text);
-                if (text == fText) {
-                    fTextState = TextState::kSettled;
+                if (text == form.text) {
+                    form.state = State::kSettled;
                     return;
                 }
             } else {
                 inTOVAStreamText(stream, text);
             }
-            if (fReplacing)
+            if (form.replacing)
                 return;
         }
-        inTOVARecordText<Record>::read(fRecord, text);
-        fText = text;
-        fTextState = TextState::kReadFrom;
-        if (reading && Stored) {
-            if (inTOVARecordText<Record>::write(fRecord) != text)
+        Record read;
+        inTOVARecordText<Record>::read(read, text);
+        fRecord = std::move(read);
+        form.setText(text, State::kReadFrom);
+        if (reading) {
+            if (inTOVARecordText<Record>::write(fRecord) != form.text)
                 this->PreDirty();
             else
-                fTextState = TextState::kSettled;
+                form.state = State::kSettled;
         }
     }
 
-    Record fRecord;
-
 private:
-    // kReadFrom: fRecord is what fText reads as; kSettled: besides, fText is
-    // what fRecord writes.
-    enum class TextState { kNone, kReadFrom, kSettled };
-    std::wstring fText;
-    TextState fTextState = TextState::kNone;
-    bool fReplacing = false;  // while the host keeps the state before a store
+    Record fRecord;
+    // Stored records only, made when first stored or streamed.
+    std::unique_ptr<inTOVARecordTextForm> fForm;
 };
