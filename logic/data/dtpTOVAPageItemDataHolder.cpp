@@ -161,16 +161,22 @@ bool readPlainVersions(std::wstring_view text, std::size_t pos, std::vector<std:
 }  // namespace
 
 std::wstring dtpTOVAPageItemDataHolder::toString() const {
+    // Room for the usual record within the allocator's cached sizes (at most
+    // 1,032 bytes); a longer one grows as any string does.
+    std::wstring text;
+    text.reserve(255);
+    writeTo(text);
+    return text;
+}
+
+void dtpTOVAPageItemDataHolder::writeTo(std::wstring& text) const {
     if (fAttribID.fTermItem != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString",
                           "dtpTOVAPageItemDataHolder::toString() termproperty should be empty.");
     if (fAttribID.fValueMode != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString", "dtpTOVAPageItemDataHolder::toString() mode should be empty.");
 
-    // Room for the usual record within the allocator's cached sizes (at most
-    // 1,032 bytes); a longer one grows as any string does.
-    std::wstring text;
-    text.reserve(255);
+    text.clear();
     text += L'<';
     text += kName;
     text += L' ';
@@ -218,7 +224,7 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
 
     if (fVersions.empty() && fCellOrigins.empty()) {
         text += L"/>";
-        return text;
+        return;
     }
     text += L'>';
     for (const std::wstring& version : fVersions) {
@@ -242,7 +248,6 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
         child.write(text, dtpXMLElement::kEmptyElement);
     }
     text += kEnd;
-    return text;
 }
 
 template <class Values>

@@ -40,6 +40,9 @@ public:
     bool operator!=(const dtpTOVAPageItemDataHolder& other) const { return !(*this == other); }
 
     std::wstring toString() const;
+    // The same text into `text`, whose storage is reused.
+    void writeTo(std::wstring& text) const;
+    // Sets every field, from the text or to its neutral value.
     void fromString(const std::wstring& text);
 
     // MC, C, VERS and MO from the other; W from its effective workspace.

@@ -23,6 +23,14 @@ struct inTOVARecordText<dtpPlacedPosition> {
     }
 };
 
+// Its reader sets every field, so the held record is read in place and
+// keeps its storage.
+template <>
+struct inTOVARecordText<dtpTOVAPageItemDataHolder> {
+    static std::wstring write(const dtpTOVAPageItemDataHolder& record) { return record.toString(); }
+    static void read(dtpTOVAPageItemDataHolder& record, const std::wstring& text) { record.fromString(text); }
+};
+
 class inTOVALogicAppPersistData
     : public inTOVAStoredRecord<IinTOVALogicAppPersistData, dtpTOVAAppDataHolder, true> {
 public:

@@ -19,9 +19,21 @@ class IPMStream;
 template <class Record>
 struct inTOVARecordText {
     static std::wstring write(const Record& record) { return record.toString(); }
-    // Into a default record.
-    static void read(Record& record, const std::wstring& text) { record.fromString(text); }
+    static void read(Record& record, const std::wstring& text) {
+        Record fresh;
+        fresh.fromString(text);
+        record = std::move(fresh);
+    }
 };
+
+// The record's text into `out`, reusing its storage where the record can.
+template <class Record>
+void inTOVAWriteRecordText(const Record& record, std::wstring& out) {
+    if constexpr (requires { record.writeTo(out); })
+        record.writeTo(out);
+    else
+        out = inTOVARecordText<Record>::write(record);
+}
 
 // The text a stored record was last read from or written as, with its
 // stream units once they are known to read back as that text. Held apart
@@ -98,47 +110,66 @@ protected:
             fForm = std::make_unique<inTOVARecordTextForm>();
         inTOVARecordTextForm& form = *fForm;
         const bool settled = form.state == State::kSettled;
-        std::wstring text;
         if (reading) {
             // The held record's text is wanted only when the read fails and
             // the record is taken from it again.
+            std::wstring text;
             if (!inTOVAReadStreamText(stream, text))
                 text = settled ? form.text : inTOVARecordText<Record>::write(fRecord);
-        } else {
-            if (settled && inTOVAWriteSettledText(stream, form))
-                return;
-            text = settled ? form.text : inTOVARecordText<Record>::write(fRecord);
-            if (settled) {
-                inTOVAStreamText(stream, text);
-                if (text == form.text)
-                    return;
-            } else if (form.state == State::kReadFrom && text == form.text) {
-                // The record was read from this very text: reading it again
-                // yields the record it holds.
-                inTOVAStreamText(stream, text);
-                if (text == form.text) {
-                    form.state = State::kSettled;
-                    return;
-                }
-            } else {
-                inTOVAStreamText(stream, text);
+            readBack(form, text);
+            bool same;
+            {
+                std::wstring& written = scratch();
+                inTOVAWriteRecordText(fRecord, written);
+                same = written == form.text;
             }
-            if (form.replacing)
-                return;
-        }
-        Record read;
-        inTOVARecordText<Record>::read(read, text);
-        fRecord = std::move(read);
-        form.setText(text, State::kReadFrom);
-        if (reading) {
-            if (inTOVARecordText<Record>::write(fRecord) != form.text)
+            // The host may stream this object again from here.
+            if (!same)
                 this->PreDirty();
             else
                 form.state = State::kSettled;
+            return;
         }
+        if (settled && inTOVAWriteSettledText(stream, form))
+            return;
+        // Texts that are written and then found unchanged are built in one
+        // buffer kept across calls.
+        std::wstring& text = scratch();
+        if (settled)
+            text = form.text;
+        else
+            inTOVAWriteRecordText(fRecord, text);
+        if (settled) {
+            inTOVAStreamText(stream, text);
+            if (text == form.text)
+                return;
+        } else if (form.state == State::kReadFrom && text == form.text) {
+            // The record was read from this very text: reading it again
+            // yields the record it holds.
+            inTOVAStreamText(stream, text);
+            if (text == form.text) {
+                form.state = State::kSettled;
+                return;
+            }
+        } else {
+            inTOVAStreamText(stream, text);
+        }
+        if (form.replacing)
+            return;
+        readBack(form, text);
     }
 
 private:
+    // The record becomes the one the text reads as.
+    void readBack(inTOVARecordTextForm& form, const std::wstring& text) {
+        inTOVARecordText<Record>::read(fRecord, text);
+        form.setText(text, State::kReadFrom);
+    }
+    static std::wstring& scratch() {
+        static thread_local std::wstring buffer;
+        return buffer;
+    }
+
     Record fRecord;
     // Stored records only, made when first stored or streamed.
     std::unique_ptr<inTOVARecordTextForm> fForm;
