@@ -23,29 +23,34 @@ protected:
         db = host::DocumentBuilder().Spreads({1}).Build();
         frame = host::AddFrame(db, 0, {10, 10, 110, 60});
     }
-    host::InterfacePtr<IinTOVAPageItemData> data() { return {db, frame}; }
-    inTOVAPageItemDataPersist* persist() {
-        auto* impl = dynamic_cast<inTOVAPageItemDataPersist*>(data().get());
+    host::InterfacePtr<IinTOVAPageItemData> data(host::UID item = {}) {
+        return {db, item.IsValid() ? item : frame};
+    }
+    inTOVAPageItemDataPersist* persist(host::UID item = {}) {
+        auto* impl = dynamic_cast<inTOVAPageItemDataPersist*>(data(item).get());
         EXPECT_NE(impl, nullptr);
         return impl;
     }
     // The bytes one stream-out of the frame's record writes.
-    std::vector<std::uint8_t> streamOut() {
+    std::vector<std::uint8_t> streamOut(host::UID item = {}) {
         host::MemoryStream out;
-        if (auto* impl = persist())
+        if (auto* impl = persist(item))
             impl->ReadWrite(out, inTOVAPageItemDataPersist::kImplementationID);
         return out.TakeBytes();
     }
-    // Streams the units in as the host reads a saved frame; whether that
-    // marked the document changed.
-    bool streamIn(std::u16string units) {
-        host::MemoryStream out;
-        host::WideString(std::move(units)).ReadWrite(out);
-        host::MemoryStream in(out.TakeBytes());
+    // Streams the bytes in as the host reads a saved or copied frame;
+    // whether that marked the document changed.
+    bool streamInBytes(std::vector<std::uint8_t> bytes, host::UID item = {}) {
+        host::MemoryStream in(std::move(bytes));
         db->SetModified(false);
-        if (auto* impl = persist())
+        if (auto* impl = persist(item))
             impl->ReadWrite(in, inTOVAPageItemDataPersist::kImplementationID);
         return db->IsModified();
+    }
+    bool streamIn(std::u16string units, host::UID item = {}) {
+        host::MemoryStream out;
+        host::WideString(std::move(units)).ReadWrite(out);
+        return streamInBytes(out.TakeBytes(), item);
     }
     static std::vector<std::uint8_t> bytesOf(std::wstring text) {
         host::MemoryStream out;
@@ -116,6 +121,37 @@ TEST_F(PageItemDataPersist, ARecordReadInGoesOutAsTheHostKeepsIt) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(streamOut(), kept) << "write " << i;
     EXPECT_EQ(data()->getHolder().fRefValue, L"x\uFFFD");
+}
+
+// A copy streams the source out and the copy in. The copy holds the record
+// its text reads as, also when the source has changed since it wrote it.
+TEST_F(PageItemDataPersist, ACopyHoldsTheRecordItsTextReadsAs) {
+    const host::UID other = host::AddFrame(db, 0, {10, 80, 110, 130});
+    dtpTOVAPageItemDataHolder record;
+    record.fObject = dtpTOVAObjectRef(L"P3", L"Product");
+    record.fAttribID = dtpAttribID(L"Name");
+    record.fAttribID.fAttributeRef.fID = L"left out of the text";
+    data()->setHolder(record);
+    std::vector<std::uint8_t> written;
+    for (int i = 0; i < 3; ++i)
+        written = streamOut();
+    const dtpTOVAPageItemDataHolder asRead(record.toString());
+    ASSERT_NE(asRead, record);
+    EXPECT_EQ(data()->getHolder(), asRead);
+
+    EXPECT_FALSE(streamInBytes(written, other));
+    EXPECT_EQ(data(other)->getHolder(), asRead);
+    EXPECT_EQ(streamOut(other), written);
+
+    // The source changes after writing: a copy of the old text still reads
+    // the old record.
+    EXPECT_EQ(streamOut(), written);
+    dtpTOVAPageItemDataHolder changed = asRead;
+    changed.fFrameID = L"F9";
+    data()->setHolder(changed);
+    EXPECT_FALSE(streamInBytes(written, other));
+    EXPECT_EQ(data(other)->getHolder(), asRead);
+    EXPECT_EQ(data()->getHolder(), changed);
 }
 
 }  // namespace pageitempersist

@@ -31,6 +31,9 @@ struct inTOVARecordText<dtpTOVAPageItemDataHolder> {
     static void read(dtpTOVAPageItemDataHolder& record, const std::wstring& text) { record.fromString(text); }
 };
 
+template <>
+struct inTOVARecordReadsTextAlone<dtpTOVAPageItemDataHolder> : std::true_type {};
+
 class inTOVALogicAppPersistData
     : public inTOVAStoredRecord<IinTOVALogicAppPersistData, dtpTOVAAppDataHolder, true> {
 public:

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace host {
@@ -34,6 +35,11 @@ void inTOVAWriteRecordText(const Record& record, std::wstring& out) {
     else
         out = inTOVARecordText<Record>::write(record);
 }
+
+// Whether a record read from a text depends on that text alone (no setting,
+// clock or folder), so that two reads of one text give the same record.
+template <class Record>
+struct inTOVARecordReadsTextAlone : std::false_type {};
 
 // The text a stored record was last read from or written as, with its
 // stream units once they are known to read back as that text. Held apart
@@ -70,6 +76,10 @@ template <class Interface, class Record, bool Stored>
 class inTOVAStoredRecord : public host::CPMUnknown<Interface> {
 public:
     explicit inTOVAStoredRecord(host::Boss* boss) : host::CPMUnknown<Interface>(boss) {}
+    ~inTOVAStoredRecord() {
+        if (lastWriter() == this)
+            lastWriter() = nullptr;
+    }
 
 protected:
     using State = inTOVARecordTextForm::State;
@@ -116,6 +126,17 @@ protected:
             std::wstring text;
             if (!inTOVAReadStreamText(stream, text))
                 text = settled ? form.text : inTOVARecordText<Record>::write(fRecord);
+            // A copy reads the text its source has just written: a source
+            // still settled on that text holds the record it reads as.
+            if constexpr (inTOVARecordReadsTextAlone<Record>::value) {
+                const inTOVAStoredRecord* source = lastWriter();
+                if (source && source != this && source->fForm->state == State::kSettled &&
+                    source->fForm->text == text) {
+                    fRecord = source->fRecord;
+                    form.setText(text, State::kSettled);
+                    return;
+                }
+            }
             readBack(form, text);
             bool same;
             {
@@ -130,8 +151,11 @@ protected:
                 form.state = State::kSettled;
             return;
         }
-        if (settled && inTOVAWriteSettledText(stream, form))
+        if (settled && inTOVAWriteSettledText(stream, form)) {
+            if constexpr (inTOVARecordReadsTextAlone<Record>::value)
+                lastWriter() = this;
             return;
+        }
         // Texts that are written and then found unchanged are built in one
         // buffer kept across calls.
         std::wstring& text = scratch();
@@ -164,6 +188,12 @@ private:
     void readBack(inTOVARecordTextForm& form, const std::wstring& text) {
         inTOVARecordText<Record>::read(fRecord, text);
         form.setText(text, State::kReadFrom);
+    }
+    // The last object of this kind to write its settled text; cleared when
+    // it goes, and checked against the text and its state before use.
+    static const inTOVAStoredRecord*& lastWriter() {
+        static thread_local const inTOVAStoredRecord* writer = nullptr;
+        return writer;
     }
     static std::wstring& scratch() {
         static thread_local std::wstring buffer;
