@@ -154,4 +154,37 @@ TEST_F(PageItemDataPersist, ACopyHoldsTheRecordItsTextReadsAs) {
     EXPECT_EQ(data()->getHolder(), changed);
 }
 
+// Once written, the frame holds the record its text reads as, for every
+// question and every change that follows.
+TEST_F(PageItemDataPersist, AfterAWriteTheRecordIsTheOneItsTextReadsAs) {
+    dtpTOVAPageItemDataHolder record;
+    record.fObject = dtpTOVAObjectRef(L"P4", L"Product");
+    record.fAttribID = dtpAttribID(L"Name");
+    record.fAttribID.fAttributeRef.fID = L"left out of the text";
+    const dtpTOVAPageItemDataHolder asRead(record.toString());
+    ASSERT_NE(asRead, record);
+
+    // Storing the held record again changes nothing; storing the one that
+    // was written is a change.
+    data()->setHolder(record);
+    streamOut();
+    db->SetModified(false);
+    data()->setHolder(asRead);
+    EXPECT_FALSE(db->IsModified());
+    data()->setHolder(record);
+    streamOut();
+    db->SetModified(false);
+    data()->setHolder(record);
+    EXPECT_TRUE(db->IsModified());
+    EXPECT_EQ(data()->getHolder(), record);
+
+    // Asked for, or streamed again.
+    streamOut();
+    EXPECT_EQ(data()->getHolder(), asRead);
+    data()->setHolder(record);
+    streamOut();
+    EXPECT_EQ(streamOut(), bytesOf(record.toString()));
+    EXPECT_EQ(data()->getHolder(), asRead);
+}
+
 }  // namespace pageitempersist

@@ -54,6 +54,7 @@ struct inTOVARecordTextForm {
     void setText(const std::wstring& next, State nextState) {
         text = next;
         state = nextState;
+        readPending = false;
         unitsState = Units::kUnknown;
     }
 
@@ -62,6 +63,8 @@ struct inTOVARecordTextForm {
     State state = State::kNone;
     Units unitsState = Units::kUnknown;
     bool replacing = false;  // while the host keeps the state before a store
+    // kReadFrom only: the record is yet to be read from the text.
+    bool readPending = false;
 };
 
 void inTOVAStreamText(host::IPMStream& stream, std::wstring& text);
@@ -84,8 +87,12 @@ public:
 protected:
     using State = inTOVARecordTextForm::State;
 
-    const Record& record() const { return fRecord; }
+    const Record& record() const {
+        readIfPending();
+        return fRecord;
+    }
     void store(const Record& record) {
+        readIfPending();
         if (record == fRecord)
             return;
         if constexpr (Stored) {
@@ -118,6 +125,7 @@ protected:
         static_assert(Stored, "only stored records stream");
         if (!fForm)
             fForm = std::make_unique<inTOVARecordTextForm>();
+        readIfPending();
         inTOVARecordTextForm& form = *fForm;
         const bool settled = form.state == State::kSettled;
         if (reading) {
@@ -180,10 +188,25 @@ protected:
         }
         if (form.replacing)
             return;
+        if constexpr (inTOVARecordReadsTextAlone<Record>::value) {
+            // A document is often saved and closed with nothing asking for
+            // the record again: it is read from its text when next wanted.
+            form.setText(text, State::kReadFrom);
+            form.readPending = true;
+            return;
+        }
         readBack(form, text);
     }
 
 private:
+    void readIfPending() const {
+        if constexpr (Stored && inTOVARecordReadsTextAlone<Record>::value) {
+            if (fForm && fForm->readPending) {
+                inTOVARecordText<Record>::read(fRecord, fForm->text);
+                fForm->readPending = false;
+            }
+        }
+    }
     // The record becomes the one the text reads as.
     void readBack(inTOVARecordTextForm& form, const std::wstring& text) {
         inTOVARecordText<Record>::read(fRecord, text);
@@ -200,7 +223,7 @@ private:
         return buffer;
     }
 
-    Record fRecord;
+    mutable Record fRecord;  // read late only while its text is pending
     // Stored records only, made when first stored or streamed.
     std::unique_ptr<inTOVARecordTextForm> fForm;
 };
