@@ -23,6 +23,9 @@ struct inTOVARecordText<dtpPlacedPosition> {
     }
 };
 
+template <>
+struct inTOVARecordReadsTextAlone<dtpPlacedPosition> : std::true_type {};
+
 // Its reader sets every field, so the held record is read in place and
 // keeps its storage.
 template <>
