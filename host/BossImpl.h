@@ -28,8 +28,14 @@ struct ClassLayout {
         ImplementationID impl;
         IPMUnknown* (*create)(Boss*);
         bool persistent;
+        // Built at `offset` in the object's own allocation; null: by `create`.
+        IPMUnknown* (*place)(void*, Boss*) = nullptr;
+        std::uint32_t offset = 0;
     };
     std::vector<SlotDef> slots;
+    // The object's allocation: the object, its slots and the implementations
+    // placed after them.
+    std::size_t blockSize = 0;
     // Open addressing, a power of two at least four times the slots, so a
     // query for an interface the class lacks (a common question) stops
     // early: interface value and slot index + 1 (0 an empty place).
@@ -85,6 +91,7 @@ public:
         ImplementationID impl;
         IPMUnknown* object;
         bool persistent;
+        bool placed = false;  // lives in the object's allocation: destroyed, not deleted
     };
     // The slots, which lie right after the object: read like a vector.
     class Slots {
@@ -128,11 +135,11 @@ public:
 private:
     IPMUnknown* QueryRest(PMIID iid, int found) const;
     Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout);
-    struct SlotCount {
+    struct BlockSize {
         std::size_t n;
     };
-    static void* operator new(std::size_t size, SlotCount slots);
-    static void operator delete(void* p, SlotCount slots);
+    static void* operator new(std::size_t size, BlockSize block);
+    static void operator delete(void* p, BlockSize block);
 };
 
 // Counts changes to the objects of every database: a value that has not
