@@ -482,13 +482,15 @@ public:
     }
 };
 
-ErrorCode processXML(ClassID cls, const XMLCmdSpec& spec, UIDList* out = nullptr) {
+// The spec moves into the command's data: its names and values are not
+// copied once more for each command.
+ErrorCode processXML(ClassID cls, XMLCmdSpec&& spec, UIDList* out = nullptr) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
     if (!cmd) {
         ErrorUtils::PMSetGlobalErrorCode(kFailure);
         return kFailure;
     }
-    InterfacePtr<IXMLCmdData>(cmd.get(), kXMLCmdDataIID)->Set(spec);
+    InterfacePtr<IXMLCmdData>(cmd.get(), kXMLCmdDataIID)->Edit() = std::move(spec);
     const ErrorCode code = CmdUtils::ProcessCommand(cmd.get());
     if (out) *out = cmd->GetItemList();
     return code;
@@ -567,7 +569,7 @@ public:
         spec.name = name;
         spec.tag = color;
         UIDList made;
-        ErrorCode code = processXML(kCreateXMLTagCmdBoss, spec, &made);
+        ErrorCode code = processXML(kCreateXMLTagCmdBoss, std::move(spec), &made);
         if (out) *out = code == kSuccess && !made.IsEmpty() ? made[0] : kInvalidUID;
         return code;
     }
@@ -586,20 +588,20 @@ public:
         spec.target = content;
         spec.parent = parent;
         spec.position = position;
-        return create(spec, out);
+        return create(std::move(spec), out);
     }
     ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, std::int32_t position) override {
         XMLCmdSpec spec;
         spec.element = element;
         spec.parent = parent;
         spec.position = position;
-        return processXML(kMoveXMLElementCmdBoss, spec);
+        return processXML(kMoveXMLElementCmdBoss, std::move(spec));
     }
     ErrorCode DeleteElement(const XMLReference& element, bool flag) override {
         XMLCmdSpec spec;
         spec.element = element;
         spec.flag = flag;
-        return processXML(kDeleteXMLElementCmdBoss, spec);
+        return processXML(kDeleteXMLElementCmdBoss, std::move(spec));
     }
 
 private:
@@ -613,11 +615,11 @@ private:
         spec.end = end;
         spec.parent = parent;
         spec.flag = flag;
-        return create(spec, out);
+        return create(std::move(spec), out);
     }
-    static ErrorCode create(const XMLCmdSpec& spec, XMLReference* out) {
+    static ErrorCode create(XMLCmdSpec&& spec, XMLReference* out) {
         UIDList made;
-        const ErrorCode code = processXML(kCreateXMLElementCmdBoss, spec, &made);
+        const ErrorCode code = processXML(kCreateXMLElementCmdBoss, std::move(spec), &made);
         if (out) *out = code == kSuccess ? firstOut(made) : XMLReference();
         return code;
     }
@@ -642,7 +644,7 @@ private:
         spec.element = e;
         spec.name = name;
         spec.value = value;
-        return processXML(cls, spec);
+        return processXML(cls, std::move(spec));
     }
 };
 
