@@ -177,6 +177,13 @@ void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit);
 // NoteImplementation: a state of that implementation or of the whole object
 // kept before it covers it.
 void NoteImplementationEdit(const Boss* boss, std::size_t slot, std::shared_ptr<Edit> edit);
+// Makes the edit of a change only when the journal keeps it: an object made
+// in the open command, for one, needs none.
+struct EditMaker {
+    std::shared_ptr<Edit> (*make)(const void* context) = nullptr;
+    const void* context = nullptr;
+};
+void NoteImplementationEdit(const Boss* boss, std::size_t slot, const EditMaker& maker);
 // Called before any change to an object, journaled or not (the PreDirty
 // calls, restores and edits do it). An object made by an undo step has its
 // state after that step taken only here or when the step is undone: most
@@ -195,6 +202,16 @@ bool IsRestoring();
 // journaled instead of the implementation's whole state, which is copied
 // only when the implementation shares its ID with another slot.
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, std::shared_ptr<Journal::Edit> edit);
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, const Journal::EditMaker& maker);
+// The same with the edit made by `make()` only when it is kept.
+template <class MakeEdit>
+void PreDirtyImplementationWith(const Boss* boss, const IPMUnknown* implementation, const MakeEdit& make) {
+    PreDirtyImplementation(boss, implementation,
+                           Journal::EditMaker{[](const void* context) -> std::shared_ptr<Journal::Edit> {
+                                                  return (*static_cast<const MakeEdit*>(context))();
+                                              },
+                                              &make});
+}
 
 namespace Journal {
 // Drops everything recorded for a database that is going away.

@@ -479,10 +479,21 @@ void PreDirtyBoss(const Boss* boss) {
 }
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
-    PreDirtyImplementation(boss, implementation, nullptr);
+    PreDirtyImplementation(boss, implementation, Journal::EditMaker{});
 }
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, std::shared_ptr<Journal::Edit> edit) {
+    if (!edit) {
+        PreDirtyImplementation(boss, implementation);
+        return;
+    }
+    PreDirtyImplementation(
+        boss, implementation,
+        Journal::EditMaker{[](const void* context) { return *static_cast<const std::shared_ptr<Journal::Edit>*>(context); },
+                           &edit});
+}
+
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, const Journal::EditMaker& maker) {
     ModelChanges::Note();
     Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
@@ -498,8 +509,8 @@ void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, 
     bool alone = slot < boss->fSlots.size();
     for (std::size_t i = 0; alone && i < slot; ++i)
         if (boss->fSlots[i].impl == boss->fSlots[slot].impl) alone = false;
-    if (alone && edit)
-        Journal::NoteImplementationEdit(boss, slot, std::move(edit));
+    if (alone && maker.make)
+        Journal::NoteImplementationEdit(boss, slot, maker);
     else if (alone)
         Journal::NoteImplementation(boss, slot);
     else
