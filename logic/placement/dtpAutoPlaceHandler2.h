@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -185,8 +186,26 @@ public:
         void reindex();
 
         ItemColumnLocation** fLocation;
+        // An item's key as a view: looked up without copying its section ID.
+        struct KeyView {
+            std::wstring_view sectionID;
+            std::int32_t nth;
+        };
+        // The order of the key pairs, also against a view of one.
+        struct KeyOrder {
+            using is_transparent = void;
+            template <class A, class B>
+            bool operator()(const A& a, const B& b) const {
+                const int c = std::wstring_view(section(a)).compare(section(b));
+                return c < 0 || (c == 0 && nth(a) < nth(b));
+            }
+            static std::wstring_view section(const KeyView& k) { return k.sectionID; }
+            static std::wstring_view section(const std::pair<std::wstring, std::int32_t>& k) { return k.first; }
+            static std::int32_t nth(const KeyView& k) { return k.nth; }
+            static std::int32_t nth(const std::pair<std::wstring, std::int32_t>& k) { return k.second; }
+        };
         // Per item, the pages that record it (with counts).
-        std::map<std::pair<std::wstring, std::int32_t>, std::map<std::int32_t, int>> fKeyPages;
+        std::map<std::pair<std::wstring, std::int32_t>, std::map<std::int32_t, int>, KeyOrder> fKeyPages;
     };
 
     dtpAutoPlaceHandler2(const Params& params, bool placeIntoDocument, dtpDocument* target, std::int32_t pageIndex);

@@ -93,11 +93,18 @@ bool dtpAutoPlaceHandler2::ItemColumnLocation::calcColumnLocation(const dtpPageI
 
 void dtpAutoPlaceHandler2::PageMountRecord::index(const std::wstring& section, std::int32_t nth, std::int32_t page,
                                                    int delta) {
-    std::map<std::int32_t, int>& pages = fKeyPages[{section, nth}];
+    // Found through a view: the section ID is copied only for a new key.
+    auto key = fKeyPages.find(KeyView{section, nth});
+    if (key == fKeyPages.end()) {
+        if (delta <= 0)
+            return;
+        key = fKeyPages.emplace(std::make_pair(section, nth), std::map<std::int32_t, int>()).first;
+    }
+    std::map<std::int32_t, int>& pages = key->second;
     if ((pages[page] += delta) <= 0)
         pages.erase(page);
     if (pages.empty())
-        fKeyPages.erase({section, nth});
+        fKeyPages.erase(key);
 }
 
 void dtpAutoPlaceHandler2::PageMountRecord::reindex() {
@@ -109,7 +116,7 @@ void dtpAutoPlaceHandler2::PageMountRecord::reindex() {
 }
 
 std::int32_t dtpAutoPlaceHandler2::PageMountRecord::firstPageOf(const std::wstring& section, std::int32_t nth) const {
-    const auto found = fKeyPages.find({section, nth});
+    const auto found = fKeyPages.find(KeyView{section, nth});
     return found == fKeyPages.end() ? -1 : found->second.begin()->first;
 }
 
@@ -135,8 +142,8 @@ bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, 
     const std::int32_t from = firstPageOf(key.fSectionID, nth);
     if (from >= 0) {
         bool done = false;
-        // One buffer serves every column of the walk.
-        std::vector<const RecordedItem*> sorted;
+        // One buffer serves every column of the walk, and every walk.
+        thread_local std::vector<const RecordedItem*> sorted;
         for (auto p = fPages.lower_bound(from); p != fPages.end() && p->first <= page && !done; ++p) {
             for (const auto& [left, items] : p->second) {
                 sorted.clear();

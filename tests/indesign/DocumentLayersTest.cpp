@@ -1,6 +1,8 @@
 // The document helper's layers and copying onto a destination page.
 #include "IndesignTestSupport.h"
 
+#include <functional>
+
 #include "host/Documents.h"
 #include "host/Environment.h"
 #include "host/Layout.h"
@@ -90,6 +92,80 @@ TEST_F(DocumentLayers, CopiesLandOnTheLayersTheMappingNames) {
         EXPECT_EQ(std::set<std::wstring>(made.begin(), made.end()), expected);
     }
     EXPECT_EQ(errorAlerts(), 0);
+}
+
+// Several items on each source layer: every one lands where the mapping
+// sends its layer, also when the first of them made the destination layer,
+// and with more source layers or destinations than a copy keeps at hand.
+TEST_F(DocumentLayers, EveryItemOfASourceLayerLandsWhereTheMappingSendsIt) {
+    struct Case {
+        const char* what;
+        int layers;        // source layers "L0", "L1", ...
+        int itemsPerLayer;
+        dtpLayerMapping mapping;
+        std::function<std::multiset<std::wstring>()> expected;
+    } cases[] = {
+        {"one layer to two, the second made by the first item's copy", 1, 3, {{L"L0", {L"L0", L"B"}}},
+         [] { return std::multiset<std::wstring>{L"L0", L"L0", L"L0", L"B", L"B", L"B"}; }},
+        {"two layers onto one made for them", 2, 2, {{L"L0", {L"Main"}}, {L"L1", {L"Main"}}},
+         [] { return std::multiset<std::wstring>{L"Main", L"Main", L"Main", L"Main"}; }},
+        {"ten layers, each on its own name", 10, 2, {},
+         [] {
+             std::multiset<std::wstring> names;
+             for (int i = 0; i < 10; ++i)
+                 names.insert({L"L" + std::to_wstring(i), L"L" + std::to_wstring(i)});
+             return names;
+         }},
+        {"one layer to twenty", 1, 2,
+         [] {
+             dtpLayerMapping mapping;
+             for (int i = 0; i < 20; ++i)
+                 mapping[L"L0"].insert(L"T" + std::to_wstring(i));
+             return mapping;
+         }(),
+         [] {
+             std::multiset<std::wstring> names;
+             for (int i = 0; i < 20; ++i)
+                 names.insert({L"T" + std::to_wstring(i), L"T" + std::to_wstring(i)});
+             return names;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.layers; ++i)
+            names.push_back("L" + std::to_string(i));
+        host::IDataBase* source = document(names);
+        std::vector<std::unique_ptr<dtpPageItem>> items;
+        dtpPageItemSet sources;
+        for (int i = 0; i < c.layers; ++i)
+            for (int k = 0; k < c.itemsPerLayer; ++k) {
+                const double top = 10.0 + 12.0 * (i * c.itemsPerLayer + k);
+                items.push_back(item(source, host::AddFrame(source, 0, {10, top, 60, top + 10}, names[i])));
+                sources.insert(items.back().get());
+            }
+        host::IDataBase* destination = document({});
+        dtpPageItemList copies;
+        EXPECT_TRUE(helperOf(source)->copyToDestination(0, sources, *helperOf(destination), c.mapping, copies, 0, 0));
+        std::multiset<std::wstring> landed;
+        for (const auto& copy : copies)
+            landed.insert(layerOf(*copy));
+        EXPECT_EQ(landed, c.expected());
+    }
+    EXPECT_EQ(errorAlerts(), 0);
+
+    // A locked destination refuses each item of the layer with its own alert.
+    host::IDataBase* source = document({"Text"});
+    auto first = item(source, host::AddFrame(source, 0, {10, 10, 110, 60}, "Text"));
+    auto second = item(source, host::AddFrame(source, 0, {10, 100, 110, 160}, "Text"));
+    host::IDataBase* destination = document({"Text"});
+    ASSERT_EQ(host::LayoutCmds::LockLayer(UIDRef(destination, host::LayerUID(destination, "Text")), true),
+              host::kSuccess);
+    dtpPageItemList copies;
+    EXPECT_TRUE(helperOf(source)->copyToDestination(0, {first.get(), second.get()}, *helperOf(destination), {},
+                                                    copies, 0, 0));
+    EXPECT_TRUE(copies.empty());
+    EXPECT_EQ(errorAlerts(), 2) << outLog();
 }
 
 TEST_F(DocumentLayers, CopyingKeepsThePlaceMovedByTheOffsetsAndRefusesAPageOutsideTheDocument) {

@@ -349,7 +349,10 @@ bool inTOVADocumentHelper::getUsedSpace(const host::UIDRef& page, dtpPagePlaceDa
     const host::UIDRef spreadRef(page.GetDataBase(), pageHierarchy->GetSpreadUID());
     if (!queryReported<host::IHierarchy>(spreadRef, "spreadHier") || !queryReported<host::ISpread>(spreadRef, "spread"))
         return false;
-    std::vector<SpanEvent> events;
+    // One buffer per thread serves every call: a call grows it to a few
+    // hundred events, and placement asks once per column search.
+    thread_local std::vector<SpanEvent> events;
+    events.clear();
     SpacedUsedCollector collector(data.fColumns, events, leaveOut);
     host::SpreadWalk::ForEachPageItem(spreadRef, collector, false);
     sweepUsedSpans(events, data.fColumns);

@@ -13,7 +13,9 @@
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 using inTOVADocument::itemRef;
@@ -289,6 +291,16 @@ public:
             alertError(DTP_POS, "Item isn't on a layer......\n");
             return false;
         }
+        // The items of one layer go where the first went: nothing the walk
+        // reads changes during one copy, and a layer it made is found again.
+        const host::UIDRef layer(item.GetDataBase(), layerUID);
+        for (std::size_t i = 0; i < fResolvedCount; ++i)
+            if (fResolved[i].layer == layer) {
+                spreadLayers.insert(spreadLayers.end(), fTargets.begin() + fResolved[i].first,
+                                    fTargets.begin() + fResolved[i].first + fResolved[i].count);
+                return true;
+            }
+        const std::size_t first = spreadLayers.size();
         host::InterfacePtr<host::ISpreadLayer> spreadLayer =
             queryReported<host::ISpreadLayer>(host::UIDRef(item.GetDataBase(), layerUID), "srcSpreadLayer");
         host::InterfacePtr<host::IDocumentLayer> sourceLayer =
@@ -326,6 +338,7 @@ public:
             }
             spreadLayers.push_back(target);
         }
+        remember(layer, spreadLayers, first);
         return true;
     }
 
@@ -334,6 +347,25 @@ private:
     const host::ILayerList& fLayers;
     const host::ISpread& fSpread;
     const dtpLayerMapping& fMapping;
+    // Source layers resolved so far, with their destination spread layers,
+    // kept in place: a template has a few layers, and a layer that does not
+    // fit is resolved again. Failures are not kept, so each one alerts.
+    struct Resolved {
+        host::UIDRef layer;
+        std::size_t first = 0, count = 0;
+    };
+    void remember(const host::UIDRef& layer, const std::vector<host::UID>& spreadLayers, std::size_t from) const {
+        const std::size_t count = spreadLayers.size() - from;
+        if (fResolvedCount == fResolved.size() || fTargetCount + count > fTargets.size())
+            return;
+        fResolved[fResolvedCount++] = {layer, fTargetCount, count};
+        std::copy(spreadLayers.begin() + static_cast<std::ptrdiff_t>(from), spreadLayers.end(),
+                  fTargets.begin() + static_cast<std::ptrdiff_t>(fTargetCount));
+        fTargetCount += count;
+    }
+    mutable std::array<Resolved, 8> fResolved;
+    mutable std::array<host::UID, 16> fTargets;
+    mutable std::size_t fResolvedCount = 0, fTargetCount = 0;
 };
 
 }  // namespace

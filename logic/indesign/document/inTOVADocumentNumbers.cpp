@@ -3,6 +3,7 @@
 // page, page geometry and measurement units.
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 
+#include "host/Database.h"
 #include "host/Documents.h"
 #include "host/LayoutCmds.h"
 #include "host/Units.h"
@@ -92,8 +93,11 @@ private:
         // With text frames, graphic frames and containers all wanted, only a
         // table item that is neither text nor graphic can be left out: the
         // cheap table test spares the frame-kind tests of every other item.
+        // A spline item is a text frame or else a graphic one, so it is
+        // wanted without the table test either.
         if (fOptions.fTextFrames && fOptions.fGraphicFrames && fOptions.fGroups)
-            return fOptions.fTables || !item.isTableItem() || item.isTextItem() || item.isAssetItem();
+            return fOptions.fTables || isSplineItem(item) || !item.isTableItem() || item.isTextItem() ||
+                   item.isAssetItem();
         if (item.isTextItem())
             return fOptions.fTextFrames;
         if (item.isAssetItem())
@@ -101,6 +105,10 @@ private:
         if (item.isTableItem())
             return fOptions.fTables;
         return fOptions.fGroups;
+    }
+
+    bool isSplineItem(const inTOVAPageItemHelper& item) const {
+        return fDataBase && fDataBase->GetClass(item.getUIDRef().GetUID()) == host::kSplineItemBoss;
     }
 
     dtpPageItemIteratorOptions fOptions;  // a copy: callers may hand a temporary
