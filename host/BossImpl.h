@@ -28,8 +28,14 @@ struct ClassLayout {
         ImplementationID impl;
         IPMUnknown* (*create)(Boss*);
         bool persistent;
+        // Built at `offset` in the object's own allocation; null: by `create`.
+        IPMUnknown* (*place)(void*, Boss*) = nullptr;
+        std::uint32_t offset = 0;
     };
     std::vector<SlotDef> slots;
+    // The object's allocation: the object, its slots and the implementations
+    // placed after them.
+    std::size_t blockSize = 0;
     // Open addressing, a power of two at least four times the slots, so a
     // query for an interface the class lacks (a common question) stops
     // early: interface value and slot index + 1 (0 an empty place).
@@ -85,6 +91,7 @@ public:
         ImplementationID impl;
         IPMUnknown* object;
         bool persistent;
+        bool placed = false;  // lives in the object's allocation: destroyed, not deleted
     };
     // The slots, which lie right after the object: read like a vector.
     class Slots {
@@ -128,11 +135,11 @@ public:
 private:
     IPMUnknown* QueryRest(PMIID iid, int found) const;
     Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout);
-    struct SlotCount {
+    struct BlockSize {
         std::size_t n;
     };
-    static void* operator new(std::size_t size, SlotCount slots);
-    static void operator delete(void* p, SlotCount slots);
+    static void* operator new(std::size_t size, BlockSize block);
+    static void operator delete(void* p, BlockSize block);
 };
 
 // Counts changes to the objects of every database: a value that has not
@@ -170,6 +177,13 @@ void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit);
 // NoteImplementation: a state of that implementation or of the whole object
 // kept before it covers it.
 void NoteImplementationEdit(const Boss* boss, std::size_t slot, std::shared_ptr<Edit> edit);
+// Makes the edit of a change only when the journal keeps it: an object made
+// in the open command, for one, needs none.
+struct EditMaker {
+    std::shared_ptr<Edit> (*make)(const void* context) = nullptr;
+    const void* context = nullptr;
+};
+void NoteImplementationEdit(const Boss* boss, std::size_t slot, const EditMaker& maker);
 // Called before any change to an object, journaled or not (the PreDirty
 // calls, restores and edits do it). An object made by an undo step has its
 // state after that step taken only here or when the step is undone: most
@@ -188,6 +202,16 @@ bool IsRestoring();
 // journaled instead of the implementation's whole state, which is copied
 // only when the implementation shares its ID with another slot.
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, std::shared_ptr<Journal::Edit> edit);
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, const Journal::EditMaker& maker);
+// The same with the edit made by `make()` only when it is kept.
+template <class MakeEdit>
+void PreDirtyImplementationWith(const Boss* boss, const IPMUnknown* implementation, const MakeEdit& make) {
+    PreDirtyImplementation(boss, implementation,
+                           Journal::EditMaker{[](const void* context) -> std::shared_ptr<Journal::Edit> {
+                                                  return (*static_cast<const MakeEdit*>(context))();
+                                              },
+                                              &make});
+}
 
 namespace Journal {
 // Drops everything recorded for a database that is going away.

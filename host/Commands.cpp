@@ -475,9 +475,16 @@ void NoteEdit(IDataBase* db, UID uid, std::shared_ptr<Edit> edit) {
 }
 
 void NoteImplementationEdit(const Boss* boss, std::size_t slot, std::shared_ptr<Edit> edit) {
+    if (!edit) return;
+    NoteImplementationEdit(boss, slot,
+                           EditMaker{[](const void* context) { return *static_cast<const std::shared_ptr<Edit>*>(context); },
+                                     &edit});
+}
+
+void NoteImplementationEdit(const Boss* boss, std::size_t slot, const EditMaker& maker) {
     State& s = state();
     IDataBase* db = boss->fDataBase;
-    if (s.restoring || s.segments.empty() || !db || db->IsBuilding() || !edit) return;
+    if (s.restoring || s.segments.empty() || !db || db->IsBuilding() || !maker.make) return;
     const std::size_t segment = s.segments.back().start;
     const Key key{db, boss->fUID.Get(), boss->fSlots[slot].impl.value};
     const std::size_t* whole = s.latest.find(key.whole());
@@ -488,6 +495,8 @@ void NoteImplementationEdit(const Boss* boss, std::size_t slot, std::shared_ptr<
     // that state lies in the segment it merges into.
     std::size_t prev = whole ? *whole : npos;
     if (own && (prev == npos || *own > prev)) prev = *own;
+    std::shared_ptr<Edit> edit = maker.make(maker.context);
+    if (!edit) return;
     s.entries.push_back({key, std::nullopt, prev, std::move(edit), db->IsModified()});
 }
 

@@ -11,18 +11,20 @@ FactoryList& FactoryList::instance() {
     return list;
 }
 
-bool FactoryList::add(ImplementationID id, const char* name, CreateImplementation create, bool persistent) {
+bool FactoryList::add(ImplementationID id, const char* name, CreateImplementation create, bool persistent,
+                      ImplementationPlacement placement) {
     auto found = fIndex.find(id);
     if (found != fIndex.end()) {
         auto it = fEntries.begin() + static_cast<std::ptrdiff_t>(found->second);
         if (it->name != name) return false;
         it->create = create;
         it->persistent = persistent;
+        it->placement = placement;
         ForgetClassLayouts();
         return true;
     }
     fIndex[id] = fEntries.size();
-    fEntries.push_back({id, name, create, persistent});
+    fEntries.push_back({id, name, create, persistent, placement});
     ForgetClassLayouts();
     return true;
 }

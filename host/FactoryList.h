@@ -5,6 +5,8 @@
 
 #include "host/IDs.h"
 
+#include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,11 +18,27 @@ class Boss;
 
 using CreateImplementation = IPMUnknown* (*)(Boss* boss);
 
+// How to build an implementation in storage its object provides: objects
+// carry their implementations in their own allocation, not one each.
+struct ImplementationPlacement {
+    IPMUnknown* (*place)(void* at, Boss* boss) = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t align = 0;
+};
+
+template <class T>
+constexpr ImplementationPlacement PlacementOf() {
+    return {[](void* at, Boss* boss) -> IPMUnknown* { return ::new (at) T(boss); },
+            static_cast<std::uint32_t>(sizeof(T)), static_cast<std::uint32_t>(alignof(T))};
+}
+
 struct ImplementationEntry {
     ImplementationID id;
     std::string name;
     CreateImplementation create = nullptr;
     bool persistent = false;  // streamed with its object (ReadWrite)
+    // Unset: each object's implementation is made by `create` on its own.
+    ImplementationPlacement placement;
 };
 
 class FactoryList {
@@ -29,7 +47,8 @@ public:
 
     // Registers or replaces the factory of `id`; answers false for an ID that
     // is already taken by another name (two plug-ins claiming one ID).
-    bool add(ImplementationID id, const char* name, CreateImplementation create, bool persistent = false);
+    bool add(ImplementationID id, const char* name, CreateImplementation create, bool persistent = false,
+             ImplementationPlacement placement = {});
     bool remove(ImplementationID id);
     const ImplementationEntry* find(ImplementationID id) const;
     const std::vector<ImplementationEntry>& entries() const { return fEntries; }
@@ -46,8 +65,8 @@ private:
 // static library's unit that nothing refers to, and its static objects too).
 struct ImplementationRegistration {
     ImplementationRegistration(ImplementationID id, const char* name, CreateImplementation create,
-                               bool persistent = false) {
-        FactoryList::instance().add(id, name, create, persistent);
+                               bool persistent = false, ImplementationPlacement placement = {}) {
+        FactoryList::instance().add(id, name, create, persistent, placement);
     }
 };
 
@@ -63,11 +82,13 @@ struct ImplementationRegistration {
 #define CREATE_PMINTERFACE(Class, implID)                                                                       \
     static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
-        [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); })
+        [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, false,                      \
+        ::host::PlacementOf<Class>())
 
 // CREATE_PERSIST_PMINTERFACE(Class, id): the same for an implementation whose
 // state is stored with its object through ReadWrite.
 #define CREATE_PERSIST_PMINTERFACE(Class, implID)                                                               \
     static ::host::ImplementationRegistration QUILLON_CONCAT(sQuillonReg_, __COUNTER__)(                          \
         ::host::ImplementationID(implID), #Class,                                                               \
-        [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, true)
+        [](::host::Boss* boss) -> ::host::IPMUnknown* { return new Class(boss); }, true,                       \
+        ::host::PlacementOf<Class>())

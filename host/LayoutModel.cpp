@@ -429,16 +429,21 @@ int copyDepth = 0;
 
 UID CopyTree(IDataBase* src, UID uid, IDataBase* dst, UID parent, int position, std::map<UID, UID>& map) {
     if (copyDepth == 0 && !Hooks().empty()) {
-        // Outermost: tell the hooks of the copies this call made.
-        std::map<UID, UID> before = map;
+        // Outermost: tell the hooks of the copies this call made. A map that
+        // starts empty holds just those (the usual case: no copy of the map,
+        // nor of each entry).
+        const bool fresh = map.empty();
+        std::map<UID, UID> before;
+        if (!fresh) before = map;
         ++copyDepth;
         UID copy = CopyTree(src, uid, dst, parent, position, map);
         --copyDepth;
         std::map<UID, UID> made;
-        for (auto [from, to] : map)
-            if (!before.count(from)) made[from] = to;
+        if (!fresh)
+            for (auto [from, to] : map)
+                if (!before.count(from)) made[from] = to;
         for (const auto& h : Hooks())
-            if (h.afterCopy) h.afterCopy(src, dst, made);
+            if (h.afterCopy) h.afterCopy(src, dst, fresh ? map : made);
         return copy;
     }
     const ClassID cls = src->GetClass(uid);

@@ -220,6 +220,13 @@ const std::vector<InterfaceEntry>& BossTable::interfaces(ClassID cls) const {
     return fImpl->resolved[cls] = std::move(out);
 }
 
+namespace {
+// Where the slots start after an object.
+constexpr std::size_t slotsOffset() {
+    return (sizeof(Boss) + alignof(Boss::Slot) - 1) / alignof(Boss::Slot) * alignof(Boss::Slot);
+}
+}  // namespace
+
 std::shared_ptr<const ClassLayout> ClassLayout::Make(ClassID cls) {
     auto layout = std::make_shared<ClassLayout>();
     for (const auto& e : BossTable::instance().interfaces(cls)) {
@@ -227,6 +234,18 @@ std::shared_ptr<const ClassLayout> ClassLayout::Make(ClassID cls) {
         if (!impl || !impl->create) continue;  // its plug-in is not loaded
         layout->slots.push_back({e.iid, e.impl, impl->create, impl->persistent});
     }
+    // The implementations that can be placed follow the slots, each at its
+    // alignment; one aligned beyond what the allocator gives is made alone.
+    std::size_t end = slotsOffset() + layout->slots.size() * sizeof(Boss::Slot);
+    for (auto& slot : layout->slots) {
+        const ImplementationPlacement& p = FactoryList::instance().find(slot.impl)->placement;
+        if (!p.place || p.align == 0 || p.align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) continue;
+        end = (end + p.align - 1) / p.align * p.align;
+        slot.place = p.place;
+        slot.offset = static_cast<std::uint32_t>(end);
+        end += p.size;
+    }
+    layout->blockSize = end;
     std::size_t size = 4;
     while (size < 4 * layout->slots.size()) size *= 2;
     layout->index.assign(size, {0, 0});
@@ -295,21 +314,12 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 // ---- bosses ----
 
-namespace {
-// Where the slots start after an object.
-constexpr std::size_t slotsOffset() {
-    return (sizeof(Boss) + alignof(Boss::Slot) - 1) / alignof(Boss::Slot) * alignof(Boss::Slot);
-}
-}  // namespace
-
-void* Boss::operator new(std::size_t size, SlotCount slots) {
-    return ::operator new(std::max(size, slotsOffset()) + slots.n * sizeof(Slot));
-}
-void Boss::operator delete(void* p, SlotCount) { ::operator delete(p); }
+void* Boss::operator new(std::size_t size, BlockSize block) { return ::operator new(std::max(size, block.n)); }
+void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
 
 Boss* Boss::Make(ClassID cls, IDataBase* db, UID uid) {
     const auto& layout = LayoutOf(cls);
-    return new (SlotCount{layout->slots.size()}) Boss(cls, db, uid, layout);
+    return new (BlockSize{layout->blockSize}) Boss(cls, db, uid, layout);
 }
 
 Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout)
@@ -322,8 +332,10 @@ Boss::Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const Clas
     fSlots.fData = reinterpret_cast<Slot*>(reinterpret_cast<unsigned char*>(this) + slotsOffset());
     // An implementation may query the object while it is made: the slots
     // made so far answer.
+    unsigned char* const block = reinterpret_cast<unsigned char*>(this);
     for (const auto& def : fLayout->slots) {
-        new (&fSlots.fData[fSlots.fSize]) Slot{def.iid, def.impl, def.create(this), def.persistent};
+        IPMUnknown* object = def.place ? def.place(block + def.offset, this) : def.create(this);
+        new (&fSlots.fData[fSlots.fSize]) Slot{def.iid, def.impl, object, def.persistent, def.place != nullptr};
         ++fSlots.fSize;
         if (fHidden.empty()) fQuick = fSlots.fSize;
     }
@@ -336,9 +348,14 @@ Boss::~Boss() {
     fRefs = 1 << 30;
     fQuick = 0;
     while (!fSlots.empty()) {
-        IPMUnknown* object = fSlots.back().object;
+        const Slot& slot = fSlots.back();
+        IPMUnknown* object = slot.object;
+        const bool placed = slot.placed;
         --fSlots.fSize;
-        delete object;
+        if (placed)
+            object->~IPMUnknown();
+        else
+            delete object;
     }
 }
 
@@ -462,10 +479,21 @@ void PreDirtyBoss(const Boss* boss) {
 }
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation) {
-    PreDirtyImplementation(boss, implementation, nullptr);
+    PreDirtyImplementation(boss, implementation, Journal::EditMaker{});
 }
 
 void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, std::shared_ptr<Journal::Edit> edit) {
+    if (!edit) {
+        PreDirtyImplementation(boss, implementation);
+        return;
+    }
+    PreDirtyImplementation(
+        boss, implementation,
+        Journal::EditMaker{[](const void* context) { return *static_cast<const std::shared_ptr<Journal::Edit>*>(context); },
+                           &edit});
+}
+
+void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, const Journal::EditMaker& maker) {
     ModelChanges::Note();
     Journal::WillChange(boss);
     if (!boss || !boss->fDataBase || !boss->fInDataBase || Journal::IsRestoring()) return;
@@ -481,8 +509,8 @@ void PreDirtyImplementation(const Boss* boss, const IPMUnknown* implementation, 
     bool alone = slot < boss->fSlots.size();
     for (std::size_t i = 0; alone && i < slot; ++i)
         if (boss->fSlots[i].impl == boss->fSlots[slot].impl) alone = false;
-    if (alone && edit)
-        Journal::NoteImplementationEdit(boss, slot, std::move(edit));
+    if (alone && maker.make)
+        Journal::NoteImplementationEdit(boss, slot, maker);
     else if (alone)
         Journal::NoteImplementation(boss, slot);
     else

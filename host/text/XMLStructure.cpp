@@ -67,6 +67,35 @@ private:
     WideString fValue;
 };
 
+// A child put into an element's list at one place, or taken out of it.
+class ChildEdit : public Journal::Edit {
+public:
+    ChildEdit(UID child, std::size_t index, bool inserted) : fChild(child), fIndex(index), fInserted(inserted) {}
+    void Undo(IDataBase* db, UID uid) override { apply(db, uid, !fInserted); }
+    void Redo(IDataBase* db, UID uid) override { apply(db, uid, fInserted); }
+
+private:
+    void apply(IDataBase* db, UID uid, bool insert) const;
+    UID fChild;
+    std::size_t fIndex;
+    bool fInserted;
+};
+
+// An element's parent changed.
+class ParentEdit : public Journal::Edit {
+public:
+    ParentEdit(UID former, UID parent) : fFormer(former), fParent(parent) {}
+    void Undo(IDataBase* db, UID uid) override {
+        if (auto e = get<IIDXMLElement>(db, uid)) e->SetParent(fFormer);
+    }
+    void Redo(IDataBase* db, UID uid) override {
+        if (auto e = get<IIDXMLElement>(db, uid)) e->SetParent(fParent);
+    }
+
+private:
+    UID fFormer, fParent;
+};
+
 class XMLElementImpl : public CPMUnknown<IIDXMLElement> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -103,10 +132,11 @@ public:
         if (i >= 0 && fAttrs[static_cast<std::size_t>(i)].second == value) return;
         // Journaled as the one attribute's edit: copying the whole element
         // before each attribute cost more than the attribute.
-        PreDirtyImplementation(fBoss, this,
-                               std::make_shared<AttributeEdit>(
-                                   name, i >= 0 ? std::optional<WideString>(fAttrs[static_cast<std::size_t>(i)].second) : std::nullopt,
-                                   value));
+        PreDirtyImplementationWith(fBoss, this, [&] {
+            return std::make_shared<AttributeEdit>(
+                name, i >= 0 ? std::optional<WideString>(fAttrs[static_cast<std::size_t>(i)].second) : std::nullopt,
+                value);
+        });
         if (i >= 0)
             fAttrs[static_cast<std::size_t>(i)].second = value;
         else
@@ -118,9 +148,39 @@ public:
         PreDirty();
         fAttrs.erase(fAttrs.begin() + i);
     }
-    void SetParent(UID parent) override { change(this, fParent, parent); }
-    void InsertChild(UID child, int position) override { insertChild(this, fChildren, child, position); }
-    void RemoveChild(UID child) override { removeChild(this, fChildren, child); }
+    // The parent and the children are journaled as edits too: an element
+    // moved cost a copy of its attributes and of both parents' children.
+    void SetParent(UID parent) override {
+        if (fParent == parent) return;
+        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ParentEdit>(fParent, parent); });
+        fParent = parent;
+    }
+    void InsertChild(UID child, int position) override {
+        const std::size_t index = position < 0 || position > GetChildCount() ? fChildren.size() : static_cast<std::size_t>(position);
+        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ChildEdit>(child, index, true); });
+        fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
+    }
+    void RemoveChild(UID child) override {
+        const auto it = std::find(fChildren.begin(), fChildren.end(), child);
+        if (it == fChildren.end()) return;
+        // A child listed twice (a damaged file) goes everywhere at once: the
+        // whole list is kept for that.
+        if (std::find(it + 1, fChildren.end(), child) != fChildren.end()) {
+            removeChild(this, fChildren, child);
+            return;
+        }
+        const auto index = static_cast<std::size_t>(it - fChildren.begin());
+        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ChildEdit>(child, index, false); });
+        fChildren.erase(fChildren.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    // A journaled child edit taken back or made again.
+    void PutChild(UID child, std::size_t index, bool insert) {
+        PreDirtyImplementation(fBoss, this);  // while restoring: counts the change, keeps nothing
+        if (insert && index <= fChildren.size())
+            fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
+        else if (!insert && index < fChildren.size() && fChildren[index] == child)
+            fChildren.erase(fChildren.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     void SetContent(const XMLContent& content) override { change(this, fContent, content); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         s.XferID(fTag);
@@ -153,6 +213,11 @@ private:
     std::vector<UID> fChildren;
     XMLContent fContent;
 };
+
+void ChildEdit::apply(IDataBase* db, UID uid, bool insert) const {
+    auto e = get<IIDXMLElement>(db, uid);
+    if (auto* impl = dynamic_cast<XMLElementImpl*>(e.get())) impl->PutChild(fChild, fIndex, insert);
+}
 
 class XMLTagImpl : public CPMUnknown<IXMLTag> {
 public:
@@ -482,13 +547,15 @@ public:
     }
 };
 
-ErrorCode processXML(ClassID cls, const XMLCmdSpec& spec, UIDList* out = nullptr) {
+// The spec moves into the command's data: its names and values are not
+// copied once more for each command.
+ErrorCode processXML(ClassID cls, XMLCmdSpec&& spec, UIDList* out = nullptr) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
     if (!cmd) {
         ErrorUtils::PMSetGlobalErrorCode(kFailure);
         return kFailure;
     }
-    InterfacePtr<IXMLCmdData>(cmd.get(), kXMLCmdDataIID)->Set(spec);
+    InterfacePtr<IXMLCmdData>(cmd.get(), kXMLCmdDataIID)->Edit() = std::move(spec);
     const ErrorCode code = CmdUtils::ProcessCommand(cmd.get());
     if (out) *out = cmd->GetItemList();
     return code;
@@ -567,7 +634,7 @@ public:
         spec.name = name;
         spec.tag = color;
         UIDList made;
-        ErrorCode code = processXML(kCreateXMLTagCmdBoss, spec, &made);
+        ErrorCode code = processXML(kCreateXMLTagCmdBoss, std::move(spec), &made);
         if (out) *out = code == kSuccess && !made.IsEmpty() ? made[0] : kInvalidUID;
         return code;
     }
@@ -586,20 +653,20 @@ public:
         spec.target = content;
         spec.parent = parent;
         spec.position = position;
-        return create(spec, out);
+        return create(std::move(spec), out);
     }
     ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, std::int32_t position) override {
         XMLCmdSpec spec;
         spec.element = element;
         spec.parent = parent;
         spec.position = position;
-        return processXML(kMoveXMLElementCmdBoss, spec);
+        return processXML(kMoveXMLElementCmdBoss, std::move(spec));
     }
     ErrorCode DeleteElement(const XMLReference& element, bool flag) override {
         XMLCmdSpec spec;
         spec.element = element;
         spec.flag = flag;
-        return processXML(kDeleteXMLElementCmdBoss, spec);
+        return processXML(kDeleteXMLElementCmdBoss, std::move(spec));
     }
 
 private:
@@ -613,11 +680,11 @@ private:
         spec.end = end;
         spec.parent = parent;
         spec.flag = flag;
-        return create(spec, out);
+        return create(std::move(spec), out);
     }
-    static ErrorCode create(const XMLCmdSpec& spec, XMLReference* out) {
+    static ErrorCode create(XMLCmdSpec&& spec, XMLReference* out) {
         UIDList made;
-        const ErrorCode code = processXML(kCreateXMLElementCmdBoss, spec, &made);
+        const ErrorCode code = processXML(kCreateXMLElementCmdBoss, std::move(spec), &made);
         if (out) *out = code == kSuccess ? firstOut(made) : XMLReference();
         return code;
     }
@@ -642,7 +709,7 @@ private:
         spec.element = e;
         spec.name = name;
         spec.value = value;
-        return processXML(cls, spec);
+        return processXML(cls, std::move(spec));
     }
 };
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <type_traits>
 
-dtpDB_ID::~dtpDB_ID() = default;
-
 int dtpDB_ID::compareText(const std::wstring& a, const std::wstring& b)
 {
     const size_t n = std::min(a.size(), b.size());

@@ -13,7 +13,8 @@ public:
     dtpDB_ID(dtpDB_ID&&) noexcept = default;
     dtpDB_ID& operator=(const dtpDB_ID&) = default;
     dtpDB_ID& operator=(dtpDB_ID&&) noexcept = default;
-    virtual ~dtpDB_ID();
+    // Inline: identifiers are destroyed by the hundred thousand as members of records.
+    virtual ~dtpDB_ID() = default;
 
     // Negative, 0 or positive; the class of *this decides how it orders
     // against identifiers of other classes.

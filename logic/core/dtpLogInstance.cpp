@@ -287,16 +287,32 @@ uint64_t categoryKey(std::string_view category)
 {
     // Eight bytes a step: every report in a category asks for its key, and
     // categories are often long ("dtpAutopage:...").
-    uint64_t hash = 0xcbf29ce484222325ull ^ category.size();
-    size_t at = 0;
-    for (; at + 8 <= category.size(); at += 8) {
-        uint64_t word;
-        std::memcpy(&word, category.data() + at, 8);
+    const size_t size = category.size();
+    const char* text = category.data();
+    uint64_t hash = 0xcbf29ce484222325ull ^ size;
+    auto mix = [&hash](uint64_t word) {
         hash = (hash ^ word) * 0x100000001b3ull;
         hash ^= hash >> 29;
+    };
+    auto load = [text](size_t at) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        return word;
+    };
+    if (size >= 8) {
+        size_t at = 0;
+        for (; at + 8 <= size; at += 8)
+            mix(load(at));
+        // The rest as the last eight bytes, overlapping the word before:
+        // with the length mixed in, the words still tell texts apart.
+        if (at < size)
+            mix(load(size - 8));
+    } else {
+        uint64_t word = 0;
+        for (size_t at = 0; at < size; ++at)
+            word |= uint64_t(static_cast<unsigned char>(text[at])) << (8 * at);
+        mix(word);
     }
-    for (; at < category.size(); ++at)
-        hash = (hash ^ static_cast<unsigned char>(category[at])) * 0x100000001b3ull;
     hash ^= hash >> 32;
     // The content bit keeps the key apart from source keys and never 0.
     return (hash & (kContentKey - 1)) | kContentKey;

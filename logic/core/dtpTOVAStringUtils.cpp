@@ -339,15 +339,15 @@ std::string dtpTOVAStringUtils::toUTF8(const std::wstring& text)
     // Most text is plain ASCII, which is its own UTF-8 a byte a character:
     // one exact buffer instead of four bytes a character. A NUL or any wider
     // character takes the full conversion below.
+    // It is copied in the pass that checks it.
     const size_t length = text.size();
-    size_t plain = 0;
-    while (plain < length && static_cast<uint32_t>(text[plain]) - 1u < 0x7Fu)
-        ++plain;
-    if (plain == length) {
-        std::string out(length, '\0');
-        for (size_t i = 0; i < length; ++i)
-            out[i] = static_cast<char>(text[i]);
-        return out;
+    {
+        std::string plain(length, '\0');
+        size_t i = 0;
+        for (; i < length && static_cast<uint32_t>(text[i]) - 1u < 0x7Fu; ++i)
+            plain[i] = static_cast<char>(text[i]);
+        if (i == length)
+            return plain;
     }
     std::string out(text.size() * 4, '\0');
     const wchar_t* source = text.data();

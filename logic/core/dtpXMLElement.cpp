@@ -1894,6 +1894,16 @@ std::wstring dtpXMLElement::escape(std::wstring_view text)
 
 void dtpXMLElement::appendEscaped(std::wstring& out, std::wstring_view text)
 {
+    // Most values hold nothing to escape: one search and one copy, instead
+    // of counting the escaped length and writing through a sink.
+    const wchar_t* stop = escapeStop(text.data(), text.data() + text.size());
+    const size_t plain = static_cast<size_t>(stop - text.data());
+    if (plain == text.size()) {
+        out.append(text);
+        return;
+    }
+    out.append(text.data(), plain);
+    text.remove_prefix(plain);
     TextSink sink(out, escapedLength(text));
     sink.putEscaped(text);
 }

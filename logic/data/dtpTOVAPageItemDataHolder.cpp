@@ -113,6 +113,15 @@ private:
     std::size_t fNext = 0;
 };
 
+// As the views' own comparison orders them, inline: keys are a few
+// characters, too short for a library call to pay.
+int compareKey(std::wstring_view a, std::wstring_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // The attribute values of a start tag by key; missing ones are empty.
 using TagValues = std::array<std::wstring_view, kKeyCount>;
 
@@ -128,8 +137,9 @@ std::size_t readPlainTag(std::wstring_view text, TagValues& values) {
         if (equals == std::wstring_view::npos || equals + 1 >= text.size() || text[equals + 1] != L'"')
             return std::wstring_view::npos;
         const std::wstring_view key = text.substr(pos, equals - pos);
-        while (next < kKeyCount && kKeys[next] < key) ++next;
-        if (next == kKeyCount || kKeys[next] != key) return std::wstring_view::npos;
+        int order = 1;
+        while (next < kKeyCount && (order = compareKey(kKeys[next], key)) < 0) ++next;
+        if (order != 0) return std::wstring_view::npos;
         const std::size_t quote = text.find(L'"', equals + 2);
         if (quote == std::wstring_view::npos || quote + 1 >= text.size() || text[quote + 1] != L' ')
             return std::wstring_view::npos;
@@ -161,14 +171,22 @@ bool readPlainVersions(std::wstring_view text, std::size_t pos, std::vector<std:
 }  // namespace
 
 std::wstring dtpTOVAPageItemDataHolder::toString() const {
+    // Room for the usual record within the allocator's cached sizes (at most
+    // 1,032 bytes); a longer one grows as any string does.
+    std::wstring text;
+    text.reserve(255);
+    writeTo(text);
+    return text;
+}
+
+void dtpTOVAPageItemDataHolder::writeTo(std::wstring& text) const {
     if (fAttribID.fTermItem != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString",
                           "dtpTOVAPageItemDataHolder::toString() termproperty should be empty.");
     if (fAttribID.fValueMode != 0)
         logSoftwareAssert(__FILE__, __LINE__, "toString", "dtpTOVAPageItemDataHolder::toString() mode should be empty.");
 
-    std::wstring text;
-    text.reserve(512);
+    text.clear();
     text += L'<';
     text += kName;
     text += L' ';
@@ -216,7 +234,7 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
 
     if (fVersions.empty() && fCellOrigins.empty()) {
         text += L"/>";
-        return text;
+        return;
     }
     text += L'>';
     for (const std::wstring& version : fVersions) {
@@ -240,7 +258,6 @@ std::wstring dtpTOVAPageItemDataHolder::toString() const {
         child.write(text, dtpXMLElement::kEmptyElement);
     }
     text += kEnd;
-    return text;
 }
 
 template <class Values>

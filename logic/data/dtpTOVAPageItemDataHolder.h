@@ -40,6 +40,9 @@ public:
     bool operator!=(const dtpTOVAPageItemDataHolder& other) const { return !(*this == other); }
 
     std::wstring toString() const;
+    // The same text into `text`, whose storage is reused.
+    void writeTo(std::wstring& text) const;
+    // Sets every field, from the text or to its neutral value.
     void fromString(const std::wstring& text);
 
     // MC, C, VERS and MO from the other; W from its effective workspace.
@@ -81,18 +84,26 @@ public:
     double getAssetScale() const { return fAssetScale; }
     double getAssetMaxScale() const { return fAssetMaxScale; }
 
-    virtual void setIL(bool value) { fIL = value; }
-    virtual bool getIL() const { return fIL; }
+    void setIL(bool value) { fIL = value; }
+    bool getIL() const { return fIL; }
 
+    // Strings and records first, then numbers by size, flags last: the record
+    // sits in every page item's data object, which stays within the
+    // allocator's cached sizes only without padding.
     std::set<std::wstring> fVersions;            // VERS
     dtpTOVAObjectRef fObject;                    // O, OT
     dtpAttribID fAttribID;                       // A, Nth, TFM, DS, NF
     dtpTOVAObjectRef fRefObject;                 // RO, ROT
     std::wstring fRefValue;                      // RV
     dtpTOVAObjectRef fParentObject;              // PO, POT
-    bool fDeleteWhenEmpty = false;               // D
-    bool fFitHeight = false;                     // FH
-    bool fMultipleAssetsAcross = false;          // MAA
+    std::wstring fNoteID;                        // NID
+    std::wstring fFrameID;                       // FID
+    dtpContextID fContextID;                     // C
+    dtpContextID fMountContextID;                // MC
+    dtpWorkspaceID fWorkspaceID;                 // W
+    dtpWorkspaceID fOverrideWorkspaceID;         // OW
+    std::vector<dtpMountedItemRecord> fCellOrigins;  // CELLREF
+    std::wstring fMountVersion;                  // MO
     double fMaxDistance = 0.0;                   // MAX
     double fGap = 0.0;                           // GAP
     std::int64_t fSectionInstanceID = 0;         // SID
@@ -100,17 +111,12 @@ public:
     std::int32_t fFrameType = 0;                 // FT
     std::int32_t fFrameOrder = 0;                // FO
     std::int32_t fNoteState = 0;                 // SR
-    std::wstring fNoteID;                        // NID
-    std::wstring fFrameID;                       // FID
     std::int32_t fAssetAlignment = 0;            // IA
+    bool fDeleteWhenEmpty = false;               // D
+    bool fFitHeight = false;                     // FH
+    bool fMultipleAssetsAcross = false;          // MAA
     bool fAlignBottom = false;                   // AMB
     bool fRightToLeft = false;                   // RTL
-    dtpContextID fContextID;                     // C
-    dtpContextID fMountContextID;                // MC
-    dtpWorkspaceID fWorkspaceID;                 // W
-    dtpWorkspaceID fOverrideWorkspaceID;         // OW
-    std::vector<dtpMountedItemRecord> fCellOrigins;  // CELLREF
-    std::wstring fMountVersion;                  // MO
     bool fKeepWithNext = false;                  // KWN
 
 private:

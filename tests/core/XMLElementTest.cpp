@@ -88,6 +88,27 @@ TEST(XMLElementWrite, EscapesTheFiveCharactersAndTypographicQuotes)
     EXPECT_EQ(dtpXMLElement::unescape(L"abc", 2, 1), L"");
 }
 
+// Appending keeps what the text held and escapes from the first character
+// that needs it, wherever it stands.
+TEST(XMLElementWrite, AppendingEscapedTextKeepsWhatWasThere)
+{
+    const struct {
+        const wchar_t* in;
+        const wchar_t* out;
+    } cases[] = {
+        {L"", L"k=\""},
+        {L"long plain value with no entity at all", L"k=\"long plain value with no entity at all"},
+        {L"&first", L"k=\"&amp;first"},
+        {L"last<", L"k=\"last&lt;"},
+        {L"plain run then \"quoted\" & more", L"k=\"plain run then &quot;quoted&quot; &amp; more"},
+    };
+    for (const auto& c : cases) {
+        std::wstring out = L"k=\"";
+        dtpXMLElement::appendEscaped(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
 // The writer looks for characters to escape several at a time: each of
 // them, and characters one bit away that stay as they are, at every place
 // of a value longer than a few such steps.

@@ -6,6 +6,8 @@
 #include "HostFixture.h"
 
 #include "host/Documents.h"
+#include "host/Session.h"
+#include "host/text/XML.h"
 #include "host/text/TextCmds.h"
 #include "host/text/TextPrivate.h"
 
@@ -98,10 +100,26 @@ protected:
         ASSERT_TRUE(SetStoryText(fStory, u"first words"));
         fDerived = fDB->NewDerivedObject(kDerivedTestBoss);
         ASSERT_TRUE(fDerived.IsValid());
+        // Elements from before: the first change to each in a sequence is
+        // journaled as that change, not as a copy of the element.
+        fElements.reset(QueryUtils<IXMLElementCommands>());
+        fAttributes.reset(QueryUtils<IXMLAttributeCommands>());
+        InterfacePtr<IXMLUtils> xml(QueryUtils<IXMLUtils>());
+        ASSERT_TRUE(fElements && fAttributes && xml);
+        fRoot = xml->GetRootElement(fDB);
+        UID tag;
+        ASSERT_EQ(fElements->CreateTag(xml->GetTagList(fDB), WideString(L"Item"), kInvalidUID, &tag), kSuccess);
+        ASSERT_EQ(fElements->CreateElement(tag, UIDRef(fDB, fFrame), fRoot, -1, &fE1), kSuccess);
+        ASSERT_EQ(fElements->CreateElement(tag, UIDRef::gNull, fRoot, -1, &fE2), kSuccess);
+        ASSERT_EQ(fElements->CreateElement(tag, UIDRef::gNull, fE2, -1, &fE3), kSuccess);
+        ASSERT_EQ(fAttributes->CreateAttribute(fE1, WideString(L"first"), WideString(L"1")), kSuccess);
+        ASSERT_EQ(fAttributes->CreateAttribute(fE1, WideString(L"second"), WideString(L"2")), kSuccess);
         CmdUtils::ClearUndoHistory(fDB);
         fDB->SetModified(false);
     }
     void TearDown() override {
+        fElements.reset();
+        fAttributes.reset();
         if (fDB) fDB->DeleteDerivedObject(fDerived);
         HostTest::TearDown();
     }
@@ -146,6 +164,20 @@ protected:
         ok(TextCmds::InsertText(fStory, 0, u"new "));
         ok(SetTestData(UIDList(fDB, {fText}), "text frame"));
         ok(TextCmds::InsertText(fStory, 2, u"xy"));
+        // Elements moved between parents, within one and to a place past
+        // the end, their attributes set and deleted, each in its own command;
+        // one made here and moved too.
+        ok(fElements->MoveElement(fE1, fE2, 0));
+        ok(fAttributes->CreateAttribute(fE1, WideString(L"third"), WideString(L"3")));
+        ok(fElements->MoveElement(fE3, fRoot, 0));
+        ok(fAttributes->DeleteAttribute(fE1, WideString(L"first")));
+        ok(fElements->MoveElement(fE1, fE2, 9));
+        ok(fAttributes->SetAttributeValue(fE1, WideString(L"second"), WideString(L"two")));
+        XMLReference e4;
+        ok(fElements->CreateElement(InterfacePtr<IIDXMLElement>(fE1.Instantiate())->GetTagUID(), UIDRef::gNull, fE2, 0,
+                                    &e4));
+        ok(fElements->MoveElement(e4, fE3, -1));
+        ok(fElements->MoveElement(fE2, fE3, 0));
         // A command failing half-way, on an object changed before it and on
         // one made here: both keep what they had.
         const std::string frameData = TestData(UIDRef(fDB, fFrame));
@@ -162,6 +194,9 @@ protected:
             ok(LayoutCmds::MoveItems(UIDList(fDB, {made}), 2, 0));
             ok(LayoutCmds::DeleteItems(UIDList(fDB, {copies[1]})));
             ok(TextCmds::InsertText(fStory, 0, u"inner "));
+            ok(fElements->MoveElement(fE1, fRoot, 1));
+            ok(fAttributes->SetAttributeValue(fE1, WideString(L"third"), WideString(L"inner")));
+            ok(fElements->MoveElement(fE2, fRoot, -1));
             CmdUtils::AbortCommandSequence(inner);
             EXPECT_EQ(State(), before);
             EXPECT_TRUE(fDB->Exists(copies[1]));
@@ -175,6 +210,9 @@ protected:
     IDataBase* fDB = nullptr;
     UID fFrame, fOther, fText, fDerived;
     UIDRef fStory;
+    InterfacePtr<IXMLElementCommands> fElements;
+    InterfacePtr<IXMLAttributeCommands> fAttributes;
+    XMLReference fRoot, fE1, fE2, fE3;
 };
 
 TEST_F(Journal, AMixedSequenceAbortsToItsStartByteForByte) {

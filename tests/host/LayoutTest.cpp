@@ -1,6 +1,8 @@
 #include "HostFixture.h"
 
 #include "host/Units.h"
+#include "host/text/Text.h"
+#include "host/text/TextIDs.h"
 
 #include <cmath>
 
@@ -336,6 +338,33 @@ std::string Sides(IDataBase* db) {
 
 // A page moved off a spread of its own leaves no empty spread behind; undo
 // brings the spread, its page and the binding back as they were.
+// A spread is copied first and its pages after it, with one map of copies:
+// the text of its frame is copied once, into one new story.
+TEST_F(Layout, ADuplicatedSpreadsTextFrameGetsOneStoryOfItsOwn) {
+    IDataBase* db = DocumentBuilder().Spreads({2}).Build();
+    const UID frame = AddTextFrame(db, 0, {10, 10, 210, 110});
+    ASSERT_TRUE(frame.IsValid());
+    const UIDRef story = StoryOf(db, frame);
+    ASSERT_TRUE(SetStoryText(story, u"spread text"));
+    const auto stories = [db] {
+        int n = 0;
+        for (UID uid : db->AllUIDs()) n += db->GetClass(uid) == kTextStoryBoss ? 1 : 0;
+        return n;
+    };
+    const int before = stories();
+    UID dup;
+    ASSERT_EQ(LayoutCmds::DuplicateSpread(SpreadRef(db, 0), -1, &dup), kSuccess);
+    EXPECT_EQ(stories(), before + 1);
+    const auto items = LayoutUtils::ItemsOfSpread(UIDRef(db, dup));
+    ASSERT_EQ(items.size(), 1u);
+    const UIDRef copied = StoryOf(db, items[0]);
+    ASSERT_FALSE(copied.IsNull());
+    EXPECT_NE(copied, story);
+    InterfacePtr<ITextModel> model(copied, kTextModelIID);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetText(0, model->TotalLength()), u"spread text\r");
+}
+
 TEST_F(Layout, MovingTheOnlyPageOfASpreadDeletesTheSpreadAndUndoRestoresIt) {
     using Shape = std::vector<std::vector<int>>;
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 1}).Build();

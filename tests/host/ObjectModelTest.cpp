@@ -1,7 +1,12 @@
 #include "HostFixture.h"
 
+#include "host/FactoryList.h"
+
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace hosttest {
 namespace {
@@ -186,6 +191,93 @@ TEST_F(ObjectModel, ObjectsAreMadeAsTheClassStandsWhenTheyAreMade) {
     EXPECT_TRUE(InterfacePtr<ITestData>(UIDRef(db, withData), ITestData::kDefaultIID));
     table.removeAddIn(cls, ITestData::kDefaultIID);
     EXPECT_EQ(made(3), 0);
+}
+
+// Implementations of several sizes and alignments that fill their bytes
+// with a mark of their own: one built over another, or left undestroyed,
+// shows.
+class IProbe : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID{0xa7f01};
+    virtual bool Intact() const = 0;
+    virtual const void* Start() const = 0;
+    virtual std::size_t Size() const = 0;
+    virtual std::size_t Alignment() const = 0;
+};
+int gLiveProbes = 0;
+int gSpoiltProbes = 0;
+template <std::size_t N, std::size_t A>
+class alignas(A) Probe : public CPMUnknown<IProbe> {
+public:
+    explicit Probe(Boss* boss) : CPMUnknown(boss) {
+        ++gLiveProbes;
+        std::fill(std::begin(fBytes), std::end(fBytes), kMark);
+    }
+    ~Probe() override {
+        --gLiveProbes;
+        if (!Intact()) ++gSpoiltProbes;
+    }
+    bool Intact() const override {
+        return std::all_of(std::begin(fBytes), std::end(fBytes), [](unsigned char c) { return c == kMark; });
+    }
+    const void* Start() const override { return this; }
+    std::size_t Size() const override { return sizeof(*this); }
+    std::size_t Alignment() const override { return A; }
+
+private:
+    static constexpr unsigned char kMark = static_cast<unsigned char>(N * 7 + A);
+    unsigned char fBytes[N];
+};
+using TinyProbe = Probe<1, 1>;
+using WideProbe = Probe<320, 8>;
+using PairProbe = Probe<40, 16>;
+using OverAlignedProbe = Probe<24, 64>;  // beyond what the allocator promises
+using HeapProbe = Probe<16, 8>;          // registered without a placement
+CREATE_PMINTERFACE(TinyProbe, 0xa7f11);
+CREATE_PMINTERFACE(WideProbe, 0xa7f12);
+CREATE_PERSIST_PMINTERFACE(PairProbe, 0xa7f13);
+CREATE_PMINTERFACE(OverAlignedProbe, 0xa7f14);
+const ImplementationRegistration sHeapProbe(ImplementationID(0xa7f15), "HeapProbe",
+                                            [](Boss* boss) -> IPMUnknown* { return new HeapProbe(boss); });
+
+TEST_F(ObjectModel, ImplementationsOfAnObjectNeitherOverlapNorOutliveIt) {
+    const ClassID cls{0xa7f00};
+    std::vector<InterfaceEntry> entries;
+    for (std::uint32_t i = 0; i < 5; ++i) entries.push_back({PMIID(0xa7f21 + i), ImplementationID(0xa7f11 + i)});
+    // Twice each, interleaved with the test data: the same layout serves
+    // implementations placed after one made alone.
+    BossTable::instance().define(cls, "kProbeBoss", ClassID(),
+                                 {entries[0], {ITestData::kDefaultIID, ImplementationID(0xa7c02)}, entries[1],
+                                  entries[2], entries[3], entries[4]});
+    IDataBase* db = DocumentBuilder().Build();
+    ASSERT_EQ(gLiveProbes, 0);
+    std::vector<InterfacePtr<ITestData>> objects;
+    for (int i = 0; i < 3; ++i) {
+        objects.emplace_back(static_cast<ITestData*>(CreateObject(cls, ITestData::kDefaultIID)));
+        objects.emplace_back(UIDRef(db, db->NewObject(cls)), ITestData::kDefaultIID);
+    }
+    EXPECT_EQ(gLiveProbes, 30);
+    std::vector<std::pair<const unsigned char*, const unsigned char*>> ranges;
+    for (const auto& object : objects) {
+        ASSERT_TRUE(object);
+        object->Set("kept");  // a heap member of an implementation between the probes
+        for (const auto& e : entries) {
+            InterfacePtr<IProbe> probe(object, e.iid);
+            ASSERT_TRUE(probe);
+            EXPECT_TRUE(probe->Intact());
+            const auto* start = static_cast<const unsigned char*>(probe->Start());
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % probe->Alignment(), 0u) << e.impl.value;
+            ranges.emplace_back(start, start + probe->Size());
+        }
+        EXPECT_EQ(object->Get(), "kept");
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_LE(ranges[i - 1].second, ranges[i].first);
+    // Each goes with its object, whether it is let go or deleted.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(db->DeleteObject(GetUID(objects[2 * i + 1].get())));
+    objects.clear();
+    EXPECT_EQ(gLiveProbes, 0);
+    EXPECT_EQ(gSpoiltProbes, 0);
 }
 
 TEST_F(ObjectModel, UIDListAndReferencesBehaveAsValues) {

@@ -1,5 +1,7 @@
 #include "LogTestSupport.h"
 
+#include <set>
+
 #include "logic/core/dtpLog.h"
 #include "logic/data/dtpPageItemIDData.h"
 #include "logic/indesign/adapter/inTOVAPlatformAdapter.h"
@@ -23,6 +25,39 @@ TEST_F(LogReports, NoticesNeedInfoLevelAndAreUntagged)
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written[0].find(".140 tests/log/LogReportTest.cpp("), std::string::npos);
     EXPECT_NE(written[0].find(":TestBody) loud 2"), std::string::npos);
+}
+
+// Categories that differ in one byte only, around each length where the
+// category's cached key takes its bytes differently, each keep their own
+// rule when asked again from the cache.
+TEST_F(LogReports, CategoriesAlikeButForOneByteKeepTheirOwnLevels)
+{
+    const std::string base = "abcdefghijklmnopqr";
+    std::vector<std::string> loud, quiet;
+    std::string rules;
+    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u}) {
+        for (size_t at : std::set<size_t>{0, length / 2, length - 1}) {
+            std::string changed = base.substr(0, length);
+            changed[at] = 'Z';
+            loud.push_back(changed);
+        }
+        quiet.push_back(base.substr(0, length));
+    }
+    for (const std::string& category : loud)
+        rules += "\t<dtpLogRule category=\"" + category + "\" level=\"debug\" target=\"main\" />\n";
+    for (const std::string& category : quiet)
+        rules += "\t<dtpLogRule category=\"" + category + "\" level=\"error\" target=\"main\" />\n";
+    startWith("skipHeader=\"1\"", rules);
+    std::string expected;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& category : quiet)
+            logMessageInCategory(DTP_POS, kLogDebug, category.c_str(), "quiet %s\n", category.c_str());
+        for (const std::string& category : loud) {
+            logMessageInCategory(DTP_POS, kLogDebug, category.c_str(), "loud %s\n", category.c_str());
+            expected += "loud " + category + "\n";
+        }
+    }
+    EXPECT_EQ(outLog(), expected);
 }
 
 TEST_F(LogReports, ErrorUnlessWritesOnlyWhenTheConditionFails)

@@ -2,10 +2,13 @@
 
 #include "host/FactoryList.h"
 #include "host/Stream.h"
+#include "host/Strings.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
+
+#include <algorithm>
 
 void inTOVAStreamText(host::IPMStream& stream, std::wstring& text)
 {
@@ -19,6 +22,24 @@ bool inTOVAReadStreamText(host::IPMStream& stream, std::wstring& text)
     if (!stream.IsGood())
         return false;
     text = std::move(read);
+    return true;
+}
+
+bool inTOVAWriteSettledText(host::IPMStream& stream, inTOVARecordTextForm& form)
+{
+    using Units = inTOVARecordTextForm::Units;
+    if (form.unitsState == Units::kUnknown) {
+        // As readWriteWString writes the text and then takes it back.
+        form.units = WStringToWideString(form.text);
+        const bool plain = std::all_of(form.text.begin(), form.text.end(),
+                                       [](wchar_t c) { return static_cast<char32_t>(c) < 0xD800; });
+        form.unitsState = plain || WideStringToWString(form.units) == form.text ? Units::kKept : Units::kChanging;
+        if (form.unitsState == Units::kChanging)
+            form.units = host::WideString();
+    }
+    if (form.unitsState != Units::kKept)
+        return false;
+    form.units.ReadWrite(stream);
     return true;
 }
 

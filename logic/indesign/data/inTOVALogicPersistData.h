@@ -23,6 +23,20 @@ struct inTOVARecordText<dtpPlacedPosition> {
     }
 };
 
+template <>
+struct inTOVARecordReadsTextAlone<dtpPlacedPosition> : std::true_type {};
+
+// Its reader sets every field, so the held record is read in place and
+// keeps its storage.
+template <>
+struct inTOVARecordText<dtpTOVAPageItemDataHolder> {
+    static std::wstring write(const dtpTOVAPageItemDataHolder& record) { return record.toString(); }
+    static void read(dtpTOVAPageItemDataHolder& record, const std::wstring& text) { record.fromString(text); }
+};
+
+template <>
+struct inTOVARecordReadsTextAlone<dtpTOVAPageItemDataHolder> : std::true_type {};
+
 class inTOVALogicAppPersistData
     : public inTOVAStoredRecord<IinTOVALogicAppPersistData, dtpTOVAAppDataHolder, true> {
 public:
@@ -73,6 +87,11 @@ public:
     using inTOVAPageItemDataImpl::inTOVAPageItemDataImpl;
     void ReadWrite(host::IPMStream& stream, host::ImplementationID self) override;
 };
+
+// One of each is made for every set-data command and every page item: past
+// 1,032 bytes the C library's allocator takes its slow path for them.
+static_assert(sizeof(inTOVAPageItemData) <= 1032 && sizeof(inTOVAPageItemDataPersist) <= 1032,
+              "page item data objects outgrew the allocator's cached sizes");
 
 class inTOVALogicPlaceDataHolderPersist
     : public inTOVAStoredRecord<IinTOVALogicPlaceDataHolder, dtpPlacedPosition, true> {

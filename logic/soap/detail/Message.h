@@ -11,6 +11,7 @@
 #include <stdsoap2.h>
 
 #include <array>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <tuple>
@@ -369,14 +370,34 @@ constexpr auto offerTable(std::index_sequence<I...>) {
     return std::array<int (*)(struct soap*, C&, bool&), sizeof...(I)>{&offerMember<C, I>...};
 }
 
+// The element name of each member, null for attributes.
+template <class C>
+constexpr auto elementNames() {
+    std::array<const char*, memberCount<C>()> names{};
+    std::size_t n = 0;
+    std::apply([&](const auto&... m) { ((names[n++] = std::remove_cvref_t<decltype(m)>::attribute ? nullptr : m.name), ...); },
+               membersOf<C>());
+    return names;
+}
+
 // Children mostly come in member order, lists as runs: the offer starts at
 // the member that took the last child, so a child costs one tag match
-// instead of one for every member before its own.
+// instead of one for every member before its own. A member whose name is not
+// the child's local name cannot match it in any mode, so it is passed over
+// without asking the runtime.
 template <class C, std::size_t N>
 void offerChild(struct soap* s, C& a, std::array<bool, N>& taken, std::size_t& start) {
     static_assert(elementNamesDistinct<C>(), "two element members of one class share a name");
     static constexpr auto table = offerTable<C>(std::make_index_sequence<N>{});
+    static constexpr auto names = elementNames<C>();
+    // The first offer would look at the next child too: an end tag or a
+    // failure leaves its error in the context, as that offer did.
+    if (soap_peek_element(s)) return;
+    s->error = SOAP_TAG_MISMATCH;
+    const char* colon = std::strchr(s->tag, ':');
+    const char* local = colon ? colon + 1 : s->tag;
     for (std::size_t k = 0, i = start; k < N; ++k, i = i + 1 == N ? 0 : i + 1) {
+        if (!names[i] || std::strcmp(names[i], local) != 0) continue;
         const int offered = table[i](s, a, taken[i]);
         if (offered > 0) start = i;
         if (offered) return;
@@ -461,30 +482,37 @@ C* readObject(struct soap* s, const char* tag, C* a) {
     return a;
 }
 
+// The rest of a pointer's read once its element has begun: nil leaves it
+// null, anything else is read into a new object.
+template <MessageClass T>
+bool readBegunPointer(struct soap* s, const char* tag, T*& out) {
+    out = nullptr;
+    if (s->null) return !(s->body && soap_element_end_in(s, tag));
+    soap_revert(s);
+    T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(static_cast<const T*>(nullptr)), nullptr, nullptr, nullptr));
+    if (!object) return false;
+    if (!object->soap_in(s, tag, nullptr)) return false;
+    out = object;
+    return true;
+}
+
 template <MessageClass T>
 T** readObjectPointer(struct soap* s, const char* tag, T** a) {
     if (soap_element_begin_in(s, tag, 1, nullptr)) return nullptr;
     if (!a && !(a = static_cast<T**>(soap_malloc(s, sizeof(T*))))) return nullptr;
-    *a = nullptr;
-    if (s->null) {
-        if (s->body && soap_element_end_in(s, tag)) return nullptr;
-        return a;
-    }
-    soap_revert(s);
-    T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(static_cast<const T*>(nullptr)), nullptr, nullptr, nullptr));
-    if (!object) return nullptr;
-    if (!object->soap_in(s, tag, nullptr)) return nullptr;
-    *a = object;
+    if (!readBegunPointer(s, tag, *a)) return nullptr;
     return a;
 }
 
 // Reads a run of elements named `tag` into a list, creating and linking the
-// list when none is given. At least one element must come.
-template <class V, class ReadEntry>
+// list when none is given. At least one element must come. A Begun reader
+// takes each entry with its element already begun; any other gets it back
+// unread.
+template <class V, bool Begun = false, class ReadEntry>
 V* readRun(struct soap* s, const char* tag, V* a, int listType, ReadEntry readEntry) {
     bool any = false;
     while (!soap_element_begin_in(s, tag, 1, nullptr)) {
-        soap_revert(s);
+        if constexpr (!Begun) soap_revert(s);
         if (!a && !(a = static_cast<V*>(soap_instantiate(s, listType, nullptr, nullptr, nullptr)))) return nullptr;
         if (a->size() >= s->maxoccurs) {
             s->error = SOAP_OCCURS;
@@ -501,9 +529,10 @@ V* readRun(struct soap* s, const char* tag, V* a, int listType, ReadEntry readEn
 
 template <MessageClass T>
 std::vector<T*>* readObjectList(struct soap* s, const char* tag, std::vector<T*>* a) {
-    return readRun(s, tag, a, typeIdOf(static_cast<const T*>(nullptr)) + kListTypeOffset, [&](std::vector<T*>& list) {
+    // The run's own begin serves the entry: one tag match less for each.
+    return readRun<std::vector<T*>, true>(s, tag, a, typeIdOf(static_cast<const T*>(nullptr)) + kListTypeOffset, [&](std::vector<T*>& list) {
         T* entry = nullptr;
-        if (!readObjectPointer<T>(s, tag, &entry)) return false;
+        if (!readBegunPointer<T>(s, tag, entry)) return false;
         list.push_back(entry);
         return true;
     });
