@@ -189,6 +189,9 @@ bool dtpRef::processRange(std::int64_t start, std::int64_t end, dtpTagTextItem* 
         alertError(DTP_POS, "dtpRef::processRange - invalid argument(s)\n");
         return false;
     }
+    // Text without a tag's first character has nothing to visit: no iterator is made for it.
+    if (!helper->mayHoldTags(narrow(start), narrow(end)))
+        return true;
     std::unique_ptr<dtpTOVATextIterator> iterator = dtpRefSupport::rangeIterator(*item, start, end);
     if (!iterator)
         return false;

@@ -56,7 +56,7 @@ std::vector<std::size_t> planReuse(std::vector<CopyRange>& ranges, std::size_t n
 
 std::int64_t storyEnd(dtpPageItemTextHelper& helper)
 {
-    return helper.getTextRange().fStoryLast;
+    return helper.storyLast();
 }
 
 std::wstring plannedPage(dtpTagTextItem* item)

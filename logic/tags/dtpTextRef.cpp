@@ -266,7 +266,9 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
     if (state == dtpTOVATextIterator::kHostElement) {
         if (restoreDeletedText(start, iterator, item, true))
             return true;
-        if (fContentEnd > fContentStart) {
+        // Plain content has no tags to visit: the iterator is left where it is.
+        if (fContentEnd > fContentStart &&
+            helper->mayHoldTags(narrow(start + fContentStart), narrow(start + fContentEnd))) {
             iterator->suspend();
             const bool ok = processRange(start + fContentStart, start + fContentEnd, item);
             iterator->resume(-1);

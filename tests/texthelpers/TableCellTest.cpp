@@ -288,6 +288,38 @@ TEST_F(CellTest, ValuesAsPlainAndTaggedText) {
     EXPECT_EQ(inlineElements(1, 0), "TOVAREF PV=new;TOVAREF PV=Drill;");
 }
 
+// A styled cell: the style covers the cell's text, and text after the value
+// lands after it, wherever the value's own insertions moved the cell's end.
+TEST_F(CellTest, StyledCellsPlaceTextAfterTheValue) {
+    host::InterfacePtr<host::ITableModel> m(fModel);
+    host::InterfacePtr<host::ITextModel> t(fStory);
+    const auto styleName = [&](int row, int column) {
+        const host::UID style = t->GetParaStyleUID(m->GetCellTextStart({row, column}));
+        host::InterfacePtr<host::IStyleInfo> info(fDB, style);
+        return info ? info->GetName().GetWString() : std::wstring();
+    };
+    struct Case {
+        const wchar_t* text;
+        std::vector<dtpMountedItemRecord> records;
+        const wchar_t* placed;
+    };
+    const Case cases[] = {
+        {L"Drill", {}, L"Drill"},
+        {L"Price: 12 EUR", {record(7, 9)}, L"Price: \uFEFF12\uFEFF EUR"},
+        {L"12 EUR", {record(0, 2)}, L"\uFEFF12\uFEFF EUR"},
+        {L"Price: 12", {record(7, 9)}, L"Price: \uFEFF12\uFEFF"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        dtpTable::Cell styled = textCell(c.text, c.records);
+        styled.fTextStyle = L"Cell Body";
+        write(row, 1, styled);
+        EXPECT_EQ(cellText(row, 1), c.placed) << row;
+        EXPECT_EQ(styleName(row, 1), L"Cell Body") << row;
+        ++row;
+    }
+}
+
 // A cell filled from the table's own entry tags its value with the version
 // on the table's element, and with none of that element's other attributes.
 TEST_F(CellTest, CellValuesTakeOnlyTheTablesVersion) {

@@ -69,6 +69,27 @@ TEST_F(TagEditsTest, TextRefProcessesOnAStory) {
     EXPECT_EQ(*dtpUpdateCounts::instance().counter(dtpUpdateCounts::kText), 2);
 }
 
+// A tag typed into a marked value's text is found and placed there; text
+// without one is passed over.
+TEST_F(TagEditsTest, TagsInsideAMarkedValueAreProcessed) {
+    fService.set(L"P-1", L"A-NAME", {L"Drill"});
+    fService.set(L"P-2", L"A-CODE", {L"X123"});
+    setText(u"Name: <TOVAREF A=\"A-NAME\" O=\"P-1\" OT=\"Product\" />.");
+    ASSERT_TRUE(processAll());
+    ASSERT_EQ(wtext(), L"Name: \uFEFFDrill\uFEFF.\r");
+
+    ASSERT_TRUE(fHelper->insertText(L"<TOVAREF A=\"A-CODE\" O=\"P-2\" OT=\"Product\" />", 9, true));
+    ASSERT_TRUE(processAll());
+    EXPECT_EQ(wtext(), L"Name: \uFEFFDr\uFEFFX123\uFEFFill\uFEFF.\r");
+    EXPECT_EQ(marks(), "TOVAREF 6-18 O=P-1 PV=Drill;TOVAREF 9-14 O=P-2 PV=X123;");
+    EXPECT_EQ(*dtpUpdateCounts::instance().counter(dtpUpdateCounts::kText), 2);
+
+    // Nothing new inside: nothing changes.
+    ASSERT_TRUE(processAll());
+    EXPECT_EQ(wtext(), L"Name: \uFEFFDr\uFEFFX123\uFEFFill\uFEFF.\r");
+    EXPECT_EQ(*dtpUpdateCounts::instance().counter(dtpUpdateCounts::kText), 2);
+}
+
 TEST_F(TagEditsTest, EditNamesReachTheHostOperations) {
     dtpPageItemTextHelper& seam = *fHelper;
     setText(u"ab");

@@ -4,6 +4,7 @@
 #include "TextHelperTestSupport.h"
 
 #include "host/Layout.h"
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/data/IinTOVAPageItemData.h"
 #include "logic/indesign/data/inTOVAPageItemID.h"
@@ -88,6 +89,32 @@ TEST_F(TextFrameHelperTest, RangesOfAThread) {
     // A helper without a frame has no story.
     inTOVAPageItemTextHelper none(host::UIDRef::gNull);
     EXPECT_EQ(none.storyLast(), none.getTextRange().fStoryLast);
+}
+
+// A range may hold a tag where it holds a '<' or an element's marker, and
+// only there; ranges are clamped to the story.
+TEST_F(TextFrameHelperTest, TagsMayStartOnlyAtABracketOrAMarker) {
+    //                                   0123456789012345678901
+    const auto frame = thread({{0, {36, 36, 336, 336}}}, u"plain text <TOVA x y z")[0];
+    struct Case {
+        int start;
+        int end;
+        bool may;
+    };
+    const Case before[] = {{0, 10, false}, {0, 11, false}, {0, 12, true}, {11, 12, true},
+                           {12, 22, false}, {5, 5, false}, {-3, 40, true}, {20, 40, false}};
+    for (const Case& c : before)
+        EXPECT_EQ(helper(frame).mayHoldTags(c.start, c.end), c.may) << c.start << "-" << c.end;
+
+    // An element around "text" puts its markers at 6 and 11: the text moves on by one after each.
+    inTOVAPageItemTextHelper text = helper(frame);
+    ASSERT_TRUE(text.markRange(dtpXMLElement(L"TOVAREF"), std::int64_t{6}, std::int64_t{10}));
+    const Case after[] = {{0, 6, false}, {0, 7, true}, {7, 11, false}, {7, 12, true}, {12, 13, false}};
+    for (const Case& c : after)
+        EXPECT_EQ(text.mayHoldTags(c.start, c.end), c.may) << c.start << "-" << c.end;
+
+    // Without a story nothing can be ruled out.
+    EXPECT_TRUE(inTOVAPageItemTextHelper(host::UIDRef::gNull).mayHoldTags(0, 10));
 }
 
 // The extent, which a frame alone in its thread answers without composing,

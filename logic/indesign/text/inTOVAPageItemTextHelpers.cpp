@@ -97,6 +97,17 @@ std::int32_t inTOVAPageItemTextHelper::storyLast() {
     return model ? model->TotalLength() - 1 : dtpTextRange().fStoryLast;
 }
 
+bool inTOVAPageItemTextHelper::mayHoldTags(std::int32_t start, std::int32_t end) {
+    host::InterfacePtr<host::ITextModel> model(getStoryRef());
+    if (!model)
+        return true;
+    const std::int32_t length = model->TotalLength();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    // The tag iterator stops only at an element's marker or at a '<'.
+    return model->GetText(start, end - start).find_first_of(u"<\uFEFF") != std::u16string::npos;
+}
+
 host::InterfacePtr<host::IMultiColumnTextFrame> inTOVAPageItemTextHelper::getTextFrame() const {
     const host::UID multiColumn = fFrame.GetDataBase() ? host::TextUtils::GetMultiColumnOf(fFrame) : host::kInvalidUID;
     if (!multiColumn.IsValid())

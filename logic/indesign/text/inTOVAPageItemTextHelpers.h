@@ -32,6 +32,7 @@ public:
     dtpTextRange getTextExtent() override;
     bool canModify() override;
     std::int32_t storyLast() override;
+    bool mayHoldTags(std::int32_t start, std::int32_t end) override;
     dtpPageItemIDData getTextModel() override;
     dtpPageItemIDData getFrameUIDRef() override;
 

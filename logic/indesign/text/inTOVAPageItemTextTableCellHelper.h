@@ -90,7 +90,8 @@ public:
                          inTOVAPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
     void setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::int32_t columnSpan,
                       std::int32_t rowSpan, const dtpXMLElement& tableTag, inTOVAPageItemTableHelper* tableHelper);
-    void insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
+    // Whether it put any text into the cell.
+    bool insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
                          const dtpXMLElement& tableTag);
     // Width and height from a "tova://" link's query; only positive finite
     // sizes up to the host's largest page side count.
@@ -99,7 +100,8 @@ public:
     bool setTableCellInset(const dtpTable& table, const dtpLineStyleMap& styles, host::ITableCommands& commands);
     void setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& commands, const host::GridArea& area,
                             const dtpTable& table);
-    void setParagraphStyle(const std::wstring& styleName);
+    // Over the cell's text, whose range the caller has just read.
+    void setParagraphStyle(const std::wstring& styleName, const dtpTextRange& range);
     static host::UID getSwatchUID(host::IDataBase* db, const std::wstring& name);
     // Forgets the names already alerted (for tests).
     static void resetReportedNames();

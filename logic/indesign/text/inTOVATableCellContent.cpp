@@ -39,6 +39,7 @@
 #include "logic/tags/dtpTextRef.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 using Cell = inTOVAPageItemTextTableCellHelper;
@@ -172,11 +173,9 @@ void Cell::setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& 
     }
 }
 
-void Cell::setParagraphStyle(const std::wstring& styleName) {
+void Cell::setParagraphStyle(const std::wstring& styleName, const dtpTextRange& range) {
     if (styleName.empty())
         return;
-    // Only the cell's start and end are used: the frame's shown end is not.
-    const dtpTextRange range = getThreadRange();
     const host::UIDRef story = storyRef();
     host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(story, "textModel");
     host::InterfacePtr<host::ITextModelCmds> cmds = queryReported<host::ITextModelCmds>(story, "textModelCmds");
@@ -204,17 +203,21 @@ void Cell::setParagraphStyle(const std::wstring& styleName) {
         processCommand(cmd.get());
 }
 
-void Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
+bool Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
                            const dtpXMLElement& tableTag) {
     const auto size = static_cast<std::int64_t>(text.size());
     const std::int64_t start = std::clamp<std::int64_t>(record.fStart, 0, size);
     const std::int64_t end = std::clamp<std::int64_t>(record.fEnd, start, size);
-    if (position < start)
+    bool inserted = false;
+    if (position < start) {
+        inserted = true;
         inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position),
                                                              static_cast<std::size_t>(start - position)),
                                                  std::int64_t{getThreadRange().fFrameEnd + 1}, true);
+    }
     const std::wstring value = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     if (!value.empty() || !record.fAttribID.isEmpty()) {
+        inserted = true;
         dtpTextRef tag(nullptr);
         tag.copyVersionAttributes(tableTag);
         tag.setObjectRef(record.fObjectRef);
@@ -225,6 +228,7 @@ void Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstrin
         insertTaggedText(dtpRef::escapeAngleBrackets(value), tag, std::int64_t{getThreadRange().fFrameEnd + 1});
     }
     position = end;
+    return inserted;
 }
 
 namespace {
@@ -326,7 +330,13 @@ void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tab
                        fColumn, fRow + rows - 1, fColumn + columns - 1);
     }
     setTableCellStroke(cell, *commands, area, table);
-    setParagraphStyle(cell.fTextStyle);
+    // The cell's text range, read once: strokes, styles and attributes leave
+    // the text as it is, so it holds until text goes into the cell.
+    std::optional<dtpTextRange> range;
+    if (!cell.fTextStyle.empty()) {
+        range = getThreadRange();
+        setParagraphStyle(cell.fTextStyle, *range);
+    }
 
     host::AttrMap attributes;
     if (!cell.fBackgroundColor.empty()) {
@@ -356,11 +366,14 @@ void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tab
         updateCellReference(records.front(), text, tableTag);
     } else if (records.size() <= 1) {
         std::int64_t position = 0;
-        if (!records.empty())
-            insertCellValue(records.front(), text, position, tableTag);
-        if (position < static_cast<std::int64_t>(text.size()))
+        if (!records.empty() && insertCellValue(records.front(), text, position, tableTag))
+            range.reset();
+        if (position < static_cast<std::int64_t>(text.size())) {
+            if (!range)
+                range = getThreadRange();
             inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position)),
-                                                     std::int64_t{getThreadRange().fFrameEnd + 1}, true);
+                                                     std::int64_t{range->fFrameEnd + 1}, true);
+        }
     } else {
         dtpMountedItemRecord joined;
         joined.fStart = records.front().fStart;

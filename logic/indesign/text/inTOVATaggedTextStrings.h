@@ -168,7 +168,4 @@ public:
 protected:
     // The story of the helper (from getTextModel); the null reference when none.
     host::UIDRef storyRef();
-    // getTextRange().fStoryLast; a helper that can tell it without the
-    // frame's columns answers it alone.
-    virtual std::int32_t storyLast() { return getTextRange().fStoryLast; }
 };

@@ -49,11 +49,14 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
 
 inTOVATextIterator::~inTOVATextIterator() { deleteIterator(); }
 
+const void* inTOVATextIterator::iteratorAddress() const {
+    return fIterator ? static_cast<const void*>(&*fIterator) : nullptr;
+}
+
 int32_t inTOVATextIterator::hostPosition() const { return fIterator ? fIterator->Position() : 0; }
 
 void inTOVATextIterator::createIterator(int64_t index) {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "createIterator() was [%p]",
-                         static_cast<const void*>(fIterator.get()));
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "createIterator() was [%p]", iteratorAddress());
     fIterator.reset();
     if (!fTextHelper)
         return;
@@ -63,13 +66,12 @@ void inTOVATextIterator::createIterator(int64_t index) {
         return;
     }
     const int64_t at = std::clamp<int64_t>(index, 0, std::max<int64_t>(fLastIndex, 0));
-    fIterator = std::make_unique<host::TextIterator>(model.get(), static_cast<int32_t>(at));
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, " is now [%p]\n", static_cast<const void*>(fIterator.get()));
+    fIterator.emplace(model.get(), static_cast<int32_t>(at));
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, " is now [%p]\n", iteratorAddress());
 }
 
 void inTOVATextIterator::deleteIterator() {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "deleteIterator() [%p]\n",
-                         static_cast<const void*>(fIterator.get()));
+    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "deleteIterator() [%p]\n", iteratorAddress());
     fIterator.reset();
 }
 

@@ -6,16 +6,16 @@
 #pragma once
 
 #include "host/Object.h"
+#include "host/text/Text.h"
 #include "logic/core/dtpTOVATextIterator.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class dtpPageItemTextHelper;
 namespace host {
 class ITextModel;
-class TextIterator;
 struct XMLReference;
 }  // namespace host
 
@@ -48,6 +48,7 @@ private:
     bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
     host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
     int32_t hostPosition() const;
+    const void* iteratorAddress() const;  // for the log
 
     dtpPageItemTextHelper* fTextHelper;
     int64_t fRangeEnd = 0;
@@ -58,7 +59,8 @@ private:
     bool fLimitSet = false;
     int64_t fTextSinceMark = -1;
     int64_t fFirstMark = -1;
-    std::unique_ptr<host::TextIterator> fIterator;
+    // In place: a suspend and resume around every edit makes a new one.
+    std::optional<host::TextIterator> fIterator;
     bool fElementSwitch = true;  // element markers are looked at
     // The story index of each character of the match buffer: a character
     // beyond U+FFFF takes two indices, so a tag's length in the story is
