@@ -547,7 +547,7 @@ public:
     }
 };
 
-// The spec moves into the command's data: its names and values are not
+// The command description moves into the command's data: its names and values are not
 // copied once more for each command.
 ErrorCode processXML(ClassID cls, XMLCmdSpec&& spec, UIDList* out = nullptr) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
