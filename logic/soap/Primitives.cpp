@@ -67,9 +67,7 @@ std::array<TypeEntry, 1> valueEntry(int id, const char* name, void* (*read)(stru
     TypeEntry e{};
     e.id = id;
     e.name = name;
-    e.size = sizeof(T);
-    e.create = &createObject<T>;
-    e.destroy = &destroyObject<T>;
+    setLifetime<T>(e);
     e.read = read;
     return {e};
 }

@@ -556,23 +556,45 @@ void destroyObject(void* p) {
     delete static_cast<T*>(p);
 }
 
+template <class T>
+void* constructObject(void* memory, struct soap* s) {
+    T* p = new (memory) T();
+    if constexpr (MessageClass<T>) {
+        p->soap = s;
+    } else {
+        (void)s;
+    }
+    return p;
+}
+
+template <class T>
+void destructObject(void* p) {
+    static_cast<T*>(p)->~T();
+}
+
+// Everything the registry needs to make and end objects of type T.
+template <class T>
+void setLifetime(TypeEntry& e) {
+    e.size = sizeof(T);
+    e.create = &createObject<T>;
+    e.destroy = &destroyObject<T>;
+    e.construct = &constructObject<T>;
+    e.destruct = &destructObject<T>;
+}
+
 template <class C>
 std::array<TypeEntry, 2> messageEntries() {
     TypeEntry object{};
     object.id = Describe<C>::id;
     object.name = Describe<C>::name;
-    object.size = sizeof(C);
-    object.create = &createObject<C>;
-    object.destroy = &destroyObject<C>;
+    setLifetime<C>(object);
     object.read = [](struct soap* s) -> void* { return readObject<C>(s, nullptr, nullptr); };
     object.write = [](struct soap* s, const char* tag, const void* p) {
         return static_cast<const C*>(p)->soap_out(s, tag, -1, "");
     };
     TypeEntry list{};
     list.id = Describe<C>::id + kListTypeOffset;
-    list.size = sizeof(std::vector<C*>);
-    list.create = &createObject<std::vector<C*>>;
-    list.destroy = &destroyObject<std::vector<C*>>;
+    setLifetime<std::vector<C*>>(list);
     return {object, list};
 }
 
