@@ -17,6 +17,57 @@ constexpr int kReadArenaLinkType = -1000;
 
 thread_local ReadArenaScope* tScope = nullptr;
 
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+struct alignas(kAlign) Block {
+    Block* next;
+    std::size_t capacity;  // bytes after this header
+};
+
+// Blocks of ended arenas, kept for the next replies this thread reads: the
+// allocator's path for blocks of this size is several times dearer than
+// that of small objects. Plain data, so it stays usable while the thread
+// ends; the closer frees what it holds then.
+struct BlockCache {
+    static constexpr std::size_t kKept = 4;
+    Block* blocks[kKept];
+    std::size_t count;
+    bool closed;
+};
+thread_local BlockCache tBlocks;
+
+struct BlockCacheCloser {
+    ~BlockCacheCloser() {
+        while (tBlocks.count) ::operator delete(tBlocks.blocks[--tBlocks.count]);
+        tBlocks.closed = true;
+    }
+};
+thread_local BlockCacheCloser tCloser;
+
+// The smallest kept block of at least `capacity` bytes, or null.
+Block* takeBlock(std::size_t capacity) {
+    BlockCache& cache = tBlocks;
+    std::size_t best = cache.count;
+    for (std::size_t i = 0; i < cache.count; ++i)
+        if (cache.blocks[i]->capacity >= capacity &&
+            (best == cache.count || cache.blocks[i]->capacity < cache.blocks[best]->capacity))
+            best = i;
+    if (best == cache.count) return nullptr;
+    Block* block = cache.blocks[best];
+    cache.blocks[best] = cache.blocks[--cache.count];
+    return block;
+}
+
+void giveBlock(Block* block) {
+    BlockCache& cache = tBlocks;
+    if (cache.closed || cache.count == BlockCache::kKept) {
+        ::operator delete(block);
+        return;
+    }
+    (void)&tCloser;  // registers the closer for this thread's end
+    cache.blocks[cache.count++] = block;
+}
+
 }  // namespace
 
 class ReadArena {
@@ -34,7 +85,7 @@ public:
         }
         for (Block* b = blocks_; b;) {
             Block* next = b->next;
-            ::operator delete(b);
+            giveBlock(b);
             b = next;
         }
     }
@@ -52,7 +103,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kAlign = alignof(std::max_align_t);
     static constexpr std::size_t kFirstBlock = 4096;
     static constexpr std::size_t kLargestBlock = 65536;
 
@@ -61,23 +111,22 @@ private:
         Header* previous;
         void (*destruct)(void*);
     };
-    struct alignas(kAlign) Block {
-        Block* next;
-    };
-
     static std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
 
     void* allocate(std::size_t size) {
         if (size > left_) {
             // Blocks grow with the reply, so a large reply takes few of them.
             const std::size_t capacity = std::max(nextCapacity_, size);
-            void* raw = ::operator new(sizeof(Block) + capacity, std::nothrow);
-            if (!raw) return nullptr;
-            Block* block = static_cast<Block*>(raw);
+            Block* block = takeBlock(capacity);
+            if (!block) {
+                block = static_cast<Block*>(::operator new(sizeof(Block) + capacity, std::nothrow));
+                if (!block) return nullptr;
+                block->capacity = capacity;
+            }
             block->next = blocks_;
             blocks_ = block;
             free_ = reinterpret_cast<unsigned char*>(block + 1);
-            left_ = capacity;
+            left_ = block->capacity;
             nextCapacity_ = std::min(nextCapacity_ * 2, kLargestBlock);
         }
         void* p = free_;
