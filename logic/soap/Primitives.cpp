@@ -199,7 +199,7 @@ bool* soap_in_xsd__boolean(struct soap* s, const char* tag, bool* a, const char*
         return nullptr;
     }
     if (!a) {
-        if (!(a = static_cast<bool*>(soap_malloc(s, sizeof(bool))))) return nullptr;
+        if (!(a = static_cast<bool*>(ReadArenaScope::allocate(s, sizeof(bool))))) return nullptr;
         *a = false;
     }
     // A self-closed element leaves the value as it was.

@@ -90,6 +90,9 @@ public:
         }
     }
 
+    // Room for a value that needs no ending.
+    void* raw(std::size_t size) { return allocate(roundUp(size)); }
+
     void* make(const TypeEntry& entry, struct soap* s) {
         const std::size_t size = roundUp(sizeof(Header) + entry.size);
         Header* h = static_cast<Header*>(allocate(size));
@@ -155,26 +158,40 @@ ReadArenaScope::ReadArenaScope(struct soap* s) : s_(s), outer_(tScope) { tScope 
 
 ReadArenaScope::~ReadArenaScope() { tScope = outer_; }
 
+// The scope's arena, made and linked on first use; null when memory is short.
+ReadArena* ReadArenaScope::arena() {
+    if (!arena_) {
+        // Linked before its first object, so the arena ends with the context's
+        // other objects wherever the read stops.
+        ReadArena* made = new (std::nothrow) ReadArena();
+        struct soap_clist* link = made ? soap_link(s_, kReadArenaLinkType, -1, &deleteArena) : nullptr;
+        if (!link) {
+            delete made;
+            return nullptr;
+        }
+        link->ptr = made;
+        arena_ = made;
+    }
+    return arena_;
+}
+
 void* ReadArenaScope::make(struct soap* s, const TypeEntry& entry, bool& failed) {
     failed = false;
     ReadArenaScope* scope = tScope;
     if (!scope || scope->s_ != s || !entry.construct || !entry.destruct) return nullptr;
-    if (!scope->arena_) {
-        // Linked before its first object, so the arena ends with the context's
-        // other objects wherever the read stops.
-        ReadArena* arena = new (std::nothrow) ReadArena();
-        struct soap_clist* link = arena ? soap_link(s, kReadArenaLinkType, -1, &deleteArena) : nullptr;
-        if (!link) {
-            delete arena;
-            failed = true;
-            return nullptr;
-        }
-        link->ptr = arena;
-        scope->arena_ = arena;
-    }
-    void* object = scope->arena_->make(entry, s);
+    ReadArena* arena = scope->arena();
+    void* object = arena ? arena->make(entry, s) : nullptr;
     failed = object == nullptr;
     return object;
+}
+
+void* ReadArenaScope::allocate(struct soap* s, std::size_t size) {
+    ReadArenaScope* scope = tScope;
+    if (!scope || scope->s_ != s) return soap_malloc(s, size);
+    ReadArena* arena = scope->arena();
+    void* p = arena ? arena->raw(size) : nullptr;
+    if (!p) s->error = SOAP_EOM;
+    return p;
 }
 
 }  // namespace qsoap

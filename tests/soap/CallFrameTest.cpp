@@ -408,8 +408,8 @@ TEST(CallFrame, RequestElementsReadThroughTheDispatchByPosition) {
               SOAP_TAG_MISMATCH);
 }
 
-// A reply's objects are made together: the context holds a link or two for
-// all of them instead of one each, they stay whole while later calls read on
+// A reply's objects and values are made together: the context holds a link or
+// two for all of them instead of one each, they stay whole while later calls read on
 // the same context, and soap_destroy ends them all, also those of a read that
 // failed half-way (LeakSanitizer checks the texts longer than a string keeps
 // in place).
@@ -419,7 +419,8 @@ TEST(CallFrame, AReplysObjectsShareTheirLinksAndEndWithTheContext) {
     auto reply = [&](int count, const std::string& last) {
         std::string body;
         for (int i = 0; i < count; ++i)
-            body += "<value pubID=\"" + std::to_string(i) + "\"><name>" + longText + std::to_string(i) +
+            body += "<value pubID=\"" + std::to_string(i) + "\" wrapInTags=\"" + (i % 2 ? "true" : "false") +
+                    "\"><name>" + longText + std::to_string(i) +
                     "</name><convStart>" + longText + "</convStart></value>";
         return replyEnvelope("<conv:getConvDetailResponse><t>" + body + last + "</t></conv:getConvDetailResponse>");
     };
@@ -438,6 +439,8 @@ TEST(CallFrame, AReplysObjectsShareTheirLinksAndEndWithTheContext) {
             ASSERT_NE(value->convStart, nullptr);
             EXPECT_EQ(*value->convStart, longText);
             EXPECT_EQ(value->convStop, nullptr);
+            ASSERT_NE(value->wrapInTags, nullptr);
+            EXPECT_EQ(*value->wrapInTags, i % 2 == 1);
         }
     };
     Call c;
@@ -448,7 +451,7 @@ TEST(CallFrame, AReplysObjectsShareTheirLinksAndEndWithTheContext) {
     ASSERT_EQ(soap_call_conv__getConvDetail(c.context, endpoint, nullptr, &conv, "InDesign", first), SOAP_OK);
     expectRead(first, 300);
     EXPECT_EQ(first->soap, static_cast<struct soap*>(c.context));
-    // 601 objects and texts; their links, one each, would be as many.
+    // 601 objects and texts and 300 flags; their links, one each, would be as many.
     EXPECT_LE(links(c.context), 2u);
 
     c.transport.answer(reply(2, ""));

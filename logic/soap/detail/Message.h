@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logic/soap/SoapTypes.h"
+#include "logic/soap/detail/ReadArena.h"
 #include "logic/soap/detail/Registry.h"
 
 #include <stdsoap2.h>
@@ -146,7 +147,7 @@ T** readScalarPointer(struct soap* s, const char* tag, T** a, Read read) {
         return a;
     }
     soap_revert(s);
-    T* value = static_cast<T*>(soap_malloc(s, sizeof(T)));
+    T* value = static_cast<T*>(ReadArenaScope::allocate(s, sizeof(T)));
     if (!value) return nullptr;
     *value = T();
     if (!read(s, tag, value)) return nullptr;
@@ -270,7 +271,7 @@ bool getAttribute(struct soap* s, const char* name, M& v, bool required) {
         if constexpr (std::is_same_v<T, std::string>)
             p = newLinkedString(s);
         else
-            p = static_cast<T*>(soap_malloc(s, sizeof(T)));
+            p = static_cast<T*>(ReadArenaScope::allocate(s, sizeof(T)));
         if (!p) return false;
         if constexpr (!std::is_same_v<T, std::string>) *p = T();
         if (!attributeValue(s, text, *p)) return false;

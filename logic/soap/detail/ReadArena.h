@@ -17,7 +17,9 @@ class ReadArena;
 // While a scope is open on this thread, soap_instantiate makes the objects of
 // its context in the context's arena. Objects made there are never linked one
 // by one: soap_unlink and soap_delete of one of them find nothing, so no
-// reader hands such an object to a caller that would take it out.
+// reader hands such an object to a caller that would take it out. Plain
+// values read there (numbers and flags behind pointers) end with the objects
+// at soap_destroy instead of at soap_end: only those objects point to them.
 class ReadArenaScope {
 public:
     explicit ReadArenaScope(struct soap* s);
@@ -30,7 +32,14 @@ public:
     // place, and then `failed` tells whether that was for want of memory.
     static void* make(struct soap* s, const TypeEntry& entry, bool& failed);
 
+    // Memory for a plain value read on `s` (a number or flag behind a
+    // pointer): from the arena of the open scope on `s`, else from
+    // soap_malloc. Null with SOAP_EOM in the context when none is left.
+    static void* allocate(struct soap* s, std::size_t size);
+
 private:
+    ReadArena* arena();
+
     struct soap* s_;
     ReadArena* arena_ = nullptr;
     ReadArenaScope* outer_;
