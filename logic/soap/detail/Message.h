@@ -445,10 +445,10 @@ constexpr bool hasElementMembers() {
                       membersOf<C>());
 }
 
+// The rest of an object's read once its element has begun.
 template <class C>
-C* readObject(struct soap* s, const char* tag, C* a) {
+C* readBegunObject(struct soap* s, const char* tag, C* a) {
     constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(membersOf<C>())>>;
-    if (soap_element_begin_in(s, tag, 0, nullptr)) return nullptr;
     // An xsi:type on the element is ignored: the declared class is made.
     a = static_cast<C*>(soap_id_enter(s, "", a, Describe<C>::id, sizeof(C), nullptr, nullptr, soap_instantiate,
                                       soap_fbase));
@@ -483,16 +483,27 @@ C* readObject(struct soap* s, const char* tag, C* a) {
     return a;
 }
 
+template <class C>
+C* readObject(struct soap* s, const char* tag, C* a) {
+    if (soap_element_begin_in(s, tag, 0, nullptr)) return nullptr;
+    return readBegunObject(s, tag, a);
+}
+
 // The rest of a pointer's read once its element has begun: nil leaves it
 // null, anything else is read into a new object.
 template <MessageClass T>
 bool readBegunPointer(struct soap* s, const char* tag, T*& out) {
     out = nullptr;
     if (s->null) return !(s->body && soap_element_end_in(s, tag));
-    soap_revert(s);
     T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(static_cast<const T*>(nullptr)), nullptr, nullptr, nullptr));
     if (!object) return false;
-    if (!object->soap_in(s, tag, nullptr)) return false;
+    if constexpr (std::is_same_v<T, xsd__base64Binary>) {
+        soap_revert(s);
+        if (!object->soap_in(s, tag, nullptr)) return false;
+    } else {
+        // The class's own reader goes on from this begin: one tag match less.
+        if (!readBegun(s, tag, object)) return false;
+    }
     out = object;
     return true;
 }
@@ -662,4 +673,7 @@ struct MessageRegistration {
         return qsoap::readObjectList<C>(s, tag, a);                                           \
     }                                                                                         \
     int qsoap::typeIdOf(const C*) { return qsoap::Describe<C>::id; }                          \
+    C* qsoap::readBegun(struct soap* s, const char* tag, C* a) {                              \
+        return qsoap::readBegunObject(s, tag, a);                                             \
+    }                                                                                         \
     static const qsoap::MessageRegistration<C> qsoapRegistration_##C;
