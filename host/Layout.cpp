@@ -1054,6 +1054,10 @@ PMMatrix model::InnerToPasteboard(IDataBase* db, const Boss* boss) {
     return inner.Then(Geometry::parentToPasteboard(db, boss));
 }
 
+PMMatrix model::InnerToPasteboard(IDataBase* db, const Boss* boss, UID parent) {
+    return Geometry::innerToParent(boss).Then(fromInnerOfToPasteboard(db, parent));
+}
+
 // ---- questions ----
 
 namespace LayoutUtils {
