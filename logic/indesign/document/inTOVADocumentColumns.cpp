@@ -148,6 +148,7 @@ bool inTOVADocumentHelper::fillColumns(const host::UIDRef& page, const host::PMR
     const auto edges = columns->GetColumns();
     if (edges.empty())
         logMessage(DTP_POS, kLogError, "Page has no columns in getColumnData %d\n", pageIndex);
+    data.fColumns.reserve(data.fColumns.size() + edges.size());
     for (const auto& [left, right] : edges) {
         dtpPagePlaceData::ColumnData column;
         column.fLeft = box.left + insets.left + (left - origin);
