@@ -275,8 +275,7 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(dtpPageItemList& 
         return height;
     }
 
-    const std::int32_t firstPageNumber = templateHelper->getPageNumber(0);
-    const bool oddFirstPage = firstPageNumber % 2 != 0;
+    const bool oddFirstPage = templateHelper->getPageNumber(0) % 2 != 0;
     dtpPageInfo templatePage;
     templateHelper->getPageInfo(templatePage, 0);
 
@@ -336,7 +335,7 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(dtpPageItemList& 
         fTemplatePageCount = largestPage - smallestPage + 1;
 
         double originX = 0, originY = 0;
-        templateHelper->getPageNCoordinates(firstPageNumber, originX, originY);
+        templateHelper->getPageNCoordinates(templateHelper->getPageNumber(0), originX, originY);
         double contentTop = 0, contentLeft = 0, pageRight = 0, pageBottom = 0;
         templateHelper->getPageDimensions(contentTop, contentLeft, pageRight, pageBottom, 0);
 
@@ -356,13 +355,8 @@ double dtpModularPlaceHandler::copyTemplateFramesToDestination(dtpPageItemList& 
         }
         dtpPageInfo destinationPage;
         fDestDocHelper->getPageInfo(destinationPage, static_cast<std::int32_t>(fPagePlaceData.fPageIndex));
-        // Nothing has changed a document since the template's first page was
-        // read, unless a page was looked for above: that may add one, and the
-        // template can be the destination.
-        dtpPageInfo reread;
-        if (fTemplatePageCount >= 2)
-            templateHelper->getPageInfo(reread, 0);
-        const dtpPageInfo& templatePageInfo = fTemplatePageCount >= 2 ? reread : templatePage;
+        dtpPageInfo templatePageInfo;
+        templateHelper->getPageInfo(templatePageInfo, 0);
 
         height = fDestDocHelper->resizeToAllowPageBelowMargin();
         const dtpLayerMapping mappings = buildVersionMappingSets(versions, templateHelper->getLayers(false));
