@@ -331,10 +331,7 @@ public:
     BlockCache() = default;
     BlockCache(const BlockCache&) = delete;
     BlockCache& operator=(const BlockCache&) = delete;
-    ~BlockCache() {
-        for (auto& bucket : fBuckets)
-            for (std::uint32_t i = 0; i < bucket.count; ++i) ::operator delete(bucket.blocks[i]);
-    }
+    ~BlockCache();
     void* take(std::size_t size) {
         Bucket& bucket = fBuckets[bucketOf(size)];
         if (bucket.count == 0 || bucket.size != size) return nullptr;
@@ -368,16 +365,28 @@ private:
     Bucket fBuckets[kBuckets];
 };
 
-BlockCache& blockCache() {
+// Set when the thread's cache is gone: objects released after it, by
+// destructors that run later at exit, go straight back to the allocator.
+thread_local bool tBlockCacheGone = false;
+
+BlockCache::~BlockCache() {
+    for (auto& bucket : fBuckets)
+        for (std::uint32_t i = 0; i < bucket.count; ++i) ::operator delete(bucket.blocks[i]);
+    tBlockCacheGone = true;
+}
+
+BlockCache* blockCache() {
+    if (tBlockCacheGone) return nullptr;
     thread_local BlockCache cache;
-    return cache;
+    return &cache;
 }
 }  // namespace
 
 void* Boss::operator new(std::size_t size, BlockSize block) {
     const std::size_t n = std::max(size, block.n);
     if (kRecycleBlocks && n >= BlockCache::kMinSize)
-        if (void* p = blockCache().take(n)) return p;
+        if (BlockCache* cache = blockCache())
+            if (void* p = cache->take(n)) return p;
     return ::operator new(n);
 }
 void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
@@ -385,7 +394,8 @@ void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
 void Boss::operator delete(Boss* boss, std::destroying_delete_t) {
     const std::size_t n = std::max(sizeof(Boss), boss->fLayout->blockSize);
     boss->~Boss();
-    if (kRecycleBlocks && n >= BlockCache::kMinSize && blockCache().put(boss, n)) return;
+    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+        if (BlockCache* cache = blockCache(); cache && cache->put(boss, n)) return;
     ::operator delete(boss);
 }
 
