@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace host {
@@ -65,7 +66,9 @@ public:
     ~Boss();
     Boss(const Boss&) = delete;
     Boss& operator=(const Boss&) = delete;
-    static void operator delete(void* p) { ::operator delete(p); }
+    // Reads the block's size before the object goes, so that its block can
+    // serve the next object of that size.
+    static void operator delete(Boss* boss, std::destroying_delete_t);
 
     // With a reference taken. Inline: the common answer (a slot, nothing
     // hidden, no fault set) is a probe and a count.

@@ -260,6 +260,26 @@ void rollBackTo(std::size_t start) {
 // `enclosingStart`: an object already journaled there needs no second entry.
 void merge(std::size_t start, std::size_t enclosingStart) {
     State& s = state();
+    // An implementation's entry is covered by a whole entry of its object
+    // made before it in the enclosing segment; found before any entry moves.
+    std::vector<bool>& covered = s.mergeCovered;
+    covered.assign(s.entries.size() - start, false);
+    bool dropsAny = false;
+    for (std::size_t i = start; i < s.entries.size(); ++i) {
+        const Entry& e = s.entries[i];
+        if (e.prev != npos && e.prev >= enclosingStart) dropsAny = true;
+        if (e.key.impl == 0 || e.edit) continue;
+        const std::size_t* w = s.latest.find(e.key.whole());
+        if (!w) continue;
+        std::size_t earliest = npos;
+        for (std::size_t j = *w; j != npos && j >= enclosingStart; j = s.entries[j].prev) earliest = j;
+        covered[i - start] = earliest < i;
+        if (earliest < i) dropsAny = true;
+    }
+    // Every entry stays where it is: each is the only one of its object here
+    // (a second would follow one in the enclosing segment), so the index
+    // names it as its object's latest already.
+    if (!dropsAny) return;
     std::size_t out = start;
     KeyIndex& final = s.mergeFinal;
     std::vector<Key>& finalKeys = s.mergeKeys;
@@ -268,19 +288,6 @@ void merge(std::size_t start, std::size_t enclosingStart) {
     const auto setFinal = [&](const Key& key, std::size_t index) {
         if (final.set(key, index)) finalKeys.push_back(key);
     };
-    // An implementation's entry is covered by a whole entry of its object
-    // made before it in the enclosing segment; found before any entry moves.
-    std::vector<bool>& covered = s.mergeCovered;
-    covered.assign(s.entries.size() - start, false);
-    for (std::size_t i = start; i < s.entries.size(); ++i) {
-        const Entry& e = s.entries[i];
-        if (e.key.impl == 0 || e.edit) continue;
-        const std::size_t* w = s.latest.find(e.key.whole());
-        if (!w) continue;
-        std::size_t earliest = npos;
-        for (std::size_t j = *w; j != npos && j >= enclosingStart; j = s.entries[j].prev) earliest = j;
-        covered[i - start] = earliest < i;
-    }
     for (std::size_t i = start; i < s.entries.size(); ++i) {
         Entry& e = s.entries[i];
         const bool keep = !covered[i - start] && (e.prev == npos || e.prev < enclosingStart);

@@ -307,20 +307,28 @@ __attribute__((noinline)) PMMatrix walkToPasteboard(IDataBase* db, UID parent) {
 
 // From the inner space of `parent` (a child's parent space) to the pasteboard.
 PMMatrix fromInnerOfToPasteboard(IDataBase* db, UID parent) {
-    // The last answer serves again while nothing in any database changed:
-    // the items of one layer or group ask for the same chain in turn. With
+    // The last answers serve again while nothing in any database changed:
+    // the items of one layer or group ask for the same chain in turn, and
+    // a walk over a page's items asks for a few chains by turns. With
     // faults injected every interface is asked, as each ask may fail.
     struct Last {
         std::uint64_t serial = 0, generation = 0;
         UID parent;
         PMMatrix m;
     };
-    thread_local Last last;
+    constexpr std::size_t kKept = 4;
+    thread_local Last last[kKept];
+    thread_local std::size_t next = 0;
     const std::uint64_t generation = ModelChanges::Generation();
     const bool reuse = db && !gFaultsActive;
-    if (reuse && last.generation == generation && last.serial == db->GetSerial() && last.parent == parent) return last.m;
+    if (reuse)
+        for (const Last& l : last)
+            if (l.generation == generation && l.serial == db->GetSerial() && l.parent == parent) return l.m;
     const PMMatrix m = walkToPasteboard(db, parent);
-    if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, parent, m};
+    if (reuse && ModelChanges::Generation() == generation) {
+        last[next] = {db->GetSerial(), generation, parent, m};
+        next = (next + 1) % kKept;
+    }
     return m;
 }
 
@@ -1044,6 +1052,10 @@ PMMatrix model::InnerToPasteboard(IDataBase* db, const Boss* boss) {
     // Inner to parent first, as the two questions were asked before.
     const PMMatrix inner = Geometry::innerToParent(boss);
     return inner.Then(Geometry::parentToPasteboard(db, boss));
+}
+
+PMMatrix model::InnerToPasteboard(IDataBase* db, const Boss* boss, UID parent) {
+    return Geometry::innerToParent(boss).Then(fromInnerOfToPasteboard(db, parent));
 }
 
 // ---- questions ----

@@ -100,6 +100,8 @@ void Attach(IDataBase* db, UID item, UID parent, int position = -1);
 void KeepOnPasteboard(IDataBase* db, UID item, const PMMatrix& innerToPasteboard);
 // Geometry::InnerToPasteboardMatrix of an object already found.
 PMMatrix InnerToPasteboard(IDataBase* db, const Boss* boss);
+// The same with its parent already read.
+PMMatrix InnerToPasteboard(IDataBase* db, const Boss* boss, UID parent);
 
 // Other host concepts (text) keep their own objects in step with the tree
 // operations: a new document gets its parts while it is built, DeleteTree

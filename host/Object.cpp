@@ -314,8 +314,90 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 // ---- bosses ----
 
-void* Boss::operator new(std::size_t size, BlockSize block) { return ::operator new(std::max(size, block.n)); }
+namespace {
+// Blocks of objects that went, kept for the next object of the same size:
+// every command is an object made and released at once, and its block is
+// too large for the allocator's quick lists. A few blocks of a few sizes
+// per thread. Not under the address sanitizer, whose delay before a block
+// serves again is what finds a use after release.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleBlocks = false;
+#else
+constexpr bool kRecycleBlocks = true;
+#endif
+
+class BlockCache {
+public:
+    BlockCache() = default;
+    BlockCache(const BlockCache&) = delete;
+    BlockCache& operator=(const BlockCache&) = delete;
+    ~BlockCache();
+    void* take(std::size_t size) {
+        Bucket& bucket = fBuckets[bucketOf(size)];
+        if (bucket.count == 0 || bucket.size != size) return nullptr;
+        return bucket.blocks[--bucket.count];
+    }
+    // False when there is no room for it. A size met again displaces the
+    // one that shared its place, whose blocks go back to the allocator.
+    bool put(void* block, std::size_t size) {
+        Bucket& bucket = fBuckets[bucketOf(size)];
+        if (bucket.size != size)
+            while (bucket.count > 0) ::operator delete(bucket.blocks[--bucket.count]);
+        if (bucket.count == kDepth) return false;
+        bucket.size = size;
+        bucket.blocks[bucket.count++] = block;
+        return true;
+    }
+    // Smaller blocks come quickly from the allocator itself.
+    static constexpr std::size_t kMinSize = 512;
+
+private:
+    static constexpr std::size_t kBuckets = 64;
+    static constexpr std::uint32_t kDepth = 4;
+    struct Bucket {
+        std::size_t size = 0;
+        std::uint32_t count = 0;
+        void* blocks[kDepth];
+    };
+    static std::size_t bucketOf(std::size_t size) {
+        return (static_cast<std::uint32_t>(size >> 3) * 0x9E3779B1u) >> 26;  // the top 6 bits
+    }
+    Bucket fBuckets[kBuckets];
+};
+
+// Set when the thread's cache is gone: objects released after it, by
+// destructors that run later at exit, go straight back to the allocator.
+thread_local bool tBlockCacheGone = false;
+
+BlockCache::~BlockCache() {
+    for (auto& bucket : fBuckets)
+        for (std::uint32_t i = 0; i < bucket.count; ++i) ::operator delete(bucket.blocks[i]);
+    tBlockCacheGone = true;
+}
+
+BlockCache* blockCache() {
+    if (tBlockCacheGone) return nullptr;
+    thread_local BlockCache cache;
+    return &cache;
+}
+}  // namespace
+
+void* Boss::operator new(std::size_t size, BlockSize block) {
+    const std::size_t n = std::max(size, block.n);
+    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+        if (BlockCache* cache = blockCache())
+            if (void* p = cache->take(n)) return p;
+    return ::operator new(n);
+}
 void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
+
+void Boss::operator delete(Boss* boss, std::destroying_delete_t) {
+    const std::size_t n = std::max(sizeof(Boss), boss->fLayout->blockSize);
+    boss->~Boss();
+    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+        if (BlockCache* cache = blockCache(); cache && cache->put(boss, n)) return;
+    ::operator delete(boss);
+}
 
 Boss* Boss::Make(ClassID cls, IDataBase* db, UID uid) {
     const auto& layout = LayoutOf(cls);
@@ -375,7 +457,7 @@ IPMUnknown* Boss::QueryRest(PMIID iid, int found) const {
 }
 
 void Boss::Release() const {
-    if (--fRefs <= 0) delete this;
+    if (--fRefs <= 0) delete const_cast<Boss*>(this);
 }
 
 void Boss::SetHidden(PMIID iid, bool hidden) {

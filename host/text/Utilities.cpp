@@ -33,13 +33,8 @@ UID walkToInline(IDataBase* db, UID uid, int depth) {
     return kInvalidUID;
 }
 
-// The inline item above an object, kInvalidUID when it is not anchored.
-UID inlineAbove(IDataBase* db, const Boss* boss) {
-    if (!boss) return kInvalidUID;
-    if (boss->fClass == kInlineBoss) return boss->fUID;
-    auto h = Get<IHierarchy>(boss);
-    if (!h) return kInvalidUID;
-    const UID parent = h->GetParentUID();
+// The inline item at or above an object's parent.
+UID inlineAtOrAbove(IDataBase* db, UID parent) {
     // The answer for the parent serves again while nothing in any database
     // changed: the items of one layer or group are asked about in turn.
     // With faults injected every interface is asked, as each ask may fail.
@@ -55,6 +50,15 @@ UID inlineAbove(IDataBase* db, const Boss* boss) {
     const UID answer = walkToInline(db, parent, 255);
     if (reuse && ModelChanges::Generation() == generation) last = {db->GetSerial(), generation, parent, answer};
     return answer;
+}
+
+// The inline item above an object, kInvalidUID when it is not anchored.
+UID inlineAbove(IDataBase* db, const Boss* boss) {
+    if (!boss) return kInvalidUID;
+    if (boss->fClass == kInlineBoss) return boss->fUID;
+    auto h = Get<IHierarchy>(boss);
+    if (!h) return kInvalidUID;
+    return inlineAtOrAbove(db, h->GetParentUID());
 }
 
 UID inlineAbove(IDataBase* db, UID uid) { return inlineAbove(db, db->GetBoss(uid)); }
@@ -75,8 +79,13 @@ UID frameOfInline(IDataBase* db, UID inlineItem) {
     return mh ? mh->GetParentUID() : kInvalidUID;
 }
 
-bool overset(IDataBase* db, const Boss* item) {
-    const UID in = inlineAbove(db, item);
+// Whether the inline item `in` (none: not anchored) lies in overset text,
+// its own or that of a frame it is anchored in.
+bool oversetInline(IDataBase* db, UID in);
+
+bool overset(IDataBase* db, const Boss* item) { return oversetInline(db, inlineAbove(db, item)); }
+
+bool oversetInline(IDataBase* db, UID in) {
     if (!in.IsValid()) return false;
     auto data = Get<IInlineData>(db, in);
     auto* story = data ? StoryOf(data->GetStoryRef()) : nullptr;
@@ -120,7 +129,17 @@ public:
         const Boss* boss = db ? db->GetBoss(item.GetUID()) : nullptr;
         auto g = Get<IGeometry>(boss);
         if (!g) return TableFrameBounds(item, space);
-        if (overset(db, boss)) return {};
+        // The parent is read once for the overset check and the way to the
+        // pasteboard; with faults injected each asks for it, as before.
+        UID parent;
+        if (!gFaultsActive) {
+            auto h = Get<IHierarchy>(boss);
+            parent = h ? h->GetParentUID() : kInvalidUID;
+            const UID in = boss->fClass == kInlineBoss ? boss->fUID : h ? inlineAtOrAbove(db, parent) : kInvalidUID;
+            if (oversetInline(db, in)) return {};
+        } else if (overset(db, boss)) {
+            return {};
+        }
         PMRect inner = g->GetBoundingBox();
         if (boundsKind == 1)
             if (auto stroke = Get<IStrokeData>(boss); stroke && stroke->Get().weight > 0) {
@@ -133,7 +152,8 @@ public:
             case 2:
                 return inner;
             default:
-                return model::InnerToPasteboard(db, boss).Transform(inner);
+                return (gFaultsActive ? model::InnerToPasteboard(db, boss) : model::InnerToPasteboard(db, boss, parent))
+                    .Transform(inner);
         }
     }
 };

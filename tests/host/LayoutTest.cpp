@@ -258,6 +258,32 @@ TEST_F(Layout, ItemsFollowTheirGroupHoweverItMoves) {
     CmdUtils::AbortCommandSequence(seq);
     EXPECT_NEAR(Bounds(db, a).left, start.left, 1e-9);
     EXPECT_NEAR(Bounds(db, a).top, start.top + 50, 1e-9);
+
+    // Items of several groups asked about by turns: each keeps to its own
+    // group, and a move of one moves only its items.
+    std::vector<std::pair<UID, PMRect>> others;
+    for (int i = 0; i < 5; ++i) {
+        const UID c = AddFrame(db, 0, {10.0 + 40 * i, 300, 40.0 + 40 * i, 330});
+        const UID d = AddFrame(db, 0, {10.0 + 40 * i, 400, 40.0 + 40 * i, 430});
+        UID g;
+        ASSERT_EQ(LayoutCmds::Group(UIDList(db, {c, d}), &g), kSuccess);
+        ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {g}), 3.0 * i, 0), kSuccess);
+        others.emplace_back(c, Bounds(db, c));  // asked first after a change: walked
+        EXPECT_NEAR(others.back().second.right - others.back().second.left, 30, 1e-9);
+    }
+    const PMRect moved{start.left, start.top + 50, start.right, start.bottom + 50};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [c, expected] : others) {
+            ExpectNear(Bounds(db, c), expected);
+            ExpectNear(Bounds(db, a), moved);
+            ExpectNear(Bounds(twin, a), start);
+        }
+    }
+    ASSERT_EQ(LayoutCmds::MoveItems(UIDList(db, {group}), 0, -50), kSuccess);
+    for (const auto& [c, expected] : others) {
+        ExpectNear(Bounds(db, a), start);
+        ExpectNear(Bounds(db, c), expected);
+    }
 }
 
 TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {

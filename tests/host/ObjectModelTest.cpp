@@ -280,6 +280,59 @@ TEST_F(ObjectModel, ImplementationsOfAnObjectNeitherOverlapNorOutliveIt) {
     EXPECT_EQ(gSpoiltProbes, 0);
 }
 
+// Objects of two sizes made and let go in turns, so that a block a released
+// object leaves serves a later one: no two live objects share bytes, and
+// none spoils another's.
+TEST_F(ObjectModel, ABlockAnObjectLeavesServesOnlyAnObjectItFits) {
+    const ClassID small{0xa7f30}, large{0xa7f31};
+    std::vector<InterfaceEntry> entries;
+    for (std::uint32_t i = 0; i < 4; ++i) entries.push_back({PMIID(0xa7f21 + i), ImplementationID(0xa7f11 + i)});
+    BossTable::instance().define(small, "kSmallProbeBoss", ClassID(), {entries[0], entries[1], entries[2]});
+    // The same implementation twice more, under other interfaces: a larger block.
+    BossTable::instance().define(large, "kLargeProbeBoss", ClassID(),
+                                 {entries[0], entries[1], entries[2], {PMIID(0xa7f31), ImplementationID(0xa7f12)},
+                                  {PMIID(0xa7f32), ImplementationID(0xa7f12)}});
+    const std::vector<PMIID> smallIIDs{entries[0].iid, entries[1].iid, entries[2].iid};
+    std::vector<PMIID> largeIIDs = smallIIDs;
+    largeIIDs.push_back(PMIID(0xa7f31));
+    largeIIDs.push_back(PMIID(0xa7f32));
+    struct Live {
+        InterfacePtr<IProbe> object;
+        const std::vector<PMIID>* iids;
+    };
+    std::vector<Live> live;
+    const auto check = [&live] {
+        std::vector<std::pair<const unsigned char*, const unsigned char*>> ranges;
+        for (const auto& l : live)
+            for (PMIID iid : *l.iids) {
+                InterfacePtr<IProbe> probe(l.object, iid);
+                ASSERT_TRUE(probe);
+                EXPECT_TRUE(probe->Intact());
+                const auto* start = static_cast<const unsigned char*>(probe->Start());
+                ranges.emplace_back(start, start + probe->Size());
+            }
+        std::sort(ranges.begin(), ranges.end());
+        for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_LE(ranges[i - 1].second, ranges[i].first);
+    };
+    // Made in one order, let go in another: each size finds blocks of the
+    // other waiting.
+    for (int round = 0; round < 40; ++round) {
+        const bool largeFirst = round % 2 == 0;
+        for (int i = 0; i < 3; ++i) {
+            const bool isLarge = (i % 2 == 0) == largeFirst;
+            live.push_back({InterfacePtr<IProbe>(static_cast<IProbe*>(CreateObject(isLarge ? large : small, entries[0].iid))),
+                            isLarge ? &largeIIDs : &smallIIDs});
+        }
+        check();
+        live.erase(live.begin() + (round % static_cast<int>(live.size())));
+        if (live.size() > 5) live.erase(live.begin());
+        check();
+    }
+    live.clear();
+    EXPECT_EQ(gLiveProbes, 0);
+    EXPECT_EQ(gSpoiltProbes, 0);
+}
+
 TEST_F(ObjectModel, UIDListAndReferencesBehaveAsValues) {
     IDataBase* db = DocumentBuilder().Build();
     UIDList list(db, {UID(3), UID(5)});
