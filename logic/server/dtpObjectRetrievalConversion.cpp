@@ -42,6 +42,23 @@ std::wstring optionalText(const std::string* value)
     return dtpTOVAStringUtils::fromUTF8OrEmpty(value);
 }
 
+// Converted texts move into the records' identifiers instead of being copied.
+template <class ID>
+ID identifier(std::wstring text)
+{
+    ID id;
+    id.fID = std::move(text);
+    return id;
+}
+
+dtpTOVAObjectRef objectRef(std::wstring objectID, std::wstring objectType)
+{
+    dtpTOVAObjectRef ref;
+    ref.fObjectID = std::move(objectID);
+    ref.fObjectType = std::move(objectType);
+    return ref;
+}
+
 dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth);
 
 void addReferenced(dtpObjectDetail& record, const std::vector<obj__ObjectDetail*>& objects, int depth)
@@ -56,10 +73,11 @@ void addReferenced(dtpObjectDetail& record, const std::vector<obj__ObjectDetail*
         if (!object)
             continue;
         dtpObjectDetail converted = convertDetail(object, depth + 1);
-        const std::wstring refType = optionalText(object->refTypeID);
-        const dtpAttribID::SourceRefID key(refType.empty() ? std::wstring(dtpAttribID::kPseudoChildrenSource) : refType,
-                                           optionalText(object->nodeFilter));
-        record.fRefObjects[key].push_back(std::move(converted));
+        dtpAttribID::SourceRefID key = identifier<dtpAttribID::SourceRefID>(optionalText(object->refTypeID));
+        if (key.fID.empty())
+            key.fID = dtpAttribID::kPseudoChildrenSource;
+        key.fNodeFilter = optionalText(object->nodeFilter);
+        record.fRefObjects[std::move(key)].push_back(std::move(converted));
     }
 }
 
@@ -81,7 +99,9 @@ void convertAttributeList(const std::vector<obj__AttributeValue*>& values, std::
             if (!term)
                 continue;
             dtpAttributeValue record;
-            record.fAttribID = dtpAttribID(text(value->attribID), term->number, dtpDB_ID(optionalText(value->transformation)));
+            record.fAttribID.fID = text(value->attribID);
+            record.fAttribID.fPriceNumber = term->number;
+            record.fAttribID.fTransformationID.fID = optionalText(value->transformation);
             record.fAttribID.fTermItem = value->termItem ? *value->termItem : 0;
             if (term->asset)
                 record.fAssets.push_back(convertAssetDetail(term->asset, context, workspace, false));
@@ -98,9 +118,9 @@ dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth)
     if (!detail)
         return record;
     record.fStatus = text(detail->status);
-    record.fWorkspaceID = dtpWorkspaceID(optionalText(detail->workspaceID));
-    record.fContextID = dtpContextID(optionalText(detail->contextID));
-    record.fObjectRef = dtpTOVAObjectRef(optionalText(detail->objectID), optionalText(detail->objectType));
+    record.fWorkspaceID = identifier<dtpWorkspaceID>(optionalText(detail->workspaceID));
+    record.fContextID = identifier<dtpContextID>(optionalText(detail->contextID));
+    record.fObjectRef = objectRef(optionalText(detail->objectID), optionalText(detail->objectType));
     record.fDocumentPrefix = optionalText(detail->documentPrefix);
     record.fName = optionalText(detail->name);
     record.fNameParaStyleName = optionalText(detail->nameParaStyleName);
@@ -109,7 +129,7 @@ dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth)
             convertAssetDetail(detail->defaultTemplate, record.fContextID, record.fWorkspaceID, false);
     record.fUserTypeID = optionalText(detail->userTypeID);
     record.fVersionObjectID = optionalText(detail->versionObjectID);
-    record.fBaseObjectRef = dtpTOVAObjectRef(optionalText(detail->baseObjectID), optionalText(detail->baseObjectType));
+    record.fBaseObjectRef = objectRef(optionalText(detail->baseObjectID), optionalText(detail->baseObjectType));
     if (detail->isMarketPublication)
         record.fIsMarketPublication = *detail->isMarketPublication;
     if (detail->isModule)
@@ -123,7 +143,7 @@ dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth)
         if (!group)
             continue;
         dtpAttributeGroupValue converted;
-        converted.fGroupID = dtpAttribID(text(group->attributeID));
+        converted.fGroupID = identifier<dtpAttribID>(text(group->attributeID));
         convertAttributeList(group->attributes, converted.fValues, record.fContextID, record.fWorkspaceID);
         record.fAttributeGroupValues.push_back(std::move(converted));
     }
@@ -182,16 +202,16 @@ dtpMountedItemRecord convertCellReference(const obj__Reference& reference, const
     record.fStart = reference.startPos;
     record.fEnd = reference.endPos;
     dtpAttribID& id = record.fAttribID;
-    id = dtpAttribID(optionalText(reference.attribID));
+    id = identifier<dtpAttribID>(optionalText(reference.attribID));
     if (reference.priceN)
         id.fPriceNumber = *reference.priceN;
     if (reference.termItem)
         id.fTermItem = *reference.termItem;
-    id.fTransformationID = dtpTransformation::ID(optionalText(reference.transformation));
+    id.fTransformationID = identifier<dtpTransformation::ID>(optionalText(reference.transformation));
     if (reference.valueMode)
         id.fValueMode = *reference.valueMode;
-    id.fAttributeRef = dtpAttribID::AttributeRefID(optionalText(reference.referenceID));
-    record.fObjectRef = dtpTOVAObjectRef(optionalText(reference.objectID), cleanedText(reference.objectTypeID));
+    id.fAttributeRef = identifier<dtpAttribID::AttributeRefID>(optionalText(reference.referenceID));
+    record.fObjectRef = objectRef(optionalText(reference.objectID), cleanedText(reference.objectTypeID));
     id.fAttributeRef.fTarget.fObjectID = optionalText(reference.targetObjectID);
     id.fAttributeRef.fTarget.fObjectType = optionalText(reference.targetObjectTypeID);
     record.fCAT = optionalText(reference.compositeAttributeTypeID);
@@ -282,7 +302,7 @@ std::vector<dtpPlanVariant> convertVariants(const std::vector<obj__PlanVariant*>
             if (variant->isDefault)
                 record.fIsDefault = *variant->isDefault;
             record.fName = cleanedText(variant->name);
-            record.fContextID = dtpContextID(cleanedText(variant->contextID));
+            record.fContextID = identifier<dtpContextID>(cleanedText(variant->contextID));
             record.fVersionObjectID = cleanedText(variant->versionObjectID);
             record.fInfo = cleanedText(variant->info);
             record.fPriceVariants = convertVariants(variant->priceVariants, depth + 1);
@@ -340,14 +360,14 @@ dtpAttributeValue convertAttributeValue(const obj__AttributeValue& value, const 
 {
     dtpAttributeValue record;
     dtpAttribID& id = record.fAttribID;
-    id = dtpAttribID(cleanedText(value.attribID));
-    id.fTransformationID = dtpTransformation::ID(optionalText(value.transformation));
-    id.fSourceRef = dtpAttribID::SourceRefID(optionalText(value.refTypeID), std::wstring());
+    id = identifier<dtpAttribID>(cleanedText(value.attribID));
+    id.fTransformationID = identifier<dtpTransformation::ID>(optionalText(value.transformation));
+    id.fSourceRef = identifier<dtpAttribID::SourceRefID>(optionalText(value.refTypeID));
     id.fValueMode = value.valueMode ? *value.valueMode : 0;
     record.fParaStyleName = optionalText(value.paraStyleName);
     record.fValues = convertTextList(value.attribValue);
     convertAssetDetailList(value.assetReferences, record.fAssets, context, workspace);
-    id.fAttributeRef = dtpAttribID::AttributeRefID(optionalText(value.referenceID));
+    id.fAttributeRef = identifier<dtpAttribID::AttributeRefID>(optionalText(value.referenceID));
     id.fAttributeRef.fTarget.fObjectID = optionalText(value.refTargetObjectID);
     id.fAttributeRef.fTarget.fObjectType = optionalText(value.refTargetObjectTypeID);
     id.fCompositeAttributeTypeID = optionalText(value.compositeAttributeTypeID);
@@ -362,12 +382,12 @@ dtpAssetDetail convertAssetDetail(const obj__AssetDetail* asset, const dtpContex
     if (!asset)
         return record;
     record.fName = cleanedText(asset->name);
-    record.fReferenceType = dtpAttribID(cleanedText(asset->referenceType));
+    record.fReferenceType = identifier<dtpAttribID>(cleanedText(asset->referenceType));
     for (const xsd__base64Binary& chunk : asset->content) {
         if (chunk.__ptr && chunk.__size > 0)
             record.fContent.insert(record.fContent.end(), chunk.__ptr, chunk.__ptr + chunk.__size);
     }
-    record.fRefObject = dtpTOVAObjectRef(cleanedText(asset->refObjectID), cleanedText(asset->refObjectTypeID));
+    record.fRefObject = objectRef(cleanedText(asset->refObjectID), cleanedText(asset->refObjectTypeID));
     if (asset->needsDownload && *asset->needsDownload && !skipDownload) {
         uint64_t expected = 0;
         if (asset->sizeString && !asset->sizeString->empty())
@@ -459,7 +479,7 @@ dtpTable convertComplexTable(const obj__ComplexTable* table, const dtpContextID&
     dtpTable record;
     if (!table)
         return record;
-    record.fTableType = dtpAttribID(text(table->tableType));
+    record.fTableType = identifier<dtpAttribID>(text(table->tableType));
     convertDimension(table->width, record.fWidth);
     convertDimension(table->height, record.fHeight);
     record.fColumns.reserve(table->columns.size());
@@ -538,7 +558,7 @@ dtpTOVAObjectRef convertObjectRef(const obj__ObjectRef* ref)
 {
     if (!ref)
         return dtpTOVAObjectRef();
-    return dtpTOVAObjectRef(cleanedText(ref->objectID), cleanedText(ref->objectTypeID));
+    return objectRef(cleanedText(ref->objectID), cleanedText(ref->objectTypeID));
 }
 
 std::vector<dtpTOVAObjectRef> convertObjectRefList(const std::vector<obj__ObjectRef*>& refs)
@@ -552,12 +572,12 @@ std::vector<dtpTOVAObjectRef> convertObjectRefList(const std::vector<obj__Object
 
 dtpTOVAObjectRef makeDocumentObjectRef(const std::string* id)
 {
-    return dtpTOVAObjectRef(optionalText(id), L"DTPDocument");
+    return objectRef(optionalText(id), L"DTPDocument");
 }
 
 dtpTOVAObjectRef makeActualPageObjectRef(const std::string* id)
 {
-    return dtpTOVAObjectRef(optionalText(id), L"Actual Page");
+    return objectRef(optionalText(id), L"Actual Page");
 }
 
 dtpPagePlanState convertPagePlanState(const obj__PagePlanState* entry)

@@ -1,4 +1,5 @@
 #include "logic/soap/detail/Call.h"
+#include "logic/soap/detail/ReadArena.h"
 
 #include <algorithm>
 #include <cstring>
@@ -244,7 +245,13 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
         }
         break;
     }
-    if (!x.read(s, x.holder, x.response)) return soap_recv_fault(s, 0);
+    bool read = false;
+    {
+        // The reply's objects share one arena of the context.
+        ReadArenaScope arena(s);
+        read = x.read(s, x.holder, x.response);
+    }
+    if (!read) return soap_recv_fault(s, 0);
     if (soap_body_end_in(s) || soap_envelope_end_in(s) || soap_end_recv(s)) return soap_closesock(s);
     return soap_closesock(s);
 }

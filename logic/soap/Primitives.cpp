@@ -67,9 +67,7 @@ std::array<TypeEntry, 1> valueEntry(int id, const char* name, void* (*read)(stru
     TypeEntry e{};
     e.id = id;
     e.name = name;
-    e.size = sizeof(T);
-    e.create = &createObject<T>;
-    e.destroy = &destroyObject<T>;
+    setLifetime<T>(e);
     e.read = read;
     return {e};
 }
@@ -125,8 +123,11 @@ using namespace qsoap;
 
 // ---- texts ----------------------------------------------------------------------
 
-std::string* soap_in_std__string(struct soap* s, const char* tag, std::string* a, const char*) {
-    if (soap_element_begin_in(s, tag, 1, nullptr)) return nullptr;
+namespace {
+
+// The rest of a text's read once its element has begun: the callers that
+// began it themselves spare the runtime a second tag match.
+std::string* readBegunString(struct soap* s, const char* tag, std::string* a) {
     if (!a && !(a = newLinkedString(s))) return nullptr;
     if (s->body && !s->null) {
         const char* text = soap_string_in(s, 1, 0, -1, nullptr);
@@ -139,6 +140,13 @@ std::string* soap_in_std__string(struct soap* s, const char* tag, std::string* a
     return a;
 }
 
+}  // namespace
+
+std::string* soap_in_std__string(struct soap* s, const char* tag, std::string* a, const char*) {
+    if (soap_element_begin_in(s, tag, 1, nullptr)) return nullptr;
+    return readBegunString(s, tag, a);
+}
+
 int soap_out_std__string(struct soap* s, const char* tag, int id, const std::string* a, const char* type) {
     if ((s->mode & SOAP_C_NILSTRING) && a->empty()) return soap_element_null(s, tag, id, type);
     if (soap_element_begin_out(s, tag, id, type) || soap_string_out(s, a->c_str(), 0) ||
@@ -147,7 +155,7 @@ int soap_out_std__string(struct soap* s, const char* tag, int id, const std::str
     return SOAP_OK;
 }
 
-std::string** soap_in_PointerTostd__string(struct soap* s, const char* tag, std::string** a, const char* type) {
+std::string** soap_in_PointerTostd__string(struct soap* s, const char* tag, std::string** a, const char*) {
     if (soap_element_begin_in(s, tag, 1, nullptr)) return nullptr;
     if (!a && !(a = static_cast<std::string**>(soap_malloc(s, sizeof(std::string*))))) return nullptr;
     *a = nullptr;
@@ -155,18 +163,18 @@ std::string** soap_in_PointerTostd__string(struct soap* s, const char* tag, std:
         if (s->body && soap_element_end_in(s, tag)) return nullptr;
         return a;
     }
-    soap_revert(s);
-    std::string* text = soap_in_std__string(s, tag, nullptr, type);
+    std::string* text = readBegunString(s, tag, nullptr);
     if (!text) return nullptr;
     *a = text;
     return a;
 }
 
 std::vector<std::string>* soap_in_std__vectorTemplateOfstd__string(struct soap* s, const char* tag,
-                                                                    std::vector<std::string>* a, const char* type) {
-    return readRun(s, tag, a, kStringListType, [&](std::vector<std::string>& list) {
+                                                                    std::vector<std::string>* a, const char*) {
+    // The run's own begin serves the entry.
+    return readRun<std::vector<std::string>, true>(s, tag, a, kStringListType, [&](std::vector<std::string>& list) {
         std::string entry;
-        if (!soap_in_std__string(s, tag, &entry, type)) return false;
+        if (!readBegunString(s, tag, &entry)) return false;
         list.push_back(std::move(entry));
         return true;
     });
@@ -201,7 +209,7 @@ bool* soap_in_xsd__boolean(struct soap* s, const char* tag, bool* a, const char*
         return nullptr;
     }
     if (!a) {
-        if (!(a = static_cast<bool*>(soap_malloc(s, sizeof(bool))))) return nullptr;
+        if (!(a = static_cast<bool*>(ReadArenaScope::allocate(s, sizeof(bool))))) return nullptr;
         *a = false;
     }
     // A self-closed element leaves the value as it was.

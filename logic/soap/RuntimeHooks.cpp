@@ -4,6 +4,7 @@
 // helpers. The runtime library binds to several of these by name, so they
 // keep default visibility; everything else in the bindings stays hidden.
 #include "logic/soap/detail/Message.h"
+#include "logic/soap/detail/ReadArena.h"
 
 #include <cstring>
 
@@ -38,6 +39,17 @@ struct Namespace namespaces[] = {
 void* soap_instantiate(struct soap* s, int t, const char*, const char*, size_t* size) {
     const TypeEntry* entry = findType(t);
     if (!entry) return nullptr;
+    if (s) {
+        bool failed = false;
+        if (void* made = ReadArenaScope::make(s, *entry, failed)) {
+            if (size) *size = entry->size;
+            return made;
+        }
+        if (failed) {
+            s->error = SOAP_EOM;
+            return nullptr;
+        }
+    }
     void* object = entry->create(s);
     if (!object) {
         if (s) s->error = SOAP_EOM;
@@ -361,9 +373,7 @@ template <class T>
 std::array<TypeEntry, 1> recordEntry(int id) {
     TypeEntry e{};
     e.id = id;
-    e.size = sizeof(T);
-    e.create = &createObject<T>;
-    e.destroy = &destroyObject<T>;
+    setLifetime<T>(e);
     return {e};
 }
 

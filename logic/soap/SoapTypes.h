@@ -40,6 +40,8 @@ public:                                                                         
                                                                std::vector<C*>* a, const char* type); \
     namespace qsoap {                                                                      \
     int typeIdOf(const C*);                                                                \
+    /* The read of an element of the class that its caller already began. */              \
+    C* readBegun(struct soap*, const char* tag, C* a);                                     \
     }
 
 namespace qsoap {

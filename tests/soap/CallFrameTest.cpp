@@ -407,3 +407,74 @@ TEST(CallFrame, RequestElementsReadThroughTheDispatchByPosition) {
                                        [&](struct soap* s) { return (object = soap_getelement(s, nullptr, &type)); }, ns),
               SOAP_TAG_MISMATCH);
 }
+
+// A reply's objects and values are made together: the context holds a link or
+// two for all of them instead of one each, they stay whole while later calls read on
+// the same context, and soap_destroy ends them all, also those of a read that
+// failed half-way (LeakSanitizer checks the texts longer than a string keeps
+// in place).
+TEST(CallFrame, AReplysObjectsShareTheirLinksAndEndWithTheContext) {
+    auto conv = credentials<conv__UserDetail>();
+    const std::string longText(100, 'x');
+    auto reply = [&](int count, const std::string& last) {
+        std::string body;
+        for (int i = 0; i < count; ++i)
+            body += "<value pubID=\"" + std::to_string(i) + "\" wrapInTags=\"" + (i % 2 ? "true" : "false") +
+                    "\"><name>" + longText + std::to_string(i) +
+                    "</name><convStart>" + longText + "</convStart></value>";
+        return replyEnvelope("<conv:getConvDetailResponse><t>" + body + last + "</t></conv:getConvDetailResponse>");
+    };
+    auto links = [](struct soap* s) {
+        size_t n = 0;
+        for (const soap_clist* p = s->clist; p; p = p->next) ++n;
+        return n;
+    };
+    auto expectRead = [&](const conv__ConvDetailArray* table, int count) {
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->value.size(), static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const conv__ConvDetail* value = table->value[static_cast<size_t>(i)];
+            ASSERT_EQ(value->pubID, i);
+            EXPECT_EQ(value->name, longText + std::to_string(i));
+            ASSERT_NE(value->convStart, nullptr);
+            EXPECT_EQ(*value->convStart, longText);
+            EXPECT_EQ(value->convStop, nullptr);
+            ASSERT_NE(value->wrapInTags, nullptr);
+            EXPECT_EQ(*value->wrapInTags, i % 2 == 1);
+        }
+    };
+    Call c;
+    const std::string address = endpointOf("ConvWS");
+    const char* endpoint = address.c_str();
+    c.transport.answer(reply(300, ""));
+    conv__ConvDetailArray* first = nullptr;
+    ASSERT_EQ(soap_call_conv__getConvDetail(c.context, endpoint, nullptr, &conv, "InDesign", first), SOAP_OK);
+    expectRead(first, 300);
+    EXPECT_EQ(first->soap, static_cast<struct soap*>(c.context));
+    // 601 objects and texts and 300 flags; their links, one each, would be as many.
+    EXPECT_LE(links(c.context), 2u);
+
+    c.transport.answer(reply(2, ""));
+    conv__ConvDetailArray* second = nullptr;
+    ASSERT_EQ(soap_call_conv__getConvDetail(c.context, endpoint, nullptr, &conv, "InDesign", second), SOAP_OK);
+    expectRead(second, 2);
+    expectRead(first, 300);
+
+    c.transport.answer(reply(50, "<value pubID=\"many\"/>"));
+    conv__ConvDetailArray* failed = nullptr;
+    EXPECT_EQ(soap_call_conv__getConvDetail(c.context, endpoint, nullptr, &conv, "InDesign", failed), SOAP_TYPE);
+    EXPECT_EQ(failed, nullptr);
+    expectRead(first, 300);
+
+    soap_destroy(c.context);
+    EXPECT_EQ(c.context->clist, nullptr);
+    // An object made outside a call's read is linked on its own, as before.
+    void* made = soap_instantiate(c.context, qsoap::kStdStringType, nullptr, nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(c.context->clist, nullptr);
+    EXPECT_EQ(c.context->clist->ptr, made);
+    c.transport.answer(reply(3, ""));
+    conv__ConvDetailArray* after = nullptr;
+    ASSERT_EQ(soap_call_conv__getConvDetail(c.context, endpoint, nullptr, &conv, "InDesign", after), SOAP_OK);
+    expectRead(after, 3);
+}

@@ -146,20 +146,26 @@ TEST(ValueTypes, TextsAreEscapedOnOutputAndReadBackUnchanged) {
     EXPECT_EQ(back, special);
     EXPECT_EQ(second, "");
 
-    // Nil: an empty text, a null optional text, an empty list entry.
+    // Nil: an empty text, a null optional text, an empty list entry; beside
+    // them a present optional text and list entries empty and escaped.
     std::string nilText = "x";
     std::string* optional = &nilText;
+    std::string* present = nullptr;
     std::vector<std::string> list;
-    ASSERT_EQ(r.readEnvelope("<t xsi:nil=\"true\"/><o xsi:nil=\"true\"/><l>a</l><l xsi:nil=\"true\"/>",
+    ASSERT_EQ(r.readEnvelope("<t xsi:nil=\"true\"/><o xsi:nil=\"true\"/><p>x&amp;y</p>"
+                             "<l>a</l><l xsi:nil=\"true\"/><l/><l>&lt;b</l>",
                              [&](struct soap* s) {
                                  return soap_in_std__string(s, "t", &nilText, nullptr) &&
                                         soap_in_PointerTostd__string(s, "o", &optional, nullptr) &&
+                                        soap_in_PointerTostd__string(s, "p", &present, nullptr) &&
                                         soap_in_std__vectorTemplateOfstd__string(s, "l", &list, nullptr);
                              }),
               SOAP_OK);
     EXPECT_EQ(nilText, "");
     EXPECT_EQ(optional, nullptr);
-    EXPECT_EQ(list, (std::vector<std::string>{"a", ""}));
+    ASSERT_NE(present, nullptr);
+    EXPECT_EQ(*present, "x&y");
+    EXPECT_EQ(list, (std::vector<std::string>{"a", "", "", "<b"}));
 }
 
 TEST(ValueTypes, BinaryDataIsStandardBase64WithPadding) {

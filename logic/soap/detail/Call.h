@@ -84,9 +84,7 @@ std::array<TypeEntry, 1> recordEntries() {
     TypeEntry e{};
     e.id = Describe<R>::id;
     e.name = Describe<R>::name;
-    e.size = sizeof(R);
-    e.create = &createObject<R>;
-    e.destroy = &destroyObject<R>;
+    setLifetime<R>(e);
     e.read = [](struct soap* s) -> void* { return readRecord<R>(s, nullptr, nullptr); };
     e.write = [](struct soap* s, const char* tag, const void* p) {
         return writeObject(s, tag, -1, *static_cast<const R*>(p), "");

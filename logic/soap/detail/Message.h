@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logic/soap/SoapTypes.h"
+#include "logic/soap/detail/ReadArena.h"
 #include "logic/soap/detail/Registry.h"
 
 #include <stdsoap2.h>
@@ -146,7 +147,7 @@ T** readScalarPointer(struct soap* s, const char* tag, T** a, Read read) {
         return a;
     }
     soap_revert(s);
-    T* value = static_cast<T*>(soap_malloc(s, sizeof(T)));
+    T* value = static_cast<T*>(ReadArenaScope::allocate(s, sizeof(T)));
     if (!value) return nullptr;
     *value = T();
     if (!read(s, tag, value)) return nullptr;
@@ -270,7 +271,7 @@ bool getAttribute(struct soap* s, const char* name, M& v, bool required) {
         if constexpr (std::is_same_v<T, std::string>)
             p = newLinkedString(s);
         else
-            p = static_cast<T*>(soap_malloc(s, sizeof(T)));
+            p = static_cast<T*>(ReadArenaScope::allocate(s, sizeof(T)));
         if (!p) return false;
         if constexpr (!std::is_same_v<T, std::string>) *p = T();
         if (!attributeValue(s, text, *p)) return false;
@@ -444,10 +445,10 @@ constexpr bool hasElementMembers() {
                       membersOf<C>());
 }
 
+// The rest of an object's read once its element has begun.
 template <class C>
-C* readObject(struct soap* s, const char* tag, C* a) {
+C* readBegunObject(struct soap* s, const char* tag, C* a) {
     constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(membersOf<C>())>>;
-    if (soap_element_begin_in(s, tag, 0, nullptr)) return nullptr;
     // An xsi:type on the element is ignored: the declared class is made.
     a = static_cast<C*>(soap_id_enter(s, "", a, Describe<C>::id, sizeof(C), nullptr, nullptr, soap_instantiate,
                                       soap_fbase));
@@ -482,16 +483,27 @@ C* readObject(struct soap* s, const char* tag, C* a) {
     return a;
 }
 
+template <class C>
+C* readObject(struct soap* s, const char* tag, C* a) {
+    if (soap_element_begin_in(s, tag, 0, nullptr)) return nullptr;
+    return readBegunObject(s, tag, a);
+}
+
 // The rest of a pointer's read once its element has begun: nil leaves it
 // null, anything else is read into a new object.
 template <MessageClass T>
 bool readBegunPointer(struct soap* s, const char* tag, T*& out) {
     out = nullptr;
     if (s->null) return !(s->body && soap_element_end_in(s, tag));
-    soap_revert(s);
     T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(static_cast<const T*>(nullptr)), nullptr, nullptr, nullptr));
     if (!object) return false;
-    if (!object->soap_in(s, tag, nullptr)) return false;
+    if constexpr (std::is_same_v<T, xsd__base64Binary>) {
+        soap_revert(s);
+        if (!object->soap_in(s, tag, nullptr)) return false;
+    } else {
+        // The class's own reader goes on from this begin: one tag match less.
+        if (!readBegun(s, tag, object)) return false;
+    }
     out = object;
     return true;
 }
@@ -556,23 +568,45 @@ void destroyObject(void* p) {
     delete static_cast<T*>(p);
 }
 
+template <class T>
+void* constructObject(void* memory, struct soap* s) {
+    T* p = new (memory) T();
+    if constexpr (MessageClass<T>) {
+        p->soap = s;
+    } else {
+        (void)s;
+    }
+    return p;
+}
+
+template <class T>
+void destructObject(void* p) {
+    static_cast<T*>(p)->~T();
+}
+
+// Everything the registry needs to make and end objects of type T.
+template <class T>
+void setLifetime(TypeEntry& e) {
+    e.size = sizeof(T);
+    e.create = &createObject<T>;
+    e.destroy = &destroyObject<T>;
+    e.construct = &constructObject<T>;
+    e.destruct = &destructObject<T>;
+}
+
 template <class C>
 std::array<TypeEntry, 2> messageEntries() {
     TypeEntry object{};
     object.id = Describe<C>::id;
     object.name = Describe<C>::name;
-    object.size = sizeof(C);
-    object.create = &createObject<C>;
-    object.destroy = &destroyObject<C>;
+    setLifetime<C>(object);
     object.read = [](struct soap* s) -> void* { return readObject<C>(s, nullptr, nullptr); };
     object.write = [](struct soap* s, const char* tag, const void* p) {
         return static_cast<const C*>(p)->soap_out(s, tag, -1, "");
     };
     TypeEntry list{};
     list.id = Describe<C>::id + kListTypeOffset;
-    list.size = sizeof(std::vector<C*>);
-    list.create = &createObject<std::vector<C*>>;
-    list.destroy = &destroyObject<std::vector<C*>>;
+    setLifetime<std::vector<C*>>(list);
     return {object, list};
 }
 
@@ -639,4 +673,7 @@ struct MessageRegistration {
         return qsoap::readObjectList<C>(s, tag, a);                                           \
     }                                                                                         \
     int qsoap::typeIdOf(const C*) { return qsoap::Describe<C>::id; }                          \
+    C* qsoap::readBegun(struct soap* s, const char* tag, C* a) {                              \
+        return qsoap::readBegunObject(s, tag, a);                                             \
+    }                                                                                         \
     static const qsoap::MessageRegistration<C> qsoapRegistration_##C;

@@ -17,6 +17,10 @@ struct TypeEntry {
     std::size_t size = 0;
     void* (*create)(struct soap*) = nullptr;  // plain new with defaults, not linked
     void (*destroy)(void*) = nullptr;
+    // The same in place: builds a default object in `size` bytes of suitably
+    // aligned memory, and ends one built so without freeing its memory.
+    void* (*construct)(void* memory, struct soap*) = nullptr;
+    void (*destruct)(void*) = nullptr;
     // Reads the next element whatever its tag into a new object linked to the
     // context (the dispatch). Null for types the dispatch does not read.
     void* (*read)(struct soap*) = nullptr;
