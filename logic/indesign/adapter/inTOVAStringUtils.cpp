@@ -1,6 +1,9 @@
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "host/Files.h"
 #include "host/Object.h"
@@ -121,8 +124,46 @@ std::wstring fileToWString(const host::IDFile& file)
     return dtpTOVAStringUtils::fromUTF8(file.GetPath());
 }
 
+namespace {
+
+// Writes text below the surrogates as the host writes a wide string (its
+// unit count, then its units as little-endian bytes) from a buffer kept
+// across calls: records are streamed again and again, and a fresh wide
+// string each time cost an allocation and two passes. False, having written
+// nothing, for any other text.
+bool writePlainWString(host::IPMStream& stream, const std::wstring& text)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    thread_local std::u16string units;
+    units.resize(text.size());
+    char32_t highest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        highest |= static_cast<char32_t>(text[i]);
+        units[i] = static_cast<char16_t>(text[i]);
+    }
+    // Or-ing keeps every bit set anywhere: below 0xD800 only when every
+    // character is below 0x8000, else the exact check decides.
+    if (highest >= 0x8000 &&
+        !std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<char32_t>(c) < 0xD800; }))
+        return false;
+    std::uint32_t count = static_cast<std::uint32_t>(units.size());
+    if (stream.XferCount(count, sizeof(char16_t)))
+        stream.XferBytes(units.data(), units.size() * sizeof(char16_t));
+    // A rare long text gives its storage back.
+    if (units.capacity() > 1 << 16)
+        std::u16string().swap(units);
+    return true;
+}
+
+}  // namespace
+
 void readWriteWString(host::IPMStream& stream, std::wstring& text)
 {
+    if (!stream.IsReading() && writePlainWString(stream, text))
+        return;
     host::WideString wide = WStringToWideString(text);
     wide.ReadWrite(stream);
     // Written text below the surrogates comes back as it went: only other
