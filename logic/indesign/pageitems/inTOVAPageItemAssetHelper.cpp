@@ -150,7 +150,7 @@ bool inTOVAPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
         if (versionChanged || asset->fRefObjectVersion != shown.fRefValue) {
             dtpTOVAPageItemDataHolder updated = shown;
             updated.copyServerIDs(data);
-            inTOVAPageItemHelper(image).setTOVAPageItemData(updated);
+            inTOVAPageItemHelper(image).takeTOVAPageItemData(std::move(updated));
             if (!reimportAsset(image, *asset, data))
                 result = false;
             changed = true;
@@ -243,7 +243,7 @@ bool inTOVAPageItemAssetHelper::mountNewImage(double percent, const dtpAssetDeta
     shown.fAttribID = frameData.fAttribID;
     shown.fRefObject = asset.fRefObject;
     shown.fRefValue = asset.fRefObjectVersion;
-    inTOVAPageItemHelper(image).setTOVAPageItemData(shown);
+    inTOVAPageItemHelper(image).takeTOVAPageItemData(std::move(shown));
     return true;
 }
 
@@ -564,7 +564,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
         shown.fRefObject = asset.fRefObject;
         shown.fRefValue = asset.fRefObjectVersion;
         image = host::UIDRef(fFrame.GetDataBase(), candidate);
-        inTOVAPageItemHelper(image).setTOVAPageItemData(shown);
+        inTOVAPageItemHelper(image).takeTOVAPageItemData(std::move(shown));
         return true;
     }
     return false;
