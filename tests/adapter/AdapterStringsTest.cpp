@@ -78,8 +78,9 @@ TEST(AdapterStrings, AWrittenTextIsTheTextTheStreamHolds)
 }
 
 // Written, a text's bytes are the host's own writing of it, whatever the
-// text before it was (a long one, a shorter one, one the host rewrites).
-TEST(AdapterStrings, WrittenBytesAreTheHostsOwnWriting)
+// text before it was (a long one, a shorter one, one the host rewrites);
+// read, the host's bytes give the text the host's string holds.
+TEST(AdapterStrings, WrittenAndReadBytesAreTheHostsOwn)
 {
     const std::wstring cases[] = {L"",
                                   L"<TOVAPAGEDATA O=\"1\" />",
@@ -97,7 +98,15 @@ TEST(AdapterStrings, WrittenBytesAreTheHostsOwnWriting)
         host::MemoryStream out;
         std::wstring written = text;
         readWriteWString(out, written);
-        EXPECT_EQ(out.TakeBytes(), expected.TakeBytes());
+        const std::vector<std::uint8_t> bytes = expected.TakeBytes();
+        EXPECT_EQ(out.TakeBytes(), bytes);
+
+        host::MemoryStream in(bytes);
+        std::wstring read = L"left over from the text read before this one";
+        readWriteWString(in, read);
+        EXPECT_TRUE(in.IsGood());
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(read, WideStringToWString(WStringToWideString(text)));
     }
 }
 
