@@ -387,7 +387,8 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
             groupBottom = std::max(groupBottom, member->getBottomWithAttachedItems(0.0));
             movable = movable && canMove(*member);
         }
-        const double lastTop = last->getTopWithAttachedItems(0.0);
+        // A group of one: its last item's top is the group's, read above.
+        const double lastTop = last == group.front() ? groupTop : last->getTopWithAttachedItems(0.0);
         const bool atTopOfColumn = !differs(groupTop, columnTop);
         const bool lastCanSplit = last->canSplit(nextOnOtherSpread, nullptr, true);
         logMessageInCategory(DTP_POS, kLogDebug, kCategory,

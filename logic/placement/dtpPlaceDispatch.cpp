@@ -292,9 +292,12 @@ bool checkPublicationTemplate(dtpDocument& destination, const std::vector<dtpVer
     dtpDocumentHelper* helper = destination.getDocumentHelper();
     if (!helper)
         return true;
-    dtpTOVADocDataHolder docData = helper->getTOVADocData();
-    if (docData.fTemplateType != dtpTOVADocDataHolder::kPublicationTemplate)
+    // Copied only to be written back: most documents are no publication
+    // template, and placement asks once per product.
+    const dtpTOVADocDataHolder& stored = helper->getTOVADocData();
+    if (stored.fTemplateType != dtpTOVADocDataHolder::kPublicationTemplate)
         return true;
+    dtpTOVADocDataHolder docData = stored;
 
     // Every question is asked before anything is written, so that a Cancel
     // leaves the document as it was and the check runs again next time.

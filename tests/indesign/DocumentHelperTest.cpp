@@ -192,6 +192,27 @@ TEST_F(DocumentHelper, UsedSpaceMergesOverlappingItemsPerColumn) {
     EXPECT_EQ(data.fColumns[1].fUsed, (Spans{{top + 600, top + 650}}));
 }
 
+TEST_F(DocumentHelper, UsedSpaceJoinsTouchingItemsWhateverTheirOrder) {
+    // Made out of top order: a chain of items that only touch, one item
+    // inside a later larger one, and a twin of an item.
+    frame(2, 50, 300, 150, 400);
+    frame(2, 60, 620, 140, 640);
+    frame(2, 50, 100, 150, 200);
+    frame(2, 50, 450, 150, 460);
+    frame(2, 50, 200, 150, 300);
+    frame(2, 50, 600, 150, 700);
+    frame(2, 50, 450, 150, 460);
+    frame(2, 400, 470, 500, 480);
+    frame(2, 400, 480, 500, 490);
+    dtpPagePlaceData data;
+    ASSERT_TRUE(helper->getColumnData(data, 2, true, {}));
+    const double top = pageBox(2).top;
+    using Spans = std::vector<dtpPagePlaceData::Span>;
+    ASSERT_EQ(data.fColumns.size(), 2u);
+    EXPECT_EQ(data.fColumns[0].fUsed, (Spans{{top + 100, top + 400}, {top + 450, top + 460}, {top + 600, top + 700}}));
+    EXPECT_EQ(data.fColumns[1].fUsed, (Spans{{top + 470, top + 490}}));
+}
+
 TEST_F(DocumentHelper, AnItemWithoutPageDataTakesNoSpace) {
     frame(0, 50, 100, 150, 200);
     dtpPagePlaceData data;

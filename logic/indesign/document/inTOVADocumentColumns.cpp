@@ -28,19 +28,19 @@ constexpr double kPointTolerance = 1e-8;
 // A page kind of the layout utilities: a right-hand page.
 constexpr std::int32_t kRightHandPage = 2;
 
-struct SpanEvent {
+struct ColumnSpan {
     std::int32_t column;
-    double position;
-    bool opening;
+    double top;
+    double bottom;
 };
 
-// Turns the items of a spread into column events: two for every column an
+// Turns the items of a spread into column spans: one for every column an
 // item overlaps (touching an edge is no overlap).
 class SpacedUsedCollector : public host::ItemManipulator {
 public:
-    SpacedUsedCollector(const std::vector<dtpPagePlaceData::ColumnData>& columns, std::vector<SpanEvent>& events,
+    SpacedUsedCollector(const std::vector<dtpPagePlaceData::ColumnData>& columns, std::vector<ColumnSpan>& spans,
                         const dtpPageItemSet& leaveOut)
-        : fColumns(columns), fEvents(events), fLeaveOut(leaveOut) {}
+        : fColumns(columns), fSpans(spans), fLeaveOut(leaveOut) {}
 
     bool ManipulateItem(const host::UIDRef& item) override {
         if (!host::InterfacePtr<host::IHierarchy>(item)) {
@@ -55,10 +55,8 @@ public:
         if (!pasteboardBox(item, box, "itemGeometry"))
             return true;
         for (std::size_t i = 0; i < fColumns.size(); ++i) {
-            if (fColumns[i].fRight > box.left && box.right > fColumns[i].fLeft) {
-                fEvents.push_back({static_cast<std::int32_t>(i), box.top, true});
-                fEvents.push_back({static_cast<std::int32_t>(i), box.bottom, false});
-            }
+            if (fColumns[i].fRight > box.left && box.right > fColumns[i].fLeft)
+                fSpans.push_back({static_cast<std::int32_t>(i), box.top, box.bottom});
         }
         return true;
     }
@@ -74,30 +72,24 @@ private:
     }
 
     const std::vector<dtpPagePlaceData::ColumnData>& fColumns;
-    std::vector<SpanEvent>& fEvents;
+    std::vector<ColumnSpan>& fSpans;
     const dtpPageItemSet& fLeaveOut;
 };
 
-// Sorts the events by column and position and merges overlapping and nested
-// items into one span per run, appended to their columns.
-void sweepUsedSpans(std::vector<SpanEvent>& events, std::vector<dtpPagePlaceData::ColumnData>& columns) {
-    // Openings before closings at one position, so touching items join.
-    std::sort(events.begin(), events.end(), [](const SpanEvent& a, const SpanEvent& b) {
-        if (a.column != b.column)
-            return a.column < b.column;
-        if (a.position != b.position)
-            return a.position < b.position;
-        return a.opening && !b.opening;
+// Merges overlapping, touching and nested items into one span per run,
+// appended to their columns from the top down. A pasteboard box never has its
+// top below its bottom, so sorting by top alone finds every run.
+void sweepUsedSpans(std::vector<ColumnSpan>& spans, std::vector<dtpPagePlaceData::ColumnData>& columns) {
+    std::sort(spans.begin(), spans.end(), [](const ColumnSpan& a, const ColumnSpan& b) {
+        return a.column != b.column ? a.column < b.column : a.top < b.top;
     });
-    int depth = 0;
-    double start = 0;
-    for (const SpanEvent& event : events) {
-        if (event.opening) {
-            if (depth++ == 0)
-                start = event.position;
-        } else if (--depth == 0) {
-            columns[static_cast<std::size_t>(event.column)].fUsed.emplace_back(start, event.position);
-        }
+    for (std::size_t i = 0; i < spans.size();) {
+        const std::int32_t column = spans[i].column;
+        const double start = spans[i].top;
+        double end = spans[i].bottom;
+        for (++i; i < spans.size() && spans[i].column == column && spans[i].top <= end; ++i)
+            end = std::max(end, spans[i].bottom);
+        columns[static_cast<std::size_t>(column)].fUsed.emplace_back(start, end);
     }
 }
 
@@ -156,6 +148,7 @@ bool inTOVADocumentHelper::fillColumns(const host::UIDRef& page, const host::PMR
     const auto edges = columns->GetColumns();
     if (edges.empty())
         logMessage(DTP_POS, kLogError, "Page has no columns in getColumnData %d\n", pageIndex);
+    data.fColumns.reserve(data.fColumns.size() + edges.size());
     for (const auto& [left, right] : edges) {
         dtpPagePlaceData::ColumnData column;
         column.fLeft = box.left + insets.left + (left - origin);
@@ -350,11 +343,11 @@ bool inTOVADocumentHelper::getUsedSpace(const host::UIDRef& page, dtpPagePlaceDa
     if (!queryReported<host::IHierarchy>(spreadRef, "spreadHier") || !queryReported<host::ISpread>(spreadRef, "spread"))
         return false;
     // One buffer per thread serves every call: a call grows it to a few
-    // hundred events, and placement asks once per column search.
-    thread_local std::vector<SpanEvent> events;
-    events.clear();
-    SpacedUsedCollector collector(data.fColumns, events, leaveOut);
+    // hundred spans, and placement asks once per column search.
+    thread_local std::vector<ColumnSpan> spans;
+    spans.clear();
+    SpacedUsedCollector collector(data.fColumns, spans, leaveOut);
     host::SpreadWalk::ForEachPageItem(spreadRef, collector, false);
-    sweepUsedSpans(events, data.fColumns);
+    sweepUsedSpans(spans, data.fColumns);
     return true;
 }

@@ -41,12 +41,14 @@ std::wstring masterSpreadName(const host::IMasterSpread& master) {
 void keepFirstOfEach(std::vector<host::UID>& items) {
     if (items.size() < 2)
         return;
-    std::vector<std::pair<host::UID, std::size_t>> places;
-    places.reserve(items.size());
+    // Buffers per thread: every page walk of a placement comes here.
+    thread_local std::vector<std::pair<host::UID, std::size_t>> places;
+    thread_local std::vector<bool> repeat;
+    places.clear();
     for (std::size_t i = 0; i < items.size(); ++i)
         places.emplace_back(items[i], i);
     std::sort(places.begin(), places.end());
-    std::vector<bool> repeat(items.size(), false);
+    repeat.assign(items.size(), false);
     bool any = false;
     for (std::size_t k = 1; k < places.size(); ++k)
         if (places[k].first == places[k - 1].first) {
@@ -307,10 +309,18 @@ std::unique_ptr<dtpPageItemIterator> inTOVADocumentHelper::createPageItemIterato
     std::vector<host::UID> items;
     // Items that start on an earlier page of the spread and reach into this
     // one, then the page's own.
-    for (int i = 0; i <= inSpread && i < spread->GetNumPages(); ++i)
+    const int pageCount = spread->GetNumPages();
+    for (int i = 0; i < inSpread && i < pageCount; ++i)
         for (host::UID uid : spread->GetItemsOnPage(i))
-            if (i == inSpread || overlaps(inTOVAPageItemHelper::getPasteboardBounds(host::UIDRef(db, uid)), bounds))
+            if (overlaps(inTOVAPageItemHelper::getPasteboardBounds(host::UIDRef(db, uid)), bounds))
                 items.push_back(uid);
+    if (inSpread >= 0 && inSpread < pageCount) {
+        std::vector<host::UID> own = spread->GetItemsOnPage(inSpread);
+        if (items.empty())
+            items = std::move(own);
+        else
+            items.insert(items.end(), own.begin(), own.end());
+    }
     if (options.fMasterSpreads) {
         host::InterfacePtr<host::IMasterPage> master(page);
         const host::UIDRef masterPage(db, master ? master->GetMasterPageUID() : host::kInvalidUID);
