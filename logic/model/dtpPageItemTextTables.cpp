@@ -84,7 +84,7 @@ bool dtpPageItemText::testTableSplit(double* splitY, double oldBottom, bool ok) 
                          static_cast<int>(continueRow));
     dtpTable mounted;
     tableTag.processMountedTableWithDefaults(mounted, table.get(), true, sameTable ? &continueRow : nullptr);
-    const std::int32_t reply = tableTag.fTableMountResponse.fPaginationReply;
+    const std::int32_t reply = tableTag.mountResponse().fPaginationReply;
     const bool noSplitAbove = reply == dtpTableMount::TryThis || reply == dtpTableMount::ContinueWithThis ||
                               reply == dtpTableMount::ContinueInNewColumn;
     if (!noSplitAbove && count == 1) {

@@ -3,6 +3,8 @@
 // not offer them.
 #include "logic/tags/dtpPageItemTextHelpers.h"
 
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
+
 dtpPageItemTextHelper::~dtpPageItemTextHelper() = default;
 dtpPageItemTableHelper::~dtpPageItemTableHelper() = default;
 dtpPageItemTextNewHelper::~dtpPageItemTextNewHelper() = default;
@@ -30,4 +32,12 @@ bool dtpPageItemTextHelper::insertIndexExport(const std::wstring&, const dtpXMLE
     return false;
 }
 bool dtpPageItemTextHelper::getFramePageItemData(dtpTOVAPageItemDataHolder&) { return false; }
+bool dtpPageItemTextHelper::readFramePageItemData(const std::function<void(const dtpTOVAPageItemDataHolder&)>& use)
+{
+    dtpTOVAPageItemDataHolder data;
+    if (!getFramePageItemData(data))
+        return false;
+    use(data);
+    return true;
+}
 bool dtpPageItemTextHelper::isTableCellText() { return false; }

@@ -8,6 +8,7 @@
 #include "logic/place/dtpBounds.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,6 +124,9 @@ public:
     virtual bool insertIndexExport(const std::wstring& text, const dtpXMLElement& tag, std::int32_t start,
                                    std::int32_t end);
     virtual bool getFramePageItemData(dtpTOVAPageItemDataHolder& data);
+    // Shows use the same record, unless there is none (false). A helper that
+    // can shows it in place, without a copy; use must not set records.
+    virtual bool readFramePageItemData(const std::function<void(const dtpTOVAPageItemDataHolder&)>& use);
     virtual bool isTableCellText();
     // The frame's text no longer gives way to other items' text wrap.
     virtual void setIgnoreTextWrap() {}

@@ -38,7 +38,7 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
 
     dtpDocument& document = *fDocument;
     fRequest = dtpTableMount::Request();
-    fRequest.fState = fTag.fTableMountResponse.fState;
+    fRequest.fState = fTag.mountResponse().fState;
     setRequestFrame(fRequest, document, columns, bounds, frameHeight);
     for (std::int32_t r = 0; r < rows && (!rowLimit || r < *rowLimit); ++r)
         fRequest.fRowHeights.push_back(toMillimetres(document, helper->getPartRowHeight(r)));
@@ -68,11 +68,11 @@ bool dtpTablePageAdapter::init(dtpPageItem* part, const std::int32_t* rowLimit, 
     for (const auto& [column, width] : widths)
         fRequest.fColWidths.push_back(width);
 
-    if (fTag.fTableMountResponse.fPaginationReply == Reply::Done) {
+    if (fTag.mountResponse().fPaginationReply == Reply::Done) {
         fStartingTable = dtpTable();
         fTag.retrieveTable(fStartingTable, tagTableModel().textItem(owner.get()));
     } else {
-        fStartingTable = fTag.fTableMountResponse.fTable;
+        fStartingTable = fTag.mountResponse().fTable;
     }
     logMessageInCategory(DTP_POS, kLogDebug, "TableMountPlugin", "fStartingTable is %d / %d",
                          static_cast<int>(fStartingTable.fRows.size()),
@@ -89,8 +89,8 @@ void dtpTablePageAdapter::exchange()
     dtpTableMount::Response response;
     tableMounted(fObjectRequest, fRequest, response);
     checkSuppliedTable(response);
-    fTag.fTableMountResponse = response;
-    dtpTableRef::traceTableMountResponse(fRequest, fTag.fTableMountResponse);
+    fTag.mountResponse() = response;
+    dtpTableRef::traceTableMountResponse(fRequest, fTag.mountResponse());
 }
 
 dtpTable dtpTablePageAdapter::processMountedTable(dtpPageItem* part, bool fitToRows, const std::int32_t* rowLimit)
@@ -98,13 +98,13 @@ dtpTable dtpTablePageAdapter::processMountedTable(dtpPageItem* part, bool fitToR
     if (!init(part, rowLimit, fitToRows))
         return dtpTable();
     exchange();
-    const std::int32_t reply = fTag.fTableMountResponse.fPaginationReply;
+    const std::int32_t reply = fTag.mountResponse().fPaginationReply;
     switch (reply) {
     case Reply::TryInNewColumn:
         return dtpTable();
     case Reply::TryThis: {
-        fStartingTable = fTag.fTableMountResponse.fTable;
-        fRequest.fState = fTag.fTableMountResponse.fState;
+        fStartingTable = fTag.mountResponse().fTable;
+        fRequest.fState = fTag.mountResponse().fState;
         exchange();
         return fStartingTable;
     }

@@ -129,12 +129,12 @@ double toMillimetres(dtpDocument& document, double points)
 }  // namespace dtpTableRefSupport
 
 dtpTableRef::dtpTableRef(const dtpXMLElement& element, dtpRef* refContext)
-    : dtpVersionedRef(element, refContext), fMountedTable(dtpTable())
+    : dtpVersionedRef(element, refContext)
 {
 }
 
 dtpTableRef::dtpTableRef(const dtpPlaceData& placeData, dtpRef* refContext)
-    : dtpVersionedRef(placeData, refContext), fMountedTable(dtpTable()), fFromTag(false)
+    : dtpVersionedRef(placeData, refContext), fFromTag(false)
 {
     setName(kTableRef);
     const dtpPlaceData::PlaceItem& place = placeData.getCurrentPlaceItem();
@@ -458,9 +458,9 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
         helper->deleteText(narrow(start), narrow(end));
         takePart(std::move(part));
         fEndRow = endRow;
-        fMountedTable = dtpMountedTable(table);
+        mountedTable() = dtpMountedTable(table);
         const bool waitForAdjust = refresh && !item->hasUpdateOptions() && !item->isFlagBit8() &&
-                                   fMountedTable.fTable.isValid() && !item->isAdjusting();
+                                   mountedTable().fTable.isValid() && !item->isAdjusting();
         if (!waitForAdjust && !continuePlace(item))
             callMountPlugin(item, item->hasUpdateOptions() ? kUpdating : kPlacing, false);
         fProcessResult = kMounted;
@@ -477,7 +477,36 @@ bool dtpTableRef::setDTPPresentation(dtpTable& table, dtpTOVATextIterator* itera
     return answer;
 }
 
-void dtpTableRef::resetMountResponse() { fTableMountResponse = dtpTableMount::Response(); }
+void dtpTableRef::resetMountResponse()
+{
+    if (fMount)
+        fMount->fResponse = dtpTableMount::Response();
+}
+
+dtpTableRef::MountState& dtpTableRef::mountState()
+{
+    if (!fMount)
+        fMount = std::make_unique<MountState>();
+    return *fMount;
+}
+
+dtpMountedTable& dtpTableRef::mountedTable() { return mountState().fTable; }
+
+dtpTableMount::Response& dtpTableRef::mountResponse() { return mountState().fResponse; }
+
+// What a tag that has not mounted a table answers.
+const dtpTableRef::MountState& dtpTableRef::unmounted()
+{
+    static const MountState state;
+    return state;
+}
+
+const dtpMountedTable& dtpTableRef::mountedTable() const { return fMount ? fMount->fTable : unmounted().fTable; }
+
+const dtpTableMount::Response& dtpTableRef::mountResponse() const
+{
+    return fMount ? fMount->fResponse : unmounted().fResponse;
+}
 
 dtpTagTableItem* dtpTableRef::part() const { return tagTableModel().tableItem(fTablePageItem.get()); }
 

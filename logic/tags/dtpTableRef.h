@@ -137,15 +137,30 @@ public:
     const dtpTable& processMountedTableWithDefaults(dtpTable& table, dtpPageItem* part, bool fitToRows,
                                                     const std::int32_t* rowLimit = nullptr);
 
+    // The table being mounted and the plug-in's latest answer. Made on first
+    // use: most tags never mount a table, and the two together are large
+    // enough to take the allocator's slow path with every tag.
+    dtpMountedTable& mountedTable();
+    const dtpMountedTable& mountedTable() const;
+    dtpTableMount::Response& mountResponse();
+    const dtpTableMount::Response& mountResponse() const;
+
     std::uint32_t fEndRow = 0;
     // The part being filled; none once the placement is complete.
     dtpTagPageItem fTablePageItem;
-    dtpMountedTable fMountedTable;
     bool fFromTag = true;
     std::int32_t fProcessResult = kNothing;
-    dtpTableMount::Response fTableMountResponse;
 
 private:
+    struct MountState {
+        dtpMountedTable fTable{dtpTable()};
+        dtpTableMount::Response fResponse;
+    };
+    MountState& mountState();
+    static const MountState& unmounted();
+
+    std::unique_ptr<MountState> fMount;
+
     dtpTagTableItem* part() const;
     void takePart(dtpTagPageItem part);
     void releasePart() { fTablePageItem.reset(); }

@@ -61,7 +61,7 @@ bool dtpTableRef::continuePlace(std::int32_t mode, dtpPageItem* frame)
     dtpPageItemTableHelper* helper = current ? current->getTableHelper() : nullptr;
     if (!helper)
         return isPlaceComplete();
-    const dtpTable& table = fMountedTable.fTable;
+    const dtpTable& table = mountedTable().fTable;
     const auto rowCount = static_cast<std::uint32_t>(table.fRows.size());
     const std::uint32_t placed = fEndRow;
     const bool valid = table.isValid();
@@ -217,7 +217,7 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
     tagTableModel().resetPageItemTableModelIDData(*item, tagTableModel().getPageItemIDData(*inserted));
     takePart(std::move(inserted));
     fEndRow = endRow;
-    fMountedTable = dtpMountedTable(table);
+    mountedTable() = dtpMountedTable(table);
 
     const std::int32_t mode = item->hasUpdateOptions() ? kUpdating : kPlacing;
     int pass = 0;
@@ -237,7 +237,7 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
 void dtpTableRef::updateAfterMove()
 {
     dtpPageItemTableHelper* helper = tableHelperOf(fTablePageItem.get());
-    if (!helper || !fMountedTable.fTable.isValid())
+    if (!helper || !mountedTable().fTable.isValid())
         return;
     std::unique_ptr<dtpPageItemTextHelper> story = helper->createTextHelper();
     if (!story)
@@ -252,6 +252,6 @@ void dtpTableRef::updateAfterMove()
     logMessage(DTP_POS, kLogDebug,
                "Single text frame with part placed table moved to new column.fTableMountResponse.fPaginationReply=%d, "
                "fTableMountResponse.fState=\"%ls\"",
-               fTableMountResponse.fPaginationReply, fTableMountResponse.fState.c_str());
-    fTableMountResponse.fPaginationReply = dtpTableMount::Restart;
+               mountResponse().fPaginationReply, mountResponse().fState.c_str());
+    mountResponse().fPaginationReply = dtpTableMount::Restart;
 }

@@ -92,7 +92,7 @@ bool dtpTableRef::callMountPlugin(dtpTagTextItem* item, std::int32_t mode, bool 
 {
     logMessageInCategory(DTP_POS, kLogFinest, "trace", "dtpTableRef::callMountPlugin");
     dtpPageItemTableHelper* helper = tableHelperOf(fTablePageItem.get());
-    if (!fMountedTable.fTable.isValid() || !helper)
+    if (!mountedTable().fTable.isValid() || !helper)
         return false;
     std::unique_ptr<dtpPageItemTextHelper> story = helper->createTextHelper();
     std::int32_t tableStart = 0;
@@ -122,9 +122,9 @@ bool dtpTableRef::callMountPlugin(PageItems& frames, std::size_t index, dtpTagTe
     dtpPerformance::Item timing(1, "callMountPlugin");
     answered = false;
     dtpPageItemTableHelper* helper = tableHelperOf(fTablePageItem.get());
-    if (!helper || !fMountedTable.fTable.isValid() || index >= frames.size())
+    if (!helper || !mountedTable().fTable.isValid() || index >= frames.size())
         return false;
-    const std::int32_t reply = fTableMountResponse.fPaginationReply;
+    const std::int32_t reply = mountResponse().fPaginationReply;
     const bool breaking = mode == kSplitting && (reply == Reply::TryInNewColumn || reply == Reply::ContinueInNewColumn);
     if (!breaking && index + 1 < frames.size()) {
         std::int32_t tableStart = 0;
@@ -148,20 +148,20 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
 {
     logMessageInCategory(DTP_POS, kLogFinest, "trace", "dtpTableRef::handleMountPlugin");
     dtpPerformance::Item timing(1, "handleMountPlugin");
-    const std::wstring oldState = fTableMountResponse.fState;
+    const std::wstring oldState = mountResponse().fState;
     logMessageInCategory(DTP_POS, kLogDebug, kCategory, "table %ls, index: %d, state %ls\n",
-                         fMountedTable.fTable.fTableType.fID.c_str(), static_cast<int>(index), oldState.c_str());
+                         mountedTable().fTable.fTableType.fID.c_str(), static_cast<int>(index), oldState.c_str());
     if (index >= frames.size())
         return true;
-    if (fTableMountResponse.fPaginationReply != Reply::Restart) {
-        fTableMountResponse = getTableMountResponse(document, *frames[index], oldState, mode != kPlacing);
+    if (mountResponse().fPaginationReply != Reply::Restart) {
+        mountResponse() = getTableMountResponse(document, *frames[index], oldState, mode != kPlacing);
     } else {
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Restarting table mount");
         dtpTable table;
         retrieveTable(table, tagTableModel().textItem(frames[index].get()));
-        fTableMountResponse.fState.clear();
-        fTableMountResponse.fTable = table;
-        fTableMountResponse.fPaginationReply = Reply::TryThis;
+        mountResponse().fState.clear();
+        mountResponse().fTable = table;
+        mountResponse().fPaginationReply = Reply::TryThis;
     }
 
     if (++sNesting > kNestingLimit) {
@@ -173,7 +173,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
         ~Leave() { --sNesting; }
     } leave;
 
-    std::int32_t& reply = fTableMountResponse.fPaginationReply;
+    std::int32_t& reply = mountResponse().fPaginationReply;
     if (mode != kSplitting && reply != Reply::Done && index + 1 < frames.size())
         removeFollowingTableParts(*frames[index + 1]);
     dtpPageItemTableHelper* helper = tableHelperOf(fTablePageItem.get());
@@ -199,7 +199,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
         if (mode == kPlacing && (next >= frames.size() || !(caller && caller->isAdjusting()))) {
             logMessageInCategory(DTP_POS, kLogDebug, kCategory,
                                  "state reset - mounting (ContinueInNewColumn) and not splitting\n");
-            fTableMountResponse.fState = oldState;
+            mountResponse().fState = oldState;
             return true;
         }
         if (dtpPageItemTextHelper* text = tagTableModel().getTextHelper(*frames[index]))
@@ -222,13 +222,13 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     case Reply::TryInNewColumn: {
         if (mode == kPlacing) {
             logMessageInCategory(DTP_POS, kLogDebug, kCategory, "state reset - mounting\n");
-            fTableMountResponse.fState = oldState;
+            mountResponse().fState = oldState;
             if (index + 1 == frames.size())
                 return true;
         }
         if (tableStart == 0) {
             logMessage(DTP_POS, kLogInfo, "Table plugin requested next but nothing to be left on this column so abort.");
-            fTableMountResponse.fState = oldState;
+            mountResponse().fState = oldState;
             return false;
         }
         if (dtpPageItemTextHelper* text = tagTableModel().getTextHelper(*frames[index])) {
@@ -246,14 +246,14 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
             break;
         }
         logMessage(DTP_POS, kLogInfo, "Table plugin requested next but doesn't exist - breaking to split etc");
-        fTableMountResponse.fState = oldState;
+        mountResponse().fState = oldState;
         return true;
     }
     case Reply::ContinueWithThis:
         break;
     case Reply::Error:
         logMessage(DTP_POS, kLogError, "Error state from server in call tableMounted %ls\n",
-                   fTableMountResponse.fState.c_str());
+                   mountResponse().fState.c_str());
         releasePart();
         return true;
     case Reply::Done:
@@ -271,13 +271,13 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     }
     dtpPageItem& frame = *frames[index];
     dtpTagTextItem* frameItem = tagTableModel().textItem(&frame);
-    dtpTable& table = fTableMountResponse.fTable;
+    dtpTable& table = mountResponse().fTable;
     transformTableForDTP(table, frameItem, getEffectiveContextID(), getWorkspaceID());
     createWorkerTextBox(table, frameItem);
     dtpPageItemTextHelper* text = tagTableModel().getTextHelper(frame);
     if (table.fColumns.empty() || table.fRows.empty() || !text) {
         logMessage(DTP_POS, kLogError, "Table is invalid after transforming for DTP %ls\n",
-                   fTableMountResponse.fState.c_str());
+                   mountResponse().fState.c_str());
         releasePart();
         return true;
     }
@@ -293,7 +293,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     takePart(std::move(inserted));
     fEndRow = endRow;
     if (table.fUseScriptMountPlugin == 0)
-        fMountedTable = dtpMountedTable(table);
+        mountedTable() = dtpMountedTable(table);
     if (mode == kUpdating) {
         dtpPageItemTableHelper* placed = tableHelperOf(fTablePageItem.get());
         dtpTagPageItem owner = placed ? tagTableModel().getOwner(*placed) : nullptr;
@@ -332,7 +332,7 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
     double heightSum = 0.0;
     if (measured) {
         dtpPageItemTableHelper* helper = tableHelperOf(found.get());
-        dtpTable& mounted = fMountedTable.fTable;
+        dtpTable& mounted = mountedTable().fTable;
         for (std::size_t i = 0; i < mounted.fColumns.size(); ++i) {
             const double width = helper->getColWidth(static_cast<std::int32_t>(i));
             saved.push_back(width);
@@ -358,10 +358,10 @@ dtpTableMount::Response dtpTableRef::getTableMountResponse(dtpDocument& document
     }
     tagTableModel().setBottom(frame, oldBottom);
 
-    if (fMountedTable.fTable.fUseScriptMountPlugin != 0) {
-        fMountedTable.setFromRequest(request, response);
-        tagTableModel().firePerformTableMountPlugin(&frame, &fMountedTable);
-        fMountedTable.fResponse = nullptr;
+    if (mountedTable().fTable.fUseScriptMountPlugin != 0) {
+        mountedTable().setFromRequest(request, response);
+        tagTableModel().firePerformTableMountPlugin(&frame, &mountedTable());
+        mountedTable().fResponse = nullptr;
     } else {
         dtpObjectDetailRequest objectRequest;
         if (!makeTableMountRequest(objectRequest)) {

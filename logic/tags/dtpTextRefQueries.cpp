@@ -26,17 +26,16 @@ bool dtpTextRef::adoptFrameAttributeRef(dtpTagTextItem* item)
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!helper)
         return false;
-    dtpTOVAPageItemDataHolder data;
-    if (!helper->getFramePageItemData(data))
-        return false;
-    const dtpAttribID::AttributeRefID& reference = data.fAttribID.fAttributeRef;
-    static const dtpAttribID::AttributeRefID kChildren = dtpAttribID::pseudoChildrenAttribID(L"").fAttributeRef;
-    if (reference.compareAttributeRef(kChildren) != 0) {
-        setAttribute(L"AR", reference.fID);
-        setObjectRefAttributes(L"TO", L"TOT", reference.fTarget);
-        setObjectRefAttributes(kObjectID, kObjectType, data.fObject);
-    }
-    return true;
+    // Read in place: only this tag's own attributes are set meanwhile.
+    return helper->readFramePageItemData([this](const dtpTOVAPageItemDataHolder& data) {
+        const dtpAttribID::AttributeRefID& reference = data.fAttribID.fAttributeRef;
+        static const dtpAttribID::AttributeRefID kChildren = dtpAttribID::pseudoChildrenAttribID(L"").fAttributeRef;
+        if (reference.compareAttributeRef(kChildren) != 0) {
+            setAttribute(L"AR", reference.fID);
+            setObjectRefAttributes(L"TO", L"TOT", reference.fTarget);
+            setObjectRefAttributes(kObjectID, kObjectType, data.fObject);
+        }
+    });
 }
 
 void dtpTextRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator*, dtpTagTextItem* item, bool)

@@ -56,7 +56,7 @@ TEST_F(TableServer, PartsFollowThePluginStates)
     std::uint32_t current = first;
     for (int exchange = 0; exchange < 3; ++exchange) {
         tag.fTablePageItem = tagTableModel().createPageItem(fModel.identity(current));
-        tag.fMountedTable = dtpMountedTable(table);
+        tag.mountedTable() = dtpMountedTable(table);
         tag.fEndRow = 2;
         EXPECT_TRUE(tag.callMountPlugin(frame.get(), dtpTableRef::kPlacing, false));
         ASSERT_EQ(fWorld->parts().size(), static_cast<std::size_t>(exchange + 2));

@@ -238,7 +238,7 @@ TEST_F(TablePlugin, RepliesAndTheirEffects)
         fWorld->fAdjusting = true;
         fHandled = 0;
         auto placed = placedTag(fTable, 0, c.fAnchor, 4);
-        placed->fTableMountResponse.fState = L"before";
+        placed->mountResponse().fState = L"before";
         int calls = 0;
         fHandler = [&](const dtpTableMount::Request&) {
             // Later exchanges of the same placement end it.
@@ -256,7 +256,7 @@ TEST_F(TablePlugin, RepliesAndTheirEffects)
             frames.push_back(part->fFrame);
         EXPECT_EQ(frames, c.fFrames) << c.fName;
         if (!c.fAnswer) {
-            EXPECT_EQ(placed->fTableMountResponse.fState, L"before") << c.fName;
+            EXPECT_EQ(placed->mountResponse().fState, L"before") << c.fName;
         }
     }
 }
@@ -269,7 +269,7 @@ TEST_F(TablePlugin, ChecksOfTheAnswer)
     fFactory->fColumnBottoms[0] = 60.0;  // 80 points of rows in a column of 60
     fHandler = [&](const dtpTableMount::Request&) { return reply(Reply::TryInNewColumn, makeTable(2, 2), L"s"); };
     placed->callMountPlugin(frame.get(), dtpTableRef::kPlacing, false);
-    EXPECT_EQ(placed->fTableMountResponse.fState, L"Server asked for next but table is full page height");
+    EXPECT_EQ(placed->mountResponse().fState, L"Server asked for next but table is full page height");
     EXPECT_TRUE(placed->isPlaceComplete());
     EXPECT_EQ(fPlatform.alertsWith(L"0xa7a00kTOVATableRetryNextFullPage"), 1);
 
@@ -277,7 +277,7 @@ TEST_F(TablePlugin, ChecksOfTheAnswer)
     placed = placedTag(fTable, 0, 1, 4);
     fHandler = [&](const dtpTableMount::Request&) { return reply(Reply::ContinueWithThis, dtpTable(), L"s"); };
     placed->callMountPlugin(frame.get(), dtpTableRef::kPlacing, false);
-    EXPECT_EQ(placed->fTableMountResponse.fState, L"Invalid table supplied from server");
+    EXPECT_EQ(placed->mountResponse().fState, L"Invalid table supplied from server");
     EXPECT_TRUE(placed->isPlaceComplete());
 }
 

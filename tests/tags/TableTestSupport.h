@@ -129,7 +129,7 @@ protected:
         auto tag = std::make_unique<dtpTableRef>(tagElement(), nullptr);
         const std::uint32_t uid = fWorld->insertPart(frame, table, *tag, index, static_cast<std::int32_t>(firstRows));
         tag->fTablePageItem = tagTableModel().createPageItem(fModel.identity(uid));
-        tag->fMountedTable = dtpMountedTable(table);
+        tag->mountedTable() = dtpMountedTable(table);
         tag->fEndRow = firstRows;
         return tag;
     }

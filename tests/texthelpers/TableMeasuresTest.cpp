@@ -64,6 +64,23 @@ TEST_F(TableMeasuresTest, DistanceToTheFrameEnd) {
     EXPECT_FALSE(early.isLastFrame());
 }
 
+TEST_F(TableMeasuresTest, DistanceWhenTheLastPartIsOnlyTheExtraRowOrThereIsNone) {
+    // The last part holds only the fifth (extra) row: the part before it is
+    // measured, with no row taken off.
+    const host::UIDRef split = table(thread({100, 30}), 5, 2);
+    ASSERT_EQ(parts(split), 2);
+    const host::PMRect first = inTOVAPageItemHelper::getPasteboardBounds(host::UIDRef(fDB, fFrames[0]));
+    EXPECT_NEAR(inTOVAPageItemTableHelper(fDB, split.GetUID()).getDistanceToFrameEnd(false),
+                first.bottom - partBounds(split, 0).bottom, 1e-6);
+
+    // No column shows the table: nothing to measure, and it counts as filled.
+    const host::UIDRef hidden = table(thread({10}), 3, 2);
+    ASSERT_EQ(parts(hidden), 0);
+    inTOVAPageItemTableHelper helper(fDB, hidden.GetUID());
+    EXPECT_EQ(helper.getDistanceToFrameEnd(false), 0);
+    EXPECT_TRUE(helper.isFilledToEndOfLastFrame(0));
+}
+
 TEST_F(TableMeasuresTest, PartRowsAndCuttingBack) {
     const host::UIDRef model = table(thread({200}), 3, 2);
     inTOVAPageItemTableHelper onPart(fDB, part(model, 0));

@@ -4,6 +4,7 @@
 #include "TextHelperTestSupport.h"
 
 #include "host/Layout.h"
+#include "host/LayoutCmds.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/indesign/data/IinTOVAPageItemData.h"
@@ -209,14 +210,36 @@ TEST_F(TextFrameHelperTest, PartsDuplicateAndHeightToContent) {
 
 TEST_F(TextFrameHelperTest, PageItemDataOfTheItemOrItsGroup) {
     const auto uids = thread({{0, {36, 36, 236, 136}}}, u"x");
-    dtpTOVAPageItemDataHolder out;
-    EXPECT_FALSE(helper(uids[0]).getFramePageItemData(out));
+    const auto other = thread({{0, {36, 236, 236, 336}}}, u"y");
+    // The copy and the in-place read answer alike; -1 when there is no record.
+    const auto frameType = [&](host::UID frame) {
+        dtpTOVAPageItemDataHolder out;
+        const bool copied = helper(frame).getFramePageItemData(out);
+        std::int32_t shown = -1;
+        const bool read = helper(frame).readFramePageItemData(
+            [&](const dtpTOVAPageItemDataHolder& data) { shown = data.fFrameType; });
+        EXPECT_EQ(copied, read);
+        EXPECT_EQ(copied ? out.fFrameType : -1, shown);
+        return shown;
+    };
+    EXPECT_EQ(frameType(uids[0]), -1);
+
+    // A group's record stands for its members that have none.
+    host::UID group;
+    ASSERT_EQ(host::LayoutCmds::Group(host::UIDList(fPages, {uids[0], other[0]}), &group), host::kSuccess);
+    dtpTOVAPageItemDataHolder grouped;
+    grouped.fFrameType = 4;
+    inTOVAPageItemHelper(host::UIDRef(fPages, group)).setTOVAPageItemData(grouped);
+    EXPECT_EQ(frameType(uids[0]), 4);
+    EXPECT_EQ(frameType(other[0]), 4);
+
+    // The item's own record comes first.
     dtpTOVAPageItemDataHolder data;
     data.fFrameType = 6;
     data.fRightToLeft = true;
     inTOVAPageItemHelper(host::UIDRef(fPages, uids[0])).setTOVAPageItemData(data);
-    EXPECT_TRUE(helper(uids[0]).getFramePageItemData(out));
-    EXPECT_EQ(out.fFrameType, 6);
+    EXPECT_EQ(frameType(uids[0]), 6);
+    EXPECT_EQ(frameType(other[0]), 4);
     EXPECT_TRUE(helper(uids[0]).isRightToLeft());
 }
 

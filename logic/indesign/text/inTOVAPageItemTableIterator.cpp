@@ -98,22 +98,22 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
                 range = helper->getTextRange();
             return *range;
         };
+        host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*helper);
         if (tables)
-            addTablesToUIDList(*helper, rangeOf);
+            addTablesToUIDList(model.get(), rangeOf);
         if (inlines)
-            addInlineItemsToUIDList(*helper, rangeOf);
+            addInlineItemsToUIDList(*helper, model.get(), rangeOf);
     }
     fFresh = true;
 }
 
-void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf) {
-    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
+void inTOVAPageItemTableIterator::addTablesToUIDList(host::ITextModel* model, const RangeOf& rangeOf) {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return;
     }
-    host::IDataBase* db = host::GetDataBase(model.get());
-    host::InterfacePtr<host::ITableList> tables(model.get(), host::ITableList::kDefaultIID);
+    host::IDataBase* db = host::GetDataBase(model);
+    host::InterfacePtr<host::ITableList> tables(model, host::ITableList::kDefaultIID);
     if (!tables) {
         logSoftwareAssert(DTP_POS, "tableList");
         return;
@@ -145,17 +145,15 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
     }
 }
 
-void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf) {
-    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
+void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model,
+                                                          const RangeOf& rangeOf) {
     if (!model) {
         // An empty range never needed the model.
         if (rangeOf().fFrameStart != rangeOf().fFrameEnd)
             logSoftwareAssert(DTP_POS, "textModel");
         return;
     }
-    if (inTOVAHostText::hasCellOrigins(helper) && !fOptions->fAllInline)
-        return;
-    host::IDataBase* db = host::GetDataBase(model.get());
+    host::IDataBase* db = host::GetDataBase(model);
     const auto inlinesIn = [&](std::int32_t start, std::int32_t length) {
         std::vector<host::UID> found;
         for (host::UID owned : model->GetOwnedItems(start, length))
@@ -163,8 +161,11 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
                 found.push_back(owned);
         return found;
     };
-    // Most stories hold no inline item at all: then no range is needed.
+    // Most stories hold no inline item at all: then no range is needed, nor
+    // the look at the helper's kind, which costs more than the story's list.
     if (inlinesIn(0, model->TotalLength()).empty())
+        return;
+    if (inTOVAHostText::hasCellOrigins(helper) && !fOptions->fAllInline)
         return;
     const dtpTextRange& range = rangeOf();
     if (range.fFrameStart == range.fFrameEnd)
@@ -176,7 +177,7 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
         return;
 
     std::vector<std::pair<std::int32_t, std::int32_t>> tagRanges;
-    if (!collectTagRanges(host::GetUIDRef(model.get()), tagRanges))
+    if (!collectTagRanges(host::GetUIDRef(model), tagRanges))
         return;
     const host::UIDRef shownIn = getOwningSplineItem(toUIDRef(helper.getFrameUIDRef()));
     for (host::UID item : inlines) {

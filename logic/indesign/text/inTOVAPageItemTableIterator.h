@@ -12,6 +12,9 @@
 #include <vector>
 
 class dtpPageItemTextHelper;
+namespace host {
+class ITextModel;
+}
 struct dtpTextRange;
 
 class inTOVAPageItemTableIterator : public dtpPageItemIterator {
@@ -43,8 +46,9 @@ public:
 private:
     // The helper's range, asked on first use.
     using RangeOf = std::function<const dtpTextRange&()>;
-    void addTablesToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf);
-    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, const RangeOf& rangeOf);
+    // The story's model is the helper's, null when it has none.
+    void addTablesToUIDList(host::ITextModel* model, const RangeOf& rangeOf);
+    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf);
 
     const Options* fOptions;
     std::vector<Entry> fEntries;

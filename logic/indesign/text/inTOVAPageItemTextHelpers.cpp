@@ -172,31 +172,47 @@ void inTOVAPageItemTextHelper::applyStyle(const std::wstring& paragraphStyle, st
     processCommand(cmd.get());
 }
 
-bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) const {
+const dtpTOVAPageItemDataHolder* inTOVAPageItemTextHelper::pageItemRecord() const {
     host::IDataBase* db = fFrame.GetDataBase();
     if (!db)
-        return false;
+        return nullptr;
     static const dtpTOVAPageItemDataHolder kNoData;
     const dtpTOVAPageItemDataHolder& own = inTOVAPageItemHelper(fFrame).getTOVAPageItemData();
-    if (own != kNoData) {
-        out = own;
-        return true;
-    }
+    if (own != kNoData)
+        return &own;
     host::InterfacePtr<host::IHierarchy> hierarchy(fFrame);
     for (host::UID parent = hierarchy ? hierarchy->GetParentUID() : host::kInvalidUID; parent.IsValid();) {
         const host::UIDRef ref(db, parent);
         inTOVAPageItemHelper helper(ref);
-        if (helper.isGroupItem(true) && helper.getTOVAPageItemData() != kNoData) {
-            out = helper.getTOVAPageItemData();
-            return true;
+        if (helper.isGroupItem(true)) {
+            const dtpTOVAPageItemDataHolder& group = helper.getTOVAPageItemData();
+            if (group != kNoData)
+                return &group;
         }
         host::InterfacePtr<host::IHierarchy> up(ref);
         parent = up ? up->GetParentUID() : host::kInvalidUID;
     }
-    return false;
+    return nullptr;
+}
+
+bool inTOVAPageItemTextHelper::getPageItemData(dtpTOVAPageItemDataHolder& out) const {
+    const dtpTOVAPageItemDataHolder* record = pageItemRecord();
+    if (!record)
+        return false;
+    out = *record;
+    return true;
 }
 
 bool inTOVAPageItemTextHelper::getFramePageItemData(dtpTOVAPageItemDataHolder& data) { return getPageItemData(data); }
+
+bool inTOVAPageItemTextHelper::readFramePageItemData(
+    const std::function<void(const dtpTOVAPageItemDataHolder&)>& use) {
+    const dtpTOVAPageItemDataHolder* record = pageItemRecord();
+    if (!record)
+        return false;
+    use(*record);
+    return true;
+}
 
 std::vector<dtpPageItemIDData> inTOVAPageItemTextHelper::getParts() {
     std::vector<dtpPageItemIDData> parts;

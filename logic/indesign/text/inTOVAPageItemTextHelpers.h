@@ -56,12 +56,15 @@ public:
     std::unique_ptr<dtpPageItem> duplicate() override;
     void applyStyle(const std::wstring& paragraphStyle, std::int32_t start, std::int32_t end) override;
     bool getFramePageItemData(dtpTOVAPageItemDataHolder& data) override;
+    bool readFramePageItemData(const std::function<void(const dtpTOVAPageItemDataHolder&)>& use) override;
     bool insertIndexExport(const std::wstring& text, const dtpXMLElement& tag, std::int32_t start,
                            std::int32_t end) override;
 
     // The item's page item data, else that of the nearest group above it
     // that has some; false when none has.
     bool getPageItemData(dtpTOVAPageItemDataHolder& out) const;
+    // The same record in place, or null: valid until a record is next set.
+    const dtpTOVAPageItemDataHolder* pageItemRecord() const;
     void setIgnoreTextWrap() override;
     double getLeftRightInsets() const;
     double getTopBottomInsets() const;

@@ -162,7 +162,6 @@ bool Helper::getDistanceToFrameEnd(bool includeLaterFrames, double& distance, bo
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
     if (!geometry || !model)
         return false;
-    const double lastRowHeight = geometry->GetRowHeight(model->GetTotalRows().End() - 1);
 
     // The last part, unless it holds no more than the extra row after another part.
     host::UID chosen;
@@ -176,6 +175,9 @@ bool Helper::getDistanceToFrameEnd(bool includeLaterFrames, double& distance, bo
             remembered = layout->GetNthFrame(part);
             continue;
         }
+        // Read only for a last part: a table no column shows has none, and
+        // the host measures its rows afresh for the height.
+        const double lastRowHeight = geometry->GetRowHeight(model->GetTotalRows().End() - 1);
         const host::PMRect bounds = pasteboardBounds(*frame);
         if (!remembered.IsValid() || bounds.bottom - bounds.top > lastRowHeight + 1e-8) {
             chosen = layout->GetNthFrame(part);
