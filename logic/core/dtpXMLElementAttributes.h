@@ -255,10 +255,40 @@ private:
                                    [](const value_type& item, std::wstring_view k) { return keyLess(item.first, k); });
         return static_cast<size_type>(it - begin());
     }
+    // Below, equal to or above: one walk where less-than and then equality
+    // would compare the key found twice.
+    static int keyOrder(std::wstring_view a, std::wstring_view b) noexcept
+    {
+        const size_type n = std::min(a.size(), b.size());
+        for (size_type i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return std::char_traits<wchar_t>::lt(a[i], b[i]) ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
     size_type findIndex(std::wstring_view key) const noexcept
     {
-        const size_type at = lowerIndex(key);
-        return at != fSize && keyEqual(fItems[at].first, key) ? at : fSize;
+        if (fSize <= kLinear) {
+            for (size_type i = 0; i < fSize; ++i) {
+                const int order = keyOrder(fItems[i].first, key);
+                if (order >= 0)
+                    return order == 0 ? i : fSize;
+            }
+            return fSize;
+        }
+        size_type low = 0;
+        size_type high = fSize;
+        while (low < high) {
+            const size_type middle = low + (high - low) / 2;
+            const int order = keyOrder(fItems[middle].first, key);
+            if (order == 0)
+                return middle;
+            if (order < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return fSize;
     }
 
     // An empty item at position at, the ones from there on moved up.

@@ -66,6 +66,11 @@ void dtpPageItem::setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data) {
         fPageItemHelper->setTOVAPageItemData(data);
 }
 
+void dtpPageItem::setTOVAPageItemData(dtpTOVAPageItemDataHolder&& data) {
+    if (fPageItemHelper)
+        fPageItemHelper->takeTOVAPageItemData(std::move(data));
+}
+
 bool dtpPageItem::isSameItem(const dtpPageItem* other) const {
     return other && isSameItemAs(*other);
 }
@@ -165,7 +170,7 @@ void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
             data.fObject = object;
     }
     if (data != getTOVAPageItemData())
-        setTOVAPageItemData(data);
+        setTOVAPageItemData(std::move(data));
 }
 
 bool dtpPageItem::getBounds(double& left, double& top, double& right, double& bottom, bool wholeSection,
@@ -419,6 +424,8 @@ dtpPageItemTextHelper* dtpPageItem::getPageItemTextHelper() { return nullptr; }
 dtpPlacedPosition dtpPageItem::getPlaceData() const {
     return fPageItemHelper ? fPageItemHelper->getPlaceDataHolder() : dtpPlacedPosition();
 }
+
+void dtpPageItemHelper::takeTOVAPageItemData(dtpTOVAPageItemDataHolder&& data) { setTOVAPageItemData(data); }
 
 std::wstring dtpPageItemHelper::getPlannedPageID() const { return getPlaceDataHolder().fPlannedPageID; }
 

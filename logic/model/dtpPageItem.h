@@ -67,6 +67,8 @@ public:
     // The helper's record, else the process-wide empty record.
     const dtpTOVAPageItemDataHolder& getTOVAPageItemData() const;
     void setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data);
+    // The same, the record's storage taken where the helper can.
+    void setTOVAPageItemData(dtpTOVAPageItemDataHolder&& data);
     bool isSameItem(const dtpPageItem* other) const;
     bool isSameItemAs(const dtpPageItem& other) const;
     bool isNotSameFrame(const dtpPageItem& other) const;

@@ -140,17 +140,19 @@ std::int32_t dtpPageItemAsset::applyToTemplate(dtpPlaceData& placeData, bool sec
     }
     if (!hasSourceRef(getTOVAPageItemData()))
         dtpPageItem::applyToTemplate(placeData, section, result, count, nullptr);
-    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
-    if (data.fAttribID.isEmpty()) {
+    // As the record stands before the import; copied only to be changed.
+    const bool deleteWhenEmpty = getTOVAPageItemData().fDeleteWhenEmpty;
+    if (getTOVAPageItemData().fAttribID.isEmpty()) {
+        dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
         data.fObject = dtpTOVAObjectRef();
-        setTOVAPageItemData(data);
+        setTOVAPageItemData(std::move(data));
     }
     const std::int32_t mounted = importAssetData(false, false, true, 0);
     if (count)
         *count = mounted;
     // Only a frame that truly has nothing to show goes: a failed read or
     // mount (-1) must not delete it.
-    if (mounted != 0 || !data.fDeleteWhenEmpty)
+    if (mounted != 0 || !deleteWhenEmpty)
         return 1;
     destroyFrame();
     return 2;

@@ -36,6 +36,8 @@ public:
     virtual const dtpTOVAPageItemDataHolder& getTOVAPageItemData() const = 0;
     // Stored by an undoable host command, only when it differs.
     virtual void setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data) = 0;
+    // The same, where the helper can with the record's own storage.
+    virtual void takeTOVAPageItemData(dtpTOVAPageItemDataHolder&& data);
     // Built from the page data; a new object owned by the caller, or none.
     virtual dtpVersionedRef* getVersionedRef() = 0;
     virtual bool move(double dx, double dy) = 0;

@@ -77,6 +77,39 @@ TEST(AdapterStrings, AWrittenTextIsTheTextTheStreamHolds)
     }
 }
 
+// Written, a text's bytes are the host's own writing of it, whatever the
+// text before it was (a long one, a shorter one, one the host rewrites);
+// read, the host's bytes give the text the host's string holds.
+TEST(AdapterStrings, WrittenAndReadBytesAreTheHostsOwn)
+{
+    const std::wstring cases[] = {L"",
+                                  L"<TOVAPAGEDATA O=\"1\" />",
+                                  std::wstring(70000, L'x'),
+                                  L"\u7fff\u8000\ud7ff edge",
+                                  std::wstring(L"x") + wchar_t(0xD800) + L"y",
+                                  L"short",
+                                  kGrin,
+                                  std::wstring(L"neg") + static_cast<wchar_t>(-1),
+                                  L"plain after the others"};
+    for (const std::wstring& text : cases) {
+        SCOPED_TRACE(text.size());
+        host::MemoryStream expected;
+        WStringToWideString(text).ReadWrite(expected);
+        host::MemoryStream out;
+        std::wstring written = text;
+        readWriteWString(out, written);
+        const std::vector<std::uint8_t> bytes = expected.TakeBytes();
+        EXPECT_EQ(out.TakeBytes(), bytes);
+
+        host::MemoryStream in(bytes);
+        std::wstring read = L"left over from the text read before this one";
+        readWriteWString(in, read);
+        EXPECT_TRUE(in.IsGood());
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(read, WideStringToWString(WStringToWideString(text)));
+    }
+}
+
 // Into a kept buffer, longer or shorter than the text: the host's own reading.
 TEST(AdapterStrings, IntoAKeptBufferAsTheHostReadsIt)
 {

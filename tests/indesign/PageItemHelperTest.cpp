@@ -118,6 +118,55 @@ TEST_F(PageItemHelper, AnEqualPageDataRecordRunsNoCommand) {
     subject->DetachObserver(&observer, host::kDataBaseChangeProtocol);
 }
 
+// A record its caller gives up is stored as a copied one is: the frame holds
+// it, one undo step brings the old one back, an equal one makes no step; a
+// helper that stores otherwise is asked its own way.
+TEST_F(PageItemHelper, AGivenUpRecordIsStoredAsACopiedOne) {
+    const UID item = frame(0, 10, 10, 110, 60);
+    for (const bool viaItem : {false, true}) {
+        SCOPED_TRACE(viaItem);
+        dtpPageItem page(std::make_unique<inTOVAPageItemHelper>(UIDRef(db, item)));
+        auto take = [&](dtpTOVAPageItemDataHolder record) {
+            host::ScopedSequence sequence(host::PMString("take"));
+            if (viaItem)
+                page.setTOVAPageItemData(std::move(record));
+            else
+                page.getPageItemHelper()->takeTOVAPageItemData(std::move(record));
+            sequence.End();
+        };
+        const dtpTOVAPageItemDataHolder before = page.getTOVAPageItemData();
+        host::CmdUtils::ClearUndoHistory(db);
+        take(before);
+        EXPECT_FALSE(host::CmdUtils::CanUndo(db));
+
+        dtpTOVAPageItemDataHolder changed = before;
+        changed.fObject = dtpTOVAObjectRef(L"P-given-up-" + std::to_wstring(viaItem), L"Product");
+        changed.fVersions = {L"v1", L"v2"};
+        changed.fMountVersion = L"v1";
+        take(changed);
+        EXPECT_TRUE(page.getTOVAPageItemData() == changed);
+        ASSERT_TRUE(host::CmdUtils::CanUndo(db));
+        ASSERT_TRUE(host::CmdUtils::Undo(db));
+        EXPECT_TRUE(page.getTOVAPageItemData() == before);
+        ASSERT_TRUE(host::CmdUtils::Redo(db));
+        EXPECT_TRUE(page.getTOVAPageItemData() == changed);
+    }
+
+    // As the table helper, which keeps no record of its own.
+    struct Keeping : inTOVAPageItemHelper {
+        using inTOVAPageItemHelper::inTOVAPageItemHelper;
+        void setTOVAPageItemData(const dtpTOVAPageItemDataHolder&) override { ++asked; }
+        int asked = 0;
+    };
+    Keeping keeping(UIDRef(db, item));
+    const dtpTOVAPageItemDataHolder held = keeping.getTOVAPageItemData();
+    dtpTOVAPageItemDataHolder other = held;
+    other.fNoteID = L"not stored";
+    static_cast<dtpPageItemHelper&>(keeping).takeTOVAPageItemData(std::move(other));
+    EXPECT_EQ(keeping.asked, 1);
+    EXPECT_TRUE(keeping.getTOVAPageItemData() == held);
+}
+
 TEST_F(PageItemHelper, TheVersionedTagComesFromThePageData) {
     const UID item = frame(0, 10, 10, 110, 60);
     inTOVAPageItemHelper helper = helperOf(item);

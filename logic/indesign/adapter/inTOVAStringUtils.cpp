@@ -1,6 +1,9 @@
 #include "logic/indesign/adapter/inTOVAStringUtils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "host/Files.h"
 #include "host/Object.h"
@@ -51,11 +54,12 @@ std::wstring WideStringToWString(const host::WideString& text)
     return wide;
 }
 
-void WideStringToWString(const host::WideString& text, std::wstring& out)
+namespace {
+
+// Pairs are joined so that a stored record reads back with the code points
+// it was written with.
+void unitsToWString(std::u16string_view units, std::wstring& out)
 {
-    // Pairs are joined so that a stored record reads back with the code
-    // points it was written with.
-    const std::u16string& units = text.Units();
     out.resize(units.size());
     char16_t highest = 0;
     for (char16_t unit : units)
@@ -77,6 +81,13 @@ void WideStringToWString(const host::WideString& text, std::wstring& out)
         *to++ = static_cast<wchar_t>(unit);
     }
     out.resize(static_cast<size_t>(to - out.data()));
+}
+
+}  // namespace
+
+void WideStringToWString(const host::WideString& text, std::wstring& out)
+{
+    unitsToWString(text.Units(), out);
 }
 
 host::PMString WStringToPMString(const std::wstring& text)
@@ -121,8 +132,84 @@ std::wstring fileToWString(const host::IDFile& file)
     return dtpTOVAStringUtils::fromUTF8(file.GetPath());
 }
 
+namespace {
+
+// The units of a text in and out of a stream go through one buffer kept
+// across calls: records are streamed again and again, and a fresh wide
+// string each time cost an allocation and another pass.
+std::u16string& streamUnits()
+{
+    thread_local std::u16string units;
+    return units;
+}
+
+// A rare long text gives the buffer's storage back.
+void trimStreamUnits()
+{
+    std::u16string& units = streamUnits();
+    if (units.capacity() > 1 << 16)
+        std::u16string().swap(units);
+}
+
+// Writes text below the surrogates as the host writes a wide string (its
+// unit count, then its units as little-endian bytes). False, having written
+// nothing, for any other text.
+bool writePlainWString(host::IPMStream& stream, const std::wstring& text)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    std::u16string& units = streamUnits();
+    units.resize(text.size());
+    char32_t highest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        highest |= static_cast<char32_t>(text[i]);
+        units[i] = static_cast<char16_t>(text[i]);
+    }
+    // Or-ing keeps every bit set anywhere: below 0xD800 only when every
+    // character is below 0x8000, else the exact check decides.
+    if (highest >= 0x8000 &&
+        !std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<char32_t>(c) < 0xD800; }))
+        return false;
+    std::uint32_t count = static_cast<std::uint32_t>(units.size());
+    if (stream.XferCount(count, sizeof(char16_t)))
+        stream.XferBytes(units.data(), units.size() * sizeof(char16_t));
+    trimStreamUnits();
+    return true;
+}
+
+// Reads a wide string as the host reads one. False when the stream fails,
+// the text then as it was.
+bool readWString(host::IPMStream& stream, std::wstring& text)
+{
+    std::uint32_t count = 0;
+    if (!stream.XferCount(count, sizeof(char16_t)))
+        return false;
+    std::u16string& units = streamUnits();
+    units.resize(count);
+    stream.XferBytes(units.data(), units.size() * sizeof(char16_t));
+    const bool good = stream.IsGood();
+    if (good)
+        unitsToWString(units, text);
+    trimStreamUnits();
+    return good;
+}
+
+}  // namespace
+
 void readWriteWString(host::IPMStream& stream, std::wstring& text)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (stream.IsReading()) {
+            // A failed read leaves the text as the host's string of it reads.
+            if (!readWString(stream, text))
+                WideStringToWString(WStringToWideString(text), text);
+            return;
+        }
+    }
+    if (!stream.IsReading() && writePlainWString(stream, text))
+        return;
     host::WideString wide = WStringToWideString(text);
     wide.ReadWrite(stream);
     // Written text below the surrogates comes back as it went: only other

@@ -18,4 +18,6 @@ public:
     virtual const dtpTOVAPageItemDataHolder& getHolder() const = 0;
     // Stores a copy unless the record equals the held one.
     virtual void setHolder(const dtpTOVAPageItemDataHolder& holder) = 0;
+    // The same, taking the holder's storage when it is stored.
+    virtual void takeHolder(dtpTOVAPageItemDataHolder&& holder) = 0;
 };

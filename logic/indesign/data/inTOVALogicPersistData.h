@@ -73,6 +73,7 @@ public:
     }
     const dtpTOVAPageItemDataHolder& getHolder() const override { return this->record(); }
     void setHolder(const dtpTOVAPageItemDataHolder& holder) override { this->store(holder); }
+    void takeHolder(dtpTOVAPageItemDataHolder&& holder) override { this->store(std::move(holder)); }
 };
 
 class inTOVAPageItemData : public inTOVAPageItemDataImpl<false> {

@@ -91,7 +91,11 @@ protected:
         readIfPending();
         return fRecord;
     }
-    void store(const Record& record) {
+    void store(const Record& record) { storeFrom(record); }
+    // Takes the record's storage when it is stored.
+    void store(Record&& record) { storeFrom(std::move(record)); }
+    template <class Given>
+    void storeFrom(Given&& record) {
         readIfPending();
         if (record == fRecord)
             return;
@@ -109,10 +113,10 @@ protected:
                 } replacing(fForm->replacing);
                 this->PreDirty();
             }
-            fRecord = record;
+            fRecord = std::forward<Given>(record);
             fForm->state = State::kNone;
         } else {
-            fRecord = record;
+            fRecord = std::forward<Given>(record);
         }
     }
     // In both directions the held record is then the one its text yields; a

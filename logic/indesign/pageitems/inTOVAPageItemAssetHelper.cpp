@@ -22,7 +22,9 @@
 #include "logic/indesign/adapter/inTOVAQuery.h"
 #include "logic/model/dtpRelinkAssetProblems.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,17 +40,15 @@ constexpr std::int32_t kPasteboard = 0, kParent = 1, kInner = 2;
 
 std::string utf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
 
-// A file that can be read and holds something.
-bool readableFile(const std::wstring& path) {
-    const host::IDFile file(utf8(path));
-    std::FILE* f = path.empty() ? nullptr : host::FileUtils::OpenFile(file, "rb");
-    if (!f)
+// A file that this process may read and that holds something (UTF-8 path).
+// Asked of the file system without opening the file: the host opens it to
+// import it, and an open here cost a stream, its buffer and a close besides.
+bool readableFile(const std::string& path) {
+    if (path.empty())
         return false;
-    // The size of the file just opened, not of the path looked up again.
     struct stat status {};
-    const bool filled = ::fstat(::fileno(f), &status) == 0 && status.st_size > 0;
-    std::fclose(f);
-    return filled;
+    return ::stat(path.c_str(), &status) == 0 && status.st_size > 0 &&
+           ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 // The rectangle with its axes exchanged when laying out down.
@@ -150,7 +150,7 @@ bool inTOVAPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
         if (versionChanged || asset->fRefObjectVersion != shown.fRefValue) {
             dtpTOVAPageItemDataHolder updated = shown;
             updated.copyServerIDs(data);
-            inTOVAPageItemHelper(image).setTOVAPageItemData(updated);
+            inTOVAPageItemHelper(image).takeTOVAPageItemData(std::move(updated));
             if (!reimportAsset(image, *asset, data))
                 result = false;
             changed = true;
@@ -243,13 +243,14 @@ bool inTOVAPageItemAssetHelper::mountNewImage(double percent, const dtpAssetDeta
     shown.fAttribID = frameData.fAttribID;
     shown.fRefObject = asset.fRefObject;
     shown.fRefValue = asset.fRefObjectVersion;
-    inTOVAPageItemHelper(image).setTOVAPageItemData(shown);
+    inTOVAPageItemHelper(image).takeTOVAPageItemData(std::move(shown));
     return true;
 }
 
 bool inTOVAPageItemAssetHelper::importAssetCmd(const std::wstring& path, host::UIDRef& image) {
     image = host::UIDRef::gNull;
-    if (!readableFile(path)) {
+    const std::string file = utf8(path);
+    if (!readableFile(file)) {
         logMessage(DTP_POS, kLogWarning, "image file not found %ls", path.c_str());
         return true;
     }
@@ -261,7 +262,7 @@ bool inTOVAPageItemAssetHelper::importAssetCmd(const std::wstring& path, host::U
         return false;
     host::ImportSpec spec;
     spec.db = fFrame.GetDataBase();
-    spec.uri = uris->IDFileToURI(host::IDFile(utf8(path)));
+    spec.uri = uris->IDFileToURI(host::IDFile(file));
     spec.target = host::kInvalidUID;
     data->Set(spec);
     if (!processCommand(command.get()) || command->GetItemList().IsEmpty())
@@ -534,7 +535,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
     dtpTOVAPageItemDataHolder shown = imageData(image);
     const std::wstring path =
         inTOVAAssetUtils::getAssetDetailIncID(shown.getContextID(), shown.getWorkspaceID(), asset, false);
-    if (!readableFile(path)) {
+    if (!readableFile(utf8(path))) {
         logMessage(DTP_POS, kLogError, "image file not found %ls\n", path.c_str());
         return false;
     }
@@ -564,7 +565,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
         shown.fRefObject = asset.fRefObject;
         shown.fRefValue = asset.fRefObjectVersion;
         image = host::UIDRef(fFrame.GetDataBase(), candidate);
-        inTOVAPageItemHelper(image).setTOVAPageItemData(shown);
+        inTOVAPageItemHelper(image).takeTOVAPageItemData(std::move(shown));
         return true;
     }
     return false;

@@ -27,6 +27,8 @@
 
 #include <cmath>
 #include <set>
+#include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -310,17 +312,41 @@ const dtpTOVAPageItemDataHolder& inTOVAPageItemHelper::getTOVAPageItemData() con
     return data ? data->getHolder() : *kEmpty;
 }
 
-void inTOVAPageItemHelper::setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data) {
+namespace {
+
+// The command's record is given by copy or, from a record its caller gives
+// up, with that record's storage (a dozen strings fewer to allocate).
+template <class Given>
+void storeByCommand(const inTOVAPageItemHelper& helper, const host::UIDRef& item, Given&& data) {
     // An unchanged record makes no command and so no undo step.
-    if (data == getTOVAPageItemData())
+    if (data == helper.getTOVAPageItemData())
         return;
     host::InterfacePtr<host::ICommand> command;
     host::InterfacePtr<IinTOVAPageItemData> commandData =
         createCommandData<IinTOVAPageItemData>(inTOVASetDataCmds::kSetPageItemDataCmdBoss, "setDataCmd", "setData", command);
     if (!commandData)
         return;
-    commandData->setHolder(data);
-    process(command, fItem);
+    if constexpr (std::is_const_v<std::remove_reference_t<Given>>)
+        commandData->setHolder(data);
+    else
+        commandData->takeHolder(std::move(data));
+    process(command, item);
+}
+
+}  // namespace
+
+void inTOVAPageItemHelper::setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data) {
+    storeByCommand(*this, fItem, data);
+}
+
+void inTOVAPageItemHelper::takeTOVAPageItemData(dtpTOVAPageItemDataHolder&& data) {
+    // A subclass that stores its record otherwise (or not at all) overrides
+    // only setTOVAPageItemData: it is asked as before.
+    if (typeid(*this) != typeid(inTOVAPageItemHelper)) {
+        setTOVAPageItemData(data);
+        return;
+    }
+    storeByCommand(*this, fItem, std::move(data));
 }
 
 dtpVersionedRef* inTOVAPageItemHelper::getVersionedRef() {

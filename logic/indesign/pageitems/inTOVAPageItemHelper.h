@@ -67,6 +67,7 @@ public:
     dtpPageItemIDData getFrameUIDRef() const override;
 
     void setTOVAPageItemData(const dtpTOVAPageItemDataHolder& data) override;
+    void takeTOVAPageItemData(dtpTOVAPageItemDataHolder&& data) override;
     dtpVersionedRef* getVersionedRef() override;
     double setBottom(double y) override;
     double setTop(double y) override;
