@@ -54,7 +54,7 @@ dtpDiagnosticInfo::dtpDiagnosticInfo(std::wstring name) : fName(std::move(name))
     if (fName.empty())
         return;
     dtpUIServiceAdapter::instance().sendDiagnosticInfo(*this, false);
-    fPerformanceItem = std::make_unique<dtpPerformance::Item>(dtpPerformance::kFunctionState, fName, std::wstring());
+    fPerformanceItem.emplace(dtpPerformance::kFunctionState, fName, std::wstring());
 }
 
 dtpDiagnosticInfo::~dtpDiagnosticInfo() {
