@@ -29,6 +29,7 @@
 #include <set>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -527,7 +528,7 @@ host::XMLReference inTOVAPageItemHelper::findXMLElement(const host::UIDRef& item
     }
     // The place element nearest the root wins.
     host::XMLReference found;
-    const host::WideString placeTag(dtpPlacedPosition::getName());
+    static const host::WideString placeTag(dtpPlacedPosition::getName());
     for (int depth = 0; at.IsValid() && depth < 1024; ++depth) {
         host::InterfacePtr<host::IIDXMLElement> element(at.Instantiate());
         if (!element) {
@@ -552,10 +553,10 @@ dtpPlacedPosition inTOVAPageItemHelper::getPlaceDataHolder() const {
 
 std::wstring inTOVAPageItemHelper::getPlannedPageID() const {
     // The one attribute the record reads it from; the rest of the element stays unread.
+    static const host::WideString key(dtpPlacedPosition::kPlannedPageKey);
     const host::XMLReference found = findXMLElement(fItem);
     host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
-    return element ? element->GetAttributeValue(host::WideString(dtpPlacedPosition::kPlannedPageKey)).ToWString()
-                   : std::wstring();
+    return element ? element->GetAttributeValue(key).ToWString() : std::wstring();
 }
 
 void inTOVAPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t& sectionIndex) const {
@@ -567,8 +568,10 @@ void inTOVAPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t
         return;
     // Only the two attributes, read as the whole record reads them.
     dtpXMLElement section;
-    for (const wchar_t* key : {dtpPlacedPosition::kSectionKey, dtpPlacedPosition::kSectionIndexKey}) {
-        const host::WideString name(key);
+    static const std::pair<const wchar_t*, host::WideString> keys[] = {
+        {dtpPlacedPosition::kSectionKey, host::WideString(dtpPlacedPosition::kSectionKey)},
+        {dtpPlacedPosition::kSectionIndexKey, host::WideString(dtpPlacedPosition::kSectionIndexKey)}};
+    for (const auto& [key, name] : keys) {
         if (element->HasAttribute(name))
             section.setAttribute(key, WideStringToWString(element->GetAttributeValue(name)));
     }
