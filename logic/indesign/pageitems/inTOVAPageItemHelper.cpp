@@ -69,6 +69,15 @@ bool process(host::InterfacePtr<host::ICommand>& command, const host::UIDRef& it
     return processCommand(command.get());
 }
 
+// The item's own XML reference; invalid when it has none.
+host::XMLReference ownXMLReference(const host::UIDRef& item) {
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    if (!xml)
+        return {};
+    host::InterfacePtr<host::IXMLReferenceData> data(xml->QueryXMLReferenceData(item));
+    return data ? data->GetReference() : host::XMLReference();
+}
+
 }  // namespace
 
 inTOVAPageItemHelper::inTOVAPageItemHelper(const host::UIDRef& item) : fItem(item) {}
@@ -502,12 +511,8 @@ void inTOVAPageItemHelper::setFillSwatch(const std::wstring& swatchName, double 
 host::XMLReference inTOVAPageItemHelper::queryXMLReferenceData(const host::UIDRef& item, std::set<host::UID>& visited) {
     if (!visited.insert(item.GetUID()).second)
         return {};
-    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-    if (xml) {
-        host::InterfacePtr<host::IXMLReferenceData> data(xml->QueryXMLReferenceData(item));
-        if (data && data->GetReference().IsValid())
-            return data->GetReference();
-    }
+    if (const host::XMLReference own = ownXMLReference(item); own.IsValid())
+        return own;
     host::InterfacePtr<host::IHierarchy> hierarchy = queryReported<host::IHierarchy>(item, "itemHier");
     if (!hierarchy)
         return {};
@@ -520,8 +525,16 @@ host::XMLReference inTOVAPageItemHelper::queryXMLReferenceData(const host::UIDRe
 }
 
 host::XMLReference inTOVAPageItemHelper::findXMLElement(const host::UIDRef& item) {
-    std::set<host::UID> visited;
-    host::XMLReference at = isNull(item) ? host::XMLReference() : queryXMLReferenceData(item, visited);
+    host::XMLReference at;
+    if (!isNull(item)) {
+        // Most items carry their own reference: the walk over descendants,
+        // and its set, only for those that do not.
+        at = ownXMLReference(item);
+        if (!at.IsValid()) {
+            std::set<host::UID> visited;
+            at = queryXMLReferenceData(item, visited);
+        }
+    }
     if (!at.IsValid()) {
         logMessageInCategory(DTP_POS, kLogDebug, "inTOVAPageItemHelper", "Can't find valid XML Reference on frame");
         return {};
