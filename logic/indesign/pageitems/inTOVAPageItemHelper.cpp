@@ -29,7 +29,6 @@
 #include <set>
 #include <type_traits>
 #include <typeinfo>
-#include <utility>
 
 namespace {
 
@@ -579,17 +578,18 @@ void inTOVAPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t
     host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
     if (!element)
         return;
-    // Only the two attributes, read as the whole record reads them.
-    dtpXMLElement section;
-    static const std::pair<const wchar_t*, host::WideString> keys[] = {
-        {dtpPlacedPosition::kSectionKey, host::WideString(dtpPlacedPosition::kSectionKey)},
-        {dtpPlacedPosition::kSectionIndexKey, host::WideString(dtpPlacedPosition::kSectionIndexKey)}};
-    for (const auto& [key, name] : keys) {
-        if (element->HasAttribute(name))
-            section.setAttribute(key, WideStringToWString(element->GetAttributeValue(name)));
+    // Only the two attributes, read as the whole record reads them: the text
+    // as it stands, the number through the element's own reading.
+    static const host::WideString sectionKey(dtpPlacedPosition::kSectionKey);
+    static const host::WideString indexKey(dtpPlacedPosition::kSectionIndexKey);
+    if (element->HasAttribute(sectionKey))
+        sectionID = WideStringToWString(element->GetAttributeValue(sectionKey));
+    if (element->HasAttribute(indexKey)) {
+        dtpXMLElement section;
+        section.setAttribute(dtpPlacedPosition::kSectionIndexKey,
+                             WideStringToWString(element->GetAttributeValue(indexKey)));
+        section.getLongAttribute(dtpPlacedPosition::kSectionIndexKey, sectionIndex);
     }
-    section.getAttribute(dtpPlacedPosition::kSectionKey, sectionID);
-    section.getLongAttribute(dtpPlacedPosition::kSectionIndexKey, sectionIndex);
 }
 
 bool inTOVAPageItemHelper::setPlaceDataHolder(const dtpPlacedPosition& record) {
