@@ -396,6 +396,55 @@ TEST_F(AdapterData, ParagraphStylesAreFoundByNameAndGroupPath)
     EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(nullptr, host::PMString("Body")), host::kInvalidUID);
 }
 
+// Names outside ASCII match by the same rules: plain name, whole path, or the
+// path written with ':'; case and length still count. A name that does not
+// decode matches nothing but the empty name it decodes to.
+TEST_F(AdapterData, ParagraphStyleNamesOutsideAsciiMatchByTheSameRules)
+{
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    const auto style = [&](const host::PMString& name) {
+        host::UID uid = host::kInvalidUID;
+        EXPECT_EQ(host::TextCmds::CreateStyle(db, host::StyleKind::kParagraph, name, {}, &uid), host::kSuccess);
+        return uid;
+    };
+    const host::UID broken = style(host::PMString(host::WideString(std::u16string(u"\xD800\xE00B" u"Broken"))));
+    const host::UID heading = style(host::PMString("Kapitel\xEE\x80\x8B\xC3\x9C" "berschrift"));
+    const host::UID emoji = style(host::PMString("Gruppe\xEE\x80\x8B\xF0\x9F\x98\x80 Bild"));
+    host::InterfacePtr<host::IDocument> document(host::LayoutUtils::GetDocument(db));
+    ASSERT_TRUE(document);
+    const struct {
+        const char* name;
+        host::UID expected;
+    } cases[] = {
+        {"\xC3\x9C" "berschrift", heading},
+        {"Kapitel:\xC3\x9C" "berschrift", heading},
+        {"Kapitel\xEE\x80\x8B\xC3\x9C" "berschrift", heading},
+        {"\xC3\xBC" "berschrift", host::kInvalidUID},
+        {"Kapitel:\xC3\x9C" "berschrif", host::kInvalidUID},
+        {"Kapitel;\xC3\x9C" "berschrift", host::kInvalidUID},
+        {"\xF0\x9F\x98\x80 Bild", emoji},
+        {"Gruppe:\xF0\x9F\x98\x80 Bild", emoji},
+        {"\xF0\x9F\x98\x81 Bild", host::kInvalidUID},
+        {"Broken", host::kInvalidUID},
+    };
+    // The same answers whether the search is traced or not.
+    for (const bool traced : {false, true}) {
+        if (traced)
+            logCategories({"inTOVACompatUtils"});
+        host::AlertLog::Clear();
+        for (const auto& c : cases)
+            EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(document.get(), host::PMString(c.name)), c.expected)
+                << c.name << (traced ? " traced" : "");
+        // The broken name is still reported as its conversion reports it.
+        EXPECT_FALSE(host::AlertLog::Records().empty());
+        const host::PMString undecodable(host::WideString(std::u16string(u"\xDC00")));
+        EXPECT_EQ(inTOVACompatUtils::getParaStyleUID(document.get(), undecodable), broken);
+    }
+    EXPECT_NE(outLog().find("Match found for style after replacing InDesign Style Group path separator: "
+                            "Gruppe:\xF0\x9F\x98\x80 Bild"),
+              std::string::npos);
+}
+
 TEST_F(AdapterData, DocumentDataOfAPageItem)
 {
     EXPECT_EQ(getTOVADocDataHolder(nullptr), dtpTOVADocDataHolder());

@@ -354,6 +354,13 @@ TEST_F(PageItemHelper, ThePlaceElementNearestTheRootHoldsTheRecord) {
     const UID bare = frame(0, 200, 10, 250, 60);
     EXPECT_FALSE(helperOf(bare).setPlaceDataHolder(record));
     EXPECT_DOUBLE_EQ(helperOf(bare).getPlaceDataHolder().fX, 0.0);
+
+    // A group without an element of its own holds its members' record.
+    UID group;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {bare, item}), &group), host::kSuccess);
+    EXPECT_EQ(inTOVAPageItemHelper::findXMLElement(UIDRef(db, group)), outer);
+    EXPECT_DOUBLE_EQ(helperOf(group).getPlaceDataHolder().fX, 7.5);
+    EXPECT_FALSE(inTOVAPageItemHelper::findXMLElement(UIDRef::gNull).IsValid());
 }
 
 // The planned page read alone must be the one the whole record reads, and

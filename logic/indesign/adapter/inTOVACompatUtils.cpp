@@ -24,6 +24,49 @@ host::InterfacePtr<host::IStyleTable> styleTableOf(const host::IPMUnknown* docum
     return host::TextUtils::QueryStyleTable(host::GetUIDRef(document).GetDataBase());
 }
 
+// A host text's units up to its first NUL, as the wide conversion reads them.
+std::u16string_view unitsOf(const host::PMString& text)
+{
+    const std::u16string_view units(text.GetWideString().Units());
+    return units.substr(0, units.find(u'\0'));
+}
+
+// Whether the units decode strictly, every surrogate in a pair: then a name
+// and its wide form match the same names unit for unit.
+bool decodesStrictly(std::u16string_view units)
+{
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class StyleMatch { kNone, kName, kColonPath };
+
+// A style matches by its plain name, by its whole path, or by the path with
+// the group separator written as ':'.
+StyleMatch matchStyle(std::u16string_view path, std::u16string_view wanted)
+{
+    const char16_t separator = static_cast<char16_t>(kStyleGroupSeparator);
+    const size_t last = path.rfind(separator);
+    const std::u16string_view plain = last == path.npos ? path : path.substr(last + 1);
+    if (plain == wanted || path == wanted)
+        return StyleMatch::kName;
+    if (last == path.npos || path.size() != wanted.size())
+        return StyleMatch::kNone;
+    for (size_t i = 0; i < path.size(); ++i)
+        if ((path[i] == separator ? u':' : path[i]) != wanted[i])
+            return StyleMatch::kNone;
+    return StyleMatch::kColonPath;
+}
+
 }  // namespace
 
 namespace inTOVACompatUtils {
@@ -90,7 +133,14 @@ void TransformPasteboardRectToParent(const host::IPMUnknown* item, host::PMRect&
 
 host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString& name)
 {
-    const std::wstring wanted = PMStringToWString(name);
+    // A search passes many styles: the trace level is asked once, not per style.
+    const bool trace = dtpLog::getInstance().isLevelEnabled(kLogFinest, kCategory);
+    // Names are compared as the host keeps them. The wide form is made only
+    // for the trace, or for a name that does not decode: its conversion
+    // reports it, and it is searched for as the empty text it becomes.
+    const bool nameDecodes = decodesStrictly(unitsOf(name));
+    const std::wstring wanted = trace || !nameDecodes ? PMStringToWString(name) : std::wstring();
+    const std::u16string_view wanted16 = nameDecodes ? unitsOf(name) : std::u16string_view();
     logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Searching for %ls\n", wanted.c_str());
     host::InterfacePtr<host::IStyleTable> styles = styleTableOf(document);
     if (!styles) {
@@ -98,8 +148,6 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
         return host::kInvalidUID;
     }
     host::IDataBase* db = host::GetUIDRef(document).GetDataBase();
-    // A search passes many styles: the trace level is asked once, not per style.
-    const bool trace = dtpLog::getInstance().isLevelEnabled(kLogFinest, kCategory);
     for (host::UID uid : styles->GetStyles(host::StyleKind::kParagraph)) {
         host::InterfacePtr<host::IStyleInfo> info(db, uid);
         if (!info) {
@@ -107,28 +155,28 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
             return host::kInvalidUID;
         }
         // The host keeps a style's group path in front of its name.
-        const std::wstring path = PMStringToWString(info->GetName());
-        const size_t last = path.rfind(kStyleGroupSeparator);
-        const std::wstring_view plain =
-            last == std::wstring::npos ? std::wstring_view(path) : std::wstring_view(path).substr(last + 1);
-        if (plain == wanted || path == wanted)
+        const host::PMString styleName = info->GetName();
+        const std::u16string_view units = unitsOf(styleName);
+        const bool strict = decodesStrictly(units);
+        // A name that does not decode is reported by its conversion and then
+        // compared as the empty text it becomes.
+        const std::wstring converted = strict && !trace ? std::wstring() : PMStringToWString(styleName);
+        const StyleMatch match = matchStyle(strict ? units : std::u16string_view(), wanted16);
+        if (match == StyleMatch::kName)
             return uid;
-        if (last != std::wstring::npos) {
-            std::wstring colons = path;
-            for (wchar_t& c : colons)
-                if (c == kStyleGroupSeparator)
-                    c = L':';
-            if (colons == wanted) {
-                logMessageInCategory(DTP_POS, kLogFinest, kCategory,
-                                     "Match found for style after replacing InDesign Style Group path separator: "
-                                     "%ls\n",
-                                     colons.c_str());
-                return uid;
-            }
+        if (match == StyleMatch::kColonPath) {
+            logMessageInCategory(DTP_POS, kLogFinest, kCategory,
+                                 "Match found for style after replacing InDesign Style Group path separator: "
+                                 "%ls\n",
+                                 wanted.c_str());
+            return uid;
         }
-        if (trace)
+        if (trace) {
+            const size_t last = converted.rfind(kStyleGroupSeparator);
+            const std::wstring plain = last == std::wstring::npos ? converted : converted.substr(last + 1);
             logMessageInCategory(DTP_POS, kLogFinest, kCategory, "doesn't match style name %ls, path %ls\n",
-                                 std::wstring(plain).c_str(), path.c_str());
+                                 plain.c_str(), converted.c_str());
+        }
     }
     return host::kInvalidUID;
 }

@@ -21,6 +21,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>
+#include <utility>
 
 using inTOVADocument::itemRef;
 using inTOVAPlaceTags::instantiate;
@@ -193,7 +194,7 @@ void inTOVADocumentHelper::applyLayerVersion(dtpPageItem& item, const dtpApplied
     if (!ownWorkspace.isEmpty())
         data.fOverrideWorkspaceID = ownWorkspace;
     data.fVersions = version.fVersionIDs;
-    item.setTOVAPageItemData(data);
+    item.setTOVAPageItemData(std::move(data));
 }
 
 std::vector<ObjectPath> inTOVADocumentHelper::getItemsMountedFromPlan(const std::wstring& planID, double) {

@@ -68,6 +68,15 @@ bool process(host::InterfacePtr<host::ICommand>& command, const host::UIDRef& it
     return processCommand(command.get());
 }
 
+// The item's own XML reference; invalid when it has none.
+host::XMLReference ownXMLReference(const host::UIDRef& item) {
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    if (!xml)
+        return {};
+    host::InterfacePtr<host::IXMLReferenceData> data(xml->QueryXMLReferenceData(item));
+    return data ? data->GetReference() : host::XMLReference();
+}
+
 }  // namespace
 
 inTOVAPageItemHelper::inTOVAPageItemHelper(const host::UIDRef& item) : fItem(item) {}
@@ -501,12 +510,8 @@ void inTOVAPageItemHelper::setFillSwatch(const std::wstring& swatchName, double 
 host::XMLReference inTOVAPageItemHelper::queryXMLReferenceData(const host::UIDRef& item, std::set<host::UID>& visited) {
     if (!visited.insert(item.GetUID()).second)
         return {};
-    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-    if (xml) {
-        host::InterfacePtr<host::IXMLReferenceData> data(xml->QueryXMLReferenceData(item));
-        if (data && data->GetReference().IsValid())
-            return data->GetReference();
-    }
+    if (const host::XMLReference own = ownXMLReference(item); own.IsValid())
+        return own;
     host::InterfacePtr<host::IHierarchy> hierarchy = queryReported<host::IHierarchy>(item, "itemHier");
     if (!hierarchy)
         return {};
@@ -519,15 +524,23 @@ host::XMLReference inTOVAPageItemHelper::queryXMLReferenceData(const host::UIDRe
 }
 
 host::XMLReference inTOVAPageItemHelper::findXMLElement(const host::UIDRef& item) {
-    std::set<host::UID> visited;
-    host::XMLReference at = isNull(item) ? host::XMLReference() : queryXMLReferenceData(item, visited);
+    host::XMLReference at;
+    if (!isNull(item)) {
+        // Most items carry their own reference: the walk over descendants,
+        // and its set, only for those that do not.
+        at = ownXMLReference(item);
+        if (!at.IsValid()) {
+            std::set<host::UID> visited;
+            at = queryXMLReferenceData(item, visited);
+        }
+    }
     if (!at.IsValid()) {
         logMessageInCategory(DTP_POS, kLogDebug, "inTOVAPageItemHelper", "Can't find valid XML Reference on frame");
         return {};
     }
     // The place element nearest the root wins.
     host::XMLReference found;
-    const host::WideString placeTag(dtpPlacedPosition::getName());
+    static const host::WideString placeTag(dtpPlacedPosition::getName());
     for (int depth = 0; at.IsValid() && depth < 1024; ++depth) {
         host::InterfacePtr<host::IIDXMLElement> element(at.Instantiate());
         if (!element) {
@@ -552,10 +565,10 @@ dtpPlacedPosition inTOVAPageItemHelper::getPlaceDataHolder() const {
 
 std::wstring inTOVAPageItemHelper::getPlannedPageID() const {
     // The one attribute the record reads it from; the rest of the element stays unread.
+    static const host::WideString key(dtpPlacedPosition::kPlannedPageKey);
     const host::XMLReference found = findXMLElement(fItem);
     host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
-    return element ? element->GetAttributeValue(host::WideString(dtpPlacedPosition::kPlannedPageKey)).ToWString()
-                   : std::wstring();
+    return element ? element->GetAttributeValue(key).ToWString() : std::wstring();
 }
 
 void inTOVAPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t& sectionIndex) const {
@@ -565,15 +578,18 @@ void inTOVAPageItemHelper::getPlaceSection(std::wstring& sectionID, std::int64_t
     host::InterfacePtr<host::IIDXMLElement> element(found.IsValid() ? found.Instantiate() : nullptr);
     if (!element)
         return;
-    // Only the two attributes, read as the whole record reads them.
-    dtpXMLElement section;
-    for (const wchar_t* key : {dtpPlacedPosition::kSectionKey, dtpPlacedPosition::kSectionIndexKey}) {
-        const host::WideString name(key);
-        if (element->HasAttribute(name))
-            section.setAttribute(key, WideStringToWString(element->GetAttributeValue(name)));
+    // Only the two attributes, read as the whole record reads them: the text
+    // as it stands, the number through the element's own reading.
+    static const host::WideString sectionKey(dtpPlacedPosition::kSectionKey);
+    static const host::WideString indexKey(dtpPlacedPosition::kSectionIndexKey);
+    if (element->HasAttribute(sectionKey))
+        sectionID = WideStringToWString(element->GetAttributeValue(sectionKey));
+    if (element->HasAttribute(indexKey)) {
+        dtpXMLElement section;
+        section.setAttribute(dtpPlacedPosition::kSectionIndexKey,
+                             WideStringToWString(element->GetAttributeValue(indexKey)));
+        section.getLongAttribute(dtpPlacedPosition::kSectionIndexKey, sectionIndex);
     }
-    section.getAttribute(dtpPlacedPosition::kSectionKey, sectionID);
-    section.getLongAttribute(dtpPlacedPosition::kSectionIndexKey, sectionIndex);
 }
 
 bool inTOVAPageItemHelper::setPlaceDataHolder(const dtpPlacedPosition& record) {
