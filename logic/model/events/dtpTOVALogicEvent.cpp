@@ -81,8 +81,9 @@ struct dtpTOVALogicEvent::MountedTableRef::Pending {
     std::optional<dtpMountedTable> fRecord;
 };
 
-// Made once, from the table as the event began; a nested fire that puts the
-// reference back leaves it pointing at the same record.
+// Made once, on the first read, from the table the event was fired with (its
+// caller leaves it alone until the event returns); a nested fire that puts
+// the reference back leaves it pointing at the same record.
 dtpMountedTable* dtpTOVALogicEvent::MountedTableRef::made() const {
     if (!fPending->fRecord)
         fPending->fRecord.emplace(fPending->fTable);
