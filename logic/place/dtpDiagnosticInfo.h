@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include "logic/server/dtpPerformance.h"
 
-namespace dtpPerformance {
-class Item;
-}
+#include <memory>
+#include <optional>
+#include <string>
 
 // A scoped stretch of placement work for diagnosis. A named block announces
 // its entry and exit and times itself; an unnamed one only passes its
@@ -25,5 +24,6 @@ public:
 
 private:
     std::wstring fName;
-    std::unique_ptr<dtpPerformance::Item> fPerformanceItem;
+    // Held in place: a block is made for every template item.
+    std::optional<dtpPerformance::Item> fPerformanceItem;
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "logic/core/dtpLog.h"
@@ -89,11 +90,25 @@ std::wstring statisticsText()
     return out.str();
 }
 
+// Record names are mostly literals in plain ASCII, where each byte is its
+// character: only other text goes through the UTF-8 decoder.
+std::wstring nameFromUTF8(const char* name)
+{
+    if (!name)
+        return std::wstring();
+    const char* end = name;
+    while (static_cast<unsigned char>(*end) - 1u < 0x7fu)
+        ++end;
+    if (*end == '\0')
+        return std::wstring(name, end);
+    return dtpTOVAStringUtils::fromUTF8(name);
+}
+
 }  // namespace
 
 Item::Item(int32_t category, const char* name, const std::wstring& information)
 {
-    init(category, dtpTOVAStringUtils::fromUTF8(name ? name : ""), information);
+    init(category, nameFromUTF8(name), information);
 }
 
 Item::Item(int32_t category, const std::wstring& name, const std::wstring& information)
@@ -104,31 +119,31 @@ Item::Item(int32_t category, const std::wstring& name, const std::wstring& infor
 void Item::init(int32_t category, std::wstring name, const std::wstring& information)
 {
     State& s = state();
-    Record record;
+    const uint64_t start = now();
+    if (debugLinesMaybeOn())
+        logMessageInCategory(DTP_POS, kLogDebug, "performance", "created for %ls, at %llu\n", name.c_str(),
+                             ull(start));
+    std::map<uint64_t, Record>* siblings = &s.fRecords;
+    if (!s.fActive.empty()) {
+        Record* parent = findActiveRecord();
+        if (!parent) {
+            logMessage(__FILE__, __LINE__, "init", kLogError, "Could not find old record\n");
+            return;
+        }
+        siblings = &parent->fSubRecords;
+    }
+    // Keys only grow, so a new record always goes last. It is made in its
+    // node: moving a whole record there cost as much as filling it.
+    const uint64_t key = s.fNextKey++;
+    Record& record =
+        siblings->emplace_hint(siblings->end(), std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>())
+            ->second;
     record.fCategory = category;
     record.fName = std::move(name);
-    record.fStart = now();
+    record.fStart = start;
     record.fInformation = information;
-    if (debugLinesMaybeOn())
-        logMessageInCategory(DTP_POS, kLogDebug, "performance", "created for %ls, at %llu\n", record.fName.c_str(),
-                             ull(record.fStart));
-    if (s.fActive.empty()) {
-        uint64_t key = s.fNextKey++;
-        s.fActive.push_back(key);
-        // Keys only grow, so a new record always goes last.
-        s.fActiveRecords.push_back(&s.fRecords.emplace_hint(s.fRecords.end(), key, std::move(record))->second);
-        fRegistered = true;
-        return;
-    }
-    Record* parent = findActiveRecord();
-    if (!parent) {
-        logMessage(__FILE__, __LINE__, "init", kLogError, "Could not find old record\n");
-        return;
-    }
-    uint64_t key = s.fNextKey++;
     s.fActive.push_back(key);
-    s.fActiveRecords.push_back(
-        &parent->fSubRecords.emplace_hint(parent->fSubRecords.end(), key, std::move(record))->second);
+    s.fActiveRecords.push_back(&record);
     fRegistered = true;
 }
 

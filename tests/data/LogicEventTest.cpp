@@ -377,3 +377,27 @@ TEST_F(LogicEventHub, AScriptTakesATableOverThroughTheFilteredTableText) {
     EXPECT_TRUE(p.table.fUseScriptMountPlugin);
     EXPECT_EQ(hub().fMountedTable, nullptr);
 }
+
+TEST_F(LogicEventHub, ATableFirstReadInsideANestedEventStaysTheOneTheScriptChanges) {
+    Payload p;
+    RecordingObserver observer;
+    dtpMountedTable* seenInside = nullptr;
+    observer.fAction = [&] { seenInside = hub().fMountedTable; };
+    fPlatform.fOnRaise = [&](Hub& h) {
+        if (h.fEventKind != Hub::kBeforeTableMount) return;
+        // A script that raises its own event, watched from inside the logic,
+        // before it changes the table.
+        observer.observe(&h);
+        h.fireCustomEvent(p.document, L"myEvent");
+        observer.stopObserving(&h);
+        ASSERT_NE(seenInside, nullptr);
+        EXPECT_EQ(h.fMountedTable, seenInside);
+        EXPECT_TRUE(h.setValue(L"tablePluginXML", L"<FilteredTable useScriptMountPlugin=\"1\" />"));
+        EXPECT_NE(h.getValue(L"tablePluginXML").find(L"useScriptMountPlugin=\"1\""), std::wstring::npos);
+    };
+    hub().fireBeforeTableMount(p.table);
+    EXPECT_TRUE(p.table.fUseScriptMountPlugin);
+    ASSERT_EQ(observer.fSeen.size(), 1u);
+    EXPECT_TRUE(observer.fSeen[0].hasMountedTable);
+    expectNeutral(hub());
+}

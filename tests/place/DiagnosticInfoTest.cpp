@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cwchar>
+
 namespace {
 
 // Collects what diagnostic blocks send while installed.
@@ -115,6 +118,41 @@ TEST(DiagnosticInfo, PlainTextAndFormattedTextComeOutAsFormatted) {
         ASSERT_EQ(adapter.fEvents.size(), 3u);
         EXPECT_EQ(adapter.fEvents[1], L"message " + c.expected) << c.format.size();
         EXPECT_EQ(newestRecord().getAttributeRef(L"Information"), c.expected) << c.format.size();
+    }
+}
+
+
+// Messages of whole numbers come out exactly as the C library formats them,
+// cut to 4095 characters like any other.
+TEST(DiagnosticInfo, IntegerMessagesComeOutAsTheLibraryFormatsThem) {
+    const std::wstring nearFull(4080, L'n');
+    const std::wstring overFull(4090, L'o');
+    const struct {
+        std::wstring format;
+        int first, second;
+    } cases[] = {
+        {L"found %d items to keep together", 0, 0},
+        {L"removing %d items from processing list since they are complete (%d split)", 12, 3},
+        {L"%d", -7, 0},
+        {L"%d%d", INT_MIN, INT_MAX},
+        {L"range %d-%d", 1000000, -1000000},
+        {L"%d%%", 50, 0},
+        {L"%5d|%-3d|", 42, 9},
+        {nearFull + L"%d", INT_MIN, 0},
+        {overFull + L"%d%d", INT_MIN, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        wchar_t expected[4096] = {};
+        std::swprintf(expected, 4096, c.format.c_str(), c.first, c.second);
+        expected[4095] = L'\0';
+        RecordingAdapter adapter;
+        {
+            dtpDiagnosticInfo block(L"Integers");
+            block.addMessage(c.format.c_str(), c.first, c.second);
+        }
+        ASSERT_EQ(adapter.fEvents.size(), 3u);
+        EXPECT_EQ(adapter.fEvents[1], L"message " + std::wstring(expected)) << c.format.size();
+        EXPECT_EQ(newestRecord().getAttributeRef(L"Information"), expected) << c.format.size();
     }
 }
 

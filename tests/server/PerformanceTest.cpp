@@ -166,3 +166,31 @@ TEST_F(PerformanceTest, InformationWithoutAnOpenRecordIsLoggedAsAnError)
 }
 
 }  // namespace
+
+namespace performancenames {
+
+TEST_F(PerformanceTest, NamesGivenAsUTF8AreRecordedAsTheirCharacters)
+{
+    struct Case {
+        const char* name;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"getObjectDetail", L"getObjectDetail"},
+        {"", L""},
+        {nullptr, L""},
+        {"Gr\xC3\xB6\xC3\x9F" "e", L"Gr\u00F6\u00DFe"},
+        {"ascii then \xE2\x82\xAC", L"ascii then \u20AC"},
+        {"\x7F~ control", L"\x7F~ control"},
+    };
+    for (const Case& c : cases) {
+        dtpPerformance::resetForTesting();
+        timed(c.name, 3);
+        const auto& records = dtpPerformance::getRecords();
+        ASSERT_EQ(records.size(), 1u) << (c.name ? c.name : "(null)");
+        EXPECT_EQ(records.begin()->second.fName, c.expected) << (c.name ? c.name : "(null)");
+        EXPECT_EQ(dtpPerformance::getStatistics().at(dtpPerformance::kFunctionState).at(c.expected).fCount, 1u);
+    }
+}
+
+}  // namespace performancenames

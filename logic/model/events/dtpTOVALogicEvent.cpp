@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -72,8 +73,22 @@ private:
     Restore<dtpPlaceHandler*> fPlaceHandler;
     Restore<std::int32_t> fPageIndex;
     Restore<std::wstring> fParagraphStyleName;
-    Restore<dtpMountedTable*> fMountedTable;
+    Restore<MountedTableRef> fMountedTable;
 };
+
+struct dtpTOVALogicEvent::MountedTableRef::Pending {
+    const dtpTable& fTable;
+    std::optional<dtpMountedTable> fRecord;
+};
+
+// Made once, on the first read, from the table the event was fired with (its
+// caller leaves it alone until the event returns); a nested fire that puts
+// the reference back leaves it pointing at the same record.
+dtpMountedTable* dtpTOVALogicEvent::MountedTableRef::made() const {
+    if (!fPending->fRecord)
+        fPending->fRecord.emplace(fPending->fTable);
+    return &*fPending->fRecord;
+}
 
 std::recursive_mutex& dtpTOVALogicEvent::mutex() { return gEventMutex; }
 
@@ -306,10 +321,13 @@ void dtpTOVALogicEvent::fireAfterApplyToTemplate(MountItems* mountItems, dtpPlac
 
 void dtpTOVALogicEvent::fireBeforeTableMount(dtpTable& table) {
     FireScope scope(*this);
-    dtpMountedTable record(table);
-    fMountedTable = &record;
+    MountedTableRef::Pending pending{table, std::nullopt};
+    fMountedTable.fTable = nullptr;
+    fMountedTable.fPending = &pending;
     announce(kBeforeTableMount);
-    table.fUseScriptMountPlugin = record.fFilteredTable.fUseScriptMountPlugin;
+    // A record nobody read still holds the table's own setting.
+    if (pending.fRecord)
+        table.fUseScriptMountPlugin = pending.fRecord->fFilteredTable.fUseScriptMountPlugin;
 }
 
 void dtpTOVALogicEvent::firePerformTableMountPlugin(dtpPageItem* pageItem, dtpMountedTable* mountedTable) {

@@ -7,6 +7,7 @@
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/core/Observer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -170,7 +171,34 @@ public:
     bool fPickupItemState = false;
     std::map<std::int32_t, std::wstring> fEventNames;
     bool fRetriggerEvent = false;
-    dtpMountedTable* fMountedTable = nullptr;
+    // The table of a table-mount event. It reads as a pointer; for
+    // beforeTableMount the record is made on its first read, since most
+    // mounts have no reader and it costs two copies of the table.
+    class MountedTableRef {
+    public:
+        MountedTableRef& operator=(dtpMountedTable* table) {
+            fTable = table;
+            fPending = nullptr;
+            return *this;
+        }
+        dtpMountedTable* get() const { return fPending ? made() : fTable; }
+        operator dtpMountedTable*() const { return get(); }
+        dtpMountedTable* operator->() const { return get(); }
+        dtpMountedTable& operator*() const { return *get(); }
+        friend bool operator==(const MountedTableRef& ref, const dtpMountedTable* table) { return ref.get() == table; }
+        friend bool operator!=(const MountedTableRef& ref, const dtpMountedTable* table) { return ref.get() != table; }
+        friend bool operator==(const MountedTableRef& ref, std::nullptr_t) { return ref.get() == nullptr; }
+        friend bool operator!=(const MountedTableRef& ref, std::nullptr_t) { return ref.get() != nullptr; }
+
+    private:
+        friend class dtpTOVALogicEvent;
+        struct Pending;
+        dtpMountedTable* made() const;
+
+        dtpMountedTable* fTable = nullptr;
+        Pending* fPending = nullptr;  // the unmade record of a running beforeTableMount
+    };
+    MountedTableRef fMountedTable;
     std::wstring fCustomEventName;
     std::uint64_t fRowNumber = 0;
 

@@ -174,8 +174,8 @@ std::wstring dtpTOVALogicEvent::getValue(const std::wstring& name) {
     if (name == L"pageID") return pageIDValue();
     if (name == L"paragraphStyleName") return fParagraphStyleName;
     if (name == L"pickupItemState") return fPickupItemState ? L"1" : L"0";
-    if (fMountedTable && name == L"tablePluginXML") return fMountedTable->toXML();
-    if (fMountedTable && name == L"tablePluginData") return fMountedTable->fTable.fMountPluginData;
+    if (name == L"tablePluginXML" && fMountedTable) return fMountedTable->toXML();
+    if (name == L"tablePluginData" && fMountedTable) return fMountedTable->fTable.fMountPluginData;
     if (name == L"rowNumber") return std::to_wstring(fRowNumber);
     if (name == L"processID") return std::to_wstring(static_cast<long long>(::getpid()));
 
@@ -252,7 +252,7 @@ bool dtpTOVALogicEvent::setValue(const std::wstring& name, const std::wstring& v
         fRetriggerEvent = value == L"1";
         return true;
     }
-    if (fMountedTable && name == L"tablePluginXML") {
+    if (name == L"tablePluginXML" && fMountedTable) {
         try {
             fMountedTable->fromXML(value);
         } catch (const std::exception& e) {
