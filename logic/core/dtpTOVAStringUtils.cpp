@@ -290,7 +290,7 @@ dtpConversionResult convertUTF8ToUTF32(const char** sourceStart, const char* sou
     return result;
 }
 
-std::wstring dtpTOVAStringUtils::fromUTF8(const std::string& text)
+std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
 {
     if (text.empty())
         return {};

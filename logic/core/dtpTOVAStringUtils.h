@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Result of the buffer conversions below.
 enum dtpConversionResult : unsigned {
@@ -30,7 +31,8 @@ dtpConversionResult convertUTF8ToUTF32(const char** sourceStart, const char* sou
 // point per character.
 class dtpTOVAStringUtils {
 public:
-    static std::wstring fromUTF8(const std::string& text);
+    // A view, so that literals and other byte texts need no string made first.
+    static std::wstring fromUTF8(std::string_view text);
     // The value of a hexadecimal digit; -1 for any other character.
     static int hexDigit(wchar_t c)
     {

@@ -90,25 +90,11 @@ std::wstring statisticsText()
     return out.str();
 }
 
-// Record names are mostly literals in plain ASCII, where each byte is its
-// character: only other text goes through the UTF-8 decoder.
-std::wstring nameFromUTF8(const char* name)
-{
-    if (!name)
-        return std::wstring();
-    const char* end = name;
-    while (static_cast<unsigned char>(*end) - 1u < 0x7fu)
-        ++end;
-    if (*end == '\0')
-        return std::wstring(name, end);
-    return dtpTOVAStringUtils::fromUTF8(name);
-}
-
 }  // namespace
 
 Item::Item(int32_t category, const char* name, const std::wstring& information)
 {
-    init(category, nameFromUTF8(name), information);
+    init(category, name ? dtpTOVAStringUtils::fromUTF8(name) : std::wstring(), information);
 }
 
 Item::Item(int32_t category, const std::wstring& name, const std::wstring& information)
