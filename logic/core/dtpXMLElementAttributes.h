@@ -220,15 +220,18 @@ private:
     friend struct dtpXMLTextAccess;
 
     // Keys are a few characters: compared here rather than by a library call.
-    static bool keyLess(std::wstring_view a, std::wstring_view b) noexcept
+    // Below, equal to or above. A lookup uses it whole: less-than and then
+    // equality would compare the key found twice.
+    static int keyOrder(std::wstring_view a, std::wstring_view b) noexcept
     {
         const size_type n = std::min(a.size(), b.size());
         for (size_type i = 0; i < n; ++i) {
             if (a[i] != b[i])
-                return std::char_traits<wchar_t>::lt(a[i], b[i]);
+                return std::char_traits<wchar_t>::lt(a[i], b[i]) ? -1 : 1;
         }
-        return a.size() < b.size();
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
+    static bool keyLess(std::wstring_view a, std::wstring_view b) noexcept { return keyOrder(a, b) < 0; }
     static bool keyEqual(std::wstring_view a, std::wstring_view b) noexcept
     {
         if (a.size() != b.size())
@@ -254,17 +257,6 @@ private:
         auto it = std::lower_bound(begin(), end(), key,
                                    [](const value_type& item, std::wstring_view k) { return keyLess(item.first, k); });
         return static_cast<size_type>(it - begin());
-    }
-    // Below, equal to or above: one walk where less-than and then equality
-    // would compare the key found twice.
-    static int keyOrder(std::wstring_view a, std::wstring_view b) noexcept
-    {
-        const size_type n = std::min(a.size(), b.size());
-        for (size_type i = 0; i < n; ++i) {
-            if (a[i] != b[i])
-                return std::char_traits<wchar_t>::lt(a[i], b[i]) ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
     size_type findIndex(std::wstring_view key) const noexcept
     {

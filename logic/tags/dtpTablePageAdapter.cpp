@@ -7,6 +7,7 @@
 #include "logic/tags/dtpTableRefSupport.h"
 
 #include <map>
+#include <utility>
 
 using namespace dtpTableRefSupport;
 using Reply = dtpTableMount::PaginationReply;
@@ -89,7 +90,7 @@ void dtpTablePageAdapter::exchange()
     dtpTableMount::Response response;
     tableMounted(fObjectRequest, fRequest, response);
     checkSuppliedTable(response);
-    fTag.mountResponse() = response;
+    fTag.mountResponse() = std::move(response);
     dtpTableRef::traceTableMountResponse(fRequest, fTag.mountResponse());
 }
 
