@@ -139,6 +139,26 @@ size_t narrowASCII(const wchar_t* s, size_t length, char* t)
     return i;
 }
 
+// Whether every byte is from 0x01 to 0x7F: such a text is its own wide text
+// a byte a character, with no NUL to end it early.
+bool plainASCII(const unsigned char* s, size_t length)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero))) != 0)
+            return false;
+    }
+#endif
+    for (; i < length; ++i) {
+        if (s[i] == 0 || s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // The well-formed sequence of two to four bytes at `s` as one code point;
 // 0 when it is not one (short, ill-formed, overlong, a surrogate or beyond
 // U+10FFFF), which the general path then reports.
@@ -323,6 +343,9 @@ std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
 {
     if (text.empty())
         return {};
+    const auto* plain = reinterpret_cast<const unsigned char*>(text.data());
+    if (plainASCII(plain, text.size()))
+        return std::wstring(plain, plain + text.size());
     // A UTF-8 text never holds more code points than bytes.
     std::wstring out(text.size(), L'\0');
     const char* source = text.data();

@@ -90,6 +90,34 @@ TEST(TextConversion, ToUTF8RejectsWhatIsNoCodePoint)
     EXPECT_EQ(dtpTOVAStringUtils::toUTF8OrEmpty(&s), "z");
 }
 
+// Plain ASCII is recognised sixteen bytes at a time and widened directly:
+// a byte that ends the plain run at any place in or after those blocks gives
+// what the full conversion gives after a short run.
+TEST(TextConversion, FromUTF8StopsPlainRunsAtAnyPlace)
+{
+    struct Tail {
+        std::string in;
+        std::wstring out;
+        bool fails;
+    } tails[] = {
+        {"", L"", false},
+        {"\x7F" + std::string(17, 'z'), L"\x7F" + std::wstring(17, L'z'), false},
+        {bytes({0xC3, 0xA9}) + std::string(20, 'z'), L"\u00E9" + std::wstring(20, L'z'), false},
+        {std::string(1, '\0') + "zz", L"", false},
+        {std::string(18, 'z') + std::string(1, '\0'), std::wstring(18, L'z'), false},
+        {bytes({0x80}), L"", true},
+        {bytes({0xC3}), L"", true},
+        {bytes({0xFF}) + std::string(16, 'z'), L"", true},
+    };
+    for (size_t run = 0; run <= 49; ++run) {
+        for (const Tail& tail : tails) {
+            const std::string in = std::string(run, 'x') + tail.in;
+            const std::wstring expected = tail.fails ? std::wstring() : std::wstring(run, L'x') + tail.out;
+            EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(in), expected) << run << " " << ::testing::PrintToString(tail.in);
+        }
+    }
+}
+
 // Wide ASCII is narrowed sixteen characters at a time: a character that
 // ends the plain run at any place in or after those blocks gives what it
 // gives after a short run.
