@@ -316,10 +316,10 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 namespace {
 // Blocks of objects that went, kept for the next object of the same size:
-// every command is an object made and released at once, and its block is
-// too large for the allocator's quick lists. A few blocks of a few sizes
-// per thread. Not under the address sanitizer, whose delay before a block
-// serves again is what finds a use after release.
+// every command is an object made and released at once, and a block from
+// here costs less than a call to the allocator, small or large. A few
+// blocks of a few sizes per thread. Not under the address sanitizer, whose
+// delay before a block serves again is what finds a use after release.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kRecycleBlocks = false;
 #else
@@ -348,8 +348,6 @@ public:
         bucket.blocks[bucket.count++] = block;
         return true;
     }
-    // Smaller blocks come quickly from the allocator itself.
-    static constexpr std::size_t kMinSize = 512;
 
 private:
     static constexpr std::size_t kBuckets = 64;
@@ -384,7 +382,7 @@ BlockCache* blockCache() {
 
 void* Boss::operator new(std::size_t size, BlockSize block) {
     const std::size_t n = std::max(size, block.n);
-    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+    if (kRecycleBlocks)
         if (BlockCache* cache = blockCache())
             if (void* p = cache->take(n)) return p;
     return ::operator new(n);
@@ -394,7 +392,7 @@ void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
 void Boss::operator delete(Boss* boss, std::destroying_delete_t) {
     const std::size_t n = std::max(sizeof(Boss), boss->fLayout->blockSize);
     boss->~Boss();
-    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+    if (kRecycleBlocks)
         if (BlockCache* cache = blockCache(); cache && cache->put(boss, n)) return;
     ::operator delete(boss);
 }
