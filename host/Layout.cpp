@@ -182,7 +182,7 @@ public:
         Journal::WillChange(boss);
         fUIDs.insert(fUIDs.begin() + position, uid);
         if (db && !Journal::IsRestoring()) {
-            Journal::NoteEdit(db, boss->fUID, std::make_shared<InsertEdit>(uid, position));
+            Journal::NoteEdit(db, boss->fUID, Journal::MakeEdit<InsertEdit>(uid, position));
             db->SetModified(true);
         }
         ModelChanges::Note();

@@ -328,7 +328,8 @@ constexpr bool kRecycleBlocks = true;
 
 class BlockCache {
 public:
-    BlockCache() = default;
+    // `gone` is set when the cache goes.
+    explicit BlockCache(bool* gone) : fGone(gone) {}
     BlockCache(const BlockCache&) = delete;
     BlockCache& operator=(const BlockCache&) = delete;
     ~BlockCache();
@@ -361,24 +362,47 @@ private:
         return (static_cast<std::uint32_t>(size >> 3) * 0x9E3779B1u) >> 26;  // the top 6 bits
     }
     Bucket fBuckets[kBuckets];
+    bool* fGone;
 };
 
-// Set when the thread's cache is gone: objects released after it, by
+// Set when the thread's cache is gone: blocks released after it, by
 // destructors that run later at exit, go straight back to the allocator.
 thread_local bool tBlockCacheGone = false;
+thread_local bool tEditCacheGone = false;
 
 BlockCache::~BlockCache() {
     for (auto& bucket : fBuckets)
         for (std::uint32_t i = 0; i < bucket.count; ++i) ::operator delete(bucket.blocks[i]);
-    tBlockCacheGone = true;
+    *fGone = true;
 }
 
 BlockCache* blockCache() {
     if (tBlockCacheGone) return nullptr;
-    thread_local BlockCache cache;
+    thread_local BlockCache cache(&tBlockCacheGone);
+    return &cache;
+}
+
+// Journal edits have a cache of their own: one is made and released by
+// nearly every command, between the command's own making and release.
+BlockCache* editCache() {
+    if (tEditCacheGone) return nullptr;
+    thread_local BlockCache cache(&tEditCacheGone);
     return &cache;
 }
 }  // namespace
+
+void* Journal::TakeEditBlock(std::size_t size) {
+    if (kRecycleBlocks)
+        if (BlockCache* cache = editCache())
+            if (void* p = cache->take(size)) return p;
+    return ::operator new(size);
+}
+
+void Journal::PutEditBlock(void* block, std::size_t size) noexcept {
+    if (kRecycleBlocks)
+        if (BlockCache* cache = editCache(); cache && cache->put(block, size)) return;
+    ::operator delete(block);
+}
 
 void* Boss::operator new(std::size_t size, BlockSize block) {
     const std::size_t n = std::max(size, block.n);

@@ -262,7 +262,7 @@ void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, co
         anchors.push_back(cell);
         former.push_back(std::move(kept));
     }
-    auto edit = std::make_shared<CellAttributesEdit>(std::move(anchors), values, std::move(former));
+    auto edit = Journal::MakeEdit<CellAttributesEdit>(std::move(anchors), values, std::move(former));
     PreDirtyImplementation(fBoss, this, edit);
     edit->Apply(*this);
 }

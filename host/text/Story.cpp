@@ -434,7 +434,7 @@ void StoryImpl::Commit(Delta d) {
     Journal::WillChange(fBoss);
     // Journaled before applying, which marks the database modified: the
     // entry keeps the flag from before, which an abort puts back.
-    auto edit = std::make_shared<StoryEdit>(std::move(d));
+    auto edit = Journal::MakeEdit<StoryEdit>(std::move(d));
     Journal::NoteEdit(DB(), fBoss->fUID, edit);
     edit->Redo(*this);
 }

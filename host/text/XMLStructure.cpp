@@ -133,7 +133,7 @@ public:
         // Journaled as the one attribute's edit: copying the whole element
         // before each attribute cost more than the attribute.
         PreDirtyImplementationWith(fBoss, this, [&] {
-            return std::make_shared<AttributeEdit>(
+            return Journal::MakeEdit<AttributeEdit>(
                 name, i >= 0 ? std::optional<WideString>(fAttrs[static_cast<std::size_t>(i)].second) : std::nullopt,
                 value);
         });
@@ -152,12 +152,12 @@ public:
     // moved cost a copy of its attributes and of both parents' children.
     void SetParent(UID parent) override {
         if (fParent == parent) return;
-        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ParentEdit>(fParent, parent); });
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ParentEdit>(fParent, parent); });
         fParent = parent;
     }
     void InsertChild(UID child, int position) override {
         const std::size_t index = position < 0 || position > GetChildCount() ? fChildren.size() : static_cast<std::size_t>(position);
-        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ChildEdit>(child, index, true); });
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ChildEdit>(child, index, true); });
         fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
     }
     void RemoveChild(UID child) override {
@@ -170,7 +170,7 @@ public:
             return;
         }
         const auto index = static_cast<std::size_t>(it - fChildren.begin());
-        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ChildEdit>(child, index, false); });
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ChildEdit>(child, index, false); });
         fChildren.erase(fChildren.begin() + static_cast<std::ptrdiff_t>(index));
     }
     // A journaled child edit taken back or made again.
