@@ -106,6 +106,9 @@ public:
     std::int32_t Span() const;
     // Each anchor cell's text, in row order.
     std::vector<CellText> CellTexts() const;
+    // The same as kept: good until the next call or change, not to be held
+    // across either.
+    const std::vector<CellText>& KeptCellTexts() const;
     void Damage() const;
     // Moves on every change of the table's data (commands, undo, redo,
     // reading); unique across tables. 0 before the first: a measure made
