@@ -137,10 +137,13 @@ public:
                 name, i >= 0 ? std::optional<WideString>(fAttrs[static_cast<std::size_t>(i)].second) : std::nullopt,
                 value);
         });
-        if (i >= 0)
+        if (i >= 0) {
             fAttrs[static_cast<std::size_t>(i)].second = value;
-        else
+        } else {
+            // Elements mostly get a few attributes, one at a time.
+            if (fAttrs.capacity() == 0) fAttrs.reserve(4);
             fAttrs.emplace_back(name, value);
+        }
     }
     void RemoveAttribute(const WideString& name) override {
         const int i = find(name);
