@@ -478,6 +478,7 @@ public:
         const PMRect page = geo->GetBoundingBox(), m = margins->GetMargins();
         const PMReal left = page.left + m.left, right = page.right - m.right;
         const PMReal width = (right - left - fGutter * (fCount - 1)) / fCount;
+        out.reserve(static_cast<std::size_t>(fCount));
         for (int i = 0; i < fCount; ++i) {
             const PMReal l = left + i * (width + fGutter);
             out.emplace_back(l, l + width);
