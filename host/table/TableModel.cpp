@@ -250,12 +250,14 @@ private:
 };
 }  // namespace
 
-void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values) {
+void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, AttrMap values) {
     std::vector<GridAddress> anchors;
     std::vector<AttrMap> former;
     std::vector<GridAddress> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    anchors.reserve(sorted.size());
+    former.reserve(sorted.size());
     for (const GridAddress& cell : sorted) {
         const CellSlot* slot = Slot(cell);
         if (!slot || !slot->IsAnchor()) continue;
@@ -265,7 +267,7 @@ void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, co
         anchors.push_back(cell);
         former.push_back(std::move(kept));
     }
-    auto edit = Journal::MakeEdit<CellAttributesEdit>(std::move(anchors), values, std::move(former));
+    auto edit = Journal::MakeEdit<CellAttributesEdit>(std::move(anchors), std::move(values), std::move(former));
     PreDirtyImplementation(fBoss, this, edit);
     edit->Apply(*this);
 }

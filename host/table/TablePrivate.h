@@ -91,7 +91,7 @@ public:
     // Sets `values` on each anchor cell of `cells` (each once). Journaled as
     // an edit of those cells: a command's change of a few cells does not
     // copy the whole table. Only for values that change something.
-    void SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values);
+    void SetCellAttributes(const std::vector<GridAddress>& cells, AttrMap values);
     // An undo or redo of SetCellAttributes: each cell gets `values`, or
     // back those of `values`' keys that `former[i]` holds (the others go).
     void ApplyCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values, const std::vector<AttrMap>* former);
