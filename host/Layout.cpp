@@ -362,6 +362,11 @@ public:
         InterfacePtr<IHierarchy> h(this, kHierarchyIID);
         if (!page.IsValid() || !h) return out;
         const PMRect pageBox = Geometry::GetBoundsInPasteboard(UIDRef(db, page));
+        // Room for every item of the spread at once: the list is short-lived.
+        std::size_t items = 0;
+        for (UID layer : h->GetChildren())
+            if (auto lh = model::Get<IHierarchy>(db, layer)) items += lh->GetChildren().size();
+        out.reserve(items);
         for (UID layer : h->GetChildren()) {
             auto lh = model::Get<IHierarchy>(db, layer);
             if (!lh) continue;
