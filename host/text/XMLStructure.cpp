@@ -161,6 +161,7 @@ public:
     void InsertChild(UID child, int position) override {
         const std::size_t index = position < 0 || position > GetChildCount() ? fChildren.size() : static_cast<std::size_t>(position);
         PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ChildEdit>(child, index, true); });
+        if (fChildren.capacity() == 0) fChildren.reserve(4);  // as attributes: a few, one at a time
         fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
     }
     void RemoveChild(UID child) override {
