@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -171,6 +172,29 @@ public:
     virtual void Undo(IDataBase* db, UID uid) = 0;
     virtual void Redo(IDataBase* db, UID uid) = 0;
 };
+// Memory for edits, kept for the next edit of its size: most live only until
+// their command ends, when a state of their object kept before the command
+// covers them.
+void* TakeEditBlock(std::size_t size);
+void PutEditBlock(void* block, std::size_t size) noexcept;
+template <class T>
+struct EditAllocator {
+    using value_type = T;
+    EditAllocator() = default;
+    template <class U>
+    EditAllocator(const EditAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        return static_cast<T*>(TakeEditBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { PutEditBlock(p, n * sizeof(T)); }
+    friend bool operator==(const EditAllocator&, const EditAllocator&) { return true; }
+};
+// An edit, with its count, in one block from the edits' cache.
+template <class E, class... Args>
+std::shared_ptr<E> MakeEdit(Args&&... args) {
+    return std::allocate_shared<E>(EditAllocator<E>{}, std::forward<Args>(args)...);
+}
 // Records an edit just made; WillChange must come before making it. Nothing
 // is kept outside a sequence, while restoring, or when the object's whole
 // state is journaled in the open segment already (that state covers the

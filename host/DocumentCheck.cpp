@@ -311,10 +311,11 @@ bool CheckDocumentReferences(IDataBase* db, std::string& error) {
             const ListRule& rule = kRules[r];
             if (rule.holder.isValid() && !classes.isA(cls, rule.holder)) continue;
             for (UID member : rule.members(db, uid)) {
-                const std::string named = std::string(rule.what) + " " + std::to_string(member.Get());
-                if (!fits(rule, db, member)) return fault(error, named + " is not one", uid);
-                if (rule.owner && rule.owner(db, member) != uid) return fault(error, named + " names another", uid);
-                if (rule.once && !placed[r].insert(member.Get()).second) return fault(error, named + " named twice", uid);
+                // Named only for the message: every reference of a document is checked.
+                const auto named = [&] { return std::string(rule.what) + " " + std::to_string(member.Get()); };
+                if (!fits(rule, db, member)) return fault(error, named() + " is not one", uid);
+                if (rule.owner && rule.owner(db, member) != uid) return fault(error, named() + " names another", uid);
+                if (rule.once && !placed[r].insert(member.Get()).second) return fault(error, named() + " named twice", uid);
             }
         }
     }

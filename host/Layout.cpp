@@ -182,7 +182,7 @@ public:
         Journal::WillChange(boss);
         fUIDs.insert(fUIDs.begin() + position, uid);
         if (db && !Journal::IsRestoring()) {
-            Journal::NoteEdit(db, boss->fUID, std::make_shared<InsertEdit>(uid, position));
+            Journal::NoteEdit(db, boss->fUID, Journal::MakeEdit<InsertEdit>(uid, position));
             db->SetModified(true);
         }
         ModelChanges::Note();
@@ -362,6 +362,11 @@ public:
         InterfacePtr<IHierarchy> h(this, kHierarchyIID);
         if (!page.IsValid() || !h) return out;
         const PMRect pageBox = Geometry::GetBoundsInPasteboard(UIDRef(db, page));
+        // Room for every item of the spread at once: the list is short-lived.
+        std::size_t items = 0;
+        for (UID layer : h->GetChildren())
+            if (auto lh = model::Get<IHierarchy>(db, layer)) items += lh->GetChildren().size();
+        out.reserve(items);
         for (UID layer : h->GetChildren()) {
             auto lh = model::Get<IHierarchy>(db, layer);
             if (!lh) continue;
@@ -478,6 +483,7 @@ public:
         const PMRect page = geo->GetBoundingBox(), m = margins->GetMargins();
         const PMReal left = page.left + m.left, right = page.right - m.right;
         const PMReal width = (right - left - fGutter * (fCount - 1)) / fCount;
+        out.reserve(static_cast<std::size_t>(fCount));
         for (int i = 0; i < fCount; ++i) {
             const PMReal l = left + i * (width + fGutter);
             out.emplace_back(l, l + width);

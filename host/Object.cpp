@@ -316,10 +316,10 @@ std::vector<ClassID> BossTable::services(std::uint32_t serviceID) const {
 
 namespace {
 // Blocks of objects that went, kept for the next object of the same size:
-// every command is an object made and released at once, and its block is
-// too large for the allocator's quick lists. A few blocks of a few sizes
-// per thread. Not under the address sanitizer, whose delay before a block
-// serves again is what finds a use after release.
+// every command is an object made and released at once, and a block from
+// here costs less than a call to the allocator, small or large. A few
+// blocks of a few sizes per thread. Not under the address sanitizer, whose
+// delay before a block serves again is what finds a use after release.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kRecycleBlocks = false;
 #else
@@ -328,7 +328,8 @@ constexpr bool kRecycleBlocks = true;
 
 class BlockCache {
 public:
-    BlockCache() = default;
+    // `gone` is set when the cache goes.
+    explicit BlockCache(bool* gone) : fGone(gone) {}
     BlockCache(const BlockCache&) = delete;
     BlockCache& operator=(const BlockCache&) = delete;
     ~BlockCache();
@@ -348,8 +349,6 @@ public:
         bucket.blocks[bucket.count++] = block;
         return true;
     }
-    // Smaller blocks come quickly from the allocator itself.
-    static constexpr std::size_t kMinSize = 512;
 
 private:
     static constexpr std::size_t kBuckets = 64;
@@ -363,28 +362,51 @@ private:
         return (static_cast<std::uint32_t>(size >> 3) * 0x9E3779B1u) >> 26;  // the top 6 bits
     }
     Bucket fBuckets[kBuckets];
+    bool* fGone;
 };
 
-// Set when the thread's cache is gone: objects released after it, by
+// Set when the thread's cache is gone: blocks released after it, by
 // destructors that run later at exit, go straight back to the allocator.
 thread_local bool tBlockCacheGone = false;
+thread_local bool tEditCacheGone = false;
 
 BlockCache::~BlockCache() {
     for (auto& bucket : fBuckets)
         for (std::uint32_t i = 0; i < bucket.count; ++i) ::operator delete(bucket.blocks[i]);
-    tBlockCacheGone = true;
+    *fGone = true;
 }
 
 BlockCache* blockCache() {
     if (tBlockCacheGone) return nullptr;
-    thread_local BlockCache cache;
+    thread_local BlockCache cache(&tBlockCacheGone);
+    return &cache;
+}
+
+// Journal edits have a cache of their own: one is made and released by
+// nearly every command, between the command's own making and release.
+BlockCache* editCache() {
+    if (tEditCacheGone) return nullptr;
+    thread_local BlockCache cache(&tEditCacheGone);
     return &cache;
 }
 }  // namespace
 
+void* Journal::TakeEditBlock(std::size_t size) {
+    if (kRecycleBlocks)
+        if (BlockCache* cache = editCache())
+            if (void* p = cache->take(size)) return p;
+    return ::operator new(size);
+}
+
+void Journal::PutEditBlock(void* block, std::size_t size) noexcept {
+    if (kRecycleBlocks)
+        if (BlockCache* cache = editCache(); cache && cache->put(block, size)) return;
+    ::operator delete(block);
+}
+
 void* Boss::operator new(std::size_t size, BlockSize block) {
     const std::size_t n = std::max(size, block.n);
-    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+    if (kRecycleBlocks)
         if (BlockCache* cache = blockCache())
             if (void* p = cache->take(n)) return p;
     return ::operator new(n);
@@ -394,7 +416,7 @@ void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
 void Boss::operator delete(Boss* boss, std::destroying_delete_t) {
     const std::size_t n = std::max(sizeof(Boss), boss->fLayout->blockSize);
     boss->~Boss();
-    if (kRecycleBlocks && n >= BlockCache::kMinSize)
+    if (kRecycleBlocks)
         if (BlockCache* cache = blockCache(); cache && cache->put(boss, n)) return;
     ::operator delete(boss);
 }

@@ -51,21 +51,22 @@ struct SessionNames {
     }
 } sSessionNames;
 
-// Any interface of a new object outside a database, for the session and
-// utils objects: they may have no interface at all.
+// Stands for the session or utils object, which may have no interface at
+// all; releasing it releases the object.
+struct ObjectHandle : public IPMUnknown {
+    explicit ObjectHandle(Boss* b) : fBoss(b) {}
+    IPMUnknown* QueryInterface(PMIID iid) const override { return fBoss->Query(iid); }
+    void AddRef() const override { fBoss->AddRef(); }
+    void Release() const override { fBoss->Release(); }
+    Boss* GetBoss() const override { return fBoss; }
+    Boss* fBoss;
+};
+
+// Any interface of a new object outside a database.
 IPMUnknown* newObject(ClassID cls) {
     Boss* boss = Boss::Make(cls, nullptr, kInvalidUID);
     boss->AddRef();
-    struct Handle : public IPMUnknown {
-        explicit Handle(Boss* b) : fBoss(b) {}
-        IPMUnknown* QueryInterface(PMIID iid) const override { return fBoss->Query(iid); }
-        void AddRef() const override { fBoss->AddRef(); }
-        void Release() const override { fBoss->Release(); }
-        Boss* GetBoss() const override { return fBoss; }
-        Boss* fBoss;
-    };
-    // The handle stands for the object; releasing it releases the object.
-    return new Handle(boss);
+    return new ObjectHandle(boss);
 }
 
 void releaseObject(IPMUnknown*& handle) {
@@ -189,9 +190,11 @@ std::string Session::GetArgumentValue(const std::string& name, const std::string
     return *(it + 1);
 }
 
+// Asked for on nearly every call a plug-in makes to a utility: the
+// object's query is made here, not through its handle.
 IPMUnknown* Session::QueryUtils(PMIID iid) {
     if (!fUtils) fUtils = newObject(kUtilsBoss);
-    return fUtils->QueryInterface(iid);
+    return static_cast<ObjectHandle*>(fUtils)->fBoss->Query(iid);
 }
 
 void Session::ResetUtils() { releaseObject(fUtils); }

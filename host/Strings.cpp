@@ -134,10 +134,17 @@ std::wstring WideString::ToWString() const {
 }
 
 std::string WideString::ToUTF8() const {
+    // From the units themselves, without a wide copy between.
     std::string out;
-    for (wchar_t c : ToWString()) {
-        char32_t cp = static_cast<char32_t>(c);
-        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a lone surrogate
+    out.reserve(fUnits.size());
+    for (std::size_t i = 0; i < fUnits.size(); ++i) {
+        char32_t cp = fUnits[i];
+        if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1])) {
+            cp = 0x10000 + ((fUnits[i] - 0xD800) << 10) + (fUnits[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;  // a lone surrogate
+        }
         encodeUTF8(cp, out);
     }
     return out;

@@ -411,7 +411,9 @@ bool areaOK(const Ctx& c) {
 }
 
 // Sets `values` on every cell that covers the area.
-bool editCells(Ctx& c, const AttrMap& values) {
+// `values` moves into the change when the caller passes its own.
+template <class Values>
+bool editCells(Ctx& c, Values&& values) {
     if (!tableWritable(c)) return false;
     if (!areaOK(c)) return fail(kInvalidArgument, "area outside the table");
     const GridArea& area = c.spec.area;
@@ -424,9 +426,10 @@ bool editCells(Ctx& c, const AttrMap& values) {
         }
     if (!changed) return true;
     std::vector<GridAddress> anchors;
+    anchors.reserve(static_cast<std::size_t>(area.bottom - area.top) * static_cast<std::size_t>(area.right - area.left));
     for (std::int32_t r = area.top; r < area.bottom; ++r)
         for (std::int32_t k = area.left; k < area.right; ++k) anchors.push_back(c.table->GetCellAnchor({r, k}));
-    c.table->SetCellAttributes(anchors, values);
+    c.table->SetCellAttributes(anchors, std::forward<Values>(values));
     return true;
 }
 
@@ -452,7 +455,7 @@ bool doCellStroke(Ctx& c) {
         for (std::uint32_t f = kStrokeWeight; f <= kStrokeGapOverprint; ++f)
             if (s.attributes & (1 << f)) values[StrokeAttr(side, static_cast<StrokeField>(f))] = AttrValue::Number(fields[f]);
     }
-    return editCells(c, values);
+    return editCells(c, std::move(values));
 }
 
 bool doTableAttrs(Ctx& c) {

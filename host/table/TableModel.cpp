@@ -137,25 +137,28 @@ std::int32_t TableModelImpl::Span() const {
     return story->Buffer().Find(kTextChar_TableEnd, at) - at + 1;
 }
 
-std::vector<CellText> TableModelImpl::CellTexts() const {
+std::vector<CellText> TableModelImpl::CellTexts() const { return KeptCellTexts(); }
+
+const std::vector<CellText>& TableModelImpl::KeptCellTexts() const {
+    static const std::vector<CellText> kNone;
     auto* story = StoryOf(DB(), fData.story);
     if (fTextsValid && story && story->Version() == fTextsVersion) return fTexts;
-    std::vector<CellText> out;
     const std::int32_t at = AnchorIndex();
-    if (!story || at < 0) return out;
+    if (!story || at < 0) return kNone;
     const text::TextBuffer& buf = story->Buffer();
     const std::int32_t end = buf.Find(kTextChar_TableEnd, at);
     std::int32_t pos = at + 1;
+    fTextsValid = false;
+    fTexts.clear();
     for (GridAddress cell = NextCell({0, -1}); cell.IsValid(); cell = NextCell(cell)) {
         const std::int32_t stop = buf.Find(kTextChar_TableContinued, pos);
         if (stop > end) break;  // not the table's own text: nothing more to trust
-        out.push_back({cell, pos, stop - pos});
+        fTexts.push_back({cell, pos, stop - pos});
         pos = stop + 1;
     }
-    fTexts = out;
     fTextsVersion = story->Version();
     fTextsValid = true;
-    return out;
+    return fTexts;
 }
 
 namespace {
@@ -166,19 +169,19 @@ const CellText* findText(const std::vector<CellText>& texts, const GridAddress& 
 }  // namespace
 
 std::int32_t TableModelImpl::GetCellTextStart(const GridAddress& anchor) const {
-    const auto texts = CellTexts();
+    const auto& texts = KeptCellTexts();
     const CellText* t = findText(texts, anchor);
     return t ? t->start : -1;
 }
 
 std::int32_t TableModelImpl::GetCellTextLength(const GridAddress& anchor) const {
-    const auto texts = CellTexts();
+    const auto& texts = KeptCellTexts();
     const CellText* t = findText(texts, anchor);
     return t ? t->length : 0;
 }
 
 GridAddress TableModelImpl::GetCellAtIndex(std::int32_t index) const {
-    const auto texts = CellTexts();
+    const auto& texts = KeptCellTexts();
     auto it = std::upper_bound(texts.begin(), texts.end(), index, [](std::int32_t i, const CellText& t) { return i < t.start; });
     if (it == texts.begin() || index > std::prev(it)->start + std::prev(it)->length) return {};
     return std::prev(it)->cell;
@@ -247,12 +250,14 @@ private:
 };
 }  // namespace
 
-void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values) {
+void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, AttrMap values) {
     std::vector<GridAddress> anchors;
     std::vector<AttrMap> former;
     std::vector<GridAddress> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    anchors.reserve(sorted.size());
+    former.reserve(sorted.size());
     for (const GridAddress& cell : sorted) {
         const CellSlot* slot = Slot(cell);
         if (!slot || !slot->IsAnchor()) continue;
@@ -262,7 +267,7 @@ void TableModelImpl::SetCellAttributes(const std::vector<GridAddress>& cells, co
         anchors.push_back(cell);
         former.push_back(std::move(kept));
     }
-    auto edit = std::make_shared<CellAttributesEdit>(std::move(anchors), values, std::move(former));
+    auto edit = Journal::MakeEdit<CellAttributesEdit>(std::move(anchors), std::move(values), std::move(former));
     PreDirtyImplementation(fBoss, this, edit);
     edit->Apply(*this);
 }

@@ -91,7 +91,7 @@ public:
     // Sets `values` on each anchor cell of `cells` (each once). Journaled as
     // an edit of those cells: a command's change of a few cells does not
     // copy the whole table. Only for values that change something.
-    void SetCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values);
+    void SetCellAttributes(const std::vector<GridAddress>& cells, AttrMap values);
     // An undo or redo of SetCellAttributes: each cell gets `values`, or
     // back those of `values`' keys that `former[i]` holds (the others go).
     void ApplyCellAttributes(const std::vector<GridAddress>& cells, const AttrMap& values, const std::vector<AttrMap>* former);
@@ -106,6 +106,9 @@ public:
     std::int32_t Span() const;
     // Each anchor cell's text, in row order.
     std::vector<CellText> CellTexts() const;
+    // The same as kept: good until the next call or change, not to be held
+    // across either.
+    const std::vector<CellText>& KeptCellTexts() const;
     void Damage() const;
     // Moves on every change of the table's data (commands, undo, redo,
     // reading); unique across tables. 0 before the first: a measure made

@@ -106,16 +106,18 @@ void eraseRange(std::vector<Run>& runs, std::int32_t from, std::int32_t length) 
     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(a), runs.begin() + static_cast<std::ptrdiff_t>(b));
 }
 
+// In place: every edit tidies, and a second list cost an allocation each.
 void tidy(std::vector<Run>& runs) {
-    std::vector<Run> out;
-    for (auto& r : runs) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Run& r = runs[i];
         if (r.length <= 0) continue;
-        if (!out.empty() && out.back().SameAttrs(r))
-            out.back().length += r.length;
-        else
-            out.push_back(std::move(r));
+        if (out > 0 && runs[out - 1].SameAttrs(r))
+            runs[out - 1].length += r.length;
+        else if (out++ != i)
+            runs[out - 1] = std::move(r);
     }
-    runs = std::move(out);
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(out), runs.end());
 }
 
 // The runs [i0, i1] widened by one neighbour each side, so that equal
@@ -432,7 +434,7 @@ void StoryImpl::Commit(Delta d) {
     Journal::WillChange(fBoss);
     // Journaled before applying, which marks the database modified: the
     // entry keeps the flag from before, which an abort puts back.
-    auto edit = std::make_shared<StoryEdit>(std::move(d));
+    auto edit = Journal::MakeEdit<StoryEdit>(std::move(d));
     Journal::NoteEdit(DB(), fBoss->fUID, edit);
     edit->Redo(*this);
 }

@@ -154,10 +154,12 @@ public:
 
 private:
     IDataBase* db() const { return fBoss->fDataBase; }
+    // The columns read in place: asked for each frame a story lays out.
     UID neighbour(int step) const {
         auto fl = Get<IFrameList>(db(), fFrameList);
-        auto cols = GetColumns();
-        if (!fl || cols.empty()) return kInvalidUID;
+        auto h = Get<IHierarchy>(db(), fBoss->fUID);
+        if (!fl || !h || h->GetChildren().empty()) return kInvalidUID;
+        const std::vector<UID>& cols = h->GetChildren();
         const int at = fl->GetFrameIndex(step < 0 ? cols.front() : cols.back()) + step;
         return at >= 0 && at < fl->GetFrameCount() ? MultiColumnOf(db(), fl->GetNthFrameUID(at)) : kInvalidUID;
     }

@@ -133,14 +133,17 @@ public:
         // Journaled as the one attribute's edit: copying the whole element
         // before each attribute cost more than the attribute.
         PreDirtyImplementationWith(fBoss, this, [&] {
-            return std::make_shared<AttributeEdit>(
+            return Journal::MakeEdit<AttributeEdit>(
                 name, i >= 0 ? std::optional<WideString>(fAttrs[static_cast<std::size_t>(i)].second) : std::nullopt,
                 value);
         });
-        if (i >= 0)
+        if (i >= 0) {
             fAttrs[static_cast<std::size_t>(i)].second = value;
-        else
+        } else {
+            // Elements mostly get a few attributes, one at a time.
+            if (fAttrs.capacity() == 0) fAttrs.reserve(4);
             fAttrs.emplace_back(name, value);
+        }
     }
     void RemoveAttribute(const WideString& name) override {
         const int i = find(name);
@@ -152,12 +155,13 @@ public:
     // moved cost a copy of its attributes and of both parents' children.
     void SetParent(UID parent) override {
         if (fParent == parent) return;
-        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ParentEdit>(fParent, parent); });
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ParentEdit>(fParent, parent); });
         fParent = parent;
     }
     void InsertChild(UID child, int position) override {
         const std::size_t index = position < 0 || position > GetChildCount() ? fChildren.size() : static_cast<std::size_t>(position);
-        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ChildEdit>(child, index, true); });
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ChildEdit>(child, index, true); });
+        if (fChildren.capacity() == 0) fChildren.reserve(4);  // as attributes: a few, one at a time
         fChildren.insert(fChildren.begin() + static_cast<std::ptrdiff_t>(index), child);
     }
     void RemoveChild(UID child) override {
@@ -170,7 +174,7 @@ public:
             return;
         }
         const auto index = static_cast<std::size_t>(it - fChildren.begin());
-        PreDirtyImplementationWith(fBoss, this, [&] { return std::make_shared<ChildEdit>(child, index, false); });
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<ChildEdit>(child, index, false); });
         fChildren.erase(fChildren.begin() + static_cast<std::ptrdiff_t>(index));
     }
     // A journaled child edit taken back or made again.

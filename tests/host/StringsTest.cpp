@@ -100,6 +100,29 @@ TEST_F(Strings, WideStringConvertsPastItsFirstSpecialCharacter) {
     EXPECT_EQ(WideString(std::u16string(u"x\xD83D")).ToWString(), std::wstring(L"x\xD83D"));
 }
 
+// UTF-8 from the units: pairs whole, every lone half as U+FFFD, wherever it stands.
+TEST_F(Strings, WideStringToUTF8) {
+    const struct {
+        std::u16string units;
+        std::string utf8;
+    } cases[] = {
+        {u"", ""},
+        {u"plain ascii longer than a short string", "plain ascii longer than a short string"},
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+        {u"\u00e9\u20ac\uFFFF", "\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF"},
+        {u"x\xD83D\xDE00y", "x\xF0\x9F\x98\x80y"},
+        {u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+        {u"x\xD83D", "x\xEF\xBF\xBD"},
+        {u"\xDE00x", "\xEF\xBF\xBDx"},
+        {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(WideString(c.units).ToUTF8(), c.utf8);
+    }
+}
+
 TEST_F(Strings, StringsStreamBothWays) {
     PMString key("0xa7a00kKey");
     PMString data(WideString(L"d\u00e4ta \U0001F600"));

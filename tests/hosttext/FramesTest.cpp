@@ -74,6 +74,30 @@ TEST_F(FramesTest, DeletingFramesOfAThread) {
     EXPECT_TRUE(TextUtils::AllStories(fDB).empty());
 }
 
+// Frames of two columns each: the neighbours are found past the first and
+// the last column, not past the same one.
+TEST_F(FramesTest, ThreadNeighboursOfFramesWithColumns) {
+    const UID frames[] = {Frame({10, 10, 210, 50}, 2), Frame({10, 100, 210, 140}, 2), Frame({10, 200, 210, 240}, 2)};
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, frames[0]), UIDRef(fDB, frames[1])), kSuccess);
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, frames[1]), UIDRef(fDB, frames[2])), kSuccess);
+    UID mcs[3];
+    for (int i = 0; i < 3; ++i) mcs[i] = TextUtils::GetMultiColumnOf(UIDRef(fDB, frames[i]));
+    const struct {
+        int frame;
+        UID previous, next;
+        bool last;
+    } cases[] = {{0, kInvalidUID, mcs[1], false}, {1, mcs[0], mcs[2], false}, {2, mcs[1], kInvalidUID, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        InterfacePtr<IMultiColumnTextFrame> mc(UIDRef(fDB, mcs[c.frame]), kMultiColumnTextFrameIID);
+        ASSERT_TRUE(mc);
+        ASSERT_EQ(mc->GetColumns().size(), 2u);
+        EXPECT_EQ(mc->GetPreviousFrame(), c.previous);
+        EXPECT_EQ(mc->GetNextFrame(), c.next);
+        EXPECT_EQ(mc->IsLastFrame(), c.last);
+    }
+}
+
 TEST_F(FramesTest, CopiesTakeTheirText) {
     DefaultSize(10);
     const UID a = Frame({10, 10, 110, 50});
