@@ -9,11 +9,27 @@
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpPerformance.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-void eraseEntries(TemplateItemIDMap& map, const TemplateItemIDMap& entries) {
-    for (const auto& [id, entry] : entries)
+// Most template trees are an item with a child or two: one block holds them.
+constexpr std::size_t kUsualTreeSize = 4;
+
+void eraseEntries(TemplateItemIDMap& map, const std::vector<dtpPageItemIDData>& ids) {
+    for (const dtpPageItemIDData& id : ids)
         map.erase(id);
+}
+
+// Erases the identities of before that after lacks; after is sorted here.
+// The identity lists are one block each where maps took a node per item.
+void eraseGone(TemplateItemIDMap& map, const std::vector<dtpPageItemIDData>& before,
+               std::vector<dtpPageItemIDData>& after) {
+    std::sort(after.begin(), after.end());
+    for (const dtpPageItemIDData& id : before)
+        if (!std::binary_search(after.begin(), after.end(), id))
+            map.erase(id);
 }
 
 // The page item goes and with it its entry: the map must not keep a pointer
@@ -43,6 +59,14 @@ void dtpTemplateItem::collectItemIDs(TemplateItemIDMap& map) const {
         child->collectItemIDs(map);
 }
 
+void dtpTemplateItem::collectIDs(std::vector<dtpPageItemIDData>& ids) const {
+    if (!fPageItem)
+        return;
+    ids.push_back(fPageItem->getPageItemIDData());
+    for (const auto& child : fChildren)
+        child->collectIDs(ids);
+}
+
 void dtpTemplateItem::refreshEntries(TemplateItemIDMap& map) const {
     if (!fPageItem)
         return;
@@ -54,8 +78,12 @@ void dtpTemplateItem::refreshEntries(TemplateItemIDMap& map) const {
 }
 
 std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topLevel, TemplateItemIDMap* map) {
-    TemplateItemIDMap before;
-    collectItemIDs(before);
+    // Only the map's upkeep reads the identities from before.
+    std::vector<dtpPageItemIDData> before;
+    if (map) {
+        before.reserve(kUsualTreeSize);
+        collectIDs(before);
+    }
     if (!fPageItem)
         return 0;
     const std::wstring typeName = [&] {
@@ -96,11 +124,10 @@ std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topL
         releaseTemplateItems(*this);
         buildChildren();
         if (map) {
-            TemplateItemIDMap after;
-            collectItemIDs(after);
-            for (const auto& [id, entry] : before)
-                if (!after.count(id))
-                    map->erase(id);
+            std::vector<dtpPageItemIDData> after;
+            after.reserve(before.size());
+            collectIDs(after);
+            eraseGone(*map, before, after);
             refreshEntries(*map);
         }
     }
@@ -124,9 +151,11 @@ std::int32_t applyTemplateItemsToTemplate(dtpTemplateItem& item, dtpPlaceData& p
 void dtpTemplateItem::replaceItems(TemplateItemIDMap& map) {
     if (!fPageItem)
         return;
-    TemplateItemIDMap before;
-    if (!map.empty())
-        collectItemIDs(before);
+    std::vector<dtpPageItemIDData> before;
+    if (!map.empty()) {
+        before.reserve(kUsualTreeSize);
+        collectIDs(before);
+    }
     for (const auto& child : fChildren) {
         TemplateItemIDMap own;
         child->replaceItems(own);
@@ -135,11 +164,10 @@ void dtpTemplateItem::replaceItems(TemplateItemIDMap& map) {
     replacePageItem(*this, fPageItem->getReplacementItem(firstChild));
     if (map.empty())
         return;
-    TemplateItemIDMap after;
-    collectItemIDs(after);
-    for (const auto& [id, entry] : before)
-        if (!after.count(id))
-            map.erase(id);
+    std::vector<dtpPageItemIDData> after;
+    after.reserve(before.size());
+    collectIDs(after);
+    eraseGone(map, before, after);
     // A replacement under the same identity is a new object.
     refreshEntries(map);
 }
