@@ -389,7 +389,7 @@ const dtpTOVAPageItemDataHolder& dtpPageItem::versionedPageItemData(
     if (!dtpVersionInterface::instance().getVersionIDs(version, context, workspace))
         return stored;
     const bool newContext = stored.fMountContextID.compare(context) != 0;
-    const bool newWorkspace = stored.getWorkspaceID().compare(workspace) != 0;
+    const bool newWorkspace = !stored.hasWorkspaceID(workspace);
     // Most records are current: they are read where they are kept.
     if (!newContext && !newWorkspace)
         return stored;
