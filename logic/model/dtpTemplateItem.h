@@ -169,8 +169,6 @@ private:
     bool mountsFromSource() const;
     // Points the map's entries at the subtree's current page items.
     void refreshEntries(TemplateItemIDMap& map) const;
-    // The identities collectItemIDs would enter, without the entries.
-    void collectIDs(std::vector<dtpPageItemIDData>& ids) const;
     void storeBounds(const std::set<const dtpTemplateItem*>& live);
 };
 

@@ -10,27 +10,60 @@
 #include "logic/server/dtpPerformance.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Most template trees are an item with a child or two: one block holds them.
-constexpr std::size_t kUsualTreeSize = 4;
-
-void eraseEntries(TemplateItemIDMap& map, const std::vector<dtpPageItemIDData>& ids) {
-    for (const dtpPageItemIDData& id : ids)
-        map.erase(id);
-}
-
-// Erases the identities of before that after lacks; after is sorted here.
-// The identity lists are one block each where maps took a node per item.
-void eraseGone(TemplateItemIDMap& map, const std::vector<dtpPageItemIDData>& before,
-               std::vector<dtpPageItemIDData>& after) {
-    std::sort(after.begin(), after.end());
-    for (const dtpPageItemIDData& id : before)
-        if (!std::binary_search(after.begin(), after.end(), id))
+// The identities of a template item's subtree, in tree order. Most trees are
+// an item with a child or two: those identities are held in place, without
+// a block of their own, where a map took a node for each.
+class SubtreeIDs {
+public:
+    explicit SubtreeIDs(const dtpTemplateItem& root) {
+        collect(root);
+        std::sort(fRest.begin(), fRest.end());
+    }
+    void eraseFrom(TemplateItemIDMap& map) const {
+        for (std::size_t i = 0; i < fInPlace; ++i)
+            map.erase(fFirst[i]);
+        for (const dtpPageItemIDData& id : fRest)
             map.erase(id);
-}
+    }
+    // Erases the identities held here that after lacks.
+    void eraseGoneFrom(TemplateItemIDMap& map, const SubtreeIDs& after) const {
+        for (std::size_t i = 0; i < fInPlace; ++i)
+            if (!after.contains(fFirst[i]))
+                map.erase(fFirst[i]);
+        for (const dtpPageItemIDData& id : fRest)
+            if (!after.contains(id))
+                map.erase(id);
+    }
+
+private:
+    // Equal as the map's order has it.
+    bool contains(const dtpPageItemIDData& id) const {
+        for (std::size_t i = 0; i < fInPlace; ++i)
+            if (!(fFirst[i] < id) && !(id < fFirst[i]))
+                return true;
+        return std::binary_search(fRest.begin(), fRest.end(), id);
+    }
+    void collect(const dtpTemplateItem& item) {
+        if (!item.fPageItem)
+            return;
+        if (fInPlace < fFirst.size())
+            fFirst[fInPlace++] = item.fPageItem->getPageItemIDData();
+        else
+            fRest.push_back(item.fPageItem->getPageItemIDData());
+        for (const auto& child : item.fChildren)
+            collect(*child);
+    }
+
+    std::array<dtpPageItemIDData, 4> fFirst;
+    std::size_t fInPlace = 0;
+    std::vector<dtpPageItemIDData> fRest;  // sorted
+};
 
 // The page item goes and with it its entry: the map must not keep a pointer
 // to a released page item.
@@ -59,14 +92,6 @@ void dtpTemplateItem::collectItemIDs(TemplateItemIDMap& map) const {
         child->collectItemIDs(map);
 }
 
-void dtpTemplateItem::collectIDs(std::vector<dtpPageItemIDData>& ids) const {
-    if (!fPageItem)
-        return;
-    ids.push_back(fPageItem->getPageItemIDData());
-    for (const auto& child : fChildren)
-        child->collectIDs(ids);
-}
-
 void dtpTemplateItem::refreshEntries(TemplateItemIDMap& map) const {
     if (!fPageItem)
         return;
@@ -79,11 +104,9 @@ void dtpTemplateItem::refreshEntries(TemplateItemIDMap& map) const {
 
 std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topLevel, TemplateItemIDMap* map) {
     // Only the map's upkeep reads the identities from before.
-    std::vector<dtpPageItemIDData> before;
-    if (map) {
-        before.reserve(kUsualTreeSize);
-        collectIDs(before);
-    }
+    std::optional<SubtreeIDs> before;
+    if (map)
+        before.emplace(*this);
     if (!fPageItem)
         return 0;
     const std::wstring typeName = [&] {
@@ -106,7 +129,7 @@ std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topL
         block.addMessage(L"Page Item Deleted Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f", fTop, fLeft,
                          fBottom, fRight);
         if (map)
-            eraseEntries(*map, before);
+            before->eraseFrom(*map);
         return 2;
     }
     if (applied != 1)
@@ -124,10 +147,7 @@ std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topL
         releaseTemplateItems(*this);
         buildChildren();
         if (map) {
-            std::vector<dtpPageItemIDData> after;
-            after.reserve(before.size());
-            collectIDs(after);
-            eraseGone(*map, before, after);
+            before->eraseGoneFrom(*map, SubtreeIDs(*this));
             refreshEntries(*map);
         }
     }
@@ -151,23 +171,19 @@ std::int32_t applyTemplateItemsToTemplate(dtpTemplateItem& item, dtpPlaceData& p
 void dtpTemplateItem::replaceItems(TemplateItemIDMap& map) {
     if (!fPageItem)
         return;
-    std::vector<dtpPageItemIDData> before;
-    if (!map.empty()) {
-        before.reserve(kUsualTreeSize);
-        collectIDs(before);
-    }
+    std::optional<SubtreeIDs> before;
+    if (!map.empty())
+        before.emplace(*this);
     for (const auto& child : fChildren) {
         TemplateItemIDMap own;
         child->replaceItems(own);
     }
     dtpPageItem* firstChild = fChildren.empty() ? nullptr : fChildren.front()->fPageItem.get();
     replacePageItem(*this, fPageItem->getReplacementItem(firstChild));
-    if (map.empty())
+    // The children's own maps leave this one as it was.
+    if (!before)
         return;
-    std::vector<dtpPageItemIDData> after;
-    after.reserve(before.size());
-    collectIDs(after);
-    eraseGone(map, before, after);
+    before->eraseGoneFrom(map, SubtreeIDs(*this));
     // A replacement under the same identity is a new object.
     refreshEntries(map);
 }
