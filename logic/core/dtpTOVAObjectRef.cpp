@@ -72,7 +72,7 @@ dtpTOVAObjectRef dtpXMLElement::objectRefFromAttributes(std::wstring_view idKey,
     return ref;
 }
 
-void dtpXMLElement::setObjectRefAttributes(const std::wstring& idKey, const std::wstring& typeKey,
+void dtpXMLElement::setObjectRefAttributes(std::wstring_view idKey, std::wstring_view typeKey,
                                            const dtpTOVAObjectRef& ref)
 {
     setAttribute(idKey, ref.fObjectID);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <string>
 
 #include "logic/core/dtpXMLElement.h"
@@ -52,7 +52,9 @@ public:
     std::wstring fText;
     int64_t fLimit = 0;
     int64_t fPosition = 0;
-    std::deque<OpenTag> fOpenTags;
+    // A stack; a vector, since a deque allocates as it is made, and an
+    // iterator is made per text frame walked.
+    std::vector<OpenTag> fOpenTags;
     int32_t fState = kNothing;
     // What the current walk read; after a match, only what lies before the tag.
     std::wstring fBuffer;

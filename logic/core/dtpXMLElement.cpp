@@ -1404,10 +1404,13 @@ void appendNumberText(std::wstring& out, T value)
     out += stream.str();
 }
 
+// The text of value in a buffer kept per thread: the attribute copies it
+// at once, so a string of its own per number would only be thrown away.
 template <typename T>
-std::wstring writeNumber(T value)
+std::wstring_view writeNumber(T value)
 {
-    std::wstring out;
+    thread_local std::wstring out;
+    out.clear();
     appendNumberText(out, value);
     return out;
 }
@@ -1419,7 +1422,7 @@ void dtpXMLElement::getBoolAttribute(std::wstring_view name, bool& out) const
     out = boolFromText(getAttributeRef(name));
 }
 
-void dtpXMLElement::setBoolAttribute(const std::wstring& name, bool value, bool keepFalse)
+void dtpXMLElement::setBoolAttribute(std::wstring_view name, bool value, bool keepFalse)
 {
     if (!value && !keepFalse)
         removeAttribute(name);
@@ -1432,7 +1435,7 @@ void dtpXMLElement::getIntAttribute(std::wstring_view name, int32_t& out) const
     out = readNumber<int32_t>(getAttributeRef(name));
 }
 
-void dtpXMLElement::setIntAttribute(const std::wstring& name, int32_t value)
+void dtpXMLElement::setIntAttribute(std::wstring_view name, int32_t value)
 {
     if (value == 0)
         removeAttribute(name);
@@ -1445,7 +1448,7 @@ void dtpXMLElement::getLongAttribute(std::wstring_view name, int64_t& out) const
     out = readNumber<int64_t>(getAttributeRef(name));
 }
 
-void dtpXMLElement::setLongAttribute(const std::wstring& name, int64_t value)
+void dtpXMLElement::setLongAttribute(std::wstring_view name, int64_t value)
 {
     if (value == 0)
         removeAttribute(name);
@@ -1458,7 +1461,7 @@ void dtpXMLElement::getULongAttribute(std::wstring_view name, uint64_t& out) con
     out = readNumber<uint64_t>(getAttributeRef(name));
 }
 
-void dtpXMLElement::setULongAttribute(const std::wstring& name, uint64_t value)
+void dtpXMLElement::setULongAttribute(std::wstring_view name, uint64_t value)
 {
     if (value == 0)
         removeAttribute(name);
@@ -1471,7 +1474,7 @@ void dtpXMLElement::getDoubleAttribute(std::wstring_view name, double& out) cons
     out = readNumber<double>(getAttributeRef(name));
 }
 
-void dtpXMLElement::setDoubleAttribute(const std::wstring& name, double value)
+void dtpXMLElement::setDoubleAttribute(std::wstring_view name, double value)
 {
     if (value == 0.0)
         removeAttribute(name);

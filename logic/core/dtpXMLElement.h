@@ -66,15 +66,15 @@ public:
     // Typed access. Getters give 0, false or empty for a missing or unreadable
     // attribute; setters remove the attribute for 0, false or empty.
     void getBoolAttribute(std::wstring_view name, bool& out) const;
-    void setBoolAttribute(const std::wstring& name, bool value, bool keepFalse = false);
+    void setBoolAttribute(std::wstring_view name, bool value, bool keepFalse = false);
     void getIntAttribute(std::wstring_view name, int32_t& out) const;
-    void setIntAttribute(const std::wstring& name, int32_t value);
+    void setIntAttribute(std::wstring_view name, int32_t value);
     void getLongAttribute(std::wstring_view name, int64_t& out) const;
-    void setLongAttribute(const std::wstring& name, int64_t value);
+    void setLongAttribute(std::wstring_view name, int64_t value);
     void getULongAttribute(std::wstring_view name, uint64_t& out) const;
-    void setULongAttribute(const std::wstring& name, uint64_t value);
+    void setULongAttribute(std::wstring_view name, uint64_t value);
     void getDoubleAttribute(std::wstring_view name, double& out) const;
-    void setDoubleAttribute(const std::wstring& name, double value);
+    void setDoubleAttribute(std::wstring_view name, double value);
     // Maps the retired option text to its successor.
     void getOptionAttribute(std::wstring_view name, std::wstring& out) const;
 
@@ -90,7 +90,7 @@ public:
                                 dtpTOVAObjectRef& out) const;
     dtpTOVAObjectRef objectRefFromAttributes(std::wstring_view idKey,
                                              std::wstring_view typeKey) const;
-    void setObjectRefAttributes(const std::wstring& idKey, const std::wstring& typeKey,
+    void setObjectRefAttributes(std::wstring_view idKey, std::wstring_view typeKey,
                                 const dtpTOVAObjectRef& ref);
 
     std::wstring toString(int mode) const;

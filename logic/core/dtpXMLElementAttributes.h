@@ -146,11 +146,14 @@ public:
     template <typename... Args>
     std::pair<iterator, bool> try_emplace(std::wstring_view key, Args&&... args)
     {
-        ownItems();
         // Texts and writers give keys in order: most go to the end.
         const size_type at = fSize == 0 || keyLess(fItems[fSize - 1].first, key) ? fSize : lowerIndex(key);
         if (at != fSize && keyEqual(fItems[at].first, key))
             return {begin() + at, false};
+        // Borrowed items are taken with room for the new one: taking them
+        // at their size would move them again at once.
+        if (borrowed())
+            relocate(2 * fSize);
         value_type& item = openAt(at);
         item.first = key;
         if constexpr (sizeof...(Args) > 0)
@@ -286,8 +289,10 @@ private:
     // An empty item at position at, the ones from there on moved up.
     value_type& openAt(size_type at)
     {
+        // Written elements mostly get three to four attributes: room for
+        // four at first saves them a second move.
         if (fSize == fCapacity)
-            relocate(fCapacity == 0 ? 2 : 2 * fCapacity);
+            relocate(fCapacity == 0 ? 4 : 2 * fCapacity);
         new (fItems + fSize) value_type();
         for (size_type i = fSize; i > at; --i) {
             fItems[i].first.take(fItems[i - 1].first);

@@ -4,6 +4,7 @@
 #include "logic/core/dtpTOVAObjectRef.h"
 #include "logic/core/dtpXMLElement.h"
 
+#include <algorithm>
 #include <charconv>
 
 using namespace dtpXMLField;
@@ -34,22 +35,22 @@ void dtpXMLFieldWriter::id(std::wstring_view key, const dtpDB_ID& value)
 
 void dtpXMLFieldWriter::integer(std::wstring_view key, std::int32_t value, std::int32_t, unsigned)
 {
-    fElement.setIntAttribute(std::wstring(key), value);
+    fElement.setIntAttribute(key, value);
 }
 
 void dtpXMLFieldWriter::longInteger(std::wstring_view key, std::int64_t value, std::int64_t, unsigned)
 {
-    fElement.setLongAttribute(std::wstring(key), value);
+    fElement.setLongAttribute(key, value);
 }
 
 void dtpXMLFieldWriter::unsignedLong(std::wstring_view key, std::uint64_t value, std::uint64_t, unsigned)
 {
-    fElement.setULongAttribute(std::wstring(key), value);
+    fElement.setULongAttribute(key, value);
 }
 
 void dtpXMLFieldWriter::number(std::wstring_view key, double value, double, unsigned)
 {
-    fElement.setDoubleAttribute(std::wstring(key), value);
+    fElement.setDoubleAttribute(key, value);
 }
 
 void dtpXMLFieldWriter::exactNumber(std::wstring_view key, double value, double, unsigned)
@@ -61,17 +62,20 @@ void dtpXMLFieldWriter::exactNumber(std::wstring_view key, double value, double,
     // The same as a default stream for the usual coordinates (36, 72.5, 1e+06).
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    fElement.setAttribute(key, std::wstring(buffer, result.ptr));
+    wchar_t wide[sizeof buffer];
+    const auto size = static_cast<std::size_t>(result.ptr - buffer);
+    std::copy(buffer, result.ptr, wide);
+    fElement.setAttribute(key, std::wstring_view(wide, size));
 }
 
 void dtpXMLFieldWriter::flag(std::wstring_view key, bool value, bool, unsigned rules)
 {
-    fElement.setBoolAttribute(std::wstring(key), value, (rules & kFalseWritten) != 0);
+    fElement.setBoolAttribute(key, value, (rules & kFalseWritten) != 0);
 }
 
 void dtpXMLFieldWriter::objectRef(std::wstring_view idKey, std::wstring_view typeKey, const dtpTOVAObjectRef& value)
 {
-    fElement.setObjectRefAttributes(std::wstring(idKey), std::wstring(typeKey), value);
+    fElement.setObjectRefAttributes(idKey, typeKey, value);
 }
 
 void dtpXMLFieldWriter::choice(std::wstring_view key, std::int32_t value, std::span<const wchar_t* const> names,

@@ -373,6 +373,12 @@ dtpWorkspaceID dtpTOVAPageItemDataHolder::getWorkspaceID() const {
     return dtpMainWorkspace::get();
 }
 
+bool dtpTOVAPageItemDataHolder::hasWorkspaceID(const dtpWorkspaceID& id) const {
+    if (!fOverrideWorkspaceID.isEmpty()) return fOverrideWorkspaceID.compare(id) == 0;
+    if (!fWorkspaceID.isEmpty()) return fWorkspaceID.compare(id) == 0;
+    return dtpMainWorkspace::get().compare(id) == 0;
+}
+
 const std::wstring& dtpTOVAPageItemDataHolder::getVersionID() const {
     static const std::wstring kNone;
     if (!fMountVersion.empty()) return fMountVersion;

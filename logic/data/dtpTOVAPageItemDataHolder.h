@@ -58,6 +58,8 @@ public:
     const dtpContextID& getContextID() const;
     // OW, else W, else the server's main workspace.
     dtpWorkspaceID getWorkspaceID() const;
+    // Whether getWorkspaceID() is id, asked without copying the ID.
+    bool hasWorkspaceID(const dtpWorkspaceID& id) const;
     // MO, else the only entry of VERS, else empty.
     const std::wstring& getVersionID() const;
 

@@ -115,15 +115,22 @@ bool dtpPageItem::eraseRefEntriesFromItemData(dtpTOVAPageItemDataHolder& data, c
     return removed;
 }
 
-bool dtpPageItem::appliedVersionOnLayer(const dtpVersionDetail& version, const std::wstring& layerName,
-                                        dtpAppliedVersion& applied) {
+namespace {
+
+// Whose content a layer shows under one version: the version's own IDs, or
+// those of the mapping's owner; no version when the version does not map it.
+struct LayerOwner {
+    const std::wstring* version = nullptr;
+    const dtpContextID* context = nullptr;
+    const dtpWorkspaceID* workspace = nullptr;
+};
+
+LayerOwner layerOwner(const dtpVersionDetail& version, const std::wstring& layerName) {
     // The entry buildLayerMap({version}, {item on layerName}) holds for the
     // layer, found without building the map: one version maps each template
     // layer to its mapping's owner, or, without mappings, every layer to itself.
-    if (version.fMappings.empty()) {
-        applied = {version.fVersionID, version.fContextID, version.fWorkspaceID, {version.fVersionID}};
-        return true;
-    }
+    if (version.fMappings.empty())
+        return {&version.fVersionID, &version.fContextID, &version.fWorkspaceID};
     auto found = version.fMappings.find(layerName);
     // The map is keyed by template layer; an item already copied onto
     // the document layer of a mapping is found through that mapping.
@@ -131,9 +138,27 @@ bool dtpPageItem::appliedVersionOnLayer(const dtpVersionDetail& version, const s
         found = std::find_if(version.fMappings.begin(), version.fMappings.end(),
                              [&](const auto& entry) { return entry.second.fDocumentLayer == layerName; });
     if (found == version.fMappings.end())
-        return false;
+        return {};
     const dtpVersionDetail::Mapping& mapping = found->second;
-    applied = {mapping.fOwnerVersionID, mapping.fOwnerContextID, mapping.fOwnerWorkspaceID, {version.fVersionID}};
+    return {&mapping.fOwnerVersionID, &mapping.fOwnerContextID, &mapping.fOwnerWorkspaceID};
+}
+
+// The set as {value}; a set that already is keeps its node.
+void setOnly(std::set<std::wstring>& set, const std::wstring& value) {
+    if (set.size() == 1 && *set.begin() == value)
+        return;
+    set.clear();
+    set.insert(value);
+}
+
+}  // namespace
+
+bool dtpPageItem::appliedVersionOnLayer(const dtpVersionDetail& version, const std::wstring& layerName,
+                                        dtpAppliedVersion& applied) {
+    const LayerOwner owner = layerOwner(version, layerName);
+    if (!owner.version)
+        return false;
+    applied = {*owner.version, *owner.context, *owner.workspace, {version.fVersionID}};
     return true;
 }
 
@@ -143,14 +168,15 @@ void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
         data.fContextID = placeData.fContextID;
     if (!placeData.fVersion.fVersionID.empty()) {
         const std::wstring layerName = getLayerName();
-        dtpAppliedVersion applied;
-        const bool found = appliedVersionOnLayer(placeData.fVersion, layerName, applied);
+        // The owner's IDs are assigned where they are kept: the copy's
+        // strings take them in their own storage.
+        const LayerOwner owner = layerOwner(placeData.fVersion, layerName);
         const bool overridden = !placeData.fWorkspaceID.isEmpty();
-        if (found) {
-            data.fMountVersion = std::move(applied.fVersionID);
-            data.fMountContextID = std::move(applied.fContextID);
-            data.fWorkspaceID = overridden ? placeData.fWorkspaceID : std::move(applied.fWorkspaceID);
-            data.fVersions = std::move(applied.fVersionIDs);
+        if (owner.version) {
+            data.fMountVersion = *owner.version;
+            data.fMountContextID = *owner.context;
+            data.fWorkspaceID = overridden ? placeData.fWorkspaceID : *owner.workspace;
+            setOnly(data.fVersions, placeData.fVersion.fVersionID);
         } else {
             // The layer map of this one version has an entry per mapping.
             logMessage(DTP_POS, kLogError, "Layer %ls isn't mapped but mounted?, %d", layerName.c_str(),
@@ -389,7 +415,7 @@ const dtpTOVAPageItemDataHolder& dtpPageItem::versionedPageItemData(
     if (!dtpVersionInterface::instance().getVersionIDs(version, context, workspace))
         return stored;
     const bool newContext = stored.fMountContextID.compare(context) != 0;
-    const bool newWorkspace = stored.getWorkspaceID().compare(workspace) != 0;
+    const bool newWorkspace = !stored.hasWorkspaceID(workspace);
     // Most records are current: they are read where they are kept.
     if (!newContext && !newWorkspace)
         return stored;

@@ -9,12 +9,61 @@
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpPerformance.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
 namespace {
 
-void eraseEntries(TemplateItemIDMap& map, const TemplateItemIDMap& entries) {
-    for (const auto& [id, entry] : entries)
-        map.erase(id);
-}
+// The identities of a template item's subtree, in tree order. Most trees are
+// an item with a child or two: those identities are held in place, without
+// a block of their own, where a map took a node for each.
+class SubtreeIDs {
+public:
+    explicit SubtreeIDs(const dtpTemplateItem& root) {
+        collect(root);
+        std::sort(fRest.begin(), fRest.end());
+    }
+    void eraseFrom(TemplateItemIDMap& map) const {
+        for (std::size_t i = 0; i < fInPlace; ++i)
+            map.erase(fFirst[i]);
+        for (const dtpPageItemIDData& id : fRest)
+            map.erase(id);
+    }
+    // Erases the identities held here that after lacks.
+    void eraseGoneFrom(TemplateItemIDMap& map, const SubtreeIDs& after) const {
+        for (std::size_t i = 0; i < fInPlace; ++i)
+            if (!after.contains(fFirst[i]))
+                map.erase(fFirst[i]);
+        for (const dtpPageItemIDData& id : fRest)
+            if (!after.contains(id))
+                map.erase(id);
+    }
+
+private:
+    // Equal as the map's order has it.
+    bool contains(const dtpPageItemIDData& id) const {
+        for (std::size_t i = 0; i < fInPlace; ++i)
+            if (!(fFirst[i] < id) && !(id < fFirst[i]))
+                return true;
+        return std::binary_search(fRest.begin(), fRest.end(), id);
+    }
+    void collect(const dtpTemplateItem& item) {
+        if (!item.fPageItem)
+            return;
+        if (fInPlace < fFirst.size())
+            fFirst[fInPlace++] = item.fPageItem->getPageItemIDData();
+        else
+            fRest.push_back(item.fPageItem->getPageItemIDData());
+        for (const auto& child : item.fChildren)
+            collect(*child);
+    }
+
+    std::array<dtpPageItemIDData, 4> fFirst;
+    std::size_t fInPlace = 0;
+    std::vector<dtpPageItemIDData> fRest;  // sorted
+};
 
 // The page item goes and with it its entry: the map must not keep a pointer
 // to a released page item.
@@ -54,8 +103,10 @@ void dtpTemplateItem::refreshEntries(TemplateItemIDMap& map) const {
 }
 
 std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topLevel, TemplateItemIDMap* map) {
-    TemplateItemIDMap before;
-    collectItemIDs(before);
+    // Only the map's upkeep reads the identities from before.
+    std::optional<SubtreeIDs> before;
+    if (map)
+        before.emplace(*this);
     if (!fPageItem)
         return 0;
     const std::wstring typeName = [&] {
@@ -78,7 +129,7 @@ std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topL
         block.addMessage(L"Page Item Deleted Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f", fTop, fLeft,
                          fBottom, fRight);
         if (map)
-            eraseEntries(*map, before);
+            before->eraseFrom(*map);
         return 2;
     }
     if (applied != 1)
@@ -96,11 +147,7 @@ std::int32_t dtpTemplateItem::applyToTemplate(dtpPlaceData& placeData, bool topL
         releaseTemplateItems(*this);
         buildChildren();
         if (map) {
-            TemplateItemIDMap after;
-            collectItemIDs(after);
-            for (const auto& [id, entry] : before)
-                if (!after.count(id))
-                    map->erase(id);
+            before->eraseGoneFrom(*map, SubtreeIDs(*this));
             refreshEntries(*map);
         }
     }
@@ -124,22 +171,19 @@ std::int32_t applyTemplateItemsToTemplate(dtpTemplateItem& item, dtpPlaceData& p
 void dtpTemplateItem::replaceItems(TemplateItemIDMap& map) {
     if (!fPageItem)
         return;
-    TemplateItemIDMap before;
+    std::optional<SubtreeIDs> before;
     if (!map.empty())
-        collectItemIDs(before);
+        before.emplace(*this);
     for (const auto& child : fChildren) {
         TemplateItemIDMap own;
         child->replaceItems(own);
     }
     dtpPageItem* firstChild = fChildren.empty() ? nullptr : fChildren.front()->fPageItem.get();
     replacePageItem(*this, fPageItem->getReplacementItem(firstChild));
-    if (map.empty())
+    // The children's own maps leave this one as it was.
+    if (!before)
         return;
-    TemplateItemIDMap after;
-    collectItemIDs(after);
-    for (const auto& [id, entry] : before)
-        if (!after.count(id))
-            map.erase(id);
+    before->eraseGoneFrom(map, SubtreeIDs(*this));
     // A replacement under the same identity is a new object.
     refreshEntries(map);
 }

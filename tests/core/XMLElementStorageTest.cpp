@@ -106,6 +106,35 @@ TEST(XMLElementStorage, AttributesAnswerLikeAnOrderedMap)
     }
 }
 
+TEST(XMLElementStorage, ChangingAttributesReadFromATextLeavesItsCopiesAlone)
+{
+    // Items read from a text are shared until the first change: a key before,
+    // between, after and equal to the read ones, on maps of one to nine items.
+    for (int count = 1; count <= 9; ++count) {
+        std::wstring text = L"<e";
+        Reference base;
+        for (int i = 0; i < count; ++i) {
+            const std::wstring key(1, static_cast<wchar_t>(L'b' + 2 * i));
+            text += L" " + key + L"=\"" + std::to_wstring(i) + L"\"";
+            base[key] = std::to_wstring(i);
+        }
+        text += L" />";
+        const std::wstring keys[] = {L"a", L"c", std::wstring(1, static_cast<wchar_t>(L'b' + 2 * count)), L"b"};
+        for (const std::wstring& key : keys) {
+            dtpXMLElement read;
+            read.parse(text);
+            const dtpXMLElement copy(read);
+            read.setAttribute(key, L"new");
+            read.setIntAttribute(L"n", 7);
+            Reference expected = base;
+            expected[key] = L"new";
+            expected[L"n"] = L"7";
+            EXPECT_EQ(items(read.fAttributes), items(expected)) << count << " " << key;
+            EXPECT_EQ(items(copy.fAttributes), items(base)) << count << " " << key;
+        }
+    }
+}
+
 TEST(XMLElementStorage, ListsKeepTheFirstOfEqualKeysAndCompareByContent)
 {
     const dtpXMLElement::AttributeMap listed = {{L"b", L"1"}, {L"a", L"2"}, {L"b", L"3"}};

@@ -168,15 +168,26 @@ TEST(PageItemDataHolder, AssetSizingKeepsValuesInRange) {
 }
 
 TEST(PageItemDataHolder, ServerIdentityFallbacks) {
+    // hasWorkspaceID answers for exactly the ID getWorkspaceID gives.
+    const auto agrees = [](const dtpTOVAPageItemDataHolder& h) {
+        for (const wchar_t* id : {L"Main", L"Connected", L"W", L"OW", L""})
+            if (h.hasWorkspaceID(dtpWorkspaceID(id)) != (h.getWorkspaceID().fID == id))
+                return false;
+        return true;
+    };
     dtpTOVAPageItemDataHolder holder;
     EXPECT_EQ(holder.getWorkspaceID().fID, L"Main");
+    EXPECT_TRUE(agrees(holder));
     auto previous = dtpMainWorkspace::install([] { return dtpWorkspaceID(L"Connected"); });
     EXPECT_EQ(holder.getWorkspaceID().fID, L"Connected");
+    EXPECT_TRUE(agrees(holder));
     dtpMainWorkspace::install(previous);
     holder.setWorkspaceID(dtpWorkspaceID(L"W"));
     EXPECT_EQ(holder.getWorkspaceID().fID, L"W");
+    EXPECT_TRUE(agrees(holder));
     holder.setOWID(dtpWorkspaceID(L"OW"));
     EXPECT_EQ(holder.getWorkspaceID().fID, L"OW");
+    EXPECT_TRUE(agrees(holder));
 
     holder.setMountContextID(dtpContextID(L"MC"));
     EXPECT_EQ(holder.getContextID().fID, L"MC");

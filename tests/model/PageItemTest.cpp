@@ -176,6 +176,8 @@ TEST_F(PageItemBase, StorePlaceInfoTakesTheLayersVersionOrThePlacementsOwn) {
 
     fakes::FakeFrame& mapped = frame(0, 10);
     mapped.fLayer = L"Text";
+    // Versions stored before give way to the placed one.
+    mapped.fData.fVersions = {L"V0", L"V2"};
     fakes::FakeFrame& unmapped = frame(0, 10);
     unmapped.fLayer = L"Images";
     unmapped.fData.fContextID = dtpContextID(L"kept");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using fakes::Kind;
@@ -102,6 +104,27 @@ TEST_F(TemplateApply, ATextItemRebuildsItsChildrenFromItsCurrentInlineItems) {
     EXPECT_FALSE(mapped(dropped));
     ASSERT_TRUE(mapped(kept));
     EXPECT_EQ(fMap[model.identity(kept)].fPageItem, root->fChildren[1]->fPageItem.get());
+}
+
+// More inline items than the first few: each one that left the text leaves
+// the map, wherever it stood among them, and the others stay.
+TEST_F(TemplateApply, ATextWithManyInlineItemsDropsEachItemThatLeft) {
+    const std::uint32_t text = frame({0, 0, 300, 300}, Kind::kText).fUID;
+    std::vector<std::uint32_t> inlineItems;
+    for (int i = 0; i < 7; ++i)
+        inlineItems.push_back(frame({0, 20 + 20 * i, 10, 30 + 20 * i}, Kind::kGraphic, text).fUID);
+    auto root = item(text);
+    root->collectItemIDs(fMap);
+    ASSERT_EQ(root->fChildren.size(), inlineItems.size());
+    const std::set<std::size_t> gone = {1, 4, 6};
+    script.fOnApply[text] = [&] {
+        for (std::size_t i : gone)
+            model.find(inlineItems[i])->fDeleted = true;
+    };
+    EXPECT_EQ(root->applyToTemplate(fPlaceData, true, &fMap), 1);
+    EXPECT_EQ(root->fChildren.size(), inlineItems.size() - gone.size());
+    for (std::size_t i = 0; i < inlineItems.size(); ++i)
+        EXPECT_EQ(mapped(inlineItems[i]), gone.count(i) == 0) << i;
 }
 
 // Records the events of the hub in order, with the page item each carries.

@@ -128,7 +128,12 @@ bool inTOVAPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
         return false;
     const dtpTOVAPageItemDataHolder frameData = frameItemData->getHolder();
     bool result = !assets.empty();
-    std::vector<dtpAssetDetail> remaining = assets;
+    // The assets not shown yet, in order: pointers into assets, which the
+    // caller holds for the whole call, so that no record is copied.
+    std::vector<const dtpAssetDetail*> remaining;
+    remaining.reserve(assets.size());
+    for (const dtpAssetDetail& asset : assets)
+        remaining.push_back(&asset);
     Layout layout;
     const double percent = frameData.getAssetSizeValue();
     std::vector<host::UID> leftovers;
@@ -142,11 +147,14 @@ bool inTOVAPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
     for (auto at = images.rbegin(); at != images.rend(); ++at) {
         host::UIDRef image(db, *at);
         const dtpTOVAPageItemDataHolder shown = imageData(image);
-        const dtpAssetDetail* asset = findAsset(remaining, shown.fRefObject);
-        if (!asset) {
+        const auto found = std::find_if(remaining.begin(), remaining.end(), [&](const dtpAssetDetail* asset) {
+            return asset->fRefObject == shown.fRefObject;
+        });
+        if (found == remaining.end()) {
             leftovers.push_back(*at);
             continue;
         }
+        const dtpAssetDetail* asset = *found;
         if (versionChanged || asset->fRefObjectVersion != shown.fRefValue) {
             dtpTOVAPageItemDataHolder updated = shown;
             updated.copyServerIDs(data);
@@ -156,7 +164,7 @@ bool inTOVAPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
             changed = true;
         }
         keepLayout(image, frameData, layout);
-        remaining.erase(remaining.begin() + (asset - remaining.data()));
+        remaining.erase(found);
     }
 
     if (versionChanged && !leftovers.empty()) {
@@ -168,7 +176,8 @@ bool inTOVAPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
         leftovers.clear();
     }
 
-    for (const dtpAssetDetail& asset : remaining) {
+    for (const dtpAssetDetail* next : remaining) {
+        const dtpAssetDetail& asset = *next;
         if (leftovers.empty()) {
             host::UIDRef image;
             const bool mounted = mountNewImage(percent, asset, layout, frameData,
