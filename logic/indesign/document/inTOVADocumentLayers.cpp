@@ -32,6 +32,7 @@ host::PMString hostName(const std::wstring& name) { return host::PMString(host::
 // order these put items bottom to top, as they are stacked.
 std::vector<std::size_t> stackingPath(const host::UIDRef& ref) {
     std::vector<std::size_t> path;
+    path.reserve(8);  // an item stands a few levels deep: one allocation
     host::IDataBase* db = ref.GetDataBase();
     host::UID uid = ref.GetUID();
     for (int depth = 0; depth < 256; ++depth) {

@@ -410,7 +410,9 @@ bool inTOVADocumentHelper::getPageInfo(dtpPageInfo& info, std::int32_t pageIndex
     // run left to right).
     const double origin = geometry->GetBoundingBox().left + insets.left;
     int position = 0;
-    for (const auto& [left, right] : columns->GetColumns()) {
+    const std::vector<std::pair<host::PMReal, host::PMReal>> pageColumns = columns->GetColumns();
+    info.fColumns.reserve(pageColumns.size());
+    for (const auto& [left, right] : pageColumns) {
         for (double offset : {left - origin, right - origin})
             logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Column direction %d, position %d, %f\n", 0,
                                  position++, offset);
