@@ -129,6 +129,7 @@ bool dtpModularPlaceHandler::place() {
                                 smallestLeft - placeDataCopy.fPlaceX, smallestTop - placeDataCopy.fPlaceY);
 
     block.addMessage(L"Create top item list");
+    items.reserve(copied.size());
     for (auto it = copied.rbegin(); it != copied.rend(); ++it)
         items.push_back(new dtpTemplateItem(std::move(*it), nullptr));
     copied.clear();
