@@ -411,8 +411,9 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
     const DestinationLayers destinations(document, *layers, *spread, layerMapping);
     // The copies take their object IDs and stacking from the order they are
     // made in: the template's stacking.
+    std::vector<host::UID> spreadLayers;  // one buffer serves every item
     for (const host::UIDRef& ref : stackedRefs(sources)) {
-        std::vector<host::UID> spreadLayers;
+        spreadLayers.clear();
         if (!destinations.get(ref, spreadLayers))
             continue;
         host::InterfacePtr<host::IHierarchy> hierarchy(ref);
