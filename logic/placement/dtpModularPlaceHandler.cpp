@@ -530,6 +530,7 @@ void dtpModularPlaceHandler::storeDoneItems(const dtpTemplateItemList& splitItem
         splitItems.empty())
         sequence->fSplitRecords.back().nothingMounted = true;
     std::vector<const dtpPageItem*> used;
+    used.reserve(doneItems.size() + splitItems.size());
     for (const dtpTemplateItem* done : doneItems)
         if (done->fPageItem)
             used.push_back(done->fPageItem.get());

@@ -228,6 +228,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
     dtpTemplateItemList candidates;
     if (fPagePlaceData.fColumns.empty())
         return candidates;
+    candidates.reserve(items.size());
     const double columnTop = fPagePlaceData.fColumns.front().fTop;
     const double columnBottom = fPagePlaceData.fColumns.front().fBottom;
     const double previousPlaceEnd = placeEnd;
@@ -396,6 +397,8 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
     dtpTemplateItemList visited;
     ListLookup seen(visited);
     dtpTemplateItemList done;
+    visited.reserve(candidates.size());
+    done.reserve(candidates.size());
 
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         dtpTemplateItem* candidate = candidates[index];
