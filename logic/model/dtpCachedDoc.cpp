@@ -126,6 +126,7 @@ bool hasVersion(const dtpAssetDetail& detail) { return !detail.fRefObjectVersion
 // (any mode when negative).
 std::vector<dtpAssetDetail> heldDocuments(std::int32_t mode) {
     std::vector<dtpAssetDetail> held;
+    held.reserve(cache().fCache.size());
     for (const Entry& entry : cache().fCache) {
         if (!entry->fHelper || (mode >= 0 && entry->fMode != mode))
             continue;
@@ -150,7 +151,7 @@ dtpCachedDocHelper* findByAsset(const dtpAssetDetail& asset, std::int32_t mode, 
     CacheState& state = cache();
     for (std::size_t i = 0; i < state.fCache.size(); ++i) {
         CachedDocument& entry = *state.fCache[i];
-        if (entry.fMode != mode || !entry.fHelper || entry.fHelper->getBasicData().fRefObject != asset.fRefObject)
+        if (entry.fMode != mode || !entry.fHelper || !entry.fHelper->holdsObject(asset.fRefObject))
             continue;
         if (sameBytes && (entry.fSource.empty() || entry.fSource != asset.fContent || !entry.isOpen()))
             return nullptr;
@@ -185,7 +186,7 @@ void removeCachedDocument(const dtpAssetDetail& asset, std::int32_t mode) {
     CacheState& state = cache();
     for (std::size_t i = 0; i < state.fCache.size(); ++i) {
         CachedDocument& entry = *state.fCache[i];
-        if (entry.fMode == mode && entry.fHelper && entry.fHelper->getBasicData().fRefObject == asset.fRefObject) {
+        if (entry.fMode == mode && entry.fHelper && entry.fHelper->holdsObject(asset.fRefObject)) {
             dropEntry(i, true);
             return;
         }
@@ -516,6 +517,8 @@ std::unique_ptr<dtpCachedDoc> dtpCachedDoc::openPublicationTemplateFromVersion(c
                    version.fObjectID.c_str(), version.fObjectType.c_str());
     return wrap(helper);
 }
+
+bool dtpCachedDocHelper::holdsObject(const dtpTOVAObjectRef& object) { return getBasicData().fRefObject == object; }
 
 void dtpCachedDoc::getMountSettingsWithDocuments(const dtpMount::Request& request, const dtpContextID& context,
                                                  dtpMount::Response& response) {

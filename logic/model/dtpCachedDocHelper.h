@@ -8,6 +8,7 @@
 
 class dtpAssetDetail;
 class dtpDocumentHelper;
+class dtpTOVAObjectRef;
 
 class dtpCachedDocHelper : public dtpBaseClass {
 public:
@@ -22,6 +23,9 @@ public:
     virtual std::unique_ptr<dtpDocumentHelper> openCopy() = 0;
     // The document's name, object and version.
     virtual dtpAssetDetail getBasicData() = 0;
+    // Whether the document's object (as getBasicData gives it) is this one;
+    // a helper may answer without making the whole record.
+    virtual bool holdsObject(const dtpTOVAObjectRef& object);
     virtual bool isOpen() = 0;
     // A new helper on the same document that remembers no file.
     virtual std::unique_ptr<dtpCachedDocHelper> clone() = 0;

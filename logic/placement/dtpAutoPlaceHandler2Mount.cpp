@@ -77,8 +77,12 @@ void dtpAutoPlaceHandler2::initMountRequest(dtpMount::Request& request, const dt
                          "initMountRequest Object(%ls) NthOnPage(%d) fColumn(%d) NthInColumn(%d) NthInSection(%d)",
                          object.fObjectID.c_str(), request.fNthOnPage, request.fColumn, request.fNthInColumn,
                          request.fNthInSection);
-    request.fPreviousRequestErrorMessages =
-        L"<autopage2>" + dtpLog::getInstance().getCollectedMessagesXML(false) + L"</autopage2>";
+    // Written in place: the request's text is made once, at its full size.
+    const std::wstring collected = dtpLog::getInstance().getCollectedMessagesXML(false);
+    static constexpr std::wstring_view kOpen = L"<autopage2>", kClose = L"</autopage2>";
+    std::wstring& messages = request.fPreviousRequestErrorMessages;
+    messages.reserve(kOpen.size() + collected.size() + kClose.size());
+    messages.append(kOpen).append(collected).append(kClose);
 }
 
 void dtpAutoPlaceHandler2::getMountResponse(const dtpMount::Request& request, dtpMount::Response& response) {

@@ -129,6 +129,7 @@ bool dtpModularPlaceHandler::place() {
                                 smallestLeft - placeDataCopy.fPlaceX, smallestTop - placeDataCopy.fPlaceY);
 
     block.addMessage(L"Create top item list");
+    items.reserve(copied.size());
     for (auto it = copied.rbegin(); it != copied.rend(); ++it)
         items.push_back(new dtpTemplateItem(std::move(*it), nullptr));
     copied.clear();
@@ -529,6 +530,7 @@ void dtpModularPlaceHandler::storeDoneItems(const dtpTemplateItemList& splitItem
         splitItems.empty())
         sequence->fSplitRecords.back().nothingMounted = true;
     std::vector<const dtpPageItem*> used;
+    used.reserve(doneItems.size() + splitItems.size());
     for (const dtpTemplateItem* done : doneItems)
         if (done->fPageItem)
             used.push_back(done->fPageItem.get());

@@ -48,6 +48,27 @@ bool contains(const dtpTemplateItemList& list, const dtpTemplateItem* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// Whether an item is in a list that only grows at its end. A keep-together
+// group holds a few items and is searched in place; a long list gets a set,
+// so that a large module does not cost a search per item.
+class ListLookup {
+public:
+    explicit ListLookup(const dtpTemplateItemList& list) : fList(list) {}
+    bool has(const dtpTemplateItem* item) {
+        if (fList.size() <= kScanned)
+            return contains(fList, item);
+        for (; fIndexed < fList.size(); ++fIndexed)
+            fSet.insert(fList[fIndexed]);
+        return fSet.count(item) != 0;
+    }
+
+private:
+    static constexpr std::size_t kScanned = 32;
+    const dtpTemplateItemList& fList;
+    std::set<const dtpTemplateItem*> fSet;
+    std::size_t fIndexed = 0;
+};
+
 // Where the free space of a column ends below y: the first used span that
 // starts below it, else the column's bottom.
 double freeEndBelow(const dtpPagePlaceData::ColumnData& column, double y) {
@@ -207,6 +228,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
     dtpTemplateItemList candidates;
     if (fPagePlaceData.fColumns.empty())
         return candidates;
+    candidates.reserve(items.size());
     const double columnTop = fPagePlaceData.fColumns.front().fTop;
     const double columnBottom = fPagePlaceData.fColumns.front().fBottom;
     const double previousPlaceEnd = placeEnd;
@@ -328,28 +350,34 @@ dtpTemplateItemList dtpModularPlaceHandler::getItemsToKeepTogether(const dtpTemp
     dtpTemplateItemList group;
     if (position >= candidates.size())
         return group;
-    std::set<dtpTemplateItem*> members;
+    // The group is its own member list: each member is in it once.
+    ListLookup members(group);
+    // One buffer serves every call; collecting calls nothing that comes back here.
+    thread_local dtpTemplateItemList found;
     auto take = [&](dtpTemplateItem& item) {
-        dtpTemplateItemList found;
+        found.clear();
         collectItemsWithPageItem(item, found);
+        if (group.empty())
+            group.reserve(found.size());
         for (dtpTemplateItem* member : found)
-            if (members.insert(member).second)
+            if (!members.has(member))
                 group.push_back(member);
     };
     take(*candidates[position]);
     for (;;) {
-        const std::size_t before = members.size();
+        const std::size_t before = group.size();
+        // Taking adds to the group, never to an item's keep list.
         for (std::size_t index = 0; index < group.size(); ++index)
-            for (dtpTemplateItem* keep : dtpTemplateItemList(group[index]->fKeepItems))
+            for (dtpTemplateItem* keep : group[index]->fKeepItems)
                 if (keep)
                     take(*keep);
         for (std::size_t index = position; index < candidates.size(); ++index)
-            if (members.count(candidates[index]))
+            if (members.has(candidates[index]))
                 take(*candidates[index]);
-        if (members.size() == before)
+        if (group.size() == before)
             break;
         block.addMessage(L"repeating keep-next loop, so far found %d items to keep together",
-                         static_cast<int>(members.size()));
+                         static_cast<int>(group.size()));
     }
     if (group.size() >= 2)
         dtpTemplateItem::CandidateOrder(candidates).sort(group);
@@ -366,19 +394,22 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
     double runningEnd = candidates.empty() ? placeEnd : candidates.front()->getTopWithAttachedItems(0.0);
     const double columnTop = fPagePlaceData.fColumns.empty() ? 0.0 : fPagePlaceData.fColumns.front().fTop;
     const bool nextOnOtherSpread = isNextColumnOnOtherSpread();
-    std::set<const dtpTemplateItem*> visited;
+    dtpTemplateItemList visited;
+    ListLookup seen(visited);
     dtpTemplateItemList done;
+    visited.reserve(candidates.size());
+    done.reserve(candidates.size());
 
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         dtpTemplateItem* candidate = candidates[index];
-        if (contains(done, candidate) || contains(splitItems, candidate) || visited.count(candidate))
+        if (contains(done, candidate) || contains(splitItems, candidate) || seen.has(candidate))
             continue;
         const dtpTemplateItemList group = getItemsToKeepTogether(candidates, index);
         if (group.empty()) {
             logMessage(DTP_POS, kLogError, "Keep next item list is empty - should never happen");
             continue;
         }
-        visited.insert(group.begin(), group.end());
+        visited.insert(visited.end(), group.begin(), group.end());
         const double groupTop = group.front()->getTopWithAttachedItems(0.0);
         dtpTemplateItem* last = group.back();
         double groupBottom = -kNone;

@@ -3,6 +3,9 @@
 #include "host/LayoutCmds.h"
 #include "logic/model/dtpDocumentHelper.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace modulartest {
 namespace {
 
@@ -38,6 +41,38 @@ TEST_F(ModularPlacement, FramesFlowDownTheColumnsAndAKeepTogetherGroupMovesWhole
     EXPECT_EQ(boxesOf(items, 1), (std::vector<Rect>{{312, 36, 512, 236}, {312, 246, 512, 346}, {36, 300, 236, 600}}));
     EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(ddb, 1).t, 346);
     EXPECT_EQ(pageCount(ddb), 2);
+    EXPECT_TRUE(fPlatform.fAlerts.empty());
+}
+
+// A keep-together chain longer than a few frames moves whole as well, each
+// frame once, in its order.
+TEST_F(ModularPlacement, ALongKeepTogetherChainMovesWhole) {
+    host::IDataBase* tdb = build(1);
+    host::IDataBase* ddb = build(2, {1, 1});
+    frame(tdb, {36, 36, 236, 336});  // 300 tall, leaves too little room for the chain
+    constexpr int kLinks = 40;
+    for (int i = 0; i < kLinks; ++i) {
+        const double top = 346 + 12.0 * i;
+        if (i + 1 < kLinks)
+            frame(tdb, {36, top, 236, top + 10}, "Text", keepWithNext());
+        else
+            frame(tdb, {36, top, 236, top + 10});
+    }
+    dtpPlaceData data = placeData(ddb, 1, 36, 300);
+    dtpModularPlaceHandler handler(&document(tdb), &document(ddb), &data);
+    ASSERT_TRUE(handler.place());
+
+    std::vector<Rect> expected;
+    for (int i = 0; i < kLinks; ++i)
+        expected.push_back({312, 36 + 12.0 * i, 512, 46 + 12.0 * i});
+    expected.push_back({36, 300, 236, 600});
+    // Compared top down: the first frame stands beside the chain.
+    std::vector<Rect> boxes = boxesOf(placed(ddb), 1);
+    const auto topDown = [](const Rect& a, const Rect& b) { return std::tie(a.t, a.l) < std::tie(b.t, b.l); };
+    std::sort(boxes.begin(), boxes.end(), topDown);
+    std::sort(expected.begin(), expected.end(), topDown);
+    EXPECT_EQ(boxes, expected);
+    EXPECT_DOUBLE_EQ(data.fPlaceY - pageBox(ddb, 1).t, 36 + 12.0 * (kLinks - 1) + 10);
     EXPECT_TRUE(fPlatform.fAlerts.empty());
 }
 

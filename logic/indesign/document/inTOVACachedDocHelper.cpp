@@ -116,6 +116,21 @@ dtpAssetDetail inTOVACachedDocHelper::getBasicData() {
     return detail;
 }
 
+// As getBasicData reads it, with the same checks, without the name.
+bool inTOVACachedDocHelper::holdsObject(const dtpTOVAObjectRef& object) {
+    const host::UIDRef document = liveDocument();
+    const auto persist = docData(document);
+    if (!persist) {
+        logSoftwareAssert(DTP_POS, "docPersist");
+        return dtpTOVAObjectRef() == object;
+    }
+    if (!hostDocument(document)) {
+        logSoftwareAssert(DTP_POS, "theDoc");
+        return dtpTOVAObjectRef() == object;
+    }
+    return persist->getHolder().fObject == object;
+}
+
 bool inTOVACachedDocHelper::isOpen() {
     if (!host::Session::Get()) {
         logSoftwareAssert(DTP_POS, "app");

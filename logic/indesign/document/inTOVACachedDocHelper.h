@@ -18,6 +18,7 @@ public:
     std::unique_ptr<dtpDocumentHelper> getDocumentHelper() override;
     std::unique_ptr<dtpDocumentHelper> openCopy() override;
     dtpAssetDetail getBasicData() override;
+    bool holdsObject(const dtpTOVAObjectRef& object) override;
     bool isOpen() override;
     std::unique_ptr<dtpCachedDocHelper> clone() override;
     std::wstring getFilePath(const std::wstring& folder, const std::wstring& fileName) override;

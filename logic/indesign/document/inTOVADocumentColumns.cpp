@@ -83,13 +83,25 @@ void sweepUsedSpans(std::vector<ColumnSpan>& spans, std::vector<dtpPagePlaceData
     std::sort(spans.begin(), spans.end(), [](const ColumnSpan& a, const ColumnSpan& b) {
         return a.column != b.column ? a.column < b.column : a.top < b.top;
     });
+    // The runs are written over the spans they came from (a run is never
+    // ahead of its first span), so that each column grows once.
+    std::size_t runs = 0;
     for (std::size_t i = 0; i < spans.size();) {
         const std::int32_t column = spans[i].column;
         const double start = spans[i].top;
         double end = spans[i].bottom;
         for (++i; i < spans.size() && spans[i].column == column && spans[i].top <= end; ++i)
             end = std::max(end, spans[i].bottom);
-        columns[static_cast<std::size_t>(column)].fUsed.emplace_back(start, end);
+        spans[runs++] = {column, start, end};
+    }
+    for (std::size_t i = 0; i < runs;) {
+        std::size_t last = i;
+        while (last < runs && spans[last].column == spans[i].column)
+            ++last;
+        auto& used = columns[static_cast<std::size_t>(spans[i].column)].fUsed;
+        used.reserve(used.size() + (last - i));
+        for (; i < last; ++i)
+            used.emplace_back(spans[i].top, spans[i].bottom);
     }
 }
 

@@ -32,6 +32,7 @@ host::PMString hostName(const std::wstring& name) { return host::PMString(host::
 // order these put items bottom to top, as they are stacked.
 std::vector<std::size_t> stackingPath(const host::UIDRef& ref) {
     std::vector<std::size_t> path;
+    path.reserve(8);  // an item stands a few levels deep: one allocation
     host::IDataBase* db = ref.GetDataBase();
     host::UID uid = ref.GetUID();
     for (int depth = 0; depth < 256; ++depth) {
@@ -410,8 +411,9 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
     const DestinationLayers destinations(document, *layers, *spread, layerMapping);
     // The copies take their object IDs and stacking from the order they are
     // made in: the template's stacking.
+    std::vector<host::UID> spreadLayers;  // one buffer serves every item
     for (const host::UIDRef& ref : stackedRefs(sources)) {
-        std::vector<host::UID> spreadLayers;
+        spreadLayers.clear();
         if (!destinations.get(ref, spreadLayers))
             continue;
         host::InterfacePtr<host::IHierarchy> hierarchy(ref);

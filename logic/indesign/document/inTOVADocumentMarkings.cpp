@@ -96,11 +96,15 @@ void inTOVADocumentHelper::markPlacedItems(const dtpPlaceData& placeData, const 
         logSoftwareAssert(DTP_POS, "placeElement");
         return;
     }
-    // Items on hidden layers take their elements too. One read of the layers
-    // serves both sets; with none hidden there is nothing to show.
-    std::set<std::wstring> all, visible;
-    if (!readContentLayers(&all, &visible))
+    // Items on hidden layers take their elements too. With none hidden (the
+    // usual case) there is nothing to show, and the names of all layers are
+    // read only when one is.
+    std::set<std::wstring> visible;
+    if (!readContentLayers(nullptr, &visible)) {
+        std::set<std::wstring> all;
+        readContentLayers(&all, nullptr);
         setVisibleLayers(all);
+    }
     for (dtpPageItem* item : items) {
         std::int32_t position = element->GetChildCount();
         const std::wstring layerName = item ? item->getLayerName() : std::wstring();

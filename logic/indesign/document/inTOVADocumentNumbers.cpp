@@ -170,6 +170,13 @@ std::int32_t inTOVADocumentHelper::getNumPages() {
     host::InterfacePtr<host::ISectionList> sections = queryReported<host::ISectionList>(fDocument, "sectionList");
     if (!sections)
         return 0;
+    // Sections that all share one name (the usual case) leave no page out.
+    // Host strings are equal exactly when their texts are, so the names are
+    // compared as the host holds them, without making texts of them.
+    const std::vector<host::Section>& all = sections->GetSections();
+    if (std::all_of(all.begin(), all.end(),
+                    [&all](const host::Section& section) { return section.name == all.front().name; }))
+        return pages->GetPageCount();
     // The distinct names of the document's sections, in order.
     std::vector<std::wstring> names;
     for (const host::Section& section : sections->GetSections())
@@ -403,7 +410,9 @@ bool inTOVADocumentHelper::getPageInfo(dtpPageInfo& info, std::int32_t pageIndex
     // run left to right).
     const double origin = geometry->GetBoundingBox().left + insets.left;
     int position = 0;
-    for (const auto& [left, right] : columns->GetColumns()) {
+    const std::vector<std::pair<host::PMReal, host::PMReal>> pageColumns = columns->GetColumns();
+    info.fColumns.reserve(pageColumns.size());
+    for (const auto& [left, right] : pageColumns) {
         for (double offset : {left - origin, right - origin})
             logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Column direction %d, position %d, %f\n", 0,
                                  position++, offset);
