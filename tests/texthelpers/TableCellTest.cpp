@@ -395,13 +395,18 @@ TEST_F(CellTest, OriginsKeepTheCellElementsValuedAttributes) {
     };
     host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
     ASSERT_TRUE(commands);
-    const std::vector<dtpMountedItemRecord> origins = {record(0, 4)};
-    dtpTOVAPageItemDataHolder expected;
-    expected.fCellOrigins = origins;
+    // Each cell's origins differ from the cell's before, more and fewer: a
+    // cell's text must hold its own origins only.
+    const std::size_t originCounts[] = {2, 1, 0, 3};
     int row = -1;  // the first case takes the cell beside the one written
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++row;
+        std::vector<dtpMountedItemRecord> origins;
+        for (std::size_t k = 0; k < originCounts[row]; ++k)
+            origins.push_back(record(static_cast<int>(k), static_cast<int>(k) + 4));
+        dtpTOVAPageItemDataHolder expected;
+        expected.fCellOrigins = origins;
         const host::XMLReference element = host::InterfacePtr<host::ITableModel>(fModel)->GetCellElement({row, 1});
         ASSERT_TRUE(element.IsValid());
         for (const auto& [name, value] : c.before)
