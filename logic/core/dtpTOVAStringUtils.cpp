@@ -110,6 +110,55 @@ size_t copyASCII(const unsigned char* s, const unsigned char* end, wchar_t* t, c
     return i;
 }
 
+// Copies the characters of `s` from U+0001 to U+007F as bytes while they
+// last: sixteen at a time, then one by one. Answers how many it copied; a
+// NUL or any wider character stops it.
+size_t narrowASCII(const wchar_t* s, size_t length, char* t)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i beyond = _mm_set1_epi32(~0x7F);
+    for (; i + 16 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+        const __m128i wide = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), beyond);
+        const __m128i nul = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(b, zero)),
+                                         _mm_or_si128(_mm_cmpeq_epi32(c, zero), _mm_cmpeq_epi32(d, zero)));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_xor_si128(_mm_cmpeq_epi32(wide, zero), _mm_set1_epi32(-1)), nul)))
+            break;
+        // Every lane is below 0x80, so both packs keep it whole.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), bytes);
+    }
+#endif
+    for (; i < length && static_cast<uint32_t>(s[i]) - 1u < 0x7Fu; ++i)
+        t[i] = static_cast<char>(s[i]);
+    return i;
+}
+
+// Whether every byte is from 0x01 to 0x7F: such a text is its own wide text
+// a byte a character, with no NUL to end it early.
+bool plainASCII(const unsigned char* s, size_t length)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero))) != 0)
+            return false;
+    }
+#endif
+    for (; i < length; ++i) {
+        if (s[i] == 0 || s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // The well-formed sequence of two to four bytes at `s` as one code point;
 // 0 when it is not one (short, ill-formed, overlong, a surrogate or beyond
 // U+10FFFF), which the general path then reports.
@@ -294,6 +343,9 @@ std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
 {
     if (text.empty())
         return {};
+    const auto* plain = reinterpret_cast<const unsigned char*>(text.data());
+    if (plainASCII(plain, text.size()))
+        return std::wstring(plain, plain + text.size());
     // A UTF-8 text never holds more code points than bytes.
     std::wstring out(text.size(), L'\0');
     const char* source = text.data();
@@ -343,10 +395,7 @@ std::string dtpTOVAStringUtils::toUTF8(const std::wstring& text)
     const size_t length = text.size();
     {
         std::string plain(length, '\0');
-        size_t i = 0;
-        for (; i < length && static_cast<uint32_t>(text[i]) - 1u < 0x7Fu; ++i)
-            plain[i] = static_cast<char>(text[i]);
-        if (i == length)
+        if (narrowASCII(text.data(), length, plain.data()) == length)
             return plain;
     }
     std::string out(text.size() * 4, '\0');

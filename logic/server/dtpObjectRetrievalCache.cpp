@@ -329,7 +329,7 @@ void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKeyView& key,
             continue;
         dtpAttributeValue empty;
         empty.fAttribID = id;
-        addToAttrCache(withAttribID(key, id), empty);
+        addToAttrCache(withAttribID(key, id), std::move(empty));
     }
 }
 
@@ -351,7 +351,7 @@ void dtpObjectRetrievalCache::fillReferencedAssets(const dtpObjectCacheKeyView& 
     for (const dtpAssetDetail& asset : assets) {
         dtpAssetDetail copy(asset);
         copy.fReferenceType = key.attribID;
-        addToAssetCacheIfMissing(key, copy);
+        addToAssetCacheIfMissing(key, std::move(copy));
     }
     fAssetCache.tryEmplace(key);
 }
@@ -389,17 +389,35 @@ void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKey& key, const
     addToAttrCache(key.view(), value);
 }
 
+void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKey& key, dtpAttributeValue&& value)
+{
+    addToAttrCache(key.view(), std::move(value));
+}
+
 void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKeyView& key, const dtpAttributeValue& value)
+{
+    fileAttrValue(key, value);
+}
+
+void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKeyView& key, dtpAttributeValue&& value)
+{
+    fileAttrValue(key, std::move(value));
+}
+
+// An entry is made from the value only when the key has none, so a value
+// given to move is still whole for the comparisons after that.
+template <class Value>
+void dtpObjectRetrievalCache::fileAttrValue(const dtpObjectCacheKeyView& key, Value&& value)
 {
     const bool debug = fFillDepth > 0 ? fTraceFill : debugOn(kCategory);
     if (debug)
         logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls", cacheKeyText(key).c_str(),
                              value.valuesToString(L", ").c_str());
-    auto [cached, added] = fAttrCache.tryEmplace(key, value);
+    auto [cached, added] = fAttrCache.tryEmplace(key, std::forward<Value>(value));
     if (added || isEmptyValue(value))
         return;
     if (isEmptyValue(cached)) {
-        cached = value;
+        cached = std::forward<Value>(value);
         return;
     }
     if (attributeValuesEqual(cached, value))
@@ -451,12 +469,23 @@ bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKey& 
 
 bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKeyView& key, const dtpAssetDetail& asset)
 {
+    return fileAssetIfMissing(key, asset);
+}
+
+bool dtpObjectRetrievalCache::addToAssetCacheIfMissing(const dtpObjectCacheKeyView& key, dtpAssetDetail&& asset)
+{
+    return fileAssetIfMissing(key, std::move(asset));
+}
+
+template <class Asset>
+bool dtpObjectRetrievalCache::fileAssetIfMissing(const dtpObjectCacheKeyView& key, Asset&& asset)
+{
     AssetList& list = fAssetCache[key];
     for (const dtpAssetDetail& listed : list) {
         if (compareAssetDetails(listed, asset) == 0)
             return false;
     }
-    list.push_back(asset);
+    list.push_back(std::forward<Asset>(asset));
     return true;
 }
 

@@ -63,6 +63,7 @@ public:
     void addFilledDetailsToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
                                  const std::wstring& planID, const dtpObjectDetailSelector* selector);
     void addToAttrCache(const dtpObjectCacheKey& key, const dtpAttributeValue& value);
+    void addToAttrCache(const dtpObjectCacheKey& key, dtpAttributeValue&& value);
     void addToAttrGroupCache(const dtpObjectCacheKey& key, const dtpAttributeGroupValue& group);
     bool addToAssetCacheIfMissing(const dtpObjectCacheKey& key, const dtpAssetDetail& asset);
     bool removeFromAssetCache(const dtpObjectCacheKey& key, const dtpAssetDetail& asset);
@@ -131,8 +132,15 @@ private:
     // The fill works on views: the caches copy a key's parts only when they
     // first meet them.
     void addToAttrCache(const dtpObjectCacheKeyView& key, const dtpAttributeValue& value);
+    // A value made for the cache alone moves into a new entry.
+    void addToAttrCache(const dtpObjectCacheKeyView& key, dtpAttributeValue&& value);
     void addToAttrGroupCache(const dtpObjectCacheKeyView& key, const dtpAttributeGroupValue& group);
     bool addToAssetCacheIfMissing(const dtpObjectCacheKeyView& key, const dtpAssetDetail& asset);
+    bool addToAssetCacheIfMissing(const dtpObjectCacheKeyView& key, dtpAssetDetail&& asset);
+    template <class Value>
+    void fileAttrValue(const dtpObjectCacheKeyView& key, Value&& value);
+    template <class Asset>
+    bool fileAssetIfMissing(const dtpObjectCacheKeyView& key, Asset&& asset);
     void fillPseudoAttrValues(const dtpObjectCacheKeyView& key, const dtpObjectDetail& detail);
     void fillAttrCache(const dtpObjectCacheKeyView& key, const std::vector<dtpAttributeValue>& values,
                        const dtpObjectDetailSelector* selector);

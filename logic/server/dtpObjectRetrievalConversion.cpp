@@ -112,11 +112,12 @@ void convertAttributeList(const std::vector<obj__AttributeValue*>& values, std::
     }
 }
 
-dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth)
+// Fills a fresh record in its place: a record is large, and moving one
+// costs about as much as converting a short object.
+void convertDetailInto(const obj__ObjectDetail* detail, int depth, dtpObjectDetail& record)
 {
-    dtpObjectDetail record;
     if (!detail)
-        return record;
+        return;
     record.fStatus = text(detail->status);
     record.fWorkspaceID = identifier<dtpWorkspaceID>(optionalText(detail->workspaceID));
     record.fContextID = identifier<dtpContextID>(optionalText(detail->contextID));
@@ -152,6 +153,12 @@ dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth)
     record.fPagePlan = convertPagePlan(detail->pagePlan);
     if (detail->autoPage)
         record.fAutoPageObjects = convertObjectRefList(detail->autoPage->objects);
+}
+
+dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth)
+{
+    dtpObjectDetail record;
+    convertDetailInto(detail, depth, record);
     return record;
 }
 
@@ -341,7 +348,7 @@ std::vector<dtpObjectDetail> convertObjectDetailList(const std::vector<obj__Obje
     std::vector<dtpObjectDetail> result;
     result.reserve(details.size());
     for (const obj__ObjectDetail* detail : details)
-        result.push_back(convertDetail(detail, 0));
+        convertDetailInto(detail, 0, result.emplace_back());
     return result;
 }
 

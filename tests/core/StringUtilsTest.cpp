@@ -90,6 +90,62 @@ TEST(TextConversion, ToUTF8RejectsWhatIsNoCodePoint)
     EXPECT_EQ(dtpTOVAStringUtils::toUTF8OrEmpty(&s), "z");
 }
 
+// Plain ASCII is recognised sixteen bytes at a time and widened directly:
+// a byte that ends the plain run at any place in or after those blocks gives
+// what the full conversion gives after a short run.
+TEST(TextConversion, FromUTF8StopsPlainRunsAtAnyPlace)
+{
+    struct Tail {
+        std::string in;
+        std::wstring out;
+        bool fails;
+    } tails[] = {
+        {"", L"", false},
+        {"\x7F" + std::string(17, 'z'), L"\x7F" + std::wstring(17, L'z'), false},
+        {bytes({0xC3, 0xA9}) + std::string(20, 'z'), L"\u00E9" + std::wstring(20, L'z'), false},
+        {std::string(1, '\0') + "zz", L"", false},
+        {std::string(18, 'z') + std::string(1, '\0'), std::wstring(18, L'z'), false},
+        {bytes({0x80}), L"", true},
+        {bytes({0xC3}), L"", true},
+        {bytes({0xFF}) + std::string(16, 'z'), L"", true},
+    };
+    for (size_t run = 0; run <= 49; ++run) {
+        for (const Tail& tail : tails) {
+            const std::string in = std::string(run, 'x') + tail.in;
+            const std::wstring expected = tail.fails ? std::wstring() : std::wstring(run, L'x') + tail.out;
+            EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(in), expected) << run << " " << ::testing::PrintToString(tail.in);
+        }
+    }
+}
+
+// Wide ASCII is narrowed sixteen characters at a time: a character that
+// ends the plain run at any place in or after those blocks gives what it
+// gives after a short run.
+TEST(TextConversion, ToUTF8StopsPlainRunsAtAnyPlace)
+{
+    struct Tail {
+        std::wstring in;
+        std::string out;  // empty: the whole conversion fails
+        bool fails;
+    } tails[] = {
+        {L"\u00E9" + std::wstring(20, L'z'), bytes({0xC3, 0xA9}) + std::string(20, 'z'), false},
+        {L"\u0100", bytes({0xC4, 0x80}), false},
+        {std::wstring(1, L'\0') + L"zz", "", false},
+        {L"\x7F" + std::wstring(17, L'z'), "\x7F" + std::string(17, 'z'), false},
+        {std::wstring(1, static_cast<wchar_t>(0xD800)), "", true},
+        {std::wstring(1, static_cast<wchar_t>(-1)), "", true},
+        {std::wstring(1, static_cast<wchar_t>(0x180)) + std::wstring(16, L'z'), bytes({0xC6, 0x80}) + std::string(16, 'z'),
+         false},
+    };
+    for (size_t run = 0; run <= 49; ++run) {
+        for (const Tail& tail : tails) {
+            const std::wstring in = std::wstring(run, L'x') + tail.in;
+            const std::string expected = tail.fails ? std::string() : std::string(run, 'x') + tail.out;
+            EXPECT_EQ(dtpTOVAStringUtils::toUTF8(in), expected) << run;
+        }
+    }
+}
+
 TEST(TextConversion, FromUTF16AlertsOnUnpairedSurrogates)
 {
     AlertRecorder recorder;

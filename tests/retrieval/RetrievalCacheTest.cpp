@@ -188,20 +188,29 @@ TEST_F(RetrievalCache, MergeRules)
         {"attribute reference collects first texts", withReference, {L"red"}, {L"blue", L"x"}, {L"red", L"blue"},
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        cache.clearCaches(false);
-        platform.alerts.clear();
-        const dtpObjectCacheKey key = base.withAttribID(c.id);
-        dtpAttributeValue first, second;
-        first.fAttribID = second.fAttribID = c.id;
-        first.fValues = c.first;
-        second.fValues = c.second;
-        cache.addToAttrCache(key, first);
-        cache.addToAttrCache(key, second);
-        ASSERT_EQ(cache.attrCache().count(key), 1u);
-        EXPECT_EQ(cache.attrCache().at(key).fValues, c.expected);
-        EXPECT_EQ(alerted(L"addToAttrCache - values are different"), c.alert);
+    // Values given to move are taken only where they are filed, so they are
+    // still whole for the merge.
+    for (const bool moved : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (moved ? ", moved" : ", copied"));
+            cache.clearCaches(false);
+            platform.alerts.clear();
+            const dtpObjectCacheKey key = base.withAttribID(c.id);
+            dtpAttributeValue first, second;
+            first.fAttribID = second.fAttribID = c.id;
+            first.fValues = c.first;
+            second.fValues = c.second;
+            if (moved) {
+                cache.addToAttrCache(key, std::move(first));
+                cache.addToAttrCache(key, std::move(second));
+            } else {
+                cache.addToAttrCache(key, first);
+                cache.addToAttrCache(key, second);
+            }
+            ASSERT_EQ(cache.attrCache().count(key), 1u);
+            EXPECT_EQ(cache.attrCache().at(key).fValues, c.expected);
+            EXPECT_EQ(alerted(L"addToAttrCache - values are different"), c.alert);
+        }
     }
 }
 
