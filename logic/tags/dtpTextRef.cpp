@@ -135,8 +135,9 @@ std::wstring dtpTextRef::resolveSeparator(const std::wstring& key) const
     std::wstring separator = dtpRef::resolveSeparator(getAttributeRef(key));
     if (separator.empty()) {
         // A missing entry must not hand out the entry selected before.
-        const dtpConvDetail& detail = dtpConvInterface::instance().getConvDetail(L"multisep");
-        if (detail.name == L"multisep")
+        static const std::wstring kMultiSeparator = L"multisep";
+        const dtpConvDetail& detail = dtpConvInterface::instance().getConvDetail(kMultiSeparator);
+        if (detail.name == kMultiSeparator)
             separator = detail.convStart;
     }
     return separator;

@@ -415,7 +415,7 @@ void Cell::setCellOrigins(const dtpTable::Cell& cell) {
     // them did, without copying them out: attributes without a value go (from
     // the last down, so the indices still to visit stay put), the others stay.
     const host::XMLReference reference = element->GetXMLReference();
-    const host::WideString origins(kCellOrigins);
+    static const host::WideString origins(kCellOrigins);
     for (int index = element->GetAttributeCount() - 1; index >= 0; --index) {
         if (!element->GetAttributeValueAt(index).empty())
             continue;

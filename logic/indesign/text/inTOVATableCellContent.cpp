@@ -120,8 +120,9 @@ bool Cell::setTableCellInset(const dtpTable& table, const dtpLineStyleMap& style
 
 void Cell::setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& commands, const host::GridArea& area,
                               const dtpTable& table) {
-    const std::wstring skipEmpty =
-        dtpAuthenticateInterface::instance().getConfigValue(L"DTPSettingsTableSkipEmptyCellEntry");
+    // The setting is read for each cell, as it may change; its name is made once.
+    static const std::wstring kSkipEmptyName = L"DTPSettingsTableSkipEmptyCellEntry";
+    const std::wstring skipEmpty = dtpAuthenticateInterface::instance().getConfigValue(kSkipEmptyName);
     host::InterfacePtr<IinTOVALogicDocPersistData> docData(host::LayoutUtils::GetDocument(fDB));
     if (!docData)
         return;  // without the document's line styles neither insets nor strokes
