@@ -180,7 +180,11 @@ void dtpTextRef::setCAOAttribute(const std::wstring& text) { setAttribute(L"CAO"
 
 void dtpTextRef::setPlacedValue(const std::wstring& text)
 {
-    setAttribute(kPlacedValue, holdsExportData(*this) ? exportDataDigest(text) : text);
+    // Plain text goes in as it is, without a copy made for the choice.
+    if (holdsExportData(*this))
+        setAttribute(kPlacedValue, exportDataDigest(text));
+    else
+        setAttribute(kPlacedValue, text);
 }
 
 dtpAttributeValue dtpTextRef::fetchAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -287,7 +291,9 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         record = getValueRecord(item);
         text = item->isEmptyValue() ? std::wstring() : valueText(record, separator, getDefaultText());
         fHasValue = !text.empty();
-        valueChanged = getPlacedValue() != (exportData ? exportDataDigest(text) : text);
+        // Compared where the tag keeps it: neither text is copied.
+        const dtpXMLText& placed = getAttributeRef(kPlacedValue);
+        valueChanged = exportData ? placed != exportDataDigest(text) : placed != text;
         setPlacedValue(text);
     } else {
         fHasValue = state == dtpTOVATextIterator::kHostElement;
