@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 using namespace dtpRefKeys;
 using dtpRefSupport::narrow;
@@ -76,10 +77,13 @@ void countTextUpdate()
 }
 
 // The values joined, else the default text.
-std::wstring valueText(const dtpAttributeValue& record, const std::wstring& separator, const std::wstring& fallback)
+// The default text is read where the tag keeps it, and copied only when used.
+std::wstring valueText(const dtpAttributeValue& record, const std::wstring& separator, std::wstring_view fallback)
 {
     std::wstring text = record.valuesToString(separator);
-    return text.empty() ? fallback : text;
+    if (text.empty())
+        return std::wstring(fallback);
+    return text;
 }
 
 }  // namespace
