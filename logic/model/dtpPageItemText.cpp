@@ -14,6 +14,8 @@
 #include "logic/tags/dtpRefFactory.h"
 #include "logic/tags/dtpTextRef.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::int32_t kNoElement = dtpTOVATextIterator::kNothing;
@@ -112,8 +114,15 @@ bool dtpPageItemText::performAction(dtpRef* tag, bool suppressObject) {
         changed |= tag->setVersionObject(fVersionID);
     if ((fActionFlags & kSetObjectRef) && !suppressObject) {
         const bool forced = (fActionFlags & kForced) != 0;
-        if (forced || !(fObjectRef.isEmpty() || fObjectRef == tag->getObjectRef())) {
-            if (!tag->getObjectRef().isEmpty() && tag->fName == L"TOVATABLE")
+        // The tag's object is read once, and only when it is asked about.
+        std::optional<dtpTOVAObjectRef> current;
+        const auto tagObject = [&]() -> const dtpTOVAObjectRef& {
+            if (!current)
+                current = tag->getObjectRef();
+            return *current;
+        };
+        if (forced || !(fObjectRef.isEmpty() || fObjectRef == tagObject())) {
+            if (!tagObject().isEmpty() && tag->fName == L"TOVATABLE")
                 bringTableFramesAlong(*tag);
             changed |= tag->setObjectRef(fObjectRef);
         }

@@ -49,7 +49,7 @@ bool dtpQueryHolder::nothingToRoot(const dtpTOVAObjectRef& object) const
     return object.isEmpty() && fDefaultObject.isEmpty() && fRequests.empty();
 }
 
-dtpQueryHolder::RequestKey dtpQueryHolder::keyOf(const dtpObjectDetailRequest& request)
+dtpQueryHolder::RequestKeyView dtpQueryHolder::keyOf(const dtpObjectDetailRequest& request)
 {
     return {request.fWorkspaceID.fID, request.fContextID.fID, request.fObject.fObjectID,
             request.fObject.fObjectType, request.fVersionObjectID, request.fPlanID};
@@ -61,11 +61,15 @@ dtpObjectDetailRequest* dtpQueryHolder::findRequest(const dtpObjectDetailRequest
     return found == fRequestIndex.end() ? nullptr : found->second;
 }
 
-dtpObjectDetailRequest* dtpQueryHolder::appendRequest(const dtpObjectDetailRequest& request)
+dtpObjectDetailRequest* dtpQueryHolder::appendRequest(dtpObjectDetailRequest request)
 {
-    fRequests.push_back(std::make_unique<dtpObjectDetailRequest>(request));
-    fRequestIndex.emplace(keyOf(request), fRequests.back().get());
-    return fRequests.back().get();
+    fRequests.push_back(std::make_unique<dtpObjectDetailRequest>(std::move(request)));
+    dtpObjectDetailRequest* added = fRequests.back().get();
+    const RequestKeyView key = keyOf(*added);
+    RequestKey owned;
+    std::copy(key.begin(), key.end(), owned.begin());
+    fRequestIndex.emplace(std::move(owned), added);
+    return added;
 }
 
 dtpObjectDetailSelector& dtpQueryHolder::selectorFor(dtpObjectDetailRequest& request, const dtpAttribID& attribute)
@@ -93,14 +97,13 @@ void dtpQueryHolder::setRootQuery(const dtpContextID& context, const dtpWorkspac
         fActiveRequest->fVersionObjectID == versionUsed && fActiveRequest->fPlanID == secondText &&
         fActiveRequest->fContextID.compare(contextUsed) == 0 && fActiveRequest->fWorkspaceID.compare(workspaceUsed) == 0)
         return;
-    const dtpObjectDetailRequest wanted(workspaceUsed, contextUsed, objectUsed, dtpContextID(), versionUsed,
-                                        secondText);
+    dtpObjectDetailRequest wanted(workspaceUsed, contextUsed, objectUsed, dtpContextID(), versionUsed, secondText);
     if (fSelectorStack.size() > 1)
         alertError(DTP_POS, "setRootQuery - active selector size too large");
     fSelectorStack.clear();
     fActiveRequest = findRequest(wanted);
     if (!fActiveRequest)
-        fActiveRequest = appendRequest(wanted);
+        fActiveRequest = appendRequest(std::move(wanted));
     fSelectorStack.push_back(&fActiveRequest->getSelector());
 }
 
@@ -130,14 +133,14 @@ dtpObjectDetailSelector* dtpQueryHolder::addQuery(const dtpContextID& context, c
 
     // Inside an entered reference or repeat, for another object: a request of
     // its own, leaving the walk's active request and stack as they are.
-    const dtpObjectDetailRequest wanted(orDefault(workspace, fActiveRequest->fWorkspaceID),
+    dtpObjectDetailRequest wanted(orDefault(workspace, fActiveRequest->fWorkspaceID),
                                         orDefault(context, fActiveRequest->fContextID),
                                         object.isEmpty() ? fActiveRequest->fObject : object, dtpContextID(),
                                         orDefault(versionID, fActiveRequest->fVersionObjectID),
                                         orDefault(secondText, fActiveRequest->fPlanID));
     dtpObjectDetailRequest* request = findRequest(wanted);
     if (!request)
-        request = appendRequest(wanted);
+        request = appendRequest(std::move(wanted));
     return &selectorFor(*request, attribute);
 }
 

@@ -9,6 +9,7 @@
 #include "logic/core/dtpDB_ID.h"
 #include "logic/core/dtpTOVAObjectRef.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class dtpAttribID;
@@ -72,9 +74,22 @@ private:
     bool nothingToRoot(const dtpTOVAObjectRef& object) const;
     // Requests are unique by these six texts, so the first equal one is the only one.
     using RequestKey = std::array<std::wstring, 6>;
-    static RequestKey keyOf(const dtpObjectDetailRequest& request);
+    // The same texts read in place, for a look-up that copies none of them.
+    using RequestKeyView = std::array<std::wstring_view, 6>;
+    // Orders owned and in-place keys alike, text by text.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(),
+                [](std::wstring_view x, std::wstring_view y) { return x < y; });
+        }
+    };
+    static RequestKeyView keyOf(const dtpObjectDetailRequest& request);
     dtpObjectDetailRequest* findRequest(const dtpObjectDetailRequest& request) const;
-    dtpObjectDetailRequest* appendRequest(const dtpObjectDetailRequest& request);
+    dtpObjectDetailRequest* appendRequest(dtpObjectDetailRequest request);
     // The selector of the request itself for an empty source, else its child.
     static dtpObjectDetailSelector& selectorFor(dtpObjectDetailRequest& request, const dtpAttribID& attribute);
     dtpObjectDetailSelector* selectorForQuery(const char* caller, const dtpAttribID& attribute,
@@ -83,7 +98,7 @@ private:
                                               const std::wstring& secondText);
 
     std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRequests;
-    std::map<RequestKey, dtpObjectDetailRequest*> fRequestIndex;
+    std::map<RequestKey, dtpObjectDetailRequest*, KeyLess> fRequestIndex;
     dtpObjectDetailRequest* fActiveRequest = nullptr;
     std::deque<dtpObjectDetailSelector*> fSelectorStack;  // not owned
     dtpContextID fDefaultContext;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 using namespace dtpRefKeys;
 using dtpRefSupport::narrow;
@@ -76,10 +77,13 @@ void countTextUpdate()
 }
 
 // The values joined, else the default text.
-std::wstring valueText(const dtpAttributeValue& record, const std::wstring& separator, const std::wstring& fallback)
+// The default text is read where the tag keeps it, and copied only when used.
+std::wstring valueText(const dtpAttributeValue& record, const std::wstring& separator, std::wstring_view fallback)
 {
     std::wstring text = record.valuesToString(separator);
-    return text.empty() ? fallback : text;
+    if (text.empty())
+        return std::wstring(fallback);
+    return text;
 }
 
 }  // namespace
@@ -135,8 +139,9 @@ std::wstring dtpTextRef::resolveSeparator(const std::wstring& key) const
     std::wstring separator = dtpRef::resolveSeparator(getAttributeRef(key));
     if (separator.empty()) {
         // A missing entry must not hand out the entry selected before.
-        const dtpConvDetail& detail = dtpConvInterface::instance().getConvDetail(L"multisep");
-        if (detail.name == L"multisep")
+        static const std::wstring kMultiSeparator = L"multisep";
+        const dtpConvDetail& detail = dtpConvInterface::instance().getConvDetail(kMultiSeparator);
+        if (detail.name == kMultiSeparator)
             separator = detail.convStart;
     }
     return separator;
@@ -179,7 +184,11 @@ void dtpTextRef::setCAOAttribute(const std::wstring& text) { setAttribute(L"CAO"
 
 void dtpTextRef::setPlacedValue(const std::wstring& text)
 {
-    setAttribute(kPlacedValue, holdsExportData(*this) ? exportDataDigest(text) : text);
+    // Plain text goes in as it is, without a copy made for the choice.
+    if (holdsExportData(*this))
+        setAttribute(kPlacedValue, exportDataDigest(text));
+    else
+        setAttribute(kPlacedValue, text);
 }
 
 dtpAttributeValue dtpTextRef::fetchAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -286,7 +295,9 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         record = getValueRecord(item);
         text = item->isEmptyValue() ? std::wstring() : valueText(record, separator, getDefaultText());
         fHasValue = !text.empty();
-        valueChanged = getPlacedValue() != (exportData ? exportDataDigest(text) : text);
+        // Compared where the tag keeps it: neither text is copied.
+        const dtpXMLText& placed = getAttributeRef(kPlacedValue);
+        valueChanged = exportData ? placed != exportDataDigest(text) : placed != text;
         setPlacedValue(text);
     } else {
         fHasValue = state == dtpTOVATextIterator::kHostElement;

@@ -79,9 +79,17 @@ dtpWorkspaceID dtpVersionedRef::getWorkspaceID() const
     return dtpWorkspaceID(workspace);
 }
 
+std::wstring_view dtpVersionedRef::workspaceText() const
+{
+    const dtpXMLText& workspace = getAttributeRef(kWorkspace);
+    if (workspace.empty() && !getAttributeRef(kVersionObject).empty())
+        return dtpDBInterface::getDefaultWorkspaceID().fID;
+    return workspace;
+}
+
 bool dtpVersionedRef::setWorkspaceID(const dtpWorkspaceID& workspace)
 {
-    if (workspace.isEmpty() || workspace.fID == getWorkspaceID().fID)
+    if (workspace.isEmpty() || workspace.fID == workspaceText())
         return false;
     setAttribute(kWorkspace, workspace.fID);
     return true;

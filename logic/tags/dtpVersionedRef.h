@@ -4,6 +4,8 @@
 
 #include "logic/tags/dtpRef.h"
 
+#include <string_view>
+
 class dtpTOVAPageItemDataHolder;
 
 class dtpVersionedRef : public dtpRef {
@@ -33,4 +35,8 @@ public:
 
     // "C", "W", "VO" and "VC" of the other element; missing ones are removed.
     void copyVersionAttributes(const dtpXMLElement& other);
+
+private:
+    // The text getWorkspaceID answers, read in place.
+    std::wstring_view workspaceText() const;
 };

@@ -336,19 +336,34 @@ TEST_F(CellTest, CellValuesTakeOnlyTheTablesVersion) {
     dtpTable server = serverTable();
     server.fRows[1].fCells[0] = textCell(L"Drill", {record(0, 5)});
     server.fRows[2].fCells[0] = textCell(L"Price: 12", {record(7, 9)});
-    cell(1, 0).setTableCellData(server, 1, 0);
-    cell(2, 0).setTableCellData(server, 2, 0);
+    // A record with an attribute but no text still tags its place; one with
+    // neither tags nothing.
+    server.fRows[3].fCells[0] = textCell(L"Drill", {record(5, 5)});
+    dtpMountedItemRecord bare = record(2, 2);
+    bare.fAttribID = dtpAttribID();
+    server.fRows[3].fCells[1] = textCell(L"Drill", {bare});
+    for (int row = 1; row <= 3; ++row)
+        cell(row, 0).setTableCellData(server, row, 0);
+    cell(3, 1).setTableCellData(server, 3, 1);
 
     host::InterfacePtr<host::ITableModel> model(fModel);
     host::InterfacePtr<host::ITextModel> story(fStory);
-    const std::int32_t start = model->GetCellTextStart({2, 0});
-    const std::vector<host::UID> inline_ = story->GetElementsIn(start, start + model->GetCellTextLength({2, 0}));
-    ASSERT_EQ(inline_.size(), 1u);
+    const auto inlineIn = [&](host::GridAddress at) {
+        const std::int32_t start = model->GetCellTextStart(at);
+        return story->GetElementsIn(start, start + model->GetCellTextLength(at));
+    };
+    EXPECT_EQ(cellText(3, 1), L"Drill");
+    EXPECT_TRUE(inlineIn({3, 1}).empty());
+    const std::vector<host::UID> part = inlineIn({2, 0});
+    const std::vector<host::UID> attributeOnly = inlineIn({3, 0});
+    ASSERT_EQ(part.size(), 1u);
+    ASSERT_EQ(attributeOnly.size(), 1u);
     const struct {
         const char* where;
         host::XMLReference element;
     } cases[] = {{"whole value, on the cell", model->GetCellElement({1, 0})},
-                 {"part value, inline", host::XMLReference(fDB, inline_.front())}};
+                 {"part value, inline", host::XMLReference(fDB, part.front())},
+                 {"attribute without text, inline", host::XMLReference(fDB, attributeOnly.front())}};
     for (const auto& c : cases) {
         host::InterfacePtr<host::IIDXMLElement> e(c.element.Instantiate());
         ASSERT_TRUE(e) << c.where;
@@ -380,13 +395,18 @@ TEST_F(CellTest, OriginsKeepTheCellElementsValuedAttributes) {
     };
     host::InterfacePtr<host::IXMLAttributeCommands> commands(host::QueryUtils<host::IXMLAttributeCommands>());
     ASSERT_TRUE(commands);
-    const std::vector<dtpMountedItemRecord> origins = {record(0, 4)};
-    dtpTOVAPageItemDataHolder expected;
-    expected.fCellOrigins = origins;
+    // Each cell's origins differ from the cell's before, more and fewer: a
+    // cell's text must hold its own origins only.
+    const std::size_t originCounts[] = {2, 1, 0, 3};
     int row = -1;  // the first case takes the cell beside the one written
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++row;
+        std::vector<dtpMountedItemRecord> origins;
+        for (std::size_t k = 0; k < originCounts[row]; ++k)
+            origins.push_back(record(static_cast<int>(k), static_cast<int>(k) + 4));
+        dtpTOVAPageItemDataHolder expected;
+        expected.fCellOrigins = origins;
         const host::XMLReference element = host::InterfacePtr<host::ITableModel>(fModel)->GetCellElement({row, 1});
         ASSERT_TRUE(element.IsValid());
         for (const auto& [name, value] : c.before)

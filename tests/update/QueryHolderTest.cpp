@@ -56,11 +56,17 @@ TEST_F(QueryHolderTest, EqualRequestsMergeAndQueriesMergeInTheSelectorSets) {
     holder.addAttribGroup(dtpAttribID(L"G"), kQueryCtx, kQueryWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
     holder.addAttribGroup(dtpAttribID(L"G"), kQueryCtx, kQueryWs, kP1, L"v1", L"", {dtpAttribID(L"A1")});
     holder.addPageItemData(pageItem(kP1, L"v2", dtpAttribID(L"Image")), L"");
+    // Back to the first request from another one; then one that differs
+    // from it only in its last text.
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP1, L"v1", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP1, L"v1", L"plan");
 
     const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].fVersionObjectID, L"v1");
     EXPECT_EQ(requests[1].fVersionObjectID, L"v2");
+    EXPECT_EQ(requests[2].fVersionObjectID, L"v1");
+    EXPECT_EQ(requests[2].fPlanID, L"plan");
     EXPECT_EQ(requests[0].fContextID.fID, L"ctx");
     EXPECT_EQ(requests[0].fWorkspaceID.fID, L"ws");
     EXPECT_EQ(requests[0].fRequestedAttribs.size(), 1u);

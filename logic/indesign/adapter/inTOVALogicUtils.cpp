@@ -20,8 +20,6 @@ namespace {
 // The host's spline item: a frame.
 constexpr host::ClassID kSplineItemClass{0x6201};
 
-std::wstring wide(const host::WideString& text) { return text.ToWString(); }
-
 }  // namespace
 
 bool chkSuccess(host::ErrorCode code, const char* format) {
@@ -156,12 +154,13 @@ void copyToDtpXMLElement(dtpXMLElement& element, const host::IIDXMLElement* host
         logSoftwareAssert(DTP_POS, "pElem");
         return;
     }
-    element.setName(wide(hostElement->GetTagString()));
     // Every name and value converted into one buffer the thread keeps, and
-    // stored in one block: no text made per attribute.
+    // stored in one block: no text made per attribute, nor for the name.
     thread_local std::wstring chars;
     thread_local std::wstring text;
     thread_local std::vector<dtpXMLElement::TextSpan> spans;
+    WideStringToWString(hostElement->GetTagString(), text);
+    element.setName(text);
     chars.clear();
     spans.clear();
     auto add = [](const host::WideString& part) {
@@ -194,10 +193,13 @@ void setElementAttributes(host::IIDXMLElement* hostElement, const dtpXMLElement&
         return;
     }
     const host::XMLReference reference = hostElement->GetXMLReference();
-    // From the last down, so the indices still to visit stay put.
+    // From the last down, so the indices still to visit stay put; each name
+    // converted into a buffer the thread keeps.
+    thread_local std::wstring text;
     for (int index = hostElement->GetAttributeCount() - 1; index >= 0; --index) {
         const host::WideString name = hostElement->GetAttributeNameAt(index);
-        if (element.getAttributeRef(wide(name)).empty())
+        WideStringToWString(name, text);
+        if (element.getAttributeRef(text).empty())
             chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
     }
     for (const auto& [name, value] : element.fAttributes) {

@@ -411,13 +411,11 @@ void Cell::setCellOrigins(const dtpTable::Cell& cell) {
         logSoftwareAssert(DTP_POS, "xmlAttrUtils");
         return;
     }
-    dtpTOVAPageItemDataHolder holder;
-    holder.fCellOrigins = cell.fEntries;
     // What writing back all the element's attributes with the origins among
     // them did, without copying them out: attributes without a value go (from
     // the last down, so the indices still to visit stay put), the others stay.
     const host::XMLReference reference = element->GetXMLReference();
-    const host::WideString origins(kCellOrigins);
+    static const host::WideString origins(kCellOrigins);
     for (int index = element->GetAttributeCount() - 1; index >= 0; --index) {
         if (!element->GetAttributeValueAt(index).empty())
             continue;
@@ -425,7 +423,13 @@ void Cell::setCellOrigins(const dtpTable::Cell& cell) {
         if (name != origins)
             chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
     }
-    const host::WideString value(holder.toString());
+    // One record and one text per thread serve every cell: only the origins
+    // are ever set, and each cell's copy reuses the storage of the cell before.
+    thread_local dtpTOVAPageItemDataHolder holder;
+    thread_local std::wstring text;
+    holder.fCellOrigins = cell.fEntries;
+    holder.writeTo(text);
+    const host::WideString value(text);
     if (element->HasAttribute(origins))
         chkSuccess(commands->SetAttributeValue(reference, origins, value), "SetAttributeValue %d\n");
     else

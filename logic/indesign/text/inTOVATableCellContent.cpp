@@ -120,8 +120,9 @@ bool Cell::setTableCellInset(const dtpTable& table, const dtpLineStyleMap& style
 
 void Cell::setTableCellStroke(const dtpTable::Cell& cell, host::ITableCommands& commands, const host::GridArea& area,
                               const dtpTable& table) {
-    const std::wstring skipEmpty =
-        dtpAuthenticateInterface::instance().getConfigValue(L"DTPSettingsTableSkipEmptyCellEntry");
+    // The setting is read for each cell, as it may change; its name is made once.
+    static const std::wstring kSkipEmptyName = L"DTPSettingsTableSkipEmptyCellEntry";
+    const std::wstring skipEmpty = dtpAuthenticateInterface::instance().getConfigValue(kSkipEmptyName);
     host::InterfacePtr<IinTOVALogicDocPersistData> docData(host::LayoutUtils::GetDocument(fDB));
     if (!docData)
         return;  // without the document's line styles neither insets nor strokes
@@ -203,11 +204,36 @@ void Cell::setParagraphStyle(const std::wstring& styleName, const dtpTextRange& 
         processCommand(cmd.get());
 }
 
-bool Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
-                           const dtpXMLElement& tableTag) {
+namespace {
+
+// The part of the cell's text that a record's value covers, within the text.
+struct ValueSpan {
+    std::int64_t fStart;
+    std::int64_t fEnd;
+};
+
+ValueSpan valueSpan(const dtpMountedItemRecord& record, const std::wstring& text) {
     const auto size = static_cast<std::int64_t>(text.size());
     const std::int64_t start = std::clamp<std::int64_t>(record.fStart, 0, size);
-    const std::int64_t end = std::clamp<std::int64_t>(record.fEnd, start, size);
+    return {start, std::clamp<std::int64_t>(record.fEnd, start, size)};
+}
+
+// A record tags its part of the cell only when the part has text or the
+// record names an attribute.
+bool tagsValue(const dtpMountedItemRecord& record, const ValueSpan& span) {
+    return span.fEnd > span.fStart || !record.fAttribID.isEmpty();
+}
+
+// A record over the whole text: its tag lives on the cell's own element.
+bool coversText(const dtpMountedItemRecord& record, const std::wstring& text) {
+    return record.fStart <= 0 && record.fEnd >= static_cast<std::int32_t>(text.size());
+}
+
+}  // namespace
+
+bool Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstring& text, std::int64_t& position,
+                           const dtpXMLElement& tableTag) {
+    const auto [start, end] = valueSpan(record, text);
     bool inserted = false;
     if (position < start) {
         inserted = true;
@@ -215,8 +241,9 @@ bool Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstrin
                                                              static_cast<std::size_t>(start - position)),
                                                  std::int64_t{getThreadRange().fFrameEnd + 1}, true);
     }
-    const std::wstring value = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    if (!value.empty() || !record.fAttribID.isEmpty()) {
+    if (tagsValue(record, {start, end})) {
+        const std::wstring value =
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         inserted = true;
         dtpTextRef tag(nullptr);
         tag.copyVersionAttributes(tableTag);
@@ -243,6 +270,17 @@ const dtpTable::Cell* serverCell(const dtpTable& table, std::int32_t row, std::i
     return table.cellAt(serverRow.fColumnCells[static_cast<std::size_t>(column)]);
 }
 
+// Whether writing the cell puts a tag on it, on its value or on its asset:
+// the tag takes the table element's version attributes.
+bool tagsCell(const dtpTable::Cell& cell) {
+    if (dtpTable::cellHasPlaceableContent(cell) || cell.fEntries.size() > 1)
+        return true;
+    if (cell.fEntries.empty())
+        return false;
+    const dtpMountedItemRecord& record = cell.fEntries.front();
+    return coversText(record, cell.fContent) || tagsValue(record, valueSpan(record, cell.fContent));
+}
+
 }  // namespace
 
 void Cell::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) {
@@ -250,9 +288,10 @@ void Cell::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_
         inTOVAPageItemTableHelper tableHelper(fDB, getModelUIDRef().GetUID());
         // A cell takes only the table element's version attributes, for the
         // tag on its value or its asset: a plain cell of a tagged table never
-        // looks at them, and an untagged table has none.
-        const bool usesTag = dtpTable::cellHasPlaceableContent(*cell) || !cell->fEntries.empty();
-        setTableCellData(*cell, usesTag ? tableHelper.getVersionElement() : dtpXMLElement(), table, &tableHelper);
+        // looks at them, nor does one whose record tags nothing, and an
+        // untagged table has none.
+        setTableCellData(*cell, tagsCell(*cell) ? tableHelper.getVersionElement() : dtpXMLElement(), table,
+                         &tableHelper);
     }
 }
 
@@ -359,8 +398,7 @@ void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tab
     const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
     if (dtpTable::cellHasPlaceableContent(cell)) {
         setAssetCell(cell, table, columns, rows, tableTag, tableHelper);
-    } else if (records.size() == 1 && records.front().fStart <= 0 &&
-               records.front().fEnd >= static_cast<std::int32_t>(text.size())) {
+    } else if (records.size() == 1 && coversText(records.front(), text)) {
         // The whole cell is the value: its tag lives on the cell's element.
         replaceCellText(text);
         updateCellReference(records.front(), text, tableTag);

@@ -153,7 +153,8 @@ bool Helper::textImportSequence(std::int64_t position, const std::wstring& text,
     const std::int32_t at = narrow(position);
     if (plain || !prepared.tagged) {
         // Story indexes count 16-bit units: a character beyond U+FFFF is two.
-        const std::u16string units = WStringToWideString(prepared.text).Units();
+        const host::WideString wide = WStringToWideString(prepared.text);
+        const std::u16string& units = wide.Units();
         const bool done = processTextCmd(story, "insertCmd", [&](host::ITextModelCmds& cmds) {
             return cmds.InsertCmd(at, units);
         });
