@@ -13,6 +13,15 @@ namespace {
 bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// The character at unit `i`, which moves past it: a pair of halves is one
+// character, a lone half stands as it is.
+char32_t nextChar(const std::u16string& units, std::size_t& i) {
+    const char16_t u = units[i++];
+    if (isHigh(u) && i < units.size() && isLow(units[i]))
+        return 0x10000 + ((u - 0xD800) << 10) + (units[i++] - 0xDC00);
+    return u;
+}
+
 // Decodes one code point of UTF-8 at `i`; invalid bytes give U+FFFD.
 char32_t decodeUTF8(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i++]);
@@ -58,15 +67,13 @@ WideString WideString::FromUTF8(std::string_view utf8) {
 
 int WideString::CharCount() const {
     int n = 0;
-    for (std::size_t i = 0; i < fUnits.size(); ++i, ++n)
-        if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1])) ++i;
+    for (std::size_t i = 0; i < fUnits.size(); ++n) nextChar(fUnits, i);
     return n;
 }
 
 int WideString::UnitIndex(int charIndex) const {
     std::size_t i = 0;
-    for (int n = 0; n < charIndex && i < fUnits.size(); ++n, ++i)
-        if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1])) ++i;
+    for (int n = 0; n < charIndex && i < fUnits.size(); ++n) nextChar(fUnits, i);
     return static_cast<int>(i);
 }
 
@@ -74,9 +81,7 @@ char32_t WideString::GetChar(int charIndex) const {
     if (charIndex < 0) return 0;
     std::size_t i = static_cast<std::size_t>(UnitIndex(charIndex));
     if (i >= fUnits.size()) return 0;
-    if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1]))
-        return 0x10000 + ((fUnits[i] - 0xD800) << 10) + (fUnits[i + 1] - 0xDC00);
-    return fUnits[i];
+    return nextChar(fUnits, i);
 }
 
 void WideString::AppendUTF32TextChar(char32_t c) {
@@ -121,14 +126,7 @@ std::wstring WideString::ToWString() const {
     // Never more characters than units: written in place, cut to size after.
     std::wstring out(fUnits.size(), L'\0');
     std::size_t n = 0;
-    for (std::size_t i = 0; i < fUnits.size(); ++i) {
-        char32_t c = fUnits[i];
-        if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1])) {
-            c = 0x10000 + ((fUnits[i] - 0xD800) << 10) + (fUnits[i + 1] - 0xDC00);
-            ++i;
-        }
-        out[n++] = static_cast<wchar_t>(c);
-    }
+    for (std::size_t i = 0; i < fUnits.size();) out[n++] = static_cast<wchar_t>(nextChar(fUnits, i));
     out.resize(n);
     return out;
 }
@@ -137,15 +135,9 @@ std::string WideString::ToUTF8() const {
     // From the units themselves, without a wide copy between.
     std::string out;
     out.reserve(fUnits.size());
-    for (std::size_t i = 0; i < fUnits.size(); ++i) {
-        char32_t cp = fUnits[i];
-        if (isHigh(fUnits[i]) && i + 1 < fUnits.size() && isLow(fUnits[i + 1])) {
-            cp = 0x10000 + ((fUnits[i] - 0xD800) << 10) + (fUnits[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;  // a lone surrogate
-        }
-        encodeUTF8(cp, out);
+    for (std::size_t i = 0; i < fUnits.size();) {
+        const char32_t cp = nextChar(fUnits, i);
+        encodeUTF8(cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp, out);  // a lone half has no UTF-8
     }
     return out;
 }
