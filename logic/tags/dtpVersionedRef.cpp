@@ -73,12 +73,12 @@ bool dtpVersionedRef::setVersionContextID(const dtpContextID& context)
 
 dtpWorkspaceID dtpVersionedRef::getWorkspaceID() const
 {
-    const std::wstring& workspace = getAttributeRef(kWorkspace);
-    if (workspace.empty() && !getAttributeRef(kVersionObject).empty())
-        return dtpDBInterface::getDefaultWorkspaceID();
-    return dtpWorkspaceID(workspace);
+    dtpWorkspaceID workspace;
+    workspace.fID = workspaceText();
+    return workspace;
 }
 
+// A tag of a version object without its own workspace is in the default one.
 std::wstring_view dtpVersionedRef::workspaceText() const
 {
     const dtpXMLText& workspace = getAttributeRef(kWorkspace);
