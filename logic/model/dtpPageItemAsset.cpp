@@ -22,6 +22,8 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 
 #include <ostream>
+#include <type_traits>
+#include <utility>
 
 namespace assetframe {
 
@@ -94,22 +96,44 @@ void dtpPageItemAsset::destroyFrame() {
     setPageItemHelper(nullptr);
 }
 
-std::vector<dtpAssetDetail> dtpPageItemAsset::selectAssetDetails(const std::vector<dtpAssetDetail>& result,
-                                                                 const dtpAttribID& attribute, bool isAssetObject) {
+namespace {
+
+// The picked details are copied out of a result that is kept and moved out of
+// one that is given up (a detail holds a dozen strings).
+template <class Result>
+std::vector<dtpAssetDetail> pickAssetDetails(Result&& result, const dtpAttribID& attribute, bool isAssetObject) {
+    const auto take = [](auto& detail) -> dtpAssetDetail {
+        if constexpr (std::is_lvalue_reference_v<Result>)
+            return detail;
+        else
+            return std::move(detail);
+    };
     if (isAssetObject)
-        return result;
+        return std::forward<Result>(result);
     std::vector<dtpAssetDetail> picked;
     if (attribute.fPriceNumber != 0) {
         const auto position = static_cast<std::size_t>(attribute.fPriceNumber);
         if (attribute.fPriceNumber > 0 && position <= result.size() &&
             result[position - 1].fReferenceType.fID == attribute.fID)
-            picked.push_back(result[position - 1]);
+            picked.push_back(take(result[position - 1]));
         return picked;
     }
-    for (const dtpAssetDetail& detail : result)
+    for (auto& detail : result)
         if (detail.fReferenceType.fID == attribute.fID)
-            picked.push_back(detail);
+            picked.push_back(take(detail));
     return picked;
+}
+
+}  // namespace
+
+std::vector<dtpAssetDetail> dtpPageItemAsset::selectAssetDetails(const std::vector<dtpAssetDetail>& result,
+                                                                 const dtpAttribID& attribute, bool isAssetObject) {
+    return pickAssetDetails(result, attribute, isAssetObject);
+}
+
+std::vector<dtpAssetDetail> dtpPageItemAsset::selectAssetDetails(std::vector<dtpAssetDetail>&& result,
+                                                                 const dtpAttribID& attribute, bool isAssetObject) {
+    return pickAssetDetails(std::move(result), attribute, isAssetObject);
 }
 
 std::int32_t dtpPageItemAsset::importAssetData(bool forced, bool versionChanged, bool isTemplate, std::int32_t mode) {
@@ -144,7 +168,7 @@ std::int32_t dtpPageItemAsset::importAssetData(bool forced, bool versionChanged,
         reference = dtpTOVAObjectRef();
 
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
-    const std::vector<dtpAssetDetail> found = retrieval.getAssetDetail(
+    std::vector<dtpAssetDetail> found = retrieval.getAssetDetail(
         data.getContextID(), data.getWorkspaceID(), data.fObject, request, reference, data.getVersionID());
     // A failed read says nothing about the assets: keep what the frame shows.
     if (retrieval.lastReadFailed()) {
@@ -153,7 +177,7 @@ std::int32_t dtpPageItemAsset::importAssetData(bool forced, bool versionChanged,
         return -1;
     }
     const bool isAssetObject = dtpDBInterface::getObjectTypeCode(data.fObject) == 2;
-    const std::vector<dtpAssetDetail> selected = selectAssetDetails(found, request, isAssetObject);
+    const std::vector<dtpAssetDetail> selected = selectAssetDetails(std::move(found), request, isAssetObject);
 
     // Clearing a frame that shows nothing answers true as well: only a frame
     // that loses images, or a forced update, counts as an updated asset.

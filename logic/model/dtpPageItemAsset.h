@@ -40,6 +40,9 @@ public:
     // detail at that 1-based position, if it is one of the attribute's.
     static std::vector<dtpAssetDetail> selectAssetDetails(const std::vector<dtpAssetDetail>& result,
                                                           const dtpAttribID& attribute, bool isAssetObject);
+    // The same from a result given up: the picked details are moved out of it.
+    static std::vector<dtpAssetDetail> selectAssetDetails(std::vector<dtpAssetDetail>&& result,
+                                                          const dtpAttribID& attribute, bool isAssetObject);
 
     void setPageItemIDData(const dtpPageItemIDData& item) override;
     void addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOptions& options, std::int32_t flags) override;

@@ -271,12 +271,38 @@ TEST_F(PageItemHelper, GroupTests) {
     ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {inner, c}), &outer), host::kSuccess);
     UID table;
     const UID text = textWithTable(table);
+    // Frames that hold groups as their children: a container is a group only
+    // when every one of its children is.
+    const auto nest = [&](UID container, UID child) {
+        host::InterfacePtr<host::IHierarchy> item(UIDRef(db, child));
+        host::InterfacePtr<host::IHierarchy> from(UIDRef(db, item->GetParentUID()));
+        host::InterfacePtr<host::IHierarchy> into(UIDRef(db, container));
+        from->RemoveChild(child);
+        into->AddChild(child);
+        item->SetParent(container);
+    };
+    UID firstPair, secondPair;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {frame(1, 10, 10, 20, 20), frame(1, 30, 10, 40, 20)}), &firstPair),
+              host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {frame(1, 10, 30, 20, 40), frame(1, 30, 30, 40, 40)}), &secondPair),
+              host::kSuccess);
+    const UID holdsGroups = frame(1, 0, 0, 100, 100), holdsGroupAndFrame = frame(1, 0, 200, 100, 300);
+    nest(holdsGroups, firstPair);
+    nest(holdsGroups, secondPair);
+    UID thirdPair;
+    ASSERT_EQ(host::LayoutCmds::Group(UIDList(db, {frame(1, 10, 210, 20, 220), frame(1, 30, 210, 40, 220)}), &thirdPair),
+              host::kSuccess);
+    nest(holdsGroupAndFrame, thirdPair);
+    nest(holdsGroupAndFrame, frame(1, 50, 210, 60, 220));
     struct Case {
         const char* what;
         UIDRef item;
         bool directOnly;
         bool group;
     } cases[] = {
+        {"frame holding only groups", UIDRef(db, holdsGroups), false, true},
+        {"frame holding only groups, direct only", UIDRef(db, holdsGroups), true, false},
+        {"frame holding a group and a frame", UIDRef(db, holdsGroupAndFrame), false, false},
         {"group", UIDRef(db, outer), true, true},
         {"group, not only direct", UIDRef(db, inner), false, true},
         {"empty graphic frame", UIDRef(db, frame(1, 10, 10, 50, 50)), false, false},
@@ -287,6 +313,8 @@ TEST_F(PageItemHelper, GroupTests) {
     };
     for (const Case& t : cases)
         EXPECT_EQ(inTOVAPageItemHelper(t.item).isGroupItem(t.directOnly), t.group) << t.what;
+    // A table has no hierarchy, and is no fault for it.
+    EXPECT_FALSE(asserted("hier"));
 }
 
 TEST_F(PageItemHelper, CanMoveLooksAtTheItemAndItsGroups) {

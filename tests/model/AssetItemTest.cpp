@@ -120,6 +120,14 @@ TEST_F(AssetItem, SelectionTakesTheAttributesAssetsOrAllOfAnAssetObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(idsOf(dtpPageItemAsset::selectAssetDetails(result, c.attribute, c.isAssetObject)), c.picked);
+        // A result given up picks the same details, whole.
+        const std::vector<dtpAssetDetail> moved =
+            dtpPageItemAsset::selectAssetDetails(std::vector<dtpAssetDetail>(result), c.attribute, c.isAssetObject);
+        EXPECT_EQ(idsOf(moved), c.picked);
+        for (const dtpAssetDetail& detail : moved) {
+            EXPECT_EQ(detail.fName, detail.fRefObject.fObjectID + L".png");
+            EXPECT_EQ(detail.fRelativePath, L"assets/" + detail.fName);
+        }
     }
 }
 

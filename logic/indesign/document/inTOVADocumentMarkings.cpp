@@ -187,7 +187,8 @@ void inTOVADocumentHelper::tagPageItem(host::UID tag, dtpPageItem* item, const h
 
 void inTOVADocumentHelper::applyLayerVersion(dtpPageItem& item, const dtpAppliedVersion& version,
                                              const dtpWorkspaceID& ownWorkspace) {
-    if (item.isGroupItem() || item.getPageItemTextHelper()) {
+    // The text test first: it is a pointer read, the group test a walk down the item.
+    if (item.getPageItemTextHelper() || item.isGroupItem()) {
         const dtpPageItemIteratorOptions children(true, true, true, true, false, false, false, false, false, false);
         forChildren(item, children, [&](dtpPageItem& child) { applyLayerVersion(child, version, ownWorkspace); });
     }

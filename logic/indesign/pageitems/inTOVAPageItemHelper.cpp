@@ -119,19 +119,32 @@ bool inTOVAPageItemHelper::isGroupItem(bool directOnly) const {
     if (isNull(fItem))
         return false;
     host::InterfacePtr<host::IPageItemTypeUtils> types = queryUtilsReported<host::IPageItemTypeUtils>("pageTypeUtils");
-    if (!types)
+    return types && groupOrAllGroups(*types, directOnly);
+}
+
+bool inTOVAPageItemHelper::groupOrAllGroups(const host::IPageItemTypeUtils& types, bool directOnly) const {
+    if (isNull(fItem))
         return false;
-    if (types->IsGroup(fItem))
+    if (types.IsGroup(fItem))
         return true;
-    if (directOnly || isTableItem())
+    if (directOnly)
         return false;
-    host::InterfacePtr<host::IHierarchy> hierarchy = queryReported<host::IHierarchy>(fItem, "hier");
-    if (!hierarchy || hierarchy->GetChildCount() == 0)
+    // A table is no group whatever its children: the table test, two
+    // interface lookups, is left until the children have not already said no
+    // (a frame's descent ends in items without children). The host's tables
+    // have no hierarchy, so no child of theirs is looked at either way.
+    host::InterfacePtr<host::IHierarchy> hierarchy(fItem);
+    if (!hierarchy) {
+        if (!isTableItem())
+            logSoftwareAssert(DTP_POS, "hier");
+        return false;
+    }
+    if (hierarchy->GetChildCount() == 0)
         return false;
     for (host::UID child : hierarchy->GetChildren())
-        if (!inTOVAPageItemHelper(host::UIDRef(fItem.GetDataBase(), child)).isGroupItem(false))
+        if (!inTOVAPageItemHelper(host::UIDRef(fItem.GetDataBase(), child)).groupOrAllGroups(types, false))
             return false;
-    return true;
+    return !isTableItem();
 }
 
 bool inTOVAPageItemHelper::isMultiStateObject() const { return classOf(fItem) == host::kMultiStateObjectBoss; }

@@ -12,6 +12,7 @@
 #include <set>
 
 namespace host {
+class IPageItemTypeUtils;
 class ISpreadLayer;
 struct XMLReference;
 }
@@ -81,5 +82,8 @@ public:
     void setFillSwatch(const std::wstring& swatchName, double tintPercent) override;
 
 private:
+    // The group test with the host's type utilities asked once for the whole descent.
+    bool groupOrAllGroups(const host::IPageItemTypeUtils& types, bool directOnly) const;
+
     host::UIDRef fItem;
 };
