@@ -58,17 +58,18 @@ bool dtpCacheKeyPool::ObjectLess::operator()(const dtpObjectCacheKeyView& a, con
 dtpStoredCacheKey dtpCacheKeyPool::intern(const dtpObjectCacheKeyView& key)
 {
     // A fill files the values of one object one after another.
+    // A part not yet held goes where the search for it ended: one walk of
+    // the tree, not a second one to insert.
     if (!fLastObject || compareCacheKeys(objectView(*fLastObject), withoutAttribID(key)) != 0) {
-        auto object = fObjects.find(key);
-        if (object == fObjects.end())
-            object = fObjects.insert(dtpCacheKeyObject{key.contextID, key.workspaceID, key.objectRef,
-                                                       key.versionObjectID, key.planID})
-                         .first;
+        auto object = fObjects.lower_bound(key);
+        if (object == fObjects.end() || ObjectLess()(key, *object))
+            object = fObjects.emplace_hint(object, dtpCacheKeyObject{key.contextID, key.workspaceID, key.objectRef,
+                                                                     key.versionObjectID, key.planID});
         fLastObject = &*object;
     }
-    auto attribID = fAttribIDs.find(key.attribID);
-    if (attribID == fAttribIDs.end())
-        attribID = fAttribIDs.insert(key.attribID).first;
+    auto attribID = fAttribIDs.lower_bound(key.attribID);
+    if (attribID == fAttribIDs.end() || AttribLess()(key.attribID, *attribID))
+        attribID = fAttribIDs.emplace_hint(attribID, key.attribID);
     return dtpStoredCacheKey(*fLastObject, *attribID);
 }
 

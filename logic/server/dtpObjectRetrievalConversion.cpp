@@ -59,7 +59,7 @@ dtpTOVAObjectRef objectRef(std::wstring objectID, std::wstring objectType)
     return ref;
 }
 
-dtpObjectDetail convertDetail(const obj__ObjectDetail* detail, int depth);
+void convertDetailInto(const obj__ObjectDetail* detail, int depth, dtpObjectDetail& record);
 
 void addReferenced(dtpObjectDetail& record, const std::vector<obj__ObjectDetail*>& objects, int depth)
 {
@@ -72,12 +72,12 @@ void addReferenced(dtpObjectDetail& record, const std::vector<obj__ObjectDetail*
     for (const obj__ObjectDetail* object : objects) {
         if (!object)
             continue;
-        dtpObjectDetail converted = convertDetail(object, depth + 1);
         dtpAttribID::SourceRefID key = identifier<dtpAttribID::SourceRefID>(optionalText(object->refTypeID));
         if (key.fID.empty())
             key.fID = dtpAttribID::kPseudoChildrenSource;
         key.fNodeFilter = optionalText(object->nodeFilter);
-        record.fRefObjects[std::move(key)].push_back(std::move(converted));
+        // Converted in its place in the list, as the top-level records are.
+        convertDetailInto(object, depth + 1, record.fRefObjects[std::move(key)].emplace_back());
     }
 }
 

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "logic/core/dtpLog.h"
@@ -23,6 +25,11 @@ struct State {
     // it is until it is trimmed, which happens only while none is open.
     std::vector<Record*> fActiveRecords;
     Statistics fStatistics;
+    // Each statistic by category and name beside the ordered statistics: a
+    // record's end finds its own with one hash instead of a walk of text
+    // compares. The names are those held as the statistics' keys, which
+    // stay until the reset, the only place where statistics go.
+    std::unordered_map<int32_t, std::unordered_map<std::wstring_view, Statistic*>> fStatisticIndex;
     uint64_t fNextKey = 0;
     uint64_t fLimit = 10;
     Clock fClock = nullptr;
@@ -177,13 +184,15 @@ void addInfo(int value)
 
 void addStatistic(int32_t category, const std::wstring& name, uint64_t value)
 {
-    auto& names = state().fStatistics[category];
-    auto found = names.find(name);
-    if (found == names.end()) {
-        names.emplace(name, Statistic{value, value, value, 1});
+    State& s = state();
+    auto& index = s.fStatisticIndex[category];
+    auto found = index.find(name);
+    if (found == index.end()) {
+        auto made = s.fStatistics[category].emplace(name, Statistic{value, value, value, 1}).first;
+        index.emplace(made->first, &made->second);
         return;
     }
-    Statistic& stat = found->second;
+    Statistic& stat = *found->second;
     stat.fMin = std::min(stat.fMin, value);
     stat.fMax = std::max(stat.fMax, value);
     if (stat.fCount == std::numeric_limits<uint64_t>::max() ||
@@ -273,6 +282,7 @@ void resetForTesting()
     s.fRecords.clear();
     s.fActive.clear();
     s.fActiveRecords.clear();
+    s.fStatisticIndex.clear();
     s.fStatistics.clear();
     s.fNextKey = 0;
     s.fLimit = 10;

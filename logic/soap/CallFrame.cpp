@@ -164,6 +164,23 @@ private:
     Gathered* outer_;
 };
 
+// While a request is written the runtime's id table is empty (soap_begin
+// cleared it and only reading fills it), yet when the stored request's
+// blocks end the runtime sweeps every bucket of it unless input is in tree
+// mode. Input in tree mode while the request is written skips that sweep of
+// nothing; the reply is read in the context's own input mode.
+class WriteOnlyTreeInput {
+public:
+    explicit WriteOnlyTreeInput(struct soap* s) : s_(s), imode_(s->imode) { s->imode |= SOAP_XML_TREE; }
+    ~WriteOnlyTreeInput() { s_->imode = imode_; }
+    WriteOnlyTreeInput(const WriteOnlyTreeInput&) = delete;
+    WriteOnlyTreeInput& operator=(const WriteOnlyTreeInput&) = delete;
+
+private:
+    struct soap* s_;
+    soap_mode imode_;
+};
+
 // One gathering buffer per thread, kept for the next call's request.
 Gathered& gatheredOfThread() {
     thread_local Gathered gathered;
@@ -199,7 +216,10 @@ int callOperation(struct soap* s, const char* endpoint, const char* action, cons
     auto sendEnvelope = [&] {
         if (!store.active()) return writeEnvelope() || soap_end_send(s);
         GatherScope gather(s, gathered);
-        if (writeEnvelope() || soap_end_send(s)) return true;
+        {
+            WriteOnlyTreeInput treeInput(s);
+            if (writeEnvelope() || soap_end_send(s)) return true;
+        }
         if (int error = gather.send()) {
             s->error = error;
             return true;

@@ -1,5 +1,6 @@
 #include "logic/core/dtpPlatformServices.h"
 #include "logic/data/dtpTable.h"
+#include "logic/server/dtpObjectCacheKeyStore.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectRetrievalCache.h"
 
@@ -604,4 +605,37 @@ TEST_F(RetrievalCache, EntriesKeepTheKeyOrderAndAreFoundByEqualKeys)
     EXPECT_EQ(cache.attrCache().count(other), 0u);
     cache.addToAttrCache(other, dtpAttributeValue(other.attribID, L"rot"));
     EXPECT_EQ(cache.attrCache().at(other).fValues, std::vector<std::wstring>{L"rot"});
+}
+
+// The pool holds each distinct object part and attribute ID once, wherever
+// in its order a new one falls: an equal key built anew gets the same held
+// parts, a different one other parts equal to its own.
+TEST(CacheKeyPool, EqualKeysShareHeldPartsAndNewPartsKeepTheirOwnText)
+{
+    dtpCacheKeyPool pool;
+    // Out of order on purpose, so that new parts go between held ones.
+    const std::vector<std::wstring> objects = {L"P5", L"P1", L"P9", L"P3"};
+    const std::vector<std::wstring> attributes = {L"M", L"C", L"X", L"F", L"A"};
+    std::vector<dtpObjectCacheKey> keys;
+    std::vector<dtpStoredCacheKey> held;
+    for (const std::wstring& attribute : attributes) {
+        for (const std::wstring& object : objects) {
+            keys.emplace_back(kContext, kWorkspace, product(object), dtpAttribID(attribute), L"", L"");
+            held.push_back(pool.intern(keys.back().view()));
+        }
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].toString());
+        EXPECT_EQ(held[i].toString(), keys[i].toString());
+        const dtpObjectCacheKey copy(dtpContextID(kContext.fID), dtpWorkspaceID(kWorkspace.fID),
+                                     product(keys[i].objectRef.fObjectID), dtpAttribID(keys[i].attribID.fID), L"", L"");
+        const dtpStoredCacheKey again = pool.intern(copy.view());
+        EXPECT_EQ(again.fObject, held[i].fObject);
+        EXPECT_EQ(again.fAttribID, held[i].fAttribID);
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_EQ(held[j].fObject == held[i].fObject,
+                      keys[j].objectRef.fObjectID == keys[i].objectRef.fObjectID);
+            EXPECT_EQ(held[j].fAttribID == held[i].fAttribID, keys[j].attribID.fID == keys[i].attribID.fID);
+        }
+    }
 }

@@ -118,6 +118,31 @@ TEST_F(PerformanceTest, StatisticsKeepMinimumMaximumSumAndCountAndRestartBeforeT
     EXPECT_EQ(big.fCount, 1u);
     EXPECT_EQ(big.fMin, 5u);
     EXPECT_EQ(big.fMax, UINT64_MAX - 1);
+
+    // One name in two categories, and names in turn: each keeps its own.
+    timed("call", 20, dtpPerformance::kAppserverCall);
+    timed("other", 7);
+    timed("call", 2);
+    timed("call", 30, dtpPerformance::kAppserverCall);
+    const auto& statistics = dtpPerformance::getStatistics();
+    EXPECT_EQ(statistics.at(dtpPerformance::kFunctionState).at(L"call").fCount, 4u);
+    EXPECT_EQ(statistics.at(dtpPerformance::kFunctionState).at(L"call").fSum, 14u);
+    EXPECT_EQ(statistics.at(dtpPerformance::kFunctionState).at(L"other").fCount, 1u);
+    EXPECT_EQ(statistics.at(dtpPerformance::kAppserverCall).at(L"call").fCount, 2u);
+    EXPECT_EQ(statistics.at(dtpPerformance::kAppserverCall).at(L"call").fMin, 20u);
+    EXPECT_EQ(statistics.at(dtpPerformance::kAppserverCall).at(L"call").fSum, 50u);
+
+    // After a reset a name starts afresh (short names and long ones).
+    timed("io", 9);
+    dtpPerformance::resetForTesting();
+    timed("io", 3);
+    timed("call", 3);
+    for (const wchar_t* name : {L"io", L"call"}) {
+        SCOPED_TRACE(dtpTOVAStringUtils::toUTF8(name));
+        ASSERT_EQ(dtpPerformance::getStatistics().at(dtpPerformance::kFunctionState).count(name), 1u);
+        EXPECT_EQ(dtpPerformance::getStatistics().at(dtpPerformance::kFunctionState).at(name).fCount, 1u);
+        EXPECT_EQ(dtpPerformance::getStatistics().at(dtpPerformance::kFunctionState).at(name).fSum, 3u);
+    }
 }
 
 TEST_F(PerformanceTest, RecordsAreWrittenAsXMLWithSubRecordsLongestFirst)

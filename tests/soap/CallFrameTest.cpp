@@ -121,7 +121,7 @@ TEST(CallFrame, EveryRequestMatchesItsGoldenEnvelope) {
 
 // Header and body leave in one send whatever the request's size (beyond the
 // runtime's own buffer too), with the length of the body that went out; a
-// caller's chunked output is left as it was.
+// caller's chunked output and the context's modes are left as they were.
 TEST(CallFrame, ARequestGoesOutWholeInOneSend) {
     auto auth = credentials<auth__UserDetail>();
     struct Case {
@@ -141,6 +141,7 @@ TEST(CallFrame, ARequestGoesOutWholeInOneSend) {
         Call c;
         c.context->omode = (c.context->omode & ~SOAP_IO) | test.io;
         const soap_mode before = c.context->omode;
+        const soap_mode inputBefore = c.context->imode;
         c.transport.answer(replyEnvelope(
             "<auth:getConfigSettingResponse><r><status>OK</status></r></auth:getConfigSettingResponse>"));
         std::string key;
@@ -150,6 +151,8 @@ TEST(CallFrame, ARequestGoesOutWholeInOneSend) {
                                                    key, r),
                   SOAP_OK);
         EXPECT_EQ(c.context->omode, before);
+        // The next reply is read in the input mode the caller gave.
+        EXPECT_EQ(c.context->imode, inputBefore);
         if (test.chunked) {
             EXPECT_EQ(c.transport.header("Transfer-Encoding"), "chunked");
             continue;
