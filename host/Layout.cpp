@@ -54,8 +54,10 @@ private:
         IDataBase* db = dbOf(this);
         UID uid = fBoss->fUID;
         for (int depth = 0; db && uid.IsValid() && depth < 256; ++depth) {
-            if (BossTable::instance().isA(db->GetClass(uid), base)) return uid;
-            InterfacePtr<IHierarchy> h(UIDRef(db, uid), kHierarchyIID);
+            // Each object is looked up once for its class and its parent.
+            const Boss* boss = db->GetBoss(uid);
+            if (BossTable::instance().isA(boss ? boss->fClass : kInvalidClass, base)) return uid;
+            auto h = model::Peek<IHierarchy>(boss);
             if (!h) break;
             uid = h->GetParentUID();
         }
