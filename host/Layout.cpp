@@ -54,8 +54,10 @@ private:
         IDataBase* db = dbOf(this);
         UID uid = fBoss->fUID;
         for (int depth = 0; db && uid.IsValid() && depth < 256; ++depth) {
-            if (BossTable::instance().isA(db->GetClass(uid), base)) return uid;
-            InterfacePtr<IHierarchy> h(UIDRef(db, uid), kHierarchyIID);
+            // Each object is looked up once for its class and its parent.
+            const Boss* boss = db->GetBoss(uid);
+            if (BossTable::instance().isA(boss ? boss->fClass : kInvalidClass, base)) return uid;
+            auto h = model::Peek<IHierarchy>(boss);
             if (!h) break;
             uid = h->GetParentUID();
         }
@@ -297,9 +299,9 @@ __attribute__((noinline)) PMMatrix walkToPasteboard(IDataBase* db, UID parent) {
     PMMatrix m;
     for (int depth = 0; parent.IsValid() && depth < 256; ++depth) {
         const Boss* boss = db ? db->GetBoss(parent) : nullptr;
-        auto t = model::Get<ITransform>(boss);
+        auto t = model::Peek<ITransform>(boss);
         m = m.Then(t ? t->GetInnerToParentMatrix() : PMMatrix());
-        auto ph = model::Get<IHierarchy>(boss);
+        auto ph = model::Peek<IHierarchy>(boss);
         parent = ph ? ph->GetParentUID() : kInvalidUID;
     }
     return m;
@@ -365,17 +367,17 @@ public:
         // Room for every item of the spread at once: the list is short-lived.
         std::size_t items = 0;
         for (UID layer : h->GetChildren())
-            if (auto lh = model::Get<IHierarchy>(db, layer)) items += lh->GetChildren().size();
+            if (auto lh = model::Peek<IHierarchy>(db, layer)) items += lh->GetChildren().size();
         out.reserve(items);
         for (UID layer : h->GetChildren()) {
-            auto lh = model::Get<IHierarchy>(db, layer);
+            auto lh = model::Peek<IHierarchy>(db, layer);
             if (!lh) continue;
             // The items of a layer share their way from it to the pasteboard.
             const PMMatrix parentToPasteboard = fromInnerOfToPasteboard(db, layer);
             for (UID item : lh->GetChildren()) {
                 const Boss* boss = db->GetBoss(item);
-                auto g = model::Get<IGeometry>(boss);
-                auto t = g ? model::Get<ITransform>(boss) : InterfacePtr<ITransform>();
+                auto g = model::Peek<IGeometry>(boss);
+                auto t = g ? model::Peek<ITransform>(boss) : model::Borrowed<ITransform>();
                 const PMRect r = g ? (t ? t->GetInnerToParentMatrix() : PMMatrix())
                                          .Then(parentToPasteboard)
                                          .Transform(g->GetBoundingBox())
@@ -1009,11 +1011,11 @@ const Boss* bossOf(const UIDRef& object) {
     return db ? db->GetBoss(object.GetUID()) : nullptr;
 }
 PMMatrix innerToParent(const Boss* boss) {
-    auto t = model::Get<ITransform>(boss);
+    auto t = model::Peek<ITransform>(boss);
     return t ? t->GetInnerToParentMatrix() : PMMatrix();
 }
 PMMatrix parentToPasteboard(IDataBase* db, const Boss* boss) {
-    auto h = model::Get<IHierarchy>(boss);
+    auto h = model::Peek<IHierarchy>(boss);
     return fromInnerOfToPasteboard(db, h ? h->GetParentUID() : kInvalidUID);
 }
 }  // namespace
@@ -1030,7 +1032,7 @@ PMMatrix InnerToPasteboardMatrix(const UIDRef& object) {
 
 PMRect GetBoundsInPasteboard(const UIDRef& object) {
     const Boss* boss = bossOf(object);
-    auto g = model::Get<IGeometry>(boss);
+    auto g = model::Peek<IGeometry>(boss);
     return g ? model::InnerToPasteboard(object.GetDataBase(), boss).Transform(g->GetBoundingBox()) : PMRect();
 }
 

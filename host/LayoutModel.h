@@ -37,6 +37,45 @@ InterfacePtr<I> Get(const Boss* boss) {
     return InterfacePtr<I>(static_cast<I*>(boss ? boss->Query(I::kDefaultIID) : nullptr));
 }
 
+// An interface read without a reference of its own, for reads that end
+// before anything changes: the object's database (or the caller) keeps it
+// alive, and the count a query takes would only be given back. Where a
+// plain query would not answer at once (faults injected, hidden
+// interfaces) it queries as Get does and releases when it goes.
+template <class I>
+class Borrowed {
+public:
+    Borrowed() = default;
+    Borrowed(I* iface, bool counted) : fIface(iface), fCounted(counted) {}
+    Borrowed(Borrowed&& o) noexcept : fIface(std::exchange(o.fIface, nullptr)), fCounted(o.fCounted) {}
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    ~Borrowed() {
+        if (fCounted && fIface) fIface->Release();
+    }
+    I* get() const { return fIface; }
+    I* operator->() const { return fIface; }
+    explicit operator bool() const { return fIface != nullptr; }
+
+private:
+    I* fIface = nullptr;
+    bool fCounted = false;
+};
+// Inline, with the rare query out of line: it stands in reads made tens of
+// thousands of times a run.
+template <class I>
+[[gnu::always_inline]] inline Borrowed<I> Peek(const Boss* boss) {
+    if (!boss) return {};
+    const int found = ClassLayout::Find(boss->fIndex, boss->fIndexMask, I::kDefaultIID);
+    if (static_cast<std::uint32_t>(found) < boss->fQuick && !gFaultsActive)
+        return {static_cast<I*>(boss->fSlots[static_cast<std::size_t>(found)].object), false};
+    return {static_cast<I*>(QueryBossInterface(boss, I::kDefaultIID)), true};
+}
+template <class I>
+Borrowed<I> Peek(IDataBase* db, UID uid) {
+    return Peek<I>(db ? db->GetBoss(uid) : nullptr);
+}
+
 // The page settings, kept on the document's workspace.
 InterfacePtr<IPagePrefs> Prefs(IDataBase* db);
 const PageSetup& Setup(IDataBase* db);

@@ -3,6 +3,7 @@
 #include "host/Commands.h"
 #include "host/Database.h"
 #include "host/FactoryList.h"
+#include "host/LayoutModel.h"
 #include "host/Stream.h"
 #include "host/text/Composer.h"
 #include "host/text/TaggedTextIDs.h"
@@ -591,8 +592,7 @@ void Composition::NoteTextChange(std::int32_t pos, std::int32_t removed, std::in
 StoryImpl* StoryOf(IDataBase* db, UID story) {
     const Boss* boss = db ? db->GetBoss(story) : nullptr;
     if (!boss || boss->fClass != kTextStoryBoss) return nullptr;
-    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(boss->Query(kTextModelIID)));
-    return static_cast<StoryImpl*>(model.get());  // the boss keeps it alive
+    return static_cast<StoryImpl*>(model::Peek<ITextModel>(boss).get());  // the boss keeps it alive
 }
 StoryImpl* StoryOf(const UIDRef& story) { return StoryOf(story.GetDataBase(), story.GetUID()); }
 

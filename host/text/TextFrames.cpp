@@ -353,7 +353,7 @@ UID MultiColumnOf(IDataBase* db, UID object) {
         if (!boss) break;
         const ClassID cls = boss->fClass;
         if (cls == kMultiColumnItemBoss) return object;
-        auto h = Get<IHierarchy>(boss);
+        auto h = model::Peek<IHierarchy>(boss);
         if (!h) break;
         if (cls == kFrameItemBoss) {
             object = h->GetParentUID();
@@ -451,7 +451,7 @@ std::u16string PageNumberText(IDataBase* db, UID page) {
 UIDRef GetStoryOf(const UIDRef& frameOrColumn) {
     IDataBase* db = frameOrColumn.GetDataBase();
     if (!db) return UIDRef::gNull;
-    auto mc = model::Get<IMultiColumnTextFrame>(db, text::MultiColumnOf(db, frameOrColumn.GetUID()));
+    auto mc = model::Peek<IMultiColumnTextFrame>(db, text::MultiColumnOf(db, frameOrColumn.GetUID()));
     return mc ? mc->GetStoryRef() : UIDRef::gNull;
 }
 

@@ -27,7 +27,7 @@ UID walkToInline(IDataBase* db, UID uid, int depth) {
         const Boss* boss = db->GetBoss(uid);
         if (!boss) break;
         if (boss->fClass == kInlineBoss) return uid;
-        auto h = Get<IHierarchy>(boss);
+        auto h = model::Peek<IHierarchy>(boss);
         uid = h ? h->GetParentUID() : kInvalidUID;
     }
     return kInvalidUID;
@@ -127,13 +127,13 @@ public:
         // The item is looked up once for all it is asked.
         IDataBase* db = item.GetDataBase();
         const Boss* boss = db ? db->GetBoss(item.GetUID()) : nullptr;
-        auto g = Get<IGeometry>(boss);
+        auto g = model::Peek<IGeometry>(boss);
         if (!g) return TableFrameBounds(item, space);
         // The parent is read once for the overset check and the way to the
         // pasteboard; with faults injected each asks for it, as before.
         UID parent;
         if (!gFaultsActive) {
-            auto h = Get<IHierarchy>(boss);
+            auto h = model::Peek<IHierarchy>(boss);
             parent = h ? h->GetParentUID() : kInvalidUID;
             const UID in = boss->fClass == kInlineBoss ? boss->fUID : h ? inlineAtOrAbove(db, parent) : kInvalidUID;
             if (oversetInline(db, in)) return {};
@@ -142,7 +142,7 @@ public:
         }
         PMRect inner = g->GetBoundingBox();
         if (boundsKind == 1)
-            if (auto stroke = Get<IStrokeData>(boss); stroke && stroke->Get().weight > 0) {
+            if (auto stroke = model::Peek<IStrokeData>(boss); stroke && stroke->Get().weight > 0) {
                 const PMReal half = stroke->Get().weight / 2;
                 inner = {inner.left - half, inner.top - half, inner.right + half, inner.bottom + half};
             }

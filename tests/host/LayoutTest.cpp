@@ -1,10 +1,12 @@
 #include "HostFixture.h"
 
+#include "host/BossImpl.h"
 #include "host/Units.h"
 #include "host/text/Text.h"
 #include "host/text/TextIDs.h"
 
 #include <cmath>
+#include <optional>
 
 namespace hosttest {
 namespace {
@@ -283,6 +285,57 @@ TEST_F(Layout, ItemsFollowTheirGroupHoweverItMoves) {
     for (const auto& [c, expected] : others) {
         ExpectNear(Bounds(db, a), start);
         ExpectNear(Bounds(db, c), expected);
+    }
+}
+
+// Geometry reads borrow the interfaces they ask for: every object's count
+// is as it was after them, and an interface that a fault or hiding keeps
+// back is not answered, as a query would not answer it.
+TEST_F(Layout, GeometryReadsKeepCountsAndHonourFaultsAndHiding) {
+    IDataBase* db = DocumentBuilder().Spreads({2}).Build();
+    const UID a = AddFrame(db, 1, {20, 30, 120, 90});
+    const UID b = AddFrame(db, 1, {200, 30, 260, 90});
+    UID group;
+    ASSERT_EQ(LayoutCmds::Group(UIDList(db, {a, b}), &group), kSuccess);
+    ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {group}), {PMMatrix::Rotation(20), CoordinateSpace::kPasteboard}),
+              kSuccess);
+    const UIDRef ref(db, a);
+    const PMRect inner = InterfacePtr<IGeometry>(ref, kGeometryIID)->GetBoundingBox();
+    const PMMatrix own = Geometry::InnerToParentMatrix(ref), outer = Geometry::ParentToPasteboardMatrix(ref);
+    InterfacePtr<ISpread> spread(SpreadRef(db, 0), kSpreadIID);
+    const std::vector<UID> onPage = spread->GetItemsOnPage(1);
+    ASSERT_EQ(onPage, (std::vector<UID>{group}));
+
+    std::vector<const Boss*> bosses;
+    for (UID uid : {a, b, group, SpreadLayer(db, 0), LayoutUtils::GetSpreadOf(ref)})
+        bosses.push_back(db->GetBoss(uid));
+    std::vector<int> counts;
+    for (const Boss* boss : bosses) counts.push_back(boss->fRefs);
+
+    struct Case {
+        const char* name;
+        bool fault, hide;
+        PMRect expected;  // a's bounds on the pasteboard
+    } cases[] = {
+        {"plain", false, false, own.Then(outer).Transform(inner)},
+        // No level answers its transform: inner space is the pasteboard.
+        {"fault", true, false, PMMatrix().Transform(inner)},
+        // Only a's own transform is hidden: its group still turns it.
+        {"hidden", false, true, PMMatrix().Then(outer).Transform(inner)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedFault> fault;
+        if (c.fault) fault.emplace("ITransform");
+        if (c.hide) db->GetBoss(a)->SetHidden(kTransformIID, true);
+        const PMRect r = Bounds(db, a);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_EQ(spread->GetItemsOnPage(1), onPage);
+        if (c.hide) db->GetBoss(a)->SetHidden(kTransformIID, false);
+        for (std::size_t i = 0; i < bosses.size(); ++i) EXPECT_EQ(bosses[i]->fRefs, counts[i]) << i;
     }
 }
 
