@@ -75,13 +75,15 @@ public:
     // hidden, no fault set) is a probe and a count.
     IPMUnknown* Query(PMIID iid) const {
         const int found = ClassLayout::Find(fIndex, fIndexMask, iid);
-        // One compare: none found (-1) is the largest unsigned value.
-        if (static_cast<std::uint32_t>(found) < fQuick && !gFaultsActive) {
+        if (IPMUnknown* quick = QuickAt(found)) {
             ++fRefs;
-            return fSlots.fData[found].object;
+            return quick;
         }
         return QueryRest(iid, found);
     }
+    // What a query answers at once, without taking a count; null where it
+    // has more to do.
+    IPMUnknown* QuickAnswer(PMIID iid) const { return QuickAt(ClassLayout::Find(fIndex, fIndexMask, iid)); }
     void AddRef() const { ++fRefs; }
     void Release() const;
     // Hides an interface (the session's server marker outside server mode).
@@ -137,6 +139,11 @@ public:
     std::vector<std::pair<ImplementationID, std::vector<std::uint8_t>>> fOrphans;
 
 private:
+    // A made slot while nothing is hidden and no fault is set. One compare:
+    // none found (-1) is the largest unsigned value.
+    IPMUnknown* QuickAt(int found) const {
+        return static_cast<std::uint32_t>(found) < fQuick && !gFaultsActive ? fSlots.fData[found].object : nullptr;
+    }
     IPMUnknown* QueryRest(PMIID iid, int found) const;
     Boss(ClassID cls, IDataBase* db, UID uid, const std::shared_ptr<const ClassLayout>& layout);
     struct BlockSize {

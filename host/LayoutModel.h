@@ -66,9 +66,7 @@ private:
 template <class I>
 [[gnu::always_inline]] inline Borrowed<I> Peek(const Boss* boss) {
     if (!boss) return {};
-    const int found = ClassLayout::Find(boss->fIndex, boss->fIndexMask, I::kDefaultIID);
-    if (static_cast<std::uint32_t>(found) < boss->fQuick && !gFaultsActive)
-        return {static_cast<I*>(boss->fSlots[static_cast<std::size_t>(found)].object), false};
+    if (IPMUnknown* quick = boss->QuickAnswer(I::kDefaultIID)) return {static_cast<I*>(quick), false};
     return {static_cast<I*>(QueryBossInterface(boss, I::kDefaultIID)), true};
 }
 template <class I>
