@@ -30,7 +30,7 @@ endif()
 # files then parses and instantiates once. On in the sanitized build, where
 # the tests are most of the compile time.
 option(QUILLON_UNITY "Compile test programs as unity sources" ${QUILLON_SANITIZE})
-set(QUILLON_UNITY_BATCH 8 CACHE STRING "Test files in one unity source")
+set(QUILLON_UNITY_BATCH 16 CACHE STRING "Test files in one unity source")
 
 # Thin archives: a static library only names its object files instead of
 # holding a second copy of them.
@@ -186,6 +186,13 @@ function(quillon_test name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(QUILLON_SANITIZE)
+    # A test's own code is mostly the test framework's macros, where the
+    # null and alignment checks on every access take a quarter of the
+    # compile. The system's code keeps every check, and a null access in a
+    # test still stops it under AddressSanitizer.
+    target_compile_options(${name} PRIVATE -fno-sanitize=alignment,null)
+  endif()
   quillon_link_order(libs ${QT_LIBS})
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest_main GTest::gmock
                         quillon_warnings quillon_sanitize)

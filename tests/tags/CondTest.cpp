@@ -9,7 +9,7 @@ using namespace tagstest;
 
 namespace {
 
-std::wstring ref(const std::wstring& object)
+std::wstring nameRef(const std::wstring& object)
 {
     // A backslash in a key must survive the round trip through "DELT".
     const std::wstring separator = object == L"P-2" ? L" RS=\"\\n\"" : L"";
@@ -18,7 +18,7 @@ std::wstring ref(const std::wstring& object)
 
 std::wstring cond(const std::wstring& keys)
 {
-    return L"<TOVACOND " + keys + L" >" + ref(L"P-1") + L" and " + ref(L"P-2") + L"</TOVACOND>";
+    return L"<TOVACOND " + keys + L" >" + nameRef(L"P-1") + L" and " + nameRef(L"P-2") + L"</TOVACOND>";
 }
 
 class Cond : public TagTest {
@@ -79,7 +79,7 @@ TEST_F(Cond, ContentStaysWithoutAllRequired)
 {
     setStory(cond(L"TF=\"none\""));
     ASSERT_TRUE(run());
-    EXPECT_EQ(fStory.structure(), L"[TOVACOND:[TOVAREF:One] and " + ref(L"P-2") + L"]");
+    EXPECT_EQ(fStory.structure(), L"[TOVACOND:[TOVAREF:One] and " + nameRef(L"P-2") + L"]");
     EXPECT_FALSE(markTag(L"TOVACOND").hasAttribute(L"DELT"));
 }
 
