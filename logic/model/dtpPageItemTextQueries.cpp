@@ -48,8 +48,10 @@ void dtpPageItemText::addPageItemDataQuery(dtpQueryHolder& queries) {
 void dtpPageItemText::collectTagQueries(dtpQueryHolder& queries, const dtpTOVAObjectRef& filter) {
     std::optional<dtpTOVAPageItemDataHolder> changed;
     const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
-    const std::wstring version = data.getVersionID();
-    const dtpContextID context = data.getContextID();
+    // Read where they are kept: both are used before anything reads the
+    // record again.
+    const std::wstring& version = data.getVersionID();
+    const dtpContextID& context = data.getContextID();
     fActionFlags = 0;
     if (!context.isEmpty()) {
         fActionFlags = kSetVersionContext | kOverwrite;

@@ -447,7 +447,7 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::mountKeyLetterGroup(const dtpPageT
             for (const auto& [start, end] : runs) {
                 dtpQueryHolder queries(*fPlaceData);
                 galley->addDBQueryTo(queries, versions, fPlaceData->getCurrentPlaceItem().fObject, start, end);
-                dtpObjectRetrievalInterface::instance().prefetchData(queries.getRequests(), true);
+                dtpObjectRetrievalInterface::instance().prefetchData(queries.takeRequests(), true);
                 if (target->placeTextFrom(*galley, *fPlaceData, start, end, 0) == 0) {
                     result = false;
                     break;

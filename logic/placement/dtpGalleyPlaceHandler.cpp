@@ -86,7 +86,7 @@ bool dtpGalleyPlaceHandler::place() {
                     dtpVersionDetail::Mapping(layer, version.fVersionID, version.fContextID, version.fWorkspaceID);
                 source->addDBQueryTo(queries, {own}, object, -1, -1);
             }
-            dtpObjectRetrievalInterface::instance().prefetchData(queries.getRequests(), true);
+            dtpObjectRetrievalInterface::instance().prefetchData(queries.takeRequests(), true);
         }
 
         bool found = false;

@@ -110,7 +110,7 @@ bool dtpLayoutPlaceHandler::performPlaceOfPlaceData(bool useGivenOffsets, double
         for (dtpPageItem* item : copied)
             item->addUpdateQueries(queries, options, 0);
         options.fAllTable = false;
-        dtpObjectRetrievalInterface::instance().prefetchData(queries.getRequests(), true);
+        dtpObjectRetrievalInterface::instance().prefetchData(queries.takeRequests(), true);
     }
 
     double y = fPlacePosition[1];

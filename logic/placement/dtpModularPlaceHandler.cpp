@@ -87,7 +87,13 @@ bool dtpModularPlaceHandler::place() {
     dtpDiagnosticInfo block(L"Modular Place");
     if (!findColumnAtPlacePosition())
         return false;
+    // The placement as it stands before the column search moves it. Its layer
+    // versions are left out: they are worked out afresh below and handed on
+    // beside it, and each is a detail with its own layer mappings to copy.
+    std::vector<dtpVersionDetail> layerVersions = std::move(fPlaceData->fLayerVersions);
+    fPlaceData->fLayerVersions.clear();
     const dtpPlaceData placeDataCopy(*fPlaceData);
+    fPlaceData->fLayerVersions = std::move(layerVersions);
 
     prepareToPlace();
     if (fPlaceData->fBalancePreparationFailed)

@@ -200,8 +200,7 @@ void dtpPlaceHandler::prefetchTemplateItems(const dtpTemplateItemList& items) {
     for (dtpTemplateItem* item : items)
         if (item)
             addTemplateItemQueries(*item, queries);
-    const std::vector<dtpObjectDetailRequest> requests = queries.getRequests();
-    dtpObjectRetrievalInterface::instance().prefetchData(requests, true);
+    dtpObjectRetrievalInterface::instance().prefetchData(queries.takeRequests(), true);
 }
 
 std::map<std::wstring, std::set<std::wstring>> buildVersionMappingSets(const std::vector<dtpVersionDetail>& versions,

@@ -44,6 +44,19 @@ std::vector<dtpObjectDetailRequest> dtpQueryHolder::getRequests() const
     return copies;
 }
 
+std::vector<dtpObjectDetailRequest> dtpQueryHolder::takeRequests()
+{
+    std::vector<dtpObjectDetailRequest> taken;
+    taken.reserve(fRequests.size());
+    for (auto& request : fRequests)
+        taken.push_back(std::move(*request));
+    fSelectorStack.clear();
+    fActiveRequest = nullptr;
+    fRequestIndex.clear();
+    fRequests.clear();
+    return taken;
+}
+
 bool dtpQueryHolder::nothingToRoot(const dtpTOVAObjectRef& object) const
 {
     return object.isEmpty() && fDefaultObject.isEmpty() && fRequests.empty();

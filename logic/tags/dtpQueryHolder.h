@@ -37,6 +37,9 @@ public:
 
     // Copies of the requests in creation order, selector trees included.
     std::vector<dtpObjectDetailRequest> getRequests() const;
+    // The requests themselves, in creation order, for a pass that is done
+    // with the holder: it is left empty, as if newly made with its defaults.
+    std::vector<dtpObjectDetailRequest> takeRequests();
     std::size_t getRequestCount() const { return fRequests.size(); }
 
     // Makes the request for these values (empty parts from the defaults) the

@@ -284,6 +284,76 @@ TEST_F(AdapterData, SuccessivePageItemRecordsUndoAndRedoInTurn)
     EXPECT_EQ(held().fObject.fObjectID, L"P\uFFFD");
 }
 
+// A record given up to the command goes to its last item with its storage;
+// every other item, and every record given by copy, gets a copy, so the
+// command's record stays readable. Undo and redo work on either.
+TEST_F(AdapterData, PageItemCommandHandsAGivenUpRecordToItsLastItemOnly)
+{
+    struct Case {
+        const char* name;
+        bool givenUp;
+        int itemCount;
+    };
+    const Case cases[] = {{"copy, one item", false, 1}, {"given up, one item", true, 1},
+                          {"copy, three items", false, 3}, {"given up, three items", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+        std::vector<host::UID> frames;
+        for (int i = 0; i < c.itemCount; ++i)
+            frames.push_back(host::AddFrame(db, 0, {10, 10.0 + 60 * i, 110, 60.0 + 60 * i}));
+        const host::UIDList items(db, frames);
+        dtpTOVAPageItemDataHolder record = itemRecord(L"P-with-a-long-identifier");
+        record.fNoteID = L"a note identifier past any short string";
+        record.fVersions = {L"V1", L"V2"};
+        const dtpTOVAPageItemDataHolder expected = record;
+
+        host::InterfacePtr<host::ICommand> command(
+            host::CmdUtils::CreateCommand(inTOVASetDataCmds::kSetPageItemDataCmdBoss));
+        ASSERT_TRUE(command);
+        host::InterfacePtr<IinTOVAPageItemData> data(command);
+        ASSERT_TRUE(data);
+        if (c.givenUp)
+            data->takeHolder(std::move(record));
+        else
+            data->setHolder(record);
+        command->SetItemList(items);
+        ASSERT_EQ(host::CmdUtils::ProcessCommand(command.get()), host::kSuccess);
+
+        for (host::UID frame : frames)
+            EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, frame)->getHolder(), expected);
+        // Handed on at most once; a record given by copy is never handed on.
+        EXPECT_EQ(data->releaseHolder(), nullptr);
+        if (!c.givenUp)
+            EXPECT_EQ(data->getHolder(), expected);
+
+        ASSERT_TRUE(host::CmdUtils::Undo(db));
+        for (host::UID frame : frames)
+            EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, frame)->getHolder(), dtpTOVAPageItemDataHolder());
+        ASSERT_TRUE(host::CmdUtils::Redo(db));
+        for (host::UID frame : frames)
+            EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, frame)->getHolder(), expected);
+    }
+
+    // A record given by copy after one given up is not handed on, nor is a
+    // stored item's own record.
+    host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();
+    const host::UID frame = host::AddFrame(db, 0, {10, 10, 110, 60});
+    host::InterfacePtr<host::ICommand> command(
+        host::CmdUtils::CreateCommand(inTOVASetDataCmds::kSetPageItemDataCmdBoss));
+    ASSERT_TRUE(command);
+    host::InterfacePtr<IinTOVAPageItemData> data(command);
+    ASSERT_TRUE(data);
+    data->takeHolder(itemRecord(L"P1"));
+    data->setHolder(itemRecord(L"P2"));
+    EXPECT_EQ(data->releaseHolder(), nullptr);
+    host::InterfacePtr<IinTOVAPageItemData> stored(db, frame);
+    ASSERT_TRUE(stored);
+    stored->takeHolder(itemRecord(L"P3"));
+    EXPECT_EQ(stored->releaseHolder(), nullptr);
+    EXPECT_EQ(stored->getHolder(), itemRecord(L"P3"));
+}
+
 TEST_F(AdapterData, PageItemAndPlacedPositionCommandsChangeAllItemsOrNone)
 {
     host::IDataBase* db = host::DocumentBuilder().Spreads({1}).Build();

@@ -188,3 +188,41 @@ TEST_F(QueryHolderTest, RootingTwiceInsideARepeatIsReportedAndStartsAfresh) {
     EXPECT_EQ(requests[1].fObject, kP2);
     EXPECT_EQ(requests[1].fVersionObjectID, L"v9");
 }
+
+TEST_F(QueryHolderTest, TakenRequestsMatchTheCopiesAndLeaveTheHolderAsNew) {
+    dtpAttribID viaAccessories(L"Name");
+    viaAccessories.setSourceRef(L"Accessories", L"");
+    holder.addPageItemData(pageItem(kP1, L"v", viaAccessories), L"");
+    holder.addTable(dtpAttribID(L"Tab"), kQueryCtx, kQueryWs, kP1, L"v", L"");
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP2, L"v", L"plan");
+    ASSERT_EQ(holder.getStackDepth(), 2u);  // still inside the reference
+
+    const std::vector<dtpObjectDetailRequest> copies = holder.getRequests();
+    const std::vector<dtpObjectDetailRequest> taken = holder.takeRequests();
+    ASSERT_EQ(taken.size(), copies.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(taken[i] == copies[i]);
+        EXPECT_EQ(taken[i].fRequestedAttribs, copies[i].fRequestedAttribs);
+        ASSERT_NE(taken[i].findSelector(), nullptr);
+        const dtpObjectDetailSelector& got = *taken[i].findSelector();
+        const dtpObjectDetailSelector& want = *copies[i].findSelector();
+        EXPECT_EQ(got.fAttribs, want.fAttribs);
+        EXPECT_EQ(got.fTables.size(), want.fTables.size());
+        EXPECT_EQ(got.fSourceSelectors.size(), want.fSourceSelectors.size());
+    }
+
+    // Nothing of the taken requests stays behind: no count, no active
+    // request, no stack, and an equal query makes a request of its own.
+    EXPECT_EQ(holder.getRequestCount(), 0u);
+    EXPECT_EQ(holder.getActiveRequest(), nullptr);
+    EXPECT_EQ(holder.getStackDepth(), 0u);
+    EXPECT_TRUE(holder.getRequests().empty());
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP2, L"v", L"plan");
+    const std::vector<dtpObjectDetailRequest> again = holder.takeRequests();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(again[0] == copies.back());
+    ASSERT_NE(again[0].findSelector(), nullptr);
+    EXPECT_EQ(again[0].findSelector()->fAttribs.size(), 1u);
+    EXPECT_TRUE(platform.fAlerts.empty());
+}

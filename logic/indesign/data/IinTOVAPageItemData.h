@@ -20,4 +20,8 @@ public:
     virtual void setHolder(const dtpTOVAPageItemDataHolder& holder) = 0;
     // The same, taking the holder's storage when it is stored.
     virtual void takeHolder(dtpTOVAPageItemDataHolder&& holder) = 0;
+    // Command data only: the record its giver gave up through takeHolder,
+    // once, for the command to pass on to its last item without a copy; null
+    // for a record given by copy, which its giver may still read back.
+    virtual dtpTOVAPageItemDataHolder* releaseHolder() { return nullptr; }
 };

@@ -72,8 +72,27 @@ public:
         return previous;
     }
     const dtpTOVAPageItemDataHolder& getHolder() const override { return this->record(); }
-    void setHolder(const dtpTOVAPageItemDataHolder& holder) override { this->store(holder); }
-    void takeHolder(dtpTOVAPageItemDataHolder&& holder) override { this->store(std::move(holder)); }
+    void setHolder(const dtpTOVAPageItemDataHolder& holder) override {
+        fGivenUp = false;
+        this->store(holder);
+    }
+    void takeHolder(dtpTOVAPageItemDataHolder&& holder) override {
+        this->store(std::move(holder));
+        fGivenUp = !Stored;
+    }
+    dtpTOVAPageItemDataHolder* releaseHolder() override {
+        if constexpr (Stored) {
+            return nullptr;
+        } else {
+            if (!fGivenUp)
+                return nullptr;
+            fGivenUp = false;
+            return &this->plainRecord();
+        }
+    }
+
+private:
+    bool fGivenUp = false;
 };
 
 class inTOVAPageItemData : public inTOVAPageItemDataImpl<false> {

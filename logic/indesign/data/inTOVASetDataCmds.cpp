@@ -58,8 +58,21 @@ bool storeOnAll(const host::IPMUnknown* command, const host::UIDList& items, con
     }
     // The command's own record: the items are other objects, so it stays put while they take it.
     const Record& record = ((*data).*get)();
-    for (int i = 0; i < items.Length(); ++i)
-        ((*host::InterfacePtr<Interface>(items.GetRef(i))).*set)(record);
+    // A record its giver gave up goes to the last item with its storage.
+    Record* given = nullptr;
+    if constexpr (requires { data->releaseHolder(); })
+        given = data->releaseHolder();
+    const int last = items.Length() - 1;
+    for (int i = 0; i < items.Length(); ++i) {
+        host::InterfacePtr<Interface> item(items.GetRef(i));
+        if constexpr (requires { item->takeHolder(std::move(*given)); }) {
+            if (given && i == last) {
+                item->takeHolder(std::move(*given));
+                continue;
+            }
+        }
+        ((*item).*set)(record);
+    }
     return true;
 }
 

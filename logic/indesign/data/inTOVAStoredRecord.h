@@ -91,6 +91,11 @@ protected:
         readIfPending();
         return fRecord;
     }
+    // A plain record (command data) as it is, to be handed on.
+    Record& plainRecord() {
+        static_assert(!Stored, "a stored record changes only through store");
+        return fRecord;
+    }
     void store(const Record& record) { storeFrom(record); }
     // Takes the record's storage when it is stored.
     void store(Record&& record) { storeFrom(std::move(record)); }
