@@ -19,6 +19,9 @@ constexpr uint32_t kLowFirst = 0xDC00;
 constexpr uint32_t kLowLast = 0xDFFF;
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 constexpr uint32_t kReplacement = 0xFFFD;
+// Wide characters a text is converted into at a time: 64 KiB, which stay in
+// the second-level cache.
+constexpr size_t kPart = 16384;
 
 inline bool isSurrogate(uint32_t v)
 {
@@ -412,12 +415,21 @@ std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
     const auto* plain = reinterpret_cast<const unsigned char*>(text.data());
     if (plainASCII(plain, text.size()))
         return std::wstring(plain, plain + text.size());
-    // A UTF-8 text never holds more code points than bytes.
-    std::wstring out(text.size(), L'\0');
+    // A UTF-8 text never holds more code points than bytes. The string grows
+    // a part at a time, each part cleared just before it is written while it
+    // is still in cache: clearing all of it first would write it twice.
+    std::wstring out;
+    out.reserve(text.size());
     const char* source = text.data();
-    wchar_t* target = out.data();
-    dtpConversionResult result = convertUTF8ToUTF32(&source, source + text.size(), &target,
-                                                    target + text.size(), kStrictConversion);
+    const char* const sourceEnd = source + text.size();
+    dtpConversionResult result;
+    do {
+        const size_t done = out.size();
+        out.resize(std::min(done + kPart, text.size()));
+        wchar_t* target = out.data() + done;
+        result = convertUTF8ToUTF32(&source, sourceEnd, &target, out.data() + out.size(), kStrictConversion);
+        out.resize(static_cast<size_t>(target - out.data()));
+    } while (result == kTargetExhausted);
     if (result != kConversionOK) {
         // The dump is cut where the log line would be cut anyway.
         std::string dump;
@@ -433,7 +445,6 @@ std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
                    dump.c_str());
         return {};
     }
-    out.resize(static_cast<size_t>(target - out.data()));
     // The text ends at a NUL. A zero byte is U+0000 and nothing else in
     // UTF-8, so it is found among the bytes; its place among the characters
     // is the number of bytes before it that start one.

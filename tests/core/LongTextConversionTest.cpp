@@ -9,6 +9,7 @@
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "tests/core/CoreTestSupport.h"
+#include "tests/log/LogTestSupport.h"
 
 namespace {
 
@@ -211,6 +212,52 @@ TEST(LongTextConversion, ATargetEndingAnywhereStopsOnTheCharacterThatDoesNotFit)
                 EXPECT_EQ(out[room], L'#') << "nothing past the target " << which << " " << room;
             }
         }
+    }
+}
+
+using LongTextReports = LogTest;
+
+// Text is read in parts: a text of any length converts whole, and a
+// failure or a NUL near the end of a part gives what it gives anywhere.
+TEST_F(LongTextReports, TextsLongerThanOnePartConvertWhole)
+{
+    startWith("skipHeader=\"1\"", "");
+    const std::wstring text = mixedChars((1 << 15) + 200);
+    const std::string encoded = utf8Of(text);
+    std::vector<size_t> offsets;  // of each character in the bytes
+    for (size_t i = 0, offset = 0; i <= text.size(); ++i) {
+        offsets.push_back(offset);
+        if (i < text.size())
+            offset += utf8Of(std::wstring(1, text[i])).size();
+    }
+    // Around every power of two that a part could hold.
+    std::vector<size_t> counts;
+    for (size_t count = 0; count < 200; ++count)
+        counts.push_back(count);
+    for (size_t power = 1 << 10; power <= 1 << 15; power *= 2)
+        for (size_t count = power - 70; count <= power + 70; ++count)
+            counts.push_back(count);
+
+    struct Fault {
+        std::string bytes;
+        bool atEnd;
+        const wchar_t* line;
+    } faults[] = {
+        {byteString({0xC0, 0xAF}), false, L"dtpTOVAStringUtils::fromUTF8 failed 3 request string("},
+        {byteString({0xED, 0xA0, 0x80}), false, L"dtpTOVAStringUtils::fromUTF8 failed 3 request string("},
+        {byteString({0xE4, 0xB8}), true, L"dtpTOVAStringUtils::fromUTF8 failed 1 request string("},
+    };
+    const std::string nul(1, '\0');
+    for (size_t count : counts) {
+        const std::string before = encoded.substr(0, offsets[count]);
+        const std::string after = encoded.substr(offsets[count], offsets[count + 80] - offsets[count]);
+        ASSERT_TRUE(dtpTOVAStringUtils::fromUTF8(before) == text.substr(0, count)) << count;
+        ASSERT_TRUE(dtpTOVAStringUtils::fromUTF8(before + after) == text.substr(0, count + 80)) << count;
+        const Fault& fault = faults[count % 3];
+        EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(before + fault.bytes + (fault.atEnd ? "" : after)), L"") << count;
+        EXPECT_EQ(log().getLastError().rfind(fault.line, 0), 0u) << count;
+        EXPECT_TRUE(dtpTOVAStringUtils::fromUTF8(before + nul + after) == text.substr(0, count)) << count;
+        EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(before + nul + after + byteString({0xC0, 0xAF})), L"") << count;
     }
 }
 
