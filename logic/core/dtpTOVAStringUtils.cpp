@@ -1,6 +1,7 @@
 #include "logic/core/dtpTOVAStringUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <sstream>
 
@@ -18,6 +19,9 @@ constexpr uint32_t kLowFirst = 0xDC00;
 constexpr uint32_t kLowLast = 0xDFFF;
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 constexpr uint32_t kReplacement = 0xFFFD;
+// Wide characters a text is converted into at a time: 64 KiB, which stay in
+// the second-level cache.
+constexpr size_t kPart = 16384;
 
 inline bool isSurrogate(uint32_t v)
 {
@@ -70,45 +74,44 @@ inline bool isTrailing(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
-// Copies the ASCII bytes at `s` as wide characters while they last and the
-// target has room: sixteen or eight bytes at a time, then one by one (most
-// text from the server is ASCII). Answers how many it copied.
-size_t copyASCII(const unsigned char* s, const unsigned char* end, wchar_t* t, const wchar_t* targetEnd)
-{
-    const size_t room = std::min(static_cast<size_t>(end - s), static_cast<size_t>(targetEnd - t));
-    size_t i = 0;
 #if defined(__SSE2__)
-    static_assert(sizeof(wchar_t) == 4, "four bytes a wide character");
+static_assert(sizeof(wchar_t) == 4, "four bytes a wide character");
+
+// Stores the sixteen bytes at `s` as wide characters at `t`. A run of ASCII
+// is stored sixteen at a time even where it ends earlier: the characters
+// after it overwrite the rest.
+inline void widenASCII(const unsigned char* s, wchar_t* t)
+{
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= room; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const int high = _mm_movemask_epi8(bytes);
-        if (high != 0) {
-            for (const size_t stop = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high))); i < stop; ++i)
-                t[i] = static_cast<wchar_t>(s[i]);
-            return i;
-        }
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i high8 = _mm_unpackhi_epi8(bytes, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), _mm_unpacklo_epi16(low, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i + 4), _mm_unpackhi_epi16(low, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i + 8), _mm_unpacklo_epi16(high8, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i + 12), _mm_unpackhi_epi16(high8, zero));
-    }
-#else
-    for (; i + 8 <= room; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, s + i, sizeof word);
-        if ((word & 0x8080808080808080ull) != 0)
-            break;
-        for (size_t k = 0; k < 8; ++k)
-            t[i + k] = static_cast<wchar_t>(s[i + k]);
-    }
-#endif
-    for (; i < room && s[i] < 0x80; ++i)
-        t[i] = static_cast<wchar_t>(s[i]);
-    return i;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 8), _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 12), _mm_unpackhi_epi16(high, zero));
 }
+
+// One bit for each of the sixteen bytes at `s` that is not ASCII.
+inline uint64_t nonASCIIMask(const unsigned char* s)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
+}
+#else
+inline void widenASCII(const unsigned char* s, wchar_t* t)
+{
+    for (size_t i = 0; i < 16; ++i)
+        t[i] = static_cast<wchar_t>(s[i]);
+}
+
+inline uint64_t nonASCIIMask(const unsigned char* s)
+{
+    uint64_t mask = 0;
+    for (int i = 0; i < 16; ++i)
+        mask |= uint64_t(s[i] >> 7) << i;
+    return mask;
+}
+#endif
 
 // Copies the characters of `s` from U+0001 to U+007F as bytes while they
 // last: sixteen at a time, then one by one. Answers how many it copied; a
@@ -159,13 +162,45 @@ bool plainASCII(const unsigned char* s, size_t length)
     return true;
 }
 
+// The well-formed sequence of two to four bytes at `s`, where four bytes can
+// be read, as one code point; 0 when it is not one. From one load: the marker
+// bits of all its bytes are checked at once, and the range of the value
+// stands for the checks on the lead and second byte (C0 and C1, E0 and F0
+// give overlong values; ED gives surrogates; F4 with more, and F5 to F7,
+// values beyond U+10FFFF).
+inline uint32_t wellFormedWord(const unsigned char* s, int& length)
+{
+    uint32_t w;
+    std::memcpy(&w, s, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap32(w);
+    if ((w & 0xC0E0) == 0x80C0) {
+        const uint32_t v = ((w & 0x1F) << 6) | ((w >> 8) & 0x3F);
+        length = 2;
+        return v >= 0x80 ? v : 0;
+    }
+    if ((w & 0xC0C0F0) == 0x8080E0) {
+        const uint32_t v = ((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F);
+        length = 3;
+        return v >= 0x800 && !isSurrogate(v) ? v : 0;
+    }
+    if ((w & 0xC0C0C0F8) == 0x808080F0) {
+        const uint32_t v = ((w & 0x07) << 18) | ((w << 4) & 0x3F000) | ((w >> 10) & 0xFC0) | ((w >> 24) & 0x3F);
+        length = 4;
+        return v >= 0x10000 && v <= kMaxCodePoint ? v : 0;
+    }
+    return 0;
+}
+
 // The well-formed sequence of two to four bytes at `s` as one code point;
 // 0 when it is not one (short, ill-formed, overlong, a surrogate or beyond
 // U+10FFFF), which the general path then reports.
 inline uint32_t wellFormedSequence(const unsigned char* s, const unsigned char* end, int& length)
 {
-    const unsigned char lead = s[0];
     const ptrdiff_t left = end - s;
+    if (left >= 4)
+        return wellFormedWord(s, length);
+    const unsigned char lead = s[0];
     if (lead >= 0xC2 && lead <= 0xDF) {
         if (left < 2 || !isTrailing(s[1]))
             return 0;
@@ -287,17 +322,51 @@ dtpConversionResult convertUTF8ToUTF32(const char** sourceStart, const char* sou
     const unsigned char* end = reinterpret_cast<const unsigned char*>(sourceEnd);
     wchar_t* t = *targetStart;
     dtpConversionResult result = kConversionOK;
+    // The text is taken a window of three blocks of sixteen bytes at a time,
+    // where a block more can be read and stored after it. Which bytes of the
+    // window are ASCII is known from one mask, so the end of each run is found
+    // without waiting for a load at the place where the run starts; the
+    // characters of a run are stored sixteen at a time.
+    constexpr size_t kWindow = 48;
+    const unsigned char* const windowLimit = end - s >= ptrdiff_t(kWindow + 16) ? end - kWindow - 15 : s;
+    wchar_t* const targetWindowLimit = targetEnd - t >= ptrdiff_t(kWindow + 16) ? targetEnd - kWindow - 15 : t;
     while (s < end) {
-        const size_t ascii = copyASCII(s, end, t, targetEnd);
-        s += ascii;
-        t += ascii;
-        if (s == end)
-            break;
+        if (s < windowLimit && t < targetWindowLimit) {
+            // A bit past the window ends the last run there.
+            const uint64_t nonASCII = nonASCIIMask(s) | (nonASCIIMask(s + 16) << 16) |
+                                      (nonASCIIMask(s + 32) << 32) | (uint64_t(1) << kWindow);
+            size_t pos = 0;
+            uint32_t v = 1;
+            while (pos < kWindow) {
+                if (const size_t ascii = static_cast<size_t>(__builtin_ctzll(nonASCII >> pos))) {
+                    for (size_t k = 0; k < ascii; k += 16)
+                        widenASCII(s + pos + k, t + k);
+                    pos += ascii;
+                    t += ascii;
+                    if (pos >= kWindow)
+                        break;
+                }
+                int length = 0;
+                if ((v = wellFormedWord(s + pos, length)) == 0)
+                    break;
+                *t++ = static_cast<wchar_t>(v);
+                pos += static_cast<size_t>(length);
+            }
+            s += pos;
+            if (v != 0)
+                continue;
+        }
+        // One character at a time near the ends and where the text is not
+        // well-formed.
         const unsigned char lead = *s;
         if (lead < 0x80) {
-            // The ASCII copy stopped before it: the target is full.
-            result = kTargetExhausted;
-            break;
+            if (t == targetEnd) {
+                result = kTargetExhausted;
+                break;
+            }
+            *t++ = static_cast<wchar_t>(lead);
+            ++s;
+            continue;
         }
         if (t < targetEnd) {
             int length = 0;
@@ -346,12 +415,21 @@ std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
     const auto* plain = reinterpret_cast<const unsigned char*>(text.data());
     if (plainASCII(plain, text.size()))
         return std::wstring(plain, plain + text.size());
-    // A UTF-8 text never holds more code points than bytes.
-    std::wstring out(text.size(), L'\0');
+    // A UTF-8 text never holds more code points than bytes. The string grows
+    // a part at a time, each part cleared just before it is written while it
+    // is still in cache: clearing all of it first would write it twice.
+    std::wstring out;
+    out.reserve(text.size());
     const char* source = text.data();
-    wchar_t* target = out.data();
-    dtpConversionResult result = convertUTF8ToUTF32(&source, source + text.size(), &target,
-                                                    target + text.size(), kStrictConversion);
+    const char* const sourceEnd = source + text.size();
+    dtpConversionResult result;
+    do {
+        const size_t done = out.size();
+        out.resize(std::min(done + kPart, text.size()));
+        wchar_t* target = out.data() + done;
+        result = convertUTF8ToUTF32(&source, sourceEnd, &target, out.data() + out.size(), kStrictConversion);
+        out.resize(static_cast<size_t>(target - out.data()));
+    } while (result == kTargetExhausted);
     if (result != kConversionOK) {
         // The dump is cut where the log line would be cut anyway.
         std::string dump;
@@ -367,7 +445,6 @@ std::wstring dtpTOVAStringUtils::fromUTF8(std::string_view text)
                    dump.c_str());
         return {};
     }
-    out.resize(static_cast<size_t>(target - out.data()));
     // The text ends at a NUL. A zero byte is U+0000 and nothing else in
     // UTF-8, so it is found among the bytes; its place among the characters
     // is the number of bytes before it that start one.

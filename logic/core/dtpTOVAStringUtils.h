@@ -16,7 +16,8 @@ enum dtpConversionFlags : unsigned { kStrictConversion = 0, kLenientConversion =
 
 // Strict Unicode conversions over buffers. Both cursors are left where the
 // conversion stopped: on failure the source cursor is on the first unit of the
-// character that failed, so a caller can go on with a larger target.
+// character that failed, so a caller can go on with a larger target. The
+// target past its cursor, up to its end, may have been written over.
 dtpConversionResult convertUTF16ToUTF32(const char16_t** sourceStart, const char16_t* sourceEnd,
                                         wchar_t** targetStart, wchar_t* targetEnd,
                                         dtpConversionFlags flags);
