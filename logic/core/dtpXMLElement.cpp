@@ -1733,16 +1733,31 @@ size_t tagLength(const dtpXMLElement& e)
     return length;
 }
 
+// tagLength, asking the cache for the characters the write is about to
+// read: they lie apart from the element, and in this tight loop their
+// fetches overlap, where the write would wait for each in turn.
+size_t tagLengthAhead(const dtpXMLElement& e)
+{
+    size_t length = 2 * e.fName.size() + 8;
+    __builtin_prefetch(e.fName.data());
+    for (const auto& [key, value] : e.fAttributes) {
+        __builtin_prefetch(key.data());
+        __builtin_prefetch(value.data());
+        length += key.size() + value.size() + value.size() / 16 + 4;
+    }
+    return length;
+}
+
 // The usual length of the whole-tree text of e.
 size_t writtenLength(const dtpXMLElement& e)
 {
-    size_t length = tagLength(e);
+    size_t length = tagLengthAhead(e);
     std::vector<const dtpXMLElement*> pending{&e};
     while (!pending.empty()) {
         const dtpXMLElement* next = pending.back();
         pending.pop_back();
         for (const dtpXMLElement& child : next->fChildren) {
-            length += tagLength(child);
+            length += tagLengthAhead(child);
             if (!child.fChildren.empty())
                 pending.push_back(&child);
         }
