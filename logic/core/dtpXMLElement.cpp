@@ -426,16 +426,18 @@ constexpr bool isEscaped(wchar_t c)
 // The entity an escaped character is written as.
 constexpr std::wstring_view entityOf(wchar_t c)
 {
+    // Sized here: a wide literal's length would be counted at run time.
+    using namespace std::string_view_literals;
     switch (c) {
-    case L'"': return L"&quot;";
-    case L'\u201C': return L"&#8220;";
-    case L'\u201D': return L"&#8221;";
-    case L'&': return L"&amp;";
-    case L'\'': return L"&apos;";
-    case L'<': return L"&lt;";
-    case L'>': return L"&gt;";
-    case L'\u00AB': return L"&#171;";
-    default: return L"&#187;";
+    case L'"': return L"&quot;"sv;
+    case L'\u201C': return L"&#8220;"sv;
+    case L'\u201D': return L"&#8221;"sv;
+    case L'&': return L"&amp;"sv;
+    case L'\'': return L"&apos;"sv;
+    case L'<': return L"&lt;"sv;
+    case L'>': return L"&gt;"sv;
+    case L'\u00AB': return L"&#171;"sv;
+    default: return L"&#187;"sv;
     }
 }
 
@@ -1551,31 +1553,29 @@ namespace {
 // The longest entity a value character is written as.
 constexpr size_t kLongestEntity = 7;
 
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+// The bytes of the four characters in v that are written as entities.
+// Pairs one bit apart share a compare: '"' and '&', '<' and '>', the
+// guillemets (0xAB, 0xBB) and the typographic quotes; '\'' stands alone.
+inline int escapeHits(__m128i v)
+{
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
+                                  _mm_cmpeq_epi32(v, _mm_set1_epi32(0x27))),
+                     _mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E)),
+                                  _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(0x10)), _mm_set1_epi32(0xBB)))),
+        _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
+    return _mm_movemask_epi8(hit);
+}
+#endif
+
 // The first character from p on, before end, that is written as an entity;
 // end when there is none. Four characters at a time where the machine allows.
 inline const wchar_t* escapeStop(const wchar_t* p, const wchar_t* end)
 {
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-    // Pairs one bit apart share a compare: '"' and '&', '<' and '>', the
-    // guillemets (0xAB, 0xBB) and the typographic quotes; '\'' stands alone.
-    const __m128i bit4 = _mm_set1_epi32(0x10);
-    const __m128i bit2 = _mm_set1_epi32(4);
-    const __m128i bit1 = _mm_set1_epi32(2);
-    const __m128i bit0 = _mm_set1_epi32(1);
-    const __m128i quoteOrAmp = _mm_set1_epi32(0x26);
-    const __m128i apostrophe = _mm_set1_epi32(0x27);
-    const __m128i brackets = _mm_set1_epi32(0x3E);
-    const __m128i guillemets = _mm_set1_epi32(0xBB);
-    const __m128i quotes = _mm_set1_epi32(0x201D);
     while (end - p >= 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, bit2), quoteOrAmp),
-                                      _mm_cmpeq_epi32(v, apostrophe)),
-                         _mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, bit1), brackets),
-                                      _mm_cmpeq_epi32(_mm_or_si128(v, bit4), guillemets))),
-            _mm_cmpeq_epi32(_mm_or_si128(v, bit0), quotes));
-        const int mask = _mm_movemask_epi8(hit);
+        const int mask = escapeHits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         if (mask != 0)
             return p + __builtin_ctz(static_cast<unsigned>(mask)) / 4;
         p += 4;
@@ -1649,9 +1649,28 @@ public:
     }
     void putEscaped(std::wstring_view value)
     {
-        // Copied in runs between the characters that need an entity.
         const wchar_t* from = value.data();
         const wchar_t* const end = from + value.size();
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+        // Four characters stored as they are looked at, one pass instead
+        // of a scan and a copy; what is stored past a stop is written over
+        // next, and never past the room made.
+        while (end - from >= 4 && fEnd - fPos >= 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(fPos), v);
+            const int mask = escapeHits(v);
+            if (mask == 0) {
+                from += 4;
+                fPos += 4;
+                continue;
+            }
+            const size_t stop = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 4);
+            fPos += stop;
+            from += stop;
+            put(entityOf(*from++));
+        }
+#endif
+        // Copied in runs between the characters that need an entity.
         while (from != end) {
             const wchar_t* stop = escapeStop(from, end);
             put(std::wstring_view(from, static_cast<size_t>(stop - from)));
@@ -1733,16 +1752,31 @@ size_t tagLength(const dtpXMLElement& e)
     return length;
 }
 
+// tagLength, asking the cache for the characters the write is about to
+// read: they lie apart from the element, and in this tight loop their
+// fetches overlap, where the write would wait for each in turn.
+size_t tagLengthAhead(const dtpXMLElement& e)
+{
+    size_t length = 2 * e.fName.size() + 8;
+    __builtin_prefetch(e.fName.data());
+    for (const auto& [key, value] : e.fAttributes) {
+        __builtin_prefetch(key.data());
+        __builtin_prefetch(value.data());
+        length += key.size() + value.size() + value.size() / 16 + 4;
+    }
+    return length;
+}
+
 // The usual length of the whole-tree text of e.
 size_t writtenLength(const dtpXMLElement& e)
 {
-    size_t length = tagLength(e);
+    size_t length = tagLengthAhead(e);
     std::vector<const dtpXMLElement*> pending{&e};
     while (!pending.empty()) {
         const dtpXMLElement* next = pending.back();
         pending.pop_back();
         for (const dtpXMLElement& child : next->fChildren) {
-            length += tagLength(child);
+            length += tagLengthAhead(child);
             if (!child.fChildren.empty())
                 pending.push_back(&child);
         }

@@ -50,6 +50,10 @@ public:
             fSize = other.fSize;
             return;
         }
+        if (!fBlock.get() && other.fSize != 0) {
+            copyIntoBlock(other);
+            return;
+        }
         reserve(other.fSize);
         for (; fSize < other.fSize; ++fSize) {
             new (fItems + fSize) value_type();
@@ -342,6 +346,38 @@ private:
             fItems = nullptr;
         }
         fSize = 0;
+    }
+
+    // A map built by setters has its items and every text in places of
+    // their own. Its copy (addChild makes one of each child) lies as a read
+    // map does: items and texts in one block, borrowed, so that copying,
+    // writing and freeing the tree touch one place per map instead of one
+    // per text.
+    void copyIntoBlock(const dtpXMLElementAttributes& other)
+    {
+        static_assert(sizeof(value_type) % sizeof(wchar_t) == 0 && alignof(value_type) <= alignof(dtpXMLTextBlock) &&
+                      sizeof(dtpXMLTextBlock) % alignof(value_type) == 0);
+        constexpr size_type kItemChars = sizeof(value_type) / sizeof(wchar_t);
+        size_type chars = other.fSize * kItemChars;
+        for (size_type i = 0; i < other.fSize; ++i)
+            chars += other.fItems[i].first.size() + other.fItems[i].second.size() + 2;
+        fBlock = dtpXMLTextBlockRef::adopt(dtpXMLTextBlock::create(chars));
+        auto* items = reinterpret_cast<value_type*>(fBlock.get()->chars());
+        wchar_t* out = fBlock.get()->chars() + other.fSize * kItemChars;
+        auto place = [&out](dtpXMLText& to, const dtpXMLText& from) {
+            std::char_traits<wchar_t>::copy(out, from.data(), from.size());
+            to.fData = out;
+            to.fSize = static_cast<uint32_t>(from.size());
+            out += from.size();
+            *out++ = L'\0';
+        };
+        for (size_type i = 0; i < other.fSize; ++i) {
+            value_type* item = new (items + i) value_type();
+            place(item->first, other.fItems[i].first);
+            place(item->second, other.fItems[i].second);
+        }
+        fItems = items;
+        fSize = other.fSize;
     }
 
     // A text read into the block, added or replacing (the last of equal

@@ -4,6 +4,7 @@
 
 #include <cwctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -210,6 +211,64 @@ TEST(XMLElementStorage, AttributesAssignedInOneBlockAreWhatSetAttributeMakesOfTh
         copy.setAttribute(L"b", L"new");
         expected.setAttribute(L"b", L"new");
         EXPECT_EQ(items(copy.fAttributes), items(expected.fAttributes)) << "case " << n;
+    }
+}
+
+// A map built by setters is copied into one block with its texts, as a read
+// one lies: every copy answers as the map did, outlives it, and changes
+// apart from it and from the other copies.
+TEST(XMLElementStorage, CopiesOfBuiltAttributesStandApart)
+{
+    using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+    const std::wstring wide = std::wstring(L"x\U0001F600y") + std::wstring(300, L'v');
+    const std::vector<Pairs> cases = {
+        {},
+        {{L"a", L"1"}},
+        {{L"", L"no key"}, {L"k", L""}},                       // an empty key, an empty value
+        {{L"name", L"Caf\u00E9 \"x\" & <y>"}, {L"O", L"P-1"}, {L"OT", L"Product"}},
+        {{L"z", wide}, {L"\u00e9", L"\u4E2D"}, {L"ab", L"c"}},
+        {{L"a", L"1"}, {L"b", L"22"}, {L"c", L"333"}, {L"d", L"4"}, {L"e", L"5"}, {L"f", L"6"}, {L"g", L"7"},
+         {L"h", L"8"}, {L"i", L"9"}, {L"j", L"10"}},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        auto built = std::make_unique<dtpXMLElement>(L"e");
+        Reference reference;
+        for (const auto& [key, value] : cases[n]) {
+            built->fAttributes[key] = value;
+            reference[key] = value;
+        }
+        const std::wstring written = built->toString(dtpXMLElement::kEmptyElement);
+        dtpXMLElement copy(*built);
+        const dtpXMLElement::AttributeMap mapCopy(built->fAttributes);
+        dtpXMLElement copyOfCopy;
+        copyOfCopy = copy;
+        ASSERT_EQ(items(copy.fAttributes), items(reference)) << "case " << n;
+        ASSERT_EQ(items(mapCopy), items(reference)) << "case " << n;
+
+        // The original changes, then goes.
+        built->setAttribute(L"added", L"1");
+        for (const auto& [key, value] : cases[n])
+            built->fAttributes[key] = L"changed " + key;
+        built.reset();
+        EXPECT_EQ(items(copy.fAttributes), items(reference)) << "case " << n;
+        EXPECT_EQ(copy.toString(dtpXMLElement::kEmptyElement), written) << "case " << n;
+        for (const auto& [key, value] : reference)
+            EXPECT_EQ(copy.getAttributeRef(key), value) << "case " << n;
+
+        // A copy changes alone: a value through at, one removed, one added.
+        Reference changed = reference;
+        if (!changed.empty()) {
+            copy.fAttributes.at(changed.begin()->first) = L"at";
+            changed.begin()->second = L"at";
+            copy.removeAttribute(changed.rbegin()->first);
+            changed.erase(std::prev(changed.end()));
+        }
+        copy.setAttribute(L"m", L"new");
+        changed[L"m"] = L"new";
+        EXPECT_EQ(items(copy.fAttributes), items(changed)) << "case " << n;
+        EXPECT_EQ(items(copyOfCopy.fAttributes), items(reference)) << "case " << n;
+        EXPECT_EQ(items(mapCopy), items(reference)) << "case " << n;
+        EXPECT_EQ(copyOfCopy.toString(dtpXMLElement::kEmptyElement), written) << "case " << n;
     }
 }
 
