@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "logic/core/dtpTOVAStringUtils.h"
 
@@ -68,4 +71,65 @@ inline std::string runCommand(const std::string& command)
 inline std::wstring fromUTF8ForTest(const std::string& bytes)
 {
     return dtpTOVAStringUtils::fromUTF8(bytes);
+}
+
+// How Python's strict decoder reads one byte sequence: its code points, or
+// where and why it fails and the code points before the failure.
+struct Verdict {
+    bool ok = false;
+    std::vector<uint32_t> codePoints;
+    long start = 0;  // in code units of the codec
+    bool endOfData = false;
+};
+
+// Each sequence of the corpus decoded by Python with the given codec
+// ("utf-8", "utf-16-le"); empty when python3 did not run.
+inline std::vector<Verdict> decodeWithPython(const TempDir& dir, const std::vector<std::string>& corpus,
+                                             const std::string& codec)
+{
+    std::string input;
+    for (const std::string& c : corpus) {
+        for (unsigned char b : c) {
+            char hex[4];
+            snprintf(hex, sizeof hex, "%02x", b);
+            input += hex;
+        }
+        input += '\n';
+    }
+    writeBytes(dir.path() + "/corpus.txt", input);
+    std::string script =
+        "import sys\n"
+        "codec = sys.argv[3]\n"
+        "unit = 2 if codec.startswith('utf-16') else 1\n"
+        "out = []\n"
+        "for line in open(sys.argv[1]):\n"
+        "    data = bytes.fromhex(line.strip())\n"
+        "    try:\n"
+        "        text = data.decode(codec, 'strict')\n"
+        "        out.append('ok 0 0 ' + ' '.join('%x' % ord(ch) for ch in text))\n"
+        "    except UnicodeDecodeError as e:\n"
+        "        text = data[:e.start].decode(codec, 'strict')\n"
+        "        out.append('err %d %d ' % (e.start // unit, 1 if 'unexpected end' in e.reason else 0)"
+        " + ' '.join('%x' % ord(ch) for ch in text))\n"
+        "open(sys.argv[2], 'w').write('\\n'.join(out) + '\\n')\n";
+    writeBytes(dir.path() + "/decode.py", script);
+    runCommand("python3 '" + dir.path() + "/decode.py' '" + dir.path() + "/corpus.txt' '" + dir.path() +
+               "/verdicts.txt' " + codec);
+    std::vector<Verdict> verdicts;
+    std::istringstream lines(readBytes(dir.path() + "/verdicts.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        int end = 0;
+        Verdict v;
+        words >> kind >> v.start >> end;
+        v.ok = kind == "ok";
+        v.endOfData = end == 1;
+        std::string hex;
+        while (words >> hex)
+            v.codePoints.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+        verdicts.push_back(v);
+    }
+    return verdicts;
 }

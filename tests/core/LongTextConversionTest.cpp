@@ -36,61 +36,6 @@ std::wstring wideOf(const std::vector<uint32_t>& codePoints)
     return std::wstring(codePoints.begin(), codePoints.end());
 }
 
-struct PythonVerdict {
-    bool ok = false;
-    long start = 0;
-    bool endOfData = false;
-    std::vector<uint32_t> codePoints;  // all of them, or those before the failure
-};
-
-// Each text decoded by Python's strict codec.
-std::vector<PythonVerdict> decodeLongWithPython(const std::vector<std::string>& corpus)
-{
-    TempDir dir;
-    std::string input;
-    for (const std::string& c : corpus) {
-        for (unsigned char b : c) {
-            char hex[4];
-            snprintf(hex, sizeof hex, "%02x", b);
-            input += hex;
-        }
-        input += '\n';
-    }
-    writeBytes(dir.path() + "/corpus.txt", input);
-    writeBytes(dir.path() + "/decode.py",
-               "import sys\n"
-               "out = []\n"
-               "for line in open(sys.argv[1]):\n"
-               "    data = bytes.fromhex(line.strip())\n"
-               "    try:\n"
-               "        text = data.decode('utf-8', 'strict')\n"
-               "        out.append('ok 0 0 ' + ' '.join('%x' % ord(ch) for ch in text))\n"
-               "    except UnicodeDecodeError as e:\n"
-               "        text = data[:e.start].decode('utf-8', 'strict')\n"
-               "        out.append('err %d %d ' % (e.start, 1 if 'unexpected end' in e.reason else 0)"
-               " + ' '.join('%x' % ord(ch) for ch in text))\n"
-               "open(sys.argv[2], 'w').write('\\n'.join(out) + '\\n')\n");
-    runCommand("python3 '" + dir.path() + "/decode.py' '" + dir.path() + "/corpus.txt' '" + dir.path() +
-               "/verdicts.txt'");
-    std::vector<PythonVerdict> verdicts;
-    std::istringstream lines(readBytes(dir.path() + "/verdicts.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string kind;
-        int end = 0;
-        PythonVerdict v;
-        words >> kind >> v.start >> end;
-        v.ok = kind == "ok";
-        v.endOfData = end == 1;
-        std::string hex;
-        while (words >> hex)
-            v.codePoints.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
-        verdicts.push_back(v);
-    }
-    return verdicts;
-}
-
 std::string byteString(std::initializer_list<unsigned> values)
 {
     std::string out;
@@ -129,13 +74,14 @@ TEST(LongTextConversionAgainstPython, EverySequenceAtEveryPlaceOfALongText)
         for (const std::string& sequence : sequences)
             for (const std::string& suffix : suffixes)
                 corpus.push_back(prefix + sequence + suffix);
-    const std::vector<PythonVerdict> verdicts = decodeLongWithPython(corpus);
+    TempDir dir;
+    const std::vector<Verdict> verdicts = decodeWithPython(dir, corpus, "utf-8");
     ASSERT_EQ(verdicts.size(), corpus.size()) << "python3 did not run";
 
     size_t failures = 0;
     for (size_t i = 0; i < corpus.size() && failures < 20; ++i) {
         const std::string& in = corpus[i];
-        const PythonVerdict& v = verdicts[i];
+        const Verdict& v = verdicts[i];
         std::vector<wchar_t> out(in.size() + 1, L'#');
         const char* s = in.data();
         wchar_t* t = out.data();

@@ -344,66 +344,6 @@ TEST(TextConversionAgainstPython, EveryCodePointEncodesAlike)
     EXPECT_TRUE(dtpTOVAStringUtils::fromUTF8(python) == all) << "decoding differs";
 }
 
-// Failure of one byte sequence as Python's strict decoder reports it.
-struct Verdict {
-    bool ok = false;
-    std::vector<uint32_t> codePoints;
-    long start = 0;
-    bool endOfData = false;
-};
-
-std::vector<Verdict> decodeWithPython(const TempDir& dir, const std::vector<std::string>& corpus,
-                                      const std::string& codec)
-{
-    std::string input;
-    for (const std::string& c : corpus) {
-        for (unsigned char b : c) {
-            char hex[4];
-            snprintf(hex, sizeof hex, "%02x", b);
-            input += hex;
-        }
-        input += '\n';
-    }
-    writeBytes(dir.path() + "/corpus.txt", input);
-    std::string script =
-        "import sys\n"
-        "codec = sys.argv[3]\n"
-        "unit = 2 if codec.startswith('utf-16') else 1\n"
-        "out = []\n"
-        "for line in open(sys.argv[1]):\n"
-        "    data = bytes.fromhex(line.strip())\n"
-        "    try:\n"
-        "        text = data.decode(codec, 'strict')\n"
-        "        out.append('ok ' + ' '.join('%x' % ord(ch) for ch in text))\n"
-        "    except UnicodeDecodeError as e:\n"
-        "        out.append('err %d %d' % (e.start // unit, 1 if 'unexpected end' in e.reason else 0))\n"
-        "open(sys.argv[2], 'w').write('\\n'.join(out) + '\\n')\n";
-    writeBytes(dir.path() + "/decode.py", script);
-    runCommand("python3 '" + dir.path() + "/decode.py' '" + dir.path() + "/corpus.txt' '" + dir.path() +
-               "/verdicts.txt' " + codec);
-    std::vector<Verdict> verdicts;
-    std::istringstream lines(readBytes(dir.path() + "/verdicts.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        Verdict v;
-        v.ok = kind == "ok";
-        if (v.ok) {
-            std::string hex;
-            while (words >> hex)
-                v.codePoints.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
-        } else {
-            int end = 0;
-            words >> v.start >> end;
-            v.endOfData = end == 1;
-        }
-        verdicts.push_back(v);
-    }
-    return verdicts;
-}
-
 TEST(TextConversionAgainstPython, MalformedUTF8FailsWhereAndHowPythonSaysSo)
 {
     // Every one- and two-byte sequence, every three-byte sequence after a
