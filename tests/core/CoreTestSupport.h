@@ -133,3 +133,19 @@ inline std::vector<Verdict> decodeWithPython(const TempDir& dir, const std::vect
     }
     return verdicts;
 }
+
+// Whether a UTF-8 conversion of `in` that failed stopped where Python's
+// decoder did, and for its reason: out of data where Python ran out, illegal
+// where Python found an illegal byte in a complete sequence.
+inline bool failsAsPythonSays(const std::string& in, const Verdict& v, dtpConversionResult result, long stop)
+{
+    if (result == kConversionOK || stop != v.start)
+        return false;
+    const unsigned char lead = static_cast<unsigned char>(in[v.start]);
+    const long length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
+    if (v.endOfData)
+        return result == kSourceExhausted;
+    if (v.start + length <= static_cast<long>(in.size()))
+        return result == kSourceIllegal;
+    return true;
+}

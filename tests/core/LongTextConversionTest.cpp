@@ -92,13 +92,7 @@ TEST(LongTextConversionAgainstPython, EverySequenceAtEveryPlaceOfALongText)
         if (v.ok) {
             same = same && result == kConversionOK && s == in.data() + in.size();
         } else {
-            same = same && result != kConversionOK && s - in.data() == v.start;
-            const unsigned char lead = static_cast<unsigned char>(in[v.start]);
-            const long length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
-            if (v.endOfData)
-                same = same && result == kSourceExhausted;
-            else if (v.start + length <= static_cast<long>(in.size()))
-                same = same && result == kSourceIllegal;
+            same = same && failsAsPythonSays(in, v, result, s - in.data());
         }
         same = same && out[in.size()] == L'#';
         EXPECT_TRUE(same) << label << " result " << result << " stop " << (s - in.data()) << " written "

@@ -387,15 +387,7 @@ TEST(TextConversionAgainstPython, MalformedUTF8FailsWhereAndHowPythonSaysSo)
             failures += !same;
             continue;
         }
-        bool same = result != kConversionOK && s - in.data() == v.start;
-        // Where Python ran out of data so did we; where Python found an
-        // illegal byte in a complete sequence, so did we.
-        const unsigned char lead = static_cast<unsigned char>(in[v.start]);
-        const long length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
-        if (v.endOfData)
-            same = same && result == kSourceExhausted;
-        else if (v.start + length <= static_cast<long>(in.size()))
-            same = same && result == kSourceIllegal;
+        const bool same = failsAsPythonSays(in, v, result, s - in.data());
         EXPECT_TRUE(same) << label << " result " << result << " stop " << (s - in.data());
         failures += !same;
         EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(in), L"") << label;
