@@ -1743,19 +1743,11 @@ size_t tagRoom(const dtpXMLElement& e)
 }
 
 // The usual length of the tags of e: entities are rare, so a sixteenth
-// spare instead of a scan of every value.
+// spare instead of a scan of every value. It also asks the cache for the
+// characters the write is about to read: they lie apart from the element,
+// and in the tree's sizing walk their fetches overlap, where the write
+// would wait for each in turn.
 size_t tagLength(const dtpXMLElement& e)
-{
-    size_t length = 2 * e.fName.size() + 8;
-    for (const auto& [key, value] : e.fAttributes)
-        length += key.size() + value.size() + value.size() / 16 + 4;
-    return length;
-}
-
-// tagLength, asking the cache for the characters the write is about to
-// read: they lie apart from the element, and in this tight loop their
-// fetches overlap, where the write would wait for each in turn.
-size_t tagLengthAhead(const dtpXMLElement& e)
 {
     size_t length = 2 * e.fName.size() + 8;
     __builtin_prefetch(e.fName.data());
@@ -1770,13 +1762,13 @@ size_t tagLengthAhead(const dtpXMLElement& e)
 // The usual length of the whole-tree text of e.
 size_t writtenLength(const dtpXMLElement& e)
 {
-    size_t length = tagLengthAhead(e);
+    size_t length = tagLength(e);
     std::vector<const dtpXMLElement*> pending{&e};
     while (!pending.empty()) {
         const dtpXMLElement* next = pending.back();
         pending.pop_back();
         for (const dtpXMLElement& child : next->fChildren) {
-            length += tagLengthAhead(child);
+            length += tagLength(child);
             if (!child.fChildren.empty())
                 pending.push_back(&child);
         }
