@@ -2,17 +2,42 @@
 
 #include "logic/place/dtpAssetDetailOrder.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cwchar>
 #include <sstream>
 
 namespace dtpMount {
 
+namespace {
+
+// Decimal as the classic locale writes it; the program sets no other.
+void appendNumber(std::wstring& out, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+// Every mount request is traced in the call's timing record: appended text,
+// without a string stream's setup of locale and buffers each time.
 std::wstring Request::toString() const {
-    std::wostringstream out;
-    out << L"Req: O=" << fObject.fObjectID << L" OT=" << fObject.fObjectType << L" P=" << fPageNumber
-        << L" Pn=" << fNthOnPage << L" C=" << fColumn << L" Cn=" << fNthInColumn << L" S=" << fSectionID
-        << L" Sn=" << fNthInSection << L" pID=" << fProcessInternalID;
-    return out.str();
+    std::wstring out;
+    out.reserve(64 + fObject.fObjectID.size() + fObject.fObjectType.size() + fSectionID.size() +
+                fProcessInternalID.size());
+    out.append(L"Req: O=").append(fObject.fObjectID).append(L" OT=").append(fObject.fObjectType).append(L" P=");
+    appendNumber(out, fPageNumber);
+    out.append(L" Pn=");
+    appendNumber(out, fNthOnPage);
+    out.append(L" C=");
+    appendNumber(out, fColumn);
+    out.append(L" Cn=");
+    appendNumber(out, fNthInColumn);
+    out.append(L" S=").append(fSectionID).append(L" Sn=");
+    appendNumber(out, fNthInSection);
+    out.append(L" pID=").append(fProcessInternalID);
+    return out;
 }
 
 Info::~Info() = default;

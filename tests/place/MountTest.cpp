@@ -23,6 +23,26 @@ TEST(Mount, RequestTraceShowsEveryLabelInOrder) {
     EXPECT_EQ(request.toString(), L"Req: O=P1 OT=Product P=12 Pn=2 C=1 Cn=3 S=S Sn=4 pID=pid");
 }
 
+TEST(Mount, RequestTraceWritesNumbersInFull) {
+    struct Case {
+        std::int64_t page;
+        std::int32_t nth;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {-1, -7, L"Req: O= OT= P=-1 Pn=-7 C=-7 Cn=-7 S= Sn=-7 pID="},
+        {1234567, 1000, L"Req: O= OT= P=1234567 Pn=1000 C=1000 Cn=1000 S= Sn=1000 pID="},
+        {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int32_t>::max(),
+         L"Req: O= OT= P=-9223372036854775808 Pn=2147483647 C=2147483647 Cn=2147483647 S= Sn=2147483647 pID="},
+    };
+    for (const Case& c : cases) {
+        dtpMount::Request request;
+        request.fPageNumber = c.page;
+        request.fNthOnPage = request.fColumn = request.fNthInColumn = request.fNthInSection = c.nth;
+        EXPECT_EQ(request.toString(), c.expected);
+    }
+}
+
 TEST(Mount, InfoTrace) {
     EXPECT_EQ(dtpMount::Info().toString(),
               L"O='request' Mo= Mt=0 Pos=0 Gap=0 Cal=0 Ovr=0 Chm=1 Bgp=0 split=0/0 script:");
