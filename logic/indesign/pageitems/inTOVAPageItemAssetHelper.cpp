@@ -38,7 +38,7 @@ constexpr double kTolerance = 1e-8;
 constexpr double kScaleTolerance = 1e-4;
 constexpr std::int32_t kPasteboard = 0, kParent = 1, kInner = 2;
 
-std::string utf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
+std::string pageItemAssetHelperUtf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
 
 // A file that this process may read and that holds something (UTF-8 path).
 // Asked of the file system without opening the file: the host opens it to
@@ -258,7 +258,7 @@ bool inTOVAPageItemAssetHelper::mountNewImage(double percent, const dtpAssetDeta
 
 bool inTOVAPageItemAssetHelper::importAssetCmd(const std::wstring& path, host::UIDRef& image) {
     image = host::UIDRef::gNull;
-    const std::string file = utf8(path);
+    const std::string file = pageItemAssetHelperUtf8(path);
     if (!readableFile(file)) {
         logMessage(DTP_POS, kLogWarning, "image file not found %ls", path.c_str());
         return true;
@@ -544,7 +544,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
     dtpTOVAPageItemDataHolder shown = imageData(image);
     const std::wstring path =
         inTOVAAssetUtils::getAssetDetailIncID(shown.getContextID(), shown.getWorkspaceID(), asset, false);
-    if (!readableFile(utf8(path))) {
+    if (!readableFile(pageItemAssetHelperUtf8(path))) {
         logMessage(DTP_POS, kLogError, "image file not found %ls\n", path.c_str());
         return false;
     }
@@ -558,7 +558,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
         logMessage(DTP_POS, kLogInfo, "Asset Path has not changed.  No need to relink asset %ls\n", path.c_str());
     } else {
         host::InterfacePtr<host::ILinkUtils> relinker(host::QueryUtils<host::ILinkUtils>());
-        const host::ErrorCode code = relinker ? relinker->RelinkLink(link, uris->IDFileToURI(host::IDFile(utf8(path))), &newLink)
+        const host::ErrorCode code = relinker ? relinker->RelinkLink(link, uris->IDFileToURI(host::IDFile(pageItemAssetHelperUtf8(path))), &newLink)
                                               : host::kFailure;
         if (code != host::kSuccess) {
             const std::string text = host::ErrorUtils::PMGetGlobalErrorString().GetUTF8String();

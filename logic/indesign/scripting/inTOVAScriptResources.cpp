@@ -25,7 +25,7 @@ constexpr ScriptParamInfo kContext{param::kContext, "contextID", kString};
 constexpr ScriptParamInfo kWorkspace{param::kWorkspace, "workspaceID", kString};
 constexpr ScriptParamInfo kObjectID{param::kObjectID, "objectID", kString};
 constexpr ScriptParamInfo kObjectType{param::kObjectType, "objectType", kString};
-constexpr ScriptParamInfo kVersion{param::kVersion, "versionID", kString};
+constexpr ScriptParamInfo kScriptVersion{param::kVersion, "versionID", kString};
 constexpr ScriptParamInfo kOptionalVersion{param::kVersion, "versionID", kString, true};
 constexpr ScriptParamInfo kXML{param::kXML, "xml", kString};
 constexpr ScriptParamInfo kX{param::kX, "x", kReal};
@@ -35,7 +35,7 @@ constexpr ScriptParamInfo kValue{param::kValue, "value", kString};
 
 std::vector<ScriptParamInfo> attributePlacement()
 {
-    return {kObjectID, kObjectType, {param::kAttributeID, "attributeID", kString}, kX, kY, kVersion};
+    return {kObjectID, kObjectType, {param::kAttributeID, "attributeID", kString}, kX, kY, kScriptVersion};
 }
 
 }  // namespace
@@ -103,12 +103,12 @@ void inTOVALogicRegistry::registerScriptResources()
                 {param::kObjectType, "objectType", kString, true}}},
               {method::kLayerAction, "layerAction", {types::kDocument}, kBool,
                {{param::kLayerName, "layerName", kString},
-                kVersion,
+                kScriptVersion,
                 {param::kTryTableContent, "tryTableContent", kBool},
                 {param::kContextOverride, "contextOverride", kBool},
                 kWorkspace}},
               {method::kChangePlaced, "changePlaced", {types::kDocument}, kBool,
-               {kVersion, kObjectID, kObjectType,
+               {kScriptVersion, kObjectID, kObjectType,
                 {param::kUseFreeSpace, "useFreeSpace", kBool},
                 {param::kPlaceInGalley, "placeInGalley", kBool},
                 {param::kTemplateName, "templateName", kString},
@@ -147,7 +147,7 @@ void inTOVALogicRegistry::registerScriptResources()
                 {param::kPlaceInGalley, "placeInGalley", kBool},
                 {param::kMountSource, "mountSource", kString},
                 {param::kSourceTemplate, "sourceTemplate", kBool},
-                kX, kY, kVersion}}},
+                kX, kY, kScriptVersion}}},
              {{property::kPlaceData, "tovaPlaceData", {types::kPage}, kString}}}),
         host::ScriptResourceRegistration(
             {kScriptEventProviderBoss,
