@@ -202,7 +202,7 @@ private:
 };
 
 // The names of the active swatch list: the front document's, else the application's.
-std::vector<std::wstring> swatchNames()
+std::vector<std::wstring> preferencesDialogSwatchNames()
 {
     std::vector<std::wstring> names;
     host::InterfacePtr<host::ILayoutUIUtils> layout(host::QueryUtils<host::ILayoutUIUtils>());
@@ -242,7 +242,7 @@ public:
         inTOVADropDownListWidget colours{host::WidgetID(kNotesColour)};
         colours.activate(adaptor);
         colours.clear();
-        for (const std::wstring& name : swatchNames())
+        for (const std::wstring& name : preferencesDialogSwatchNames())
             colours.addString(name);
         for (uint32_t id : std::initializer_list<uint32_t>{kConnectTimeout, kReceiveTimeout, 0xa7c00, 0xa7c01}) {
             inTOVAWidget widget{host::WidgetID(id)};
