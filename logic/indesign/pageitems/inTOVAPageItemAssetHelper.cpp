@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-8;
+constexpr double kAssetTolerance = 1e-8;
 // Rescaling by less than this is not worth a command.
 constexpr double kScaleTolerance = 1e-4;
 constexpr std::int32_t kPasteboard = 0, kParent = 1, kInner = 2;
@@ -381,7 +381,7 @@ bool inTOVAPageItemAssetHelper::fitToFrameSide(bool width, double gap, const dtp
         usable = (usable - (slots - 1) * gap) / slots;
     const host::PMRect image = itemBounds(images.front(), kParent, 0);
     const double side = width ? image.Width() : image.Height();
-    if (std::fabs(side - usable) < kTolerance)
+    if (std::fabs(side - usable) < kAssetTolerance)
         return true;
     // Gaps wider than the frame or an image without size cannot be fitted.
     if (!usableSide(side) || !usableSide(usable)) {
@@ -446,10 +446,10 @@ bool inTOVAPageItemAssetHelper::advanceLayout(const host::UIDRef& image, const d
     if (down)
         std::swap(layout.x, layout.y);
     double dx = 0, dy = 0;
-    if (i.right <= f.right + kTolerance) {
+    if (i.right <= f.right + kAssetTolerance) {
         layout.extent = std::max(layout.extent, i.bottom - f.top + g);
         layout.x += i.Width() + g;
-    } else if (std::fabs(i.left - f.left) < kTolerance) {
+    } else if (std::fabs(i.left - f.left) < kAssetTolerance) {
         // Too wide even at the start of a row.
         layout.extent = std::max(layout.extent, i.bottom - f.top + g);
         layout.y = layout.extent;
@@ -519,8 +519,8 @@ bool inTOVAPageItemAssetHelper::sizeFrameToContent() {
     if (!imagesBounds(content))
         return true;
     const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(fFrame);
-    if (std::fabs(content.Height() - bounds.Height()) < kTolerance &&
-        std::fabs(content.Width() - bounds.Width()) < kTolerance)
+    if (std::fabs(content.Height() - bounds.Height()) < kAssetTolerance &&
+        std::fabs(content.Width() - bounds.Width()) < kAssetTolerance)
         return true;
     return frame.setLocation(content);
 }

@@ -30,7 +30,7 @@ constexpr ScriptParamInfo kOptionalVersion{param::kVersion, "versionID", kString
 constexpr ScriptParamInfo kXML{param::kXML, "xml", kString};
 constexpr ScriptParamInfo kX{param::kX, "x", kReal};
 constexpr ScriptParamInfo kY{param::kY, "y", kReal};
-constexpr ScriptParamInfo kName{param::kName, "name", kString};
+constexpr ScriptParamInfo kScriptName{param::kName, "name", kString};
 constexpr ScriptParamInfo kValue{param::kValue, "value", kString};
 
 std::vector<ScriptParamInfo> attributePlacement()
@@ -75,7 +75,7 @@ void inTOVALogicRegistry::registerScriptResources()
                {{param::kFileName, "fileName", kString}}},
               {method::kGetPreference, "getPreference", {kLogicPluginObject}, kString,
                {{param::kKey, "key", kString}}},
-              {method::kSetPreference, "setPreference", {kLogicPluginObject}, host::kVoidType, {kName, kValue}},
+              {method::kSetPreference, "setPreference", {kLogicPluginObject}, host::kVoidType, {kScriptName, kValue}},
               {method::kCreateDocumentFromPlan, "createDocumentFromPlan", {kLogicPluginObject}, kObject,
                {kContext, kWorkspace, kObjectID, kObjectType, kOptionalVersion}},
               {method::kXMLAction, "xmlAction", {kLogicPluginObject}, kString, {kXML}}},
@@ -152,8 +152,8 @@ void inTOVALogicRegistry::registerScriptResources()
         host::ScriptResourceRegistration(
             {kScriptEventProviderBoss,
              {{kScriptEventObject, "TovaScriptEvent", nullptr}},
-             {{method::kGetValue, "getValue", {kScriptEventObject}, kString, {kName}},
-              {method::kSetValue, "setValue", {kScriptEventObject}, host::kVoidType, {kName, kValue}},
+             {{method::kGetValue, "getValue", {kScriptEventObject}, kString, {kScriptName}},
+              {method::kSetValue, "setValue", {kScriptEventObject}, host::kVoidType, {kScriptName, kValue}},
               {method::kAssociate, "associate", {kScriptEventObject}, host::kVoidType,
                {{param::kMountItemIndex, "mountItemIndex", kInt}, {param::kPageItem, "pageItem", kObject}}},
               {method::kDestroy, "destroy", {kScriptEventObject}, host::kVoidType,
