@@ -23,7 +23,7 @@ namespace {
 
 constexpr uint32_t kTreeID = 0xa7be1;
 constexpr uint32_t kWriteResultRowTextID = 0xa7be2;
-constexpr int32_t kTreeType = 0xa7b7f;
+constexpr int32_t kWriteResultTreeType = 0xa7b7f;
 
 struct Category {
     int32_t code;
@@ -101,7 +101,7 @@ public:
 class inTOVAUIMWRTreeViewHierarchyAdaptor : public inTOVAUIIntNodeHierarchyAdaptor {
 public:
     using inTOVAUIIntNodeHierarchyAdaptor::inTOVAUIIntNodeHierarchyAdaptor;
-    int32_t getNodeType() const override { return kTreeType; }
+    int32_t getNodeType() const override { return kWriteResultTreeType; }
     size_t getNumChildren(const dtpIntPath& path) const override
     {
         if (path.empty())

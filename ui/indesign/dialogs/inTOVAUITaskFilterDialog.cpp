@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kFilterDialogRsrc = 4710;
+constexpr int32_t kTaskFilterDialogRsrc = 4710;
 constexpr int32_t kFilterRowRsrc = 4711;
 constexpr int32_t kFilterTreeType = 0xa7bb6;
 constexpr uint32_t kTaskFilterDialogRowWidgetType = 0xa7b2a;
@@ -145,7 +145,7 @@ host::WidgetSpec filterDialog()
                                          std::move(children));
 }
 
-const host::ViewResourceRegistration sFilterDialog(inTOVAUIDialogSupport::kPlugInID, kFilterDialogRsrc,
+const host::ViewResourceRegistration sFilterDialog(inTOVAUIDialogSupport::kPlugInID, kTaskFilterDialogRsrc,
                                                    filterDialog());
 const host::ViewResourceRegistration sFilterRow(
     inTOVAUIDialogSupport::kPlugInID, kFilterRowRsrc,

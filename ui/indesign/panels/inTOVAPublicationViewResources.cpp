@@ -23,7 +23,7 @@ using namespace inTOVAPublicationViewAction;
 namespace {
 
 constexpr uint32_t kPublicationViewPlugIn = 0xa7b00;
-constexpr int32_t kPanelRsrc = 4400;
+constexpr int32_t kPublicationViewPanelRsrc = 4400;
 constexpr const char* kPopupMenu = "0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey";
 
 InterfaceEntry publicationViewUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
@@ -67,7 +67,7 @@ const ViewResourceRegistration sPublicationViewRow(kPublicationViewPlugIn, inTOV
         {kStaticTextWidgetBoss, publicationViewId(inTOVAPublicationTree::kRowTextWidgetID), {36, 0, 207, 18}},
     }});
 
-const ViewResourceRegistration sPanel(kPublicationViewPlugIn, kPanelRsrc,
+const ViewResourceRegistration sPanel(kPublicationViewPlugIn, kPublicationViewPanelRsrc,
     {ClassID(inTOVAUIClass::kPublicationViewPanelBoss), publicationViewId(inTOVAPublicationViewUtils::kPanelWidgetID),
      {0, 0, 207, 400}, "0xa7b00kinTOVAUIPublicationViewPanelKey", true, true, 0, {}, {}, {
         {kGenericPanelWidgetBoss, publicationViewId(0xa7b30), {0, 0, 207, 378}, "", true, true, 0, {}, {}, {
@@ -86,7 +86,7 @@ const ViewResourceRegistration sPanel(kPublicationViewPlugIn, kPanelRsrc,
             {kStaticTextWidgetBoss, publicationViewId(inTOVAPublicationViewUtils::kMessageWidgetID), {2, 2, 205, 20}},
         }},
     }});
-const PanelRegistration sPanelRegistration(publicationViewId(inTOVAPublicationViewUtils::kPanelWidgetID), {kPublicationViewPlugIn, kPanelRsrc},
+const PanelRegistration sPanelRegistration(publicationViewId(inTOVAPublicationViewUtils::kPanelWidgetID), {kPublicationViewPlugIn, kPublicationViewPanelRsrc},
                                            kPopupMenu);
 
 const ActionRegistration sPublicationViewActions(ClassID(inTOVAUIClass::kPublicationViewActionsBoss), {
