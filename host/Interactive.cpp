@@ -66,7 +66,7 @@ private:
     std::vector<ICommand*> fCommands;
 };
 
-bool fail(ErrorCode code, const char* why) {
+bool interactiveFail(ErrorCode code, const char* why) {
     PMString text(why, PMString::kDontTranslateDuringCall);
     ErrorUtils::PMSetGlobalErrorCode(code, &text);
     return false;
@@ -82,7 +82,7 @@ public:
     using Command::Command;
     void Do() override {
         auto list = data<ICommandList>(this);
-        if (!list) return void(fail(kInvalidArgument, "no command list"));
+        if (!list) return void(interactiveFail(kInvalidArgument, "no command list"));
         UIDList last = fItemList;
         for (int i = 0; i < list->Length(); ++i) {
             ICommand* c = list->GetNthCommand(i);
@@ -102,7 +102,7 @@ public:
         auto behavior = data<IBehaviorData>(this);
         IDataBase* db = fItemList.GetDataBase();
         if (!behavior || !db || fItemList.Length() != 1 || !Get<IBehaviorList>(db, fItemList[0]))
-            return void(fail(kInvalidArgument, "one button"));
+            return void(interactiveFail(kInvalidArgument, "one button"));
         const UID made = db->NewObject(kBehaviorBoss);
         Get<IBehaviorData>(db, made)->Set(behavior->Get());
         fItemList = UIDList(db, {made});
@@ -118,12 +118,12 @@ public:
         auto event = data<IEventData>(this);
         IDataBase* db = fItemList.GetDataBase();
         if (!button || !event || event->Get() != kMouseUpEvent || !db || button->Get().GetDataBase() != db)
-            return void(fail(kInvalidArgument, "behaviours of one button's release event"));
+            return void(interactiveFail(kInvalidArgument, "behaviours of one button's release event"));
         auto list = Get<IBehaviorList>(db, button->Get().GetUID());
-        if (!list) return void(fail(kInvalidArgument, "not a button"));
+        if (!list) return void(interactiveFail(kInvalidArgument, "not a button"));
         std::vector<UID> behaviors = list->GetBehaviors();
         for (UID uid : fItemList.UIDs()) {
-            if (!model::IsA(db, uid, kBehaviorBoss)) return void(fail(kInvalidArgument, "not a behaviour"));
+            if (!model::IsA(db, uid, kBehaviorBoss)) return void(interactiveFail(kInvalidArgument, "not a behaviour"));
             behaviors.push_back(uid);
         }
         list->SetBehaviors(behaviors);
@@ -212,21 +212,21 @@ CREATE_PMINTERFACE(AppearanceItemFacadeImpl, kAppearanceItemFacadeImpl);
 CREATE_PMINTERFACE(ArrangeUtilsImpl, kArrangeUtilsImpl);
 
 namespace {
-using ID = ImplementationID;
+using InteractiveID = ImplementationID;
 const BossRegistration sClasses[] = {
-    {kBehaviorBoss, "kBehaviorBoss", ClassID(), {{kBehaviorDataIID, ID(impl::kBehaviorDataImpl)}}},
+    {kBehaviorBoss, "kBehaviorBoss", ClassID(), {{kBehaviorDataIID, InteractiveID(impl::kBehaviorDataImpl)}}},
     {kCommandSequenceCmdBoss, "kCommandSequenceCmdBoss", ClassID(),
-     {{kCommandIID, ID(kSequenceCmdImpl)}, {kCommandListIID, ID(kCommandListImpl)}}},
+     {{kCommandIID, InteractiveID(kSequenceCmdImpl)}, {kCommandListIID, InteractiveID(kCommandListImpl)}}},
     {kNewBehaviorCmdBoss, "kNewBehaviorCmdBoss", ClassID(),
-     {{kCommandIID, ID(kNewBehaviorCmdImpl)}, {kBehaviorDataIID, ID(impl::kBehaviorDataImpl)}}},
+     {{kCommandIID, InteractiveID(kNewBehaviorCmdImpl)}, {kBehaviorDataIID, InteractiveID(impl::kBehaviorDataImpl)}}},
     {kAdoptBehaviorCmdBoss, "kAdoptBehaviorCmdBoss", ClassID(),
-     {{kCommandIID, ID(kAdoptBehaviorCmdImpl)}, {kEventDataIID, ID(kEventDataImpl)},
-      {IUIDData::kDefaultIID, ID(kButtonUIDDataImpl)}}},
+     {{kCommandIID, InteractiveID(kAdoptBehaviorCmdImpl)}, {kEventDataIID, InteractiveID(kEventDataImpl)},
+      {IUIDData::kDefaultIID, InteractiveID(kButtonUIDDataImpl)}}},
 };
 const AddInRegistration sAddIns[] = {
-    {kButtonBoss, kBehaviorListIID, ID(kBehaviorListImpl)},
-    {kUtilsBoss, kAppearanceItemFacadeIID, ID(kAppearanceItemFacadeImpl)},
-    {kUtilsBoss, kArrangeUtilsIID, ID(kArrangeUtilsImpl)},
+    {kButtonBoss, kBehaviorListIID, InteractiveID(kBehaviorListImpl)},
+    {kUtilsBoss, kAppearanceItemFacadeIID, InteractiveID(kAppearanceItemFacadeImpl)},
+    {kUtilsBoss, kArrangeUtilsIID, InteractiveID(kArrangeUtilsImpl)},
 };
 struct Names {
     Names() {

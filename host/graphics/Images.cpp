@@ -391,7 +391,7 @@ const BossRegistration sImage{kImageItemBoss,
                               "kImageItemBoss",
                               kPageItemBoss,
                               {{kGraphicContentIID, ImplementationID(kImageDataImpl)}}};
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sImageAddIns[] = {
     {kPageItemBoss, kPathGeometryIID, ImplementationID(kPathGeometryImpl)},
     {kPageItemBoss, kStrokeDataIID, ImplementationID(kStrokeDataImpl)},
     {kPageItemBoss, kTransformAliasIID, ImplementationID(kTransformAliasImpl)},

@@ -235,11 +235,11 @@ CREATE_PERSIST_PMINTERFACE(LinkResourceImpl, kLinkResourceImpl);
 CREATE_PMINTERFACE(LinkUtilsImpl, kLinkUtilsImpl);
 CREATE_PMINTERFACE(LinkFileUtilsImpl, kLinkFileUtilsImpl);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sLinkClasses[] = {
     {kLinkBoss, "kLinkBoss", ClassID(), {{kLinkIID, ImplementationID(kLinkImpl)}}},
     {kLinkResourceBoss, "kLinkResourceBoss", ClassID(), {{kLinkResourceIID, ImplementationID(kLinkResourceImpl)}}},
 };
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sLinkAddIns[] = {
     {kDocBoss, kLinkManagerIID, ImplementationID(kLinkManagerImpl)},
     {kUtilsBoss, kLinkUtilsIID, ImplementationID(kLinkUtilsImpl)},
     {kUtilsBoss, kLinkFileUtilsIID, ImplementationID(kLinkFileUtilsImpl)},

@@ -212,7 +212,7 @@ CREATE_PMINTERFACE(UIFlagDataImpl, kUIFlagDataImpl);
 CREATE_PMINTERFACE(OutputPagesImpl, kOutputPagesImpl);
 CREATE_PMINTERFACE(PDFExportCmd, kPDFExportCmdImpl);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sPDFClasses[] = {
     {kPDFExportCmdBoss,
      "kPDFExportCmdBoss",
      ClassID(),
@@ -228,7 +228,7 @@ const BossRegistration sClasses[] = {
      {{kPDFExportPrefsIID, ImplementationID(kPDFExportPrefsImpl)},
       {IStringData::kDefaultIID, ImplementationID(kDocumentNameImpl)}}},
 };
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sPDFAddIns[] = {
     {kWorkspaceBoss, kPDFExportPrefsIID, ImplementationID(kPDFExportPrefsImpl)},
     {kWorkspaceBoss, kPDFSecurityPrefsIID, ImplementationID(kPDFSecurityPrefsImpl)},
     {kWorkspaceBoss, kPDFPresetListIID, ImplementationID(kPDFPresetListImpl)},

@@ -583,7 +583,7 @@ const BossRegistration sFontClasses[] = {
     {kFontInstanceBoss, "kFontInstanceBoss", ClassID(), {{kFontInstanceIID, ImplementationID(kFontInstanceImpl)}}},
     {kPMFontBoss, "kPMFontBoss", ClassID(), {{kPMFontIID, ImplementationID(kPMFontImpl)}}},
 };
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sRenderAddIns[] = {
     {kPageItemBoss, kAdornmentListIID, ImplementationID(kAdornmentListImpl)},
     {kPageItemBoss, kFrameTypeIID, ImplementationID(kFrameTypeImpl)},
     {kSessionBoss, kFontMgrIID, ImplementationID(kFontMgrImpl)},

@@ -14,7 +14,7 @@ namespace host {
 
 namespace {
 
-ErrorCode fail(ErrorCode code, const char* why) {
+ErrorCode snapshotFail(ErrorCode code, const char* why) {
     PMString text(why, PMString::kDontTranslateDuringCall);
     ErrorUtils::PMSetGlobalErrorCode(code, &text);
     return code;
@@ -51,8 +51,8 @@ void SnapshotUtilsEx::Size(PMReal xScale, PMReal yScale, PMReal xDPI, PMReal yDP
 
 ErrorCode SnapshotUtilsEx::Draw(std::int32_t flags, bool fullResolutionImages, PMReal, std::int32_t, std::int32_t, void*,
                                 void*, std::int32_t) {
-    if (fTooLarge) return fail(kImageTooLargeError, "the snapshot is larger than the pixel cap");
-    if (fSpread.IsNull()) return fail(kInvalidArgument, "no spread");
+    if (fTooLarge) return snapshotFail(kImageTooLargeError, "the snapshot is larger than the pixel cap");
+    if (fSpread.IsNull()) return snapshotFail(kInvalidArgument, "no spread");
     fImage = std::make_unique<GraphicsImage>(fWidth, fHeight);
     IGraphicsPort& port = fImage->Port();
     port.scale(fWidth / fArea.Width(), fHeight / fArea.Height());
@@ -66,14 +66,14 @@ ErrorCode SnapshotUtilsEx::Draw(std::int32_t flags, bool fullResolutionImages, P
 }
 
 ErrorCode SnapshotUtilsEx::ExportImageToJPEG(IPMStream* stream, std::int32_t encoding, std::int32_t quality, bool) {
-    if (fTooLarge) return fail(kImageTooLargeError, "the snapshot is larger than the pixel cap");
-    if (!stream) return fail(kInvalidArgument, "no stream");
-    if (!fImage) return fail(kFailure, "nothing drawn");
+    if (fTooLarge) return snapshotFail(kImageTooLargeError, "the snapshot is larger than the pixel cap");
+    if (!stream) return snapshotFail(kInvalidArgument, "no stream");
+    if (!fImage) return snapshotFail(kFailure, "nothing drawn");
     std::size_t stride = 0;
     const std::uint32_t* rows = fImage->Rows(stride);
     std::string error;
     if (!codecs::WriteJPEG(*stream, fWidth, fHeight, rows, stride, quality, encoding == 1, error))
-        return fail(kFileError, error.c_str());
+        return snapshotFail(kFileError, error.c_str());
     stream->Close();
     return kSuccess;
 }

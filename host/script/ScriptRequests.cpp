@@ -23,9 +23,9 @@ enum : std::uint32_t { kScriptingUtilsImpl = 0x10410 };
 CREATE_PMINTERFACE(ScriptingUtilsImpl, kScriptingUtilsImpl);
 const AddInRegistration sScriptingUtils(kUtilsBoss, kScriptingUtilsIID, ImplementationID(kScriptingUtilsImpl));
 
-struct Names {
-    Names() { BossTable::instance().nameInterface(kScriptingUtilsIID, "IScriptingUtils"); }
-} sNames;
+struct ScriptRequestsNames {
+    ScriptRequestsNames() { BossTable::instance().nameInterface(kScriptingUtilsIID, "IScriptingUtils"); }
+} sScriptRequestsNames;
 
 }  // namespace
 

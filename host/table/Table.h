@@ -83,7 +83,6 @@ enum StrokeField : std::uint32_t {
 };
 // The attribute of one stroke field of one side (a single TableSide bit).
 std::uint32_t StrokeAttr(TableSide side, StrokeField field);
-inline constexpr ClassID kSolidStrokeType{0x5A29};
 
 // A stroke record applied to the sides of cells: `attributes` says which
 // fields it sets (bit 1 << StrokeField: weight 0x01, type 0x02, colour

@@ -537,7 +537,7 @@ public:
         const TableCmdSpec& spec = data ? data->Get() : none;
         TableModelImpl* t = TableOf(spec.table);
         IDataBase* db = t ? spec.table.GetDataBase() : spec.story.GetDataBase() ? spec.story.GetDataBase() : spec.db;
-        StoryImpl* story = t ? StoryOf(db, t->Data().story) : StoryOf(spec.story);
+        StoryImpl* story = t ? text::StoryOf(db, t->Data().story) : StoryOf(spec.story);
         Ctx c{*this, spec, t, story, db};
         const auto* e = FindCommand(kCommands, GetClass(this));
         if (!e) fail(kFailure, "unknown table command");

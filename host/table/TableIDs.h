@@ -26,6 +26,8 @@ inline constexpr PMIID kTableStyleListIID{0x5706};   // on a document's workspac
 inline constexpr ClassID kTableModelBoss{46600};
 inline constexpr ClassID kTableFrameBoss{46673};
 inline constexpr ClassID kTableStyleBoss{0x5700};
+// The solid stroke type, the default of table strokes and a stroke type list.
+inline constexpr ClassID kSolidStrokeType{0x5A29};
 
 // Table command classes.
 inline constexpr ClassID kInsertTableCmdBoss{0x5710};

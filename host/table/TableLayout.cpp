@@ -400,7 +400,7 @@ namespace {
 // not composed (overset) or it has no story.
 const TableComp* composed(IDataBase* db, UID table) {
     TableModelImpl* t = TableOf(db, table);
-    StoryImpl* s = t ? StoryOf(db, t->Data().story) : nullptr;
+    StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
     s->Recompose();
     const auto& tables = s->Comp().tables;
@@ -412,7 +412,7 @@ const TableComp* composed(IDataBase* db, UID table) {
 const TableComp* measured(IDataBase* db, UID table, TableComp& scratch) {
     if (const TableComp* tc = composed(db, table)) return tc;
     TableModelImpl* t = TableOf(db, table);
-    StoryImpl* s = t ? StoryOf(db, t->Data().story) : nullptr;
+    StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
     measure(*s, nullptr, *t, scratch);
     return &scratch;
@@ -430,7 +430,7 @@ public:
     int GetPartIndex() const override { return fPart; }
     bool IsValid() const override { return part() != nullptr; }
     bool IsComposed() const override {
-        auto* s = StoryOf(db(), fStory);
+        auto* s = text::StoryOf(db(), fStory);
         return s && part() && s->GetFirstDamagedIndex() < 0;
     }
     RowRange GetBodyRows() const override {
@@ -572,7 +572,7 @@ private:
     IDataBase* db() const { return fBoss->fDataBase; }
     static bool rtl(const TableModelImpl& t) { return static_cast<std::int32_t>(num(t.GetTableAttribute(kTableAttrDirection))) == kTableRightToLeft; }
     const TableComp* composedTable() const {
-        auto* s = StoryOf(db(), fStory);
+        auto* s = text::StoryOf(db(), fStory);
         if (!s) return nullptr;
         s->Recompose();
         auto it = s->Comp().tables.find(fTable);

@@ -126,12 +126,12 @@ bool TableModelImpl::CanMerge(const GridArea& a) const {
 }
 
 std::int32_t TableModelImpl::AnchorIndex() const {
-    auto* story = StoryOf(DB(), fData.story);
+    auto* story = text::StoryOf(DB(), fData.story);
     return story ? story->GetAnchorIndex(Self(), false) : -1;
 }
 
 std::int32_t TableModelImpl::Span() const {
-    auto* story = StoryOf(DB(), fData.story);
+    auto* story = text::StoryOf(DB(), fData.story);
     const std::int32_t at = AnchorIndex();
     if (!story || at < 0) return 0;
     return story->Buffer().Find(kTextChar_TableEnd, at) - at + 1;
@@ -141,7 +141,7 @@ std::vector<CellText> TableModelImpl::CellTexts() const { return KeptCellTexts()
 
 const std::vector<CellText>& TableModelImpl::KeptCellTexts() const {
     static const std::vector<CellText> kNone;
-    auto* story = StoryOf(DB(), fData.story);
+    auto* story = text::StoryOf(DB(), fData.story);
     if (fTextsValid && story && story->Version() == fTextsVersion) return fTexts;
     const std::int32_t at = AnchorIndex();
     if (!story || at < 0) return kNone;
@@ -293,7 +293,7 @@ void TableModelImpl::ApplyCellAttributes(const std::vector<GridAddress>& cells, 
 }
 
 void TableModelImpl::Damage() const {
-    if (auto* story = StoryOf(DB(), fData.story)) story->Damage(std::max(AnchorIndex(), 0));
+    if (auto* story = text::StoryOf(DB(), fData.story)) story->Damage(std::max(AnchorIndex(), 0));
 }
 
 namespace {
@@ -411,13 +411,13 @@ public:
     using CPMUnknown::CPMUnknown;
     std::vector<UID> GetTables() const override {
         std::vector<UID> out;
-        if (auto* s = StoryOf(fBoss->fDataBase, fBoss->fUID))
+        if (auto* s = text::StoryOf(fBoss->fDataBase, fBoss->fUID))
             for (const auto& a : s->Anchors())
                 if (a.kind == text::kTableAnchor) out.push_back(a.object);
         return out;
     }
     UID GetTableAt(std::int32_t index) const override {
-        auto* s = StoryOf(fBoss->fDataBase, fBoss->fUID);
+        auto* s = text::StoryOf(fBoss->fDataBase, fBoss->fUID);
         return s ? TableAnchoredAt(*s, index) : kInvalidUID;
     }
 };

@@ -151,10 +151,10 @@ class StoryEdit : public Journal::Edit {
 public:
     explicit StoryEdit(StoryImpl::Delta d) : fDelta(std::move(d)) {}
     void Undo(IDataBase* db, UID uid) override {
-        if (auto* s = StoryOf(db, uid)) s->Apply(fDelta, false);
+        if (auto* s = text::StoryOf(db, uid)) s->Apply(fDelta, false);
     }
     void Redo(IDataBase* db, UID uid) override {
-        if (auto* s = StoryOf(db, uid)) Redo(*s);
+        if (auto* s = text::StoryOf(db, uid)) Redo(*s);
     }
     void Redo(StoryImpl& story) const { story.Apply(fDelta, true); }
 
@@ -594,7 +594,7 @@ StoryImpl* StoryOf(IDataBase* db, UID story) {
     if (!boss || boss->fClass != kTextStoryBoss) return nullptr;
     return static_cast<StoryImpl*>(model::Peek<ITextModel>(boss).get());  // the boss keeps it alive
 }
-StoryImpl* StoryOf(const UIDRef& story) { return StoryOf(story.GetDataBase(), story.GetUID()); }
+StoryImpl* StoryOf(const UIDRef& story) { return text::StoryOf(story.GetDataBase(), story.GetUID()); }
 
 // ---- story-level interfaces: locks and the story's XML element ----
 
@@ -617,7 +617,7 @@ public:
     }
 
 private:
-    StoryImpl* story() const { return StoryOf(fBoss->fDataBase, fBoss->fUID); }
+    StoryImpl* story() const { return text::StoryOf(fBoss->fDataBase, fBoss->fUID); }
 };
 
 }  // namespace

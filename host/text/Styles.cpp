@@ -227,7 +227,7 @@ AttrValue Resolve(IDataBase* db, const Run& para, const Run& chr, std::uint32_t 
 void DamageAllStories(IDataBase* db) {
     if (!db) return;
     for (UID uid : TextUtils::AllStories(db))
-        if (auto* s = StoryOf(db, uid)) s->DamageText(0);
+        if (auto* s = text::StoryOf(db, uid)) s->DamageText(0);
 }
 
 using namespace textimpl;
@@ -250,9 +250,9 @@ const BossRegistration sStyleClasses[] = {
 const AddInRegistration sStyleTable(kDocWorkspaceBoss, kStyleTableIID, ImplementationID(kStyleTableImpl));
 const AddInRegistration sWorkspaceStyles(kWorkspaceBoss, kStyleTableIID, ImplementationID(kStyleTableImpl));
 const AddInRegistration sFill(kPageItemBoss, kFillDataIID, ImplementationID(kFillDataImpl));
-struct Hooks {
-    Hooks() { model::AddHooks({&makeDefaults, nullptr, nullptr}); }
-} sHooks;
+struct StyleHooks {
+    StyleHooks() { model::AddHooks({&makeDefaults, nullptr, nullptr}); }
+} sStyleHooks;
 }  // namespace
 
 }  // namespace text

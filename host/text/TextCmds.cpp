@@ -246,8 +246,8 @@ bool doLink(Ctx& c) {
     if (a->GetFrameListUID() == b->GetFrameListUID()) return fail(kInvalidArgument, "the frames are in one thread");
     if (b->GetPreviousFrame().IsValid()) return fail(kInvalidArgument, "the frame to link is inside a thread");
     auto flA = Get<IFrameList>(c.db, a->GetFrameListUID()), flB = Get<IFrameList>(c.db, b->GetFrameListUID());
-    auto* storyA = StoryOf(c.db, flA->GetStoryUID());
-    auto* storyB = StoryOf(c.db, flB->GetStoryUID());
+    auto* storyA = text::StoryOf(c.db, flA->GetStoryUID());
+    auto* storyB = text::StoryOf(c.db, flB->GetStoryUID());
     if (!storyA || !storyB) return fail(kFailure, "a frame without a story");
     // The second story's content moves to the end of the first.
     const std::int32_t lengthB = storyB->TotalLength() - 1;
@@ -426,13 +426,13 @@ UID NewStory(IDataBase* db, UID* frameList) {
     UID story = db->NewObject(kTextStoryBoss);
     UID list = db->NewObject(kFrameListBoss);
     Get<IFrameList>(db, list)->SetStoryUID(story);
-    StoryOf(db, story)->Initialize(defaultParaStyle(db), list);
+    text::StoryOf(db, story)->Initialize(defaultParaStyle(db), list);
     if (frameList) *frameList = list;
     return story;
 }
 
 void DeleteStory(IDataBase* db, UID storyUID) {
-    auto* story = StoryOf(db, storyUID);
+    auto* story = text::StoryOf(db, storyUID);
     if (!story) return;
     const std::vector<Anchor> anchors = story->Anchors();
     for (const auto& a : anchors) {

@@ -21,7 +21,7 @@ namespace {
 
 StoryImpl* storyOfFrameList(IDataBase* db, UID frameList) {
     auto fl = Get<IFrameList>(db, frameList);
-    return fl ? StoryOf(db, fl->GetStoryUID()) : nullptr;
+    return fl ? text::StoryOf(db, fl->GetStoryUID()) : nullptr;
 }
 
 class FrameListImpl : public CPMUnknown<IFrameList> {
@@ -57,7 +57,7 @@ public:
 
 private:
     void damage() const {
-        if (auto* st = StoryOf(fBoss->fDataBase, fStory)) st->Damage(0);
+        if (auto* st = text::StoryOf(fBoss->fDataBase, fStory)) st->Damage(0);
     }
     UID fStory;
     std::vector<UID> fFrames;
@@ -220,7 +220,7 @@ public:
     using CPMUnknown::CPMUnknown;
     UIDRef GetStoryRef() const override { return fStory.IsValid() ? UIDRef(fBoss->fDataBase, fStory) : UIDRef::gNull; }
     std::int32_t GetTextIndex() const override {
-        auto* s = StoryOf(fBoss->fDataBase, fStory);
+        auto* s = text::StoryOf(fBoss->fDataBase, fStory);
         return s ? s->GetAnchorIndex(fBoss->fUID, false) : -1;
     }
     void SetStoryUID(UID story) override { change(this, fStory, story); }
@@ -309,7 +309,7 @@ void afterCopy(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies)
             if (auto mc = Get<IMultiColumnTextFrame>(src, from)) byList[mc->GetFrameListUID()].push_back(from);
     for (auto& [list, mcs] : byList) {
         auto fl = Get<IFrameList>(src, list);
-        auto* story = fl ? StoryOf(src, fl->GetStoryUID()) : nullptr;
+        auto* story = fl ? text::StoryOf(src, fl->GetStoryUID()) : nullptr;
         if (!story) continue;
         std::set<UID> mcsOfList;
         for (UID col : fl->GetFrames()) mcsOfList.insert(MultiColumnOf(src, col));
@@ -324,7 +324,7 @@ void afterCopy(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies)
             Get<IFrameList>(dst, newList)->SetFrames(cols);
             for (UID mc : originals) Get<IMultiColumnTextFrame>(dst, copies.at(mc))->SetFrameListUID(newList);
             // Tagged text stays tagged in the copy, as the copied frame's text.
-            if (length > 0) CopyText(*story, start, length, *StoryOf(dst, newStory), 0, true);
+            if (length > 0) CopyText(*story, start, length, *text::StoryOf(dst, newStory), 0, true);
         };
         if (whole) {
             attach(mcs, 0, story->TotalLength() - 1);
@@ -394,26 +394,26 @@ CREATE_PMINTERFACE(InlineTransformImpl, kInlineTransformImpl);
 CREATE_PERSIST_PMINTERFACE(FrameLockImpl, kFrameLockImpl);
 
 namespace {
-InterfaceEntry entry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
+InterfaceEntry frameEntry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
 const InterfaceEntry kHierarchy{kHierarchyIID, ImplementationID(impl::kHierarchyImpl)};
 const BossRegistration sFrameClasses[] = {
     {kTextStoryBoss,
      "kTextStoryBoss",
      ClassID(),
-     {entry(kTextModelIID, kTextModelImpl), entry(kItemLockDataIID, kStoryLockImpl),
-      entry(kXMLReferenceDataIID, kStoryXMLReferenceImpl), entry(kTextModelCmdsIID, kTextModelCmdsImpl)}},
-    {kFrameListBoss, "kFrameListBoss", ClassID(), {entry(kFrameListIID, kFrameListImpl)}},
-    {kMultiColumnItemBoss, "kMultiColumnItemBoss", ClassID(), {kHierarchy, entry(kMultiColumnTextFrameIID, kMultiColumnImpl)}},
-    {kFrameItemBoss, "kFrameItemBoss", ClassID(), {kHierarchy, entry(kTextFrameColumnIID, kColumnImpl)}},
+     {frameEntry(kTextModelIID, kTextModelImpl), frameEntry(kItemLockDataIID, kStoryLockImpl),
+      frameEntry(kXMLReferenceDataIID, kStoryXMLReferenceImpl), frameEntry(kTextModelCmdsIID, kTextModelCmdsImpl)}},
+    {kFrameListBoss, "kFrameListBoss", ClassID(), {frameEntry(kFrameListIID, kFrameListImpl)}},
+    {kMultiColumnItemBoss, "kMultiColumnItemBoss", ClassID(), {kHierarchy, frameEntry(kMultiColumnTextFrameIID, kMultiColumnImpl)}},
+    {kFrameItemBoss, "kFrameItemBoss", ClassID(), {kHierarchy, frameEntry(kTextFrameColumnIID, kColumnImpl)}},
     {kInlineBoss,
      "kInlineBoss",
      ClassID(),
-     {kHierarchy, entry(kInlineDataIID, kInlineDataImpl), entry(kOwnedItemIID, kOwnedItemImpl),
-      entry(kTransformIID, kInlineTransformImpl)}},
+     {kHierarchy, frameEntry(kInlineDataIID, kInlineDataImpl), frameEntry(kOwnedItemIID, kOwnedItemImpl),
+      frameEntry(kTransformIID, kInlineTransformImpl)}},
 };
 const AddInRegistration sFrameLock(kSplineItemBoss, kItemLockDataIID, ImplementationID(kFrameLockImpl));
-struct Hooks {
-    Hooks() {
+struct FrameHooks {
+    FrameHooks() {
         model::AddHooks({nullptr, &beforeDelete, &afterCopy});
         auto& t = BossTable::instance();
         t.nameInterface(kTextModelIID, "ITextModel");
@@ -427,7 +427,7 @@ struct Hooks {
         t.nameInterface(kStyleInfoIID, "IStyleInfo");
         t.nameInterface(kTextModelCmdsIID, "ITextModelCommands");
     }
-} sHooks;
+} sFrameHooks;
 }  // namespace
 
 }  // namespace host::text

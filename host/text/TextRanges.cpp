@@ -59,13 +59,13 @@ CREATE_PMINTERFACE(InlineOwnedObject, kInlineOwnedObjectImpl);
 const AddInRegistration sElementRange(kXMLElementBoss, kTextRangeIID, ImplementationID(kElementTextRangeImpl));
 const AddInRegistration sInlineOwned(kInlineBoss, kOwnedObjectIID, ImplementationID(kInlineOwnedObjectImpl));
 
-struct Names {
-    Names()
+struct TextRangesNames {
+    TextRangesNames()
     {
         BossTable::instance().nameInterface(kTextRangeIID, "ITextRange");
         BossTable::instance().nameInterface(kOwnedObjectIID, "IOwnedObject");
     }
-} sNames;
+} sTextRangesNames;
 
 }  // namespace
 }  // namespace host

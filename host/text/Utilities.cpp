@@ -267,12 +267,12 @@ public:
     using CPMUnknown::CPMUnknown;
     bool AnyStoryDamaged() const override {
         for (UID s : TextUtils::AllStories(fBoss->fDataBase))
-            if (auto* story = StoryOf(fBoss->fDataBase, s); story && story->GetFirstDamagedIndex() >= 0) return true;
+            if (auto* story = text::StoryOf(fBoss->fDataBase, s); story && story->GetFirstDamagedIndex() >= 0) return true;
         return false;
     }
     void RecomposeAllStories() override {
         for (UID s : TextUtils::AllStories(fBoss->fDataBase))
-            if (auto* story = StoryOf(fBoss->fDataBase, s)) story->Recompose();
+            if (auto* story = text::StoryOf(fBoss->fDataBase, s)) story->Recompose();
     }
 };
 

@@ -305,11 +305,11 @@ class StoryXMLReferenceImpl : public CPMUnknown<IXMLReferenceData> {
 public:
     using CPMUnknown::CPMUnknown;
     XMLReference GetReference() const override {
-        auto* s = StoryOf(fBoss->fDataBase, fBoss->fUID);
+        auto* s = text::StoryOf(fBoss->fDataBase, fBoss->fUID);
         return s && s->Props().element.IsValid() ? XMLReference(fBoss->fDataBase, s->Props().element) : XMLReference();
     }
     void SetReference(const XMLReference& e) override {
-        if (auto* s = StoryOf(fBoss->fDataBase, fBoss->fUID)) {
+        if (auto* s = text::StoryOf(fBoss->fDataBase, fBoss->fUID)) {
             StoryProps p = s->Props();
             p.element = e.fUID;
             s->SetProps(p);
@@ -352,7 +352,7 @@ bool indices(IDataBase* db, UID element, std::int32_t* first, std::int32_t* last
     auto e = get<IIDXMLElement>(db, element);
     if (!e) return false;
     const XMLContent c = e->GetContent();
-    auto* story = StoryOf(db, c.item);
+    auto* story = text::StoryOf(db, c.item);
     if (!story) return false;
     std::int32_t f = 0, l = 0;
     if (c.kind == kXMLTextRange) {
@@ -392,7 +392,7 @@ private:
     XMLCmdSpec fValue;
 };
 
-bool fail(ErrorCode code, const char* why) {
+bool failXML(ErrorCode code, const char* why) {
     PMString text(why, PMString::kDontTranslateDuringCall);
     ErrorUtils::PMSetGlobalErrorCode(code, &text);
     return false;
@@ -401,20 +401,20 @@ bool fail(ErrorCode code, const char* why) {
 bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     IDataBase* db = spec.target.GetDataBase();
     auto* story = StoryOf(spec.target);
-    if (!story) return fail(kInvalidArgument, "not a story");
+    if (!story) return failXML(kInvalidArgument, "not a story");
     const std::int32_t total = story->TotalLength();
-    if (spec.start < 0 || spec.end < spec.start || spec.end > total - 1) return fail(kInvalidArgument, "range outside the story");
+    if (spec.start < 0 || spec.end < spec.start || spec.end > total - 1) return failXML(kInvalidArgument, "range outside the story");
     for (std::int32_t at : {spec.start, spec.end})
-        if (const char* why = CheckTableEdit(*story, at, 0, u"\uFEFF")) return fail(kInvalidArgument, why);
+        if (const char* why = CheckTableEdit(*story, at, 0, u"\uFEFF")) return failXML(kInvalidArgument, why);
     // Elements nest: the range holds both markers of an element or neither.
     std::map<UID, int> markersInside;
     for (const auto& a : story->Anchors())
         if ((a.kind == kElementStart || a.kind == kElementEnd) && spec.start <= a.index && a.index < spec.end)
             ++markersInside[a.object];
     for (const auto& [element, count] : markersInside)
-        if (count == 1) return fail(kInvalidArgument, "the range crosses an element");
+        if (count == 1) return failXML(kInvalidArgument, "the range crosses an element");
     UID tag = spec.tag.IsValid() ? spec.tag : FindOrCreateTag(db, spec.name);
-    if (!get<IXMLTag>(db, tag)) return fail(kInvalidArgument, "no such tag");
+    if (!get<IXMLTag>(db, tag)) return failXML(kInvalidArgument, "no such tag");
     UID storyElement = EnsureStoryElement(db, story->GetBoss()->fUID);
     // The innermost element around the range, unless a parent was given.
     UID parent = spec.parent.IsValid() ? spec.parent.fUID : kInvalidUID;
@@ -429,10 +429,10 @@ bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     } else {
         std::int32_t f = 0, l = 0;
         auto p = get<IIDXMLElement>(db, parent);
-        if (!p) return fail(kInvalidArgument, "no such parent element");
+        if (!p) return failXML(kInvalidArgument, "no such parent element");
         if (parent != storyElement && !(indices(db, parent, &f, &l) && p->GetContent().item == story->GetBoss()->fUID &&
                                         f < spec.start && spec.end <= l))
-            return fail(kInvalidArgument, "the parent does not hold the range");
+            return failXML(kInvalidArgument, "the parent does not hold the range");
     }
     UID e = newElement(db, tag, {kXMLTextRange, story->GetBoss()->fUID}, kInvalidUID, -1);
     const std::u16string marker(1, kTextChar_ZeroSpaceNoBreak);
@@ -477,8 +477,8 @@ bool runXML(ICommand& cmd, ClassID cls, const XMLCmdSpec& spec) {
     if (cls == kCreateXMLTagCmdBoss) {
         IDataBase* db = spec.target.GetDataBase();
         auto list = get<IXMLTagList>(db, spec.target.GetUID());
-        if (!list) return fail(kInvalidArgument, "no tag list");
-        if (spec.name.empty()) return fail(kInvalidArgument, "a tag needs a name");
+        if (!list) return failXML(kInvalidArgument, "no tag list");
+        if (spec.name.empty()) return failXML(kInvalidArgument, "a tag needs a name");
         UID tag = list->GetTag(spec.name);
         if (!tag.IsValid()) {
             tag = db->NewObject(kXMLTagBoss);
@@ -492,14 +492,14 @@ bool runXML(ICommand& cmd, ClassID cls, const XMLCmdSpec& spec) {
         if (spec.start >= 0) return markText(cmd, spec);
         IDataBase* db = spec.parent.fDataBase;
         auto parent = get<IIDXMLElement>(db, spec.parent.fUID);
-        if (!parent) return fail(kInvalidArgument, "no such parent element");
+        if (!parent) return failXML(kInvalidArgument, "no such parent element");
         UID tag = spec.tag.IsValid() ? spec.tag : FindOrCreateTag(db, spec.name);
-        if (!get<IXMLTag>(db, tag)) return fail(kInvalidArgument, "no such tag");
+        if (!get<IXMLTag>(db, tag)) return failXML(kInvalidArgument, "no such tag");
         XMLContent content;
         if (!spec.target.IsNull()) {
             InterfacePtr<IXMLReferenceData> ref(spec.target, kXMLReferenceDataIID);
-            if (!ref) return fail(kInvalidArgument, "the content cannot carry an element");
-            if (ref->GetReference().IsValid()) return fail(kInvalidArgument, "the content has an element already");
+            if (!ref) return failXML(kInvalidArgument, "the content cannot carry an element");
+            if (ref->GetReference().IsValid()) return failXML(kInvalidArgument, "the content has an element already");
             content = {kXMLContentItem, spec.target.GetUID()};
         }
         UID e = newElement(db, tag, content, spec.parent.fUID, spec.position);
@@ -509,33 +509,33 @@ bool runXML(ICommand& cmd, ClassID cls, const XMLCmdSpec& spec) {
     }
     IDataBase* db = spec.element.fDataBase;
     auto elem = get<IIDXMLElement>(db, spec.element.fUID);
-    if (!elem) return fail(kInvalidArgument, "no such element");
+    if (!elem) return failXML(kInvalidArgument, "no such element");
     if (cls == kMoveXMLElementCmdBoss) {
         auto parent = get<IIDXMLElement>(db, spec.parent.fUID);
-        if (!parent || spec.parent.fDataBase != db) return fail(kInvalidArgument, "no such parent element");
-        if (isAncestor(db, spec.element.fUID, spec.parent.fUID)) return fail(kInvalidArgument, "an element cannot go below itself");
-        if (elem->GetContent().kind == kXMLTextRange) return fail(kInvalidArgument, "a text element stays in its story's structure");
+        if (!parent || spec.parent.fDataBase != db) return failXML(kInvalidArgument, "no such parent element");
+        if (isAncestor(db, spec.element.fUID, spec.parent.fUID)) return failXML(kInvalidArgument, "an element cannot go below itself");
+        if (elem->GetContent().kind == kXMLTextRange) return failXML(kInvalidArgument, "a text element stays in its story's structure");
         if (auto old = get<IIDXMLElement>(db, elem->GetParent().fUID)) old->RemoveChild(spec.element.fUID);
         parent->InsertChild(spec.element.fUID, spec.position);
         elem->SetParent(spec.parent.fUID);
         return true;
     }
     if (cls == kDeleteXMLElementCmdBoss) {
-        if (spec.element.fUID == rootOf(db)) return fail(kInvalidArgument, "the root element stays");
+        if (spec.element.fUID == rootOf(db)) return failXML(kInvalidArgument, "the root element stays");
         RemoveElement(db, spec.element.fUID, true);
         return true;
     }
     if (cls == kSetXMLAttributeCmdBoss) {
-        if (spec.name.empty()) return fail(kInvalidArgument, "an attribute needs a name");
+        if (spec.name.empty()) return failXML(kInvalidArgument, "an attribute needs a name");
         elem->SetAttribute(spec.name, spec.value);
         return true;
     }
     if (cls == kDeleteXMLAttributeCmdBoss) {
-        if (!elem->HasAttribute(spec.name)) return fail(kInvalidArgument, "no such attribute");
+        if (!elem->HasAttribute(spec.name)) return failXML(kInvalidArgument, "no such attribute");
         elem->RemoveAttribute(spec.name);
         return true;
     }
-    return fail(kFailure, "unknown XML command");
+    return failXML(kFailure, "unknown XML command");
 }
 
 class XMLCmd : public Command {
@@ -544,7 +544,7 @@ public:
     void Do() override {
         InterfacePtr<IXMLCmdData> data(this, kXMLCmdDataIID);
         if (!data) {
-            fail(kInvalidArgument, "no command data");
+            failXML(kInvalidArgument, "no command data");
             return;
         }
         runXML(*this, GetClass(this), data->Get());
@@ -734,7 +734,7 @@ UID FindOrCreateTag(IDataBase* db, const WideString& name) {
 }
 
 UID EnsureStoryElement(IDataBase* db, UID storyUID) {
-    auto* story = StoryOf(db, storyUID);
+    auto* story = text::StoryOf(db, storyUID);
     if (!story) return kInvalidUID;
     if (story->Props().element.IsValid()) return story->Props().element;
     UID e = newElement(db, FindOrCreateTag(db, WideString(L"Story")), {kXMLContentItem, storyUID}, rootOf(db), -1);
@@ -757,7 +757,7 @@ void RemoveElement(IDataBase* db, UID element, bool removeMarkers) {
         if (p) p->InsertChild(child, position >= 0 ? position++ : -1);
     }
     if (p) p->RemoveChild(element);
-    if (auto* story = StoryOf(db, content.item)) {
+    if (auto* story = text::StoryOf(db, content.item)) {
         if (content.kind == kXMLTextRange && removeMarkers) {
             const std::int32_t l = story->GetAnchorIndex(element, true);
             if (l >= 0) story->Replace(l, 1, {});
@@ -835,25 +835,25 @@ CREATE_PMINTERFACE(XMLElementCmdsImpl, kXMLElementCmdsImpl);
 CREATE_PMINTERFACE(XMLAttributeCmdsImpl, kXMLAttributeCmdsImpl);
 
 namespace {
-InterfaceEntry entry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
+InterfaceEntry xmlEntry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
 const BossRegistration sXMLClasses[] = {
-    {kXMLElementBoss, "kXMLElementBoss", ClassID(), {entry(kXMLElementIID, kXMLElementImpl)}},
-    {kXMLTagBoss, "kXMLTagBoss", ClassID(), {entry(kXMLTagIID, kXMLTagImpl)}},
-    {kXMLTagListBoss, "kXMLTagListBoss", ClassID(), {entry(kXMLTagListIID, kXMLTagListImpl)}},
-    {kCreateXMLTagCmdBoss, "kCreateXMLTagCmdBoss", ClassID(), {entry(kCommandIID, kXMLCmdImpl), entry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
-    {kCreateXMLElementCmdBoss, "kCreateXMLElementCmdBoss", ClassID(), {entry(kCommandIID, kXMLCmdImpl), entry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
-    {kMoveXMLElementCmdBoss, "kMoveXMLElementCmdBoss", ClassID(), {entry(kCommandIID, kXMLCmdImpl), entry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
-    {kDeleteXMLElementCmdBoss, "kDeleteXMLElementCmdBoss", ClassID(), {entry(kCommandIID, kXMLCmdImpl), entry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
-    {kSetXMLAttributeCmdBoss, "kSetXMLAttributeCmdBoss", ClassID(), {entry(kCommandIID, kXMLCmdImpl), entry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
-    {kDeleteXMLAttributeCmdBoss, "kDeleteXMLAttributeCmdBoss", ClassID(), {entry(kCommandIID, kXMLCmdImpl), entry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
+    {kXMLElementBoss, "kXMLElementBoss", ClassID(), {xmlEntry(kXMLElementIID, kXMLElementImpl)}},
+    {kXMLTagBoss, "kXMLTagBoss", ClassID(), {xmlEntry(kXMLTagIID, kXMLTagImpl)}},
+    {kXMLTagListBoss, "kXMLTagListBoss", ClassID(), {xmlEntry(kXMLTagListIID, kXMLTagListImpl)}},
+    {kCreateXMLTagCmdBoss, "kCreateXMLTagCmdBoss", ClassID(), {xmlEntry(kCommandIID, kXMLCmdImpl), xmlEntry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
+    {kCreateXMLElementCmdBoss, "kCreateXMLElementCmdBoss", ClassID(), {xmlEntry(kCommandIID, kXMLCmdImpl), xmlEntry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
+    {kMoveXMLElementCmdBoss, "kMoveXMLElementCmdBoss", ClassID(), {xmlEntry(kCommandIID, kXMLCmdImpl), xmlEntry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
+    {kDeleteXMLElementCmdBoss, "kDeleteXMLElementCmdBoss", ClassID(), {xmlEntry(kCommandIID, kXMLCmdImpl), xmlEntry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
+    {kSetXMLAttributeCmdBoss, "kSetXMLAttributeCmdBoss", ClassID(), {xmlEntry(kCommandIID, kXMLCmdImpl), xmlEntry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
+    {kDeleteXMLAttributeCmdBoss, "kDeleteXMLAttributeCmdBoss", ClassID(), {xmlEntry(kCommandIID, kXMLCmdImpl), xmlEntry(kXMLCmdDataIID, kXMLCmdDataImpl)}},
 };
 const AddInRegistration sDocXML(kDocBoss, kDocXMLIID, ImplementationID(kDocXMLImpl));
 const AddInRegistration sItemXML(kPageItemBoss, kXMLReferenceDataIID, ImplementationID(kItemXMLReferenceImpl));
 const AddInRegistration sXMLUtils(kUtilsBoss, kXMLUtilsIID, ImplementationID(kXMLUtilsImpl));
 const AddInRegistration sXMLElementCmds(kUtilsBoss, kXMLElementCmdsIID, ImplementationID(kXMLElementCmdsImpl));
 const AddInRegistration sXMLAttributeCmds(kUtilsBoss, kXMLAttributeCmdsIID, ImplementationID(kXMLAttributeCmdsImpl));
-struct Hooks {
-    Hooks() {
+struct XMLHooks {
+    XMLHooks() {
         model::AddHooks({&makeStructure, nullptr, &copyItemElements});
         auto& t = BossTable::instance();
         t.nameInterface(kXMLElementIID, "IIDXMLElement");
@@ -863,7 +863,7 @@ struct Hooks {
         t.nameInterface(kXMLAttributeCmdsIID, "IXMLAttributeCommands");
         t.nameInterface(kXMLTagListIID, "IXMLTagList");
     }
-} sHooks;
+} sXMLHooks;
 }  // namespace
 
 }  // namespace text

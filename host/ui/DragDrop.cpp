@@ -103,9 +103,9 @@ private:
 constexpr std::uint32_t kDragDropControllerImpl = 0x13250;
 CREATE_PMINTERFACE(DragDropControllerImpl, kDragDropControllerImpl);
 const AddInRegistration sController(kSessionBoss, kDragDropControllerIID, ImplementationID(kDragDropControllerImpl));
-const DesktopOnlyRegistration sDesktopOnly(kDragDropControllerIID);
-struct Names {
-    Names() {
+const DesktopOnlyRegistration sDragDropDesktopOnly(kDragDropControllerIID);
+struct DragDropNames {
+    DragDropNames() {
         auto& t = BossTable::instance();
         t.nameInterface(kDataExchangeHandlerIID, "IDataExchangeHandler");
         t.nameInterface(kDragDropSourceIID, "IDragDropSource");
@@ -113,7 +113,7 @@ struct Names {
         t.nameInterface(kDragDropTargetIID, "IDragDropTarget");
         t.nameInterface(kDragDropTargetFlavorHelperIID, "IDragDropTargetFlavorHelper");
     }
-} sNames;
+} sDragDropNames;
 
 }  // namespace
 

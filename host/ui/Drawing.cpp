@@ -208,7 +208,7 @@ CREATE_PMINTERFACE(ImportPreviewImpl, kImportPreviewImpl);
 CREATE_PMINTERFACE(ServiceRegistryImpl, kServiceRegistryImpl);
 
 constexpr InterfaceEntry use(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
-const BossRegistration sProviders[] = {
+const BossRegistration sDrawingProviders[] = {
     {kPNGImportProviderBoss, "kPNGImportProviderBoss", ClassID(),
      {use(IImportProvider::kDefaultIID, kPNGImportProviderImpl), use(kImportPreviewIID, kImportPreviewImpl)}},
     {kJPEGImportProviderBoss, "kJPEGImportProviderBoss", ClassID(),
@@ -216,20 +216,20 @@ const BossRegistration sProviders[] = {
 };
 const ServiceRegistration sPNGService(kImportProviderService, kPNGImportProviderBoss);
 const ServiceRegistration sJPEGService(kImportProviderService, kJPEGImportProviderBoss);
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sDrawingAddIns[] = {
     {kSessionBoss, kInterfaceColorsIID, ImplementationID(kInterfaceColorsImpl)},
     {kSessionBoss, kInterfaceFontsIID, ImplementationID(kInterfaceFontsImpl)},
     {kSessionBoss, kServiceRegistryIID, ImplementationID(kServiceRegistryImpl)},
 };
-struct Names {
-    Names() {
+struct DrawingNames {
+    DrawingNames() {
         auto& t = BossTable::instance();
         t.nameInterface(kInterfaceColorsIID, "IInterfaceColors");
         t.nameInterface(kInterfaceFontsIID, "IInterfaceFonts");
         t.nameInterface(kImportPreviewIID, "IImportPreview");
         t.nameInterface(kServiceRegistryIID, "IK2ServiceRegistry");
     }
-} sNames;
+} sDrawingNames;
 
 // ---- choosers, keys, cursor ----
 

@@ -169,7 +169,7 @@ CREATE_PMINTERFACE(ExpanderEH, uiimpl::kExpanderEventHandlerImpl.value);
 
 // ---- dispatch ----
 
-IControlView* parentOf(const IControlView* view) {
+IControlView* eventHandlersParentOf(const IControlView* view) {
     InterfacePtr<IWidgetParent> parent(view, kWidgetParentIID);
     return parent ? parent->GetParent() : nullptr;
 }
@@ -199,9 +199,9 @@ bool deliver(IEventHandler* h, IEvent* e) {
 // From the widget up through its parents until a handler takes the event.
 // A disabled widget (or one in a disabled parent) takes nothing.
 bool dispatch(IControlView* target, IEvent e) {
-    for (IControlView* w = target; w; w = parentOf(w))
+    for (IControlView* w = target; w; w = eventHandlersParentOf(w))
         if (!w->IsEnabled()) return false;
-    for (IControlView* w = target; w; w = parentOf(w)) {
+    for (IControlView* w = target; w; w = eventHandlersParentOf(w)) {
         InterfacePtr<IEventHandler> handler(w, kEventHandlerIID);
         if (!handler) continue;
         const PMRect f = WidgetUtils::WindowFrame(w);
@@ -310,7 +310,7 @@ bool TypeAt(IControlView* window, PMPoint where, std::string_view utf8) {
 }
 
 PMString TipAt(IControlView* window, PMPoint where) {
-    for (IControlView* w = HitTest(window, where); w; w = parentOf(w)) {
+    for (IControlView* w = HitTest(window, where); w; w = eventHandlersParentOf(w)) {
         InterfacePtr<ITip> tip(w, kTipIID);
         if (!tip) continue;
         const PMRect f = WidgetUtils::WindowFrame(w);

@@ -58,12 +58,12 @@ private:
 constexpr std::uint32_t kIdleTaskMgrImpl = 0x13260;
 CREATE_PMINTERFACE(IdleTaskMgrImpl, kIdleTaskMgrImpl);
 const AddInRegistration sIdleTasks(kSessionBoss, kIdleTaskMgrIID, ImplementationID(kIdleTaskMgrImpl));
-struct Names {
-    Names() {
+struct EventLoopNames {
+    EventLoopNames() {
         BossTable::instance().nameInterface(kIdleTaskMgrIID, "IIdleTaskMgr");
         BossTable::instance().nameInterface(kIdleTaskIID, "IIdleTask");
     }
-} sNames;
+} sEventLoopNames;
 
 }  // namespace
 

@@ -369,19 +369,19 @@ using SetSpreadUIDData = model::ValueData<UIDRef, 4100>;
 CREATE_PMINTERFACE(SetSpreadBoolData, kSetSpreadBoolDataImpl);
 CREATE_PMINTERFACE(SetSpreadUIDData, kSetSpreadUIDDataImpl);
 
-constexpr InterfaceEntry use(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
-const BossRegistration sClasses[] = {
+constexpr InterfaceEntry viewEntry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
+const BossRegistration sLayoutViewClasses[] = {
     {kLayoutWidgetBoss, "kLayoutWidgetBoss", kCustomViewWidgetBoss,
-     {use(kLayoutControlDataIID, kLayoutControlDataImpl), use(kDragDropTargetIID, kLayoutDropTargetImpl)}},
+     {viewEntry(kLayoutControlDataIID, kLayoutControlDataImpl), viewEntry(kDragDropTargetIID, kLayoutDropTargetImpl)}},
     {kSetSpreadCmdBoss, "kSetSpreadCmdBoss", ClassID(),
-     {use(kCommandIID, kSetSpreadCmdImpl), use(kBoolDataIID, kSetSpreadBoolDataImpl),
-      use(kLayoutCmdDataIID, kLayoutCmdDataImpl), use(kUIDDataIID, kSetSpreadUIDDataImpl)}},
-    {kStructureActionBoss, "kStructureActionBoss", ClassID(), {use(kActionComponentIID, kStructureActionImpl)}},
-    {kSetUIPrefsCmdBoss, "kSetUIPrefsCmdBoss", ClassID(), {use(kCommandIID, kSetUIPrefsCmdImpl)}},
+     {viewEntry(kCommandIID, kSetSpreadCmdImpl), viewEntry(kBoolDataIID, kSetSpreadBoolDataImpl),
+      viewEntry(kLayoutCmdDataIID, kLayoutCmdDataImpl), viewEntry(kUIDDataIID, kSetSpreadUIDDataImpl)}},
+    {kStructureActionBoss, "kStructureActionBoss", ClassID(), {viewEntry(kActionComponentIID, kStructureActionImpl)}},
+    {kSetUIPrefsCmdBoss, "kSetUIPrefsCmdBoss", ClassID(), {viewEntry(kCommandIID, kSetUIPrefsCmdImpl)}},
     {kItemsModeCmdBoss, "kItemsModeCmdBoss", ClassID(),
-     {use(kCommandIID, kItemsModeCmdImpl), use(kItemsModeCmdDataIID, kItemsModeCmdDataImpl)}},
+     {viewEntry(kCommandIID, kItemsModeCmdImpl), viewEntry(kItemsModeCmdDataIID, kItemsModeCmdDataImpl)}},
 };
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sViewAddIns[] = {
     {kSessionBoss, kActiveContextIID, ImplementationID(kActiveContextImpl)},
     {kSessionBoss, ISubject::kDefaultIID, ImplementationID(uiimpl::kHostSubjectImpl)},
     {kUtilsBoss, kLayoutUIUtilsIID, ImplementationID(kLayoutUIUtilsImpl)},
@@ -391,8 +391,8 @@ const AddInRegistration sAddIns[] = {
 const ActionRegistration sStructureAction(kStructureActionBoss,
                                           {{kToggleStructureViewActionID, "Structure", "Views"}});
 
-struct Names {
-    Names() {
+struct ViewNames {
+    ViewNames() {
         auto& t = BossTable::instance();
         t.nameInterface(kActiveContextIID, "IActiveContext");
         t.nameInterface(kLayoutControlDataIID, "ILayoutControlData");
@@ -401,7 +401,7 @@ struct Names {
         t.nameInterface(kStructureViewUtilsIID, "IStructureViewUtils");
         t.nameInterface(kStructureViewStateIID, "IStructureViewState");
     }
-} sNames;
+} sViewNames;
 
 }  // namespace
 

@@ -127,7 +127,7 @@ CREATE_PMINTERFACE(PanelUtilsImpl, kPanelUtilsImpl);
 
 const AddInRegistration sPanelMgr(kSessionBoss, kPanelMgrIID, ImplementationID(kPanelMgrImpl));
 const AddInRegistration sPanelUtils(kUtilsBoss, kPanelUtilsIID, ImplementationID(kPanelUtilsImpl));
-const DesktopOnlyRegistration sDesktopOnly(kPanelMgrIID);
+const DesktopOnlyRegistration sPanelDesktopOnly(kPanelMgrIID);
 
 }  // namespace
 

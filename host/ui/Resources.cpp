@@ -14,12 +14,12 @@ namespace host {
 
 namespace {
 
-using Key = std::tuple<std::uint32_t, std::int32_t, std::uint32_t>;
-std::map<Key, WidgetSpec>& table() {
-    static auto* t = new std::map<Key, WidgetSpec>;  // plug-ins register from static initialisers
+using ResourcesKey = std::tuple<std::uint32_t, std::int32_t, std::uint32_t>;
+std::map<ResourcesKey, WidgetSpec>& resourcesTable() {
+    static auto* t = new std::map<ResourcesKey, WidgetSpec>;  // plug-ins register from static initialisers
     return *t;
 }
-Key key(const RsrcSpec& s) { return {s.plugInID, s.rsrcID, s.rsrcType}; }
+ResourcesKey key(const RsrcSpec& s) { return {s.plugInID, s.rsrcID, s.rsrcType}; }
 
 PMString keyText(const std::string& text) { return PMString(text, PMString::kTranslateDuringCall); }
 
@@ -59,7 +59,7 @@ bool applyPersistent(IControlView* view, const WidgetSpec& spec) {
     return true;
 }
 
-IControlView* make(const WidgetSpec& spec, std::int32_t rsrcID) {
+IControlView* resourcesMake(const WidgetSpec& spec, std::int32_t rsrcID) {
     InterfacePtr<IControlView> view(static_cast<IControlView*>(CreateObject(spec.cls, kControlViewIID)));
     if (!view) return nullptr;
     view->SetWidgetID(spec.id);
@@ -77,7 +77,7 @@ IControlView* make(const WidgetSpec& spec, std::int32_t rsrcID) {
         InterfacePtr<IPanelControlData> panel(view, kPanelControlDataIID);
         if (!panel) return nullptr;  // children need a container
         for (const WidgetSpec& c : spec.children) {
-            InterfacePtr<IControlView> child(make(c, rsrcID));
+            InterfacePtr<IControlView> child(resourcesMake(c, rsrcID));
             if (!child) return nullptr;
             panel->AddWidget(child.get());
         }
@@ -89,12 +89,12 @@ IControlView* make(const WidgetSpec& spec, std::int32_t rsrcID) {
 
 namespace ViewResources {
 
-void Register(const RsrcSpec& spec, WidgetSpec root) { table()[key(spec)] = std::move(root); }
-void Unregister(const RsrcSpec& spec) { table().erase(key(spec)); }
+void Register(const RsrcSpec& spec, WidgetSpec root) { resourcesTable()[key(spec)] = std::move(root); }
+void Unregister(const RsrcSpec& spec) { resourcesTable().erase(key(spec)); }
 
 const WidgetSpec* Find(const RsrcSpec& spec) {
-    auto it = table().find(key(spec));
-    return it == table().end() ? nullptr : &it->second;
+    auto it = resourcesTable().find(key(spec));
+    return it == resourcesTable().end() ? nullptr : &it->second;
 }
 
 IPMUnknown* CreateWidget(IDataBase*, const RsrcSpec& spec, PMIID iid) {
@@ -103,7 +103,7 @@ IPMUnknown* CreateWidget(IDataBase*, const RsrcSpec& spec, PMIID iid) {
 }
 
 IPMUnknown* CreateWidget(const WidgetSpec& spec, PMIID iid, std::int32_t rsrcID) {
-    InterfacePtr<IControlView> view(make(spec, rsrcID));
+    InterfacePtr<IControlView> view(resourcesMake(spec, rsrcID));
     return view ? view->QueryInterface(iid) : nullptr;
 }
 

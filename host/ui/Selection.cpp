@@ -309,28 +309,28 @@ CREATE_PMINTERFACE(SelectionUtilsImpl, kSelectionUtilsImpl);
 CREATE_PMINTERFACE(ToolImpl, kToolImpl);
 CREATE_PMINTERFACE(ToolBoxUtilsImpl, kToolBoxUtilsImpl);
 
-constexpr InterfaceEntry use(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
+constexpr InterfaceEntry selectionEntry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
 const InterfaceEntry kTextTarget{kTextTargetIID, ImplementationID(textimpl::kTextTargetImpl)};
-const BossRegistration sClasses[] = {
+const BossRegistration sSelectionClasses[] = {
     {kIntegratorSelectionBoss, "kIntegratorSelectionBoss", ClassID(),
-     {use(kSelectionManagerIID, kSelectionManagerImpl), use(kIntegratorTargetIID, kIntegratorTargetImpl),
-      use(ISubject::kDefaultIID, uiimpl::kHostSubjectImpl), use(kLayoutSelectionSuiteIID, kLayoutSelectionSuiteImpl),
-      use(kTextSelectionSuiteIID, kTextSelectionSuiteImpl)}},
-    {kLayoutSelectionBoss, "kLayoutSelectionBoss", ClassID(), {use(kLayoutTargetIID, kLayoutTargetImpl)}},
+     {selectionEntry(kSelectionManagerIID, kSelectionManagerImpl), selectionEntry(kIntegratorTargetIID, kIntegratorTargetImpl),
+      selectionEntry(ISubject::kDefaultIID, uiimpl::kHostSubjectImpl), selectionEntry(kLayoutSelectionSuiteIID, kLayoutSelectionSuiteImpl),
+      selectionEntry(kTextSelectionSuiteIID, kTextSelectionSuiteImpl)}},
+    {kLayoutSelectionBoss, "kLayoutSelectionBoss", ClassID(), {selectionEntry(kLayoutTargetIID, kLayoutTargetImpl)}},
     {kTextSelectionBoss, "kTextSelectionBoss", ClassID(),
-     {kTextTarget, use(kTableTargetIID, kTableTargetImpl), use(kTextEditingPermissionIID, kTextEditingPermissionImpl)}},
+     {kTextTarget, selectionEntry(kTableTargetIID, kTableTargetImpl), selectionEntry(kTextEditingPermissionIID, kTextEditingPermissionImpl)}},
     {kTableSelectionBoss, "kTableSelectionBoss", ClassID(),
-     {use(kTableTargetIID, kTableTargetImpl), use(kTextEditingPermissionIID, kTextEditingPermissionImpl)}},
-    {kTextToolBoss, "kTextToolBoss", ClassID(), {use(kToolIID, kToolImpl)}},
-    {kPointerToolBoss, "kPointerToolBoss", ClassID(), {use(kToolIID, kToolImpl)}},
-    {kDirectSelectToolBoss, "kDirectSelectToolBoss", ClassID(), {use(kToolIID, kToolImpl)}},
+     {selectionEntry(kTableTargetIID, kTableTargetImpl), selectionEntry(kTextEditingPermissionIID, kTextEditingPermissionImpl)}},
+    {kTextToolBoss, "kTextToolBoss", ClassID(), {selectionEntry(kToolIID, kToolImpl)}},
+    {kPointerToolBoss, "kPointerToolBoss", ClassID(), {selectionEntry(kToolIID, kToolImpl)}},
+    {kDirectSelectToolBoss, "kDirectSelectToolBoss", ClassID(), {selectionEntry(kToolIID, kToolImpl)}},
 };
-const AddInRegistration sAddIns[] = {
+const AddInRegistration sSelectionAddIns[] = {
     {kUtilsBoss, kSelectionUtilsIID, ImplementationID(kSelectionUtilsImpl)},
     {kUtilsBoss, kToolBoxUtilsIID, ImplementationID(kToolBoxUtilsImpl)},
 };
-struct Names {
-    Names() {
+struct SelectionNames {
+    SelectionNames() {
         auto& t = BossTable::instance();
         const std::pair<PMIID, const char*> names[] = {
             {kSelectionManagerIID, "ISelectionManager"}, {kIntegratorTargetIID, "IIntegratorTarget"},
@@ -344,7 +344,7 @@ struct Names {
         };
         for (const auto& [iid, name] : names) t.nameInterface(iid, name);
     }
-} sNames;
+} sSelectionNames;
 
 IActiveContext* contextOf() {
     Session* s = Session::Get();

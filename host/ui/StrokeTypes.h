@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/Object.h"
+#include "host/table/TableIDs.h"
 #include "host/ui/UIIDs.h"
 
 #include <string>
@@ -17,7 +18,6 @@ class IActiveContext;
 class IPanelControlData;
 
 inline constexpr PMIID kStrokeTypeSupportIID{0x2E8};
-inline constexpr ClassID kSolidStrokeType{0x5a29};
 
 struct StrokeTypeInfo {
     ClassID cls;

@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 
-std::string number(PMReal v) {
+std::string dumpNumber(PMReal v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
@@ -65,7 +65,7 @@ std::string value(const IControlView* w) {
         return std::to_string(counter->GetValue()) + " in " + std::to_string(counter->GetMinimum()) + ".." +
                std::to_string(counter->GetMaximum());
     InterfacePtr<ISplitterControlData> splitter(w, kSplitterControlDataIID);
-    if (splitter) return "at " + number(splitter->GetValue());
+    if (splitter) return "at " + dumpNumber(splitter->GetValue());
     InterfacePtr<ITreeViewMgr> tree(w, kTreeViewMgrIID);
     if (tree)
         return "rows " + std::to_string(tree->GetShownNodes().size()) + " top " +
@@ -98,8 +98,8 @@ void dump(const IControlView* w, int depth, std::string& out) {
     const PMRect f = w->GetFrame();
     char id[16];
     std::snprintf(id, sizeof id, "0x%x", static_cast<unsigned>(w->GetWidgetID().value));
-    out += indent + WidgetUtils::Kind(w) + " " + id + " [" + number(f.left) + " " + number(f.top) + " " +
-           number(f.right) + " " + number(f.bottom) + "] " + (w->IsVisible() ? "shown" : "hidden") + " " +
+    out += indent + WidgetUtils::Kind(w) + " " + id + " [" + dumpNumber(f.left) + " " + dumpNumber(f.top) + " " +
+           dumpNumber(f.right) + " " + dumpNumber(f.bottom) + "] " + (w->IsVisible() ? "shown" : "hidden") + " " +
            (w->IsEnabled() ? "enabled" : "disabled");
     const std::string v = value(w);
     if (!v.empty()) out += " " + v;

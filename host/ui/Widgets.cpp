@@ -410,50 +410,50 @@ CREATE_PMINTERFACE(DialogBoolData, kDialogBoolDataImpl);
 
 // ---- the widget classes ----
 
-constexpr InterfaceEntry use(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
-constexpr InterfaceEntry use(PMIID iid, ImplementationID impl) { return {iid, impl}; }
+constexpr InterfaceEntry widgetEntry(PMIID iid, std::uint32_t impl) { return {iid, ImplementationID(impl)}; }
+constexpr InterfaceEntry widgetEntry(PMIID iid, ImplementationID impl) { return {iid, impl}; }
 
-const InterfaceEntry kText = use(kTextControlDataIID, kTextControlDataImpl);
-const InterfaceEntry kPanel = use(kPanelControlDataIID, kPanelControlDataImpl);
-const InterfaceEntry kColor = use(kUIColorSpecIID, kColorSpecImpl);
-const InterfaceEntry kFont = use(kUIFontSpecIID, kFontSpecImpl);
-InterfaceEntry handler(ImplementationID impl) { return use(kEventHandlerIID, impl); }
+const InterfaceEntry kTextEntry = widgetEntry(kTextControlDataIID, kTextControlDataImpl);
+const InterfaceEntry kPanelEntry = widgetEntry(kPanelControlDataIID, kPanelControlDataImpl);
+const InterfaceEntry kColorEntry = widgetEntry(kUIColorSpecIID, kColorSpecImpl);
+const InterfaceEntry kFontEntry = widgetEntry(kUIFontSpecIID, kFontSpecImpl);
+InterfaceEntry handlerEntry(ImplementationID impl) { return widgetEntry(kEventHandlerIID, impl); }
 
 const BossRegistration sWidgetClasses[] = {
     {kWidgetBoss, "kWidgetBoss", ClassID(),
-     {use(kControlViewIID, kControlViewImpl), use(kWidgetParentIID, kWidgetParentImpl),
-      use(ISubject::kDefaultIID, kHostSubjectImpl), handler(kDefaultEventHandlerImpl)}},
-    {kGenericPanelWidgetBoss, "kGenericPanelWidgetBoss", kWidgetBoss, {kPanel}},
-    {kStaticTextWidgetBoss, "kStaticTextWidgetBoss", kWidgetBoss, {kText, kColor, kFont}},
-    {kEditBoxWidgetBoss, "kEditBoxWidgetBoss", kWidgetBoss, {kText, kColor, kFont, handler(kEditBoxEventHandlerImpl)}},
+     {widgetEntry(kControlViewIID, kControlViewImpl), widgetEntry(kWidgetParentIID, kWidgetParentImpl),
+      widgetEntry(ISubject::kDefaultIID, kHostSubjectImpl), handlerEntry(kDefaultEventHandlerImpl)}},
+    {kGenericPanelWidgetBoss, "kGenericPanelWidgetBoss", kWidgetBoss, {kPanelEntry}},
+    {kStaticTextWidgetBoss, "kStaticTextWidgetBoss", kWidgetBoss, {kTextEntry, kColorEntry, kFontEntry}},
+    {kEditBoxWidgetBoss, "kEditBoxWidgetBoss", kWidgetBoss, {kTextEntry, kColorEntry, kFontEntry, handlerEntry(kEditBoxEventHandlerImpl)}},
     {kPasswordEditBoxWidgetBoss, "kPasswordEditBoxWidgetBoss", kEditBoxWidgetBoss, {}},
     {kButtonWidgetBoss, "kButtonWidgetBoss", kWidgetBoss,
-     {use(kBooleanControlDataIID, kBooleanControlDataImpl), kText, handler(kButtonEventHandlerImpl)}},
+     {widgetEntry(kBooleanControlDataIID, kBooleanControlDataImpl), kTextEntry, handlerEntry(kButtonEventHandlerImpl)}},
     {kCheckBoxWidgetBoss, "kCheckBoxWidgetBoss", kWidgetBoss,
-     {use(kTriStateControlDataIID, kTriStateControlDataImpl), kText, handler(kCheckBoxEventHandlerImpl)}},
+     {widgetEntry(kTriStateControlDataIID, kTriStateControlDataImpl), kTextEntry, handlerEntry(kCheckBoxEventHandlerImpl)}},
     {kDropDownListWidgetBoss, "kDropDownListWidgetBoss", kWidgetBoss,
-     {use(kStringListControlDataIID, kStringListControlDataImpl),
-      use(kDropDownListControllerIID, kDropDownListControllerImpl), kText, handler(kDropDownEventHandlerImpl)}},
-    {kNumberEditBoxWidgetBoss, "kNumberEditBoxWidgetBoss", kEditBoxWidgetBoss, {use(kTextValueIID, kTextValueImpl)}},
+     {widgetEntry(kStringListControlDataIID, kStringListControlDataImpl),
+      widgetEntry(kDropDownListControllerIID, kDropDownListControllerImpl), kTextEntry, handlerEntry(kDropDownEventHandlerImpl)}},
+    {kNumberEditBoxWidgetBoss, "kNumberEditBoxWidgetBoss", kEditBoxWidgetBoss, {widgetEntry(kTextValueIID, kTextValueImpl)}},
     {kScrollBarWidgetBoss, "kScrollBarWidgetBoss", kWidgetBoss,
-     {use(kCounterControlDataIID, kCounterControlDataImpl), handler(kScrollBarEventHandlerImpl)}},
+     {widgetEntry(kCounterControlDataIID, kCounterControlDataImpl), handlerEntry(kScrollBarEventHandlerImpl)}},
     {kSplitterWidgetBoss, "kSplitterWidgetBoss", kWidgetBoss,
-     {kPanel, use(kSplitterControlDataIID, kSplitterControlDataImpl),
-      use(kSplitterControllerIID, kSplitterControllerImpl)}},
+     {kPanelEntry, widgetEntry(kSplitterControlDataIID, kSplitterControlDataImpl),
+      widgetEntry(kSplitterControllerIID, kSplitterControllerImpl)}},
     {kTreeViewWidgetBoss, "kTreeViewWidgetBoss", kWidgetBoss,
-     {kPanel, use(kTreeViewMgrIID, kTreeViewMgrImpl), use(kTreeViewControllerIID, kTreeViewControllerImpl),
-      use(kStringListDataIID, kStringListDataImpl), handler(kTreeViewEventHandlerImpl)}},
+     {kPanelEntry, widgetEntry(kTreeViewMgrIID, kTreeViewMgrImpl), widgetEntry(kTreeViewControllerIID, kTreeViewControllerImpl),
+      widgetEntry(kStringListDataIID, kStringListDataImpl), handlerEntry(kTreeViewEventHandlerImpl)}},
     {kTreeNodeWidgetBoss, "kTreeNodeWidgetBoss", kWidgetBoss,
-     {kPanel, use(kTreeNodeDataIID, kTreeNodeDataImpl), handler(kTreeNodeEventHandlerImpl)}},
+     {kPanelEntry, widgetEntry(kTreeNodeDataIID, kTreeNodeDataImpl), handlerEntry(kTreeNodeEventHandlerImpl)}},
     {kTreeExpanderWidgetBoss, "kTreeExpanderWidgetBoss", kWidgetBoss,
-     {use(kTriStateControlDataIID, kTriStateControlDataImpl), handler(kExpanderEventHandlerImpl)}},
+     {widgetEntry(kTriStateControlDataIID, kTriStateControlDataImpl), handlerEntry(kExpanderEventHandlerImpl)}},
     {kCustomViewWidgetBoss, "kCustomViewWidgetBoss", kWidgetBoss,
-     {use(kWidgetStringDataIID, kStringDataImpl), use(kSysFileDataIID, ImplementationID(host::impl::kSysFileDataImpl)),
-      use(kStringListDataIID, kStringListDataImpl)}},
+     {widgetEntry(kWidgetStringDataIID, kStringDataImpl), widgetEntry(kSysFileDataIID, ImplementationID(host::impl::kSysFileDataImpl)),
+      widgetEntry(kStringListDataIID, kStringListDataImpl)}},
     {kDialogBoss, "kDialogBoss", kGenericPanelWidgetBoss,
-     {use(kDialogIID, kDialogImpl), use(kWindowIID, kWindowImpl), use(kDialogBoolDataIID, kDialogBoolDataImpl)}},
+     {widgetEntry(kDialogIID, kDialogImpl), widgetEntry(kWindowIID, kWindowImpl), widgetEntry(kDialogBoolDataIID, kDialogBoolDataImpl)}},
     {kPanelBoss, "kPanelBoss", kGenericPanelWidgetBoss,
-     {use(kPanelMenuDataIID, kPanelMenuDataImpl), use(kWindowIID, kWindowImpl)}},
+     {widgetEntry(kPanelMenuDataIID, kPanelMenuDataImpl), widgetEntry(kWindowIID, kWindowImpl)}},
 };
 
 struct Kind {
@@ -472,8 +472,8 @@ constexpr Kind kKinds[] = {
     {kCustomViewWidgetBoss, "custom"}, {kGenericPanelWidgetBoss, "group"},
 };
 
-struct Names {
-    Names() {
+struct WidgetNames {
+    WidgetNames() {
         auto& t = BossTable::instance();
         const std::pair<PMIID, const char*> names[] = {
             {kControlViewIID, "IControlView"}, {kWidgetParentIID, "IWidgetParent"},
@@ -495,7 +495,7 @@ struct Names {
         };
         for (const auto& [iid, name] : names) t.nameInterface(iid, name);
     }
-} sNames;
+} sWidgetNames;
 
 }  // namespace
 

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kCategory = "dtpSaveDocToDBHandler";
 const std::wstring kDefaultMaster = L"Default Master Document";
 
-dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring& value)
+dtpObjectWriteDetail::Attrib saveDocAttribute(const dtpAttribID& id, const std::wstring& value)
 {
     dtpObjectWriteDetail::Attrib attrib;
     attrib.fAttribID = id;
@@ -165,7 +165,7 @@ void dtpSaveDocToDBHandler::addTemplateSizeAttributes()
     for (const auto& [size, id] : sizes) {
         double millimetres = size;
         fDocumentHelper->convertDTPToMillimetres(millimetres);
-        fWriteDetail.fAttributes.push_back(attribute(id, dtpTOVAStringUtils::fromDouble(millimetres)));
+        fWriteDetail.fAttributes.push_back(saveDocAttribute(id, dtpTOVAStringUtils::fromDouble(millimetres)));
     }
 }
 
@@ -182,12 +182,12 @@ void dtpSaveDocToDBHandler::addPageTemplateRecord(std::int32_t pageIndex)
                        static_cast<int>(versions.size()));
     }
     dtpObjectWriteDetail::PageDetail page;
-    page.fAttributes.push_back(attribute(dtpAttribID::pageSpaceDataAttribID(), dtpPageDetailsWriter::write(info)));
+    page.fAttributes.push_back(saveDocAttribute(dtpAttribID::pageSpaceDataAttribID(), dtpPageDetailsWriter::write(info)));
     page.fAttributes.push_back(
-        attribute(dtpAttribID::pageTemplateDataAttribID(), dtpPageTemplateStructure::toXML(structure)));
+        saveDocAttribute(dtpAttribID::pageTemplateDataAttribID(), dtpPageTemplateStructure::toXML(structure)));
     page.fAttributes.push_back(
-        attribute(dtpAttribID::pageNumberPrefixAttribID(), fDocumentHelper->getPageNumberPrefix(pageIndex)));
-    page.fAttributes.push_back(attribute(dtpAttribID::pageNumberAttribID(),
+        saveDocAttribute(dtpAttribID::pageNumberPrefixAttribID(), fDocumentHelper->getPageNumberPrefix(pageIndex)));
+    page.fAttributes.push_back(saveDocAttribute(dtpAttribID::pageNumberAttribID(),
                                          std::to_wstring(fDocumentHelper->getPageNumber(pageIndex))));
     const dtpByteVector preview = fDocumentHelper->getPagePreview(pageIndex, false, 200);
     page.fPageContent.assign(preview.begin(), preview.end());
@@ -199,11 +199,11 @@ void dtpSaveDocToDBHandler::addMasterDocumentRecord(std::int32_t pageIndex)
     dtpPageInfo info;
     fDocumentHelper->getPageInfo(info, pageIndex);
     dtpObjectWriteDetail::PageDetail page;
-    page.fAttributes.push_back(attribute(dtpAttribID::pageSpaceDataAttribID(), dtpPageDetailsWriter::write(info)));
+    page.fAttributes.push_back(saveDocAttribute(dtpAttribID::pageSpaceDataAttribID(), dtpPageDetailsWriter::write(info)));
     page.fAttributes.push_back(
-        attribute(dtpAttribID::pageNumberPrefixAttribID(), fDocumentHelper->getPageNumberPrefix(pageIndex)));
+        saveDocAttribute(dtpAttribID::pageNumberPrefixAttribID(), fDocumentHelper->getPageNumberPrefix(pageIndex)));
     page.fAttributes.push_back(
-        attribute(dtpAttribID::pageNumberAttribID(), fDocumentHelper->getPageNumberStr(pageIndex)));
+        saveDocAttribute(dtpAttribID::pageNumberAttribID(), fDocumentHelper->getPageNumberStr(pageIndex)));
     const dtpByteVector preview = fDocumentHelper->getPagePreview(pageIndex, false, 200);
     page.fPageContent.assign(preview.begin(), preview.end());
     fWriteDetail.fPages.push_back(std::move(page));
@@ -213,10 +213,10 @@ void dtpSaveDocToDBHandler::addMasterDocumentAttributes()
 {
     const dtpPageTemplateStructure structure(*fDocumentHelper, 0);
     fWriteDetail.fAttributes.push_back(
-        attribute(dtpAttribID::publicationPageHeightAttribID(), dtpTOVAStringUtils::fromDouble(structure.fHeight)));
+        saveDocAttribute(dtpAttribID::publicationPageHeightAttribID(), dtpTOVAStringUtils::fromDouble(structure.fHeight)));
     fWriteDetail.fAttributes.push_back(
-        attribute(dtpAttribID::publicationPageWidthAttribID(), dtpTOVAStringUtils::fromDouble(structure.fWidth)));
-    fWriteDetail.fAttributes.push_back(attribute(dtpAttribID::documentSpreadCountAttribID(),
+        saveDocAttribute(dtpAttribID::publicationPageWidthAttribID(), dtpTOVAStringUtils::fromDouble(structure.fWidth)));
+    fWriteDetail.fAttributes.push_back(saveDocAttribute(dtpAttribID::documentSpreadCountAttribID(),
                                                  dtpTOVAStringUtils::fromInt(fDocumentHelper->getNumSpreads(), true)));
 }
 

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr const char* kCategory = "dtpSaveDocToDBHandler";
+constexpr const char* kSavePagesCategory = "dtpSaveDocToDBHandler";
 
-dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring& value)
+dtpObjectWriteDetail::Attrib savePagesAttribute(const dtpAttribID& id, const std::wstring& value)
 {
     dtpObjectWriteDetail::Attrib attrib;
     attrib.fAttribID = id;
@@ -61,19 +61,19 @@ void dtpSaveDocToDBHandler::getDetails(PageContext& page, const PagePlanMap& pag
 {
     dtpDocumentHelper& helper = *page.fDocumentHelper;
     const std::int32_t index = page.fPageIndex;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getting page details for page index %d\n", index);
+    logMessageInCategory(DTP_POS, kLogDebug, kSavePagesCategory, "getting page details for page index %d\n", index);
     dtpPageInfo info;
     const std::int32_t pageNumber = helper.getPageNumber(index);
     std::vector<dtpNoteChange> notes;
     if (isPageDataChoice(page.fDataChoice))
         notes = helper.noteChanges(index);
     const std::wstring plannedPageID = getPlannedPageID(page, pagePlans, pageNumber);
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getting version page details (page index %d)\n", index);
+    logMessageInCategory(DTP_POS, kLogDebug, kSavePagesCategory, "getting version page details (page index %d)\n", index);
     helper.getPageInfo(info, index);
     collectPageVersions(page);
     if (page.fVersionLayers.empty())
         page.fVersionLayers[std::wstring()] = helper.getLayers(false);
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "setting version page details (page index %d)\n", index);
+    logMessageInCategory(DTP_POS, kLogDebug, kSavePagesCategory, "setting version page details (page index %d)\n", index);
     record.fPages.reserve(record.fPages.size() + page.fVersionLayers.size());
     if (!isPageDataChoice(page.fDataChoice))
         return;
@@ -99,10 +99,10 @@ void dtpSaveDocToDBHandler::getDetails(PageContext& page, const PagePlanMap& pag
             versionInfo.fFrames = frames->second;
         detail.fPlannedPageObjectID = plannedPageID;
         detail.fAttributes.push_back(
-            attribute(dtpAttribID::pageSpaceDataAttribID(), dtpPageDetailsWriter::write(versionInfo)));
+            savePagesAttribute(dtpAttribID::pageSpaceDataAttribID(), dtpPageDetailsWriter::write(versionInfo)));
         detail.fAttributes.push_back(
-            attribute(dtpAttribID::pageNumberPrefixAttribID(), helper.getPageNumberPrefix(index)));
-        detail.fAttributes.push_back(attribute(dtpAttribID::pageNumberAttribID(), std::to_wstring(pageNumber)));
+            savePagesAttribute(dtpAttribID::pageNumberPrefixAttribID(), helper.getPageNumberPrefix(index)));
+        detail.fAttributes.push_back(savePagesAttribute(dtpAttribID::pageNumberAttribID(), std::to_wstring(pageNumber)));
         detail.fNoteSettings = noteSettings;
         showVersionLayers(page, document, layers, plannedPageID, version, record.fContextID);
         dtpTOVALogicEvent::instance().fireBeforeDocumentWrite(&document, &record);

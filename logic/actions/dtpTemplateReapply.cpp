@@ -16,7 +16,7 @@
 namespace {
 
 // Text frames, graphics, groups, tables, descending, one entry per table.
-const dtpPageItemIteratorOptions kWalkOptions(true, true, true, true, true, false, true, false, false, false);
+const dtpPageItemIteratorOptions kTemplateReapplyWalkOptions(true, true, true, true, true, false, true, false, false, false);
 
 bool isNoteFrame(std::int32_t frameType) { return frameType >= 8 && frameType <= 11; }
 
@@ -94,7 +94,7 @@ void dtpReapplyPubTemplateHandler::prepareDocument(dtpDocument& document, bool d
     fVersionIDs.clear();
     fPageSections.assign(static_cast<std::size_t>(std::max(pages, 0)), dtpPlacedPosition());
     std::vector<std::unique_ptr<dtpPageItem>> templateFrames;
-    std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(kWalkOptions, document);
+    std::unique_ptr<dtpPageItemIterator> iterator = createDocumentItemIterator(kTemplateReapplyWalkOptions, document);
     while (iterator && iterator->next()) {
         std::unique_ptr<dtpPageItem> item = iterator->getPageItem();
         if (!item)
@@ -140,7 +140,7 @@ dtpReapplyPubTemplateHandler::ItemMap dtpReapplyPubTemplateHandler::getItemsOnPa
 {
     ItemMap items;
     std::unique_ptr<dtpPageItemIterator> iterator =
-        templateHelper.createPageItemIteratorForNthPage(kWalkOptions, pageIndex);
+        templateHelper.createPageItemIteratorForNthPage(kTemplateReapplyWalkOptions, pageIndex);
     if (!iterator) {
         logMessage(DTP_POS, kLogError, "Problem with iterator creation.\n");
         return items;

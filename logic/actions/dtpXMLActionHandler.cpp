@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpXMLActionHandler";
+const char* const kXMLActionHandlerCategory = "dtpXMLActionHandler";
 
 // A request's debug line never shows a password: a request that may carry
 // one is logged with its values blanked.
@@ -265,7 +265,7 @@ std::wstring dispatch(const Table& table, const std::wstring& name, Run run)
 
 std::wstring dtpXMLActionHandler::perform(const std::wstring& request)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "global perform action\n %ls\n", loggable(request).c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLActionHandlerCategory, "global perform action\n %ls\n", loggable(request).c_str());
     dtpXMLElement element;
     element.parseStartTag(request);
     return dispatch(kGlobalActions, element.fName, [&](const GlobalAction& action) { return action.fRun(request); });
@@ -273,7 +273,7 @@ std::wstring dtpXMLActionHandler::perform(const std::wstring& request)
 
 std::wstring dtpXMLActionHandler::perform(dtpDocument& document, const std::wstring& request)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "document perform action\n %ls\n", loggable(request).c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLActionHandlerCategory, "document perform action\n %ls\n", loggable(request).c_str());
     dtpXMLElement element;
     element.parse(request);
     return dispatch(kDocumentActions, element.fName,

@@ -38,7 +38,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpXMLActionHandler";
+const char* const kXMLGlobalActionsCategory = "dtpXMLActionHandler";
 const wchar_t* const kOptionsFile = L"inTOVALogOptions.xml";
 
 std::string toUTF8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
@@ -231,7 +231,7 @@ std::wstring xmlAction_fetchAndUploadDocument(const std::wstring& request)
     // Values are data, never more of the query.
     address += "?workspace=" + dtpInterfaceUtils::escapeURL(element.getAttributeRef(L"workspaceID")) +
                "&context=" + dtpInterfaceUtils::escapeURL(context.fID);
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Calling rest API with URL: >%s<\n", address.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "Calling rest API with URL: >%s<\n", address.c_str());
 
     std::wstring reply;
     if (!isBaseName(documentName)) {
@@ -264,7 +264,7 @@ std::wstring xmlAction_fetchAndUploadDocument(const std::wstring& request)
         else
             reply = message.empty() ? L"Failed to save document to TOVA" : message;
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
     return reply;
 }
 
@@ -281,7 +281,7 @@ std::wstring xmlAction_uploadPackage(const std::wstring& request)
             std::remove(archive.c_str());
         }
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
     return reply;
 }
 
@@ -289,7 +289,7 @@ std::wstring xmlAction_downloadFile(const std::wstring& request)
 {
     const std::wstring failed = L"Failed to download file";
     const std::wstring filePath = startTag(request).getAttributeRef(L"filePath");
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "file to download(%ls)", filePath.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "file to download(%ls)", filePath.c_str());
     const std::string path = toUTF8(filePath);
     const std::size_t first = path.find_first_of("/\\");
     const std::size_t second = first == std::string::npos ? first : path.find_first_of("/\\", first + 1);
@@ -302,7 +302,7 @@ std::wstring xmlAction_downloadFile(const std::wstring& request)
     if (bytes.empty())
         return failed;
     const std::string local = folder(dtpDataFolders::kPackage) + name;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "file downloaded(%ls)", fromUTF8(local).c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "file downloaded(%ls)", fromUTF8(local).c_str());
     if (!replaceFile(local, std::string(bytes.begin(), bytes.end())))
         return failed;
     return fromUTF8(local);
@@ -321,13 +321,13 @@ std::wstring xmlAction_uploadFolio(const std::wstring&)
     // The folio stays until the server has it.
     if (transmitFile(path, reply))
         std::remove(path.c_str());
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "Result of restAPI call: >%ls<\n", reply.c_str());
     return reply;
 }
 
 std::wstring xmlAction_setLogConfig(const std::wstring& request)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "setLogConfig");
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "setLogConfig");
     const std::wstring settings = startTag(request).getAttributeRef(L"logFileSettings");
     std::string encoded;
     for (const wchar_t c : settings)
@@ -352,7 +352,7 @@ std::wstring xmlAction_setLogConfig(const std::wstring& request)
 
 std::wstring xmlAction_getLogConfig(const std::wstring&)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getLogConfig");
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "getLogConfig");
     const std::string path = toUTF8(dtpDataFolders::getFilePath(dtpDataFolders::kProcessFolder, kOptionsFile));
     std::vector<char> bytes;
     if (const int error = readWholeFile(path, bytes, "xmlAction_getLogConfig"); error > 0)
@@ -369,7 +369,7 @@ std::wstring xmlAction_uploadLogFile(const std::wstring& request)
     if (!logsFolderExists())
         return std::wstring();
     const std::wstring name = startTag(request).getAttributeRef(L"logFileName");
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "uploadLogFile(%ls)", name.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kXMLGlobalActionsCategory, "uploadLogFile(%ls)", name.c_str());
     const std::vector<std::string> names = logFileNames();
     // Only what the listing offers: no other file of the process.
     if (std::find(names.begin(), names.end(), toUTF8(name)) == names.end())

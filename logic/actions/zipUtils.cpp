@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kCategory = "zipPackage";
+const char* const kZipUtilsCategory = "zipPackage";
 const char* const kComment = "THIS IS A GLOBAL COMMENT";
 constexpr std::size_t kBufferSize = 16384;
 constexpr unsigned long kUTF8Names = 1UL << 11;  // general purpose flag: names are UTF-8
@@ -86,7 +86,7 @@ public:
             alertError(DTP_POS, "addFileToZipArchive() problem writing file (%ls) into archive\n", wide(file).c_str());
             return false;
         }
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Add file to zip (%ls)\n", wide(file).c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, kZipUtilsCategory, "Add file to zip (%ls)\n", wide(file).c_str());
         return true;
     }
 
@@ -109,7 +109,7 @@ private:
 // The files of a sub-folder, one level down, with their entry names.
 void collectFolder(const dtpFolderEntry& folder, std::vector<std::pair<std::string, std::string>>& files)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Found directory %ls\n", wide(folder.fPath).c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kZipUtilsCategory, "Found directory %ls\n", wide(folder.fPath).c_str());
     for (const dtpFolderEntry& entry : listFolder(folder.fPath))
         if (isPlainFile(entry))
             files.emplace_back(entry.fPath, folder.fName + "/" + entry.fName);
@@ -119,14 +119,14 @@ void collectFolder(const dtpFolderEntry& folder, std::vector<std::pair<std::stri
 
 bool zipPackageFolder(const std::string& folder, std::string& archivePath)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter zipPackage\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kZipUtilsCategory, "enter zipPackage\n");
     const std::vector<dtpFolderEntry> entries = listFolder(folder);
     const dtpFolderEntry* document = nullptr;
     std::vector<std::pair<std::string, std::string>> files;  // path, entry name
     for (const dtpFolderEntry& entry : entries) {
         if (!document && isDocument(entry)) {
             document = &entry;
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Found file %ls\n", wide(entry.fPath).c_str());
+            logMessageInCategory(DTP_POS, kLogDebug, kZipUtilsCategory, "Found file %ls\n", wide(entry.fPath).c_str());
         } else if (isDocument(entry)) {
             files.emplace_back(entry.fPath, entry.fName);
         } else if (entry.fFolder) {
@@ -163,7 +163,7 @@ bool zipPackageFolder(const std::string& folder, std::string& archivePath)
     // The document lives on in the archive alone, and only now that it is whole.
     if (std::remove(document->fPath.c_str()) != 0)
         logMessage(DTP_POS, kLogWarning, "zipPackage: could not delete %s\n", document->fPath.c_str());
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "zipPackage finished sucessfully\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kZipUtilsCategory, "zipPackage finished sucessfully\n");
     return true;
 }
 

@@ -52,20 +52,20 @@ namespace {
 // The record's keys in the order an element writes them: ascending character
 // codes. Writer and reader both walk this table, so the text stays the one an
 // element gives and reads.
-enum Key : std::size_t {
+enum DataHolderKey : std::size_t {
     kA, kAMB, kAMS, kAS, kASO, kC, kCS, kCSBO, kCSF, kD, kDS, kFH, kFID, kFO, kFT, kGA, kGAP, kIA, kIL, kKWN,
     kMAA, kMAX, kMC, kMO, kNF, kNID, kNth, kO, kOT, kOW, kPO, kPOT, kRO, kROT, kRTL, kRV, kSID, kSR, kTFM, kW,
     kKeyCount
 };
 
-constexpr std::wstring_view kKeys[kKeyCount] = {
+constexpr std::wstring_view kDataHolderKeys[kKeyCount] = {
     L"A",  L"AMB", L"AMS", L"AS",  L"ASO", L"C",   L"CS",  L"CSBO", L"CSF", L"D",  L"DS",  L"FH", L"FID", L"FO",
     L"FT", L"GA",  L"GAP", L"IA",  L"IL",  L"KWN", L"MAA", L"MAX",  L"MC",  L"MO", L"NF",  L"NID", L"Nth", L"O",
     L"OT", L"OW",  L"PO",  L"POT", L"RO",  L"ROT", L"RTL", L"RV",   L"SID", L"SR", L"TFM", L"W"};
 
 constexpr bool keysAscend() {
     for (std::size_t i = 1; i < kKeyCount; ++i)
-        if (!(kKeys[i - 1] < kKeys[i])) return false;
+        if (!(kDataHolderKeys[i - 1] < kDataHolderKeys[i])) return false;
     return true;
 }
 static_assert(keysAscend(), "record keys must stand in the order an element writes them");
@@ -82,19 +82,19 @@ class TagWriter {
 public:
     explicit TagWriter(std::wstring& out) : fOut(out) {}
 
-    void text(Key key, std::wstring_view value) {
+    void text(DataHolderKey key, std::wstring_view value) {
         if (value.empty()) return;
         open(key);
         dtpXMLElement::appendEscaped(fOut, value);
         fOut += L"\" ";
     }
-    void flag(Key key, bool value) {
+    void flag(DataHolderKey key, bool value) {
         if (!value) return;
         open(key);
         fOut += L"1\" ";
     }
     template <class Number>
-    void number(Key key, Number value) {
+    void number(DataHolderKey key, Number value) {
         if (value == 0) return;
         open(key);
         dtpXMLElement::appendNumber(fOut, value);
@@ -102,10 +102,10 @@ public:
     }
 
 private:
-    void open(Key key) {
+    void open(DataHolderKey key) {
         assert(fNext <= key && "record keys written out of order");
         fNext = key + 1;
-        fOut += kKeys[key];
+        fOut += kDataHolderKeys[key];
         fOut += L"=\"";
     }
 
@@ -138,7 +138,7 @@ std::size_t readPlainTag(std::wstring_view text, TagValues& values) {
             return std::wstring_view::npos;
         const std::wstring_view key = text.substr(pos, equals - pos);
         int order = 1;
-        while (next < kKeyCount && (order = compareKey(kKeys[next], key)) < 0) ++next;
+        while (next < kKeyCount && (order = compareKey(kDataHolderKeys[next], key)) < 0) ++next;
         if (order != 0) return std::wstring_view::npos;
         const std::size_t quote = text.find(L'"', equals + 2);
         if (quote == std::wstring_view::npos || quote + 1 >= text.size() || text[quote + 1] != L' ')
@@ -314,7 +314,7 @@ void dtpTOVAPageItemDataHolder::fromString(const std::wstring& text) {
                             ? tagEnd == text.size()
                             : readPlainVersions(text, tagEnd, versions));
     if (plain) {
-        readAttributes([&values](Key key) { return values[key]; });
+        readAttributes([&values](DataHolderKey key) { return values[key]; });
         fVersions.clear();
         fCellOrigins.clear();
         for (std::wstring_view version : versions)
@@ -324,7 +324,7 @@ void dtpTOVAPageItemDataHolder::fromString(const std::wstring& text) {
 
     dtpXMLElement element;
     element.parseStartTag(text);
-    readAttributes([&element](Key key) { return std::wstring_view(element.getAttributeRef(kKeys[key])); });
+    readAttributes([&element](DataHolderKey key) { return std::wstring_view(element.getAttributeRef(kDataHolderKeys[key])); });
 
     fVersions.clear();
     fCellOrigins.clear();

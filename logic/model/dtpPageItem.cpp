@@ -24,7 +24,7 @@ const dtpTOVAPageItemDataHolder& emptyPageItemData() {
 }
 
 // A is empty when its source reference names nothing.
-bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) {
+bool pageItemHasSourceRef(const dtpTOVAPageItemDataHolder& data) {
     return !data.fAttribID.fSourceRef.fID.empty();
 }
 
@@ -213,7 +213,7 @@ bool dtpPageItem::getBounds(double& left, double& top, double& right, double& bo
 
 bool dtpPageItem::canSplit(bool strict, double* splitY, bool fromLast) {
     const dtpTOVAPageItemDataHolder& data = getTOVAPageItemData();
-    if (!hasSourceRef(data))
+    if (!pageItemHasSourceRef(data))
         return false;
     const int mode = data.getEffectiveCSBO();
     const bool allowed = mode == 1 || (mode == 2 && !strict);
@@ -344,7 +344,7 @@ bool dtpPageItem::buildTagText(std::int32_t, std::int32_t, std::int32_t, const d
 void dtpPageItem::addPageItemDataQuery(dtpQueryHolder& queries) {
     std::optional<dtpTOVAPageItemDataHolder> changed;
     const dtpTOVAPageItemDataHolder& data = versionedPageItemData(changed);
-    if (hasSourceRef(data))
+    if (pageItemHasSourceRef(data))
         queries.addPageItemData(data, getPlannedPageID());
 }
 
@@ -499,7 +499,7 @@ std::int32_t dtpPageItem::removeSourceReference(bool doIt) {
         data.fDeleteWhenEmpty = false;
         result |= 1;
     }
-    if (!hasSourceRef(data)) {
+    if (!pageItemHasSourceRef(data)) {
         if (result & 1)
             setTOVAPageItemData(data);
         return result;

@@ -24,7 +24,7 @@ namespace {
 // iterator keeps a reference to its options.
 const dtpPageItemIteratorOptions kSectionScanOptions(true, true, true, false, true, false, true, false, false, false);
 
-bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
+bool pageItemSectionHasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ AbstractSectionPartScanner::AbstractSectionPartScanner(dtpPageItem* item) : fIte
 AbstractSectionPartScanner::~AbstractSectionPartScanner() = default;
 
 bool AbstractSectionPartScanner::matches(const dtpTOVAPageItemDataHolder& data, const dtpPageItem& candidate) const {
-    return hasSourceRef(data) && data.fSectionInstanceID == fSectionNumber && candidate.getLayerName() == fLayerName;
+    return pageItemSectionHasSourceRef(data) && data.fSectionInstanceID == fSectionNumber && candidate.getLayerName() == fLayerName;
 }
 
 void AbstractSectionPartScanner::scan(bool allParts) {
@@ -160,7 +160,7 @@ bool dtpPageItem::readSectionObjects(const dtpTOVAPageItemDataHolder& data, std:
 std::int32_t dtpPageItem::processTemplateSection(dtpPlaceData& placeData, dtpTemplateResult* result,
                                                  std::int64_t* count, dtpTemplateItem* parent) {
     dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
-    if (!hasSourceRef(data))
+    if (!pageItemSectionHasSourceRef(data))
         return 1;
     if (removeSourceReference(false) != 0)
         logMessage(DTP_POS, kLogError,

@@ -21,7 +21,7 @@
 #include <ostream>
 
 namespace {
-constexpr const char* kCategory = "dtpPageItemTable";
+constexpr const char* kPageItemTableCategory = "dtpPageItemTable";
 }
 
 dtpPageItemTable::dtpPageItemTable(std::unique_ptr<dtpPageItemHelper> helper,
@@ -337,7 +337,7 @@ bool dtpPageItemTable::adjust(double* newBottom, double a, double b, double c, d
 }
 
 bool dtpPageItemTable::canSplit(bool strict, double* splitY, bool fromLast) {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "canSplit called for dtpPageItemTable");
+    logMessageInCategory(DTP_POS, kLogDebug, kPageItemTableCategory, "canSplit called for dtpPageItemTable");
     bool answer = dtpPageItem::canSplit(strict, splitY, fromLast);
     dtpPageItemHelper* helper = getPageItemHelper();
     if (!splitY || !answer || !helper || !fTableHelper)

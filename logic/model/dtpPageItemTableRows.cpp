@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "dtpPageItemTable";
+constexpr const char* kPageItemTableRowsCategory = "dtpPageItemTable";
 constexpr std::int32_t kRows = 0;
 constexpr std::int32_t kColumns = 1;
 // Room below the frame while rows are measured, so composition never stops
@@ -72,7 +72,7 @@ double dtpPageItemTable::setRowData(dtpPageItem* frame, const dtpTable& table, d
                                     std::int32_t first, std::int32_t end) {
     if (!fTableHelper)
         return 0.0;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "setRowData pStartRow(%d) pEndRow(%d)", first, end);
+    logMessageInCategory(DTP_POS, kLogDebug, kPageItemTableRowsCategory, "setRowData pStartRow(%d) pEndRow(%d)", first, end);
     double total = 0.0;
     HeightRun run;
     const auto setRun = [&](std::int32_t runEnd) {
@@ -189,7 +189,7 @@ void dtpPageItemTable::adjustSpannedRowHeights(dtpPageItem* frame, const dtpTabl
         double spanSum = 0.0;
         for (std::int32_t r = i; r < i + span; ++r) {
             const double height = fTableHelper->getRowHeight(r);
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d has height %f before adjust. %ls", r, height,
+            logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d has height %f before adjust. %ls", r, height,
                                  isAutomatic(r) ? L"Variable height" : L"Fixed height");
             spanSum += height;
         }
@@ -202,20 +202,20 @@ void dtpPageItemTable::adjustSpannedRowHeights(dtpPageItem* frame, const dtpTabl
             lowered = true;
         }
         if (!lowered) {
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d was already overset. Row height = %f", i, h0);
+            logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d was already overset. Row height = %f", i, h0);
             continue;
         }
         const double final = trial + 1.0;
         setHeight(i, final);
-        logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Adjusted height of row %d from %f to %f", i, h0, final);
+        logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Adjusted height of row %d from %f to %f", i, h0, final);
         if (!differsWithTolerance(final, h0)) {
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d already a minimum height. Row height = %f", i,
+            logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d already a minimum height. Row height = %f", i,
                                  h0);
             continue;
         }
         const double spanHeight = spanSum - h0 + final;
         if (spanHeight >= h0) {
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d height adjustment complete. Span Height = %f",
+            logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d height adjustment complete. Span Height = %f",
                                  i, spanHeight);
             continue;
         }
@@ -226,7 +226,7 @@ void dtpPageItemTable::adjustSpannedRowHeights(dtpPageItem* frame, const dtpTabl
                 automatic.push_back(r);
         if (automatic.size() < 2) {
             setHeight(i, final + deficit);
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d height adjustment complete. Row adjusted to %f",
+            logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d height adjustment complete. Row adjusted to %f",
                                  i, final + deficit);
             continue;
         }
@@ -235,14 +235,14 @@ void dtpPageItemTable::adjustSpannedRowHeights(dtpPageItem* frame, const dtpTabl
             const double height = fTableHelper->getRowHeight(r);
             if (r < end - 1) {
                 setHeight(r, height + share);
-                logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d height adjusted from %f to %f", r, height,
+                logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d height adjusted from %f to %f", r, height,
                                      height + share);
             } else {
-                logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d height automatically adjusted to %f", r,
+                logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d height automatically adjusted to %f", r,
                                      height);
             }
         }
-        logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Row %d height adjustment complete.", i);
+        logMessageInCategory(DTP_POS, kLogFinest, kPageItemTableRowsCategory, "Row %d height adjustment complete.", i);
     }
     if (moved)
         helper->setBottom(bottom);

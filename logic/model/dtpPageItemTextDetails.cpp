@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kConvertCategory = "convertToTemplate";
 
-std::int32_t narrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
+std::int32_t pageItemTextDetailsNarrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
 
 void writeUTF8(std::ostream& out, const std::wstring& text) { out << dtpTOVAStringUtils::toUTF8(text); }
 
@@ -156,7 +156,7 @@ void dtpPageItemText::dumpTextRange(dtpDumpDocumentHandler& writer, std::int64_t
         if (!tag)
             continue;
         c = std::min(to, e);
-        for (const dtpTextRun& run : fTextHelper->getTextRuns(narrow(std::max(s, from)), narrow(c))) {
+        for (const dtpTextRun& run : fTextHelper->getTextRuns(pageItemTextDetailsNarrow(std::max(s, from)), pageItemTextDetailsNarrow(c))) {
             const std::wstring text = fTextHelper->getText(run.first, run.second, true, tag.get());
             if (text.empty()) {
                 writeUTF8(out, tag->toString(dtpXMLElement::kEmptyElement));
@@ -176,7 +176,7 @@ void dtpPageItemText::dumpStaticText(dtpDumpDocumentHandler& writer, std::int64_
     if (!fTextHelper)
         return;
     std::ostream& out = writer.getStream();
-    for (const dtpTextRun& run : fTextHelper->getTextRuns(narrow(from), narrow(to))) {
+    for (const dtpTextRun& run : fTextHelper->getTextRuns(pageItemTextDetailsNarrow(from), pageItemTextDetailsNarrow(to))) {
         out << "<STATICTEXT>";
         writeUTF8(out, dtpXMLElement::escape(fTextHelper->getText(run.first, run.second, true, nullptr)));
         out << "</STATICTEXT>\n";
@@ -199,8 +199,8 @@ dtpUsageDetails dtpPageItemText::getUsageDetails() {
             usage.fContent += tag->getPlacedValue();
             if (!fromHelper) {
                 const auto [contentStart, contentEnd] = contentRangeInStory(*iterator);
-                usage.fEntries.emplace_back(tag->getObjectRef(), tag->getAttribID(), narrow(contentStart),
-                                            narrow(contentEnd), 0, L"", L"");
+                usage.fEntries.emplace_back(tag->getObjectRef(), tag->getAttribID(), pageItemTextDetailsNarrow(contentStart),
+                                            pageItemTextDetailsNarrow(contentEnd), 0, L"", L"");
             }
         }
         // What follows the last element is read by the failed advance.
@@ -267,12 +267,12 @@ void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std
                 if (end > range.fStoryLast) {
                     logMessage(DTP_POS, kLogWarning, "Text range end (%d) is beyond story end (%d). Ignoring text \"%ls\".\n",
                                static_cast<int>(end), static_cast<int>(range.fStoryLast), segment.fText.c_str());
-                } else if (!fTextHelper->insertTaggedText(tagText, narrow(start), true)) {
+                } else if (!fTextHelper->insertTaggedText(tagText, pageItemTextDetailsNarrow(start), true)) {
                     logMessage(DTP_POS, kLogWarning, "Failed to insert text \"%ls\" at position %d. Ignoring text .\n",
                                tagText.c_str(), static_cast<int>(start));
                 } else {
                     const auto length = static_cast<std::int64_t>(tagText.size());
-                    fTextHelper->deleteText(narrow(start + length), narrow(end + length));
+                    fTextHelper->deleteText(pageItemTextDetailsNarrow(start + length), pageItemTextDetailsNarrow(end + length));
                     converted = true;
                 }
             }

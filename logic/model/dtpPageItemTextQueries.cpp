@@ -28,9 +28,9 @@
 
 namespace {
 
-std::int32_t narrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
+std::int32_t pageItemTextQueriesNarrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
 
-bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
+bool pageItemTextQueriesHasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
 
 bool isStructureElement(const dtpTOVATextIterator& iterator) {
     return iterator.getMatchState() == dtpTOVATextIterator::kHostElement;
@@ -226,7 +226,7 @@ void dtpPageItemText::applyVersion(dtpQueryHolder& queries, const dtpLayerVersio
 bool dtpPageItemText::layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
                                   bool repeatArea) {
     const bool result = dtpPageItem::layerAction(layers, first, second, mode, repeatArea);
-    if (first && hasSourceRef(getTOVAPageItemData()))
+    if (first && pageItemTextQueriesHasSourceRef(getTOVAPageItemData()))
         return updateTemplateSection(layers, second, mode, false);
     const auto entry = layers.find(getLayerName());
     if (entry != layers.end()) {
@@ -311,9 +311,9 @@ void dtpPageItemText::relinkDocument(const dtpRelinkMap& sectionMap, const dtpRe
             it.suspend();
             tag->setObjectRef(createPublicationSectionObjectRef(found->second));
             if (isStructureElement(it))
-                fTextHelper->updateTagging(*tag, narrow(start));
+                fTextHelper->updateTagging(*tag, pageItemTextQueriesNarrow(start));
             else
-                fTextHelper->replaceTaggedText(tag->getTagText(), narrow(start), narrow(end));
+                fTextHelper->replaceTaggedText(tag->getTagText(), pageItemTextQueriesNarrow(start), pageItemTextQueriesNarrow(end));
             it.resume(-1);
             return true;
         });
@@ -361,7 +361,7 @@ bool dtpPageItemText::placeTags(dtpPlaceData& placeData, std::int64_t at, bool p
             fActionFlags = kEmptyValue;
         if (placeholders && placeData.getCurrentPlaceItem().fObject.isEmpty()) {
             iterator->suspend();
-            fTextHelper->insertTaggedText(tag->getTagText(), narrow(at), true);
+            fTextHelper->insertTaggedText(tag->getTagText(), pageItemTextQueriesNarrow(at), true);
             iterator->resume(-1);
         } else {
             iterator->moveTo(at);
@@ -417,7 +417,7 @@ dtpPlaceData dtpPageItemText::buildPlaceData(std::int32_t start, std::int32_t en
     if (!tag)
         return dtpPlaceData();
     if (startOut)
-        *startOut = narrow(iterator->getOffset());
+        *startOut = pageItemTextQueriesNarrow(iterator->getOffset());
     dtpPlaceData placeData = tag->getPlaceData();
     if (placeData.fCurrentItem < placeData.fPlaceItems.size() &&
         placeData.fPlaceItems[placeData.fCurrentItem].fTextType == 1) {
@@ -482,7 +482,7 @@ dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& queries, bool 
     collector.getData() = dtpPageItem::getUpdateData(queries, flag);
     const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
     collectTagUpdateData(collector, queries, flag);
-    if (hasSourceRef(data) && isLastSectionPart()) {
+    if (pageItemTextQueriesHasSourceRef(data) && isLastSectionPart()) {
         dtpTOVAPageItemDataHolder copy = data;
         copy.fObject = copy.fParentObject;
         std::set<dtpTOVAObjectRef> partObjects;
@@ -532,7 +532,7 @@ bool dtpPageItemText::removeTagAttributes(const std::set<std::pair<std::wstring,
         if (isStructureElement(it)) {
             const std::int64_t start = it.getOffset();
             it.suspend();
-            fTextHelper->updateTagging(*tag, narrow(start));
+            fTextHelper->updateTagging(*tag, pageItemTextQueriesNarrow(start));
             it.resume(-1);
         } else {
             rewriteTag(it, *tag, true);

@@ -23,11 +23,11 @@
 namespace {
 
 constexpr const char* kAdjustCategory = "dtpPageItemText::adjust";
-constexpr const char* kCategory = "dtpPageItemText";
+constexpr const char* kPageItemTextTemplatesCategory = "dtpPageItemText";
 
-std::int32_t narrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
+std::int32_t pageItemTextTemplatesNarrow(std::int64_t index) { return static_cast<std::int32_t>(index); }
 
-bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
+bool pageItemTextTemplatesHasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
 
 bool splitAllowed(int mode, bool strict) { return mode == 1 || (mode == 2 && !strict); }
 
@@ -58,7 +58,7 @@ std::int32_t dtpPageItemText::applyToTemplate(dtpPlaceData& placeData, bool firs
     std::int32_t r = 0;
     const dtpPageItemIDData self = getPageItemIDData();
     const auto known = result ? result->find(self) : dtpTemplateResult::iterator();
-    if (first && hasSourceRef(getTOVAPageItemData())) {
+    if (first && pageItemTextTemplatesHasSourceRef(getTOVAPageItemData())) {
         dtpPageItem::applyToTemplate(placeData, true, result, count, parent);
         r = processTemplateSection(placeData, result, count, parent);
     } else if (result && known != result->end() && !known->second.fPending) {
@@ -168,7 +168,7 @@ bool dtpPageItemText::takeTextFrom(dtpPageItem& source, std::int32_t start, std:
     // The tag pass covers everything taken, not only the source frame's own text.
     takenEnd = insertAt + std::max<std::int64_t>(to - from, 0);
     if (from < to)
-        sourceHelper->copyRangeInto(*fTextHelper, narrow(from), narrow(to), narrow(insertAt));
+        sourceHelper->copyRangeInto(*fTextHelper, pageItemTextTemplatesNarrow(from), pageItemTextTemplatesNarrow(to), pageItemTextTemplatesNarrow(insertAt));
     return true;
 }
 
@@ -339,13 +339,13 @@ bool dtpPageItemText::canSplit(bool strict, double* splitY, bool fromLast) {
     dtpPageItemHelper* helper = getPageItemHelper();
     bool frameSplit = helper && helper->isRectangularBox() && splitAllowed(data.getEffectiveCSF(), strict);
     bool objectSplit = false;
-    if (hasSourceRef(data)) {
+    if (pageItemTextTemplatesHasSourceRef(data)) {
         objectSplit = splitAllowed(data.getEffectiveCSBO(), strict);
         if (splitY && objectSplit) {
             const double old = *splitY;
             double position = old;
             PageItemLocationCalculator(this).adjustSplitPosition(strict, position, fromLast, frameSplit);
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Adjusting split point from %f to %f\n", old, position);
+            logMessageInCategory(DTP_POS, kLogDebug, kPageItemTextTemplatesCategory, "Adjusting split point from %f to %f\n", old, position);
             *splitY = position;
             return true;
         }
@@ -382,14 +382,14 @@ std::unique_ptr<dtpPageItem> dtpPageItemText::split(bool& done, double splitY) {
     done = true;
     const dtpTOVAPageItemDataHolder& data = getTOVAPageItemData();
     const int csf = data.getEffectiveCSF();
-    if (!hasSourceRef(data) || data.getEffectiveCSBO() == 0) {
+    if (!pageItemTextTemplatesHasSourceRef(data) || data.getEffectiveCSBO() == 0) {
         if (csf != 0)
             return splitFrame(done, splitY);
         logMessage(DTP_POS, kLogError, "Cannot split text frame - split not enabled for frame?");
         return nullptr;
     }
     if (csf == 0) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Splitting between objects");
+        logMessageInCategory(DTP_POS, kLogDebug, kPageItemTextTemplatesCategory, "Splitting between objects");
         return dtpPageItem::split(done, splitY);
     }
     std::unique_ptr<dtpPageItem> created = createPageItemFromIDData(getPageItemIDData(), -1);
@@ -435,14 +435,14 @@ std::unique_ptr<dtpPageItem> dtpPageItemText::split(bool& done, double splitY) {
             text->takePassStateFrom(*firstText);
     }
     created->setExtentOffset(data.fMultipleAssetsAcross ? 0.0 : splitY + getExtentOffset());
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Split - new item mounted items is %d, old kept %d\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kPageItemTextTemplatesCategory, "Split - new item mounted items is %d, old kept %d\n",
                          static_cast<int>(created->getMountedItems().size()), static_cast<int>(fMountedItems.size()));
     return created;
 }
 
 std::unique_ptr<dtpPageItem> dtpPageItemText::splitFrame(bool& done, double splitY) {
     done = true;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "splitting the text frame fProcessToIndex %d\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kPageItemTextTemplatesCategory, "splitting the text frame fProcessToIndex %d\n",
                          static_cast<int>(fProcessToIndex));
     dtpPageItemHelper* helper = getPageItemHelper();
     if (!helper || !fTextHelper)
@@ -535,7 +535,7 @@ void dtpPageItemText::getSpaceUsage(dtpPageInfo::FrameRecord& record, std::int64
 
 void dtpPageItemText::addUsage(dtpPageInfo::FrameRecord& record, std::int64_t a, std::int64_t b, bool asText,
                                dtpRef* tag) {
-    std::wstring text = fTextHelper->getText(narrow(a), narrow(b), false, tag);
+    std::wstring text = fTextHelper->getText(pageItemTextTemplatesNarrow(a), pageItemTextTemplatesNarrow(b), false, tag);
     fTextHelper->removeControlCharacters(text);
     const std::int32_t kind = tag ? 1 : 0;
     if (asText) {
@@ -551,7 +551,7 @@ void dtpPageItemText::addUsage(dtpPageInfo::FrameRecord& record, std::int64_t a,
         }
         return;
     }
-    dtpPageInfo::UsageRecord usage(kind, fTextHelper->getSpaceUsage(narrow(a), narrow(b)), text);
+    dtpPageInfo::UsageRecord usage(kind, fTextHelper->getSpaceUsage(pageItemTextTemplatesNarrow(a), pageItemTextTemplatesNarrow(b)), text);
     if (tag) {
         usage.fAttribID = tag->getAttribID();
         usage.fObject = tag->getObjectRef();

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool hasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
+bool pageItemUpdateHasSourceRef(const dtpTOVAPageItemDataHolder& data) { return !data.fAttribID.fSourceRef.fID.empty(); }
 
 const dtpTOVAObjectRef& objectOf(const dtpPageItem& item) { return item.getTOVAPageItemData().fObject; }
 
@@ -65,7 +65,7 @@ std::wstring joined(const std::set<std::wstring>& texts) {
 
 bool dtpPageItem::update(const dtpUpdateOptions& options) {
     const dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
-    if (!hasSourceRef(data) || !options.fTemplateSection)
+    if (!pageItemUpdateHasSourceRef(data) || !options.fTemplateSection)
         return updateChildItems(options);
     if (!isLastSectionPart() || !options.isObjectIncluded(getPlaceData().fObject))
         return true;
@@ -188,7 +188,7 @@ void dtpPageItem::reuseParts(dtpPageItemList& parts, std::vector<dtpObjectDetail
 
 void dtpPageItem::addVersionQueries(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) {
     dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
-    const bool section = hasSourceRef(data);
+    const bool section = pageItemUpdateHasSourceRef(data);
     if (section) {
         if (!isLastSectionPart())
             return;

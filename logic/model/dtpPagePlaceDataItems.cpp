@@ -4,19 +4,19 @@
 
 namespace {
 
-using Box = dtpPagePlaceData::ItemBox;
+using PagePlaceDataItemsBox = dtpPagePlaceData::ItemBox;
 
-bool boundsOf(const dtpPageItem* item, bool sectionOption, bool existenceCheck, Box& box) {
+bool boundsOf(const dtpPageItem* item, bool sectionOption, bool existenceCheck, PagePlaceDataItemsBox& box) {
     return item && item->getBounds(box.left, box.top, box.right, box.bottom, sectionOption, existenceCheck);
 }
 
 bool hasChildren(const dtpPageItem* item) { return item && item->hasChildItems(); }
 
-std::vector<Box> boxesOf(const std::vector<const dtpPageItem*>& items) {
-    std::vector<Box> boxes;
+std::vector<PagePlaceDataItemsBox> boxesOf(const std::vector<const dtpPageItem*>& items) {
+    std::vector<PagePlaceDataItemsBox> boxes;
     boxes.reserve(items.size());
     for (const dtpPageItem* item : items) {
-        Box box;
+        PagePlaceDataItemsBox box;
         if (boundsOf(item, hasChildren(item), false, box))
             boxes.push_back(box);
     }
@@ -28,7 +28,7 @@ std::vector<Box> boxesOf(const std::vector<const dtpPageItem*>& items) {
 void dtpPagePlaceDataItems::addItemUsage(dtpPagePlaceData& data, const dtpPageItem* item) {
     if (!item || data.fColumns.empty())
         return;
-    Box box;
+    PagePlaceDataItemsBox box;
     if (!boundsOf(item, false, true, box))
         return;
     data.addBoxUsage(box.left, box.top, box.right, box.bottom);
@@ -47,6 +47,6 @@ bool dtpPagePlaceDataItems::isItemInColumn(const dtpPagePlaceData& data, const d
                                            std::size_t column) {
     if (data.fColumns.size() < 2)
         return true;
-    Box box;
+    PagePlaceDataItemsBox box;
     return boundsOf(item, true, false, box) && data.isBoxInColumn(box, column);
 }

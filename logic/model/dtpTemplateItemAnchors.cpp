@@ -42,7 +42,7 @@ bool keepChainReaches(const dtpTemplateItem* item, const dtpTemplateItem* target
     return false;
 }
 
-std::int32_t pageIndexOf(const dtpPageItem& pageItem) {
+std::int32_t templateItemAnchorsPageIndexOf(const dtpPageItem& pageItem) {
     const dtpPageItemHelper* helper = pageItem.getPageItemHelper();
     return helper ? helper->getPageIndex() : -1;
 }
@@ -249,11 +249,11 @@ bool dtpTemplateItem::adjust(double limit) {
     changed = fPageItem->adjust(nullptr, 0.0, 0.0, 0.0, 0.0, limit) || changed;
     if (fMountsChildItems)
         changed = fPageItem->reflowChildItems(limit) || changed;
-    const std::int32_t pageIndex = pageIndexOf(*fPageItem);
+    const std::int32_t pageIndex = templateItemAnchorsPageIndexOf(*fPageItem);
     for (const auto& child : fChildren) {
         if (!child->fPageItem)
             continue;
-        const std::int32_t childPage = pageIndexOf(*child->fPageItem);
+        const std::int32_t childPage = templateItemAnchorsPageIndexOf(*child->fPageItem);
         if (childPage >= 0 && childPage < pageIndex)
             continue;
         if (child->fPageItem->isSameItem(fPageItem.get()) && !fPageItem->allowsSameItemChildAdjust())

@@ -40,7 +40,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpFlatPlanHandler";
+const char* const kFlatPlanCategory = "dtpFlatPlanHandler";
 constexpr double kCellMatch = 0.5;  // millimetres
 
 std::wstring translated(const char* key) { return dtpPlatformServices::current().getTranslatedString(key); }
@@ -88,11 +88,11 @@ void dtpFlatPlanHandler::update(Subject* subject) {
     const dtpPageItemIDData id = events.getPageItem()->getPageItemIDData();
     const std::wstring uid = id.toString();
     if (fPickedUpItems.count(id)) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "pageIDData %ls already exists\n", uid.c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, kFlatPlanCategory, "pageIDData %ls already exists\n", uid.c_str());
         events.setValue(L"pickupItemState", L"0");
         return;
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "adding pageIDData %ls\n", uid.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kFlatPlanCategory, "adding pageIDData %ls\n", uid.c_str());
     fPickedUpItems.insert(id);
 }
 

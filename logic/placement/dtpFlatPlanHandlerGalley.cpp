@@ -29,7 +29,7 @@ namespace {
 
 void forEachMember(dtpPageItem& group, const std::function<void(dtpPageItem&)>& action);
 
-const char* const kCategory = "dtpFlatPlanHandler";
+const char* const kGalleyCategory = "dtpFlatPlanHandler";
 // Every item of a document, groups whole.
 const dtpPageItemIteratorOptions kAllItems(true, true, true, false, false, false, true, false, false, false);
 // A group's members, all the way down.
@@ -109,8 +109,8 @@ bool CellMount::KeyLetterOrderLess(const dtpPageTemplateNode* a, const dtpPageTe
     findKeyLetterOrder(*a, orderA);
     findKeyLetterOrder(*b, orderB);
     const bool less = orderA < orderB;
-    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "compare - %ls %d %ls %d %d\n",
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kGalleyCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kGalleyCategory, "compare - %ls %d %ls %d %d\n",
                              dtpPageTemplateStructure::toXML(*a).c_str(), orderA,
                              dtpPageTemplateStructure::toXML(*b).c_str(), orderB, less ? 1 : 0);
     return less;
@@ -130,7 +130,7 @@ void CellMount::copyToDestination(const dtpPageItemSet& items, dtpPageItemList& 
 }
 
 bool CellMount::copyPageItemToDestination(const dtpPageTemplateNode& node, dtpPlaceData& placeData) {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "copyPageItemToDestination - %ls\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kGalleyCategory, "copyPageItemToDestination - %ls\n",
                          dtpPageTemplateStructure::toXML(node).c_str());
     std::unique_ptr<dtpPageItem> item = createPageItemFromIDData(node.fPageItem, -1);
     if (!item)

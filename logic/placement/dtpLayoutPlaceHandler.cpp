@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "dtpLayoutPlaceHander";
+constexpr const char* kLayoutPlaceCategory = "dtpLayoutPlaceHander";
 
 // Text, asset and group items of the template, tables left out, groups whole.
 const dtpPageItemIteratorOptions kPickupOptions(true, true, true, false, false, true, true, false, false, false);
@@ -207,7 +207,7 @@ void dtpLayoutPlaceHandler::buildItemsToCopy(dtpPageItemSet& items, dtpBounds& b
     dx = 0.0;
     dy = 0.0;
     const dtpTOVAObjectRef& object = fPlaceData->getCurrentPlaceItem().fObject;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Looking for %ls\n", object.fObjectID.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "Looking for %ls\n", object.fObjectID.c_str());
 
     std::vector<std::unique_ptr<dtpPageItem>> unlinked;
     std::int32_t spread = 0;
@@ -226,7 +226,7 @@ void dtpLayoutPlaceHandler::buildItemsToCopy(dtpPageItemSet& items, dtpBounds& b
             continue;
         const std::int32_t state = getItemState(*item, kPickupOptions);
         if (state == kNotLinked) {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Not a tova item\n");
+            logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "Not a tova item\n");
             unlinked.push_back(std::move(item));
             continue;
         }
@@ -237,9 +237,9 @@ void dtpLayoutPlaceHandler::buildItemsToCopy(dtpPageItemSet& items, dtpBounds& b
             continue;
         }
         bool add = state == kThisObject;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "layout handler thinks %s\n", add ? "add" : "ignore");
+        logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "layout handler thinks %s\n", add ? "add" : "ignore");
         dtpTOVALogicEvent::instance().fireNotifyItemPickup(this, item.get(), add);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "after event %s\n", add ? "add" : "ignore");
+        logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "after event %s\n", add ? "add" : "ignore");
         if (!add)
             continue;
         const dtpPlacedPosition record = item->getPlaceData();
@@ -265,7 +265,7 @@ void dtpLayoutPlaceHandler::buildItemsToCopy(dtpPageItemSet& items, dtpBounds& b
         items.insert(item.release());
     }
 
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Checking %d non-tova items for overlap (found %d)\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "Checking %d non-tova items for overlap (found %d)\n",
                          static_cast<int>(unlinked.size()), static_cast<int>(items.size()));
     const bool anyTaken = !items.empty();
     const dtpBounds taken = bounds;
@@ -277,10 +277,10 @@ void dtpLayoutPlaceHandler::buildItemsToCopy(dtpPageItemSet& items, dtpBounds& b
         dtpBounds box;
         itemBounds(*candidate, box);
         bool add = !anyTaken || box.intersects(taken);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Non tova layout handler thinks %s\n",
+        logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "Non tova layout handler thinks %s\n",
                              add ? "add" : "ignore");
         dtpTOVALogicEvent::instance().fireNotifyItemPickup(this, candidate.get(), add);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Non tova event thinks %s\n", add ? "add" : "ignore");
+        logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "Non tova event thinks %s\n", add ? "add" : "ignore");
         if (!add)
             continue;
         if (finalSet) {
@@ -335,7 +335,7 @@ bool dtpLayoutPlaceHandler::isItemToProcess(const dtpPageItem* item, std::int32_
 std::int32_t dtpLayoutPlaceHandler::getItemState(dtpPageItem& item, const dtpPageItemIteratorOptions& options) {
     const dtpPlacedPosition record = item.getPlaceData();
     const dtpTOVAPageItemDataHolder data = item.getTOVAPageItemData();
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "found object Place Data=%ls, Page Item Data=%ls",
+    logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "found object Place Data=%ls, Page Item Data=%ls",
                          record.fObject.fObjectID.c_str(), data.fObject.fObjectID.c_str());
     const dtpTOVAObjectRef& wanted = fPlaceData->getCurrentPlaceItem().fObject;
     std::int32_t state = kNotLinked;
@@ -349,7 +349,7 @@ std::int32_t dtpLayoutPlaceHandler::getItemState(dtpPageItem& item, const dtpPag
     }
     if (state != kNotLinked || !item.isGroupItem())
         return state;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "scanning group children\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "scanning group children\n");
     std::unique_ptr<dtpPageItemIterator> members = createChildItemIterator(options, item);
     while (members && members->next()) {
         std::unique_ptr<dtpPageItem> member = members->getPageItem();
@@ -359,7 +359,7 @@ std::int32_t dtpLayoutPlaceHandler::getItemState(dtpPageItem& item, const dtpPag
         if (state != kNotLinked)
             break;
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done with group children\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kLayoutPlaceCategory, "done with group children\n");
     return state;
 }
 

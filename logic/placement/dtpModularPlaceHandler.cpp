@@ -33,7 +33,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpModularPlaceHandler";
+const char* const kModularCategory = "dtpModularPlaceHandler";
 
 bool isLayerMismatch(std::int32_t state) { return state == 1; }
 
@@ -412,7 +412,7 @@ bool dtpModularPlaceHandler::applyToTemplate(dtpTemplateItemList& items, double 
 double dtpModularPlaceHandler::removeDoneItems(dtpTemplateItemList& items, bool& notesAdded, bool firstPass,
                                                double placeEnd, double minSplitSize) {
     logMessageInCategory(DTP_POS, kLogFinest, "trace", "dtpModularPlaceHandler::removeDoneItems");
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "mounting %ls, called with # items: %d (min split %f)\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kModularCategory, "mounting %ls, called with # items: %d (min split %f)\n",
                          fPlaceData->getCurrentPlaceItem().fObject.fObjectID.c_str(), static_cast<int>(items.size()),
                          minSplitSize);
     dtpDiagnosticInfo block(L"Remove done items");
@@ -428,7 +428,7 @@ double dtpModularPlaceHandler::removeDoneItems(dtpTemplateItemList& items, bool&
 
     dtpTemplateItemList splitItems;
     dtpTemplateItemList doneItems = getRemoveItems(items, placeEnd, splitItems, firstPass, minSplitSize);
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "found %d itemsToDelete, %d split, from %d\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kModularCategory, "found %d itemsToDelete, %d split, from %d\n",
                          static_cast<int>(doneItems.size()), static_cast<int>(splitItems.size()),
                          static_cast<int>(items.size()));
     if (handleNotes)
@@ -447,7 +447,7 @@ double dtpModularPlaceHandler::removeDoneItems(dtpTemplateItemList& items, bool&
             delete done;
         }
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "removeDoneItems - done. Items remaining: %d\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kModularCategory, "removeDoneItems - done. Items remaining: %d\n",
                          static_cast<int>(items.size()));
     resplitRemainingMountItems(items, placeEnd);
     return placeEnd;
@@ -474,7 +474,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(dtpTemplateItemList& items, 
         for (const dtpPageItem* pageItem : pageItems) {
             double l = 0, t = 0, r = 0, b = 0;
             pageItem->getBounds(l, t, r, b, false, false);
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory,
+            logMessageInCategory(DTP_POS, kLogFinest, kModularCategory,
                                  "item location before moveItems - l: %.10f, t: %.10f, r: %.10f, b: %.10f", l, t, r,
                                  b);
         }
@@ -495,7 +495,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(dtpTemplateItemList& items, 
         }
         const double horizontal = wantedOffset - currentOffset;
         const double vertical = targetY - top;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory,
+        logMessageInCategory(DTP_POS, kLogDebug, kModularCategory,
                              "moveItemsToNewLocation - page id %d, x shift: %f, y shift: %f, # items: %d\n", pageIndex,
                              horizontal, vertical, static_cast<int>(pageItems.size()));
         const bool offsetsDiffer = dtpPageItem::differsWithTolerance(wantedOffset, currentOffset);
@@ -504,7 +504,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(dtpTemplateItemList& items, 
             for (const dtpPageItem* pageItem : pageItems) {
                 double l = 0, t = 0, r = 0, b = 0;
                 pageItem->getBounds(l, t, r, b, false, false);
-                logMessageInCategory(DTP_POS, kLogFinest, kCategory,
+                logMessageInCategory(DTP_POS, kLogFinest, kModularCategory,
                                      "item location after moveItems - l: %.10f, t: %.10f, r: %.10f, b: %.10f", l, t,
                                      r, b);
             }
@@ -514,7 +514,7 @@ void dtpModularPlaceHandler::moveItemsToNewLocation(dtpTemplateItemList& items, 
         item->storeBounds(items);
     if (limit != std::numeric_limits<double>::max()) {
         const std::int32_t passes = adjust(items, false, limit);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "   moveItemsToNewLocation - adjusted %d, limit %f\n",
+        logMessageInCategory(DTP_POS, kLogDebug, kModularCategory, "   moveItemsToNewLocation - adjusted %d, limit %f\n",
                              passes, limit);
         if (passes >= 100)
             alertError(DTP_POS, "moveItemsToNewLocation adjust loop didn't terminate");

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpModularPlaceHandler";
+const char* const kModularSplitCategory = "dtpModularPlaceHandler";
 constexpr double kNone = std::numeric_limits<double>::max();
 
 bool below(double a, double b) { return dtpPageItem::isGreaterWithTolerance(a, b); }
@@ -44,7 +44,7 @@ Box boundsOf(const dtpTemplateItem& item) {
 
 bool canMove(const dtpTemplateItem& item) { return item.fPageItem && item.fPageItem->canMove(); }
 
-bool contains(const dtpTemplateItemList& list, const dtpTemplateItem* item) {
+bool modularSplitContains(const dtpTemplateItemList& list, const dtpTemplateItem* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -56,7 +56,7 @@ public:
     explicit ListLookup(const dtpTemplateItemList& list) : fList(list) {}
     bool has(const dtpTemplateItem* item) {
         if (fList.size() <= kScanned)
-            return contains(fList, item);
+            return modularSplitContains(fList, item);
         for (; fIndexed < fList.size(); ++fIndexed)
             fSet.insert(fList[fIndexed]);
         return fSet.count(item) != 0;
@@ -79,7 +79,7 @@ double freeEndBelow(const dtpPagePlaceData::ColumnData& column, double y) {
 }
 
 void logBounds(double splitPoint, double working, const Box& box) {
-    logMessageInCategory(DTP_POS, kLogFinest, kCategory,
+    logMessageInCategory(DTP_POS, kLogFinest, kModularSplitCategory,
                          "pPlaceEnd: %.10f, placeEnd: %.10f, l: %.10f, t: %.10f, r: %.10f, b: %.10f", splitPoint,
                          working, box.l, box.t, box.r, box.b);
 }
@@ -94,7 +94,7 @@ std::int32_t dtpModularPlaceHandler::adjust(dtpTemplateItemList& items, bool nes
         events.fireBeforeMountAdjust(&items);
     std::int32_t count = 1;
     for (; count <= 99; ++count) {
-        logMessageInCategory(DTP_POS, kLogFinest, kCategory, "adjust cnt=%d", count);
+        logMessageInCategory(DTP_POS, kLogFinest, kModularSplitCategory, "adjust cnt=%d", count);
         if (items.empty())
             break;
         bool moved = false;
@@ -190,7 +190,7 @@ void dtpModularPlaceHandler::adjustSplitPoint(const dtpTemplateItemList& items, 
                         break;
                     }
                 if (minSplitSize > chosen - smallestTop) {
-                    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "split point size less than min %f vs %f - %f",
+                    logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "split point size less than min %f vs %f - %f",
                                          minSplitSize, chosen, smallestTop);
                     splitPoint = fallback;
                     return;
@@ -215,7 +215,7 @@ void dtpModularPlaceHandler::adjustSplitPoint(const dtpTemplateItemList& items, 
         }
         if (working == splitPoint)
             return;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "split point adjusted from %f to %f, checking again",
+        logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "split point adjusted from %f to %f, checking again",
                              splitPoint, working);
         splitPoint = working;
     }
@@ -239,7 +239,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
     adjustSplitPoint(items, placeEnd, true, minSplitSize);
     const bool tooTall = (placeEnd < columnTop || !differs(placeEnd, columnTop)) &&
                          !differs(previousPlaceEnd, columnBottom);
-    logMessageInCategory(DTP_POS, kLogFinest, kCategory,
+    logMessageInCategory(DTP_POS, kLogFinest, kModularSplitCategory,
                          "splitAdjustedToTopOfColumn %s, pPlaceEnd: %.10f, columnTop: %.10f, previousPlaceEnd: %.10f, "
                          "columnBottom: %.10f",
                          tooTall ? "true" : "false", placeEnd, columnTop, previousPlaceEnd, columnBottom);
@@ -267,7 +267,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
         ++index;
         const bool movable = canMove(*item);
         const Box box = boundsOf(*item);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory,
+        logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory,
                              "checking item %d, pPlaceEnd: %.10f, l: %10f, t: %10f, r: %10f, b: %10f\n",
                              static_cast<int>(index - 1), placeEnd, box.l, box.t, box.r, box.b);
         if (movable && box.t >= placeEnd)
@@ -301,7 +301,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
             const bool startsOnNext = below(box.l, fPagePlaceData.fColumns.front().fRight) ||
                                       fPagePlaceData.fPageLeft > nextPage.fPageLeft;
             if (startsOnNext && (nextPage.fColumns.empty() || below(box.r, nextPage.fPageRight))) {
-                logMessageInCategory(DTP_POS, kLogDebug, kCategory,
+                logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory,
                                      "item should go on next page reset pPlaceEnd from %f to %f\n", placeEnd, box.t);
                 placeEnd = box.t;
                 continue;
@@ -318,7 +318,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
             }
             const bool thin = box.b - box.t < 1e-5;
             if (freeBottom > box.t || (thin && box.t - freeBottom < 1e-5)) {
-                logMessageInCategory(DTP_POS, kLogDebug, kCategory, "item canSplit && canMove is a candidate %d of %d\n",
+                logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "item canSplit && canMove is a candidate %d of %d\n",
                                      static_cast<int>(index - 1), static_cast<int>(items.size()));
                 candidates.push_back(item);
             }
@@ -332,11 +332,11 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveCandidates(dtpTemplateItemL
                     fits = false;
         }
         if (fits) {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "item is a candidate %d of %d\n",
+            logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "item is a candidate %d of %d\n",
                                  static_cast<int>(index - 1), static_cast<int>(items.size()));
             candidates.push_back(item);
         } else {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "item doesn't fit reset pPlaceEnd from %f to %f\n",
+            logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "item doesn't fit reset pPlaceEnd from %f to %f\n",
                                  placeEnd, box.t);
             placeEnd = box.t;
         }
@@ -402,7 +402,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
 
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         dtpTemplateItem* candidate = candidates[index];
-        if (contains(done, candidate) || contains(splitItems, candidate) || seen.has(candidate))
+        if (modularSplitContains(done, candidate) || modularSplitContains(splitItems, candidate) || seen.has(candidate))
             continue;
         const dtpTemplateItemList group = getItemsToKeepTogether(candidates, index);
         if (group.empty()) {
@@ -422,7 +422,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
         const double lastTop = last == group.front() ? groupTop : last->getTopWithAttachedItems(0.0);
         const bool atTopOfColumn = !differs(groupTop, columnTop);
         const bool lastCanSplit = last->canSplit(nextOnOtherSpread, nullptr, true);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory,
+        logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory,
                              "candidate %d info canMove %d, pPlaceEnd: %f, b: %f, topOfColumn %d, lastCanSplit: %d, "
                              "lastTop: %f\n",
                              static_cast<int>(index), movable, placeEnd, groupBottom, atTopOfColumn, lastCanSplit,
@@ -431,11 +431,11 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
                           (atTopOfColumn && !(lastCanSplit && lastTop < placeEnd));
         if (fits) {
             if (groupBottom > runningEnd) {
-                logMessageInCategory(DTP_POS, kLogDebug, kCategory, "candidate fits reset placeEnd from %f to %f\n",
+                logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "candidate fits reset placeEnd from %f to %f\n",
                                      runningEnd, groupBottom);
                 runningEnd = groupBottom;
             }
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "candidate %d fits pPlaceEnd %d items added, %f bottom %f\n",
+            logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "candidate %d fits pPlaceEnd %d items added, %f bottom %f\n",
                                  static_cast<int>(index), static_cast<int>(group.size()), placeEnd, groupBottom);
             done.insert(done.end(), group.begin(), group.end());
             continue;
@@ -445,7 +445,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
             const dtpTemplateItem* part = last->split(splitDone, placeEnd);
             if (splitDone && (part || atTopOfColumn)) {
                 runningEnd = placeEnd;
-                logMessageInCategory(DTP_POS, kLogDebug, kCategory,
+                logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory,
                                      "candidate %d splits & fits pPlaceEnd %d items added, %f bottom %f\n",
                                      static_cast<int>(index), static_cast<int>(group.size() - 1), placeEnd,
                                      groupBottom);
@@ -468,7 +468,7 @@ dtpTemplateItemList dtpModularPlaceHandler::getRemoveItems(dtpTemplateItemList& 
 
 void dtpModularPlaceHandler::eraseItemsBelow(dtpTemplateItemList& doneItems, double y) {
     dtpPerformance::Item timing(1, "eraseItemsBelow");
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "pLocation %f checking %d items\n", y,
+    logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "pLocation %f checking %d items\n", y,
                          static_cast<int>(doneItems.size()));
     const double threshold = y - 0.0001;
     std::set<const dtpTemplateItem*> erased;
@@ -484,7 +484,7 @@ void dtpModularPlaceHandler::eraseItemsBelow(dtpTemplateItemList& doneItems, dou
             if (member->fPageItem)
                 top = std::min(top, boundsOf(*member).t);
         if (top >= threshold) {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Remove item %d, keep-next size %d, t: %f\n",
+            logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "Remove item %d, keep-next size %d, t: %f\n",
                                  static_cast<int>(index), static_cast<int>(group.size()), top);
             for (const dtpTemplateItem* member : group)
                 if (member != item)
@@ -571,7 +571,7 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, const dtpTemplat
                                       ? fPagePlaceData.fColumns[fColumnIndex].fLeft
                                       : (keptPage.fColumns.empty() ? 0.0 : keptPage.fColumns.front().fLeft);
         for (auto& [version, group] : groups) {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory,
+            logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory,
                                  "align bottom for %d items to %f area range %f to %f in version %ls\n",
                                  static_cast<int>(group.fItems.size()), target, group.fTop, group.fBottom,
                                  version.c_str());

@@ -17,7 +17,7 @@ namespace {
 
 dtpPlaceHandler::PlaceAdaptor* gPlaceAdaptor = nullptr;
 
-constexpr const char* kMismatchFormat =
+constexpr const char* kPlaceMismatchFormat =
     "Mounting version \"%ls\" on layer \"%ls\" would cause a mismatch. Version \"%ls\" is already mounted on this "
     "layer";
 
@@ -136,7 +136,7 @@ bool dtpPlaceHandler::checkLayerVersionMatch(const std::vector<dtpVersionDetail>
         const std::wstring& versionID = versions.front().fVersionID;
         for (const std::wstring& layer : layers)
             if (const std::wstring* other = mountedOther(layer, versionID)) {
-                alertError(DTP_POS, kMismatchFormat, versionID.c_str(), layer.c_str(), other->c_str());
+                alertError(DTP_POS, kPlaceMismatchFormat, versionID.c_str(), layer.c_str(), other->c_str());
                 mismatch = true;
             }
         return mismatch;
@@ -148,7 +148,7 @@ bool dtpPlaceHandler::checkLayerVersionMatch(const std::vector<dtpVersionDetail>
     for (const dtpVersionDetail& version : versions)
         for (const auto& [templateLayer, mapping] : version.fMappings)
             if (const std::wstring* other = mountedOther(mapping.fDocumentLayer, mapping.fOwnerVersionID)) {
-                alertError(DTP_POS, kMismatchFormat, mapping.fOwnerVersionID.c_str(), mapping.fDocumentLayer.c_str(),
+                alertError(DTP_POS, kPlaceMismatchFormat, mapping.fOwnerVersionID.c_str(), mapping.fDocumentLayer.c_str(),
                            other->c_str());
                 mismatch = true;
             }

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpVariantPlanHandler";
+const char* const kVariantMappingCategory = "dtpVariantPlanHandler";
 const std::wstring kSeparator = L" - ";
 
 // The part from the last separator on, separator included; empty without one.
@@ -137,12 +137,12 @@ void dtpVariantFlatPlanHandler::mapMountLayers(dtpDocument* templateDoc, const s
 }
 
 void dtpVariantFlatPlanHandler::traceLayoutMapping() const {
-    if (!dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
+    if (!dtpLog::getInstance().isLevelEnabled(kLogDebug, kVariantMappingCategory))
         return;
     std::wstring text;
     for (const dtpVersionDetail& detail : fPickupVersionDetailList)
         text += detail.toString();
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "layout mapping is %ls\n", text.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kVariantMappingCategory, "layout mapping is %ls\n", text.c_str());
 }
 
 std::vector<dtpVersionDetail> dtpVariantFlatPlanHandler::getPagePickupVersionMapping(dtpPlaceData& placeData,

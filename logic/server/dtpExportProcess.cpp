@@ -23,7 +23,7 @@ namespace dtpExportProcess {
 
 namespace {
 
-const char* const kCategory = "BGProcess";
+const char* const kExportProcessCategory = "BGProcess";
 const char* const kRestError = "0xa7a00kTOVAErrorInRestapiCall";
 const std::wstring kInstancePrefix = L"/restapi/bgpinstance/";
 
@@ -172,7 +172,7 @@ std::wstring startExportProcess(const dtpTOVAObjectRef& asset, const dtpContextI
                    wide(reply).c_str());
         return {};
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Started location is: %ls", location.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kExportProcessCategory, "Started location is: %ls", location.c_str());
     return location;
 }
 
@@ -197,7 +197,7 @@ bool waitForProcessToFinish(const std::wstring& location, const dtpContextID& co
         if (!request.perform())
             return false;
         const std::wstring status = wide(reply);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Export status is: %ls", status.c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, kExportProcessCategory, "Export status is: %ls", status.c_str());
         const size_t tag = status.find(L"<Process");
         if (tag == std::wstring::npos) {
             logMessage(DTP_POS, kLogError, "response not as expected [%ls]\n", status.c_str());
@@ -230,7 +230,7 @@ std::wstring getExportResult(const std::wstring& location, const dtpContextID& c
     if (!request.perform())
         return {};
     const std::wstring result = wide(reply);
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Export file is: %ls", result.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kExportProcessCategory, "Export file is: %ls", result.c_str());
     return result;
 }
 

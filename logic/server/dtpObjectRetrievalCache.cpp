@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kCategory = "dtpObjectRetrievalInterface";
+const char* const kRetrievalCacheCategory = "dtpObjectRetrievalInterface";
 const char* const kPrefetch = "Prefetch";
 
 // Referenced objects nest as deep as the server's data; beyond this depth the
@@ -116,7 +116,7 @@ public:
     explicit FillScope(dtpObjectRetrievalCache& cache) : fCache(cache)
     {
         if (fCache.fFillDepth++ == 0)
-            fCache.fTraceFill = debugOn(kCategory);
+            fCache.fTraceFill = debugOn(kRetrievalCacheCategory);
     }
     ~FillScope() { --fCache.fFillDepth; }
     FillScope(const FillScope&) = delete;
@@ -409,9 +409,9 @@ void dtpObjectRetrievalCache::addToAttrCache(const dtpObjectCacheKeyView& key, d
 template <class Value>
 void dtpObjectRetrievalCache::fileAttrValue(const dtpObjectCacheKeyView& key, Value&& value)
 {
-    const bool debug = fFillDepth > 0 ? fTraceFill : debugOn(kCategory);
+    const bool debug = fFillDepth > 0 ? fTraceFill : debugOn(kRetrievalCacheCategory);
     if (debug)
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls", cacheKeyText(key).c_str(),
+        logMessageInCategory(DTP_POS, kLogDebug, kRetrievalCacheCategory, "key: %ls, value to add %ls", cacheKeyText(key).c_str(),
                              value.valuesToString(L", ").c_str());
     auto [cached, added] = fAttrCache.tryEmplace(key, std::forward<Value>(value));
     if (added || isEmptyValue(value))
@@ -431,7 +431,7 @@ void dtpObjectRetrievalCache::fileAttrValue(const dtpObjectCacheKeyView& key, Va
     if (hasSourceRef(key.attribID))
         return;
     if (debug)
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "key: %ls, value to add %ls, cached value %ls",
+        logMessageInCategory(DTP_POS, kLogDebug, kRetrievalCacheCategory, "key: %ls, value to add %ls, cached value %ls",
                              cacheKeyText(key).c_str(), value.valuesToString(L", ").c_str(),
                              cached.valuesToString(L", ").c_str());
     alertError(DTP_POS, "addToAttrCache - values are different");
@@ -763,9 +763,9 @@ const dtpAttributeGroupValue& dtpObjectRetrievalCache::getAttributeGroupValue(co
     const dtpObjectCacheKey key(context, workspace, object, group, versionObjectID, std::wstring());
     if (const dtpAttributeGroupValue* hit = fAttrGroupCache.find(key.view()))
         return *hit;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getAttributeGroupValue cache miss key %ls\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kRetrievalCacheCategory, "getAttributeGroupValue cache miss key %ls\n",
                          key.toString().c_str());
-    logCachedKeys(kCategory, "getAttributeGroupValue", fAttrGroupCache);
+    logCachedKeys(kRetrievalCacheCategory, "getAttributeGroupValue", fAttrGroupCache);
 
     dtpObjectDetailRequest request(workspace, context, object, context, versionObjectID, std::wstring());
     dtpAttribGroupSelector wanted;

@@ -26,7 +26,7 @@ namespace dtpObjectRetrievalConversion {
 
 namespace {
 
-const char* const kCategory = "dtpObjectRetrievalInterface";
+const char* const kConversionCategory = "dtpObjectRetrievalInterface";
 
 // Replies nest objects and plan variants as deep as the server's data; a
 // reply nested deeper is treated as broken and its deeper levels are dropped.
@@ -448,7 +448,7 @@ std::vector<uint8_t> downloadAssetDetail(const dtpContextID& context, const dtpW
         DownloadTarget target{&result};
         request.setWriteCallback(appendCapped, &target, true);
         if (expectedSize != 0) {
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "pSize %lu\n", static_cast<unsigned long>(expectedSize));
+            logMessageInCategory(DTP_POS, kLogDebug, kConversionCategory, "pSize %lu\n", static_cast<unsigned long>(expectedSize));
             // The server's word is a hint, not a licence to allocate.
             result.reserve(static_cast<size_t>(std::min(expectedSize, kMaxReservedBytes)));
         }

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text)
+std::string writeAdaptorsUtf8(const std::wstring& text)
 {
     return dtpTOVAStringUtils::toUTF8(text);
 }
@@ -26,8 +26,8 @@ AttributeWriteSoapDataAdaptor::~AttributeWriteSoapDataAdaptor() = default;
 void AttributeWriteSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__AttributeWriteValue();
-    fSoapObject->attribID = utf8(fSource->fAttribID.fID);
-    fSoapObject->referenceID = utf8(fSource->fAttribID.fAttributeRef.fID);
+    fSoapObject->attribID = writeAdaptorsUtf8(fSource->fAttribID.fID);
+    fSoapObject->referenceID = writeAdaptorsUtf8(fSource->fAttribID.fAttributeRef.fID);
     fSoapObject->attribValue = fValues.getSoapArray();
 }
 
@@ -44,8 +44,8 @@ dtpTOVAObjectRefSoapDataAdaptor::~dtpTOVAObjectRefSoapDataAdaptor() = default;
 void dtpTOVAObjectRefSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__ObjectRef();
-    fSoapObject->objectID = utf8(fSource->fObjectID);
-    fSoapObject->objectTypeID = utf8(fSource->fObjectType);
+    fSoapObject->objectID = writeAdaptorsUtf8(fSource->fObjectID);
+    fSoapObject->objectTypeID = writeAdaptorsUtf8(fSource->fObjectType);
 }
 
 AutoPageSectionSoapDataAdaptor::~AutoPageSectionSoapDataAdaptor() = default;
@@ -53,7 +53,7 @@ AutoPageSectionSoapDataAdaptor::~AutoPageSectionSoapDataAdaptor() = default;
 void AutoPageSectionSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__AutopageSection();
-    fSoapObject->sectionID = utf8(fSource->fSectionID);
+    fSoapObject->sectionID = writeAdaptorsUtf8(fSource->fSectionID);
     fSoapObject->nthInSection = fSource->fNthInSection;
 }
 
@@ -89,7 +89,7 @@ PlacedObjectDetailPointerArrayHolder::PlacedObjectDetailPointerArrayHolder(
 // Notes
 
 NoteSettingSoapDataAdaptor::NoteSettingSoapDataAdaptor(const dtpObjectWriteDetail::NoteSetting* source)
-    : SoapDataAdaptor(source), fNewText(utf8(source->fNewText))
+    : SoapDataAdaptor(source), fNewText(writeAdaptorsUtf8(source->fNewText))
 {
 }
 
@@ -98,7 +98,7 @@ NoteSettingSoapDataAdaptor::~NoteSettingSoapDataAdaptor() = default;
 void NoteSettingSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__NoteSetting();
-    fSoapObject->noteID = utf8(fSource->fNoteID);
+    fSoapObject->noteID = writeAdaptorsUtf8(fSource->fNoteID);
     fSoapObject->l = fSource->fLeft;
     fSoapObject->t = fSource->fTop;
     fSoapObject->r = fSource->fRight;
@@ -122,8 +122,8 @@ PageDetailSoapDataAdaptor::PageDetailSoapDataAdaptor(const dtpObjectWriteDetail:
       fPlacedItems(source->fPlacedItems),
       fAttributes(source->fAttributes),
       fNotes(source->fNoteSettings),
-      fVersionObjectID(utf8(source->fVersionObjectID)),
-      fPlannedPageObjectID(utf8(source->fPlannedPageObjectID))
+      fVersionObjectID(writeAdaptorsUtf8(source->fVersionObjectID)),
+      fPlannedPageObjectID(writeAdaptorsUtf8(source->fPlannedPageObjectID))
 {
 }
 
@@ -167,8 +167,8 @@ AdditionalWritesSoapDataAdaptor::~AdditionalWritesSoapDataAdaptor() = default;
 void AdditionalWritesSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__AdditionalWrites();
-    fEmbeddedRef->objectID = utf8(fObjectRef.fObjectID);
-    fEmbeddedRef->objectTypeID = utf8(fObjectRef.fObjectType);
+    fEmbeddedRef->objectID = writeAdaptorsUtf8(fObjectRef.fObjectID);
+    fEmbeddedRef->objectTypeID = writeAdaptorsUtf8(fObjectRef.fObjectType);
     fSoapObject->attributes = fAttributes.getSoapArray();
     fSoapObject->objectRef = fEmbeddedRef.get();
 }
@@ -196,17 +196,17 @@ void ObjWriteDetailSoapDataAdaptor::convert()
 {
     fSoapObject = new objw__ObjectWriteDetail();
     objw__ObjectWriteDetail& request = *fSoapObject;
-    request.workspaceID = utf8(fSource->fWorkspaceID.fID);
-    request.contextID = utf8(fSource->fContextID.fID);
+    request.workspaceID = writeAdaptorsUtf8(fSource->fWorkspaceID.fID);
+    request.contextID = writeAdaptorsUtf8(fSource->fContextID.fID);
     if (!fSource->fObject.fObjectID.empty()) {
-        fObjectID = utf8(fSource->fObject.fObjectID);
+        fObjectID = writeAdaptorsUtf8(fSource->fObject.fObjectID);
         request.objectID = &fObjectID;
     }
-    request.objectType = utf8(fSource->fObject.fObjectType);
-    request.name = utf8(fSource->fName);
+    request.objectType = writeAdaptorsUtf8(fSource->fObject.fObjectType);
+    request.name = writeAdaptorsUtf8(fSource->fName);
     if (!fSource->fParent.isEmpty()) {
-        fParentObjectID = utf8(fSource->fParent.fObjectID);
-        fParentObjectType = utf8(fSource->fParent.fObjectType);
+        fParentObjectID = writeAdaptorsUtf8(fSource->fParent.fObjectID);
+        fParentObjectType = writeAdaptorsUtf8(fSource->fParent.fObjectType);
         request.parentObjectID = &fParentObjectID;
         request.parentObjectType = &fParentObjectType;
     }
@@ -216,11 +216,11 @@ void ObjWriteDetailSoapDataAdaptor::convert()
         fUploadFailed = fFilePath.empty();
         request.filePath = &fFilePath;
     }
-    fBeforePageInternalID = utf8(fSource->fBeforePageInternalID);
+    fBeforePageInternalID = writeAdaptorsUtf8(fSource->fBeforePageInternalID);
     request.beforePageInternalID = &fBeforePageInternalID;
     request.canWriteInheritedAttribute = &fCanWriteInheritedAttribute;
     request.renameExisting = fSource->fRenameExisting;
-    request.currentRevision = utf8(fSource->fCurrentRevision);
+    request.currentRevision = writeAdaptorsUtf8(fSource->fCurrentRevision);
     request.pages = fPages.getSoapArray();
     request.AdditionalWrites = fAdditionalWrites.getSoapArray();
     request.attributes = fAttributes.getSoapArray();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "dtpObjectWriteInterface";
+constexpr const char* kWriteInterfaceCategory = "dtpObjectWriteInterface";
 constexpr const char* kTransferError = "0xa7a00kTOVAErrorInDocumentTransfer";
 
 std::wstring wide(const std::string& text)
@@ -180,7 +180,7 @@ size_t dtpObjectWriteInterface::uploadReplyCallback(char* data, size_t size, siz
 
 std::string dtpObjectWriteInterface::sendDocumentToServer(const std::string& name, const std::vector<char>& bytes)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter document upload for: %s\n", name.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kWriteInterfaceCategory, "enter document upload for: %s\n", name.c_str());
     if (!dtpCanSend())
         return std::string();
     std::string reply;
@@ -197,7 +197,7 @@ std::string dtpObjectWriteInterface::sendDocumentToServer(const std::string& nam
 
 bool dtpObjectWriteInterface::writeFileToPath(const std::wstring& path, const std::vector<char>& bytes)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter write file to path for: %ls\n", path.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kWriteInterfaceCategory, "enter write file to path for: %ls\n", path.c_str());
     if (!dtpCanSend())
         return true;
     dtpInterfaceUtils::CurlWrapper request("/IntegrationAPI/fileupload", kTransferError, "writeFileToPath");

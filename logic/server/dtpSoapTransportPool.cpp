@@ -22,11 +22,11 @@ namespace {
 
 // The monotonic clock as the system last ticked it (a few milliseconds
 // coarse): read on every call, and precise enough for idle limits of seconds.
-struct Clock {
+struct PoolClock {
     using duration = std::chrono::nanoseconds;
     using rep = duration::rep;
     using period = duration::period;
-    using time_point = std::chrono::time_point<Clock>;
+    using time_point = std::chrono::time_point<PoolClock>;
     static constexpr bool is_steady = true;
     static time_point now()
     {
@@ -46,7 +46,7 @@ struct Kept {
     SOAP_SOCKET fSocket = SOAP_INVALID_SOCKET;
     SSL* fSsl = nullptr;
     unsigned long long fTlsGeneration = 0;
-    Clock::time_point fSince;
+    PoolClock::time_point fSince;
     dtpSocketSettings fSettings;
 };
 
@@ -128,7 +128,7 @@ public:
         bool found = false;
         {
             std::lock_guard<std::mutex> lock(fMutex);
-            sweepWhenDue(peer, Clock::now(), swept);
+            sweepWhenDue(peer, PoolClock::now(), swept);
             Entry* entry = entryOf(peer);
             while (entry && entry->fCount > 0) {
                 Kept kept = entry->fIdle[--entry->fCount];
@@ -194,7 +194,7 @@ public:
                 closing.insert(closing.end(), entry.fIdle.begin(), entry.fIdle.begin() + entry.fCount);
                 entry.fCount = 0;
             }
-            fSweepAt = Clock::time_point::max();
+            fSweepAt = PoolClock::time_point::max();
         }
         for (Kept& kept : closing)
             closeKept(kept);
@@ -227,14 +227,14 @@ private:
     // context that was since replaced (a changed CA file): only when one is
     // due or a call comes with a TLS context not seen yet, so that a call
     // does not walk every idle connection.
-    void sweepWhenDue(const dtpKeptPeer& peer, Clock::time_point now, std::vector<Kept>& closing)
+    void sweepWhenDue(const dtpKeptPeer& peer, PoolClock::time_point now, std::vector<Kept>& closing)
     {
         const bool newTls = peer.fTlsGeneration > fSweptGeneration;
         if (now < fSweepAt && !newTls)
             return;
         if (newTls)
             fSweptGeneration = peer.fTlsGeneration;
-        fSweepAt = Clock::time_point::max();
+        fSweepAt = PoolClock::time_point::max();
         for (Entry& entry : fEntries) {
             std::size_t left = 0;
             for (std::size_t i = 0; i < entry.fCount; ++i) {
@@ -259,7 +259,7 @@ private:
     std::deque<Entry> fEntries;
     std::unordered_map<std::string, Entry*> fByKey;
     unsigned long long fLastSerial = 0;
-    Clock::time_point fSweepAt = Clock::time_point::max();
+    PoolClock::time_point fSweepAt = PoolClock::time_point::max();
     // The newest TLS context a call came with.
     unsigned long long fSweptGeneration = 0;
 };
@@ -398,7 +398,7 @@ bool keepConnection(struct soap* context, const dtpKeptPeer& peer, const dtpSock
     if (!kept.fSettings.closeOnExec)
         fcntl(kept.fSocket, F_SETFD, FD_CLOEXEC);
     kept.fSettings.closeOnExec = true;
-    kept.fSince = Clock::now();
+    kept.fSince = PoolClock::now();
     if (!pool().keep(peer, kept))
         return false;
     // The context no longer holds the connection, so freeing it closes nothing.

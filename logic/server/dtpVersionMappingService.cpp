@@ -42,7 +42,7 @@ dtpVersionMappingService& dtpVersionMappingService::service()
 namespace {
 // The plug-ins link this unit whole, so the version service is in place
 // before the first question. Nothing else is touched this early.
-const bool gInstalled = (dtpVersionMappingService::service(), true);
+const bool gMappingServiceInstalled = (dtpVersionMappingService::service(), true);
 } // namespace
 
 dtpVersionMappingService::dtpVersionMappingService() = default;

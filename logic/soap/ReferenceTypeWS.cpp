@@ -28,3 +28,5 @@ QSOAP_REFTYPE_OPERATION(getAssetReferenceTypeDetailList, 50)
 QSOAP_REFTYPE_OPERATION(getProductReferenceTypeDetailList, 52)
 QSOAP_REFTYPE_OPERATION(getClassificationReferenceTypeDetailList, 54)
 QSOAP_REFTYPE_OPERATION(getEntityReferenceTypeDetailList, 56)
+
+#undef QSOAP_REFTYPE_OPERATION

@@ -31,6 +31,14 @@ public:                                                                         
     virtual void* soap_in(struct soap*, const char* tag, const char* type);                \
     virtual C* soap_alloc() const;
 
+namespace qsoap {
+// Names a message class in the calls of its hooks below, so that the
+// templates that call them find them by argument-dependent lookup even
+// where the class's header comes in after those templates.
+template <class C>
+struct ClassTag {};
+}  // namespace qsoap
+
 // The free readers and writer of a message class; declare after the class.
 #define QSOAP_MESSAGE_FUNCTIONS(C)                                                          \
     C* soap_in_##C(struct soap*, const char* tag, C* a, const char* type);                 \
@@ -39,9 +47,9 @@ public:                                                                         
     std::vector<C*>* soap_in_std__vectorTemplateOfPointerTo##C(struct soap*, const char* tag, \
                                                                std::vector<C*>* a, const char* type); \
     namespace qsoap {                                                                      \
-    int typeIdOf(const C*);                                                                \
+    int typeIdOf(ClassTag<C>);                                                             \
     /* The read of an element of the class that its caller already began. */              \
-    C* readBegun(struct soap*, const char* tag, C* a);                                     \
+    C* readBegun(ClassTag<C>, struct soap*, const char* tag, C* a);                        \
     }
 
 namespace qsoap {

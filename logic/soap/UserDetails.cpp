@@ -26,3 +26,6 @@ QSOAP_USER_DETAIL_ELEMENTS(tableType__UserDetail, 9, "tableType:UserDetail")
 QSOAP_USER_DETAIL_ATTRIBUTES(version__UserDetail, 10, "version:UserDetail")
 QSOAP_USER_DETAIL_ELEMENTS(wfm__UserDetail, 11, "wfm:UserDetail")
 QSOAP_USER_DETAIL_ELEMENTS(workspace__UserDetail, 12, "workspace:UserDetail")
+
+#undef QSOAP_USER_DETAIL_ELEMENTS
+#undef QSOAP_USER_DETAIL_ATTRIBUTES

@@ -21,7 +21,7 @@ using Reply = dtpTableMount::PaginationReply;
 
 namespace {
 
-const std::wstring kPaginationState = L"PS";
+const std::wstring kTableRefPluginPaginationState = L"PS";
 constexpr std::int32_t kNestingLimit = 49;
 constexpr double kComposeReach = 5000.0;
 
@@ -284,7 +284,7 @@ bool dtpTableRef::handleMountPlugin(dtpDocument& document, PageItems& frames, st
     const auto rowCount = static_cast<std::uint32_t>(table.fRows.size());
     std::uint32_t endRow = rowCount;
     getMountRange(table.fRows, 0, endRow, 0.0);
-    setAttribute(kPaginationState, oldState);
+    setAttribute(kTableRefPluginPaginationState, oldState);
     dtpTagPageItem inserted = tagTableModel().insertTableFragment(*text, frame, table, *this, position,
                                                                     static_cast<std::int32_t>(endRow),
                                                                     endRow == rowCount, table.fStrokeDrawingOrder);

@@ -20,12 +20,12 @@ enum TextType : int32_t { kAssetText = 2, kTableText = 3, kGroupText = 7, kAttri
 
 const std::wstring kAttributeObjectType = L"Attribute";
 
-bool startsWith(const dtpIntPath& path, int32_t branch)
+bool attrTreePlacingStartsWith(const dtpIntPath& path, int32_t branch)
 {
     return !path.empty() && path[0] == branch;
 }
 
-void sortByName(std::vector<dtpTransformation>& list)
+void attrTreePlacingSortByName(std::vector<dtpTransformation>& list)
 {
     std::stable_sort(list.begin(), list.end(),
                      [](const dtpTransformation& a, const dtpTransformation& b) { return a.fName < b.fName; });
@@ -50,7 +50,7 @@ bool dtpAttrTreeController::isAssetNode(const dtpIntPath& path)
     if ((path.size() == 2 || path.size() == 3) && path[0] == dtpAttrTreeFilter::kReferenceTypes && path[1] == 0)
         return true;
     dtpAttrTreeModel& model = dtpAttrTreeModel::instance();
-    return startsWith(path, dtpAttrTreeFilter::kObjectAttributes) && model.holds(path) &&
+    return attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kObjectAttributes) && model.holds(path) &&
            model.getNode(path).fAttribID == assetContentID();
 }
 
@@ -64,7 +64,7 @@ bool dtpAttrTreeController::needsPriceNumber(const dtpIntPath& path)
 bool dtpAttrTreeController::allowsReferenceSource(const dtpIntPath& path)
 {
     dtpAttrTreeModel& model = dtpAttrTreeModel::instance();
-    if (!model.holds(path) || isAssetNode(path) || startsWith(path, dtpAttrTreeFilter::kTableTypes))
+    if (!model.holds(path) || isAssetNode(path) || attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kTableTypes))
         return false;
     const dtpAttrTreeNode& node = model.getNode(path);
     return node.fKind == dtpAttrTreeModel::kAttribute && node.fAttribID != dtpAttribID::pseudoKeyletterAttribID();
@@ -75,7 +75,7 @@ std::wstring dtpAttrTreeController::getIconName(const dtpIntPath& path)
     dtpAttrTreeModel& model = dtpAttrTreeModel::instance();
     if (!model.holds(path))
         return std::wstring();
-    const bool tableTypes = startsWith(path, dtpAttrTreeFilter::kTableTypes);
+    const bool tableTypes = attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kTableTypes);
     if (model.getNode(path).fKind == dtpAttrTreeModel::kGroup)
         return tableTypes ? L"TableTypesGroup.gif" : L"AttributeGroup.gif";
     if (tableTypes)
@@ -97,7 +97,7 @@ void dtpAttrTreeController::fillPlaceData(dtpPlaceData& placeData, const dtpIntP
         return;
     const dtpAttrTreeNode& node = model.getNode(path);
     int32_t textType = kAttributeText;
-    if (startsWith(path, dtpAttrTreeFilter::kTableTypes))
+    if (attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kTableTypes))
         textType = kTableText;
     else if (isAssetNode(path))
         textType = kAssetText;
@@ -116,7 +116,7 @@ void dtpAttrTreeController::fillPlaceData(dtpPlaceData& placeData, const dtpIntP
     const dtpIntPath parent = path.empty() ? path : dtpIntPath::parent(path);
     const bool hasParent = !path.empty() && model.holds(parent);
     // The attributes that describe a server attribute are placed from it.
-    if (startsWith(path, dtpAttrTreeFilter::kAttributeGroups) && node.fKind == dtpAttrTreeModel::kAttribute &&
+    if (attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kAttributeGroups) && node.fKind == dtpAttrTreeModel::kAttribute &&
         hasParent && model.getNode(parent).fKind == dtpAttrTreeModel::kAttribute)
         placed = createAttributeObjectRef(model.getNode(parent).fAttribID);
 
@@ -298,15 +298,15 @@ dtpIntPath dtpAttrTreeController::getPathToSelectedResult(const dtpTypeAheadMatc
                 continue;
             bool hit = false;
             if (type == kNormalAttributeUserType)
-                hit = startsWith(path, dtpAttrTreeFilter::kAttributeGroups) &&
+                hit = attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kAttributeGroups) &&
                         node.fKind == dtpAttrTreeModel::kAttribute;
             else if (type == L"orvik.grouping attribute")
-                hit = startsWith(path, dtpAttrTreeFilter::kAttributeGroups) &&
+                hit = attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kAttributeGroups) &&
                       node.fKind == dtpAttrTreeModel::kGroup;
             else if (type == L"table type")
-                hit = startsWith(path, dtpAttrTreeFilter::kTableTypes);
+                hit = attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kTableTypes);
             else if (type == kPriceUserType)
-                hit = startsWith(path, dtpAttrTreeFilter::kPrices) && node.fAttribID == priceValue;
+                hit = attrTreePlacingStartsWith(path, dtpAttrTreeFilter::kPrices) && node.fAttribID == priceValue;
             else if (reference)
                 hit = isReferenceType(path);
             if (hit)
@@ -335,7 +335,7 @@ const std::vector<dtpTransformation>& dtpAttrTreeController::getTransformations(
     dtpAttrTreeModel& model = dtpAttrTreeModel::instance();
     if (model.fTransformationsStale) {
         model.fTransformations = dtpUIDBFacade::instance().getTransformations(std::wstring(), true);
-        sortByName(model.fTransformations);
+        attrTreePlacingSortByName(model.fTransformations);
         model.fTransformationsStale = false;
     }
     return model.fTransformations;
@@ -352,7 +352,7 @@ const std::vector<dtpTransformation>& dtpAttrTreeController::getTransformationsF
     auto found = cache.find(key);
     if (found == cache.end()) {
         std::vector<dtpTransformation> list = dtpUIDBFacade::instance().getTransformations(key.fID, key.fTermItem == 0);
-        sortByName(list);
+        attrTreePlacingSortByName(list);
         found = cache.emplace(key, std::move(list)).first;
     }
     return found->second;

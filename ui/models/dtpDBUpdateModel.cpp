@@ -16,7 +16,7 @@
 namespace {
 
 using Row = dtpDBUpdateModel::RowNode;
-using Entry = dtpDBUpdateModel::UpdateEntry;
+using DBUpdateEntry = dtpDBUpdateModel::UpdateEntry;
 
 const wchar_t* const kObjectNameAttribute = L"orvik.pseudoObjectName";
 
@@ -33,7 +33,7 @@ struct EntryIds {
 };
 
 struct State {
-    std::vector<Entry> fEntries;
+    std::vector<DBUpdateEntry> fEntries;
     std::vector<EntryIds> fIds;  // one per entry
     // Each entry's check flag, beside the entries so that a row's state
     // reads a few bytes per entry instead of a whole entry each.
@@ -65,7 +65,7 @@ State& state()
 
 // The entry whose frame, object, record or value a row shows; null for the
 // root and for the empty row answered for a path that leads nowhere.
-const Entry* payload(const Row& row)
+const DBUpdateEntry* payload(const Row& row)
 {
     return row.kind == dtpDBUpdateModel::kRoot ? nullptr : &state().fEntries[row.firstEntry];
 }
@@ -171,7 +171,7 @@ private:
 
     void add(size_t index, int32_t mode)
     {
-        const Entry& entry = fState.fEntries[index];
+        const DBUpdateEntry& entry = fState.fEntries[index];
         const EntryIds& ids = fState.fIds[index];
         int32_t* path = &fPaths[index * kMaxDepth];
         // The entry before this one mostly shares its frame and object, so
@@ -475,7 +475,7 @@ std::wstring attributeCaption(const Row& row)
 // scan frame by frame), so they are the run around the row's own entry.
 std::wstring frameCaption(const Row& row)
 {
-    const std::vector<Entry>& entries = state().fEntries;
+    const std::vector<DBUpdateEntry>& entries = state().fEntries;
     const dtpPageItemIDData& pageItem = payload(row)->pageItem;
     size_t first = row.firstEntry;
     while (first > 0 && entries[first - 1].pageItem == pageItem)

@@ -8,15 +8,15 @@
 
 namespace {
 
-using Row = dtpObjectListDBUpdateModel::RowNode;
+using ObjectListUpdateRow = dtpObjectListDBUpdateModel::RowNode;
 
-Row& root()
+ObjectListUpdateRow& root()
 {
-    static Row theRoot;
+    static ObjectListUpdateRow theRoot;
     return theRoot;
 }
 
-std::wstring tr(const char* key)
+std::wstring objectListUpdateTr(const char* key)
 {
     return dtpPlatformServices::current().getTranslatedString(key);
 }
@@ -68,10 +68,10 @@ bool isItem(int32_t kind)
     return entry && entry->itemKind == kind;
 }
 
-Row& childOfKind(Row& parent, int32_t kind)
+ObjectListUpdateRow& childOfKind(ObjectListUpdateRow& parent, int32_t kind)
 {
     auto found = std::find_if(parent.children.begin(), parent.children.end(),
-                              [&](const Row& child) { return child.kind == kind; });
+                              [&](const ObjectListUpdateRow& child) { return child.kind == kind; });
     if (found != parent.children.end())
         return *found;
     parent.children.emplace_back();
@@ -79,17 +79,17 @@ Row& childOfKind(Row& parent, int32_t kind)
     return parent.children.back();
 }
 
-Row& rowAt(const dtpIntPath& path)
+ObjectListUpdateRow& objectListUpdateRowAt(const dtpIntPath& path)
 {
-    Row* row = &root();
+    ObjectListUpdateRow* row = &root();
     for (size_t level = 0; level < path.size(); ++level)
         row = &row->children[static_cast<size_t>(path[level])];
     return *row;
 }
 
-void setItems(Row& group, bool checked)
+void setItems(ObjectListUpdateRow& group, bool checked)
 {
-    for (Row& item : group.children)
+    for (ObjectListUpdateRow& item : group.children)
         item.entry.checked = checked;
 }
 
@@ -107,9 +107,9 @@ std::wstring joinIDs(const std::set<dtpTOVAObjectRef>& objects)
 std::wstring sectionSource(const dtpFrameUpdateKey& key)
 {
     if (key.sourceRef.fID.empty())
-        return tr("0xa7b00kTOVAOLDBUSourceObjectKey");
+        return objectListUpdateTr("0xa7b00kTOVAOLDBUSourceObjectKey");
     if (key.sourceRef.compareSourceRef(dtpAttribID::pseudoChildrenAttribID(L"").fSourceRef) == 0)
-        return tr("0xa7b00kTOVAOLDBUSourceKeyChildrenKey");
+        return objectListUpdateTr("0xa7b00kTOVAOLDBUSourceKeyChildrenKey");
     return key.sourceRef.fID;
 }
 
@@ -125,9 +125,9 @@ void dtpObjectListDBUpdateModel::addEntry(const dtpDBUpdateModel::UpdateEntry& e
     const KindTable* kind = byUpdateType(entry.record.updateType);
     if (kind == nullptr)
         return;
-    Row& group = childOfKind(root(), kind->groupKind);
+    ObjectListUpdateRow& group = childOfKind(root(), kind->groupKind);
     group.children.emplace_back();
-    Row& item = group.children.back();
+    ObjectListUpdateRow& item = group.children.back();
     item.kind = kind->itemKind;
     item.entry = entry;
     item.entry.checked = false;
@@ -147,28 +147,28 @@ void dtpObjectListDBUpdateModel::addEntry(const dtpDBUpdateModel::UpdateEntry& e
 
 int32_t dtpObjectListDBUpdateModel::getNumChildren(const dtpIntPath& path)
 {
-    return static_cast<int32_t>(rowAt(path).children.size());
+    return static_cast<int32_t>(objectListUpdateRowAt(path).children.size());
 }
 
 const dtpObjectListDBUpdateModel::RowNode& dtpObjectListDBUpdateModel::getNode(const dtpIntPath& path)
 {
-    return rowAt(path);
+    return objectListUpdateRowAt(path);
 }
 
 std::wstring dtpObjectListDBUpdateModel::getRowText(const RowNode& node)
 {
     if (node.kind == kAdditions)
-        return tr("0xa7b00kinTOVAUIOLDBUAdditionsKey") + joinIDs(node.objects);
+        return objectListUpdateTr("0xa7b00kinTOVAUIOLDBUAdditionsKey") + joinIDs(node.objects);
     if (node.kind == kDeletions)
-        return tr("0xa7b00kinTOVAUIOLDBUDeletionsKey") + joinIDs(node.objects);
+        return objectListUpdateTr("0xa7b00kinTOVAUIOLDBUDeletionsKey") + joinIDs(node.objects);
     const KindTable* kind = byRowKind(node.kind);
     if (kind == nullptr)
         return std::wstring();
     if (isGroup(node.kind))
-        return tr(kind->groupKey);
-    std::wstring text = tr(kind->itemKey) + dtpUpdateCaptions::describeKey(node.entry.key, L"");
+        return objectListUpdateTr(kind->groupKey);
+    std::wstring text = objectListUpdateTr(kind->itemKey) + dtpUpdateCaptions::describeKey(node.entry.key, L"");
     if (node.kind == kSection)
-        text += tr("0xa7b00kTOVAOLDBUSourceKey") + sectionSource(node.entry.key);
+        text += objectListUpdateTr("0xa7b00kTOVAOLDBUSourceKey") + sectionSource(node.entry.key);
     return text;
 }
 
@@ -179,19 +179,19 @@ std::wstring dtpObjectListDBUpdateModel::getRowIcon(const RowNode&)
 
 bool dtpObjectListDBUpdateModel::isCheckable(const dtpIntPath& path)
 {
-    const int32_t kind = rowAt(path).kind;
+    const int32_t kind = objectListUpdateRowAt(path).kind;
     return isGroup(kind) || isItem(kind);
 }
 
 int32_t dtpObjectListDBUpdateModel::getCheckState(const dtpIntPath& path)
 {
-    const Row& row = rowAt(path);
+    const ObjectListUpdateRow& row = objectListUpdateRowAt(path);
     if (isItem(row.kind))
         return row.entry.checked ? 1 : 0;
     if (!isGroup(row.kind) || row.children.empty())
         return 0;
     const bool first = row.children.front().entry.checked;
-    for (const Row& item : row.children) {
+    for (const ObjectListUpdateRow& item : row.children) {
         if (item.entry.checked != first)
             return 2;
     }
@@ -200,7 +200,7 @@ int32_t dtpObjectListDBUpdateModel::getCheckState(const dtpIntPath& path)
 
 void dtpObjectListDBUpdateModel::setChecked(const dtpIntPath& path, bool checked)
 {
-    Row& row = rowAt(path);
+    ObjectListUpdateRow& row = objectListUpdateRowAt(path);
     if (isGroup(row.kind))
         setItems(row, checked);
     else if (isItem(row.kind))
@@ -209,21 +209,21 @@ void dtpObjectListDBUpdateModel::setChecked(const dtpIntPath& path, bool checked
 
 void dtpObjectListDBUpdateModel::checkAll()
 {
-    for (Row& group : root().children)
+    for (ObjectListUpdateRow& group : root().children)
         setItems(group, true);
 }
 
 void dtpObjectListDBUpdateModel::uncheckAll()
 {
-    for (Row& group : root().children)
+    for (ObjectListUpdateRow& group : root().children)
         setItems(group, false);
 }
 
 int32_t dtpObjectListDBUpdateModel::countChecked()
 {
     int32_t count = 0;
-    for (const Row& group : root().children) {
-        for (const Row& item : group.children)
+    for (const ObjectListUpdateRow& group : root().children) {
+        for (const ObjectListUpdateRow& item : group.children)
             count += item.entry.checked ? 1 : 0;
     }
     return count;
@@ -232,15 +232,15 @@ int32_t dtpObjectListDBUpdateModel::countChecked()
 int32_t dtpObjectListDBUpdateModel::countRows()
 {
     int32_t count = 0;
-    for (const Row& group : root().children)
+    for (const ObjectListUpdateRow& group : root().children)
         count += static_cast<int32_t>(group.children.size());
     return count;
 }
 
 void dtpObjectListDBUpdateModel::collectChecked(dtpFrameUpdateDataMap& frames)
 {
-    for (const Row& group : root().children) {
-        for (const Row& item : group.children) {
+    for (const ObjectListUpdateRow& group : root().children) {
+        for (const ObjectListUpdateRow& item : group.children) {
             if (item.entry.checked)
                 frames[item.entry.pageItem].updateLists[item.entry.key].push_back(item.entry.record);
         }

@@ -8,8 +8,8 @@
 
 namespace {
 
-const int32_t kVersionKind = 8;
-const wchar_t* const kPlannedPageType = L"Planned Page";
+const int32_t kPublicationTreeVersionKind = 8;
+const wchar_t* const kPublicationTreePlannedPageType = L"Planned Page";
 
 struct ScopeFields {
     int32_t fModelSwitch = 0;
@@ -43,7 +43,7 @@ dtpPublicationNodeData::dtpPublicationNodeData(const dtpTOVAObjectRef& object, c
                                                const dtpObjectDetail& detail, int32_t childCount)
     : fKind(kind), fObject(object), fName(name), fTypeName(typeName), fChildCount(childCount)
 {
-    if (kind == kPlannedPage && detail.fUserTypeID == kPlannedPageType) {
+    if (kind == kPlannedPage && detail.fUserTypeID == kPublicationTreePlannedPageType) {
         fPlannedPageDetail = detail;
         fPlannedPageLoaded = true;
     }
@@ -109,13 +109,13 @@ bool dtpPublicationTreeModel::isVersion(const dtpIntPath& path) const
 {
     auto found = nodes().find(path);
     return found != nodes().end() &&
-           indtpUIDBInterface::getObjectTypeKind(found->second.fObject.fObjectType) == kVersionKind;
+           indtpUIDBInterface::getObjectTypeKind(found->second.fObject.fObjectType) == kPublicationTreeVersionKind;
 }
 
 bool dtpPublicationTreeModel::isPlannedPage(const dtpIntPath& path) const
 {
     auto found = nodes().find(path);
-    return found != nodes().end() && found->second.fObject.fObjectType == kPlannedPageType;
+    return found != nodes().end() && found->second.fObject.fObjectType == kPublicationTreePlannedPageType;
 }
 
 bool dtpPublicationTreeModel::isExpandable(const dtpIntPath& path, int32_t mode)
@@ -123,7 +123,7 @@ bool dtpPublicationTreeModel::isExpandable(const dtpIntPath& path, int32_t mode)
     const dtpPublicationNodeData& node = getNodeValue(path);
     if (mode == 1 && node.fObject.fObjectType == L"Publication")
         return false;
-    if (mode == 2 && indtpUIDBInterface::getObjectTypeKind(node.fObject.fObjectType) == kVersionKind)
+    if (mode == 2 && indtpUIDBInterface::getObjectTypeKind(node.fObject.fObjectType) == kPublicationTreeVersionKind)
         return false;
     if (node.fKind != dtpPublicationNodeData::kObject)
         return false;

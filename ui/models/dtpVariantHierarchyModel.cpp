@@ -8,7 +8,7 @@
 
 namespace {
 
-struct State {
+struct VariantHierarchyState {
     dtpVariantHierarchyModel::Node fRoot;
     dtpPlanVariant fSource;
     bool fSourceNotDefault = true;
@@ -16,13 +16,13 @@ struct State {
     int32_t fAction = 0;
 };
 
-State& state()
+VariantHierarchyState& variantHierarchyState()
 {
-    static State theState;
+    static VariantHierarchyState theState;
     return theState;
 }
 
-bool sameVariant(const dtpPlanVariant& a, const dtpPlanVariant& b)
+bool variantHierarchySameVariant(const dtpPlanVariant& a, const dtpPlanVariant& b)
 {
     return !dtpPlanVariant::differs(a, b);
 }
@@ -59,31 +59,31 @@ dtpVariantHierarchyModel::Node& dtpVariantHierarchyModel::Node::getNthChild(int3
 
 void dtpVariantHierarchyModel::setDialogMode(bool preselectFromDocument, int32_t action)
 {
-    state().fPreselect = preselectFromDocument;
-    state().fAction = action;
+    variantHierarchyState().fPreselect = preselectFromDocument;
+    variantHierarchyState().fAction = action;
 }
 
 int32_t dtpVariantHierarchyModel::getDialogAction()
 {
-    return state().fAction;
+    return variantHierarchyState().fAction;
 }
 
 bool dtpVariantHierarchyModel::getPreselectFromDocument()
 {
-    return state().fPreselect;
+    return variantHierarchyState().fPreselect;
 }
 
 void dtpVariantHierarchyModel::buildTree(const std::vector<dtpPlanVariant>& variants,
                                          const std::vector<dtpPlanVariant>* notInDocument)
 {
-    Node& root = state().fRoot;
+    Node& root = variantHierarchyState().fRoot;
     clear();
     for (const dtpPlanVariant& variant : variants) {
         Node node;
         node.fVariant = variant;
         node.fInDocument = notInDocument != nullptr &&
                            std::none_of(notInDocument->begin(), notInDocument->end(),
-                                        [&](const dtpPlanVariant& absent) { return sameVariant(absent, variant); });
+                                        [&](const dtpPlanVariant& absent) { return variantHierarchySameVariant(absent, variant); });
         if (variant.fIsDefault) {
             root.fChildren.push_back(std::move(node));
             continue;
@@ -98,14 +98,14 @@ void dtpVariantHierarchyModel::buildTree(const std::vector<dtpPlanVariant>& vari
 
 void dtpVariantHierarchyModel::clear()
 {
-    std::vector<Node>& children = state().fRoot.fChildren;
+    std::vector<Node>& children = variantHierarchyState().fRoot.fChildren;
     while (!children.empty())
         children.pop_back();
 }
 
 dtpVariantHierarchyModel::Node& dtpVariantHierarchyModel::getNode(const dtpIntPath& path)
 {
-    Node* node = &state().fRoot;
+    Node* node = &variantHierarchyState().fRoot;
     for (size_t level = 0; level < path.size(); ++level)
         node = &node->getNthChild(path[level]);
     return *node;
@@ -123,13 +123,13 @@ int32_t dtpVariantHierarchyModel::numChildren(const Node& node)
 
 const dtpVariantHierarchyModel::Node* dtpVariantHierarchyModel::findVariant(const dtpPlanVariant& variant)
 {
-    return findByID(state().fRoot, variant.fVersionObjectID);
+    return findByID(variantHierarchyState().fRoot, variant.fVersionObjectID);
 }
 
 bool dtpVariantHierarchyModel::isChecked(const dtpIntPath& path)
 {
     const Node& node = getNode(path);
-    switch (state().fAction) {
+    switch (variantHierarchyState().fAction) {
     case kMount:
         return node.fInDocument || node.fChecked;
     case kRemoveCopied:
@@ -147,8 +147,8 @@ bool dtpVariantHierarchyModel::isChecked(const dtpIntPath& path)
 bool dtpVariantHierarchyModel::isEnabled(const dtpIntPath& path)
 {
     const Node& node = getNode(path);
-    const dtpPlanVariant& source = state().fSource;
-    switch (state().fAction) {
+    const dtpPlanVariant& source = variantHierarchyState().fSource;
+    switch (variantHierarchyState().fAction) {
     case kMount:
         return !node.fInDocument;
     case kRemoveCopied:
@@ -170,7 +170,7 @@ void dtpVariantHierarchyModel::setChecked(const dtpIntPath& path, bool checked)
 {
     Node& node = getNode(path);
     node.fChecked = checked;
-    if (state().fAction == kCopySibling)
+    if (variantHierarchyState().fAction == kCopySibling)
         return;
     if (!checked) {
         for (Node& child : node.fChildren)
@@ -187,22 +187,22 @@ void dtpVariantHierarchyModel::setChecked(const dtpIntPath& path, bool checked)
 std::vector<dtpPlanVariant> dtpVariantHierarchyModel::getCheckedVariants()
 {
     std::vector<dtpPlanVariant> checked;
-    collectChecked(state().fRoot, checked);
+    collectChecked(variantHierarchyState().fRoot, checked);
     return checked;
 }
 
 void dtpVariantHierarchyModel::setSourceVariant(const dtpPlanVariant& variant)
 {
-    dtpPlanVariant& source = state().fSource;
+    dtpPlanVariant& source = variantHierarchyState().fSource;
     if (&variant != &source) {
         source = variant;
     }
-    state().fSourceNotDefault = !variant.fIsDefault;
+    variantHierarchyState().fSourceNotDefault = !variant.fIsDefault;
 }
 
 const dtpPlanVariant& dtpVariantHierarchyModel::getSourceVariant()
 {
-    return state().fSource;
+    return variantHierarchyState().fSource;
 }
 
 std::wstring dtpVariantHierarchyModel::getDisplayName(const dtpPlanVariant& variant)

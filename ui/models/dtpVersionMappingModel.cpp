@@ -10,16 +10,16 @@
 
 namespace {
 
-struct State {
+struct VersionMappingModelState {
     dtpVersionMappingModel::Mapping fMapping;
     std::map<std::wstring, std::wstring> fNames;
     std::set<std::wstring> fTargets;
     bool fAccepted = false;
 };
 
-State& state()
+VersionMappingModelState& versionMappingModelState()
 {
-    static State theState;
+    static VersionMappingModelState theState;
     return theState;
 }
 
@@ -39,7 +39,7 @@ void makeNamesDistinct(std::map<std::wstring, std::wstring>& names)
 
 void dtpVersionMappingModel::build(const std::set<std::wstring>& sources, const std::set<std::wstring>& targets)
 {
-    State& s = state();
+    VersionMappingModelState& s = versionMappingModelState();
     s.fMapping.clear();
     s.fAccepted = false;
     s.fNames.clear();
@@ -74,17 +74,17 @@ void dtpVersionMappingModel::build(const std::set<std::wstring>& sources, const 
 
 int32_t dtpVersionMappingModel::getCount()
 {
-    return static_cast<int32_t>(state().fMapping.size());
+    return static_cast<int32_t>(versionMappingModelState().fMapping.size());
 }
 
 dtpVersionMappingModel::const_iterator dtpVersionMappingModel::begin()
 {
-    return state().fMapping.cbegin();
+    return versionMappingModelState().fMapping.cbegin();
 }
 
 dtpVersionMappingModel::const_iterator dtpVersionMappingModel::end()
 {
-    return state().fMapping.cend();
+    return versionMappingModelState().fMapping.cend();
 }
 
 dtpVersionMappingModel::const_iterator dtpVersionMappingModel::getEntry(int32_t index)
@@ -96,20 +96,20 @@ dtpVersionMappingModel::const_iterator dtpVersionMappingModel::getEntry(int32_t 
 
 const std::set<std::wstring>& dtpVersionMappingModel::getTargetVersions()
 {
-    return state().fTargets;
+    return versionMappingModelState().fTargets;
 }
 
 std::wstring dtpVersionMappingModel::getDisplayName(const std::wstring& versionID)
 {
-    return state().fNames[versionID];
+    return versionMappingModelState().fNames[versionID];
 }
 
 void dtpVersionMappingModel::setMapping(int32_t index, const std::wstring& displayName)
 {
     if (index < 0 || index >= getCount())
         return;
-    auto entry = std::next(state().fMapping.begin(), index);
-    for (const std::wstring& target : state().fTargets) {
+    auto entry = std::next(versionMappingModelState().fMapping.begin(), index);
+    for (const std::wstring& target : versionMappingModelState().fTargets) {
         if (getDisplayName(target) == displayName)
             entry->second = target;
     }
@@ -118,7 +118,7 @@ void dtpVersionMappingModel::setMapping(int32_t index, const std::wstring& displ
 bool dtpVersionMappingModel::isComplete()
 {
     std::set<std::wstring> used;
-    for (const auto& [source, target] : state().fMapping) {
+    for (const auto& [source, target] : versionMappingModelState().fMapping) {
         if (target.empty() || !used.insert(target).second)
             return false;
     }
@@ -127,10 +127,10 @@ bool dtpVersionMappingModel::isComplete()
 
 void dtpVersionMappingModel::setAccepted(bool accepted)
 {
-    state().fAccepted = accepted;
+    versionMappingModelState().fAccepted = accepted;
 }
 
 bool dtpVersionMappingModel::isAccepted()
 {
-    return state().fAccepted;
+    return versionMappingModelState().fAccepted;
 }

@@ -303,3 +303,5 @@ std::string getUIBuildInfo()
 }
 
 }  // namespace indtpUIDBInterface
+
+#undef QUILLON_LOGIC

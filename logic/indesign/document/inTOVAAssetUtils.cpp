@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
+std::string assetUtilsUtf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
 std::wstring pathText(const host::IDFile& file) { return host::FileUtils::SysFileToPMString(file).GetWString(); }
 
 std::uint64_t& uniqueNameCounter() {
@@ -87,7 +87,7 @@ bool writeIfChanged(const host::IDFile& file, const dtpAssetDetail& asset) {
 // Writes the asset under that name in the folder; refuses other names.
 std::wstring writeInFolder(const host::IDFile& folder, const std::wstring& fileName, const dtpAssetDetail& asset) {
     if (!isPlainFileName(fileName)) return refuse("asset", fileName);
-    const host::IDFile file = host::FileUtils::AppendPath(folder, utf8(fileName));
+    const host::IDFile file = host::FileUtils::AppendPath(folder, assetUtilsUtf8(fileName));
     bool written = writeIfChanged(file, asset);
     if (!written && isKnownFolder(folder)) {
         // Someone removed the folder since it was made: make it again.
@@ -99,7 +99,7 @@ std::wstring writeInFolder(const host::IDFile& folder, const std::wstring& fileN
     return pathText(file);
 }
 
-host::IDFile tmpFolder() { return host::IDFile(utf8(dtpDataFolders::getFolder(dtpDataFolders::kTmp))); }
+host::IDFile tmpFolder() { return host::IDFile(assetUtilsUtf8(dtpDataFolders::getFolder(dtpDataFolders::kTmp))); }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ std::wstring writeAssetToDataFolder(const dtpAssetDetail& asset) {
     const std::wstring& folder = getTOVAAppDataHolder().fTemplatePath;
     // Without a folder the file would land wherever the process runs.
     if (folder.empty()) return refuse("an empty template folder for", asset.fName);
-    return writeInFolder(host::IDFile(utf8(folder)), asset.fName, asset);
+    return writeInFolder(host::IDFile(assetUtilsUtf8(folder)), asset.fName, asset);
 }
 
 std::wstring writeAssetToDocumentFolder(const dtpAssetDetail& asset) {
@@ -187,7 +187,7 @@ bool appendFolderToPath(const std::wstring& component, host::IDFile& path) {
         refuse("a folder", component);
         return false;
     }
-    path = host::FileUtils::AppendPath(path, utf8(component));
+    path = host::FileUtils::AppendPath(path, assetUtilsUtf8(component));
     makeFolder(path);
     return true;
 }
@@ -205,7 +205,7 @@ host::IDFile fileInDocumentFolder(const std::wstring& name) {
         refuse("a document", name);
         return {};
     }
-    return host::IDFile(utf8(getDocumentFolder() + name));
+    return host::IDFile(assetUtilsUtf8(getDocumentFolder() + name));
 }
 
 bool documentFileExists(const std::wstring& name, bool* isOpen) {

@@ -21,7 +21,7 @@ host::IDFile hostFile(const std::wstring& path) {
         host::PMString(dtpTOVAStringUtils::toUTF8(path), host::PMString::kDontTranslateDuringCall));
 }
 
-std::wstring pathText(const host::IDFile& file) { return host::FileUtils::IDFileToPMString(file).GetWString(); }
+std::wstring cachedDocHelperPathText(const host::IDFile& file) { return host::FileUtils::IDFileToPMString(file).GetWString(); }
 
 // Codes other than success and cancel would fail the next command.
 void clearGlobalError(host::ErrorCode code) {
@@ -92,7 +92,7 @@ std::unique_ptr<dtpDocumentHelper> inTOVACachedDocHelper::openCopy() {
     if (doc->GetSavedState() == 1) return inTOVADocumentHelper(fDocument).openCopy();
     if (fFile.empty() || !host::FileUtils::DoesFileExist(fFile)) return nullptr;
     inTOVACachedDocHelper reopened;
-    if (!reopened.open(pathText(fFile))) return nullptr;
+    if (!reopened.open(cachedDocHelperPathText(fFile))) return nullptr;
     return std::make_unique<inTOVADocumentHelper>(reopened.fDocument);
 }
 
@@ -151,7 +151,7 @@ std::wstring inTOVACachedDocHelper::getFilePath(const std::wstring& folder, cons
         logMessage(DTP_POS, kLogError, "Refused document file name \"%ls\"\n", fileName.c_str());
         return {};
     }
-    return pathText(host::FileUtils::AppendPath(hostFile(folder), dtpTOVAStringUtils::toUTF8(fileName)));
+    return cachedDocHelperPathText(host::FileUtils::AppendPath(hostFile(folder), dtpTOVAStringUtils::toUTF8(fileName)));
 }
 
 void inTOVACachedDocHelper::ensureSaved(const std::wstring& path) {

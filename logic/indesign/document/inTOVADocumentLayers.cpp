@@ -23,7 +23,7 @@ using inTOVADocument::stackedRefs;
 
 namespace {
 
-constexpr const char* kCategory = "inTOVADocumentHelper";
+constexpr const char* kDocumentLayersCategory = "inTOVADocumentHelper";
 
 host::PMString hostName(const std::wstring& name) { return host::PMString(host::WideString(name)); }
 
@@ -144,7 +144,7 @@ void inTOVADocumentHelper::setLayers(const std::set<std::wstring>& layerNames) {
             ++index;
         } else if (!layerNames.count(name)) {
             if (deleteLayer(ref, made)) {
-                logMessageInCategory(DTP_POS, kLogFinest, kCategory, "Deleted layer %ls\n", name.c_str());
+                logMessageInCategory(DTP_POS, kLogFinest, kDocumentLayersCategory, "Deleted layer %ls\n", name.c_str());
                 continue;
             }
             if (!made)

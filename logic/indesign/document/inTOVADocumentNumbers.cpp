@@ -30,7 +30,7 @@ using inTOVADocument::pasteboardBox;
 
 namespace {
 
-constexpr const char* kCategory = "inTOVADocumentHelper";
+constexpr const char* kDocumentNumbersCategory = "inTOVADocumentHelper";
 
 std::wstring masterSpreadName(const host::IMasterSpread& master) {
     return master.GetPrefix().GetWString() + L"-" + master.GetBaseName().GetWString();
@@ -381,7 +381,7 @@ std::int32_t inTOVADocumentHelper::getPageIndex(std::int32_t spreadNumber, bool 
                 return before + p;
     }
     if (quiet)
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getPageIndex() page not found");
+        logMessageInCategory(DTP_POS, kLogDebug, kDocumentNumbersCategory, "getPageIndex() page not found");
     else
         logMessage(DTP_POS, kLogError, "Requested page not found %d, %d\n", spreadNumber, keepKindZero ? 1 : 0);
     return before;
@@ -414,7 +414,7 @@ bool inTOVADocumentHelper::getPageInfo(dtpPageInfo& info, std::int32_t pageIndex
     info.fColumns.reserve(pageColumns.size());
     for (const auto& [left, right] : pageColumns) {
         for (double offset : {left - origin, right - origin})
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Column direction %d, position %d, %f\n", 0,
+            logMessageInCategory(DTP_POS, kLogDebug, kDocumentNumbersCategory, "Column direction %d, position %d, %f\n", 0,
                                  position++, offset);
         info.fColumns.emplace_back(area.fLeft + (left - origin), area.fTop, area.fLeft + (right - origin),
                                    area.fBottom);

@@ -23,7 +23,7 @@
 
 namespace {
 
-host::InterfacePtr<host::IDocument> hostDocument(const host::UIDRef& ref) {
+host::InterfacePtr<host::IDocument> documentOpenHostDocument(const host::UIDRef& ref) {
     if (!ref.GetDataBase()) return {};
     return host::InterfacePtr<host::IDocument>(ref, host::kDocumentIID);
 }
@@ -103,7 +103,7 @@ void inTOVADocumentHelper::closeDocument(std::int32_t closeMode, bool deleteLoca
     }
     std::wstring localCopy;
     if (deleteLocalCopy) {
-        if (auto doc = hostDocument(fDocument); doc && !doc->GetFile().empty())
+        if (auto doc = documentOpenHostDocument(fDocument); doc && !doc->GetFile().empty())
             localCopy = getPosixPath(doc->GetFile()).GetWString();
     }
     const std::uint64_t serial = db->GetSerial();
@@ -132,7 +132,7 @@ bool inTOVADocumentHelper::adoptOpenDocument(const std::wstring& path) {
 void inTOVADocumentHelper::openLayoutWindow() { host::SDKLayoutHelper().OpenLayoutWindow(fDocument); }
 
 dtpByteVector inTOVADocumentHelper::getDocumentData() {
-    auto doc = fDocument.GetDataBase() ? hostDocument(fDocument) : host::InterfacePtr<host::IDocument>();
+    auto doc = fDocument.GetDataBase() ? documentOpenHostDocument(fDocument) : host::InterfacePtr<host::IDocument>();
     if (!fDocument.GetDataBase()) {
         logSoftwareAssert(DTP_POS, "db");
         return {};
@@ -176,7 +176,7 @@ bool inTOVADocumentHelper::open(const std::wstring& path, bool withoutWindow) {
 }
 
 std::unique_ptr<dtpDocumentHelper> inTOVADocumentHelper::openCopy() {
-    auto doc = hostDocument(fDocument);
+    auto doc = documentOpenHostDocument(fDocument);
     if (!doc) {
         logSoftwareAssert(DTP_POS, "theDoc");
         return nullptr;

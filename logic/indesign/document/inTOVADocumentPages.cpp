@@ -26,7 +26,7 @@ using inTOVADocument::stackedRefs;
 
 namespace {
 
-constexpr const char* kCategory = "inTOVADocumentHelper";
+constexpr const char* kDocumentPagesCategory = "inTOVADocumentHelper";
 
 std::wstring joinUIDs(const host::UIDList& items) {
     std::wstring text;
@@ -36,8 +36,8 @@ std::wstring joinUIDs(const host::UIDList& items) {
 }
 
 void logItems(const char* what, const host::UIDList& items) {
-    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "%s %ls\n", what, joinUIDs(items).c_str());
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kDocumentPagesCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kDocumentPagesCategory, "%s %ls\n", what, joinUIDs(items).c_str());
 }
 
 // A path below the document folder: relative, without "..", so that a

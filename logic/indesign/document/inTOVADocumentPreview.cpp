@@ -41,7 +41,7 @@ void inTOVAVecUcharXfer::SetEndOfStream() {}
 
 namespace {
 
-const char* const kCategory = "inTOVADocumentHelper";
+const char* const kDocumentPreviewCategory = "inTOVADocumentHelper";
 constexpr double kDefaultDPI = 72.0;
 // Beyond this a server setting would ask for images no host can hold.
 constexpr double kMaxDPI = 2400.0;
@@ -80,7 +80,7 @@ bool itemsArea(const host::ISpread& spread, host::IDataBase* db, host::PMRect& a
 
 dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t pageIndex, bool itemsOnly, std::int32_t zoomPercent) {
     const std::wstring setting = dtpAuthenticateInterface::instance().getConfigValue(L"DTPPagePreviewImage");
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "pageIndex %d, items %d, zoom %d - setting %ls\n", pageIndex,
+    logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "pageIndex %d, items %d, zoom %d - setting %ls\n", pageIndex,
                          itemsOnly ? 1 : 0, zoomPercent, setting.c_str());
     dtpByteVector bytes;
     if (setting == L"disabled")
@@ -122,11 +122,11 @@ dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t pageIndex, bool 
             }
             host::PMRect area;
             if (itemsArea(*spread, db, area)) {
-                logMessageInCategory(DTP_POS, kLogDebug, kCategory, "construct snapShotUtils 1\n");
+                logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "construct snapShotUtils 1\n");
                 host::Geometry::TransformPasteboardRectToInner(spreadRef, area);
                 snapshot = std::make_unique<host::SnapshotUtilsEx>(area, host::PMMatrix(), spreadRef, scale, scale, dpi,
                                                                    dpi, 1.0, 1, 0, 0);
-                logMessageInCategory(DTP_POS, kLogDebug, kCategory, "draw snapShotUtils 1\n");
+                logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "draw snapShotUtils 1\n");
                 const host::ErrorCode code = snapshot->Draw(kDrawFlags, fullResolution, 3.0, 1, 0, nullptr, nullptr, 0);
                 if (code != host::kSuccess)
                     logMessage(DTP_POS, kLogError,
@@ -137,9 +137,9 @@ dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t pageIndex, bool 
         }
     }
     if (!snapshot) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "construct snapShotUtils 2\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "construct snapShotUtils 2\n");
         snapshot = std::make_unique<host::SnapshotUtilsEx>(page, scale, scale, dpi, 72.0, 0.0, 1, 0, 0);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "draw snapShotUtils 2\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "draw snapShotUtils 2\n");
         const host::ErrorCode code = snapshot->Draw(kDrawFlags, fullResolution, 3.0, 1, 0, nullptr, nullptr, 0);
         if (code != host::kSuccess)
             logMessage(DTP_POS, kLogError, "Snapshot error drawing page. Document: %ls, page index: %d. Error Code: %d \n",
@@ -152,12 +152,12 @@ dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t pageIndex, bool 
         logSoftwareAssert(DTP_POS, "memStream");
         return bytes;
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "ExportImageToJPEG\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "ExportImageToJPEG\n");
     const host::ErrorCode code = snapshot->ExportImageToJPEG(stream.get(), 0, 2, false);
     if (code != host::kSuccess)
         alertError(DTP_POS, "Error exporting to JPEG. Document: %ls, page index: %d. Error Code: %d \n",
                    getDocumentName().c_str(), pageIndex, static_cast<int>(code));
     stream.reset();
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kDocumentPreviewCategory, "done\n");
     return bytes;
 }

@@ -36,7 +36,7 @@ namespace inTOVADocumentProofs {
 namespace {
 
 constexpr std::int32_t kMinZoom = 10;
-constexpr std::int32_t kMaxZoom = 800;
+constexpr std::int32_t kProofMaxZoom = 800;
 constexpr std::int32_t kDefaultZoom = 200;
 
 void reply(const Call& call, const std::wstring& text) { replyString(call.data, call.parent, call.id, text); }
@@ -251,14 +251,14 @@ host::ErrorCode exportPDFData(const Call& call, const host::UIDRef& document, co
 // information's one.
 std::int32_t checkedZoom(std::int32_t zoom, bool proof)
 {
-    if (zoom >= kMinZoom && zoom <= kMaxZoom)
+    if (zoom >= kMinZoom && zoom <= kProofMaxZoom)
         return zoom;
     if (proof)
         logMessage(DTP_POS, kLogError, "Zoom should be in range %d to %d.  Received zoom %d. Defaulting to %d.",
-                   kMinZoom, kMaxZoom, static_cast<int>(zoom), kDefaultZoom);
+                   kMinZoom, kProofMaxZoom, static_cast<int>(zoom), kDefaultZoom);
     else
         logMessage(DTP_POS, kLogError, "Zoom should be in range %d to %d. Received zoom %d. Defaulting to %d.",
-                   kMinZoom, kMaxZoom, static_cast<int>(zoom), kDefaultZoom);
+                   kMinZoom, kProofMaxZoom, static_cast<int>(zoom), kDefaultZoom);
     return kDefaultZoom;
 }
 

@@ -33,12 +33,12 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-8;
+constexpr double kAssetTolerance = 1e-8;
 // Rescaling by less than this is not worth a command.
 constexpr double kScaleTolerance = 1e-4;
 constexpr std::int32_t kPasteboard = 0, kParent = 1, kInner = 2;
 
-std::string utf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
+std::string pageItemAssetHelperUtf8(const std::wstring& text) { return dtpTOVAStringUtils::toUTF8(text); }
 
 // A file that this process may read and that holds something (UTF-8 path).
 // Asked of the file system without opening the file: the host opens it to
@@ -258,7 +258,7 @@ bool inTOVAPageItemAssetHelper::mountNewImage(double percent, const dtpAssetDeta
 
 bool inTOVAPageItemAssetHelper::importAssetCmd(const std::wstring& path, host::UIDRef& image) {
     image = host::UIDRef::gNull;
-    const std::string file = utf8(path);
+    const std::string file = pageItemAssetHelperUtf8(path);
     if (!readableFile(file)) {
         logMessage(DTP_POS, kLogWarning, "image file not found %ls", path.c_str());
         return true;
@@ -381,7 +381,7 @@ bool inTOVAPageItemAssetHelper::fitToFrameSide(bool width, double gap, const dtp
         usable = (usable - (slots - 1) * gap) / slots;
     const host::PMRect image = itemBounds(images.front(), kParent, 0);
     const double side = width ? image.Width() : image.Height();
-    if (std::fabs(side - usable) < kTolerance)
+    if (std::fabs(side - usable) < kAssetTolerance)
         return true;
     // Gaps wider than the frame or an image without size cannot be fitted.
     if (!usableSide(side) || !usableSide(usable)) {
@@ -446,10 +446,10 @@ bool inTOVAPageItemAssetHelper::advanceLayout(const host::UIDRef& image, const d
     if (down)
         std::swap(layout.x, layout.y);
     double dx = 0, dy = 0;
-    if (i.right <= f.right + kTolerance) {
+    if (i.right <= f.right + kAssetTolerance) {
         layout.extent = std::max(layout.extent, i.bottom - f.top + g);
         layout.x += i.Width() + g;
-    } else if (std::fabs(i.left - f.left) < kTolerance) {
+    } else if (std::fabs(i.left - f.left) < kAssetTolerance) {
         // Too wide even at the start of a row.
         layout.extent = std::max(layout.extent, i.bottom - f.top + g);
         layout.y = layout.extent;
@@ -519,8 +519,8 @@ bool inTOVAPageItemAssetHelper::sizeFrameToContent() {
     if (!imagesBounds(content))
         return true;
     const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(fFrame);
-    if (std::fabs(content.Height() - bounds.Height()) < kTolerance &&
-        std::fabs(content.Width() - bounds.Width()) < kTolerance)
+    if (std::fabs(content.Height() - bounds.Height()) < kAssetTolerance &&
+        std::fabs(content.Width() - bounds.Width()) < kAssetTolerance)
         return true;
     return frame.setLocation(content);
 }
@@ -544,7 +544,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
     dtpTOVAPageItemDataHolder shown = imageData(image);
     const std::wstring path =
         inTOVAAssetUtils::getAssetDetailIncID(shown.getContextID(), shown.getWorkspaceID(), asset, false);
-    if (!readableFile(utf8(path))) {
+    if (!readableFile(pageItemAssetHelperUtf8(path))) {
         logMessage(DTP_POS, kLogError, "image file not found %ls\n", path.c_str());
         return false;
     }
@@ -558,7 +558,7 @@ bool inTOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const dtpAsse
         logMessage(DTP_POS, kLogInfo, "Asset Path has not changed.  No need to relink asset %ls\n", path.c_str());
     } else {
         host::InterfacePtr<host::ILinkUtils> relinker(host::QueryUtils<host::ILinkUtils>());
-        const host::ErrorCode code = relinker ? relinker->RelinkLink(link, uris->IDFileToURI(host::IDFile(utf8(path))), &newLink)
+        const host::ErrorCode code = relinker ? relinker->RelinkLink(link, uris->IDFileToURI(host::IDFile(pageItemAssetHelperUtf8(path))), &newLink)
                                               : host::kFailure;
         if (code != host::kSuccess) {
             const std::string text = host::ErrorUtils::PMGetGlobalErrorString().GetUTF8String();

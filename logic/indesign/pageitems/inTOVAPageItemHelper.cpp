@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr double kPointTolerance = 1e-8;
+constexpr double kPageItemHelperPointTolerance = 1e-8;
 // A copy closer than this to its source is left where it landed.
 constexpr double kCopyTolerance = 1e-4;
 
@@ -203,7 +203,7 @@ bool inTOVAPageItemHelper::getBounds(double& left, double& top, double& right, d
 bool inTOVAPageItemHelper::isInItemBox(double x, double y) {
     if (isNull(fItem))
         return false;
-    if (!getPasteboardBounds(fItem).Contains(host::PMPoint{x, y}, kPointTolerance))
+    if (!getPasteboardBounds(fItem).Contains(host::PMPoint{x, y}, kPageItemHelperPointTolerance))
         return false;
     if (!isTextItem())
         return true;

@@ -30,7 +30,7 @@ using namespace inTOVAScriptProviders;
 
 namespace {
 
-const char* const kCategory = "dtpTOVALogicEvent";
+const char* const kScriptEventCategory = "dtpTOVALogicEvent";
 
 // Script objects of page items, in the order they are added.
 class ItemList {
@@ -107,11 +107,11 @@ private:
     {
         if (!data || !parent || data->GetTargetCount() != 1 || data->IsPropertyPut())
             return kFailed;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter activeDocument\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kScriptEventCategory, "enter activeDocument\n");
         const host::UIDRef document = getPlatformDocument(dtpTOVALogicEvent::instance());
         if (document != host::UIDRef::gNull)
             host::ScriptUtils::AppendObjectReply(data, parent, property::kActiveDocument, document);
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done activeDocument\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kScriptEventCategory, "done activeDocument\n");
         return kSuccess;
     }
 
@@ -119,7 +119,7 @@ private:
     {
         if (!data || !parent || data->GetTargetCount() != 1 || data->IsPropertyPut())
             return kFailed;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter allPageItems\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kScriptEventCategory, "enter allPageItems\n");
         dtpTOVALogicEvent& hub = dtpTOVALogicEvent::instance();
         ItemList items;
         const dtpPlaceData* placeData = hub.getPlaceData();
@@ -156,7 +156,7 @@ private:
             }
         }
         writeReply(data, parent, property::kAllPageItems, items.value());
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done allPageItems\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kScriptEventCategory, "done allPageItems\n");
         return kSuccess;
     }
 
@@ -166,9 +166,9 @@ private:
         std::wstring name;
         if (!Arguments(data, error).text(param::kName, name))
             return error;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "enter getValue(%ls)\n", name.c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, kScriptEventCategory, "enter getValue(%ls)\n", name.c_str());
         replyString(data, parent, method::kGetValue, dtpTOVALogicEvent::instance().getValue(name));
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "done getValue(%ls)\n", name.c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, kScriptEventCategory, "done getValue(%ls)\n", name.c_str());
         return kSuccess;
     }
 

@@ -25,17 +25,17 @@ constexpr ScriptParamInfo kContext{param::kContext, "contextID", kString};
 constexpr ScriptParamInfo kWorkspace{param::kWorkspace, "workspaceID", kString};
 constexpr ScriptParamInfo kObjectID{param::kObjectID, "objectID", kString};
 constexpr ScriptParamInfo kObjectType{param::kObjectType, "objectType", kString};
-constexpr ScriptParamInfo kVersion{param::kVersion, "versionID", kString};
+constexpr ScriptParamInfo kScriptVersion{param::kVersion, "versionID", kString};
 constexpr ScriptParamInfo kOptionalVersion{param::kVersion, "versionID", kString, true};
 constexpr ScriptParamInfo kXML{param::kXML, "xml", kString};
 constexpr ScriptParamInfo kX{param::kX, "x", kReal};
 constexpr ScriptParamInfo kY{param::kY, "y", kReal};
-constexpr ScriptParamInfo kName{param::kName, "name", kString};
+constexpr ScriptParamInfo kScriptName{param::kName, "name", kString};
 constexpr ScriptParamInfo kValue{param::kValue, "value", kString};
 
 std::vector<ScriptParamInfo> attributePlacement()
 {
-    return {kObjectID, kObjectType, {param::kAttributeID, "attributeID", kString}, kX, kY, kVersion};
+    return {kObjectID, kObjectType, {param::kAttributeID, "attributeID", kString}, kX, kY, kScriptVersion};
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void inTOVALogicRegistry::registerScriptResources()
                {{param::kFileName, "fileName", kString}}},
               {method::kGetPreference, "getPreference", {kLogicPluginObject}, kString,
                {{param::kKey, "key", kString}}},
-              {method::kSetPreference, "setPreference", {kLogicPluginObject}, host::kVoidType, {kName, kValue}},
+              {method::kSetPreference, "setPreference", {kLogicPluginObject}, host::kVoidType, {kScriptName, kValue}},
               {method::kCreateDocumentFromPlan, "createDocumentFromPlan", {kLogicPluginObject}, kObject,
                {kContext, kWorkspace, kObjectID, kObjectType, kOptionalVersion}},
               {method::kXMLAction, "xmlAction", {kLogicPluginObject}, kString, {kXML}}},
@@ -103,12 +103,12 @@ void inTOVALogicRegistry::registerScriptResources()
                 {param::kObjectType, "objectType", kString, true}}},
               {method::kLayerAction, "layerAction", {types::kDocument}, kBool,
                {{param::kLayerName, "layerName", kString},
-                kVersion,
+                kScriptVersion,
                 {param::kTryTableContent, "tryTableContent", kBool},
                 {param::kContextOverride, "contextOverride", kBool},
                 kWorkspace}},
               {method::kChangePlaced, "changePlaced", {types::kDocument}, kBool,
-               {kVersion, kObjectID, kObjectType,
+               {kScriptVersion, kObjectID, kObjectType,
                 {param::kUseFreeSpace, "useFreeSpace", kBool},
                 {param::kPlaceInGalley, "placeInGalley", kBool},
                 {param::kTemplateName, "templateName", kString},
@@ -147,13 +147,13 @@ void inTOVALogicRegistry::registerScriptResources()
                 {param::kPlaceInGalley, "placeInGalley", kBool},
                 {param::kMountSource, "mountSource", kString},
                 {param::kSourceTemplate, "sourceTemplate", kBool},
-                kX, kY, kVersion}}},
+                kX, kY, kScriptVersion}}},
              {{property::kPlaceData, "tovaPlaceData", {types::kPage}, kString}}}),
         host::ScriptResourceRegistration(
             {kScriptEventProviderBoss,
              {{kScriptEventObject, "TovaScriptEvent", nullptr}},
-             {{method::kGetValue, "getValue", {kScriptEventObject}, kString, {kName}},
-              {method::kSetValue, "setValue", {kScriptEventObject}, host::kVoidType, {kName, kValue}},
+             {{method::kGetValue, "getValue", {kScriptEventObject}, kString, {kScriptName}},
+              {method::kSetValue, "setValue", {kScriptEventObject}, host::kVoidType, {kScriptName, kValue}},
               {method::kAssociate, "associate", {kScriptEventObject}, host::kVoidType,
                {{param::kMountItemIndex, "mountItemIndex", kInt}, {param::kPageItem, "pageItem", kObject}}},
               {method::kDestroy, "destroy", {kScriptEventObject}, host::kVoidType,

@@ -27,11 +27,11 @@
 #include <iterator>
 #include <vector>
 
-using Helper = inTOVAPageItemTableHelper;
+using TableHelper = inTOVAPageItemTableHelper;
 
 namespace {
 
-const char* const kCategory = "inTOVAPageItemTableHelper";
+const char* const kPageItemTableHelperCategory = "inTOVAPageItemTableHelper";
 const char* const kTableRefCategory = "dtpTableRef";
 
 host::InterfacePtr<host::ITableCommands> queryCommands(const host::UIDRef& model) {
@@ -40,15 +40,15 @@ host::InterfacePtr<host::ITableCommands> queryCommands(const host::UIDRef& model
 
 }  // namespace
 
-Helper::inTOVAPageItemTableHelper(host::IDataBase* db, host::UID uid) : fDB(db), fUID(uid) {
+TableHelper::inTOVAPageItemTableHelper(host::IDataBase* db, host::UID uid) : fDB(db), fUID(uid) {
     const host::ClassID cls = db ? db->GetClass(uid) : host::ClassID();
     fKind = cls == host::kTableModelBoss ? kTableModel : cls == host::kTableFrameBoss ? kTableFrame : kOther;
     fCurrent = fCells.end();
 }
 
-Helper::~inTOVAPageItemTableHelper() { fCells.clear(); }
+TableHelper::~inTOVAPageItemTableHelper() { fCells.clear(); }
 
-host::UIDRef Helper::getModelUIDRef() const {
+host::UIDRef TableHelper::getModelUIDRef() const {
     if (fKind == kTableModel)
         return host::UIDRef(fDB, fUID);
     if (fKind == kTableFrame) {
@@ -58,7 +58,7 @@ host::UIDRef Helper::getModelUIDRef() const {
     return host::UIDRef::gNull;
 }
 
-bool Helper::getPositionRange(std::int32_t& start, std::int32_t& end) const {
+bool TableHelper::getPositionRange(std::int32_t& start, std::int32_t& end) const {
     host::InterfacePtr<host::ITableTextContainer> container =
         queryReported<host::ITableTextContainer>(getModelUIDRef(), "tableTextContainer");
     if (!container)
@@ -70,7 +70,7 @@ bool Helper::getPositionRange(std::int32_t& start, std::int32_t& end) const {
 
 // ---- cells ----
 
-std::unique_ptr<dtpPageItem> Helper::makeCellItem(host::UID uid, const CellAddress& cell) const {
+std::unique_ptr<dtpPageItem> TableHelper::makeCellItem(host::UID uid, const CellAddress& cell) const {
     // The table's own page item helper stands for the cell: a general one
     // would ask the table for a frame's interfaces it does not have.
     return std::make_unique<dtpPageItemText>(
@@ -78,11 +78,11 @@ std::unique_ptr<dtpPageItem> Helper::makeCellItem(host::UID uid, const CellAddre
         std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, uid, cell.first, cell.second), nullptr);
 }
 
-std::unique_ptr<dtpPageItem> Helper::currentItem() {
+std::unique_ptr<dtpPageItem> TableHelper::currentItem() {
     return fCurrent == fCells.end() ? nullptr : makeCellItem(fUID, *fCurrent);
 }
 
-std::unique_ptr<dtpPageItem> Helper::firstItem() {
+std::unique_ptr<dtpPageItem> TableHelper::firstItem() {
     fCells.clear();
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableModel> model(modelRef);
@@ -130,18 +130,18 @@ std::unique_ptr<dtpPageItem> Helper::firstItem() {
     return currentItem();
 }
 
-std::unique_ptr<dtpPageItem> Helper::nextItem() {
+std::unique_ptr<dtpPageItem> TableHelper::nextItem() {
     if (fCurrent == fCells.end())
         return nullptr;
     ++fCurrent;
     return currentItem();
 }
 
-std::int32_t Helper::getIteratorRow() { return fCurrent == fCells.end() ? -1 : fCurrent->first; }
+std::int32_t TableHelper::getIteratorRow() { return fCurrent == fCells.end() ? -1 : fCurrent->first; }
 
-std::int32_t Helper::getIteratorColumn() { return fCurrent == fCells.end() ? -1 : fCurrent->second; }
+std::int32_t TableHelper::getIteratorColumn() { return fCurrent == fCells.end() ? -1 : fCurrent->second; }
 
-std::int32_t Helper::getIteratorNthCell() {
+std::int32_t TableHelper::getIteratorNthCell() {
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(getModelUIDRef(), "tableModel");
     if (!model || fCurrent == fCells.end())
         return -1;
@@ -153,7 +153,7 @@ std::int32_t Helper::getIteratorNthCell() {
     return column - covered;
 }
 
-std::unique_ptr<dtpPageItem> Helper::getItemAt(std::int32_t row, std::int32_t cellIndex) {
+std::unique_ptr<dtpPageItem> TableHelper::getItemAt(std::int32_t row, std::int32_t cellIndex) {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
     if (!model)
@@ -169,7 +169,7 @@ std::unique_ptr<dtpPageItem> Helper::getItemAt(std::int32_t row, std::int32_t ce
     return makeCellItem(modelRef.GetUID(), {at.row, at.col});
 }
 
-std::unique_ptr<dtpPageItem> Helper::getItemForTableLocation(double x, double y) {
+std::unique_ptr<dtpPageItem> TableHelper::getItemForTableLocation(double x, double y) {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableLayout> layout = queryReported<host::ITableLayout>(modelRef, "tableLayout");
     if (!layout)
@@ -188,7 +188,7 @@ std::unique_ptr<dtpPageItem> Helper::getItemForTableLocation(double x, double y)
         const host::GridAddress cell = frame->GetCellAt(host::PMPoint{x - bounds.left, y - bounds.top});
         if (!cell.IsValid())
             continue;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Row %d, Col %d\n", cell.row, cell.col);
+        logMessageInCategory(DTP_POS, kLogDebug, kPageItemTableHelperCategory, "Row %d, Col %d\n", cell.row, cell.col);
         found = makeCellItem(modelRef.GetUID(), {cell.row, cell.col});
     }
     return found;
@@ -196,7 +196,7 @@ std::unique_ptr<dtpPageItem> Helper::getItemForTableLocation(double x, double y)
 
 // ---- the table's element ----
 
-host::InterfacePtr<host::IIDXMLElement> Helper::queryElement() {
+host::InterfacePtr<host::IIDXMLElement> TableHelper::queryElement() {
     host::InterfacePtr<host::IXMLReferenceData> data = queryReported<host::IXMLReferenceData>(getModelUIDRef(), "xmlRefData");
     if (!data || !data->GetReference().IsValid())
         return {};
@@ -206,14 +206,14 @@ host::InterfacePtr<host::IIDXMLElement> Helper::queryElement() {
     return hostElement;
 }
 
-dtpXMLElement Helper::getXMLElement() {
+dtpXMLElement TableHelper::getXMLElement() {
     dtpXMLElement element;
     if (host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement())
         copyToDtpXMLElement(element, hostElement.get());
     return element;
 }
 
-dtpXMLElement Helper::getVersionElement() {
+dtpXMLElement TableHelper::getVersionElement() {
     static const std::wstring* const names[] = {&dtpRefKeys::kContext, &dtpRefKeys::kWorkspace,
                                                 &dtpRefKeys::kVersionObject, &dtpRefKeys::kVersionContext};
     static const host::WideString keys[] = {host::WideString(*names[0]), host::WideString(*names[1]),
@@ -242,17 +242,17 @@ dtpXMLElement Helper::getVersionElement() {
     return element;
 }
 
-void Helper::setXMLElement(const dtpXMLElement& tag) {
+void TableHelper::setXMLElement(const dtpXMLElement& tag) {
     if (host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement())
         setElementAttributes(hostElement.get(), tag);
 }
 
-dtpVersionedRef* Helper::getVersionedRef() {
+dtpVersionedRef* TableHelper::getVersionedRef() {
     fTagRef = std::make_unique<dtpVersionedRef>(getXMLElement(), nullptr);
     return fTagRef.get();
 }
 
-std::unique_ptr<dtpTOVATextIterator> Helper::createTOVATextIterator() {
+std::unique_ptr<dtpTOVATextIterator> TableHelper::createTOVATextIterator() {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableTextContainer> container =
         queryReported<host::ITableTextContainer>(modelRef, "tableTextContainer");
@@ -265,7 +265,7 @@ std::unique_ptr<dtpTOVATextIterator> Helper::createTOVATextIterator() {
     return iterator;
 }
 
-std::unique_ptr<dtpPageItemTextHelper> Helper::createTextHelper() {
+std::unique_ptr<dtpPageItemTextHelper> TableHelper::createTextHelper() {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableTextContainer> container =
         queryReported<host::ITableTextContainer>(modelRef, "tableTextContainer");
@@ -276,7 +276,7 @@ std::unique_ptr<dtpPageItemTextHelper> Helper::createTextHelper() {
 
 // ---- rows and columns ----
 
-void Helper::resize(double size, std::int32_t kind, std::int32_t first, std::int32_t end, bool autoGrow) {
+void TableHelper::resize(double size, std::int32_t kind, std::int32_t first, std::int32_t end, bool autoGrow) {
     host::InterfacePtr<host::ITableCommands> commands = queryCommands(getModelUIDRef());
     if (!commands || end <= first)
         return;
@@ -291,7 +291,7 @@ void Helper::resize(double size, std::int32_t kind, std::int32_t first, std::int
                "Error setting row auto-grow %d\n");
 }
 
-void Helper::increaseSize(bool isColumn, std::int32_t index, double delta) {
+void TableHelper::increaseSize(bool isColumn, std::int32_t index, double delta) {
     host::InterfacePtr<host::ITableGeometry> geometry = queryReported<host::ITableGeometry>(getModelUIDRef(), "tableGeometry");
     if (!geometry)
         return;
@@ -299,7 +299,7 @@ void Helper::increaseSize(bool isColumn, std::int32_t index, double delta) {
     resize(current + delta, isColumn ? 1 : 0, index, index + 1, true);
 }
 
-double Helper::setColumnWidthToUsed(std::int32_t column) {
+double TableHelper::setColumnWidthToUsed(std::int32_t column) {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
     if (!model)
@@ -318,7 +318,7 @@ double Helper::setColumnWidthToUsed(std::int32_t column) {
     return widest;
 }
 
-void Helper::appendRows(const dtpTable& table, std::int32_t startRow, std::int32_t endRow) {
+void TableHelper::appendRows(const dtpTable& table, std::int32_t startRow, std::int32_t endRow) {
     const std::int32_t rows = static_cast<std::int32_t>(table.fRows.size());
     const std::int32_t last = endRow < rows ? endRow : endRow - 1;
     const std::int32_t count = last - startRow;
@@ -342,7 +342,7 @@ void Helper::appendRows(const dtpTable& table, std::int32_t startRow, std::int32
     }
 }
 
-void Helper::deleteRows(std::int32_t first, std::int32_t end) {
+void TableHelper::deleteRows(std::int32_t first, std::int32_t end) {
     if (end <= first)
         return;
     const host::UIDRef modelRef = getModelUIDRef();
@@ -357,17 +357,17 @@ void Helper::deleteRows(std::int32_t first, std::int32_t end) {
         chkSuccess(commands->DeleteRows({first, end - first}), "Error deleting rows %d\n");
 }
 
-std::int32_t Helper::getNumRows() {
+std::int32_t TableHelper::getNumRows() {
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(getModelUIDRef(), "tableModel");
     return model ? model->GetTotalRows().count : 0;
 }
 
-std::int32_t Helper::getNumCols() {
+std::int32_t TableHelper::getNumCols() {
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(getModelUIDRef(), "tableModel");
     return model ? model->GetTotalCols().count : 0;
 }
 
-void Helper::setHeader(std::int32_t first, std::int32_t last) {
+void TableHelper::setHeader(std::int32_t first, std::int32_t last) {
     if (first != 0 || getNumRows() == last + 1) {
         const char* key = "0xa7a00kTOVATableHeaderInvalid";
         const std::wstring text = getTranslatedString(key);
@@ -380,7 +380,7 @@ void Helper::setHeader(std::int32_t first, std::int32_t last) {
         chkSuccess(commands->ConvertToHeaderRows({0, last + 1}), "Error setting header rows %d\n");
 }
 
-void Helper::setFooter(std::int32_t first, std::int32_t last) {
+void TableHelper::setFooter(std::int32_t first, std::int32_t last) {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
     if (!model)
@@ -394,14 +394,14 @@ void Helper::setFooter(std::int32_t first, std::int32_t last) {
         chkSuccess(commands->ConvertToFooterRows({first, last - first + 1}), "Error setting footer rows %d\n");
 }
 
-void Helper::setKeepNext(std::int32_t row) {
+void TableHelper::setKeepNext(std::int32_t row) {
     host::InterfacePtr<host::ITableCommands> commands = queryCommands(getModelUIDRef());
     if (commands)
         chkSuccess(commands->ApplyRowAttributes({row, 1}, {{host::kRowAttrKeepWithNext, host::AttrValue::Number(1)}}),
                    "Error setting keep with next %d\n");
 }
 
-bool Helper::canModify() {
+bool TableHelper::canModify() {
     host::InterfacePtr<host::ITableTextContainer> container =
         queryReported<host::ITableTextContainer>(getModelUIDRef(), "tableTextContainer");
     if (!container)
@@ -410,9 +410,9 @@ bool Helper::canModify() {
     return lock && !lock->IsLocked(host::IItemLockData::kInsertLock);
 }
 
-void Helper::updateTableExtension() { inTOVAExtensions::tableUpdated(getModelUIDRef()); }
+void TableHelper::updateTableExtension() { inTOVAExtensions::tableUpdated(getModelUIDRef()); }
 
-std::unique_ptr<dtpPageItem> Helper::getOwner() {
+std::unique_ptr<dtpPageItem> TableHelper::getOwner() {
     host::InterfacePtr<host::ITableLayout> layout = queryReported<host::ITableLayout>(getModelUIDRef(), "tableLayout");
     if (!layout || layout->GetPartCount() == 0)
         return nullptr;
@@ -428,13 +428,13 @@ std::unique_ptr<dtpPageItem> Helper::getOwner() {
                                              std::make_unique<inTOVAPageItemTextHelper>(spline), nullptr);
 }
 
-bool Helper::getERFlag() {
+bool TableHelper::getERFlag() {
     bool flag = false;
     getXMLElement().getBoolAttribute(L"ER", flag);
     return flag;
 }
 
-void Helper::setERFlag(bool value) {
+void TableHelper::setERFlag(bool value) {
     host::InterfacePtr<host::IIDXMLElement> element = queryElement();
     if (!element)
         return;
@@ -464,14 +464,14 @@ void Helper::setERFlag(bool value) {
 }
 
 // Answers no generic code relies on yet.
-void Helper::finishTableUpdate() { updateTableExtension(); }
-double Helper::adjustToBottom(double) { return 0; }
+void TableHelper::finishTableUpdate() { updateTableExtension(); }
+double TableHelper::adjustToBottom(double) { return 0; }
 // As the host answers for a table, fitting or not: 0 would have a table
 // item's fit give back the bottom its frame grew to.
-std::int32_t Helper::getOversetState() { return 2; }
-void Helper::splitTable(double, std::unique_ptr<dtpPageItem>& newItem, bool, bool& answer) {
+std::int32_t TableHelper::getOversetState() { return 2; }
+void TableHelper::splitTable(double, std::unique_ptr<dtpPageItem>& newItem, bool, bool& answer) {
     newItem.reset();
     answer = false;
 }
-void Helper::setILFlag(bool flag) { fILFlag = flag; }
-bool Helper::getILFlag() { return fILFlag; }
+void TableHelper::setILFlag(bool flag) { fILFlag = flag; }
+bool TableHelper::getILFlag() { return fILFlag; }

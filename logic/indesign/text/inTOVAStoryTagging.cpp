@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-using Helper = inTOVAPageItemBaseTextHelper;
+using StoryTaggingHelper = inTOVAPageItemBaseTextHelper;
 
 namespace {
 
@@ -70,12 +70,12 @@ bool tableSpan(const host::UIDRef& table, std::int64_t& start, std::int64_t& end
 
 }  // namespace
 
-bool Helper::markRange(const dtpXMLElement& element, std::int64_t start, std::int64_t end)
+bool StoryTaggingHelper::markRange(const dtpXMLElement& element, std::int64_t start, std::int64_t end)
 {
     return markRange(host::UIDRef::gNull, element, start, end, host::UIDRef::gNull, true);
 }
 
-bool Helper::markRange(const host::UIDRef& tag, const dtpXMLElement& element, std::int64_t start, std::int64_t end,
+bool StoryTaggingHelper::markRange(const host::UIDRef& tag, const dtpXMLElement& element, std::int64_t start, std::int64_t end,
                        const host::UIDRef& parent, bool flag)
 {
     const host::UIDRef story = storyRef();
@@ -109,12 +109,12 @@ bool Helper::markRange(const host::UIDRef& tag, const dtpXMLElement& element, st
     return ok;
 }
 
-void Helper::setElemAttributes(host::IIDXMLElement* element, const dtpXMLElement& description)
+void StoryTaggingHelper::setElemAttributes(host::IIDXMLElement* element, const dtpXMLElement& description)
 {
     setElementAttributes(element, description);
 }
 
-bool Helper::modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& element, std::int64_t start,
+bool StoryTaggingHelper::modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& element, std::int64_t start,
                                   std::int64_t end)
 {
     const host::UIDRef story = storyRef();
@@ -137,7 +137,7 @@ bool Helper::modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement&
     return replaceTextInsertFirst(text, start + 1, end - 1);
 }
 
-void Helper::updateTagging(const dtpXMLElement& element, std::int64_t start)
+void StoryTaggingHelper::updateTagging(const dtpXMLElement& element, std::int64_t start)
 {
     const host::UIDRef story = storyRef();
     if (!story.GetDataBase()) {
@@ -149,12 +149,12 @@ void Helper::updateTagging(const dtpXMLElement& element, std::int64_t start)
     setElemAttributes(found.get(), element);
 }
 
-host::UIDRef Helper::getTableModelUIDRef()
+host::UIDRef StoryTaggingHelper::getTableModelUIDRef()
 {
     return host::UIDRef::gNull;
 }
 
-std::int64_t Helper::deleteTable()
+std::int64_t StoryTaggingHelper::deleteTable()
 {
     const host::UIDRef table = getTableModelUIDRef();
     std::int64_t start = 0, end = 0;
@@ -164,7 +164,7 @@ std::int64_t Helper::deleteTable()
     return start;
 }
 
-std::int64_t Helper::deleteTables(const std::vector<host::UIDRef>& tableModels)
+std::int64_t StoryTaggingHelper::deleteTables(const std::vector<host::UIDRef>& tableModels)
 {
     std::int64_t first = -1, last = -1;
     for (const host::UIDRef& table : tableModels) {
@@ -182,7 +182,7 @@ std::int64_t Helper::deleteTables(const std::vector<host::UIDRef>& tableModels)
     return first;
 }
 
-std::int64_t Helper::deleteTables(const std::vector<dtpPageItem*>& tables)
+std::int64_t StoryTaggingHelper::deleteTables(const std::vector<dtpPageItem*>& tables)
 {
     std::vector<host::UIDRef> models;
     for (dtpPageItem* item : tables) {
@@ -194,7 +194,7 @@ std::int64_t Helper::deleteTables(const std::vector<dtpPageItem*>& tables)
     return deleteTables(models);
 }
 
-void Helper::replaceTable(const std::wstring& text)
+void StoryTaggingHelper::replaceTable(const std::wstring& text)
 {
     const host::UIDRef table = getTableModelUIDRef();
     std::int64_t start = 0, end = 0;

@@ -20,12 +20,12 @@
 
 #include <cmath>
 
-using Helper = inTOVAPageItemTableHelper;
+using TableMeasuresHelper = inTOVAPageItemTableHelper;
 
 namespace {
 
-const char* const kCategory = "inTOVAPageItemTableHelper";
-const char* const kTableRefCategory = "dtpTableRef";
+const char* const kTableMeasuresCategory = "inTOVAPageItemTableHelper";
+const char* const kTableMeasuresTableRefCategory = "dtpTableRef";
 
 host::PMRect pasteboardBounds(const host::ITableFrame& frame) {
     return frame.GetInnerToPasteboard().Transform(frame.GetBounds());
@@ -44,7 +44,7 @@ std::int32_t pageIndexOf(const host::UIDRef& item) {
 
 }  // namespace
 
-void Helper::recompose(bool lastParts) {
+void TableMeasuresHelper::recompose(bool lastParts) {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableTextContainer> container(modelRef);
     host::InterfacePtr<host::ITextModel> story(container ? container->GetTextModelRef() : host::UIDRef::gNull);
@@ -69,14 +69,14 @@ void Helper::recompose(bool lastParts) {
     }
 }
 
-bool Helper::getLimits(dtpPageItem* item, double& bottom, double& height) {
+bool TableMeasuresHelper::getLimits(dtpPageItem* item, double& bottom, double& height) {
     bottom = height = 0;
     if (!item || !item->getPageItemHelper())
         return true;
     double left = 0, top = 0, right = 0;
     item->getBounds(left, top, right, bottom, false, false);
     const std::int32_t pageIndex = item->getPageItemHelper()->getPageIndex();
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "t: %f, pFrameBottom: %f, pageIndex %d\n", top, bottom, pageIndex);
+    logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresCategory, "t: %f, pFrameBottom: %f, pageIndex %d\n", top, bottom, pageIndex);
     std::unique_ptr<dtpDocument> document = getDocument(*item);
     dtpPagePlaceData columns;
     if (document && document->getDocumentHelper() && pageIndex >= 0 &&
@@ -84,19 +84,19 @@ bool Helper::getLimits(dtpPageItem* item, double& bottom, double& height) {
         const auto& column = columns.fColumns.front();
         if (column.fBottom < bottom) {
             bottom = column.fBottom;
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "pFrameBottom adjusted to: %f\n", bottom);
+            logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresCategory, "pFrameBottom adjusted to: %f\n", bottom);
         }
         height = column.fBottom - column.fTop;
         return true;
     }
     if (pageIndex == -1) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Page item is not on the page\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresCategory, "Page item is not on the page\n");
         return false;
     }
     return true;
 }
 
-double Helper::getRemainingSpace(double limit, std::int32_t row, bool ignoreExtraRow) {
+double TableMeasuresHelper::getRemainingSpace(double limit, std::int32_t row, bool ignoreExtraRow) {
     const host::UIDRef modelRef = getModelUIDRef();
     if (!queryReported<host::ITableTextContainer>(modelRef, "tableTextContainer"))
         return -1;
@@ -131,23 +131,23 @@ double Helper::getRemainingSpace(double limit, std::int32_t row, bool ignoreExtr
         const host::RowRange rows = frame->GetBodyRows();
         const double fake = getRowHeight(rows.start + rows.count - 1);
         bottom -= fake;
-        logMessageInCategory(DTP_POS, kLogDebug, kTableRefCategory,
+        logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresTableRefCategory,
                              "table bounds top: %f, bottom: %f, fake row height: %f, limit: %f\n", bounds.top, bottom,
                              fake, limit);
     } else {
-        logMessageInCategory(DTP_POS, kLogDebug, kTableRefCategory, "table bounds top: %f, bottom: %f, limit: %f\n",
+        logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresTableRefCategory, "table bounds top: %f, bottom: %f, limit: %f\n",
                              bounds.top, bottom, limit);
     }
     return limit - bottom;
 }
 
-double Helper::getDistanceToFrameEnd(bool includeLaterFrames) {
+double TableMeasuresHelper::getDistanceToFrameEnd(bool includeLaterFrames) {
     double distance = 0;
     bool isLast = true;
     return getDistanceToFrameEnd(includeLaterFrames, distance, isLast) ? distance : 0;
 }
 
-bool Helper::getDistanceToFrameEnd(bool includeLaterFrames, double& distance, bool& isLast) {
+bool TableMeasuresHelper::getDistanceToFrameEnd(bool includeLaterFrames, double& distance, bool& isLast) {
     distance = 0;
     isLast = true;
     const host::UIDRef modelRef = getModelUIDRef();
@@ -199,7 +199,7 @@ bool Helper::getDistanceToFrameEnd(bool includeLaterFrames, double& distance, bo
         return false;
     }
     const host::UIDRef textFrame = getOwningSplineItem(host::UIDRef(fDB, frame->GetTextFrameUID()));
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "is the frame UID %d\n", static_cast<int>(textFrame.GetUID().Get()));
+    logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresCategory, "is the frame UID %d\n", static_cast<int>(textFrame.GetUID().Get()));
     if (textFrame.IsNull())
         return false;
     const host::PMRect frameBounds = inTOVAPageItemHelper::getPasteboardBounds(textFrame);
@@ -237,24 +237,24 @@ bool Helper::getDistanceToFrameEnd(bool includeLaterFrames, double& distance, bo
     return true;
 }
 
-bool Helper::isFilledToEndOfLastFrame(double) {
+bool TableMeasuresHelper::isFilledToEndOfLastFrame(double) {
     double distance = 0;
     bool isLast = true;
     if (!getDistanceToFrameEnd(true, distance, isLast))
         return true;
-    logMessageInCategory(DTP_POS, kLogDebug, kTableRefCategory, "space %f, last %d\n", distance, isLast ? 1 : 0);
+    logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresTableRefCategory, "space %f, last %d\n", distance, isLast ? 1 : 0);
     return isLast && distance <= 0.0;
 }
 
-bool Helper::isLastFrame() {
+bool TableMeasuresHelper::isLastFrame() {
     double distance = 0;
     bool isLast = true;
     if (getDistanceToFrameEnd(true, distance, isLast))
-        logMessageInCategory(DTP_POS, kLogDebug, kTableRefCategory, "space %f, last %d\n", distance, isLast ? 1 : 0);
+        logMessageInCategory(DTP_POS, kLogDebug, kTableMeasuresTableRefCategory, "space %f, last %d\n", distance, isLast ? 1 : 0);
     return isLast;
 }
 
-std::int32_t Helper::getPartRowCount() {
+std::int32_t TableMeasuresHelper::getPartRowCount() {
     if (fKind != kTableFrame) {
         logMessage(DTP_POS, kLogInfo, "Asked for part row count, but working with table model");
         return getNumRows();
@@ -275,7 +275,7 @@ std::int32_t Helper::getPartRowCount() {
     return getERFlag() && getNumRows() == rows ? rows - 1 : rows;
 }
 
-double Helper::getPartRowHeight(std::int32_t row) {
+double TableMeasuresHelper::getPartRowHeight(std::int32_t row) {
     if (fKind != kTableFrame)
         return getRowHeight(row);
     if (!queryReported<host::ITableLayout>(getModelUIDRef(), "tableLayout"))
@@ -284,7 +284,7 @@ double Helper::getPartRowHeight(std::int32_t row) {
     return frame ? frame->GetRowHeight(row) : 0;
 }
 
-double Helper::getRowHeight(std::int32_t row) {
+double TableMeasuresHelper::getRowHeight(std::int32_t row) {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableModel> model = queryReported<host::ITableModel>(modelRef, "tableModel");
     if (!model)
@@ -298,7 +298,7 @@ double Helper::getRowHeight(std::int32_t row) {
     return geometry ? geometry->GetRowHeight(row) : 0;
 }
 
-double Helper::getColWidth(std::int32_t column) {
+double TableMeasuresHelper::getColWidth(std::int32_t column) {
     const host::UIDRef modelRef = getModelUIDRef();
     const std::int32_t count = getNumCols();
     if (column < 0 || column >= count) {
@@ -309,7 +309,7 @@ double Helper::getColWidth(std::int32_t column) {
     return geometry ? geometry->GetColumnWidth(column) : 0;
 }
 
-std::int32_t Helper::getPartPageIndex() {
+std::int32_t TableMeasuresHelper::getPartPageIndex() {
     if (fKind == kTableFrame) {
         host::InterfacePtr<host::ITableFrame> frame(fDB, fUID);
         return frame ? pageIndexOf(getOwningSplineItem(host::UIDRef(fDB, frame->GetTextFrameUID()))) : -1;
@@ -324,7 +324,7 @@ std::int32_t Helper::getPartPageIndex() {
     return -1;
 }
 
-bool Helper::exceedsPageHeight(double height) {
+bool TableMeasuresHelper::exceedsPageHeight(double height) {
     host::InterfacePtr<host::ITableTextContainer> container(getModelUIDRef());
     host::InterfacePtr<host::ITextModel> story(container ? container->GetTextModelRef() : host::UIDRef::gNull);
     if (!story)
@@ -341,7 +341,7 @@ bool Helper::exceedsPageHeight(double height) {
     return pageIndex >= 0 && document.getPageDimensions(top, left, right, bottom, pageIndex) && height > bottom - top;
 }
 
-void Helper::deleteToTableEnd() {
+void TableMeasuresHelper::deleteToTableEnd() {
     const host::UIDRef modelRef = getModelUIDRef();
     host::InterfacePtr<host::ITableCommands> commands = queryReported<host::ITableCommands>(modelRef, "tableCommands");
     if (!commands)

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr double kPointTolerance = 1e-8;
-const char* const kCategory = "inTOVATablePageItemHelper";
+constexpr double kTablePageItemHelperPointTolerance = 1e-8;
+const char* const kTablePageItemHelperCategory = "inTOVATablePageItemHelper";
 
-inTOVATablePageItemHelper::Kind kindOf(const host::UIDRef& ref, inTOVATablePageItemHelper::Kind otherwise) {
+inTOVATablePageItemHelper::Kind tablePageItemHelperKindOf(const host::UIDRef& ref, inTOVATablePageItemHelper::Kind otherwise) {
     const host::ClassID cls = ref.GetDataBase() ? ref.GetDataBase()->GetClass(ref.GetUID()) : host::ClassID();
     if (cls == host::kTableModelBoss)
         return inTOVATablePageItemHelper::kTableModel;
@@ -53,11 +53,11 @@ inTOVATablePageItemHelper::inTOVATablePageItemHelper(const host::UIDRef& table)
     : inTOVATablePageItemHelper(table, host::kBadCoord, host::kBadCoord) {}
 
 inTOVATablePageItemHelper::inTOVATablePageItemHelper(const host::UIDRef& table, std::int32_t row, std::int32_t column)
-    : inTOVAPageItemHelper(table), fKind(kindOf(table, kNeither)), fRow(row), fColumn(column) {}
+    : inTOVAPageItemHelper(table), fKind(tablePageItemHelperKindOf(table, kNeither)), fRow(row), fColumn(column) {}
 
 void inTOVATablePageItemHelper::setPageItemIDData(const dtpPageItemIDData& item) {
     inTOVAPageItemHelper::setPageItemIDData(item);
-    fKind = kindOf(getUIDRef(), fKind);
+    fKind = tablePageItemHelperKindOf(getUIDRef(), fKind);
 }
 
 std::unique_ptr<dtpPageItemHelper> inTOVATablePageItemHelper::clone() const {
@@ -79,7 +79,7 @@ host::UIDRef inTOVATablePageItemHelper::getFrameIndex() const {
     host::InterfacePtr<host::IFrameList> frames = storyFrames(model, &index);
     if (!frames || frames->GetFrameCount() == 0)
         return host::UIDRef::gNull;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Anchor is %d", index);
+    logMessageInCategory(DTP_POS, kLogDebug, kTablePageItemHelperCategory, "Anchor is %d", index);
     const int count = frames->GetFrameCount();
     int at = 0;
     for (; at < count; ++at) {
@@ -141,7 +141,7 @@ bool inTOVATablePageItemHelper::isInItemBox(double x, double y) {
     host::InterfacePtr<host::ITableLayout> layout(model);
     for (int i = 0; layout && i < layout->GetPartCount(); ++i) {
         host::InterfacePtr<host::ITableFrame> frame(model.GetDataBase(), layout->GetNthFrame(i));
-        if (frame && partArea(*frame).Contains(host::PMPoint{x, y}, kPointTolerance))
+        if (frame && partArea(*frame).Contains(host::PMPoint{x, y}, kTablePageItemHelperPointTolerance))
             return true;
     }
     return false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kCategory = "TOVAPageItemTextHelper";
+const char* const kTaggedStringMergeCategory = "TOVAPageItemTextHelper";
 const std::wstring kParaStyleHeads[] = {L"<pstyle:", L"<ParaStyle:"};
 
 // A style name from a tag value: character codes decoded, escapes dropped.
@@ -167,11 +167,11 @@ void TaggedStringMerge::checkTextForStyleTagFaults(std::wstring& text)
         }
     }
     if (!changed || fault || !counts.empty()) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "pImportText unchanged %ls\n", text.c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, kTaggedStringMergeCategory, "pImportText unchanged %ls\n", text.c_str());
         return;
     }
     text = out;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "import text adapted to %ls\n", text.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kTaggedStringMergeCategory, "import text adapted to %ls\n", text.c_str());
 }
 
 bool TaggedStringMerge::closeParaStyleTags()
@@ -287,7 +287,7 @@ void TaggedStringMerge::removeBookmarks(std::wstring& text)
         }
         if (end == std::wstring::npos)
             return;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "deleting bookmark %ls\n",
+        logMessageInCategory(DTP_POS, kLogDebug, kTaggedStringMergeCategory, "deleting bookmark %ls\n",
                              text.substr(start, end - start).c_str());
         text.erase(start, end - start);
         from = start > 0 ? start - 1 : 0;
@@ -304,7 +304,7 @@ void TaggedStringMerge::removeStyleDefinitions(std::wstring& header) const
 
 std::wstring TaggedStringMerge::getMergeInto(const std::wstring& header)
 {
-#define log(format, text) logMessageInCategory(DTP_POS, kLogDebug, kCategory, format, (text).c_str())
+#define log(format, text) logMessageInCategory(DTP_POS, kLogDebug, kTaggedStringMergeCategory, format, (text).c_str())
     log("getMergeInto pHeader is %ls\n", header);
     std::size_t k = 0;
     while (k < header.size() && header[k] >= 0x1E)

@@ -13,11 +13,11 @@
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/text/inTOVATaggedTextStrings.h"
 
-using Helper = inTOVAPageItemBaseTextHelper;
+using TaggedTextExportHelper = inTOVAPageItemBaseTextHelper;
 
 namespace {
 
-const char* const kCategory = "inTOVAPageItemBaseTextHelper";
+const char* const kTaggedTextExportCategory = "inTOVAPageItemBaseTextHelper";
 const wchar_t* const kMarker = L"TOVATEMP";
 
 }  // namespace
@@ -118,7 +118,7 @@ bool inTOVATaggedTextExportPrefs::restore()
 
 // ---- the export ----
 
-std::wstring Helper::getFormattedText(const host::UIDRef& textModel, std::int64_t start, std::int64_t end)
+std::wstring TaggedTextExportHelper::getFormattedText(const host::UIDRef& textModel, std::int64_t start, std::int64_t end)
 {
     host::InterfacePtr<host::ITextTarget> target(
         static_cast<host::ITextTarget*>(host::CreateObject(host::kTextTargetBoss, host::kTextTargetIID)));
@@ -156,7 +156,7 @@ std::wstring Helper::getFormattedText(const host::UIDRef& textModel, std::int64_
 
     std::wstring result = L"<UNICODE-MAC>";
     if (r.size() < 12) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "String is too short for any conversion");
+        logMessageInCategory(DTP_POS, kLogDebug, kTaggedTextExportCategory, "String is too short for any conversion");
         return result;
     }
     for (std::size_t i = 11; i < r.size(); ++i) {
@@ -166,16 +166,16 @@ std::wstring Helper::getFormattedText(const host::UIDRef& textModel, std::int64_
             if (i + 1 >= r.size() || r[i + 1] != L'\n')
                 result += L'\n';
         } else if (c == L'<') {
-            int code = Helper::fourDigitCharCode(r, i);
+            int code = TaggedTextExportHelper::fourDigitCharCode(r, i);
             if (code < 0) {
                 result += c;
                 continue;
             }
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "tagged char convertion %ls to %x\n",
+            logMessageInCategory(DTP_POS, kLogDebug, kTaggedTextExportCategory, "tagged char convertion %ls to %x\n",
                                  r.substr(i, 8).c_str(), code);
             i += 7;
             // A character beyond the 16-bit range comes as its two surrogate codes.
-            const int low = Helper::fourDigitCharCode(r, i + 1);
+            const int low = TaggedTextExportHelper::fourDigitCharCode(r, i + 1);
             if (code >= 0xD800 && code <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 i += 8;
@@ -189,11 +189,11 @@ std::wstring Helper::getFormattedText(const host::UIDRef& textModel, std::int64_
             result += c;
         }
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getFormattedText returning %ls\n", result.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kTaggedTextExportCategory, "getFormattedText returning %ls\n", result.c_str());
     return result;
 }
 
-bool Helper::getTagFormatting(std::int64_t index, std::wstring& opening, std::wstring& closing, bool strip)
+bool TaggedTextExportHelper::getTagFormatting(std::int64_t index, std::wstring& opening, std::wstring& closing, bool strip)
 {
     std::wstring text;
     {
@@ -214,7 +214,7 @@ bool Helper::getTagFormatting(std::int64_t index, std::wstring& opening, std::ws
     return true;
 }
 
-void Helper::appendTagFormatted(std::wstring& out, const std::wstring& value, std::int64_t index)
+void TaggedTextExportHelper::appendTagFormatted(std::wstring& out, const std::wstring& value, std::int64_t index)
 {
     std::wstring opening, closing;
     if (getTagFormatting(index, opening, closing, !out.empty()))

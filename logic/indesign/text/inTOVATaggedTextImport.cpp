@@ -31,11 +31,11 @@
 #include "logic/indesign/text/inTOVATablePageItemHelper.h"
 #include "logic/tags/dtpTableRef.h"
 
-using Helper = inTOVAPageItemBaseTextHelper;
+using TaggedTextImportHelper = inTOVAPageItemBaseTextHelper;
 
 namespace {
 
-const char* const kSequenceName = "0xa7a00kinTOVALogicStringKeyTextImportCmd";
+const char* const kTaggedTextImportSequenceName = "0xa7a00kinTOVALogicStringKeyTextImportCmd";
 // Refers to the import command's unit so that every program with the import
 // also registers the command.
 [[maybe_unused]] const host::ImplementationID& kImportCmd = inTOVATextImportCmd::kImplementationID;
@@ -65,7 +65,7 @@ private:
     bool& fOk;
 };
 
-std::int32_t narrow(std::int64_t index)
+std::int32_t taggedTextImportNarrow(std::int64_t index)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(index, INT32_MIN, INT32_MAX));
 }
@@ -94,7 +94,7 @@ host::InterfacePtr<host::IPMUnknown> workspaceObject(const host::UIDRef& workspa
 
 }  // namespace
 
-host::UID Helper::getStyleUID(const std::wstring& name, const host::UIDRef& workspace)
+host::UID TaggedTextImportHelper::getStyleUID(const std::wstring& name, const host::UIDRef& workspace)
 {
     host::InterfacePtr<host::IPMUnknown> object = workspaceObject(workspace);
     const host::PMString pmName = WStringToPMString(name);
@@ -124,18 +124,18 @@ host::UID Helper::getStyleUID(const std::wstring& name, const host::UIDRef& work
     return inTOVACompatUtils::getParaStyleUID(object.get(), pmName);
 }
 
-bool Helper::setParaStyle(const host::UIDRef& textModel, std::int64_t index, host::UID style)
+bool TaggedTextImportHelper::setParaStyle(const host::UIDRef& textModel, std::int64_t index, host::UID style)
 {
     if (!textModel.GetDataBase())
         return false;
     if (!style.IsValid())
         return true;
     return processTextCmd(textModel, "applyStyleCmd", [&](host::ITextModelCmds& cmds) {
-        return cmds.ApplyStyleCmd(narrow(index), 0, host::StyleKind::kParagraph, style, false);
+        return cmds.ApplyStyleCmd(taggedTextImportNarrow(index), 0, host::StyleKind::kParagraph, style, false);
     });
 }
 
-bool Helper::textImportSequence(std::int64_t position, const std::wstring& text, bool plain,
+bool TaggedTextImportHelper::textImportSequence(std::int64_t position, const std::wstring& text, bool plain,
                                 std::size_t& insertedLength)
 {
     insertedLength = 0;
@@ -150,7 +150,7 @@ bool Helper::textImportSequence(std::int64_t position, const std::wstring& text,
         logSoftwareAssert(DTP_POS, "textModelCmds");
         return false;
     }
-    const std::int32_t at = narrow(position);
+    const std::int32_t at = taggedTextImportNarrow(position);
     if (plain || !prepared.tagged) {
         // Story indexes count 16-bit units: a character beyond U+FFFF is two.
         const host::WideString wide = WStringToWideString(prepared.text);
@@ -163,7 +163,7 @@ bool Helper::textImportSequence(std::int64_t position, const std::wstring& text,
         return done;
     }
 
-    inTOVACommandSequence sequence(host::PMString(kSequenceName), true);
+    inTOVACommandSequence sequence(host::PMString(kTaggedTextImportSequenceName), true);
     inTOVATaggedTextExportPrefs prefs;
     if (!prefs.set())
         return false;
@@ -232,13 +232,13 @@ bool Helper::textImportSequence(std::int64_t position, const std::wstring& text,
     return ok;
 }
 
-bool Helper::insertText(const std::wstring& text, std::int64_t index, bool plain)
+bool TaggedTextImportHelper::insertText(const std::wstring& text, std::int64_t index, bool plain)
 {
     std::size_t inserted = 0;
     return textImportSequence(index, text, plain, inserted);
 }
 
-bool Helper::insertTaggedText(const std::wstring& text, const dtpXMLElement& element, std::int64_t index)
+bool TaggedTextImportHelper::insertTaggedText(const std::wstring& text, const dtpXMLElement& element, std::int64_t index)
 {
     std::size_t inserted = 0;
     if (!textImportSequence(index, text, false, inserted))
@@ -246,17 +246,17 @@ bool Helper::insertTaggedText(const std::wstring& text, const dtpXMLElement& ele
     return markRange(element, index, index + static_cast<std::int64_t>(inserted));
 }
 
-bool Helper::replaceResolvedAttrib(const std::wstring& text, std::int64_t start, std::int64_t end)
+bool TaggedTextImportHelper::replaceResolvedAttrib(const std::wstring& text, std::int64_t start, std::int64_t end)
 {
     // One sequence: a failed insert must not lose the old text.
-    inTOVACommandSequence sequence(host::PMString(kSequenceName), true);
+    inTOVACommandSequence sequence(host::PMString(kTaggedTextImportSequenceName), true);
     if (!deleteText(start, end) || !insertText(text, start, false))
         return false;
     sequence.end();
     return true;
 }
 
-bool Helper::replaceTextInsertFirst(const std::wstring& text, std::int64_t start, std::int64_t end)
+bool TaggedTextImportHelper::replaceTextInsertFirst(const std::wstring& text, std::int64_t start, std::int64_t end)
 {
     const std::int64_t before = storyLast();
     if (start > before)
@@ -267,9 +267,9 @@ bool Helper::replaceTextInsertFirst(const std::wstring& text, std::int64_t start
     return deleteText(start + growth, end + growth);
 }
 
-bool Helper::isRightToLeft() const { return false; }
+bool TaggedTextImportHelper::isRightToLeft() const { return false; }
 
-std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, const dtpTable& table, dtpTableRef& tag,
+std::unique_ptr<dtpPageItem> TaggedTextImportHelper::insertTableFragment(dtpPageItem& owner, const dtpTable& table, dtpTableRef& tag,
                                                          std::int32_t index, std::int32_t endRow, bool flag,
                                                          std::int32_t strokeOrder)
 {
@@ -290,7 +290,7 @@ std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, con
         return nullptr;
     }
     // One sequence: a table left half made would stand in the story unseen by the model.
-    inTOVACommandSequence sequence(host::PMString(kSequenceName), true);
+    inTOVACommandSequence sequence(host::PMString(kTaggedTextImportSequenceName), true);
     host::NewTableSpec spec;
     spec.rows = rows;
     spec.cols = static_cast<std::int32_t>(table.fColumns.size());
@@ -301,9 +301,9 @@ std::unique_ptr<dtpPageItem> Helper::insertTableFragment(dtpPageItem& owner, con
     logMessageInCategory(DTP_POS, kLogDebug, "inTOVAPageItemBaseTextHelper", "Inserting table fragment with rows %d.\n",
                          rows);
     host::UID tableUID;
-    if (!chkSuccess(utils->InsertTable(story, narrow(index), spec, &tableUID), "Error inserting table %d\n"))
+    if (!chkSuccess(utils->InsertTable(story, taggedTextImportNarrow(index), spec, &tableUID), "Error inserting table %d\n"))
         return nullptr;
-    const host::UIDRef model(story.GetDataBase(), utils->GetTableAt(story, narrow(index)));
+    const host::UIDRef model(story.GetDataBase(), utils->GetTableAt(story, taggedTextImportNarrow(index)));
     if (!model.GetUID().IsValid())
         return nullptr;
     inTOVAExtensions::tableInserted(model);

@@ -5,9 +5,9 @@
 
 #include <cwctype>
 
-using Helper = inTOVAPageItemBaseTextHelper;
+using TaggedTextStringsHelper = inTOVAPageItemBaseTextHelper;
 
-std::size_t Helper::findUnescaped(const std::wstring& text, wchar_t c, std::size_t from)
+std::size_t TaggedTextStringsHelper::findUnescaped(const std::wstring& text, wchar_t c, std::size_t from)
 {
     const std::size_t npos = std::wstring::npos;
     for (std::size_t i = from; i < text.size();) {
@@ -27,7 +27,7 @@ std::size_t Helper::findUnescaped(const std::wstring& text, wchar_t c, std::size
     return npos;
 }
 
-void Helper::stripLeadingTags(std::wstring& text)
+void TaggedTextStringsHelper::stripLeadingTags(std::wstring& text)
 {
     if (text.compare(0, 8, L"<pstyle:") != 0)
         return;
@@ -39,7 +39,7 @@ void Helper::stripLeadingTags(std::wstring& text)
     text.erase(0, end + 1);
 }
 
-bool Helper::stripUnmapped(std::size_t index, std::wstring& text)
+bool TaggedTextStringsHelper::stripUnmapped(std::size_t index, std::wstring& text)
 {
     if (index >= text.size() || text[index] != L'<')
         return false;
@@ -66,7 +66,7 @@ bool Helper::stripUnmapped(std::size_t index, std::wstring& text)
     return true;
 }
 
-bool Helper::parseHexCharTag(const std::wstring& text, std::int32_t& code)
+bool TaggedTextStringsHelper::parseHexCharTag(const std::wstring& text, std::int32_t& code)
 {
     if (text.compare(0, 3, L"<0x") != 0)
         return false;
@@ -87,12 +87,12 @@ bool Helper::parseHexCharTag(const std::wstring& text, std::int32_t& code)
     return false;
 }
 
-int Helper::hexDigit(wchar_t c)
+int TaggedTextStringsHelper::hexDigit(wchar_t c)
 {
     return dtpTOVAStringUtils::hexDigit(c);
 }
 
-int Helper::fourDigitCharCode(const std::wstring& text, std::size_t i)
+int TaggedTextStringsHelper::fourDigitCharCode(const std::wstring& text, std::size_t i)
 {
     if (i >= text.size() || text.size() - i < 8 || text[i] != L'<' || text[i + 1] != L'0' || text[i + 2] != L'x' ||
         text[i + 7] != L'>')
@@ -111,7 +111,7 @@ namespace {
 
 // Escapes the character at p: a backslash before it in tagged text (the
 // position moves past it), else p is noted should the text turn tagged.
-void escapeAt(Helper::PreparedImportText& record, std::size_t p, std::size_t& position,
+void escapeAt(TaggedTextStringsHelper::PreparedImportText& record, std::size_t p, std::size_t& position,
               std::vector<std::size_t>& escapes)
 {
     if (record.tagged) {
@@ -124,7 +124,7 @@ void escapeAt(Helper::PreparedImportText& record, std::size_t p, std::size_t& po
 }
 
 // The text is tagged from here on: every noted escape gets its backslash.
-void turnTagged(Helper::PreparedImportText& record, std::size_t& position, std::vector<std::size_t>& escapes)
+void turnTagged(TaggedTextStringsHelper::PreparedImportText& record, std::size_t& position, std::vector<std::size_t>& escapes)
 {
     if (record.tagged)
         return;
@@ -144,7 +144,7 @@ bool isProductTag(const std::wstring& t, std::size_t i)
 
 }  // namespace
 
-void Helper::escapeTagAt(PreparedImportText& record, std::size_t& i, std::vector<std::size_t>& escapes)
+void TaggedTextStringsHelper::escapeTagAt(PreparedImportText& record, std::size_t& i, std::vector<std::size_t>& escapes)
 {
     std::wstring& t = record.text;
     // The program's own text tags stand in the story as literal text.
@@ -207,7 +207,7 @@ void Helper::escapeTagAt(PreparedImportText& record, std::size_t& i, std::vector
     escapeAt(record, i, i, escapes);
 }
 
-void Helper::prepareTaggedTextForImport(PreparedImportText& record)
+void TaggedTextStringsHelper::prepareTaggedTextForImport(PreparedImportText& record)
 {
     std::wstring& t = record.text;
     std::vector<std::size_t> removals, escapes;

@@ -14,13 +14,13 @@
 #include "logic/indesign/text/inTOVATaggedTextExport.h"
 #include "logic/indesign/text/inTOVATaggedTextStrings.h"
 
-using Helper = inTOVAPageItemBaseTextHelper;
+using TextAccessHelper = inTOVAPageItemBaseTextHelper;
 
 namespace {
 
-const char* const kCategory = "inTOVAPageItemBaseTextHelper";
+const char* const kTextAccessCategory = "inTOVAPageItemBaseTextHelper";
 
-std::int32_t narrow(std::int64_t index)
+std::int32_t textAccessNarrow(std::int64_t index)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(index, INT32_MIN, INT32_MAX));
 }
@@ -41,19 +41,19 @@ bool walkCharacters(const host::UIDRef& story, std::int64_t start, std::int64_t 
     host::InterfacePtr<host::ITextModel> model(story);
     if (!model || end <= start)
         return false;
-    for (host::TextIterator it(model.get(), narrow(start)); !it.IsEnd() && it.Position() < end; ++it)
+    for (host::TextIterator it(model.get(), textAccessNarrow(start)); !it.IsEnd() && it.Position() < end; ++it)
         visit(it.Position(), *it);
     return true;
 }
 
 }  // namespace
 
-host::UIDRef Helper::storyRef()
+host::UIDRef TextAccessHelper::storyRef()
 {
     return toUIDRef(getTextModel());
 }
 
-std::wstring Helper::getText(std::int64_t start, std::int64_t end, bool tagged)
+std::wstring TextAccessHelper::getText(std::int64_t start, std::int64_t end, bool tagged)
 {
     const host::UIDRef story = storyRef();
     std::wstring out;
@@ -81,28 +81,28 @@ std::wstring Helper::getText(std::int64_t start, std::int64_t end, bool tagged)
         if (!model) {
             logSoftwareAssert(DTP_POS, "strand");
         } else {
-            host::InterfacePtr<host::IStyleInfo> info(story.GetDataBase(), model->GetParaStyleUID(narrow(end)));
+            host::InterfacePtr<host::IStyleInfo> info(story.GetDataBase(), model->GetParaStyleUID(textAccessNarrow(end)));
             if (!info)
                 logSoftwareAssert(DTP_POS, "styleInfo");
             else
                 out += L"<pstyle:" + PMStringToWString(info->GetName()) + L">";
         }
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getText processed result %ls\n", out.c_str());
+    logMessageInCategory(DTP_POS, kLogDebug, kTextAccessCategory, "getText processed result %ls\n", out.c_str());
     // Put back on every path: a workspace left with our settings would change
     // what the user's own exports write.
     prefs.restore();
     return out;
 }
 
-std::wstring Helper::getRawText(std::int64_t start, std::int64_t end)
+std::wstring TextAccessHelper::getRawText(std::int64_t start, std::int64_t end)
 {
     std::wstring out;
     walkCharacters(storyRef(), start, end, [&](std::int32_t, char32_t c) { out.push_back(static_cast<wchar_t>(c)); });
     return out;
 }
 
-std::wstring Helper::getConvertedText(std::int64_t start, std::int64_t end, const std::wstring& argument)
+std::wstring TextAccessHelper::getConvertedText(std::int64_t start, std::int64_t end, const std::wstring& argument)
 {
     std::wstring text = getText(start, end, true);
     if (!text.empty())
@@ -110,19 +110,19 @@ std::wstring Helper::getConvertedText(std::int64_t start, std::int64_t end, cons
     return text;
 }
 
-std::wstring Helper::convertText(const std::wstring& text, const std::wstring& argument)
+std::wstring TextAccessHelper::convertText(const std::wstring& text, const std::wstring& argument)
 {
     std::wstring copy = text;
     dtpStringToTOVA::getInstance().convert(copy, argument);
     return copy;
 }
 
-void Helper::removeControlCharacters(std::wstring& text)
+void TextAccessHelper::removeControlCharacters(std::wstring& text)
 {
     dtpStringToTOVA::getInstance().removeControlCharacters(text);
 }
 
-std::vector<dtpTextRun> Helper::getTextRuns(std::int32_t start, std::int32_t end)
+std::vector<dtpTextRun> TextAccessHelper::getTextRuns(std::int32_t start, std::int32_t end)
 {
     std::vector<dtpTextRun> runs;
     enum { kNone, kOrdinary, kSpecial } state = kNone;
@@ -144,13 +144,13 @@ std::vector<dtpTextRun> Helper::getTextRuns(std::int32_t start, std::int32_t end
     return runs;
 }
 
-void Helper::stripStyleTag(std::wstring& text, bool strip)
+void TextAccessHelper::stripStyleTag(std::wstring& text, bool strip)
 {
     if (strip)
         stripLeadingTags(text);
 }
 
-void Helper::adjustRangeForDelete(std::int64_t start, std::int64_t end)
+void TextAccessHelper::adjustRangeForDelete(std::int64_t start, std::int64_t end)
 {
     if (start < 1)
         return;
@@ -161,7 +161,7 @@ void Helper::adjustRangeForDelete(std::int64_t start, std::int64_t end)
         return;
     }
     std::int32_t length = 0;
-    const std::int32_t paraStart = model->GetParagraphStart(narrow(start), &length);
+    const std::int32_t paraStart = model->GetParagraphStart(textAccessNarrow(start), &length);
     if (paraStart + length > end)
         return;  // the deletion does not reach the paragraph's mark
     for (std::int32_t i = paraStart; i < start; ++i)
@@ -169,7 +169,7 @@ void Helper::adjustRangeForDelete(std::int64_t start, std::int64_t end)
             return;
     // The merged paragraph keeps the style of the text after the range.
     std::int32_t runEnd = 0;
-    const host::UID style = model->GetParaStyleUID(narrow(end), &runEnd);
+    const host::UID style = model->GetParaStyleUID(textAccessNarrow(end), &runEnd);
     if (!style.IsValid() || runEnd <= start)
         return;
     host::InterfacePtr<host::ITextModelCmds> cmds(story);
@@ -177,7 +177,7 @@ void Helper::adjustRangeForDelete(std::int64_t start, std::int64_t end)
         logSoftwareAssert(DTP_POS, "attributeStrand");
         return;
     }
-    const host::AttrMap overrides = model->GetParaOverrides(narrow(end));
+    const host::AttrMap overrides = model->GetParaOverrides(textAccessNarrow(end));
     processCommand(host::InterfacePtr<host::ICommand>(
                        cmds->ApplyStyleCmd(paraStart, 0, host::StyleKind::kParagraph, style, false)).get());
     if (!overrides.empty())
@@ -185,7 +185,7 @@ void Helper::adjustRangeForDelete(std::int64_t start, std::int64_t end)
                            cmds->ApplyOverridesCmd(paraStart, 0, host::StyleKind::kParagraph, overrides)).get());
 }
 
-bool Helper::deleteText(std::int64_t start, std::int64_t end)
+bool TextAccessHelper::deleteText(std::int64_t start, std::int64_t end)
 {
     if (end == start)
         return true;
@@ -197,11 +197,11 @@ bool Helper::deleteText(std::int64_t start, std::int64_t end)
         logSoftwareAssert(DTP_POS, "textModelCmds");
         return false;
     }
-    host::InterfacePtr<host::ICommand> cmd(cmds->DeleteCmd(narrow(start), narrow(end - start)));
+    host::InterfacePtr<host::ICommand> cmd(cmds->DeleteCmd(textAccessNarrow(start), textAccessNarrow(end - start)));
     return processCommand(cmd.get());
 }
 
-bool Helper::duplicateText(std::int64_t start, std::int64_t end, std::int64_t destination)
+bool TextAccessHelper::duplicateText(std::int64_t start, std::int64_t end, std::int64_t destination)
 {
     const host::UIDRef story = storyRef();
     if (end <= start || (destination >= start && destination <= end) || !story.GetDataBase())
@@ -211,7 +211,7 @@ bool Helper::duplicateText(std::int64_t start, std::int64_t end, std::int64_t de
         logSoftwareAssert(DTP_POS, "textModelCmds");
         return false;
     }
-    host::InterfacePtr<host::ICommand> cmd(cmds->PasteCmd(narrow(destination), story, narrow(start), narrow(end - start)));
+    host::InterfacePtr<host::ICommand> cmd(cmds->PasteCmd(textAccessNarrow(destination), story, textAccessNarrow(start), textAccessNarrow(end - start)));
     if (!cmd) {
         logSoftwareAssert(DTP_POS, "pasteCmd");
         return false;
@@ -219,7 +219,7 @@ bool Helper::duplicateText(std::int64_t start, std::int64_t end, std::int64_t de
     return processCommand(cmd.get());
 }
 
-void Helper::copyRangeInto(dtpPageItemTextHelper& target, std::int32_t start, std::int32_t end,
+void TextAccessHelper::copyRangeInto(dtpPageItemTextHelper& target, std::int32_t start, std::int32_t end,
                            std::int32_t destination)
 {
     const host::UIDRef source = storyRef(), into = toUIDRef(target.getTextModel());
@@ -240,7 +240,7 @@ void Helper::copyRangeInto(dtpPageItemTextHelper& target, std::int32_t start, st
         sequence.end();
 }
 
-void Helper::addBreakChar(std::int64_t index)
+void TextAccessHelper::addBreakChar(std::int64_t index)
 {
     const host::UIDRef story = storyRef();
     if (!story.GetDataBase())
@@ -255,7 +255,7 @@ void Helper::addBreakChar(std::int64_t index)
         logSoftwareAssert(DTP_POS, "rangeData");
         return;
     }
-    range->Set({narrow(index), narrow(index)});
+    range->Set({textAccessNarrow(index), textAccessNarrow(index)});
     host::InterfacePtr<host::IIntData> kind(cmd.get(), host::IIntData::kDefaultIID);
     if (!kind) {
         logSoftwareAssert(DTP_POS, "intData");
@@ -268,32 +268,32 @@ void Helper::addBreakChar(std::int64_t index)
 
 // ---- the model's operations ----
 
-bool Helper::insertTaggedText(const std::wstring& text, std::int32_t index, bool plain)
+bool TextAccessHelper::insertTaggedText(const std::wstring& text, std::int32_t index, bool plain)
 {
     return insertText(text, index, plain);
 }
 
-bool Helper::replaceTaggedText(const std::wstring& text, std::int32_t start, std::int32_t end)
+bool TextAccessHelper::replaceTaggedText(const std::wstring& text, std::int32_t start, std::int32_t end)
 {
     return replaceTextInsertFirst(text, start, end);
 }
 
-void Helper::deleteText(std::int32_t start, std::int32_t end)
+void TextAccessHelper::deleteText(std::int32_t start, std::int32_t end)
 {
     deleteText(static_cast<std::int64_t>(start), static_cast<std::int64_t>(end));
 }
 
-std::wstring Helper::getText(std::int32_t start, std::int32_t end, bool tagged, dtpRef*)
+std::wstring TextAccessHelper::getText(std::int32_t start, std::int32_t end, bool tagged, dtpRef*)
 {
     return getText(static_cast<std::int64_t>(start), static_cast<std::int64_t>(end), tagged);
 }
 
-std::wstring Helper::getCharacters(std::int32_t start, std::int32_t end)
+std::wstring TextAccessHelper::getCharacters(std::int32_t start, std::int32_t end)
 {
     return getRawText(start, end);
 }
 
-std::wstring Helper::convertPlacedValue(const std::wstring& placed, const std::wstring& server)
+std::wstring TextAccessHelper::convertPlacedValue(const std::wstring& placed, const std::wstring& server)
 {
     return convertText(placed, server);
 }

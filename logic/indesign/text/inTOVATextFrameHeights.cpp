@@ -21,11 +21,11 @@
 #include <algorithm>
 #include <cmath>
 
-using Helper = inTOVAPageItemTextHelper;
+using TextFrameHeightsHelper = inTOVAPageItemTextHelper;
 
 namespace {
 
-const char* const kCategory = "TOVAPageItemTextHelper";
+const char* const kTextFrameHeightsCategory = "TOVAPageItemTextHelper";
 
 host::InterfacePtr<host::ITextModel> recomposed(const host::UIDRef& story) {
     host::InterfacePtr<host::ITextModel> model(story);
@@ -36,15 +36,15 @@ host::InterfacePtr<host::ITextModel> recomposed(const host::UIDRef& story) {
 
 }  // namespace
 
-void Helper::setFrameHeight(double height) {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "setFrameHeight %d - Height now %f\n",
+void TextFrameHeightsHelper::setFrameHeight(double height) {
+    logMessageInCategory(DTP_POS, kLogDebug, kTextFrameHeightsCategory, "setFrameHeight %d - Height now %f\n",
                          static_cast<int>(fFrame.GetUID().Get()), height);
     const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(fFrame);
     if (std::fabs((bounds.bottom - bounds.top) - height) >= 1e-8)
         inTOVAPageItemHelper(fFrame).setBottom(bounds.top + height);
 }
 
-bool Helper::getOverflow() const {
+bool TextFrameHeightsHelper::getOverflow() const {
     host::InterfacePtr<host::ITextModel> model = recomposed(getStoryRef());
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
@@ -53,7 +53,7 @@ bool Helper::getOverflow() const {
     return model->IsOverset();
 }
 
-double Helper::getFrameHeight() const {
+double TextFrameHeightsHelper::getFrameHeight() const {
     if (!host::InterfacePtr<host::IGeometry>(fFrame)) {
         logSoftwareAssert(DTP_POS, "geom");
         return 0;
@@ -62,7 +62,7 @@ double Helper::getFrameHeight() const {
     return bounds.bottom - bounds.top;
 }
 
-double Helper::getPageHeight(const host::UIDRef& item) {
+double TextFrameHeightsHelper::getPageHeight(const host::UIDRef& item) {
     const host::UID page = item.GetDataBase() ? host::LayoutUtils::GetPageOf(item) : host::kInvalidUID;
     if (!page.IsValid())
         return 0;
@@ -70,7 +70,7 @@ double Helper::getPageHeight(const host::UIDRef& item) {
     return bounds.bottom - bounds.top;
 }
 
-std::int32_t Helper::getTableRowCount() const {
+std::int32_t TextFrameHeightsHelper::getTableRowCount() const {
     host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
     host::InterfacePtr<host::ITableList> tables(getStoryRef());
     if (!frame || !tables)
@@ -94,13 +94,13 @@ std::int32_t Helper::getTableRowCount() const {
     return rows;
 }
 
-std::int32_t Helper::getOversetState() { return getOversetState(true); }
+std::int32_t TextFrameHeightsHelper::getOversetState() { return getOversetState(true); }
 
 // The deep state: 0 only when growing cannot help, so a frame just fitted to
 // its story (2) keeps its new height.
-std::int32_t Helper::isOverset() { return getOversetState(true); }
+std::int32_t TextFrameHeightsHelper::isOverset() { return getOversetState(true); }
 
-std::int32_t Helper::getOversetState(bool deep) {
+std::int32_t TextFrameHeightsHelper::getOversetState(bool deep) {
     host::InterfacePtr<host::IMultiColumnTextFrame> frame = getTextFrame();
     if (!frame) {
         logSoftwareAssert(DTP_POS, "thisTextFrame");
@@ -120,7 +120,7 @@ std::int32_t Helper::getOversetState(bool deep) {
             return 0;
         }
     }
-    Helper lastHelper(host::UIDRef(db, last->GetSplineUID()));
+    TextFrameHeightsHelper lastHelper(host::UIDRef(db, last->GetSplineUID()));
     host::InterfacePtr<host::IHierarchy> hierarchy = queryReported<host::IHierarchy>(lastHelper.fFrame, "itemHier");
     if (!hierarchy)
         return 0;
@@ -146,9 +146,9 @@ std::int32_t Helper::getOversetState(bool deep) {
     return chars < grownChars || rows < grownRows ? 1 : 0;
 }
 
-void Helper::adjust(double limit) { adjustHeight(limit); }
+void TextFrameHeightsHelper::adjust(double limit) { adjustHeight(limit); }
 
-bool Helper::adjustHeight(double bottomLimit) {
+bool TextFrameHeightsHelper::adjustHeight(double bottomLimit) {
     if (!isSetHeightToContent())
         return false;
     host::InterfacePtr<IinTOVAPageItemData> data = queryReported<IinTOVAPageItemData>(fFrame, "itemData");
@@ -160,7 +160,7 @@ bool Helper::adjustHeight(double bottomLimit) {
     return getHeightUsed(bottomLimit);
 }
 
-bool Helper::getHeightUsed(double bottomLimit) {
+bool TextFrameHeightsHelper::getHeightUsed(double bottomLimit) {
     const double h0 = getFrameHeight();
     std::int32_t state = getOversetState(true);
     if (state == 1) {
@@ -242,7 +242,7 @@ bool Helper::getHeightUsed(double bottomLimit) {
     return std::fabs(h0 - getFrameHeight()) > 0.001;
 }
 
-void Helper::estimateParcelDepth(host::UID column, double& depth, double* firstLineHeight, bool checkFirstLine) const {
+void TextFrameHeightsHelper::estimateParcelDepth(host::UID column, double& depth, double* firstLineHeight, bool checkFirstLine) const {
     host::IDataBase* db = fFrame.GetDataBase();
     host::InterfacePtr<host::ITextFrameColumn> parcel = queryReported<host::ITextFrameColumn>(host::UIDRef(db, column), "parcelList");
     host::InterfacePtr<host::ITextModel> model = recomposed(getStoryRef());
@@ -283,7 +283,7 @@ void Helper::estimateParcelDepth(host::UID column, double& depth, double* firstL
     }
 }
 
-bool Helper::alterFrameLink(host::IDataBase* db, host::UID from, host::UID to, bool link) {
+bool TextFrameHeightsHelper::alterFrameLink(host::IDataBase* db, host::UID from, host::UID to, bool link) {
     host::InterfacePtr<host::ICommand> cmd(host::CmdUtils::CreateCommand(link ? host::kTextLinkCmdBoss : host::kTextUnlinkCmdBoss));
     if (!cmd) {
         logSoftwareAssert(DTP_POS, "textLinkCmd");
@@ -293,7 +293,7 @@ bool Helper::alterFrameLink(host::IDataBase* db, host::UID from, host::UID to, b
     return processCommand(cmd.get());
 }
 
-std::unique_ptr<dtpPageItem> Helper::createSplitPart(double top, double bottom, dtpPageItem**, bool testOnly,
+std::unique_ptr<dtpPageItem> TextFrameHeightsHelper::createSplitPart(double top, double bottom, dtpPageItem**, bool testOnly,
                                                      bool& hasContent) {
     hasContent = true;
     inTOVAExtensions::splitPartMade(fFrame, top);
@@ -346,12 +346,12 @@ std::unique_ptr<dtpPageItem> Helper::createSplitPart(double top, double bottom, 
     host::InterfacePtr<host::IMultiColumnTextFrame> added(db, host::TextUtils::GetMultiColumnOf(newFrame));
     const bool empty = !added || added->GetTextSpan() == 0;
     const dtpTextRange range = getTextRange();
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "createSplitPart - GetIsEmpty()=%s. frameStart=%d, frameEnd=%d\n",
+    logMessageInCategory(DTP_POS, kLogDebug, kTextFrameHeightsCategory, "createSplitPart - GetIsEmpty()=%s. frameStart=%d, frameEnd=%d\n",
                          empty ? "true" : "false", range.fFrameStart, range.fFrameEnd);
     hasContent = !empty;
     if (empty || testOnly) {
         item->getPageItemHelper()->destroy();
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "createSplitPart - no content so ignored\n");
+        logMessageInCategory(DTP_POS, kLogDebug, kTextFrameHeightsCategory, "createSplitPart - no content so ignored\n");
         return nullptr;
     }
     return item;

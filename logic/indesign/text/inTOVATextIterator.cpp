@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "inTOVATextIterator";
+constexpr const char* kTextIteratorCategory = "inTOVATextIterator";
 constexpr char32_t kElementMarker = 0xFEFF;
 
 bool isTableMark(char32_t c) { return c >= 0x16 && c <= 0x18; }
@@ -56,7 +56,7 @@ const void* inTOVATextIterator::iteratorAddress() const {
 int32_t inTOVATextIterator::hostPosition() const { return fIterator ? fIterator->Position() : 0; }
 
 void inTOVATextIterator::createIterator(int64_t index) {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "createIterator() was [%p]", iteratorAddress());
+    logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "createIterator() was [%p]", iteratorAddress());
     fIterator.reset();
     if (!fTextHelper)
         return;
@@ -67,11 +67,11 @@ void inTOVATextIterator::createIterator(int64_t index) {
     }
     const int64_t at = std::clamp<int64_t>(index, 0, std::max<int64_t>(fLastIndex, 0));
     fIterator.emplace(model.get(), static_cast<int32_t>(at));
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, " is now [%p]\n", iteratorAddress());
+    logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, " is now [%p]\n", iteratorAddress());
 }
 
 void inTOVATextIterator::deleteIterator() {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "deleteIterator() [%p]\n", iteratorAddress());
+    logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "deleteIterator() [%p]\n", iteratorAddress());
     fIterator.reset();
 }
 
@@ -120,7 +120,7 @@ int32_t inTOVATextIterator::next() {
                 fState = kHostElement;
                 return fState;
             }
-            logMessageInCategory(DTP_POS, kLogDebug, kCategory, "next() no TOVA Data[%d]\n", position);
+            logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "next() no TOVA Data[%d]\n", position);
             setName(std::wstring(), true);
             fStart = 0;
         }
@@ -164,8 +164,8 @@ bool inTOVATextIterator::getXMLAtLocation(const host::ITextModel* model, int32_t
     fContentStart = 1;
     fContentEnd = fStart - 1;
     // The element's text is only made when the line is written.
-    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kCategory))
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
+    if (dtpLog::getInstance().isLevelEnabled(kLogDebug, kTextIteratorCategory))
+        logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
                              toString(0).c_str(), static_cast<int>(fStart), position);
     return true;
 }
@@ -174,7 +174,7 @@ host::XMLReference inTOVATextIterator::queryElemAtLocation(const host::ITextMode
     host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
     host::InterfacePtr<host::IXMLReferenceData> data(xml ? xml->QueryXMLReferenceData(model, position) : nullptr);
     if (!data || !data->GetReference().IsValid()) {
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "getXMLAtLocation() no XML Data[%d]\n", position);
+        logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "getXMLAtLocation() no XML Data[%d]\n", position);
         return host::kInvalidXMLReference;
     }
     if (!host::InterfacePtr<host::IIDXMLElement>(data->GetReference().Instantiate())) {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-using Helper = inTOVAPageItemBaseTextHelper;
+using TextMeasuresHelper = inTOVAPageItemBaseTextHelper;
 
 namespace {
 
@@ -20,7 +20,7 @@ const char* const kWax = "wax";
 // The indent measure of a paragraph without tab stops: 12.7 mm.
 constexpr double kDefaultIndentStop = 12.7 * 72.0 / 25.4;
 
-std::int32_t narrow(std::int64_t index)
+std::int32_t textMeasuresNarrow(std::int64_t index)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(index, INT32_MIN, INT32_MAX));
 }
@@ -29,29 +29,29 @@ std::int32_t narrow(std::int64_t index)
 std::int64_t paragraphEnd(const host::ITextModel& model, std::int64_t index)
 {
     std::int32_t length = 0;
-    const std::int32_t start = model.GetParagraphStart(narrow(index), &length);
+    const std::int32_t start = model.GetParagraphStart(textMeasuresNarrow(index), &length);
     return start + length;
 }
 
 }  // namespace
 
-double Helper::getParaIndents(const host::UIDRef& textModel, std::int64_t start, std::int64_t end)
+double TextMeasuresHelper::getParaIndents(const host::UIDRef& textModel, std::int64_t start, std::int64_t end)
 {
     host::InterfacePtr<host::ITextModel> model(textModel);
     if (!model) {
         logSoftwareAssert(DTP_POS, "composeScanner");
         return 0;
     }
-    const std::int32_t at = narrow(std::max<std::int64_t>(start, 0));
+    const std::int32_t at = textMeasuresNarrow(std::max<std::int64_t>(start, 0));
     const bool flag = model->GetAttribute(at, host::kTextAttrIndentFlag).number != 0;
     std::vector<double> stops;
     const host::AttrMap overrides = model->GetParaOverrides(at);
     if (auto it = overrides.find(host::kTextAttrTabStops); it != overrides.end())
         stops = it->second.list;
-    logMessageInCategory(DTP_POS, kLogDebug, kWax, "for range %d - %d\n", narrow(start), narrow(end));
+    logMessageInCategory(DTP_POS, kLogDebug, kWax, "for range %d - %d\n", textMeasuresNarrow(start), textMeasuresNarrow(end));
     double a = 0, b = 0, c = 0;
     if (end > start) {
-        const std::int32_t last = narrow(end - 1);
+        const std::int32_t last = textMeasuresNarrow(end - 1);
         a = model->GetAttribute(last, host::kTextAttrRightIndent).number;
         b = model->GetAttribute(last, host::kTextAttrLeftIndent).number;
         c = model->GetAttribute(last, host::kTextAttrFirstLineIndent).number;
@@ -70,7 +70,7 @@ double Helper::getParaIndents(const host::UIDRef& textModel, std::int64_t start,
     return (stops.empty() ? kDefaultIndentStop : stops.front()) - c;
 }
 
-double Helper::getUsedWidth()
+double TextMeasuresHelper::getUsedWidth()
 {
     const host::UIDRef story = storyRef();
     host::InterfacePtr<host::ITextModel> model(story);
@@ -125,7 +125,7 @@ double Helper::getUsedWidth()
     return result;
 }
 
-std::vector<dtpBounds> Helper::getSpaceUsage(std::int32_t start, std::int32_t end)
+std::vector<dtpBounds> TextMeasuresHelper::getSpaceUsage(std::int32_t start, std::int32_t end)
 {
     logMessageInCategory(DTP_POS, kLogDebug, "TOVAPageItemTextHelper", "--- want area of text from %d to %d\n", start, end);
     std::vector<dtpBounds> rects;
@@ -174,7 +174,7 @@ std::vector<dtpBounds> Helper::getSpaceUsage(std::int32_t start, std::int32_t en
     return rects;
 }
 
-double Helper::getFrameWidth()
+double TextMeasuresHelper::getFrameWidth()
 {
     const host::UIDRef frame = toUIDRef(getFrameUIDRef());
     if (!frame.GetDataBase())
@@ -201,7 +201,7 @@ double Helper::getFrameWidth()
     return geometry->GetBoundingBox().Width();
 }
 
-void Helper::convertTableUnit(TableMeasure& measure)
+void TextMeasuresHelper::convertTableUnit(TableMeasure& measure)
 {
     static const host::ClassID kUnits[] = {host::ClassID(), host::kCentimetresBoss, host::kMillimetresBoss,
                                            host::ClassID(), host::kInchesBoss};
@@ -219,7 +219,7 @@ void Helper::convertTableUnit(TableMeasure& measure)
     measure.kind = 3;
 }
 
-void Helper::convertTableUnit(std::int32_t& unit, double& value)
+void TextMeasuresHelper::convertTableUnit(std::int32_t& unit, double& value)
 {
     TableMeasure measure{unit, value};
     convertTableUnit(measure);
@@ -227,7 +227,7 @@ void Helper::convertTableUnit(std::int32_t& unit, double& value)
     value = measure.value;
 }
 
-std::int64_t Helper::getLastShownTextIndex()
+std::int64_t TextMeasuresHelper::getLastShownTextIndex()
 {
     const host::UIDRef frame = toUIDRef(getFrameUIDRef());
     if (frame.GetDataBase()) {
@@ -258,7 +258,7 @@ std::int64_t Helper::getLastShownTextIndex()
     return lastFrame->GetTextStart() + lastFrame->GetTextSpan();
 }
 
-bool Helper::canModify()
+bool TextMeasuresHelper::canModify()
 {
     const host::UIDRef story = storyRef();
     if (!story.GetDataBase())

@@ -24,7 +24,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using ValuesLock = std::lock_guard<std::recursive_mutex>;
 
 const std::wstring kAttributePrefix = L"attribute:";
 const std::wstring kRestPrefix = L"/restapi/";
@@ -53,7 +53,7 @@ std::wstring joinedValues(const dtpAttributeValue& value) { return value.valuesT
 }  // namespace
 
 void dtpTOVALogicEvent::setMountItems(MountItems* mountItems) {
-    Lock lock(mutex());
+    ValuesLock lock(mutex());
     fMountItems = mountItems;
 }
 
@@ -62,7 +62,7 @@ void dtpTOVALogicEvent::addValueHandler(ValueHandler* handler) {
         alertError(DTP_POS, "Adding null Value Handler");
         return;
     }
-    Lock lock(mutex());
+    ValuesLock lock(mutex());
     if (std::find(fValueHandlers.begin(), fValueHandlers.end(), handler) != fValueHandlers.end()) {
         alertError(DTP_POS, "Adding Value Handler that already exists");
         return;
@@ -75,7 +75,7 @@ void dtpTOVALogicEvent::removeValueHandler(ValueHandler* handler) {
         alertError(DTP_POS, "Removing null Value Handler");
         return;
     }
-    Lock lock(mutex());
+    ValuesLock lock(mutex());
     auto it = std::find(fValueHandlers.begin(), fValueHandlers.end(), handler);
     if (it == fValueHandlers.end()) {
         alertError(DTP_POS, "Removing Value Handler - not found");
@@ -163,7 +163,7 @@ std::wstring dtpTOVALogicEvent::writeDetailAttribute(const std::wstring& attribu
 }
 
 std::wstring dtpTOVALogicEvent::getValue(const std::wstring& name) {
-    Lock lock(mutex());
+    ValuesLock lock(mutex());
 
     for (ValueHandler* handler : fValueHandlers) {
         auto [found, value] = handler->getValue(name);
@@ -232,7 +232,7 @@ bool dtpTOVALogicEvent::setWriteDetailValue(const std::wstring& name, const std:
 }
 
 bool dtpTOVALogicEvent::setValue(const std::wstring& name, const std::wstring& value) {
-    Lock lock(mutex());
+    ValuesLock lock(mutex());
 
     for (ValueHandler* handler : fValueHandlers) {
         std::int32_t result = handler->setValue(name, value);

@@ -495,14 +495,14 @@ template <MessageClass T>
 bool readBegunPointer(struct soap* s, const char* tag, T*& out) {
     out = nullptr;
     if (s->null) return !(s->body && soap_element_end_in(s, tag));
-    T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(static_cast<const T*>(nullptr)), nullptr, nullptr, nullptr));
+    T* object = static_cast<T*>(soap_instantiate(s, typeIdOf(ClassTag<T>{}), nullptr, nullptr, nullptr));
     if (!object) return false;
     if constexpr (std::is_same_v<T, xsd__base64Binary>) {
         soap_revert(s);
         if (!object->soap_in(s, tag, nullptr)) return false;
     } else {
         // The class's own reader goes on from this begin: one tag match less.
-        if (!readBegun(s, tag, object)) return false;
+        if (!readBegun(ClassTag<T>{}, s, tag, object)) return false;
     }
     out = object;
     return true;
@@ -542,7 +542,7 @@ V* readRun(struct soap* s, const char* tag, V* a, int listType, ReadEntry readEn
 template <MessageClass T>
 std::vector<T*>* readObjectList(struct soap* s, const char* tag, std::vector<T*>* a) {
     // The run's own begin serves the entry: one tag match less for each.
-    return readRun<std::vector<T*>, true>(s, tag, a, typeIdOf(static_cast<const T*>(nullptr)) + kListTypeOffset, [&](std::vector<T*>& list) {
+    return readRun<std::vector<T*>, true>(s, tag, a, typeIdOf(ClassTag<T>{}) + kListTypeOffset, [&](std::vector<T*>& list) {
         T* entry = nullptr;
         if (!readBegunPointer<T>(s, tag, entry)) return false;
         list.push_back(entry);
@@ -672,8 +672,8 @@ struct MessageRegistration {
                                                                std::vector<C*>* a, const char*) { \
         return qsoap::readObjectList<C>(s, tag, a);                                           \
     }                                                                                         \
-    int qsoap::typeIdOf(const C*) { return qsoap::Describe<C>::id; }                          \
-    C* qsoap::readBegun(struct soap* s, const char* tag, C* a) {                              \
+    int qsoap::typeIdOf(qsoap::ClassTag<C>) { return qsoap::Describe<C>::id; }                \
+    C* qsoap::readBegun(qsoap::ClassTag<C>, struct soap* s, const char* tag, C* a) {          \
         return qsoap::readBegunObject(s, tag, a);                                             \
     }                                                                                         \
     static const qsoap::MessageRegistration<C> qsoapRegistration_##C;

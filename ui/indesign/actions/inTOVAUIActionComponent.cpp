@@ -164,14 +164,14 @@ State search(const Queries& q, inTOVAUIActionComponent&)
 
 void nothing(const Call&) {}
 
-struct Row {
+struct ActionRow {
     uint32_t action;
     Rule rule;  // null: the state the host gives from the action's definition
     void (*handler)(const Call&);
 };
 
 // Numbers without a row are neither enabled nor performed here.
-const Row kRows[] = {
+const ActionRow kRows[] = {
     {0x00, nullptr, about},
     {0x03, nullptr, about},
     {0x05, nullptr, modalDialog},
@@ -218,12 +218,12 @@ const Row kRows[] = {
     {0x6d, search, typeAheadSearch},
 };
 
-const Row* rowOf(host::ActionID action)
+const ActionRow* rowOf(host::ActionID action)
 {
     if (action.value < kPrefix)
         return nullptr;
     const uint32_t number = action.value - kPrefix;
-    for (const Row& row : kRows)
+    for (const ActionRow& row : kRows)
         if (row.action == number)
             return &row;
     return nullptr;
@@ -266,7 +266,7 @@ void inTOVAUIActionComponent::UpdateActionStates(host::IActiveContext* context, 
         return;
     const Queries q = ask(context, widget);
     for (int index = 0; index < list->Length(); ++index) {
-        const Row* row = rowOf(list->GetNthAction(index));
+        const ActionRow* row = rowOf(list->GetNthAction(index));
         if (!row || !row->rule)
             continue;
         const State state = row->rule(q, *this);
@@ -280,7 +280,7 @@ void inTOVAUIActionComponent::DoAction(host::IActiveContext* context, host::Acti
                                        host::IPMUnknown* widget)
 {
     using namespace inTOVAUIActions;
-    const Row* row = rowOf(action);
+    const ActionRow* row = rowOf(action);
     if (!row)
         return;
     row->handler(Call{context, action.value - kPrefix, widget, this});

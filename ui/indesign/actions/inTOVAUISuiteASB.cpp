@@ -14,7 +14,7 @@
 
 namespace {
 
-using Call = std::function<bool(IinTOVAUISuite&)>;
+using SuiteCall = std::function<bool(IinTOVAUISuite&)>;
 
 class inTOVAUISuiteASB final : public host::CPMUnknown<IinTOVAUISuite> {
 public:
@@ -134,7 +134,7 @@ private:
 
     // Visits the suites last to first until `call` answers `stopOn`;
     // answers whether it did.
-    bool visitUntil(const Call& call, bool stopOn) const
+    bool visitUntil(const SuiteCall& call, bool stopOn) const
     {
         std::vector<IPMUnknown*> suites = concreteSuites();
         bool stopped = false;
@@ -143,8 +143,8 @@ private:
         host::IIntegratorTarget::ReleaseAll(suites);
         return stopped;
     }
-    bool any(const Call& call) const { return visitUntil(call, true); }
-    bool all(const Call& call) const { return !visitUntil(call, false); }
+    bool any(const SuiteCall& call) const { return visitUntil(call, true); }
+    bool all(const SuiteCall& call) const { return !visitUntil(call, false); }
     void each(const std::function<void(IinTOVAUISuite&)>& call) const
     {
         visitUntil([&call](IinTOVAUISuite& s) { return call(s), false; }, true);

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int32_t kSearchResultRsrc = 3165;
-constexpr int32_t kResultRowRsrc = 3160;
+constexpr int32_t kSearchResultRowRsrc = 3160;
 constexpr int32_t kResultLimit = 50;
 enum : uint32_t {
     kResultTree = 0xa7b97,
@@ -72,13 +72,13 @@ private:
 
 class inTOVAUISRTreeViewHierarchyAdaptor : public inTOVAUIFlatListAdaptor {
 public:
-    explicit inTOVAUISRTreeViewHierarchyAdaptor(host::Boss* boss) : inTOVAUIFlatListAdaptor(boss, kResultRowRsrc) {}
+    explicit inTOVAUISRTreeViewHierarchyAdaptor(host::Boss* boss) : inTOVAUIFlatListAdaptor(boss, kSearchResultRowRsrc) {}
     size_t getRowCount() const override { return dtpTypeaheadSearchModel::instance().fResultEntries.size(); }
 };
 
 class inTOVAUISRTreeViewWidgetMgr : public inTOVAUIFlatRowWidgetMgr {
 public:
-    explicit inTOVAUISRTreeViewWidgetMgr(host::Boss* boss) : inTOVAUIFlatRowWidgetMgr(boss, kResultRowRsrc, kResultRowRsrc)
+    explicit inTOVAUISRTreeViewWidgetMgr(host::Boss* boss) : inTOVAUIFlatRowWidgetMgr(boss, kSearchResultRowRsrc, kSearchResultRowRsrc)
     {
     }
 
@@ -126,7 +126,7 @@ host::WidgetSpec searchResultDialog()
 const host::ViewResourceRegistration sSearchResultDialog(inTOVAUIDialogSupport::kPlugInID, kSearchResultRsrc,
                                                          searchResultDialog());
 const host::ViewResourceRegistration sResultRow(
-    inTOVAUIDialogSupport::kPlugInID, kResultRowRsrc,
+    inTOVAUIDialogSupport::kPlugInID, kSearchResultRowRsrc,
     inTOVAUIDialogSupport::panel(host::kTreeNodeWidgetBoss, 0, {0, 0, 370, 20},
                                  {inTOVAUIDialogSupport::widget(host::kStaticTextWidgetBoss, kRowText,
                                                                 {0, 0, 370, 20})}));

@@ -578,7 +578,7 @@ const ViewResourceRegistration sRow(kPlugInID, kDBUpdateRowRsrc,
         {kCustomViewWidgetBoss, wid(kRowIconID), {34, 2, 50, 18}},
         {kStaticTextWidgetBoss, wid(kRowTextID), {52, 0, 500, 20}},
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kDBUpdateDialogRsrc,
+const ViewResourceRegistration sDBUpdateDialog(kPlugInID, kDBUpdateDialogRsrc,
     {ClassID(inTOVAUIClass::kDBUpdateDialogBoss), wid(0), {0, 0, 540, 480}, "0xa7b00kinTOVAUIDBUDialogTitleKey", true,
      true, 0, {}, {}, {
         {kDropDownListWidgetBoss, wid(kGroupingID), {10, 10, 200, 30}, "", true, true, 0,

@@ -12,7 +12,7 @@ using namespace host;
 
 namespace {
 
-constexpr uint32_t kPlugInID = 0xa7b00;
+constexpr uint32_t kDialogListPlugInID = 0xa7b00;
 
 class inTOVAUIDialogListTreeViewWidgetMgr : public CTreeViewWidgetMgr {
 public:
@@ -25,7 +25,7 @@ public:
         if (!list)
             return nullptr;
         auto* row = static_cast<IControlView*>(
-            ViewResources::CreateWidget(GetDataBase(fBoss), {kPlugInID, list->getRowWidgetRsrcID()}));
+            ViewResources::CreateWidget(GetDataBase(fBoss), {kDialogListPlugInID, list->getRowWidgetRsrcID()}));
         if (!row)
             logSoftwareAssert(__FILE__, __LINE__, "CreateWidgetForNode", "retval");
         return row;

@@ -19,11 +19,11 @@
 
 namespace {
 
-using Item = inTOVAUIITDialogController::Item;
+using ITItem = inTOVAUIITDialogController::Item;
 
 struct ITState {
-    std::vector<Item> items;
-    std::set<Item> selection;
+    std::vector<ITItem> items;
+    std::set<ITItem> selection;
 };
 
 ITState& state()
@@ -44,8 +44,8 @@ bool inRange(int32_t index)
     return index >= 0 && static_cast<size_t>(index) < state().items.size();
 }
 
-constexpr int32_t kNodeType = 0xa7b9b;
-constexpr uint32_t kRowWidgetType = 0xa7b2a;
+constexpr int32_t kITNodeType = 0xa7b9b;
+constexpr uint32_t kITRowWidgetType = 0xa7b2a;
 
 class inTOVAUIITComposite : public host::CPMUnknown<IinTOVAUITreeComposite> {
 public:
@@ -56,7 +56,7 @@ public:
         return static_cast<host::IControlView*>(host::ViewResources::CreateWidget(
             nullptr, {inTOVAUIDialogSupport::kPlugInID, inTOVAUIITDialogController::kRowRsrc}));
     }
-    host::WidgetID getWidgetTypeForNode(const host::NodeID&) override { return host::WidgetID(kRowWidgetType); }
+    host::WidgetID getWidgetTypeForNode(const host::NodeID&) override { return host::WidgetID(kITRowWidgetType); }
 
     bool applyNodeIDToWidget(const host::NodeID& node, host::IControlView* row, int32_t) override
     {
@@ -65,7 +65,7 @@ public:
             return false;
         if (!inRange(index))
             return true;
-        const Item& item = state().items[index];
+        const ITItem& item = state().items[index];
         IControlViewIPanelControlDataAdaptor adaptor(row);
         inTOVATextWidget attribute{host::WidgetID(inTOVAUIITDialogController::kRowAttributeWidgetID)},
             transformation{host::WidgetID(inTOVAUIITDialogController::kRowTransformationWidgetID)};
@@ -84,7 +84,7 @@ public:
     {
         return path.empty() ? inTOVAUIITDialogController::getItemCount() : 0;
     }
-    int32_t getNodeType() override { return kNodeType; }
+    int32_t getNodeType() override { return kITNodeType; }
 
     void nodeObserverAutoAttach(host::IObserver* observer) override
     {
@@ -156,7 +156,7 @@ void inTOVAUIITDialogController::ApplyDialogFields(host::IActiveContext* context
     command->removeTransformations(state().selection);
 }
 
-void inTOVAUIITDialogController::setItems(const std::set<Item>& items)
+void inTOVAUIITDialogController::setItems(const std::set<ITItem>& items)
 {
     state().items.assign(items.begin(), items.end());
 }
@@ -166,9 +166,9 @@ int32_t inTOVAUIITDialogController::getItemCount()
     return static_cast<int32_t>(state().items.size());
 }
 
-Item inTOVAUIITDialogController::getItem(int32_t index)
+ITItem inTOVAUIITDialogController::getItem(int32_t index)
 {
-    return inRange(index) ? state().items[index] : Item();
+    return inRange(index) ? state().items[index] : ITItem();
 }
 
 void inTOVAUIITDialogController::selectItem(int32_t index)
@@ -198,7 +198,7 @@ void inTOVAUIITDialogController::clearSelection()
     state().selection.clear();
 }
 
-const std::set<Item>& inTOVAUIITDialogController::getSelection()
+const std::set<ITItem>& inTOVAUIITDialogController::getSelection()
 {
     return state().selection;
 }

@@ -18,19 +18,19 @@ namespace {
 constexpr uint32_t kDialogControllerImpl = 0xa7b95;
 constexpr uint32_t kListCompositeImpl = 0xa7b97;
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+InterfaceEntry itDialogUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sITDialogClasses[] = {
     {ClassID(inTOVAUIClass::kITDialogBoss), "kinTOVAUIITDialogBoss", kDialogBoss,
-     {use(kDialogControllerIID, kDialogControllerImpl),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kITDialogObserver)}},
+     {itDialogUse(kDialogControllerIID, kDialogControllerImpl),
+      itDialogUse(IObserver::kDefaultIID, inTOVAUIImpl::kITDialogObserver)}},
     {ClassID(inTOVAUIClass::kITListTreeBoss), "kinTOVAUIITListTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeWidgetMgrBridge),
-      use(IinTOVAUITreeComposite::kDefaultIID, kListCompositeImpl)}},
+     {itDialogUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),
+      itDialogUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeWidgetMgrBridge),
+      itDialogUse(IinTOVAUITreeComposite::kDefaultIID, kListCompositeImpl)}},
 };
 
-const ViewResourceRegistration sDialog(0xa7b00, kDialogRsrc,
+const ViewResourceRegistration sITDialog(0xa7b00, inTOVAIT::kDialogRsrc,
     {ClassID(inTOVAUIClass::kITDialogBoss), WidgetID(0xa7b42), {100, 100, 500, 400}, "Invalid transformations", true,
      true, 0, {}, {}, {
         {kCheckBoxWidgetBoss, WidgetID(kSelectAllBox), {10, 10, 200, 30}, "Select all"},

@@ -431,7 +431,7 @@ CREATE_PMINTERFACE(inTOVAUILSDialogObserver, inTOVAUIImpl::kLSDialogObserver);
 CREATE_PMINTERFACE(inTOVAUILSTreeViewNodeObserver, inTOVAUIImpl::kLSTreeViewNodeObserver);
 CREATE_PMINTERFACE(inTOVAUINewLineStyleDialogController, inTOVAUIImpl::kNewLineStyleDialogController);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sLSDialogClasses[] = {
     {ClassID(inTOVAUIClass::kLSDialogBoss), "kinTOVAUILSDialogBoss", kDialogBoss,
      {use(kDialogControllerIID, inTOVAUIImpl::kLSDialogController),
       use(IObserver::kDefaultIID, inTOVAUIImpl::kLSDialogObserver)}},
@@ -451,7 +451,7 @@ WidgetSpec dropDown(uint32_t id, PMReal left, PMReal top, PMReal width = 90)
     return {kDropDownListWidgetBoss, wid(id), {left, top, left + width, top + 20}, "", true, true, -1};
 }
 
-const ViewResourceRegistration sRow(kPlugInID, kLineStyleRowRsrc,
+const ViewResourceRegistration sLSDialogRow(kPlugInID, kLineStyleRowRsrc,
     {ClassID(inTOVAUIClass::kLSRowBoss), wid(0), {0, 0, 760, 22}, "", true, true, 0, {}, {}, {
         {kStaticTextWidgetBoss, wid(kRowNameID), {0, 1, 90, 21}},
         dropDown(kRowStrokeID, 95, 1),
@@ -465,7 +465,7 @@ const ViewResourceRegistration sRow(kPlugInID, kLineStyleRowRsrc,
         number(0xa7b38, 605, 1),
         number(0xa7b39, 650, 1),
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kLineStyleDialogRsrc,
+const ViewResourceRegistration sLSDialog(kPlugInID, kLineStyleDialogRsrc,
     {ClassID(inTOVAUIClass::kLSDialogBoss), wid(0), {0, 0, 780, 400}, "0xa7b00kinTOVAUILSDialogTitleKey", true, true, 0,
      {}, {}, {
         {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kListID), {10, 10, 770, 300}, "", true, true, 1},

@@ -26,7 +26,7 @@ using namespace inTOVAUIUpdateDialogs;
 namespace {
 
 enum : uint32_t {
-    kListID = 0xa7b2c,
+    kLayerVersionListID = 0xa7b2c,
     kDocumentPublicationID = 0xa7be0,
     kTargetPublicationID = 0xa7b2a,
     kChoosePublicationID = 0xa7b2b,
@@ -86,7 +86,7 @@ public:
     void InitializeDialogFields(IActiveContext*) override
     {
         DialogControllerIPanelControlDataAdaptor adaptor(this);
-        inTOVATreeViewWidget list(wid(kListID));
+        inTOVATreeViewWidget list(wid(kLayerVersionListID));
         inTOVADropDownListWidget kind(wid(kUpdateKindID));
         inTOVATextWidget document(wid(kDocumentPublicationID)), target(wid(kTargetPublicationID));
         for (inTOVAWidget* w : std::initializer_list<inTOVAWidget*>{&list, &kind, &document, &target})
@@ -231,7 +231,7 @@ class inTOVAUILVUDialogObserver : public CDialogObserver {
 public:
     explicit inTOVAUILVUDialogObserver(Boss* boss)
         : CDialogObserver(boss), fAssign(wid(kAssignID)), fWorkspace(wid(kAssignWorkspaceID), std::wstring()),
-          fTarget(wid(kTargetPublicationID)), fChoose(wid(kChoosePublicationID)), fList(wid(kListID)),
+          fTarget(wid(kTargetPublicationID)), fChoose(wid(kChoosePublicationID)), fList(wid(kLayerVersionListID)),
           fKind(wid(kUpdateKindID))
     {
     }
@@ -329,7 +329,7 @@ CREATE_PMINTERFACE(inTOVAUILVUDialogController, inTOVAUIImpl::kLVUDialogControll
 CREATE_PMINTERFACE(inTOVAUILVUTreeViewNodeObserver, inTOVAUIImpl::kLVUTreeViewNodeObserver);
 CREATE_PMINTERFACE(inTOVAUILVUDialogObserver, inTOVAUIImpl::kLVUDialogObserver);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sLayerVersionClasses[] = {
     {ClassID(inTOVAUIClass::kLVUDialogBoss), "kinTOVAUILVUDialogBoss", kDialogBoss,
      {use(kDialogControllerIID, inTOVAUIImpl::kLVUDialogController),
       use(IObserver::kDefaultIID, inTOVAUIImpl::kLVUDialogObserver)}},
@@ -346,7 +346,7 @@ WidgetSpec box(uint32_t id, PMReal left)
     return {kCheckBoxWidgetBoss, wid(id), {left, 3, left + 16, 19}};
 }
 
-const ViewResourceRegistration sRow(kPlugInID, kLayerVersionRowRsrc,
+const ViewResourceRegistration sLayerVersionRow(kPlugInID, kLayerVersionRowRsrc,
     {ClassID(inTOVAUIClass::kLVURowBoss), wid(0), {0, 0, 760, 22}, "", true, true, 0, {}, {}, {
         text(kRowLayerID, 0, 90),
         text(kRowVersionID, 95, 90),
@@ -359,7 +359,7 @@ const ViewResourceRegistration sRow(kPlugInID, kLayerVersionRowRsrc,
         {kStaticTextWidgetBoss, wid(kRowOverrideMarkID), {665, 1, 680, 21}, "*"},
         box(kRowClearOverrideID, 685),
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kLayerVersionDialogRsrc,
+const ViewResourceRegistration sLayerVersionDialog(kPlugInID, kLayerVersionDialogRsrc,
     {ClassID(inTOVAUIClass::kLVUDialogBoss), wid(0), {0, 0, 780, 420}, "0xa7b00kinTOVAUILVUDialogTitleKey", true, true,
      0, {}, {}, {
         {kStaticTextWidgetBoss, wid(kDocumentPublicationID), {10, 10, 300, 30}},
@@ -373,7 +373,7 @@ const ViewResourceRegistration sDialog(kPlugInID, kLayerVersionDialogRsrc,
         {kCheckBoxWidgetBoss, wid(kSecondOptionID), {410, 355, 600, 375}, "0xa7b00kinTOVAUILVUSecondOptionKey"},
         // After the dialog's own widgets: a row's applied workspace text has the
         // workspace drop-down's ID, and widgets are found depth first.
-        {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kListID), {10, 40, 770, 320}},
+        {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kLayerVersionListID), {10, 40, 770, 320}},
         {kButtonWidgetBoss, kOKButtonWidgetID, {600, 385, 680, 410}, "OK"},
         {kButtonWidgetBoss, kCancelButtonWidgetID, {690, 385, 770, 410}, "Cancel"},
     }});

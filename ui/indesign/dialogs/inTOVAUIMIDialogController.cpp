@@ -30,10 +30,10 @@ using namespace inTOVAUIUpdateDialogs;
 namespace {
 
 enum : uint32_t {
-    kListID = 0xa7be0,
-    kRowNameID = 0xa7b2a,
+    kMIDialogListID = 0xa7be0,
+    kMIDialogRowNameID = 0xa7b2a,
     kRowDescriptionID = 0xa7b2b,
-    kRowCheckID = 0xa7b2c,
+    kMIDialogRowCheckID = 0xa7b2c,
 };
 
 dtpMIDialogModel& items() { return dtpMIDialogModel::instance(); }
@@ -69,7 +69,7 @@ dtpMIDialogModel::Items rowsOf(const dtpMountedItemMap& mounted)
     return rows;
 }
 
-ISelectionManager* activeSelection()
+ISelectionManager* miDialogActiveSelection()
 {
     InterfacePtr<ISelectionUtils> utils(QueryUtils<ISelectionUtils>());
     return utils ? utils->GetActiveSelection() : nullptr;
@@ -78,7 +78,7 @@ ISelectionManager* activeSelection()
 // Selects the entry's page items in the layout, replacing the selection.
 void showInLayout(int32_t index)
 {
-    ISelectionManager* selection = activeSelection();
+    ISelectionManager* selection = miDialogActiveSelection();
     if (selection)
         selection->DeselectAll();
     inTOVAUIDBUpdateSelection::activateTool(kPointerToolBoss, "tool");
@@ -114,7 +114,7 @@ public:
         }
         items().setItems(rowsOf(command->getMountedItems()));
         DialogControllerIPanelControlDataAdaptor adaptor(this);
-        inTOVATreeViewWidget list(wid(kListID));
+        inTOVATreeViewWidget list(wid(kMIDialogListID));
         list.activate(adaptor);
         list.changeRoot(true);
     }
@@ -129,8 +129,8 @@ public:
             return true;
         const int32_t index = (*path)[0];
         IControlViewIPanelControlDataAdaptor adaptor(rowView);
-        inTOVATextWidget name(wid(kRowNameID)), description(wid(kRowDescriptionID));
-        inTOVACheckBoxWidget check(wid(kRowCheckID));
+        inTOVATextWidget name(wid(kMIDialogRowNameID)), description(wid(kRowDescriptionID));
+        inTOVACheckBoxWidget check(wid(kMIDialogRowCheckID));
         for (inTOVAWidget* w : std::initializer_list<inTOVAWidget*>{&name, &description, &check})
             w->activate(adaptor);
         name.setText(items().getName(index), false);
@@ -170,7 +170,7 @@ private:
 class inTOVAUIMIDialogObserver : public CDialogObserver {
 public:
     explicit inTOVAUIMIDialogObserver(Boss* boss)
-        : CDialogObserver(boss), fList(wid(kListID)), fOK(kOKButtonWidgetID)
+        : CDialogObserver(boss), fList(wid(kMIDialogListID)), fOK(kOKButtonWidgetID)
     {
     }
     void AutoAttach() override
@@ -191,7 +191,7 @@ public:
     void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override
     {
         InterfacePtr<IControlView> view(subject, kControlViewIID);
-        if (!view || view->GetWidgetID() != wid(kListID) || change != kListSelectionChangedMessage) {
+        if (!view || view->GetWidgetID() != wid(kMIDialogListID) || change != kListSelectionChangedMessage) {
             CDialogObserver::Update(change, subject, protocol, changedBy);
             return;
         }
@@ -224,16 +224,16 @@ const BossRegistration sClass(ClassID(inTOVAUIClass::kMIDialogBoss), "kinTOVAUIM
                               {use(kDialogControllerIID, inTOVAUIImpl::kMIDialogController),
                                use(IObserver::kDefaultIID, inTOVAUIImpl::kMIDialogObserver)});
 
-const ViewResourceRegistration sRow(kPlugInID, kMountedItemsRowRsrc,
+const ViewResourceRegistration sMIDialogRow(kPlugInID, kMountedItemsRowRsrc,
     {kTreeNodeWidgetBoss, wid(0), {0, 0, 460, 22}, "", true, true, 0, {}, {}, {
-        {kStaticTextWidgetBoss, wid(kRowNameID), {0, 1, 180, 21}},
+        {kStaticTextWidgetBoss, wid(kMIDialogRowNameID), {0, 1, 180, 21}},
         {kStaticTextWidgetBoss, wid(kRowDescriptionID), {185, 1, 430, 21}},
-        {kCheckBoxWidgetBoss, wid(kRowCheckID), {438, 3, 454, 19}},
+        {kCheckBoxWidgetBoss, wid(kMIDialogRowCheckID), {438, 3, 454, 19}},
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kMountedItemsDialogRsrc,
+const ViewResourceRegistration sMIDialog(kPlugInID, kMountedItemsDialogRsrc,
     {ClassID(inTOVAUIClass::kMIDialogBoss), wid(0), {0, 0, 480, 360}, "0xa7b00kinTOVAUIMIUnlockItemsDlgTitleKey", true,
      true, 0, {}, {}, {
-        {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kListID), {10, 10, 470, 310}, "", true, true, 1},
+        {ClassID(inTOVAUIClass::kDialogListTreeBoss), wid(kMIDialogListID), {10, 10, 470, 310}, "", true, true, 1},
         {kButtonWidgetBoss, kOKButtonWidgetID, {300, 325, 380, 350}, "OK"},
         {kButtonWidgetBoss, kCancelButtonWidgetID, {390, 325, 470, 350}, "Cancel"},
     }});

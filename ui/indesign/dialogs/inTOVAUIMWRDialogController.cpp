@@ -22,8 +22,8 @@ using namespace inTOVAUIUpdateDialogs;
 namespace {
 
 constexpr uint32_t kTreeID = 0xa7be1;
-constexpr uint32_t kRowTextID = 0xa7be2;
-constexpr int32_t kTreeType = 0xa7b7f;
+constexpr uint32_t kWriteResultRowTextID = 0xa7be2;
+constexpr int32_t kWriteResultTreeType = 0xa7b7f;
 
 struct Category {
     int32_t code;
@@ -70,7 +70,7 @@ public:
         if (!path)
             return false;
         IControlViewIPanelControlDataAdaptor adaptor(row);
-        inTOVATextWidget text(wid(kRowTextID));
+        inTOVATextWidget text(wid(kWriteResultRowTextID));
         inTOVAWidget expander(kTreeNodeExpanderWidgetID);
         text.activate(adaptor);
         expander.activate(adaptor);
@@ -101,7 +101,7 @@ public:
 class inTOVAUIMWRTreeViewHierarchyAdaptor : public inTOVAUIIntNodeHierarchyAdaptor {
 public:
     using inTOVAUIIntNodeHierarchyAdaptor::inTOVAUIIntNodeHierarchyAdaptor;
-    int32_t getNodeType() const override { return kTreeType; }
+    int32_t getNodeType() const override { return kWriteResultTreeType; }
     size_t getNumChildren(const dtpIntPath& path) const override
     {
         if (path.empty())
@@ -132,7 +132,7 @@ CREATE_PMINTERFACE(inTOVAUIMWRDialogController, inTOVAUIImpl::kMWRDialogControll
 CREATE_PMINTERFACE(inTOVAUIMWRTreeViewWidgetMgr, inTOVAUIImpl::kMWRTreeViewWidgetMgr);
 CREATE_PMINTERFACE(inTOVAUIMWRTreeViewHierarchyAdaptor, inTOVAUIImpl::kMWRTreeViewHierarchyAdaptor);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sWriteResultClasses[] = {
     {ClassID(inTOVAUIClass::kMWRDialogBoss), "kinTOVAUIMWRDialogBoss", kDialogBoss,
      {use(kDialogControllerIID, inTOVAUIImpl::kMWRDialogController),
       use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
@@ -141,12 +141,12 @@ const BossRegistration sClasses[] = {
       use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kMWRTreeViewWidgetMgr)}},
 };
 
-const ViewResourceRegistration sRow(kPlugInID, kWriteResultRowRsrc,
+const ViewResourceRegistration sWriteResultRow(kPlugInID, kWriteResultRowRsrc,
     {kTreeNodeWidgetBoss, wid(0), {0, 0, 380, 18}, "", true, true, 0, {}, {}, {
         {kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 1, 16, 17}},
-        {kStaticTextWidgetBoss, wid(kRowTextID), {18, 0, 380, 18}},
+        {kStaticTextWidgetBoss, wid(kWriteResultRowTextID), {18, 0, 380, 18}},
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kWriteResultDialogRsrc,
+const ViewResourceRegistration sWriteResultDialog(kPlugInID, kWriteResultDialogRsrc,
     {ClassID(inTOVAUIClass::kMWRDialogBoss), wid(0), {0, 0, 420, 330}, "0xa7b00kinTOVAUIMWRDialogTitleKey", true, true,
      0, {}, {}, {
         {ClassID(inTOVAUIClass::kMWRTreeBoss), wid(kTreeID), {10, 10, 410, 280}},

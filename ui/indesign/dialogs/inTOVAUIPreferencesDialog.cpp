@@ -52,13 +52,13 @@ enum : uint32_t {
     kExport = 0xa7b38,
 };
 
-using Holder = dtpTOVAAppDataHolder;
-using Member = std::variant<double Holder::*, int32_t Holder::*, std::wstring Holder::*, bool Holder::*>;
+using PreferencesHolder = dtpTOVAAppDataHolder;
+using Member = std::variant<double PreferencesHolder::*, int32_t PreferencesHolder::*, std::wstring PreferencesHolder::*, bool PreferencesHolder::*>;
 
 // One shown setting: its widget and its field. A 32-bit field in a number
 // edit takes the value truncated toward zero; `index` marks a drop-down
 // whose selected index is the value.
-struct Field {
+struct PreferencesField {
     uint32_t widget;
     Member member;
     bool index = false;
@@ -66,32 +66,32 @@ struct Field {
 
 // What readPreferenceFields reads, in its order (the structure tree's
 // settings are read on apply only).
-const Field kFields[] = {
-    {0xa7be0, &Holder::fMultiPlaceGap},
-    {0xa7b3d, &Holder::fDragCopyMode},
-    {0xa7b2c, &Holder::fPlaceInGalley},
-    {0xa7b2d, &Holder::fUseFreeSpace},
-    {0xa7b39, &Holder::fTableFit},
-    {kProcessFolder, &Holder::fProcessFolder},
-    {kTemplateFolder, &Holder::fTemplatePath},
-    {0xa7b31, &Holder::fCacheSize},
-    {0xa7b32, &Holder::fPresentationSource, true},
-    {0xa7b3b, &Holder::fUseServerAssetPath},
-    {kAssetLocation, &Holder::fAssetLocation},
-    {0xa7b36, &Holder::fPlaceForVersions},
-    {0xa7b43, &Holder::fExcludeMarkedNotes},
-    {0xa7b35, &Holder::fNotesLayer},
-    {kNotesColour, &Holder::fNotesColor},
-    {0xa7b3a, &Holder::fAutoLayerVersionUpdate},
-    {0xa7b42, &Holder::fAutoSaveBeforeServerSave},
-    {0xa7b44, &Holder::fRelinkAssetsOnOpen},
-    {kConnectTimeout, &Holder::fConnectTimeout},
-    {kReceiveTimeout, &Holder::fSoapReceiveTimeout},
+const PreferencesField kFields[] = {
+    {0xa7be0, &PreferencesHolder::fMultiPlaceGap},
+    {0xa7b3d, &PreferencesHolder::fDragCopyMode},
+    {0xa7b2c, &PreferencesHolder::fPlaceInGalley},
+    {0xa7b2d, &PreferencesHolder::fUseFreeSpace},
+    {0xa7b39, &PreferencesHolder::fTableFit},
+    {kProcessFolder, &PreferencesHolder::fProcessFolder},
+    {kTemplateFolder, &PreferencesHolder::fTemplatePath},
+    {0xa7b31, &PreferencesHolder::fCacheSize},
+    {0xa7b32, &PreferencesHolder::fPresentationSource, true},
+    {0xa7b3b, &PreferencesHolder::fUseServerAssetPath},
+    {kAssetLocation, &PreferencesHolder::fAssetLocation},
+    {0xa7b36, &PreferencesHolder::fPlaceForVersions},
+    {0xa7b43, &PreferencesHolder::fExcludeMarkedNotes},
+    {0xa7b35, &PreferencesHolder::fNotesLayer},
+    {kNotesColour, &PreferencesHolder::fNotesColor},
+    {0xa7b3a, &PreferencesHolder::fAutoLayerVersionUpdate},
+    {0xa7b42, &PreferencesHolder::fAutoSaveBeforeServerSave},
+    {0xa7b44, &PreferencesHolder::fRelinkAssetsOnOpen},
+    {kConnectTimeout, &PreferencesHolder::fConnectTimeout},
+    {kReceiveTimeout, &PreferencesHolder::fSoapReceiveTimeout},
 };
-const Field kStructureFields[] = {
-    {kShowTables, &Holder::fStructureShowTables},
-    {kShowAssets, &Holder::fStructureShowAssets},
-    {kShowIDs, &Holder::fShowIDsAfterNames},
+const PreferencesField kStructureFields[] = {
+    {kShowTables, &PreferencesHolder::fStructureShowTables},
+    {kShowAssets, &PreferencesHolder::fStructureShowAssets},
+    {kShowIDs, &PreferencesHolder::fShowIDsAfterNames},
 };
 
 int32_t truncated(double value)
@@ -112,7 +112,7 @@ class Fields {
 public:
     explicit Fields(const inTOVAPanelControlDataAdaptor& adaptor) : fAdaptor(adaptor) {}
 
-    void show(const Field& field, const Holder& data) const
+    void show(const PreferencesField& field, const PreferencesHolder& data) const
     {
         std::visit(
             [&](auto member) {
@@ -138,7 +138,7 @@ public:
             field.member);
     }
 
-    void read(const Field& field, Holder& data) const
+    void read(const PreferencesField& field, PreferencesHolder& data) const
     {
         std::visit(
             [&](auto member) {
@@ -169,9 +169,9 @@ public:
     }
 
     // Everything the export and the apply take from the dialog.
-    void readPreferenceFields(Holder& data) const
+    void readPreferenceFields(PreferencesHolder& data) const
     {
-        for (const Field& field : kFields)
+        for (const PreferencesField& field : kFields)
             read(field, data);
     }
 
@@ -202,7 +202,7 @@ private:
 };
 
 // The names of the active swatch list: the front document's, else the application's.
-std::vector<std::wstring> swatchNames()
+std::vector<std::wstring> preferencesDialogSwatchNames()
 {
     std::vector<std::wstring> names;
     host::InterfacePtr<host::ILayoutUIUtils> layout(host::QueryUtils<host::ILayoutUIUtils>());
@@ -230,7 +230,7 @@ public:
         CDialogController::InitializeDialogFields(context);
         DialogControllerIPanelControlDataAdaptor adaptor(this);
         const Fields fields(adaptor);
-        Holder shown = getTOVAAppDataHolder();
+        PreferencesHolder shown = getTOVAAppDataHolder();
         fProcessFolder = getProcessFolder(shown);
         shown.fProcessFolder = fProcessFolder;
         fTemplateFolder = shown.fTemplatePath;
@@ -242,21 +242,21 @@ public:
         inTOVADropDownListWidget colours{host::WidgetID(kNotesColour)};
         colours.activate(adaptor);
         colours.clear();
-        for (const std::wstring& name : swatchNames())
+        for (const std::wstring& name : preferencesDialogSwatchNames())
             colours.addString(name);
         for (uint32_t id : std::initializer_list<uint32_t>{kConnectTimeout, kReceiveTimeout, 0xa7c00, 0xa7c01}) {
             inTOVAWidget widget{host::WidgetID(id)};
             widget.activate(adaptor);
             widget.show();
         }
-        for (const Field& field : kFields)
+        for (const PreferencesField& field : kFields)
             if (field.widget != kNotesColour)
                 fields.show(field, shown);
         colours.selectString(shown.fNotesColor, false);
         inTOVADropDownListWidget attributes{host::WidgetID(kStructureAttributes)};
         attributes.activate(adaptor);
         attributes.select(attributeModeIndex(shown.fStructureAttributes), false);
-        for (const Field& field : kStructureFields)
+        for (const PreferencesField& field : kStructureFields)
             fields.show(field, shown);
     }
 
@@ -284,9 +284,9 @@ public:
     {
         DialogControllerIPanelControlDataAdaptor adaptor(this);
         const Fields fields(adaptor);
-        Holder data = getTOVAAppDataHolder();
+        PreferencesHolder data = getTOVAAppDataHolder();
         fields.readPreferenceFields(data);
-        for (const Field& field : kStructureFields)
+        for (const PreferencesField& field : kStructureFields)
             fields.read(field, data);
         data.fStructureAttributes = fields.structureAttributes();
         dtpLog::getInstance().removeDynamicConfigValue("relinkAssetsWhenOpeningDocument");
@@ -316,7 +316,7 @@ public:
             return;
         }
         DialogControllerIPanelControlDataAdaptor adaptor(this);
-        Holder data;
+        PreferencesHolder data;
         Fields(adaptor).readPreferenceFields(data);
         std::string text = dtpTOVAStringUtils::toUTF8(data.toString());
         stream->XferBytes(text.data(), text.size());

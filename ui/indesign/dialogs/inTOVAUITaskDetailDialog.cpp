@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kDetailDialogRsrc = 4150;
+constexpr int32_t kTaskDetailDialogRsrc = 4150;
 constexpr int32_t kVariableRowRsrc = 4151;
 constexpr int32_t kVariableTreeType = 0xa7b35;
 constexpr uint32_t kVariableRowType = 0xa7b2a;
@@ -471,7 +471,7 @@ host::WidgetSpec variableRow()
                                          widget(host::kEditBoxWidgetBoss, kRowValue, {205, 0, 568, 20})});
 }
 
-const host::ViewResourceRegistration sDetailDialog(inTOVAUIDialogSupport::kPlugInID, kDetailDialogRsrc,
+const host::ViewResourceRegistration sDetailDialog(inTOVAUIDialogSupport::kPlugInID, kTaskDetailDialogRsrc,
                                                    detailDialog());
 const host::ViewResourceRegistration sVariableRow(inTOVAUIDialogSupport::kPlugInID, kVariableRowRsrc,
                                                   variableRow());

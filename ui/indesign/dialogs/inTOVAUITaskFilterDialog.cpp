@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int32_t kFilterDialogRsrc = 4710;
+constexpr int32_t kTaskFilterDialogRsrc = 4710;
 constexpr int32_t kFilterRowRsrc = 4711;
 constexpr int32_t kFilterTreeType = 0xa7bb6;
-constexpr uint32_t kRowWidgetType = 0xa7b2a;
+constexpr uint32_t kTaskFilterDialogRowWidgetType = 0xa7b2a;
 constexpr uint32_t kFilterTree = 0xa7be0;
 constexpr uint32_t kRowCheckBox = 0xa7b2b;
 
@@ -63,7 +63,7 @@ public:
 class inTOVAUITaskFilterTreeViewWidgetMgr : public inTOVAUIFlatRowWidgetMgr {
 public:
     explicit inTOVAUITaskFilterTreeViewWidgetMgr(host::Boss* boss)
-        : inTOVAUIFlatRowWidgetMgr(boss, kFilterRowRsrc, kRowWidgetType)
+        : inTOVAUIFlatRowWidgetMgr(boss, kFilterRowRsrc, kTaskFilterDialogRowWidgetType)
     {
     }
 
@@ -145,7 +145,7 @@ host::WidgetSpec filterDialog()
                                          std::move(children));
 }
 
-const host::ViewResourceRegistration sFilterDialog(inTOVAUIDialogSupport::kPlugInID, kFilterDialogRsrc,
+const host::ViewResourceRegistration sFilterDialog(inTOVAUIDialogSupport::kPlugInID, kTaskFilterDialogRsrc,
                                                    filterDialog());
 const host::ViewResourceRegistration sFilterRow(
     inTOVAUIDialogSupport::kPlugInID, kFilterRowRsrc,

@@ -19,7 +19,7 @@ using namespace TOVACTemplate;
 namespace support = inTOVAUITemplateSupport;
 
 namespace {
-constexpr const char* kCategory = "inTOVAUITextTagOptionsDialogController";
+constexpr const char* kTextTagOptionsCategory = "inTOVAUITextTagOptionsDialogController";
 }
 
 inTOVAUITextTagOptionsDialogController::inTOVAUITextTagOptionsDialogController(Boss* boss)
@@ -53,7 +53,7 @@ void inTOVAUITextTagOptionsDialogController::InitializeDialogFields(IActiveConte
     for (WidgetRow* row : fRows) {
         row->activate(adaptor);
         if (row->update(fPlaceData, nullptr, nullptr))
-            top = stackRow(*row, top, ++shown, kCategory);
+            top = stackRow(*row, top, ++shown, kTextTagOptionsCategory);
     }
     support::fitBottom(support::ownControlView(this), top + 23);
 }
@@ -165,6 +165,6 @@ WidgetSpec dialog()
             "0xa7b00kinTOVATPInsertCondKey", true, true, 0, {}, {}, std::move(widgets)};
 }
 
-const ViewResourceRegistration sDialog(0xa7b00, 3180, dialog());
+const ViewResourceRegistration sTextTagOptionsDialog(0xa7b00, 3180, dialog());
 
 }  // namespace

@@ -147,28 +147,28 @@ CREATE_PMINTERFACE(inTOVAUITransSelectDialogController, inTOVAUIImpl::kTransSele
 CREATE_PMINTERFACE(inTOVAUITransSelectTreeViewHierarchyAdaptor, inTOVAUIImpl::kTransSelectTreeViewHierarchyAdaptor);
 CREATE_PMINTERFACE(inTOVAUITransSelectTreeViewWidgetMgr, inTOVAUIImpl::kTransSelectTreeViewWidgetMgr);
 
-InterfaceEntry use(PMIID iid, uint32_t impl)
+InterfaceEntry transSelectUse(PMIID iid, uint32_t impl)
 {
     return {iid, ImplementationID(impl)};
 }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sTransSelectClasses[] = {
     {ClassID(inTOVAUIClass::kTransSelectDialogBoss), "kinTOVAUITransSelectDialogBoss", kDialogBoss,
      // The plug-in's dialog observer runs OK and Cancel.
-     {use(kDialogControllerIID, inTOVAUIImpl::kTransSelectDialogController),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
+     {transSelectUse(kDialogControllerIID, inTOVAUIImpl::kTransSelectDialogController),
+      transSelectUse(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
     {ClassID(inTOVAUIClass::kTransSelectTreeBoss), "kinTOVAUITransSelectTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTransSelectTreeViewHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTransSelectTreeViewWidgetMgr)}},
+     {transSelectUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTransSelectTreeViewHierarchyAdaptor),
+      transSelectUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTransSelectTreeViewWidgetMgr)}},
 };
 
 using namespace inTOVAUITemplateResources;
 
-const ViewResourceRegistration sRow(0xa7b00, kRowRsrc,
+const ViewResourceRegistration sTransSelectRow(0xa7b00, kRowRsrc,
                                     {kTreeNodeWidgetBoss, WidgetID(), {0, 0, 260, 20}, "", true, true, 0, {}, {},
                                      {{kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 2, 16, 18}},
                                       label(kRowTextWidgetID, {18, 0, 260, 20}, "")}});
-const ViewResourceRegistration sDialog(
+const ViewResourceRegistration sTransSelectDialog(
     0xa7b00, kDialogRsrc,
     {ClassID(inTOVAUIClass::kTransSelectDialogBoss), WidgetID(), {100, 100, 380, 400},
      "0xa7b00kinTOVATransSelectTitleKey", true, true, 0, {}, {},

@@ -15,25 +15,25 @@ using namespace inTOVATypeahead;
 namespace {
 
 // The dialog's controller and path tree.
-constexpr uint32_t kDialogControllerImpl = 0xa7b98;
+constexpr uint32_t kTypeaheadDialogControllerImpl = 0xa7b98;
 constexpr uint32_t kPathTreeAdaptorImpl = 0xa7b9f;
 constexpr uint32_t kPathTreeWidgetMgrImpl = 0xa7b9e;
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+InterfaceEntry typeaheadUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
 WidgetID id(uint32_t value) { return WidgetID(value); }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sTypeaheadClasses[] = {
     {ClassID(inTOVAUIClass::kTypeaheadDialogBoss), "kinTOVAUITypeaheadSearchDialogBoss", kDialogBoss,
-     {use(kDialogControllerIID, kDialogControllerImpl),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kTypeaheadSearchDialogObserver)}},
+     {typeaheadUse(kDialogControllerIID, kTypeaheadDialogControllerImpl),
+      typeaheadUse(IObserver::kDefaultIID, inTOVAUIImpl::kTypeaheadSearchDialogObserver)}},
     {ClassID(inTOVAUIClass::kTypeaheadResultTreeBoss), "kinTOVAUITypeaheadResultTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTypeaheadResultTreeHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTypeaheadResultTreeWidgetMgr)}},
+     {typeaheadUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTypeaheadResultTreeHierarchyAdaptor),
+      typeaheadUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTypeaheadResultTreeWidgetMgr)}},
     {ClassID(inTOVAUIClass::kTypeaheadPathTreeBoss), "kinTOVAUITypeaheadPathTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, kPathTreeAdaptorImpl), use(kTreeViewWidgetMgrIID, kPathTreeWidgetMgrImpl)}},
+     {typeaheadUse(kTreeViewHierarchyAdapterIID, kPathTreeAdaptorImpl), typeaheadUse(kTreeViewWidgetMgrIID, kPathTreeWidgetMgrImpl)}},
 };
 
-WidgetSpec box(uint32_t widgetID, PMReal left, PMReal top, const char* label)
+WidgetSpec typeaheadBox(uint32_t widgetID, PMReal left, PMReal top, const char* label)
 {
     return {kCheckBoxWidgetBoss, id(widgetID), {left, top, left + 78, top + 20}, label, true, true, 2};
 }
@@ -41,17 +41,17 @@ const ClassID kGrowing(inTOVAUIClass::kGrowingPanelBoss);
 
 // The path area: closed, the path panel is 20 high and shows only its
 // box; opened, the panel grows by 205 and the path tree with it.
-const ViewResourceRegistration sDialog(0xa7b00, kDialogRsrc,
+const ViewResourceRegistration sTypeaheadDialog(0xa7b00, inTOVATypeahead::kDialogRsrc,
     {ClassID(inTOVAUIClass::kTypeaheadDialogBoss), id(0xa7b41), {100, 100, 520, 430}, "0xa7b00kinTOVASearchKey", true,
      true, 0, {}, {}, {
         {kGrowing, id(kGrowingPanel), {0, 0, 420, 290}, "", true, true, 0, {}, {}, {
             {kEditBoxWidgetBoss, id(kSearchTextWidget), {10, 10, 410, 30}},
-            box(kProductBox, 10, 35, "Products"), box(kAssetBox, 90, 35, "Assets"),
-            box(kClassificationBox, 170, 35, "Classifications"), box(kEntityBox, 250, 35, "Entities"),
-            box(kPublishingBox, 330, 35, "Publishing"),
-            box(kAttributeGroupBox, 10, 60, "Groups"), box(kAttributeBox, 90, 60, "Attributes"),
-            box(kReferenceBox, 170, 60, "References"), box(kTableTypeBox, 250, 60, "Table types"),
-            box(kCommercialBox, 330, 60, "Commercial"),
+            typeaheadBox(kProductBox, 10, 35, "Products"), typeaheadBox(kAssetBox, 90, 35, "Assets"),
+            typeaheadBox(kClassificationBox, 170, 35, "Classifications"), typeaheadBox(kEntityBox, 250, 35, "Entities"),
+            typeaheadBox(kPublishingBox, 330, 35, "Publishing"),
+            typeaheadBox(kAttributeGroupBox, 10, 60, "Groups"), typeaheadBox(kAttributeBox, 90, 60, "Attributes"),
+            typeaheadBox(kReferenceBox, 170, 60, "References"), typeaheadBox(kTableTypeBox, 250, 60, "Table types"),
+            typeaheadBox(kCommercialBox, 330, 60, "Commercial"),
             {kSplitterWidgetBoss, id(kSplitter), {10, 90, 410, 290}, "", true, true, 175, {}, {}, {
                 {ClassID(inTOVAUIClass::kTypeaheadResultTreeBoss), id(kResultTreeWidget), {0, 0, 400, 175}},
                 {kGrowing, id(kPathPanel), {0, 180, 400, 200}, "", true, true, 0, {}, {}, {
@@ -65,7 +65,7 @@ const ViewResourceRegistration sDialog(0xa7b00, kDialogRsrc,
         {kButtonWidgetBoss, kCancelButtonWidgetID, {340, 300, 410, 325}, "Cancel"},
     }});
 
-const ViewResourceRegistration sResultRow(0xa7b00, kResultRowRsrc,
+const ViewResourceRegistration sTypeaheadResultRow(0xa7b00, kResultRowRsrc,
     {kTreeNodeWidgetBoss, id(kResultRowRsrc), {0, 0, 400, 20}, "", true, true, 0, {}, {}, {
         {kStaticTextWidgetBoss, id(kResultIconWidget), {0, 2, 16, 18}},
         {kStaticTextWidgetBoss, id(kResultTextWidget), {18, 0, 400, 20}},

@@ -219,7 +219,7 @@ namespace {
 CREATE_PMINTERFACE(inTOVAUIUpdateDialogController, inTOVAUIImpl::kUpdateDialogController);
 CREATE_PMINTERFACE(inTOVAUIUpdateDialogObserver, inTOVAUIImpl::kUpdateDialogObserver);
 
-const BossRegistration sClass(ClassID(inTOVAUIClass::kUpdateDialogBoss), "kinTOVAUIUpdateDialogBoss", kDialogBoss,
+const BossRegistration sUpdateDialogClass(ClassID(inTOVAUIClass::kUpdateDialogBoss), "kinTOVAUIUpdateDialogBoss", kDialogBoss,
                               {use(kDialogControllerIID, inTOVAUIImpl::kUpdateDialogController),
                                use(IObserver::kDefaultIID, inTOVAUIImpl::kUpdateDialogObserver)});
 
@@ -232,23 +232,23 @@ std::vector<uint8_t> treeOptions()
     return out.TakeBytes();
 }
 
-WidgetSpec box(uint32_t id, PMReal top, const char* key)
+WidgetSpec updateDialogBox(uint32_t id, PMReal top, const char* key)
 {
     return {kCheckBoxWidgetBoss, wid(id), {10, top, 300, top + 20}, key};
 }
 
-const ViewResourceRegistration sDialog(kPlugInID, kUpdateDialogRsrc,
+const ViewResourceRegistration sUpdateDialog(kPlugInID, kUpdateDialogRsrc,
     {ClassID(inTOVAUIClass::kUpdateDialogBoss), wid(0), {0, 0, 420, 560}, "0xa7b00kinTOVAUIUpdateDialogTitleKey", true,
      true, 0, {}, {}, {
         {ClassID(inTOVAUIClass::kAttribTreeBoss), wid(kAttribTreeID), {10, 10, 410, 330}, "", true, true, 1, {},
          {{ImplementationID(inTOVAUIImpl::kAttribTreeDataPersist), treeOptions()}}},
         {kCheckBoxWidgetBoss, wid(kSelectAllID), {10, 335, 200, 355}, "0xa7b00kinTOVAUIUpdateSelectAllKey"},
         {kStaticTextWidgetBoss, wid(kCountID), {210, 335, 410, 355}},
-        box(kForcedID, 365, "0xa7b00kinTOVAUIUpdateForcedKey"),
-        box(kTemplateSectionID, 390, "0xa7b00kinTOVAUIUpdateTemplateSectionKey"),
-        box(kRepeatAreaID, 415, "0xa7b00kinTOVAUIUpdateRepeatAreaKey"),
-        box(kTryTableContentID, 440, "0xa7b00kinTOVAUIUpdateTryTableContentKey"),
-        box(kAttrGroupID, 465, "0xa7b00kinTOVAUIUpdateAttrGroupKey"),
+        updateDialogBox(kForcedID, 365, "0xa7b00kinTOVAUIUpdateForcedKey"),
+        updateDialogBox(kTemplateSectionID, 390, "0xa7b00kinTOVAUIUpdateTemplateSectionKey"),
+        updateDialogBox(kRepeatAreaID, 415, "0xa7b00kinTOVAUIUpdateRepeatAreaKey"),
+        updateDialogBox(kTryTableContentID, 440, "0xa7b00kinTOVAUIUpdateTryTableContentKey"),
+        updateDialogBox(kAttrGroupID, 465, "0xa7b00kinTOVAUIUpdateAttrGroupKey"),
         {kButtonWidgetBoss, kOKButtonWidgetID, {240, 525, 320, 550}, "OK"},
         {kButtonWidgetBoss, kCancelButtonWidgetID, {330, 525, 410, 550}, "Cancel"},
     }});

@@ -28,14 +28,14 @@ using namespace inTOVAUIUpdateDialogs;
 namespace {
 
 constexpr uint32_t kHeadingID = 0xa7b2c;
-constexpr uint32_t kRowTextID = 0xa7b2a;
-constexpr uint32_t kRowCheckID = 0xa7b2b;
+constexpr uint32_t kVariantDialogRowTextID = 0xa7b2a;
+constexpr uint32_t kVariantDialogRowCheckID = 0xa7b2b;
 constexpr uint32_t kSourceListID = 0xa7b2e;
 // The tree of both dialogs.
 constexpr uint32_t kTargetTreeID = 0xa7b2d;
 constexpr uint32_t kSiblingRowType = 0xa7b2d;
 constexpr uint32_t kRowType = 0xa7be0;
-constexpr int32_t kNodeType = 0xa7b17;
+constexpr int32_t kVariantDialogNodeType = 0xa7b17;
 constexpr const char* kSiblingTitleKey = "0xa7b00kinTOVAUISiblingVariantDialogTitleKey";
 constexpr const char* kRemoveCommonTitleKey = "0xa7b00kinTOVARemoveCommonSiblingVariantContentTitleKey";
 
@@ -245,8 +245,8 @@ public:
         if (!path)
             return false;
         IControlViewIPanelControlDataAdaptor adaptor(row);
-        inTOVATextWidget text(wid(kRowTextID));
-        inTOVACheckBoxWidget check(wid(kRowCheckID));
+        inTOVATextWidget text(wid(kVariantDialogRowTextID));
+        inTOVACheckBoxWidget check(wid(kVariantDialogRowCheckID));
         inTOVAWidget expander(kTreeNodeExpanderWidgetID);
         text.activate(adaptor);
         check.activate(adaptor);
@@ -265,18 +265,18 @@ public:
         return path && !path->empty() ? PMReal((path->size() - 1) * 10) : PMReal(0);
     }
     int32_t getNumChildren(const dtpIntPath& path) override { return dtpVariantHierarchyModel::getNumChildren(path); }
-    int32_t getNodeType() override { return kNodeType; }
+    int32_t getNodeType() override { return kVariantDialogNodeType; }
     void nodeObserverAutoAttach(IObserver* observer) override
     {
         TreeViewNodeObserverIPanelControlDataAdaptor adaptor(observer);
-        inTOVACheckBoxWidget check(wid(kRowCheckID));
+        inTOVACheckBoxWidget check(wid(kVariantDialogRowCheckID));
         check.activate(adaptor);
         check.attachObserver(adaptor, kTriStateControlDataIID);
     }
     void nodeObserverAutoDetach(IObserver* observer) override
     {
         TreeViewNodeObserverIPanelControlDataAdaptor adaptor(observer);
-        inTOVACheckBoxWidget check(wid(kRowCheckID));
+        inTOVACheckBoxWidget check(wid(kVariantDialogRowCheckID));
         check.activate(adaptor);
         check.detachObserver(adaptor, kTriStateControlDataIID);
     }
@@ -287,7 +287,7 @@ public:
             logSoftwareAssert(DTP_POS, "controlView");
             return;
         }
-        if (view->GetWidgetID() != wid(kRowCheckID))
+        if (view->GetWidgetID() != wid(kVariantDialogRowCheckID))
             return;
         InterfacePtr<ITreeViewMgr> manager = queryTreeViewMgr(observer, "nodeObserverUpdate");
         if (!manager)
@@ -327,7 +327,7 @@ CREATE_PMINTERFACE(inTOVAUIVariantSourceTargetDialogController, inTOVAUIImpl::kV
 CREATE_PMINTERFACE(inTOVAUIVariantSourceTargetDialogObserver, inTOVAUIImpl::kVariantSourceTargetDialogObserver);
 CREATE_PMINTERFACE(inTOVAUIVariantCompositeTree, inTOVAUIImpl::kVariantCompositeTree);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sVariantDialogClasses[] = {
     {ClassID(inTOVAUIClass::kVariantDialogBoss), "kinTOVAUIVariantDialogBoss", kDialogBoss,
      {use(kDialogControllerIID, inTOVAUIImpl::kVariantDialogController),
       use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
@@ -352,13 +352,13 @@ WidgetSpec okCancel(bool ok, PMReal top)
               : WidgetSpec{kButtonWidgetBoss, kCancelButtonWidgetID, {320, top, 400, top + 25}, "Cancel"};
 }
 
-const ViewResourceRegistration sRow(kPlugInID, kVariantRowRsrc,
+const ViewResourceRegistration sVariantDialogRow(kPlugInID, kVariantRowRsrc,
     {ClassID(inTOVAUIClass::kVariantRowBoss), wid(0), {0, 0, 380, 20}, "", true, true, 0, {}, {}, {
         {kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 2, 16, 18}},
-        {kCheckBoxWidgetBoss, wid(kRowCheckID), {18, 2, 34, 18}},
-        {kStaticTextWidgetBoss, wid(kRowTextID), {36, 0, 380, 20}},
+        {kCheckBoxWidgetBoss, wid(kVariantDialogRowCheckID), {18, 2, 34, 18}},
+        {kStaticTextWidgetBoss, wid(kVariantDialogRowTextID), {36, 0, 380, 20}},
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kVariantDialogRsrc,
+const ViewResourceRegistration sVariantDialog(kPlugInID, kVariantDialogRsrc,
     {ClassID(inTOVAUIClass::kVariantDialogBoss), wid(0), {0, 0, 410, 330}, "0xa7b00kinTOVAUIVariantDialogTitleKey",
      true, true, 0, {}, {}, {
         {kStaticTextWidgetBoss, wid(kHeadingID), {10, 10, 400, 30}},

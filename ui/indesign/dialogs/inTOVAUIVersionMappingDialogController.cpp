@@ -19,11 +19,11 @@ using namespace inTOVAUIUpdateDialogs;
 
 namespace {
 
-constexpr uint32_t kTreeID = 0xa7bf0;
+constexpr uint32_t kVersionMappingTreeID = 0xa7bf0;
 constexpr uint32_t kRowTypeID = 0xa7bf1;
 constexpr uint32_t kSourceTextID = 0xa7bf2;
 constexpr uint32_t kTargetListID = 0xa7bf3;
-constexpr int32_t kTreeType = 0xa7ba2;
+constexpr int32_t kVersionMappingTreeType = 0xa7ba2;
 
 // The entry of a one-index path, or end().
 dtpVersionMappingModel::const_iterator entryOf(const dtpIntPath& path)
@@ -43,7 +43,7 @@ public:
         if (dtpVersionMappingModel::isComplete())
             return kInvalidWidgetID;
         alertErrorTranslated(DTP_POS, "0xa7b00kinTOVAUIVersionMappingErrorKey", false);
-        return wid(kTreeID);
+        return wid(kVersionMappingTreeID);
     }
     void ApplyDialogFields(IActiveContext*, const WidgetID&) override { dtpVersionMappingModel::setAccepted(true); }
     void UserCancelled() override { dtpVersionMappingModel::setAccepted(false); }
@@ -62,7 +62,7 @@ public:
             logSoftwareAssert(DTP_POS, "pcd");
             return;
         }
-        IControlView* tree = panel->FindWidget(wid(kTreeID));
+        IControlView* tree = panel->FindWidget(wid(kVersionMappingTreeID));
         if (!tree) {
             logSoftwareAssert(DTP_POS, "treeView");
             return;
@@ -79,7 +79,7 @@ public:
 class inTOVAUIVersionMappingTreeViewHierarchyAdaptor : public inTOVAUIIntNodeHierarchyAdaptor {
 public:
     using inTOVAUIIntNodeHierarchyAdaptor::inTOVAUIIntNodeHierarchyAdaptor;
-    int32_t getNodeType() const override { return kTreeType; }
+    int32_t getNodeType() const override { return kVersionMappingTreeType; }
     size_t getNumChildren(const dtpIntPath& path) const override
     {
         return path.empty() ? size_t(std::max(0, dtpVersionMappingModel::getCount())) : 0;
@@ -163,7 +163,7 @@ CREATE_PMINTERFACE(inTOVAUIVersionMappingTreeViewHierarchyAdaptor,
 CREATE_PMINTERFACE(inTOVAUIVersionMappingTreeViewWidgetMgr, inTOVAUIImpl::kVersionMappingTreeViewWidgetMgr);
 CREATE_PMINTERFACE(inTOVAUIVersionMappingTreeViewNodeObserver, inTOVAUIImpl::kVersionMappingTreeViewNodeObserver);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sVersionMappingClasses[] = {
     {ClassID(inTOVAUIClass::kVersionMappingDialogBoss), "kinTOVAUIVersionMappingDialogBoss", kDialogBoss,
      {use(kDialogControllerIID, inTOVAUIImpl::kVersionMappingDialogController),
       use(IObserver::kDefaultIID, inTOVAUIImpl::kCloseableDialogObserver)}},
@@ -174,15 +174,15 @@ const BossRegistration sClasses[] = {
      {use(IObserver::kDefaultIID, inTOVAUIImpl::kVersionMappingTreeViewNodeObserver)}},
 };
 
-const ViewResourceRegistration sRow(kPlugInID, kVersionMappingRowRsrc,
+const ViewResourceRegistration sVersionMappingRow(kPlugInID, kVersionMappingRowRsrc,
     {ClassID(inTOVAUIClass::kVersionMappingRowBoss), wid(0), {0, 0, 380, 22}, "", true, true, 0, {}, {}, {
         {kStaticTextWidgetBoss, wid(kSourceTextID), {0, 2, 180, 20}},
         {kDropDownListWidgetBoss, wid(kTargetListID), {190, 1, 380, 21}, "", true, true, -1},
     }});
-const ViewResourceRegistration sDialog(kPlugInID, kVersionMappingDialogRsrc,
+const ViewResourceRegistration sVersionMappingDialog(kPlugInID, kVersionMappingDialogRsrc,
     {ClassID(inTOVAUIClass::kVersionMappingDialogBoss), wid(0), {0, 0, 420, 300},
      "0xa7b00kinTOVAUIVersionMappingDialogTitleKey", true, true, 0, {}, {}, {
-        {ClassID(inTOVAUIClass::kVersionMappingTreeBoss), wid(kTreeID), {10, 10, 410, 250}},
+        {ClassID(inTOVAUIClass::kVersionMappingTreeBoss), wid(kVersionMappingTreeID), {10, 10, 410, 250}},
         {kButtonWidgetBoss, kOKButtonWidgetID, {240, 265, 320, 290}, "OK"},
         {kButtonWidgetBoss, kCancelButtonWidgetID, {330, 265, 410, 290}, "Cancel"},
     }});

@@ -46,7 +46,7 @@ enum : uint32_t { kScrollBarID = 0xa7b30, kScaleID = 0xa7b34 };
 constexpr int kPreviewSide = 100;
 constexpr int kAssetKind = 2;
 constexpr int kClassificationKind = 3;
-constexpr PMFlavor kTOVAFlavor = FlavorOf("TOVA");
+constexpr PMFlavor kImageSearchGridTOVAFlavor = FlavorOf("TOVA");
 
 bool isClassification(const dtpObjectDetail& detail)
 {
@@ -493,7 +493,7 @@ public:
 
     bool DoAddDragContent(IDragDropController* controller) override
     {
-        InterfacePtr<IDataExchangeHandler> handler(controller ? controller->QueryHandler(kTOVAFlavor) : nullptr);
+        InterfacePtr<IDataExchangeHandler> handler(controller ? controller->QueryHandler(kImageSearchGridTOVAFlavor) : nullptr);
         if (!handler) {
             logSoftwareAssert(DTP_POS, "handler");
             return false;
@@ -522,7 +522,7 @@ public:
             logSoftwareAssert(DTP_POS, "pmDataObject");
             return false;
         }
-        item->PromiseFlavor(kTOVAFlavor, 0);
+        item->PromiseFlavor(kImageSearchGridTOVAFlavor, 0);
         return true;
     }
 };

@@ -53,11 +53,11 @@ enum : uint32_t {
     kSelectedPathID = 0xa7b2d,
     kUpID = 0xa7b2e,
     kGridID = 0xa7b2f,
-    kScrollBarID = 0xa7b30,
+    kImageSearchScrollBarID = 0xa7b30,
     kAttributesID = 0xa7b31,
     kAttributeRowTextID = 0xa7b32,
     kCountID = 0xa7b33,
-    kScaleID = 0xa7b34,
+    kImageSearchScaleID = 0xa7b34,
     kSeparatorID = 0xa7b35,
     kSearchTextID = 0xa7be0,
 };
@@ -67,7 +67,7 @@ constexpr int32_t kPaletteRsrc = 3150;
 constexpr int32_t kAttributeRowRsrc = 3151;
 constexpr int32_t kAttributeTreeType = 3151;
 constexpr uint32_t kAttributeRowType = 3160;
-constexpr int kAssetKind = 2;
+constexpr int kImageSearchAssetKind = 2;
 constexpr const char* kPaletteMenu = "0xa7b00kinTOVAImageSearchPaletteMenuKey";
 
 double& rememberedGap()
@@ -215,7 +215,7 @@ public:
             return;
         }
         const uint32_t widget = view->GetWidgetID().value;
-        if (widget == kScrollBarID || widget == kScaleID)
+        if (widget == kImageSearchScrollBarID || widget == kImageSearchScaleID)
             fGrid.invalidate();
         if (change.value == inTOVAImageSearch::kSelectionChanged)
             selectionChanged(*data);
@@ -284,7 +284,7 @@ private:
             dtpUIDBFacade& facade = dtpUIDBFacade::instance();
             path = pathText(dtpObjectDetailRequest(detail.fWorkspaceID, detail.fContextID, detail.fObjectRef,
                                                    facade.getCurrentContextID(), std::wstring(), std::wstring()));
-            if (indtpUIDBInterface::getObjectTypeKind(detail.fObjectRef.fObjectType) == kAssetKind) {
+            if (indtpUIDBInterface::getObjectTypeKind(detail.fObjectRef.fObjectType) == kImageSearchAssetKind) {
                 std::set<dtpAttribID> attributes;
                 for (const dtpAttributeValue& value : detail.fAttributeValues)
                     attributes.insert(value.fAttribID);
@@ -343,9 +343,9 @@ private:
     inTOVAButtonWidget fUp{WidgetID(kUpID)};
     inTOVATextWidget fSearchText{WidgetID(kSearchTextID)};
     inTOVAWidget fGrid{WidgetID(kGridID)};
-    inTOVAScrollBarWidget fScrollBar{WidgetID(kScrollBarID)};
+    inTOVAScrollBarWidget fScrollBar{WidgetID(kImageSearchScrollBarID)};
     inTOVATextWidget fCount{WidgetID(kCountID)};
-    inTOVANumberEditWidget fScale{WidgetID(kScaleID)};
+    inTOVANumberEditWidget fScale{WidgetID(kImageSearchScaleID)};
     inTOVATextWidget fSelectedPath{WidgetID(kSelectedPathID)};
     inTOVATextWidget fCurrentPath{WidgetID(kCurrentPathID)};
     bool fResetPending = true;
@@ -412,50 +412,50 @@ CREATE_PMINTERFACE(inTOVAUIIATreeViewWidgetMgr, inTOVAUIImpl::kImageAttributeTre
 
 // ---- resources ----
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
-WidgetID id(uint32_t value) { return WidgetID(value); }
+InterfaceEntry imageSearchUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+WidgetID imageSearchId(uint32_t value) { return WidgetID(value); }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sImageSearchClasses[] = {
     {ClassID(inTOVAUIClass::kImageSearchPaletteBoss), "kinTOVAImageSearchPaletteBoss", kPanelBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kImageSearchPaletteControlView),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kImageSearchPaletteObserver)}},
+     {imageSearchUse(kControlViewIID, inTOVAUIImpl::kImageSearchPaletteControlView),
+      imageSearchUse(IObserver::kDefaultIID, inTOVAUIImpl::kImageSearchPaletteObserver)}},
     {ClassID(inTOVAUIClass::kImageSearchActionsBoss), "kinTOVAImageSearchActionsBoss", ClassID(),
-     {use(kActionComponentIID, inTOVAUIImpl::kImageSearchActionComponent)}},
+     {imageSearchUse(kActionComponentIID, inTOVAUIImpl::kImageSearchActionComponent)}},
     {ClassID(inTOVAUIClass::kImageSearchGridBoss), "kinTOVAImageSearchGridBoss", kCustomViewWidgetBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kImageSearchGridView),
-      use(IinTOVAImageSearchWidgetData::kDefaultIID, inTOVAUIImpl::kImageSearchGridData),
-      use(kEventHandlerIID, inTOVAUIImpl::kImageGridEventHandler),
+     {imageSearchUse(kControlViewIID, inTOVAUIImpl::kImageSearchGridView),
+      imageSearchUse(IinTOVAImageSearchWidgetData::kDefaultIID, inTOVAUIImpl::kImageSearchGridData),
+      imageSearchUse(kEventHandlerIID, inTOVAUIImpl::kImageGridEventHandler),
       {inTOVAUIDelegateEH::kDelegateIID, uiimpl::kDefaultEventHandlerImpl},
-      use(kDragDropSourceIID, inTOVAUIImpl::kImageGridDragSource)}},
+      imageSearchUse(kDragDropSourceIID, inTOVAUIImpl::kImageGridDragSource)}},
     {ClassID(inTOVAUIClass::kImageAttributeTreeBoss), "kinTOVAImageAttributeTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kImageAttributeTreeViewHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kImageAttributeTreeViewWidgetMgr)}},
+     {imageSearchUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kImageAttributeTreeViewHierarchyAdaptor),
+      imageSearchUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kImageAttributeTreeViewWidgetMgr)}},
 };
 
 const ViewResourceRegistration sAttributeRow(kPlugIn, kAttributeRowRsrc,
-    {kTreeNodeWidgetBoss, id(kAttributeRowType), {0, 0, 240, 16}, "", true, true, 0, {}, {}, {
-        {kStaticTextWidgetBoss, id(kAttributeRowTextID), {0, 0, 240, 16}},
+    {kTreeNodeWidgetBoss, imageSearchId(kAttributeRowType), {0, 0, 240, 16}, "", true, true, 0, {}, {}, {
+        {kStaticTextWidgetBoss, imageSearchId(kAttributeRowTextID), {0, 0, 240, 16}},
     }});
 
 const ViewResourceRegistration sPalette(kPlugIn, kPaletteRsrc,
-    {ClassID(inTOVAUIClass::kImageSearchPaletteBoss), id(kPaletteID), {0, 0, 260, 480},
+    {ClassID(inTOVAUIClass::kImageSearchPaletteBoss), imageSearchId(kPaletteID), {0, 0, 260, 480},
      "0xa7b00kinTOVAImageSearchPaletteKey", true, true, 0, {}, {}, {
-        {kEditBoxWidgetBoss, id(kSearchTextID), {4, 4, 150, 24}},
-        {kButtonWidgetBoss, id(kSearchID), {154, 4, 204, 24}, "0xa7b00kinTOVAISSearchKey"},
-        {kButtonWidgetBoss, id(kResetID), {206, 4, 256, 24}, "0xa7b00kinTOVAISResetKey"},
-        {kButtonWidgetBoss, id(kUpID), {4, 28, 40, 46}, "0xa7b00kinTOVAISUpKey", true, false},
-        {kStaticTextWidgetBoss, id(kCurrentPathID), {44, 28, 256, 46}},
-        {kStaticTextWidgetBoss, id(kCountID), {4, 50, 150, 66}},
-        {kNumberEditBoxWidgetBoss, id(kScaleID), {200, 50, 256, 66}, "64"},
-        {ClassID(inTOVAUIClass::kImageSearchGridBoss), id(kGridID), {0, 70, 244, 300}},
-        {kScrollBarWidgetBoss, id(kScrollBarID), {244, 70, 260, 300}},
-        {kStaticTextWidgetBoss, id(kSelectedPathID), {4, 304, 256, 320}},
-        {kGenericPanelWidgetBoss, id(kSeparatorID), {0, 324, 260, 326}},
-        {ClassID(inTOVAUIClass::kImageAttributeTreeBoss), id(kAttributesID), {0, 328, 260, 476}},
+        {kEditBoxWidgetBoss, imageSearchId(kSearchTextID), {4, 4, 150, 24}},
+        {kButtonWidgetBoss, imageSearchId(kSearchID), {154, 4, 204, 24}, "0xa7b00kinTOVAISSearchKey"},
+        {kButtonWidgetBoss, imageSearchId(kResetID), {206, 4, 256, 24}, "0xa7b00kinTOVAISResetKey"},
+        {kButtonWidgetBoss, imageSearchId(kUpID), {4, 28, 40, 46}, "0xa7b00kinTOVAISUpKey", true, false},
+        {kStaticTextWidgetBoss, imageSearchId(kCurrentPathID), {44, 28, 256, 46}},
+        {kStaticTextWidgetBoss, imageSearchId(kCountID), {4, 50, 150, 66}},
+        {kNumberEditBoxWidgetBoss, imageSearchId(kImageSearchScaleID), {200, 50, 256, 66}, "64"},
+        {ClassID(inTOVAUIClass::kImageSearchGridBoss), imageSearchId(kGridID), {0, 70, 244, 300}},
+        {kScrollBarWidgetBoss, imageSearchId(kImageSearchScrollBarID), {244, 70, 260, 300}},
+        {kStaticTextWidgetBoss, imageSearchId(kSelectedPathID), {4, 304, 256, 320}},
+        {kGenericPanelWidgetBoss, imageSearchId(kSeparatorID), {0, 324, 260, 326}},
+        {ClassID(inTOVAUIClass::kImageAttributeTreeBoss), imageSearchId(kAttributesID), {0, 328, 260, 476}},
     }});
-const PanelRegistration sPaletteRegistration(id(kPaletteID), {kPlugIn, kPaletteRsrc}, kPaletteMenu);
+const PanelRegistration sPaletteRegistration(imageSearchId(kPaletteID), {kPlugIn, kPaletteRsrc}, kPaletteMenu);
 
-const ActionRegistration sActions(ClassID(inTOVAUIClass::kImageSearchActionsBoss), {
+const ActionRegistration sImageSearchActions(ClassID(inTOVAUIClass::kImageSearchActionsBoss), {
     {kCaseSensitiveAction, "0xa7b00kinTOVAISCaseSensitiveKey", "KBSCE Other"},
     {kFreeTextAction, "0xa7b00kinTOVAISFreeTextKey", "KBSCE Other"},
     {kShowDetailsAction, "0xa7b00kinTOVAISShowDetailsKey", "KBSCE Other"},
@@ -491,7 +491,7 @@ void inTOVAImageSearchPaletteUtils::showAttributes(bool show, bool rememberGap)
         return;
     }
     IControlView* grid = panel->FindWidget(WidgetID(kGridID));
-    IControlView* bar = panel->FindWidget(WidgetID(kScrollBarID));
+    IControlView* bar = panel->FindWidget(WidgetID(kImageSearchScrollBarID));
     IControlView* list = panel->FindWidget(WidgetID(kAttributesID));
     IControlView* separator = panel->FindWidget(WidgetID(kSeparatorID));
     if (!grid || !bar || !list || !separator) {

@@ -214,7 +214,7 @@ IinTOVAPlannedPageData* inTOVAPublicationViewPanelActionComponent::getPlannedPag
 void inTOVAPublicationViewPanelActionComponent::mountChosenVariants(dtpObjectDetail& plannedPage,
                                                                     IinTOVALogicDocCmd* command)
 {
-    inTOVAUIUtils::showDialog(kVariantDialogRsrc, true);
+    inTOVAUIUtils::showDialog(inTOVAPublicationViewAction::kVariantDialogRsrc, true);
     const std::vector<dtpPlanVariant> checked = dtpVariantHierarchyModel::getCheckedVariants();
     if (checked.empty() || !command)
         return;
@@ -507,7 +507,7 @@ void inTOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(IActiveConte
         logic->createDocFromPlan(page, context, workspace);
     } else {
         dtpVariantHierarchyModel::setDialogMode(false, 0);
-        inTOVAUIUtils::showDialogWithData(kVariantDialogRsrc, true,
+        inTOVAUIUtils::showDialogWithData(inTOVAPublicationViewAction::kVariantDialogRsrc, true,
                                           PMString("0xa7b00kinTOVAUICreateDocFromPlanTitleKey"));
         std::vector<dtpPlanVariant> checked = dtpVariantHierarchyModel::getCheckedVariants();
         if (checked.empty())
@@ -588,7 +588,7 @@ void inTOVAPublicationViewPanelActionComponent::doPagePickup(IActiveContext* ac)
     }
 
     if (!dtpVersionMappingModel::isComplete())
-        inTOVAUIUtils::showDialog(kVersionMappingDialogRsrc, true);
+        inTOVAUIUtils::showDialog(inTOVAPublicationViewAction::kVersionMappingDialogRsrc, true);
     if (dtpVersionMappingModel::isAccepted()) {
         AcquireWaitCursor wait;
         dtpRelinkMap versionMap(dtpVersionMappingModel::begin(), dtpVersionMappingModel::end());
@@ -627,9 +627,9 @@ void inTOVAPublicationViewPanelActionComponent::doMountAnotherVariant(IActiveCon
 void inTOVAPublicationViewPanelActionComponent::doVariantContent(int32_t kind)
 {
     static const VariantContentAction kActions[] = {
-        {1, kVariantDialogRsrc, "0xa7b00kinTOVARemoveCopiedVariantContentTitleKey"},
+        {1, inTOVAPublicationViewAction::kVariantDialogRsrc, "0xa7b00kinTOVARemoveCopiedVariantContentTitleKey"},
         {2, kSourceTargetVariantDialogRsrc, "0xa7b00kinTOVARemoveCommonSiblingVariantContentTitleKey"},
-        {3, kVariantDialogRsrc, "0xa7b00kinTOVACopyVariantContentTitleKey"},
+        {3, inTOVAPublicationViewAction::kVariantDialogRsrc, "0xa7b00kinTOVACopyVariantContentTitleKey"},
         {5, kSourceTargetVariantDialogRsrc, "0xa7b00kinTOVAUISiblingVariantDialogTitleKey"},
     };
     const auto* entry = std::find_if(std::begin(kActions), std::end(kActions),

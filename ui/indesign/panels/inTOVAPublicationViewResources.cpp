@@ -22,74 +22,74 @@ using namespace inTOVAPublicationViewAction;
 
 namespace {
 
-constexpr uint32_t kPlugIn = 0xa7b00;
-constexpr int32_t kPanelRsrc = 4400;
+constexpr uint32_t kPublicationViewPlugIn = 0xa7b00;
+constexpr int32_t kPublicationViewPanelRsrc = 4400;
 constexpr const char* kPopupMenu = "0xa7b00kinTOVAUIPublicationViewPopupMenuNameKey";
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
-WidgetID id(uint32_t value) { return WidgetID(value); }
+InterfaceEntry publicationViewUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+WidgetID publicationViewId(uint32_t value) { return WidgetID(value); }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sPublicationViewClasses[] = {
     {ClassID(inTOVAUIClass::kPublicationTreeViewBoss), "kinTOVAPublicationTreeViewWidgetBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kPublicationTreeViewHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kPublicationTreeViewWidgetMgr),
-      use(IinTOVAUIPublicationTreeData::kDefaultIID, inTOVAUIImpl::kPublicationTreeDataPersist),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kPublicationTreeViewObserver)}},
+     {publicationViewUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kPublicationTreeViewHierarchyAdaptor),
+      publicationViewUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kPublicationTreeViewWidgetMgr),
+      publicationViewUse(IinTOVAUIPublicationTreeData::kDefaultIID, inTOVAUIImpl::kPublicationTreeDataPersist),
+      publicationViewUse(IObserver::kDefaultIID, inTOVAUIImpl::kPublicationTreeViewObserver)}},
     {ClassID(inTOVAUIClass::kPublicationTreeExpanderBoss), "kinTOVAPublicationTreeExpanderWidgetBoss",
      kTreeExpanderWidgetBoss,
-     {use(kEventHandlerIID, inTOVAUIImpl::kPublicationTreeViewNodeExpanderEH),
+     {publicationViewUse(kEventHandlerIID, inTOVAUIImpl::kPublicationTreeViewNodeExpanderEH),
       {inTOVAUIDelegateEH::kDelegateIID, uiimpl::kExpanderEventHandlerImpl}}},
     {ClassID(inTOVAUIClass::kObjectIconBoss), "kinTOVAObjectIconWidgetBoss", kCustomViewWidgetBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kObjTypeIconCustomView)}},
+     {publicationViewUse(kControlViewIID, inTOVAUIImpl::kObjTypeIconCustomView)}},
     {ClassID(inTOVAUIClass::kPlannedPageViewBoss), "kinTOVAPlannedPageViewWidgetBoss", kCustomViewWidgetBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kPlannedPageView),
-      use(IinTOVAPlannedPageData::kDefaultIID, inTOVAUIImpl::kPlannedPageData),
-      use(kTipIID, inTOVAUIImpl::kPlannedPageTip), use(kEventHandlerIID, inTOVAUIImpl::kPlannedPageEventHandler)}},
+     {publicationViewUse(kControlViewIID, inTOVAUIImpl::kPlannedPageView),
+      publicationViewUse(IinTOVAPlannedPageData::kDefaultIID, inTOVAUIImpl::kPlannedPageData),
+      publicationViewUse(kTipIID, inTOVAUIImpl::kPlannedPageTip), publicationViewUse(kEventHandlerIID, inTOVAUIImpl::kPlannedPageEventHandler)}},
     {ClassID(inTOVAUIClass::kPagePreviewViewBoss), "kinTOVAPagePreviewViewWidgetBoss", kCustomViewWidgetBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kPagePreviewView),
-      use(IinTOVAPagePreviewData::kDefaultIID, inTOVAUIImpl::kPagePreviewData)}},
+     {publicationViewUse(kControlViewIID, inTOVAUIImpl::kPagePreviewView),
+      publicationViewUse(IinTOVAPagePreviewData::kDefaultIID, inTOVAUIImpl::kPagePreviewData)}},
     {ClassID(inTOVAUIClass::kPagesPanelBoss), "kinTOVAPagesPanelWidgetBoss", kGenericPanelWidgetBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kPagesPanelControlView)}},
+     {publicationViewUse(kControlViewIID, inTOVAUIImpl::kPagesPanelControlView)}},
     {ClassID(inTOVAUIClass::kPublicationViewPanelBoss), "kinTOVAPublicationViewPanelWidgetBoss", kPanelBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kPublicationViewPanelControlView),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kPublicationViewPanelObserver)}},
+     {publicationViewUse(kControlViewIID, inTOVAUIImpl::kPublicationViewPanelControlView),
+      publicationViewUse(IObserver::kDefaultIID, inTOVAUIImpl::kPublicationViewPanelObserver)}},
     // The panel's actions and the dynamic part of its menu.
     {ClassID(inTOVAUIClass::kPublicationViewActionsBoss), "kinTOVAPublicationViewActionsBoss", ClassID(),
-     {use(kActionComponentIID, inTOVAUIImpl::kPublicationViewPanelActionComponent),
-      use(kDynamicMenuIID, inTOVAUIImpl::kPublicationViewDynamicMenu)}},
+     {publicationViewUse(kActionComponentIID, inTOVAUIImpl::kPublicationViewPanelActionComponent),
+      publicationViewUse(kDynamicMenuIID, inTOVAUIImpl::kPublicationViewDynamicMenu)}},
 };
 
 // One row of the tree: expander, icon, name.
-const ViewResourceRegistration sRow(kPlugIn, inTOVAPublicationTree::kRowRsrcID,
-    {kTreeNodeWidgetBoss, id(inTOVAPublicationTree::kRowWidgetType), {0, 0, 207, 18}, "", true, true, 0, {}, {}, {
+const ViewResourceRegistration sPublicationViewRow(kPublicationViewPlugIn, inTOVAPublicationTree::kRowRsrcID,
+    {kTreeNodeWidgetBoss, publicationViewId(inTOVAPublicationTree::kRowWidgetType), {0, 0, 207, 18}, "", true, true, 0, {}, {}, {
         {ClassID(inTOVAUIClass::kPublicationTreeExpanderBoss), kTreeNodeExpanderWidgetID, {0, 1, 16, 17}},
-        {ClassID(inTOVAUIClass::kObjectIconBoss), id(inTOVAPublicationTree::kRowIconWidgetID), {18, 1, 34, 17}},
-        {kStaticTextWidgetBoss, id(inTOVAPublicationTree::kRowTextWidgetID), {36, 0, 207, 18}},
+        {ClassID(inTOVAUIClass::kObjectIconBoss), publicationViewId(inTOVAPublicationTree::kRowIconWidgetID), {18, 1, 34, 17}},
+        {kStaticTextWidgetBoss, publicationViewId(inTOVAPublicationTree::kRowTextWidgetID), {36, 0, 207, 18}},
     }});
 
-const ViewResourceRegistration sPanel(kPlugIn, kPanelRsrc,
-    {ClassID(inTOVAUIClass::kPublicationViewPanelBoss), id(inTOVAPublicationViewUtils::kPanelWidgetID),
+const ViewResourceRegistration sPanel(kPublicationViewPlugIn, kPublicationViewPanelRsrc,
+    {ClassID(inTOVAUIClass::kPublicationViewPanelBoss), publicationViewId(inTOVAPublicationViewUtils::kPanelWidgetID),
      {0, 0, 207, 400}, "0xa7b00kinTOVAUIPublicationViewPanelKey", true, true, 0, {}, {}, {
-        {kGenericPanelWidgetBoss, id(0xa7b30), {0, 0, 207, 378}, "", true, true, 0, {}, {}, {
-            {ClassID(inTOVAUIClass::kPublicationTreeViewBoss), id(inTOVAPublicationViewUtils::kTreeWidgetID),
+        {kGenericPanelWidgetBoss, publicationViewId(0xa7b30), {0, 0, 207, 378}, "", true, true, 0, {}, {}, {
+            {ClassID(inTOVAUIClass::kPublicationTreeViewBoss), publicationViewId(inTOVAPublicationViewUtils::kTreeWidgetID),
              {0, 0, 207, 180}},
-            {kStaticTextWidgetBoss, id(0xa7bf9), {0, 182, 60, 200}, "0xa7b00kinTOVAUIVariantLabelKey", false},
-            {kDropDownListWidgetBoss, id(kVariantDropDownWidgetID), {62, 182, 207, 200}, "", false, true, -1},
-            {ClassID(inTOVAUIClass::kPagesPanelBoss), id(kPagesAreaWidgetID), {0, 202, 207, 378}, "", true, true, 0,
+            {kStaticTextWidgetBoss, publicationViewId(0xa7bf9), {0, 182, 60, 200}, "0xa7b00kinTOVAUIVariantLabelKey", false},
+            {kDropDownListWidgetBoss, publicationViewId(kVariantDropDownWidgetID), {62, 182, 207, 200}, "", false, true, -1},
+            {ClassID(inTOVAUIClass::kPagesPanelBoss), publicationViewId(kPagesAreaWidgetID), {0, 202, 207, 378}, "", true, true, 0,
              {}, {}, {
-                {ClassID(inTOVAUIClass::kPlannedPageViewBoss), id(inTOVAPublicationViewUtils::kPlannedPageWidgetID),
+                {ClassID(inTOVAUIClass::kPlannedPageViewBoss), publicationViewId(inTOVAPublicationViewUtils::kPlannedPageWidgetID),
                  {0, 0, 207, 176}},
-                {ClassID(inTOVAUIClass::kPagePreviewViewBoss), id(0xa7bed), {0, 0, 207, 176}, "", false},
+                {ClassID(inTOVAUIClass::kPagePreviewViewBoss), publicationViewId(0xa7bed), {0, 0, 207, 176}, "", false},
             }},
         }},
-        {kGenericPanelWidgetBoss, id(0xa7b2e), {0, 378, 207, 400}, "", true, true, 0, {}, {}, {
-            {kStaticTextWidgetBoss, id(inTOVAPublicationViewUtils::kMessageWidgetID), {2, 2, 205, 20}},
+        {kGenericPanelWidgetBoss, publicationViewId(0xa7b2e), {0, 378, 207, 400}, "", true, true, 0, {}, {}, {
+            {kStaticTextWidgetBoss, publicationViewId(inTOVAPublicationViewUtils::kMessageWidgetID), {2, 2, 205, 20}},
         }},
     }});
-const PanelRegistration sPanelRegistration(id(inTOVAPublicationViewUtils::kPanelWidgetID), {kPlugIn, kPanelRsrc},
+const PanelRegistration sPanelRegistration(publicationViewId(inTOVAPublicationViewUtils::kPanelWidgetID), {kPublicationViewPlugIn, kPublicationViewPanelRsrc},
                                            kPopupMenu);
 
-const ActionRegistration sActions(ClassID(inTOVAUIClass::kPublicationViewActionsBoss), {
+const ActionRegistration sPublicationViewActions(ClassID(inTOVAUIClass::kPublicationViewActionsBoss), {
     {kMountPlannedPage, "0xa7b00kinTOVAPublicationViewMountKey", "KBSCE Other"},
     {kUnmountPlannedPage, "0xa7b00kinTOVAPublicationViewUnmountKey", "KBSCE Other"},
     {kRemountPlannedPage, "0xa7b00kinTOVAPublicationViewRemountKey", "KBSCE Other"},
@@ -113,7 +113,7 @@ const ActionRegistration sActions(ClassID(inTOVAUIClass::kPublicationViewActions
 });
 
 MenuItemSpec item(uint32_t action, double position) { return {action, kPopupMenu, position}; }
-const MenuRegistration sMenu({
+const MenuRegistration sPublicationViewMenu({
     item(kMountPlannedPage, 1.0), item(kMountOnCurrentPage, 1.1), item(kUnmountPlannedPage, 1.2),
     item(kRemountPlannedPage, 1.3), item(kMountCells, 1.4), item(kUnmountCells, 1.5), item(kRemountCells, 1.6),
     item(kCreateDocFromPlan, 1.7), item(kOpenTargetDocument, 2.0), item(kImportNotes, 2.1),

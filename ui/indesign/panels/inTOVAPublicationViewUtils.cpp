@@ -38,7 +38,7 @@ std::map<dtpTOVAObjectRef, std::wstring>& nameCache()
 }
 
 // The panel's control data (a reference taken), or null when it was never made.
-IPanelControlData* queryPanel()
+IPanelControlData* publicationViewUtilsQueryPanel()
 {
     InterfacePtr<IPanelUtils> utils(QueryUtils<IPanelUtils>());
     return utils ? utils->QueryPanelByWidgetID(WidgetID(inTOVAPublicationViewUtils::kPanelWidgetID)) : nullptr;
@@ -46,7 +46,7 @@ IPanelControlData* queryPanel()
 
 IControlView* findInPanel(uint32_t widgetID)
 {
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(publicationViewUtilsQueryPanel());
     return panel ? panel->FindWidget(WidgetID(widgetID)) : nullptr;
 }
 
@@ -227,7 +227,7 @@ bool treeAndManager(IPanelControlData& panel, IControlView*& tree, ITreeViewMgr*
 
 void inTOVAPublicationViewUtils::panelEmptyTree()
 {
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(publicationViewUtilsQueryPanel());
     IControlView* tree = nullptr;
     ITreeViewMgr* held = nullptr;
     if (!panel || !treeAndManager(*panel, tree, held))
@@ -238,7 +238,7 @@ void inTOVAPublicationViewUtils::panelEmptyTree()
 
 void inTOVAPublicationViewUtils::panelCreateView()
 {
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(publicationViewUtilsQueryPanel());
     nameCache().clear();
     IControlView* tree = nullptr;
     ITreeViewMgr* held = nullptr;
@@ -285,7 +285,7 @@ void inTOVAPublicationViewUtils::panelGotoObject(const std::vector<dtpObjectDeta
         return;
     }
     panels->ShowPanel(WidgetID(kPanelWidgetID));
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(publicationViewUtilsQueryPanel());
     if (!panel) {
         logSoftwareAssert(DTP_POS, "panelData");
         return;
@@ -361,7 +361,7 @@ int32_t inTOVAPublicationViewUtils::getPagePlanMountedOn(const dtpObjectDetail& 
 
 void inTOVAPublicationViewUtils::frontDocumentChanged()
 {
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(publicationViewUtilsQueryPanel());
     if (!panel)
         return;
     IControlView* view = panel->FindWidget(WidgetID(kPlannedPageWidgetID));

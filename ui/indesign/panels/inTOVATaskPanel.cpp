@@ -347,36 +347,36 @@ CREATE_PMINTERFACE(inTOVATaskTreeViewWidgetMgr, inTOVAUIImpl::kTaskTreeViewWidge
 
 // ---- resources ----
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
-WidgetID id(uint32_t value) { return WidgetID(value); }
+InterfaceEntry taskPanelUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+WidgetID taskPanelId(uint32_t value) { return WidgetID(value); }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sTaskPanelClasses[] = {
     {ClassID(inTOVAUIClass::kTaskPanelBoss), "kinTOVAUITaskPanelBoss", kPanelBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kTaskPanelControlView)}},
+     {taskPanelUse(kControlViewIID, inTOVAUIImpl::kTaskPanelControlView)}},
     {ClassID(inTOVAUIClass::kTaskTreeBoss), "kinTOVAUITaskTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTaskTreeHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTaskTreeViewWidgetMgr)}},
+     {taskPanelUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTaskTreeHierarchyAdaptor),
+      taskPanelUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTaskTreeViewWidgetMgr)}},
     {ClassID(inTOVAUIClass::kTaskTreeRowBoss), "kinTOVAUITaskTreeRowBoss", kTreeNodeWidgetBoss,
-     {use(kWidgetStringDataIID, uiimpl::kStringDataImpl)}},
+     {taskPanelUse(kWidgetStringDataIID, uiimpl::kStringDataImpl)}},
     {ClassID(inTOVAUIClass::kTaskPanelActionBoss), "kinTOVATaskPanelActionBoss", ClassID(),
-     {use(kActionComponentIID, inTOVAUIImpl::kTaskPanelActionComponent)}},
+     {taskPanelUse(kActionComponentIID, inTOVAUIImpl::kTaskPanelActionComponent)}},
 };
 
 const ViewResourceRegistration sPanelView(0xa7b00, kPanelRsrc,
-    {ClassID(inTOVAUIClass::kTaskPanelBoss), id(kPanelWidget), {0, 0, 260, 400}, "Tasks", true, true, 0, {}, {}, {
-        {kStaticTextWidgetBoss, id(kTitleWidget), {5, 5, 255, 25}},
-        {ClassID(inTOVAUIClass::kTaskTreeBoss), id(kTreeWidget), {0, 30, 260, 400}},
+    {ClassID(inTOVAUIClass::kTaskPanelBoss), taskPanelId(kPanelWidget), {0, 0, 260, 400}, "Tasks", true, true, 0, {}, {}, {
+        {kStaticTextWidgetBoss, taskPanelId(kTitleWidget), {5, 5, 255, 25}},
+        {ClassID(inTOVAUIClass::kTaskTreeBoss), taskPanelId(kTreeWidget), {0, 30, 260, 400}},
     }});
-const PanelRegistration sPanel(id(kPanelWidget), {0xa7b00, kPanelRsrc}, "Main:Tasks");
+const PanelRegistration sTaskPanel(taskPanelId(kPanelWidget), {0xa7b00, kPanelRsrc}, "Main:Tasks");
 
-const ViewResourceRegistration sRow(0xa7b00, kRowRsrc,
-    {ClassID(inTOVAUIClass::kTaskTreeRowBoss), id(kRowWidgetType), {0, 0, 260, 20}, "", true, true, 0, {}, {}, {
+const ViewResourceRegistration sTaskPanelRow(0xa7b00, kRowRsrc,
+    {ClassID(inTOVAUIClass::kTaskTreeRowBoss), taskPanelId(kRowWidgetType), {0, 0, 260, 20}, "", true, true, 0, {}, {}, {
         {kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 2, 16, 18}},
-        {kStaticTextWidgetBoss, id(kRowIconWidget), {240, 2, 256, 18}},
-        {kStaticTextWidgetBoss, id(kRowTextWidget), {18, 0, 238, 20}},
+        {kStaticTextWidgetBoss, taskPanelId(kRowIconWidget), {240, 2, 256, 18}},
+        {kStaticTextWidgetBoss, taskPanelId(kRowTextWidget), {18, 0, 238, 20}},
     }});
 
-const ActionRegistration sActions(ClassID(inTOVAUIClass::kTaskPanelActionBoss), {
+const ActionRegistration sTaskPanelActions(ClassID(inTOVAUIClass::kTaskPanelActionBoss), {
     {kAcceptAction, "0xa7b00kinTOVAUITaskPanelAcceptKey", "Tasks"},
     {kReturnAction, "0xa7b00kinTOVAUITaskPanelReturnKey", "Tasks"},
     {kCompleteAction, "0xa7b00kinTOVAUITaskPanelCompleteKey", "Tasks"},
@@ -388,7 +388,7 @@ const ActionRegistration sActions(ClassID(inTOVAUIClass::kTaskPanelActionBoss), 
     {kFilterAction, "0xa7b00kinTOVAUITaskPanelFilterKey", "Tasks"},
     {kExpandAllAction, "0xa7b00kinTOVAUITaskPanelExpandAllKey", "Tasks"},
 });
-const MenuRegistration sMenu({
+const MenuRegistration sTaskPanelMenu({
     {kAcceptAction, "TaskPanel:Tasks", 1.0}, {kReturnAction, "TaskPanel:Tasks", 2.0},
     {kCompleteAction, "TaskPanel:Tasks", 3.0}, {kLockAction, "TaskPanel:Tasks", 4.0},
     {kRefreshAction, "TaskPanel:Tasks", 5.0}, {kShowInStructureAction, "TaskPanel:Tasks", 6.0},

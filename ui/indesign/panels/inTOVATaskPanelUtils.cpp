@@ -31,7 +31,7 @@ int32_t sTreeWalks = 0;
 
 // The task panel's control data, with a reference taken; null when the
 // panel was never made.
-IPanelControlData* queryPanel()
+IPanelControlData* taskPanelUtilsQueryPanel()
 {
     InterfacePtr<IPanelUtils> utils(QueryUtils<IPanelUtils>());
     return utils ? utils->QueryPanelByWidgetID(WidgetID(kPanelWidget)) : nullptr;
@@ -43,7 +43,7 @@ namespace inTOVATaskPanelUtils {
 
 dtpIntPath selectedTaskPath()
 {
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(taskPanelUtilsQueryPanel());
     if (!panel)
         return dtpIntPath();
     inTOVAPanelControlDataAdaptor adaptor(panel.get());
@@ -94,7 +94,7 @@ bool openDetailsDialog(int32_t mode, const dtpTaskInfo& task)
 
 void setPanelTitle()
 {
-    InterfacePtr<IPanelControlData> panel(queryPanel());
+    InterfacePtr<IPanelControlData> panel(taskPanelUtilsQueryPanel());
     if (!panel)
         return;
     inTOVAPanelControlDataAdaptor adaptor(panel.get());

@@ -22,17 +22,17 @@ using dtpDiagnosticDisplay::Model;
 
 namespace {
 
-constexpr uint32_t kPlugIn = 0xa7b00;
+constexpr uint32_t kDiagnosticPanelPlugIn = 0xa7b00;
 enum : uint32_t {
     kPanelID = 0x195,
-    kTreeID = 0xa7b2a,
+    kDiagnosticPanelTreeID = 0xa7b2a,
     kContinueID = 0xa7b2c,
     kEntryColumnID = 0xa7b30,
     kMessageColumnID = 0xa7b31,
     kExitColumnID = 0xa7b32,
     kLogID = 0xa7b33,
     kContentID = 0xa7b35,
-    kRowNameID = 0xa7b2b,
+    kDiagnosticPanelRowNameID = 0xa7b2b,
     kRowEntryID = 0xa7b2d,
     kRowMessageID = 0xa7b2e,
     kRowExitID = 0xa7b2f,
@@ -40,7 +40,7 @@ enum : uint32_t {
 };
 constexpr int32_t kTreeRowRsrc = 4722;
 constexpr int32_t kLogRowRsrc = 4723;
-constexpr int32_t kPanelRsrc = 4721;
+constexpr int32_t kDiagnosticPanelRsrc = 4721;
 constexpr double kIndentPerLevel = 10.0;
 
 class inTOVAUIDiagnosticPanelControlView : public CIDErasablePanelView {
@@ -135,7 +135,7 @@ private:
     std::vector<inTOVAButtonWidget*> buttons() { return {&fContinue, &fEntry, &fMessage, &fExit}; }
 
     inTOVAButtonWidget fContinue{WidgetID(kContinueID)};
-    inTOVATreeViewWidget fTree{WidgetID(kTreeID)};
+    inTOVATreeViewWidget fTree{WidgetID(kDiagnosticPanelTreeID)};
     inTOVATreeViewWidget fLog{WidgetID(kLogID)};
     inTOVAButtonWidget fEntry{WidgetID(kEntryColumnID)};
     inTOVAButtonWidget fMessage{WidgetID(kMessageColumnID)};
@@ -145,14 +145,14 @@ private:
 
 IControlView* createRow(const IPMUnknown* composite, int32_t rsrcID)
 {
-    return static_cast<IControlView*>(ViewResources::CreateWidget(GetDataBase(composite), {kPlugIn, rsrcID}));
+    return static_cast<IControlView*>(ViewResources::CreateWidget(GetDataBase(composite), {kDiagnosticPanelPlugIn, rsrcID}));
 }
 
 class inTOVAUIDiagnosticCompositeTree : public CPMUnknown<IinTOVAUITreeComposite> {
 public:
     using CPMUnknown::CPMUnknown;
     IControlView* createWidgetForNode(const NodeID&) override { return createRow(this, kTreeRowRsrc); }
-    WidgetID getWidgetTypeForNode(const NodeID&) override { return WidgetID(kTreeID); }
+    WidgetID getWidgetTypeForNode(const NodeID&) override { return WidgetID(kDiagnosticPanelTreeID); }
     bool applyNodeIDToWidget(const NodeID& node, IControlView* row, int32_t) override
     {
         const inTOVAUIIntNodeID* own = inTOVAUIIntNodeID::get(node);
@@ -162,7 +162,7 @@ public:
         }
         IControlViewIPanelControlDataAdaptor adaptor(row);
         inTOVAWidget expander(kTreeNodeExpanderWidgetID);
-        inTOVATextWidget name{WidgetID(kRowNameID)};
+        inTOVATextWidget name{WidgetID(kDiagnosticPanelRowNameID)};
         Boxes boxes;
         expander.activate(adaptor);
         name.activate(adaptor);
@@ -284,49 +284,49 @@ CREATE_PMINTERFACE(inTOVAUIDiagnosticDisplayCompositeLog, inTOVAUIImpl::kDiagnos
 
 // ---- resources ----
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
-WidgetID id(uint32_t value) { return WidgetID(value); }
+InterfaceEntry diagnosticPanelUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+WidgetID diagnosticPanelId(uint32_t value) { return WidgetID(value); }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sDiagnosticPanelClasses[] = {
     {ClassID(inTOVAUIClass::kDiagnosticPanelBoss), "kinTOVAUIDiagnosticPanelBoss", kPanelBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kDiagnosticPanelControlView),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kDiagnosticPanelObserver)}},
+     {diagnosticPanelUse(kControlViewIID, inTOVAUIImpl::kDiagnosticPanelControlView),
+      diagnosticPanelUse(IObserver::kDefaultIID, inTOVAUIImpl::kDiagnosticPanelObserver)}},
     {ClassID(inTOVAUIClass::kDiagnosticTreeBoss), "kinTOVAUIDiagnosticTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeWidgetMgrBridge),
-      use(IinTOVAUITreeComposite::kDefaultIID, inTOVAUIImpl::kDiagnosticCompositeTree)}},
+     {diagnosticPanelUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),
+      diagnosticPanelUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeWidgetMgrBridge),
+      diagnosticPanelUse(IinTOVAUITreeComposite::kDefaultIID, inTOVAUIImpl::kDiagnosticCompositeTree)}},
     {ClassID(inTOVAUIClass::kDiagnosticLogBoss), "kinTOVAUIDiagnosticLogBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeWidgetMgrBridge),
-      use(IinTOVAUITreeComposite::kDefaultIID, inTOVAUIImpl::kDiagnosticCompositeLog)}},
+     {diagnosticPanelUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeViewHierarchyAdapterBridge),
+      diagnosticPanelUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeWidgetMgrBridge),
+      diagnosticPanelUse(IinTOVAUITreeComposite::kDefaultIID, inTOVAUIImpl::kDiagnosticCompositeLog)}},
     {ClassID(inTOVAUIClass::kDiagnosticRowBoss), "kinTOVAUIDiagnosticRowBoss", kTreeNodeWidgetBoss,
-     {use(IObserver::kDefaultIID, inTOVAUIImpl::kTreeNodeObserverBridge)}},
+     {diagnosticPanelUse(IObserver::kDefaultIID, inTOVAUIImpl::kTreeNodeObserverBridge)}},
 };
 
-const ViewResourceRegistration sTreeRow(kPlugIn, kTreeRowRsrc,
-    {ClassID(inTOVAUIClass::kDiagnosticRowBoss), id(kTreeID), {0, 0, 300, 18}, "", true, true, 0, {}, {}, {
+const ViewResourceRegistration sTreeRow(kDiagnosticPanelPlugIn, kTreeRowRsrc,
+    {ClassID(inTOVAUIClass::kDiagnosticRowBoss), diagnosticPanelId(kDiagnosticPanelTreeID), {0, 0, 300, 18}, "", true, true, 0, {}, {}, {
         {kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 1, 16, 17}},
-        {kStaticTextWidgetBoss, id(kRowNameID), {16, 0, 240, 18}},
-        {kCheckBoxWidgetBoss, id(kRowEntryID), {242, 1, 260, 17}},
-        {kCheckBoxWidgetBoss, id(kRowMessageID), {262, 1, 280, 17}},
-        {kCheckBoxWidgetBoss, id(kRowExitID), {282, 1, 300, 17}},
+        {kStaticTextWidgetBoss, diagnosticPanelId(kDiagnosticPanelRowNameID), {16, 0, 240, 18}},
+        {kCheckBoxWidgetBoss, diagnosticPanelId(kRowEntryID), {242, 1, 260, 17}},
+        {kCheckBoxWidgetBoss, diagnosticPanelId(kRowMessageID), {262, 1, 280, 17}},
+        {kCheckBoxWidgetBoss, diagnosticPanelId(kRowExitID), {282, 1, 300, 17}},
     }});
-const ViewResourceRegistration sLogRow(kPlugIn, kLogRowRsrc,
-    {kTreeNodeWidgetBoss, id(kLogID), {0, 0, 300, 16}, "", true, true, 0, {}, {}, {
-        {kStaticTextWidgetBoss, id(kLogLineID), {0, 0, 300, 16}},
+const ViewResourceRegistration sLogRow(kDiagnosticPanelPlugIn, kLogRowRsrc,
+    {kTreeNodeWidgetBoss, diagnosticPanelId(kLogID), {0, 0, 300, 16}, "", true, true, 0, {}, {}, {
+        {kStaticTextWidgetBoss, diagnosticPanelId(kLogLineID), {0, 0, 300, 16}},
     }});
-const ViewResourceRegistration sPanel(kPlugIn, kPanelRsrc,
-    {ClassID(inTOVAUIClass::kDiagnosticPanelBoss), id(kPanelID), {0, 0, 300, 400},
+const ViewResourceRegistration sDiagnosticPanel(kDiagnosticPanelPlugIn, kDiagnosticPanelRsrc,
+    {ClassID(inTOVAUIClass::kDiagnosticPanelBoss), diagnosticPanelId(kPanelID), {0, 0, 300, 400},
      "0xa7b00kinTOVAUIDiagnosticPanelKey", true, true, 0, {}, {}, {
-        {kGenericPanelWidgetBoss, id(kContentID), {0, 0, 300, 378}, "", true, true, 0, {}, {}, {
-            {kButtonWidgetBoss, id(kEntryColumnID), {240, 0, 260, 18}, "E"},
-            {kButtonWidgetBoss, id(kMessageColumnID), {260, 0, 280, 18}, "M"},
-            {kButtonWidgetBoss, id(kExitColumnID), {280, 0, 300, 18}, "X"},
-            {ClassID(inTOVAUIClass::kDiagnosticTreeBoss), id(kTreeID), {0, 20, 300, 220}},
-            {ClassID(inTOVAUIClass::kDiagnosticLogBoss), id(kLogID), {0, 222, 300, 378}},
+        {kGenericPanelWidgetBoss, diagnosticPanelId(kContentID), {0, 0, 300, 378}, "", true, true, 0, {}, {}, {
+            {kButtonWidgetBoss, diagnosticPanelId(kEntryColumnID), {240, 0, 260, 18}, "E"},
+            {kButtonWidgetBoss, diagnosticPanelId(kMessageColumnID), {260, 0, 280, 18}, "M"},
+            {kButtonWidgetBoss, diagnosticPanelId(kExitColumnID), {280, 0, 300, 18}, "X"},
+            {ClassID(inTOVAUIClass::kDiagnosticTreeBoss), diagnosticPanelId(kDiagnosticPanelTreeID), {0, 20, 300, 220}},
+            {ClassID(inTOVAUIClass::kDiagnosticLogBoss), diagnosticPanelId(kLogID), {0, 222, 300, 378}},
         }},
-        {kButtonWidgetBoss, id(kContinueID), {0, 378, 120, 400}, "0xa7b00kinTOVAUIDiagnosticContinueKey"},
+        {kButtonWidgetBoss, diagnosticPanelId(kContinueID), {0, 378, 120, 400}, "0xa7b00kinTOVAUIDiagnosticContinueKey"},
     }});
-const PanelRegistration sPanelRegistration(id(kPanelID), {kPlugIn, kPanelRsrc});
+const PanelRegistration sDiagnosticPanelRegistration(diagnosticPanelId(kPanelID), {kDiagnosticPanelPlugIn, kDiagnosticPanelRsrc});
 
 }  // namespace

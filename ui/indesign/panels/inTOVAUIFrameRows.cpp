@@ -272,7 +272,7 @@ bool TileAcrossRow::update(FrameRowContext& context)
 
 namespace {
 
-using Holder = dtpTOVAPageItemDataHolder;
+using FrameHolder = dtpTOVAPageItemDataHolder;
 
 bool always(const FrameRowContext&) { return true; }
 bool outsideGroup(const FrameRowContext& c) { return !c.fSuite->isInsideGroup(); }
@@ -281,13 +281,13 @@ bool sourceOrGraphic(const FrameRowContext& c)
     return hasDataSource(c.fPageItemData) || c.fSuite->canApplyinTOVATemplateAssetFrameData();
 }
 
-template <bool Holder::*Field>
-bool getField(const Holder& data)
+template <bool FrameHolder::*Field>
+bool getField(const FrameHolder& data)
 {
     return data.*Field;
 }
-template <bool Holder::*Field>
-void setField(Holder& data, bool value)
+template <bool FrameHolder::*Field>
+void setField(FrameHolder& data, bool value)
 {
     data.*Field = value;
 }
@@ -295,29 +295,29 @@ void setField(Holder& data, bool value)
 }  // namespace
 
 const CheckBoxOption kDeleteNoContentOption{
-    0xa7b33, getField<&Holder::fDeleteWhenEmpty>, setField<&Holder::fDeleteWhenEmpty>, productTemplateTest,
+    0xa7b33, getField<&FrameHolder::fDeleteWhenEmpty>, setField<&FrameHolder::fDeleteWhenEmpty>, productTemplateTest,
     [](const FrameRowContext& c) { return c.fSuite->isDeleteNoContentEnabled(); }};
 const CheckBoxOption kKeepWithNextOption{
-    0xa7b34, [](const Holder& data) { return data.isKeepWithNextOnly(); }, setField<&Holder::fKeepWithNext>,
+    0xa7b34, [](const FrameHolder& data) { return data.isKeepWithNextOnly(); }, setField<&FrameHolder::fKeepWithNext>,
     productTemplateTest,
     [](const FrameRowContext& c) {
         return c.fPageItemData.getEffectiveCSF() == 0 && c.fPageItemData.getEffectiveCSBO() == 0 &&
                !c.fSuite->isInsideGroup();
     }};
 const CheckBoxOption kFitHeightToContentOption{
-    0xa7b36, getField<&Holder::fFitHeight>, setField<&Holder::fFitHeight>, productTemplateTextFrameTest,
+    0xa7b36, getField<&FrameHolder::fFitHeight>, setField<&FrameHolder::fFitHeight>, productTemplateTextFrameTest,
     [](const FrameRowContext& c) { return c.fSuite->isRectangularBox(); }};
-const CheckBoxOption kAlignMountBottomOption{0xa7b47, getField<&Holder::fAlignBottom>,
-                                             setField<&Holder::fAlignBottom>, productTemplateTest, outsideGroup};
-const CheckBoxOption kRightToLeftOption{0xa7b48, getField<&Holder::fRightToLeft>, setField<&Holder::fRightToLeft>,
+const CheckBoxOption kAlignMountBottomOption{0xa7b47, getField<&FrameHolder::fAlignBottom>,
+                                             setField<&FrameHolder::fAlignBottom>, productTemplateTest, outsideGroup};
+const CheckBoxOption kRightToLeftOption{0xa7b48, getField<&FrameHolder::fRightToLeft>, setField<&FrameHolder::fRightToLeft>,
                                         rightToLeftTest, always};
-const CheckBoxOption kTileAcrossOption{0xa7b42, getField<&Holder::fMultipleAssetsAcross>,
-                                       setField<&Holder::fMultipleAssetsAcross>, productTemplateTest, sourceOrGraphic};
+const CheckBoxOption kTileAcrossOption{0xa7b42, getField<&FrameHolder::fMultipleAssetsAcross>,
+                                       setField<&FrameHolder::fMultipleAssetsAcross>, productTemplateTest, sourceOrGraphic};
 
 // Each split row writes all three split counts.
 const IndexOption kSplitFrameOption{
-    0xa7b35, 0xa7b3f, [](const Holder& data) { return static_cast<int32_t>(data.getEffectiveCSF()); },
-    [](Holder& data, int32_t index) {
+    0xa7b35, 0xa7b3f, [](const FrameHolder& data) { return static_cast<int32_t>(data.getEffectiveCSF()); },
+    [](FrameHolder& data, int32_t index) {
         data.setCSF(static_cast<unsigned>(index));
         data.setCSBO(static_cast<unsigned>(data.getEffectiveCSBO()));
         data.setCS(0);
@@ -327,8 +327,8 @@ const IndexOption kSplitFrameOption{
         return !c.fSuite->isInsideGroup() && c.fSuite->canApplyinTOVATemplateTextFrameData();
     }};
 const IndexOption kSplitBetweenObjectsOption{
-    0xa7be3, 0xa7be8, [](const Holder& data) { return static_cast<int32_t>(data.getEffectiveCSBO()); },
-    [](Holder& data, int32_t index) {
+    0xa7be3, 0xa7be8, [](const FrameHolder& data) { return static_cast<int32_t>(data.getEffectiveCSBO()); },
+    [](FrameHolder& data, int32_t index) {
         data.setCSBO(static_cast<unsigned>(index));
         data.setCSF(static_cast<unsigned>(data.getEffectiveCSF()));
         data.setCS(0);
@@ -336,13 +336,13 @@ const IndexOption kSplitBetweenObjectsOption{
     false, productTemplateTest,
     [](const FrameRowContext& c) { return !c.fSuite->isInsideGroup() && hasDataSource(c.fPageItemData); }};
 const IndexOption kAssetAlignmentOption{
-    0xa7b3e, 0xa7b3d, [](const Holder& data) { return data.fAssetAlignment; },
-    [](Holder& data, int32_t index) { data.fAssetAlignment = index; }, true, assetFrameTest, always};
+    0xa7b3e, 0xa7b3d, [](const FrameHolder& data) { return data.fAssetAlignment; },
+    [](FrameHolder& data, int32_t index) { data.fAssetAlignment = index; }, true, assetFrameTest, always};
 const IndexOption kGroupAlignOption{
-    0xa7b32, 0xa7b31, [](const Holder& data) { return data.fGroupAlignment; },
-    [](Holder& data, int32_t index) { data.fGroupAlignment = index; }, true, productTemplateGroupTest, always};
+    0xa7b32, 0xa7b31, [](const FrameHolder& data) { return data.fGroupAlignment; },
+    [](FrameHolder& data, int32_t index) { data.fGroupAlignment = index; }, true, productTemplateGroupTest, always};
 
-const NumberOption kMaxDistanceOption{0xa7b44, 0xa7b43, &Holder::fMaxDistance, productTemplateTest, sourceOrGraphic};
-const NumberOption kGapOption{0xa7b46, 0xa7b45, &Holder::fGap, productTemplateTest, sourceOrGraphic};
+const NumberOption kMaxDistanceOption{0xa7b44, 0xa7b43, &FrameHolder::fMaxDistance, productTemplateTest, sourceOrGraphic};
+const NumberOption kGapOption{0xa7b46, 0xa7b45, &FrameHolder::fGap, productTemplateTest, sourceOrGraphic};
 
 }  // namespace TOVAFTemplate

@@ -34,7 +34,7 @@ public:
 
 CREATE_PMINTERFACE(inTOVAUIGrowingPanelView, inTOVAUIImpl::kGrowingPanelView);
 
-const BossRegistration sClasses[] = {
+const BossRegistration sGrowingPanelViewClasses[] = {
     {ClassID(inTOVAUIClass::kGrowingPanelBoss), "kinTOVAUIGrowingPanelBoss", kGenericPanelWidgetBoss,
      {{kControlViewIID, ImplementationID(inTOVAUIImpl::kGrowingPanelView)}}},
 };

@@ -21,7 +21,7 @@ using namespace TOVAFTemplate;
 namespace support = inTOVAUITemplateSupport;
 
 namespace {
-constexpr const char* kCategory = "inTOVAUITemplateFramePaletteObserver";
+constexpr const char* kFramePaletteCategory = "inTOVAUITemplateFramePaletteObserver";
 }
 
 inTOVAUITemplateFramePaletteObserver::inTOVAUITemplateFramePaletteObserver(Boss* boss)
@@ -44,7 +44,7 @@ void inTOVAUITemplateFramePaletteObserver::buildRows()
 void inTOVAUITemplateFramePaletteObserver::AutoAttach()
 {
     ObserverIPanelControlDataAdaptor adaptor(this);
-    for (WidgetRow* row : fRows)
+    for (TOVAFTemplate::WidgetRow* row : fRows)
         row->attach(adaptor);
     fTemplateType.activate(adaptor);
     observe(&DbConnectionChange);
@@ -57,7 +57,7 @@ void inTOVAUITemplateFramePaletteObserver::AutoAttach()
 void inTOVAUITemplateFramePaletteObserver::AutoDetach()
 {
     ObserverIPanelControlDataAdaptor adaptor(this);
-    for (WidgetRow* row : fRows)
+    for (TOVAFTemplate::WidgetRow* row : fRows)
         row->detach(adaptor);
     fTemplateType.deactivate();
     stopObserving(&DbConnectionChange);
@@ -91,7 +91,7 @@ bool inTOVAUITemplateFramePaletteObserver::isTemplateDocument() const
 
 void inTOVAUITemplateFramePaletteObserver::HandleSelectionUpdate(ClassID, ISubject* subject, PMIID, void*)
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Enter \n");
+    logMessageInCategory(DTP_POS, kLogDebug, kFramePaletteCategory, "Enter \n");
     InterfacePtr<IinTOVAUISuite> suite = support::queryActiveSuite();
     FrameRowContext context(suite.get(), support::changedControlOf(subject));
     showTemplateType(context);
@@ -115,9 +115,9 @@ void inTOVAUITemplateFramePaletteObserver::storeValues(FrameRowContext& context)
     if (!graphic && !text && !group && !active)
         return;
     const dtpTOVAPageItemDataHolder before = context.fPageItemData;
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Enter storeValues\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kFramePaletteCategory, "Enter storeValues\n");
     context.fPageItemData.setWorkspaceID(dtpWorkspaceID());
-    for (WidgetRow* row : fRows)
+    for (TOVAFTemplate::WidgetRow* row : fRows)
         row->storeValue(context.fPageItemData, context.fChangedControl);
     if (context.fPageItemData == before)
         return;
@@ -139,7 +139,7 @@ void inTOVAUITemplateFramePaletteObserver::storeValues(FrameRowContext& context)
                 alertErrorTranslated(DTP_POS, kKeys[answer - 1], false);
         }
     }
-    for (WidgetRow* row : fRows)
+    for (TOVAFTemplate::WidgetRow* row : fRows)
         row->update(context);
 }
 
@@ -153,7 +153,7 @@ void inTOVAUITemplateFramePaletteObserver::layoutRows(FrameRowContext& context)
         const PMReal old = top;
         top = fRows[n]->moveToTop(top) + 5.0;
         ++shown;
-        logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Row %d (%d), %f - %f\n", shown, static_cast<int>(n), old,
+        logMessageInCategory(DTP_POS, kLogDebug, kFramePaletteCategory, "Row %d (%d), %f - %f\n", shown, static_cast<int>(n), old,
                              top);
     }
     IControlView* panel = support::ownControlView(this);
@@ -169,7 +169,7 @@ void inTOVAUITemplateFramePaletteObserver::update(Subject* subject)
     if (subject == &DbConnectionChange) {
         InterfacePtr<IinTOVAUISuite> suite = support::queryActiveSuite();
         FrameRowContext context(suite.get(), nullptr);
-        for (WidgetRow* row : fRows)
+        for (TOVAFTemplate::WidgetRow* row : fRows)
             row->update(context);
         if (context.templateType() == 4)
             ensureFrameIDs();

@@ -32,7 +32,7 @@ namespace support = inTOVAUITemplateSupport;
 
 namespace {
 
-constexpr const char* kCategory = "inTOVAUI::inTOVAUITemplatePanelObserver";
+constexpr const char* kTemplatePanelCategory = "inTOVAUI::inTOVAUITemplatePanelObserver";
 enum : uint32_t {
     kTransformationText = 0xa7b32,
     kAttributeTree = 0xa7b33,
@@ -84,9 +84,9 @@ inTOVAUITemplatePanelObserver::~inTOVAUITemplatePanelObserver() = default;
 
 void inTOVAUITemplatePanelObserver::AutoAttach()
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "AutoAttach\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kTemplatePanelCategory, "AutoAttach\n");
     ObserverIPanelControlDataAdaptor adaptor(this);
-    for (WidgetRow* row : fRows)
+    for (TOVACTemplate::WidgetRow* row : fRows)
         row->attach(adaptor);
     fSearch.attach(adaptor);  // the protocol its presses are told on
     fTemplateType.activate(adaptor);
@@ -99,10 +99,10 @@ void inTOVAUITemplatePanelObserver::AutoAttach()
 
 void inTOVAUITemplatePanelObserver::AutoDetach()
 {
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "AutoDetach\n");
+    logMessageInCategory(DTP_POS, kLogDebug, kTemplatePanelCategory, "AutoDetach\n");
     ObserverIPanelControlDataAdaptor adaptor(this);
     fAttached = false;
-    for (WidgetRow* row : fRows)
+    for (TOVACTemplate::WidgetRow* row : fRows)
         row->detach(adaptor);
     fSearch.detach(adaptor);
     fTemplateType.deactivate();
@@ -136,7 +136,7 @@ bool inTOVAUITemplatePanelObserver::checkTemplateType()
     if (support::isTemplateType(type))
         return true;
     fSearch.disable();
-    for (WidgetRow* row : fRows)
+    for (TOVACTemplate::WidgetRow* row : fRows)
         row->setViewState(0);
     return false;
 }
@@ -166,7 +166,7 @@ void inTOVAUITemplatePanelObserver::HandleSelectionUpdate(ClassID change, ISubje
             --fIgnore;
         return;
     }
-    logMessageInCategory(DTP_POS, kLogDebug, kCategory, "Enter HandleSelectionUpdate %x\n", change.value);
+    logMessageInCategory(DTP_POS, kLogDebug, kTemplatePanelCategory, "Enter HandleSelectionUpdate %x\n", change.value);
     InterfacePtr<IinTOVAUISuite> suite = support::queryActiveSuite();
     IControlView* changed = support::changedControlOf(subject);
     const uint32_t changedID = changed ? changed->GetWidgetID().value : 0;
@@ -220,7 +220,7 @@ void inTOVAUITemplatePanelObserver::HandleSelectionUpdate(ClassID change, ISubje
     }
 
     if (changed) {
-        for (WidgetRow* row : fRows)
+        for (TOVACTemplate::WidgetRow* row : fRows)
             row->store(*working, changed, suite.get());
     } else {
         layoutRows(*working);
@@ -245,7 +245,7 @@ void inTOVAUITemplatePanelObserver::HandleSelectionUpdate(ClassID change, ISubje
 
     if (changed) {
         if (changedID != kReferenceType)
-            for (WidgetRow* row : fRows)
+            for (TOVACTemplate::WidgetRow* row : fRows)
                 row->update(*working, tree, changed);
     } else if (suite && suite->canApplyinTOVATemplateAssetFrameData()) {
         dtpTOVAPageItemDataHolder data;
@@ -263,9 +263,9 @@ void inTOVAUITemplatePanelObserver::layoutRows(const dtpPlaceData& data)
 {
     PMReal y = 5;
     int32_t count = 0;
-    for (WidgetRow* row : fRows)
+    for (TOVACTemplate::WidgetRow* row : fRows)
         if (row->update(data, &fAttributeTree.tree(), nullptr))
-            y = stackRow(*row, y, ++count, kCategory);
+            y = stackRow(*row, y, ++count, kTemplatePanelCategory);
     fitPanel(y);
 }
 
@@ -292,9 +292,9 @@ void inTOVAUITemplatePanelObserver::setTreeBottom(PMReal bottom)
     fAttributeTree.tree().setBottom(bottom);
     PMReal y = 5;
     int32_t count = 0;
-    for (WidgetRow* row : fRows)
+    for (TOVACTemplate::WidgetRow* row : fRows)
         if (row->hasVisibleWidget())
-            y = stackRow(*row, y, ++count, kCategory, true);
+            y = stackRow(*row, y, ++count, kTemplatePanelCategory, true);
 }
 
 void inTOVAUITemplatePanelObserver::searchAttribute()

@@ -25,7 +25,7 @@ const BossRegistration sTemplatePanelClass{
      {IObserver::kDefaultIID, ImplementationID(inTOVAUIImpl::kTemplatePanelObserver)},
      {kActionComponentIID, ImplementationID(inTOVAUIImpl::kTemplatePanelActionComponent)}}};
 
-const ActionRegistration sActions(kPanelClass, {
+const ActionRegistration sTemplatePanelActions(kPanelClass, {
     {0xa7b2a, "0xa7b00kinTOVATPInsertCondKey", "TOVA", false},
     {0xa7b2b, "0xa7b00kinTOVATPInsertRepeatKey", "TOVA", false},
     {0xa7b49, "0xa7b00kinTOVATPShowAdornmentsKey", "TOVA", false},
@@ -34,7 +34,7 @@ const ActionRegistration sActions(kPanelClass, {
     {0xa7b70, "0xa7b00kinTOVATPProductTemplateKey", "TOVA", false},
     {0xa7b71, "0xa7b00kinTOVATPPriceTemplateKey", "TOVA", false},
 });
-const MenuRegistration sMenu({
+const MenuRegistration sTemplatePanelMenu({
     {0xa7b2a, kPanelMenu, 1.0},
     {0xa7b2b, kPanelMenu, 2.0},
     {0xa7b49, kPanelMenu, 3.0},

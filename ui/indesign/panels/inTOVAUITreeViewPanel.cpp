@@ -157,8 +157,8 @@ CREATE_PMINTERFACE(inTOVAUITreeViewPanelObserver, inTOVAUIImpl::kTreeViewPanelOb
 
 // ---- resources ----
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
-WidgetID id(uint32_t value) { return WidgetID(value); }
+InterfaceEntry treeViewPanelUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+WidgetID treeViewPanelId(uint32_t value) { return WidgetID(value); }
 ClassID cls(uint32_t value) { return ClassID(value); }
 
 // Tree options as the resource streams them: drag, filters, skip refresh, spare.
@@ -172,64 +172,64 @@ std::vector<uint8_t> flags(std::initializer_list<bool> values)
     return bytes;
 }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sTreeViewPanelClasses[] = {
     {cls(inTOVAUIClass::kStructurePanelBoss), "kinTOVAUIStructurePanelBoss", kPanelBoss,
-     {use(kControlViewIID, inTOVAUIImpl::kTreeViewPanelControlView),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kTreeViewPanelObserver)}},
+     {treeViewPanelUse(kControlViewIID, inTOVAUIImpl::kTreeViewPanelControlView),
+      treeViewPanelUse(IObserver::kDefaultIID, inTOVAUIImpl::kTreeViewPanelObserver)}},
     {cls(inTOVAUIClass::kStructureTreeBoss), "kinTOVAUIStructureTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeviewHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeViewWidgetMgr),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kTreeViewObserver),
-      use(kDragDropSourceIID, inTOVAUIImpl::kTreeViewDragDropSource),
-      use(IinTOVAUIStructureTreeOptions::kDefaultIID, inTOVAUIImpl::kStructureTreeOptionsPersist)}},
+     {treeViewPanelUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kTreeviewHierarchyAdaptor),
+      treeViewPanelUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kTreeViewWidgetMgr),
+      treeViewPanelUse(IObserver::kDefaultIID, inTOVAUIImpl::kTreeViewObserver),
+      treeViewPanelUse(kDragDropSourceIID, inTOVAUIImpl::kTreeViewDragDropSource),
+      treeViewPanelUse(IinTOVAUIStructureTreeOptions::kDefaultIID, inTOVAUIImpl::kStructureTreeOptionsPersist)}},
     {cls(inTOVAUIClass::kStructureTreeRowBoss), "kinTOVAUIStructureTreeRowBoss", kTreeNodeWidgetBoss, {}},
     {cls(inTOVAUIClass::kStructureTreeExpanderBoss), "kinTOVAUIStructureTreeExpanderBoss", kTreeExpanderWidgetBoss,
-     {use(kEventHandlerIID, inTOVAUIImpl::kTreeViewNodeExpanderEH),
+     {treeViewPanelUse(kEventHandlerIID, inTOVAUIImpl::kTreeViewNodeExpanderEH),
       {inTOVAUIDelegateEH::kDelegateIID, uiimpl::kExpanderEventHandlerImpl}}},
     {cls(inTOVAUIClass::kAssetOptionsBoss), "kinTOVAUIAssetOptionsBoss", kGenericPanelWidgetBoss,
-     {use(IinTOVAAssetOptions::kDefaultIID, inTOVAUIImpl::kAssetOptionsPersist),
-      use(IObserver::kDefaultIID, inTOVAUIImpl::kAssetOptionsObserver)}},
+     {treeViewPanelUse(IinTOVAAssetOptions::kDefaultIID, inTOVAUIImpl::kAssetOptionsPersist),
+      treeViewPanelUse(IObserver::kDefaultIID, inTOVAUIImpl::kAssetOptionsObserver)}},
 };
 
-WidgetSpec text(uint32_t widgetID, PMRect frame, const char* label = "", bool visible = true)
+WidgetSpec treeViewPanelText(uint32_t widgetID, PMRect frame, const char* label = "", bool visible = true)
 {
-    return {kStaticTextWidgetBoss, id(widgetID), frame, label, visible};
+    return {kStaticTextWidgetBoss, treeViewPanelId(widgetID), frame, label, visible};
 }
-WidgetSpec number(PMRect frame)
+WidgetSpec treeViewPanelNumber(PMRect frame)
 {
-    return {kNumberEditBoxWidgetBoss, id(0), frame, "0", false};
+    return {kNumberEditBoxWidgetBoss, treeViewPanelId(0), frame, "0", false};
 }
 
-const ViewResourceRegistration sPanelView(kUIPlugInID, kPanelRsrc,
-    {cls(inTOVAUIClass::kStructurePanelBoss), id(kPanelWidget), {0, 0, 260, 500}, "Structure", true, true, 0, {}, {}, {
-        {kButtonWidgetBoss, id(kSearchButtonWidget), {5, 5, 30, 25}, "Search"},
-        text(kCaptionWidget, {35, 5, 255, 25}),
-        text(kTemplateLeftWidget, {5, 30, 70, 50}, "Template"),
-        {kDropDownListWidgetBoss, id(kTemplateDropDownWidget), {70, 30, 255, 50}, "", true, true, -1},
-        {kGenericPanelWidgetBoss, id(kGrowingAreaWidget), {0, 55, 260, 400}, "", true, true, 0, {}, {}, {
-            {cls(inTOVAUIClass::kStructureTreeBoss), id(kTreeWidget), {0, 0, 260, 345}, "", true, true, 1, {},
+const ViewResourceRegistration sTreeViewPanelView(inTOVAStructureTree::kUIPlugInID, kPanelRsrc,
+    {cls(inTOVAUIClass::kStructurePanelBoss), treeViewPanelId(kPanelWidget), {0, 0, 260, 500}, "Structure", true, true, 0, {}, {}, {
+        {kButtonWidgetBoss, treeViewPanelId(kSearchButtonWidget), {5, 5, 30, 25}, "Search"},
+        treeViewPanelText(kCaptionWidget, {35, 5, 255, 25}),
+        treeViewPanelText(kTemplateLeftWidget, {5, 30, 70, 50}, "Template"),
+        {kDropDownListWidgetBoss, treeViewPanelId(kTemplateDropDownWidget), {70, 30, 255, 50}, "", true, true, -1},
+        {kGenericPanelWidgetBoss, treeViewPanelId(kGrowingAreaWidget), {0, 55, 260, 400}, "", true, true, 0, {}, {}, {
+            {cls(inTOVAUIClass::kStructureTreeBoss), treeViewPanelId(kTreeWidget), {0, 0, 260, 345}, "", true, true, 1, {},
              {{ImplementationID(inTOVAUIImpl::kStructureTreeOptionsPersist), flags({true, true, false, false})}}},
         }},
-        {kGenericPanelWidgetBoss, id(kFixedAreaWidget), {0, 400, 260, 500}, "", true, true, 0, {}, {}, {
-            {kCustomViewWidgetBoss, id(kPreviewWidget), {5, 5, 100, 95}},
-            text(kValueTextWidget, {5, 5, 255, 95}, "", false),
-            {cls(inTOVAUIClass::kAssetOptionsBoss), id(kAssetOptionsWidget), {105, 5, 255, 95}, "", true, true, 0, {},
+        {kGenericPanelWidgetBoss, treeViewPanelId(kFixedAreaWidget), {0, 400, 260, 500}, "", true, true, 0, {}, {}, {
+            {kCustomViewWidgetBoss, treeViewPanelId(kPreviewWidget), {5, 5, 100, 95}},
+            treeViewPanelText(kValueTextWidget, {5, 5, 255, 95}, "", false),
+            {cls(inTOVAUIClass::kAssetOptionsBoss), treeViewPanelId(kAssetOptionsWidget), {105, 5, 255, 95}, "", true, true, 0, {},
              {}, {
-                {kDropDownListWidgetBoss, id(0), {0, 0, 150, 20}, "", true, true, -1,
+                {kDropDownListWidgetBoss, treeViewPanelId(0), {0, 0, 150, 20}, "", true, true, -1,
                  {"Original size", "Fit frame", "Scale", "Fit width", "Fit height"}},
-                number({0, 25, 150, 45}), number({0, 25, 150, 45}), number({0, 25, 150, 45}),
-                number({0, 25, 150, 45}), number({0, 25, 150, 45}),
+                treeViewPanelNumber({0, 25, 150, 45}), treeViewPanelNumber({0, 25, 150, 45}), treeViewPanelNumber({0, 25, 150, 45}),
+                treeViewPanelNumber({0, 25, 150, 45}), treeViewPanelNumber({0, 25, 150, 45}),
             }},
         }},
     }});
-const PanelRegistration sPanel(id(kPanelWidget), {kUIPlugInID, kPanelRsrc}, "Main:Structure");
+const PanelRegistration sTreeViewPanel(treeViewPanelId(kPanelWidget), {inTOVAStructureTree::kUIPlugInID, kPanelRsrc}, "Main:Structure");
 
-const ViewResourceRegistration sRow(kUIPlugInID, kRowRsrc,
-    {cls(inTOVAUIClass::kStructureTreeRowBoss), id(kRowWidgetType), {0, 0, 240, 20}, "", true, true, 0, {}, {}, {
+const ViewResourceRegistration sTreeViewPanelRow(inTOVAStructureTree::kUIPlugInID, inTOVAStructureTree::kRowRsrc,
+    {cls(inTOVAUIClass::kStructureTreeRowBoss), treeViewPanelId(inTOVAStructureTree::kRowWidgetType), {0, 0, 240, 20}, "", true, true, 0, {}, {}, {
         {cls(inTOVAUIClass::kStructureTreeExpanderBoss), kTreeNodeExpanderWidgetID, {0, 2, 16, 18}},
-        text(kRowIconWidget, {16, 2, 32, 18}),
-        text(kRowNameWidget, {34, 0, 240, 20}),
-        text(kRowMarkedNameWidget, {34, 0, 240, 20}, "", false),
+        treeViewPanelText(inTOVAStructureTree::kRowIconWidget, {16, 2, 32, 18}),
+        treeViewPanelText(inTOVAStructureTree::kRowNameWidget, {34, 0, 240, 20}),
+        treeViewPanelText(kRowMarkedNameWidget, {34, 0, 240, 20}, "", false),
     }});
 
 }  // namespace

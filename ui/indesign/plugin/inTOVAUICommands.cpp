@@ -18,7 +18,7 @@
 namespace {
 
 // The logic plug-in's place data implementation, carried by the place command.
-constexpr host::ImplementationID kLogicPlaceDataImpl{0xa7a05};
+constexpr host::ImplementationID kCommandsLogicPlaceDataImpl{0xa7a05};
 
 // A command of the application: named by its key, refused in low memory,
 // with nothing to notify.
@@ -89,7 +89,7 @@ const host::BossRegistration sCommandBosses[] = {
      {{host::kCommandIID, host::ImplementationID(inTOVAUIImpl::kStartupCmd)}}},
     {host::ClassID(inTOVAUIClass::kPlaceCmdBoss), "kinTOVAUIPlaceCmdBoss", host::ClassID(),
      {{host::kCommandIID, host::ImplementationID(inTOVAUIImpl::kPlaceCmd)},
-      {IinTOVAPlaceData::kDefaultIID, kLogicPlaceDataImpl}}},
+      {IinTOVAPlaceData::kDefaultIID, kCommandsLogicPlaceDataImpl}}},
     {host::ClassID(inTOVAUIClass::kToggleXMLViewCmdBoss), "kinTOVAUIToggleXMLViewCmdBoss", host::ClassID(),
      {{host::kCommandIID, host::ImplementationID(inTOVAUIImpl::kToggleXMLViewCmd)}}},
 };

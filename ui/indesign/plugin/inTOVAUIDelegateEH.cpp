@@ -48,3 +48,5 @@ bool inTOVAUIDelegateEH::SuspendKeyFocus() { QUILLON_FORWARD(SuspendKeyFocus(), 
 bool inTOVAUIDelegateEH::ResumeKeyFocus() { QUILLON_FORWARD(ResumeKeyFocus(), true); }
 bool inTOVAUIDelegateEH::CanHaveKeyFocus() const { QUILLON_FORWARD(CanHaveKeyFocus(), false); }
 bool inTOVAUIDelegateEH::WantsTabKeyFocus() const { QUILLON_FORWARD(WantsTabKeyFocus(), false); }
+
+#undef QUILLON_FORWARD

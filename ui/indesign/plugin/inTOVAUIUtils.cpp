@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t kPlugInID = 0xa7b00;
+constexpr uint32_t kUtilsPlugInID = 0xa7b00;
 // Dialogs the user may resize.
 constexpr int32_t kResizableDialogs[] = {251, 2140, 2300, 2400, 3200, 3240, 4150, 4310,
                                          4320, 4321, 4710, 4724, 4725, 4800, 4802};
@@ -48,7 +48,7 @@ host::IActiveContext* activeContext()
     return context.get();  // the session object keeps it
 }
 
-IinTOVALogicDocCmd* documentCommand(host::IDocument* document, const char* function)
+IinTOVALogicDocCmd* utilsDocumentCommand(host::IDocument* document, const char* function)
 {
     if (!document) {
         logSoftwareAssert(__FILE__, __LINE__, function, "doc");
@@ -58,7 +58,7 @@ IinTOVALogicDocCmd* documentCommand(host::IDocument* document, const char* funct
     return command.forget();
 }
 
-bool isTemplateKind(int32_t kind)
+bool utilsIsTemplateKind(int32_t kind)
 {
     return kind == dtpTOVADocDataHolder::kProductTemplate || kind == dtpTOVADocDataHolder::kPageTemplate ||
            kind == dtpTOVADocDataHolder::kPublicationTemplate || kind == dtpTOVADocDataHolder::kPriceTemplate;
@@ -78,7 +78,7 @@ void inTOVAUIUtils::showDialogImpl(int32_t rsrcID, bool modal, const host::PMStr
         logSoftwareAssert(DTP_POS, "dialogMgr");
         return;
     }
-    const host::RsrcSpec spec{kPlugInID, rsrcID, host::kViewRsrcType};
+    const host::RsrcSpec spec{kUtilsPlugInID, rsrcID, host::kViewRsrcType};
     host::InterfacePtr<host::IDialog> dialog(
         dialogMgr->CreateNewDialog(spec, modal ? host::IDialog::kMovableModal : host::IDialog::kModeless,
                                    isResizable(rsrcID)));
@@ -139,13 +139,13 @@ void inTOVAUIUtils::showMountedItemsDialog(bool remount)
 
 IinTOVALogicDocCmd* inTOVAUIUtils::queryDocCommand(host::IActiveContext* context)
 {
-    return documentCommand(context ? context->GetContextDocument() : nullptr, __func__);
+    return utilsDocumentCommand(context ? context->GetContextDocument() : nullptr, __func__);
 }
 
 IinTOVALogicDocCmd* inTOVAUIUtils::queryDocCommand()
 {
     host::InterfacePtr<host::ILayoutUIUtils> layoutUtils(host::QueryUtils<host::ILayoutUIUtils>());
-    return documentCommand(layoutUtils ? layoutUtils->GetFrontDocument() : nullptr, __func__);
+    return utilsDocumentCommand(layoutUtils ? layoutUtils->GetFrontDocument() : nullptr, __func__);
 }
 
 const dtpTOVADocDataHolder& inTOVAUIUtils::getTOVADocDataHolder()
@@ -308,7 +308,7 @@ void inTOVAUIUtils::saveTemplateAsDocument(host::IActiveContext* context)
     if (!command)
         return;
     dtpTOVADocDataHolder data = command->getTOVADocData();
-    if (!isTemplateKind(data.fTemplateType)) {
+    if (!utilsIsTemplateKind(data.fTemplateType)) {
         host::CAlert::ModalAlert(translatable("0xa7b00kinTOVAUIDocumentNotATemplateKey"), translatable("OK"),
                                  host::kNullString, host::kNullString, 1, 2);
         return;

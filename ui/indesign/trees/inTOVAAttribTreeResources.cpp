@@ -19,31 +19,31 @@ using namespace inTOVAAttribTree;
 namespace {
 
 // The logic plug-in's placement record, which the tree's drags start from.
-constexpr ImplementationID kLogicPlaceDataImpl{0xa7a05};
+constexpr ImplementationID kAttribTreeLogicPlaceDataImpl{0xa7a05};
 
-InterfaceEntry use(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
+InterfaceEntry attribTreeUse(PMIID iid, uint32_t impl) { return {iid, ImplementationID(impl)}; }
 
-const BossRegistration sClasses[] = {
+const BossRegistration sAttribTreeClasses[] = {
     {ClassID(inTOVAUIClass::kAttribTreeBoss), "kinTOVAUIAttribTreeBoss", kTreeViewWidgetBoss,
-     {use(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kAttribTreeHierarchyAdaptor),
-      use(kTreeViewWidgetMgrIID, inTOVAUIImpl::kAttribTreeViewWidgetMgr),
-      use(kDragDropSourceIID, inTOVAUIImpl::kAttribTreeViewDragDropSource),
-      use(IinTOVAUIAttribTreeData::kDefaultIID, inTOVAUIImpl::kAttribTreeDataPersist),
-      {IinTOVAPlaceData::kDefaultIID, kLogicPlaceDataImpl}}},
+     {attribTreeUse(kTreeViewHierarchyAdapterIID, inTOVAUIImpl::kAttribTreeHierarchyAdaptor),
+      attribTreeUse(kTreeViewWidgetMgrIID, inTOVAUIImpl::kAttribTreeViewWidgetMgr),
+      attribTreeUse(kDragDropSourceIID, inTOVAUIImpl::kAttribTreeViewDragDropSource),
+      attribTreeUse(IinTOVAUIAttribTreeData::kDefaultIID, inTOVAUIImpl::kAttribTreeDataPersist),
+      {IinTOVAPlaceData::kDefaultIID, kAttribTreeLogicPlaceDataImpl}}},
     {ClassID(inTOVAUIClass::kAttribTreeRowBoss), "kinTOVAUIAttribTreeRowBoss", kTreeNodeWidgetBoss,
-     {use(IObserver::kDefaultIID, inTOVAUIImpl::kAttribTreeViewObserver)}},
+     {attribTreeUse(IObserver::kDefaultIID, inTOVAUIImpl::kAttribTreeViewObserver)}},
 };
 
-WidgetSpec text(uint32_t id, PMRect frame) { return {kStaticTextWidgetBoss, WidgetID(id), frame}; }
+WidgetSpec attribTreeText(uint32_t id, PMRect frame) { return {kStaticTextWidgetBoss, WidgetID(id), frame}; }
 
-const ViewResourceRegistration sRow(kUIPlugInID, kRowRsrc,
-    {ClassID(inTOVAUIClass::kAttribTreeRowBoss), WidgetID(kRowWidgetType), {0, 0, 240, 20}, "", true, true, 0, {},
+const ViewResourceRegistration sAttribTreeRow(inTOVAAttribTree::kUIPlugInID, inTOVAAttribTree::kRowRsrc,
+    {ClassID(inTOVAUIClass::kAttribTreeRowBoss), WidgetID(inTOVAAttribTree::kRowWidgetType), {0, 0, 240, 20}, "", true, true, 0, {},
      {}, {
         // The structure tree's expander: it builds a node's children before it opens.
         {ClassID(inTOVAUIClass::kStructureTreeExpanderBoss), kTreeNodeExpanderWidgetID, {0, 2, 16, 18}},
-        text(kRowIconWidget, {16, 2, 32, 18}),
+        attribTreeText(inTOVAAttribTree::kRowIconWidget, {16, 2, 32, 18}),
         {kCheckBoxWidgetBoss, WidgetID(kRowCheckWidget), {222, 2, 238, 18}},
-        text(kRowNameWidget, {34, 0, 220, 20}),
+        attribTreeText(inTOVAAttribTree::kRowNameWidget, {34, 0, 220, 20}),
     }});
 
 }  // namespace

@@ -110,7 +110,7 @@ public:
 
 class inTOVAAttribTreeViewWidgetMgr : public inTOVAUIRowWidgetMgr {
 public:
-    explicit inTOVAAttribTreeViewWidgetMgr(Boss* boss) : inTOVAUIRowWidgetMgr(boss, kRowRsrc, kRowWidgetType) {}
+    explicit inTOVAAttribTreeViewWidgetMgr(Boss* boss) : inTOVAUIRowWidgetMgr(boss, inTOVAAttribTree::kRowRsrc, inTOVAAttribTree::kRowWidgetType) {}
 
     bool ApplyNodeIDToWidget(const NodeID& node, IControlView* row, int32_t message) const override
     {
@@ -150,9 +150,9 @@ private:
     {
         IControlViewIPanelControlDataAdaptor adaptor(row);
         inTOVAWidget expander(kTreeNodeExpanderWidgetID);
-        inTOVAWidget icon{WidgetID(kRowIconWidget)};
+        inTOVAWidget icon{WidgetID(inTOVAAttribTree::kRowIconWidget)};
         inTOVACheckBoxWidget check{WidgetID(kRowCheckWidget)};
-        inTOVATextWidget name{WidgetID(kRowNameWidget)};
+        inTOVATextWidget name{WidgetID(inTOVAAttribTree::kRowNameWidget)};
         expander.activate(adaptor);
         icon.activate(adaptor);
         check.activate(adaptor);
@@ -272,7 +272,7 @@ public:
     bool DoAddDragContent(IDragDropController* dragController) override
     {
         return inTOVAUIDragSupport::addDragContent(
-            this, dragController, kDragFlavor, [](IDataExchangeHandler& handler, ITreeViewController& tree, const NodeIDList& nodes) {
+            this, dragController, inTOVAAttribTree::kDragFlavor, [](IDataExchangeHandler& handler, ITreeViewController& tree, const NodeIDList& nodes) {
                 return fill(handler, tree, nodes);
             });
     }

@@ -30,7 +30,7 @@ using namespace host;
 
 namespace {
 
-constexpr uint32_t kPlugInID = 0xa7b00;
+constexpr uint32_t kPublicationTreeViewPlugInID = 0xa7b00;
 
 class inTOVAUIPublicationTreeDataPersist : public CPMUnknown<IinTOVAUIPublicationTreeData> {
 public:
@@ -118,7 +118,7 @@ size_t inTOVAPublicationTreeViewHierarchyAdaptor::getNumChildren(const dtpIntPat
 IControlView* inTOVAPublicationTreeViewWidgetMgr::CreateWidgetForNode(const NodeID&) const
 {
     auto* row = static_cast<IControlView*>(
-        ViewResources::CreateWidget(GetDataBase(fBoss), {kPlugInID, inTOVAPublicationTree::kRowRsrcID}));
+        ViewResources::CreateWidget(GetDataBase(fBoss), {kPublicationTreeViewPlugInID, inTOVAPublicationTree::kRowRsrcID}));
     if (!row)
         logSoftwareAssert(__FILE__, __LINE__, "CreateWidgetForNode", "retval");
     return row;

@@ -177,7 +177,7 @@ public:
 
 class inTOVATreeViewWidgetMgr : public inTOVAUIRowWidgetMgr {
 public:
-    explicit inTOVATreeViewWidgetMgr(Boss* boss) : inTOVAUIRowWidgetMgr(boss, kRowRsrc, kRowWidgetType) {}
+    explicit inTOVATreeViewWidgetMgr(Boss* boss) : inTOVAUIRowWidgetMgr(boss, inTOVAStructureTree::kRowRsrc, inTOVAStructureTree::kRowWidgetType) {}
 
     bool ApplyNodeIDToWidget(const NodeID& node, IControlView* row, int32_t message) const override
     {
@@ -220,8 +220,8 @@ private:
     {
         IControlViewIPanelControlDataAdaptor adaptor(row);
         inTOVAWidget expander(kTreeNodeExpanderWidgetID);
-        inTOVAWidget icon{WidgetID(kRowIconWidget)};
-        inTOVATextWidget name{WidgetID(kRowNameWidget)};
+        inTOVAWidget icon{WidgetID(inTOVAStructureTree::kRowIconWidget)};
+        inTOVATextWidget name{WidgetID(inTOVAStructureTree::kRowNameWidget)};
         inTOVATextWidget markedName{WidgetID(kRowMarkedNameWidget)};
         expander.activate(adaptor);
         icon.activate(adaptor);

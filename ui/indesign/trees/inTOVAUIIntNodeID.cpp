@@ -10,7 +10,7 @@
 using namespace host;
 
 namespace {
-const char* const kCategory = "inTOVAUIIntNodeID";
+const char* const kIntNodeIDCategory = "inTOVAUIIntNodeID";
 constexpr int32_t kFinestLevel = 5;
 }  // namespace
 
@@ -55,8 +55,8 @@ int32_t inTOVAUIIntNodeID::Compare(const NodeIDClass* other) const
     }
     // The host compares nodes of one tree only.
     const auto* node = static_cast<const inTOVAUIIntNodeID*>(other);
-    if (dtpLog::getInstance().isLevelEnabled(kFinestLevel, kCategory))
-        logMessageInCategory(DTP_POS, kFinestLevel, kCategory, "Compare 'this': %s with: %s\n",
+    if (dtpLog::getInstance().isLevelEnabled(kFinestLevel, kIntNodeIDCategory))
+        logMessageInCategory(DTP_POS, kFinestLevel, kIntNodeIDCategory, "Compare 'this': %s with: %s\n",
                              GetDescription().GetUTF8String().c_str(), node->GetDescription().GetUTF8String().c_str());
     if (fTreeType != node->fTreeType)
         return fTreeType < node->fTreeType ? -1 : 1;

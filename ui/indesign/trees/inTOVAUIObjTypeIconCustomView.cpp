@@ -25,7 +25,7 @@ using namespace host;
 namespace {
 
 constexpr uint8_t kPNGSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr const char* kCategory = "inTOVAUIObjTypeIconCustomView";
+constexpr const char* kObjTypeIconCategory = "inTOVAUIObjTypeIconCustomView";
 
 bool isPNG(const std::vector<uint8_t>& bytes)
 {
@@ -152,14 +152,14 @@ void inTOVAUIObjTypeIconCustomView::Draw(IGraphicsPort& port)
             port.translate(cx - fPNGArt->GetWidth() / 2, cy - fPNGArt->GetHeight() / 2);
             fPNGArt->Draw(port);
         } else if (shown && !fIconName.empty() && fNormalPixels) {
-            logMessageInCategory(DTP_POS, 5, kCategory, "Draw - showing preview (%ls)\n", fIconName.c_str());
+            logMessageInCategory(DTP_POS, 5, kObjTypeIconCategory, "Draw - showing preview (%ls)\n", fIconName.c_str());
             const PMReal xo = rect.Width() / 2 - fIconImage.Width() / 2.0;
             const PMReal yo = rect.Height() / 2 - fIconImage.Height() / 2.0;
             port.translate(xo, yo);
             fIconImage.baseAddr = fHighlighted && fHighlightPixels ? fHighlightPixels : fNormalPixels;
             ImageRecords::Draw(port, fIconImage);
         } else {
-            logMessageInCategory(DTP_POS, 5, kCategory, "Draw - NO preview (%ls)\n", fIconName.c_str());
+            logMessageInCategory(DTP_POS, 5, kObjTypeIconCategory, "Draw - NO preview (%ls)\n", fIconName.c_str());
             inTOVAPageDrawing::drawRedDiagonal(port, rect);
         }
     }
