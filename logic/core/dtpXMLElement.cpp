@@ -620,15 +620,17 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
 }
 
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-// The bytes of the four characters in v that end a value or need a look: a
-// quote, a bracket or '&'. The six come in pairs one bit apart: '"' and '&'
-// (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the typographic quotes (0x201C,
-// 0x201D); one bit set and one compare finds each pair.
+// The lanes of the eight characters in v (packed to sixteen bits) that end
+// a value or need a look: a quote, a bracket or '&'. The six come in pairs
+// one bit apart: '"' and '&' (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the
+// typographic quotes (0x201C, 0x201D); one bit set and one compare finds
+// each pair. Packing saturates, so a character beyond sixteen bits becomes
+// 0x7FFF or -0x8000 and is never taken for one of them.
 inline __m128i valueStopHits(__m128i v)
 {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
-                                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
-                        _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(4)), _mm_set1_epi16(0x26)),
+                                     _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(2)), _mm_set1_epi16(0x3E))),
+                        _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(1)), _mm_set1_epi16(0x201D)));
 }
 #endif
 
@@ -666,7 +668,7 @@ bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out + 4), high);
             // Two bits a character once the halves are packed.
             const unsigned mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_packs_epi32(valueStopHits(low), valueStopHits(high))));
+                _mm_movemask_epi8(valueStopHits(_mm_packs_epi32(low, high))));
             if (mask == 0) {
                 i += kStep;
                 out += kStep;

@@ -205,6 +205,32 @@ TEST(XMLElementRead, ValuesOfEveryLengthComeBackWhole)
     }
 }
 
+// Units whose low sixteen bits are a quote, a bracket or '&', and units at
+// the edges of sixteen bits, are characters of a value like any other, at
+// every place of the reader's steps, also right before an entity.
+TEST(XMLElementRead, UnitsBeyondSixteenBitsStayInTheValue)
+{
+    const uint32_t units[] = {0x10022, 0x10026, 0x1003C, 0x1003E, 0x1201C, 0x1201D, 0x7FFF,
+                              0x8000,  0xFFFF,  0x10000, 0xFFFF0022u, 0x80000026u};
+    for (uint32_t unit : units) {
+        for (const std::wstring& after : {std::wstring(), std::wstring(L"&")}) {
+            for (size_t length = 0; length <= 20; ++length) {
+                for (size_t at = 0; at <= length; ++at) {
+                    std::wstring value;
+                    for (size_t i = 0; i < length; ++i)
+                        value += static_cast<wchar_t>(L'a' + i % 26);
+                    value.insert(at, std::wstring(1, static_cast<wchar_t>(unit)) + after);
+                    dtpXMLElement read;
+                    read.parse(element(L"e", {{L"a", value}, {L"b", L"2"}}).toString(dtpXMLElement::kWholeTree));
+                    ASSERT_EQ(read.getAttributeRef(L"a"), value) << std::hex << unit << std::dec << " " << length
+                                                                 << " at " << at;
+                    ASSERT_EQ(read.getAttributeRef(L"b"), L"2") << std::hex << unit;
+                }
+            }
+        }
+    }
+}
+
 // Long values with entities all along them, many of them, so that the
 // reader's room for a value grows several times and values run over the end
 // of one block of the tree's text into the next.
