@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,51 @@ TEST(XMLElementRead, UnitsBeyondSixteenBitsStayInTheValue)
                 }
             }
         }
+    }
+}
+
+// Siblings of one name whose start tags hold more, fewer or other
+// attributes than the tag before them (the reader makes room for as many
+// as the last tag of the name had), keys in order or not, repeated or not:
+// each child has the attributes of its own tag, the last of equal keys
+// winning.
+TEST(XMLElementRead, SiblingsWithChangingAttributesKeepTheirOwn)
+{
+    const size_t counts[] = {1, 3, 0, 2, 5, 12, 4, 9, 1, 17, 8, 8, 2};
+    for (int order = 0; order < 3; ++order) {
+        std::wstring text = L"<list>";
+        std::vector<std::map<std::wstring, std::wstring>> expected;
+        for (size_t c = 0; c < std::size(counts); ++c) {
+            std::map<std::wstring, std::wstring> attributes;
+            text += L"<item";
+            for (size_t i = 0; i < counts[c]; ++i) {
+                // In order, reversed, or every third key twice.
+                const size_t k = order == 1 ? counts[c] - 1 - i : order == 2 ? i - i % 3 : i;
+                const std::wstring key = L"k" + std::to_wstring(10 + k);
+                const std::wstring value = L"v" + std::to_wstring(c) + L"." + std::to_wstring(i);
+                attributes[key] = value;
+                text += L" " + key + L"=\"" + value + L"\"";
+            }
+            text += L" />";
+            expected.push_back(attributes);
+        }
+        text += L"</list>";
+        dtpXMLElement read;
+        read.parse(text);
+        ASSERT_EQ(read.fChildren.size(), expected.size()) << order;
+        for (size_t c = 0; c < expected.size(); ++c) {
+            const dtpXMLElement& child = read.fChildren[c];
+            ASSERT_EQ(child.fAttributes.size(), expected[c].size()) << order << " " << c;
+            auto it = expected[c].begin();
+            for (const auto& [key, value] : child.fAttributes) {
+                EXPECT_EQ(key, it->first) << order << " " << c;
+                EXPECT_EQ(value, it->second) << order << " " << c;
+                ++it;
+            }
+        }
+        // A copy keeps them, apart from the text it was read from.
+        const dtpXMLElement copy(read);
+        EXPECT_EQ(copy.toString(dtpXMLElement::kWholeTree), read.toString(dtpXMLElement::kWholeTree)) << order;
     }
 }
 
