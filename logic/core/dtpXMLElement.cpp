@@ -897,7 +897,8 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
             return false;
         items.add(writer, key, keySize, valueData, valueSize);
         ++held;
-        ++k;
+        // Past the quote, and past the blank that written tags put after it.
+        k += k + 1 < n && p[k + 1] == L' ' ? 2 : 1;
     }
     return false;
 }

@@ -277,6 +277,26 @@ TEST(XMLElementRead, SiblingsWithChangingAttributesKeepTheirOwn)
     }
 }
 
+// Whatever stands between a value and what follows it (nothing, one blank
+// as written texts have, several, other blanks), in a tag with and without
+// children and content.
+TEST(XMLElementRead, BlanksAfterValuesAreSkippedWhateverTheyAre)
+{
+    for (const std::wstring& gap : {L"", L" ", L"  ", L"\t", L" \t ", L"\n", L" \r\n"}) {
+        for (const std::wstring& end : {std::wstring(L"/>"), std::wstring(L"></e>"), std::wstring(L"><c x=\"3\"/></e>")}) {
+            const std::wstring text = L"<e a=\"1\"" + gap + L"bc=\"2\"" + gap + end;
+            dtpXMLElement read;
+            read.parse(text);
+            ASSERT_EQ(read.fAttributes.size(), 2u) << "gap of " << gap.size() << ", end of " << end.size();
+            EXPECT_EQ(read.getAttributeRef(L"a"), L"1");
+            EXPECT_EQ(read.getAttributeRef(L"bc"), L"2");
+            const size_t close = text.find(L'>');
+            EXPECT_EQ(read.fContentStart, static_cast<int64_t>(close + 1));
+            EXPECT_EQ(read.fChildren.size(), end.size() > 6 ? 1u : 0u);
+        }
+    }
+}
+
 // Long values with entities all along them, many of them, so that the
 // reader's room for a value grows several times and values run over the end
 // of one block of the tree's text into the next.
