@@ -620,15 +620,17 @@ StartTag scanAttributes(std::wstring_view text, size_t j, dtpXMLElement::Attribu
 }
 
 #if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
-// The bytes of the four characters in v that end a value or need a look: a
-// quote, a bracket or '&'. The six come in pairs one bit apart: '"' and '&'
-// (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the typographic quotes (0x201C,
-// 0x201D); one bit set and one compare finds each pair.
+// The lanes of the eight characters in v (packed to sixteen bits) that end
+// a value or need a look: a quote, a bracket or '&'. The six come in pairs
+// one bit apart: '"' and '&' (0x22, 0x26), '<' and '>' (0x3C, 0x3E), the
+// typographic quotes (0x201C, 0x201D); one bit set and one compare finds
+// each pair. Packing saturates, so a character beyond sixteen bits becomes
+// 0x7FFF or -0x8000 and is never taken for one of them.
 inline __m128i valueStopHits(__m128i v)
 {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(4)), _mm_set1_epi32(0x26)),
-                                     _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(2)), _mm_set1_epi32(0x3E))),
-                        _mm_cmpeq_epi32(_mm_or_si128(v, _mm_set1_epi32(1)), _mm_set1_epi32(0x201D)));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(4)), _mm_set1_epi16(0x26)),
+                                     _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(2)), _mm_set1_epi16(0x3E))),
+                        _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(1)), _mm_set1_epi16(0x201D)));
 }
 #endif
 
@@ -666,7 +668,7 @@ bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + out + 4), high);
             // Two bits a character once the halves are packed.
             const unsigned mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_packs_epi32(valueStopHits(low), valueStopHits(high))));
+                _mm_movemask_epi8(valueStopHits(_mm_packs_epi32(low, high))));
             if (mask == 0) {
                 i += kStep;
                 out += kStep;
@@ -705,12 +707,44 @@ bool BlockWriter::plainValue(const wchar_t* p, size_t& k, size_t n, const wchar_
     }
 }
 
-// An attribute as the plain reader finds it: texts in the block.
-struct PlainItem {
-    const wchar_t* key;
-    uint32_t keySize;
-    const wchar_t* value;
-    uint32_t valueSize;
+// The attributes of a start tag as the plain reader finds them: items in
+// the block, made in room taken before the tag's values for as many as the
+// last tag of its name had, so that in the usual case they are made once,
+// where the element keeps them.
+struct PlainItems {
+    using Item = dtpXMLElementAttributes::value_type;
+    Item* items = nullptr;
+    size_t size = 0;
+    size_t room = 0;
+
+    void reset(BlockWriter& writer, size_t expected)
+    {
+        size = 0;
+        room = expected;
+        items = expected ? static_cast<Item*>(writer.items(expected)) : nullptr;
+    }
+    void add(BlockWriter& writer, const wchar_t* key, size_t keySize, const wchar_t* value, size_t valueSize)
+    {
+        if (size == room) {
+            // More than the last tag of the name had: room again, between
+            // the values, and the items so far moved there.
+            const size_t more = std::max<size_t>(4, 2 * room);
+            auto* moved = static_cast<Item*>(writer.items(more));
+            for (size_t i = 0; i < size; ++i)
+                make(moved + i, items[i].first.data(), items[i].first.size(), items[i].second.data(),
+                     items[i].second.size());
+            items = moved;
+            room = more;
+        }
+        make(items + size, key, keySize, value, valueSize);
+        ++size;
+    }
+    static void make(Item* at, const wchar_t* key, size_t keySize, const wchar_t* value, size_t valueSize)
+    {
+        Item* item = new (at) Item();
+        dtpXMLTextAccess::place(item->first, key, keySize);
+        dtpXMLTextAccess::place(item->second, value, valueSize);
+    }
 };
 
 // Whether the size characters at p and q are the same. Names are short: no
@@ -773,7 +807,7 @@ inline bool shapeKeyAt(const BlockWriter::Shape& shape, size_t index, const wcha
 // that reader then takes. The keys are first compared with the shape of the
 // element's name, which is brought up to date.
 bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWriter::Shape& shape,
-                  std::vector<PlainItem>& items, bool& ordered, StartTag& tag)
+                  PlainItems& items, bool& ordered, StartTag& tag)
 {
     // 1 for blanks, 2 for letters and digits.
     static constexpr auto kKinds = [] {
@@ -794,8 +828,7 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
     size_t k = j;
     // Every key so far the shape's, at its place.
     bool matched = true;
-    // Counted here: a vector's size is a division.
-    size_t held = items.size();
+    size_t held = 0;
     while (k < n) {
         const wchar_t c = p[k];
         if (c == L'>') {
@@ -862,9 +895,10 @@ bool scanPlainTag(std::wstring_view text, size_t j, BlockWriter& writer, BlockWr
         size_t valueSize;
         if (!writer.plainValue(p, k, n, valueData, valueSize))
             return false;
-        items.push_back({key, static_cast<uint32_t>(keySize), valueData, static_cast<uint32_t>(valueSize)});
+        items.add(writer, key, keySize, valueData, valueSize);
         ++held;
-        ++k;
+        // Past the quote, and past the blank that written tags put after it.
+        k += k + 1 < n && p[k + 1] == L' ' ? 2 : 1;
     }
     return false;
 }
@@ -2101,7 +2135,7 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
     size_t used = 0;
     std::vector<Open> open;
     dtpXMLElement::AttributeMap attributes;
-    std::vector<PlainItem> plain;
+    PlainItems plain;
     BlockWriter::Shape* last = nullptr;
     // After pending: it settles the block's holds before they go. Texts
     // take less than the text, attribute items about half as much again.
@@ -2141,31 +2175,20 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
         dtpXMLText stored;
         dtpXMLTextAccess::place(stored, shape->owner, shape->ownerSize);
         dtpXMLTextAccess::setName(e, std::move(stored), writer.hold());
-        plain.clear();
+        plain.reset(writer, shape->count);
         bool ordered = false;
         if (scanPlainTag(text, stop, writer, *shape, plain, ordered, tag)) {
+            const PlainItems::Item* items = plain.items;
             if (!ordered) {
                 ordered = true;
-                for (size_t i = 1; i < plain.size() && ordered; ++i) {
-                    ordered = dtpXMLTextAccess::keyLess({plain[i - 1].key, plain[i - 1].keySize},
-                                                        {plain[i].key, plain[i].keySize});
-                }
+                for (size_t i = 1; i < plain.size && ordered; ++i)
+                    ordered = dtpXMLTextAccess::keyLess(items[i - 1].first, items[i].first);
             }
             if (ordered) {
-                // In key order and unique: the items go straight to the block.
-                if (!plain.empty()) {
-                    using Item = dtpXMLElementAttributes::value_type;
-                    auto* items = static_cast<Item*>(writer.items(plain.size()));
-                    const PlainItem* from = plain.data();
-                    for (size_t i = 0, count = plain.size(); i < count; ++i) {
-                        // Read before the item is made: the compiler then
-                        // writes each field once.
-                        const PlainItem read = from[i];
-                        Item* item = new (items + i) Item();
-                        dtpXMLTextAccess::place(item->first, read.key, read.keySize);
-                        dtpXMLTextAccess::place(item->second, read.value, read.valueSize);
-                    }
-                    dtpXMLTextAccess::adoptItems(e.fAttributes, items, plain.size());
+                // In key order and unique: the element takes the items where
+                // they were made.
+                if (plain.size != 0) {
+                    dtpXMLTextAccess::adoptItems(e.fAttributes, plain.items, plain.size);
                     dtpXMLTextAccess::hold(e.fAttributes, writer.hold());
                 }
                 e.fContentStart = e.fContentEnd = static_cast<int64_t>(tag.close + 1 - base);
@@ -2173,9 +2196,10 @@ bool readBalanced(dtpXMLElement& root, std::wstring_view text, size_t maxDepth,
             }
             // Sorted, the last of equal keys winning, as the map stores them.
             attributes.clear();
-            for (const PlainItem& item : plain) {
-                dtpXMLTextAccess::store(attributes, dtpXMLTextAccess::inBlock(item.key, item.keySize),
-                                        dtpXMLTextAccess::inBlock(item.value, item.valueSize));
+            for (size_t i = 0; i < plain.size; ++i) {
+                const PlainItems::Item& item = items[i];
+                dtpXMLTextAccess::store(attributes, dtpXMLTextAccess::inBlock(item.first.data(), item.first.size()),
+                                        dtpXMLTextAccess::inBlock(item.second.data(), item.second.size()));
             }
         } else {
             attributes.clear();

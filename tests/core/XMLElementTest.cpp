@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,97 @@ TEST(XMLElementRead, ValuesOfEveryLengthComeBackWhole)
                     }
                 }
             }
+        }
+    }
+}
+
+// Units whose low sixteen bits are a quote, a bracket or '&', and units at
+// the edges of sixteen bits, are characters of a value like any other, at
+// every place of the reader's steps, also right before an entity.
+TEST(XMLElementRead, UnitsBeyondSixteenBitsStayInTheValue)
+{
+    const uint32_t units[] = {0x10022, 0x10026, 0x1003C, 0x1003E, 0x1201C, 0x1201D, 0x7FFF,
+                              0x8000,  0xFFFF,  0x10000, 0xFFFF0022u, 0x80000026u};
+    for (uint32_t unit : units) {
+        for (const std::wstring& after : {std::wstring(), std::wstring(L"&")}) {
+            for (size_t length = 0; length <= 20; ++length) {
+                for (size_t at = 0; at <= length; ++at) {
+                    std::wstring value;
+                    for (size_t i = 0; i < length; ++i)
+                        value += static_cast<wchar_t>(L'a' + i % 26);
+                    value.insert(at, std::wstring(1, static_cast<wchar_t>(unit)) + after);
+                    dtpXMLElement read;
+                    read.parse(element(L"e", {{L"a", value}, {L"b", L"2"}}).toString(dtpXMLElement::kWholeTree));
+                    ASSERT_EQ(read.getAttributeRef(L"a"), value) << std::hex << unit << std::dec << " " << length
+                                                                 << " at " << at;
+                    ASSERT_EQ(read.getAttributeRef(L"b"), L"2") << std::hex << unit;
+                }
+            }
+        }
+    }
+}
+
+// Siblings of one name whose start tags hold more, fewer or other
+// attributes than the tag before them (the reader makes room for as many
+// as the last tag of the name had), keys in order or not, repeated or not:
+// each child has the attributes of its own tag, the last of equal keys
+// winning.
+TEST(XMLElementRead, SiblingsWithChangingAttributesKeepTheirOwn)
+{
+    const size_t counts[] = {1, 3, 0, 2, 5, 12, 4, 9, 1, 17, 8, 8, 2};
+    for (int order = 0; order < 3; ++order) {
+        std::wstring text = L"<list>";
+        std::vector<std::map<std::wstring, std::wstring>> expected;
+        for (size_t c = 0; c < std::size(counts); ++c) {
+            std::map<std::wstring, std::wstring> attributes;
+            text += L"<item";
+            for (size_t i = 0; i < counts[c]; ++i) {
+                // In order, reversed, or every third key twice.
+                const size_t k = order == 1 ? counts[c] - 1 - i : order == 2 ? i - i % 3 : i;
+                const std::wstring key = L"k" + std::to_wstring(10 + k);
+                const std::wstring value = L"v" + std::to_wstring(c) + L"." + std::to_wstring(i);
+                attributes[key] = value;
+                text += L" " + key + L"=\"" + value + L"\"";
+            }
+            text += L" />";
+            expected.push_back(attributes);
+        }
+        text += L"</list>";
+        dtpXMLElement read;
+        read.parse(text);
+        ASSERT_EQ(read.fChildren.size(), expected.size()) << order;
+        for (size_t c = 0; c < expected.size(); ++c) {
+            const dtpXMLElement& child = read.fChildren[c];
+            ASSERT_EQ(child.fAttributes.size(), expected[c].size()) << order << " " << c;
+            auto it = expected[c].begin();
+            for (const auto& [key, value] : child.fAttributes) {
+                EXPECT_EQ(key, it->first) << order << " " << c;
+                EXPECT_EQ(value, it->second) << order << " " << c;
+                ++it;
+            }
+        }
+        // A copy keeps them, apart from the text it was read from.
+        const dtpXMLElement copy(read);
+        EXPECT_EQ(copy.toString(dtpXMLElement::kWholeTree), read.toString(dtpXMLElement::kWholeTree)) << order;
+    }
+}
+
+// Whatever stands between a value and what follows it (nothing, one blank
+// as written texts have, several, other blanks), in a tag with and without
+// children and content.
+TEST(XMLElementRead, BlanksAfterValuesAreSkippedWhateverTheyAre)
+{
+    for (const std::wstring& gap : {L"", L" ", L"  ", L"\t", L" \t ", L"\n", L" \r\n"}) {
+        for (const std::wstring& end : {std::wstring(L"/>"), std::wstring(L"></e>"), std::wstring(L"><c x=\"3\"/></e>")}) {
+            const std::wstring text = L"<e a=\"1\"" + gap + L"bc=\"2\"" + gap + end;
+            dtpXMLElement read;
+            read.parse(text);
+            ASSERT_EQ(read.fAttributes.size(), 2u) << "gap of " << gap.size() << ", end of " << end.size();
+            EXPECT_EQ(read.getAttributeRef(L"a"), L"1");
+            EXPECT_EQ(read.getAttributeRef(L"bc"), L"2");
+            const size_t close = text.find(L'>');
+            EXPECT_EQ(read.fContentStart, static_cast<int64_t>(close + 1));
+            EXPECT_EQ(read.fChildren.size(), end.size() > 6 ? 1u : 0u);
         }
     }
 }
