@@ -25,12 +25,14 @@ if(QUILLON_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Test programs compile as unity sources: a test file's own code is short
-# beside the test framework and host headers it includes, which a batch of
-# files then parses and instantiates once. On in the sanitized build, where
-# the tests are most of the compile time.
-option(QUILLON_UNITY "Compile test programs as unity sources" ${QUILLON_SANITIZE})
-set(QUILLON_UNITY_BATCH 16 CACHE STRING "Test files in one unity source")
+# Libraries and test programs compile as unity sources: a file's own code is
+# short beside the headers it includes (host, SOAP runtime, test framework),
+# which a batch of files then parses and instantiates once. On in the
+# sanitized build, where the checks double the code to compile; the Release
+# build still compiles each file alone, so each must stand on its own. Files
+# of one library may share a source: their file-local names must differ.
+option(QUILLON_UNITY "Compile libraries and test programs as unity sources" ${QUILLON_SANITIZE})
+set(QUILLON_UNITY_BATCH 16 CACHE STRING "Files in one unity source")
 
 # Thin archives: a static library only names its object files instead of
 # holding a second copy of them.
