@@ -24,6 +24,12 @@ bool hasAttributeRef(const dtpAttribID& id)
     return !id.fAttributeRef.fID.empty();
 }
 
+// A reference names an attribute, a target object or both; a value that
+// comes back with only its target still belongs to that target.
+bool isEmptyAttributeRef(const dtpAttribID& id) {
+    return id.fAttributeRef.fID.empty() && id.fAttributeRef.fTarget.isEmpty();
+}
+
 bool hasSourceRef(const dtpAttribID& id)
 {
     return !id.fSourceRef.fID.empty();
@@ -311,12 +317,12 @@ void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKeyView& key,
                                             const dtpObjectDetailSelector* selector)
 {
     for (const dtpAttributeValue& value : values) {
-        const dtpAttribID id = hasAttributeRef(value.fAttribID)
-                                   ? value.fAttribID
-                                   : attribIDWithRefs(value.fAttribID, key.attribID.fSourceRef,
-                                                      key.attribID.fAttributeRef,
-                                                      value.fAttribID.fCompositeAttributeTypeID,
-                                                      value.fAttribID.fCompositeAttributeObjectID);
+        const dtpAttribID id =
+            isEmptyAttributeRef(value.fAttribID)
+                ? attribIDWithRefs(value.fAttribID, key.attribID.fSourceRef, key.attribID.fAttributeRef,
+                                   value.fAttribID.fCompositeAttributeTypeID,
+                                   value.fAttribID.fCompositeAttributeObjectID)
+                : value.fAttribID;
         addToAttrCache(withAttribID(key, id), value);
     }
     if (!selector)
@@ -678,7 +684,7 @@ dtpAttributeValue dtpObjectRetrievalCache::collectRefAttributeValue(const RefObj
         }
         return result;
     }
-    const bool ignoreAttributeRef = attribute.fAttributeRef.fID.empty() && attribute.fAttributeRef.fTarget.isEmpty();
+    const bool ignoreAttributeRef = isEmptyAttributeRef(attribute);
     for (const dtpObjectDetail& object : objects) {
         for (const dtpAttributeValue& value : object.fAttributeValues) {
             const dtpAttribID id = ignoreAttributeRef ? value.fAttribID.withoutAttributeRef() : value.fAttribID;

@@ -179,9 +179,16 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
 {
     if (skip)
         return;
-    manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
-                               iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
-    addTableQuery(queries, dtpRefSupport::plannedPage(item), item && item->getUpdateState() != 0);
+    // A placed table is its first frame's to report: the table page item
+    // compares it with the server's table. Met in the story around it, the
+    // tag only hands on to the tags in its cells; the rule of a tag still in
+    // the text (changed while the server has a table) would list every
+    // placed table as changed.
+    if (!(item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement && hasPartIn(item))) {
+        manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
+                                   iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
+        addTableQuery(queries, dtpRefSupport::plannedPage(item), item && item->getUpdateState() != 0);
+    }
     if (item)
         dtpVersionedRef::getUpdateData(manipulator, queries, iterator, item, textIndex, skip);
 }
@@ -266,6 +273,15 @@ void dtpTableRef::collectTableFrames(PageItems& parts, dtpPageItem& item, bool f
         if (firstOnly)
             return;
     }
+}
+
+bool dtpTableRef::hasPartIn(dtpTagTextItem* item) {
+    dtpPageItem* frame = tagTableModel().pageItem(item);
+    if (!frame)
+        return false;
+    PageItems parts;
+    collectTableFrames(parts, *frame, true, false);
+    return !parts.empty();
 }
 
 std::int32_t dtpTableRef::deleteTableParts(dtpTagTextItem* item)

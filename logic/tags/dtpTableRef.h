@@ -81,6 +81,8 @@ public:
     // The table parts of this tag ("TT", "O" and "OT" equal) among the
     // item's children, appended to parts; with firstOnly at most one.
     void collectTableFrames(PageItems& parts, dtpPageItem& item, bool firstOnly, bool descend);
+    // Whether the item's frame holds a part of this tag's table.
+    bool hasPartIn(dtpTagTextItem* item);
     // Deletes the parts in every frame of the item's story; the text index
     // where they stood, 0 without a text helper.
     std::int32_t deleteTableParts(dtpTagTextItem* item);

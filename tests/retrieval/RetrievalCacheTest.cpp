@@ -143,6 +143,25 @@ TEST_F(RetrievalCache, PrefetchedValuesNeedNoCallAndMissesAskOnceWithoutFilling)
     EXPECT_EQ(source.calls.size(), 3u);
 }
 
+// A table cell's reference asks for an attribute with its target object;
+// the value comes back with that target and is found under it, not hidden
+// by the empty entry of what was selected.
+TEST_F(RetrievalCache, AValueAskedForWithATargetIsFoundUnderThatTarget) {
+    dtpAttribID name(L"Name");
+    name.fAttributeRef.fTarget = product(L"P3");
+    dtpObjectDetail p3 = detailOf(L"P3", L"Bits");
+    p3.fAttributeValues = {dtpAttributeValue(name, L"Drill bit set, 10 pieces"), textValue(L"Sku", L"DB-10")};
+    source.catalogue[L"P3"] = p3;
+
+    dtpObjectDetailRequest request = requestFor(L"P3");
+    request.getSelector().fAttribs = {name, dtpAttribID(L"Sku")};
+    cache.prefetchData({request}, true);
+    EXPECT_EQ(cache.getAttributeValue(kContext, kWorkspace, product(L"P3"), name, L"", L"").fValues,
+              std::vector<std::wstring>{L"Drill bit set, 10 pieces"});
+    EXPECT_EQ(value(L"P3", L"Sku").fValues, std::vector<std::wstring>{L"DB-10"});
+    EXPECT_EQ(source.calls.size(), 1u) << "both came with the prefetch";
+}
+
 TEST_F(RetrievalCache, MissAnswersNeedExactlyOneValue)
 {
     dtpObjectDetail p2 = detailOf(L"P2", L"Table");

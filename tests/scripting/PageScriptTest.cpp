@@ -200,5 +200,78 @@ doc.save(File(app.scriptArgs.getValue('pf') + '/updated.qdoc'));
     EXPECT_EQ(tablesOf("updated.qdoc"), placed);
 }
 
+// The update check of the document's XML action, as a script meets it on
+// the drill's table of technical data (the accessory's name a tag in one
+// of its cells): right after placing nothing is listed; what another user
+// changes on the server is listed with the server's value, and an update
+// leaves nothing to do. The server shows the accessory's name in the table
+// as it holds it, so a new name changes the table too.
+TEST_F(AddedFrameScript, TheUpdateCheckListsOnlyWhatChangedOnTheServer) {
+    const std::string checked = (processFolder() / "checked.qdoc").string();
+    auto check = [&](const std::string& name, const std::string& body) {
+        const auto r =
+            run(writeScript(name, scriptText("var doc = app.open(File(app.scriptArgs.getValue('document')));\n"
+                                             "plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');\n" +
+                                             body + "\ndoc.save(File(app.scriptArgs.getValue('document')));\n")),
+                "--arg document=" + checked);
+        EXPECT_EQ(r.status, 0) << r.out;
+        return resultOf(r);
+    };
+    const std::string nothing = "<checkDBUpdate >\n</checkDBUpdate>\n";
+    const auto placed = runOnPage("place.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+var frame = page.textFrames.add({bounds: [40, 40, 560, 560]});
+out.push(frame.xmlAction('<placedata versionid="V-BASE" x="45" y="45"><attribplace A="TT-SPECS" texttype="3">' +
+                         '<objectref O="P-DRILL" OT="Product"/></attribplace></placedata>'));
+out.push(doc.xmlAction('<checkDBUpdate outputFullTable="1"/>'));
+doc.save(File(app.scriptArgs.getValue('pf') + '/checked.qdoc'));
+)");
+    ASSERT_EQ(placed.status, 0) << placed.out;
+    ASSERT_EQ(resultOf(placed), "OK\n" + nothing);
+
+    ASSERT_EQ(server()
+                  .control("POST", "/uiviews", R"({"values": [{"objectID": "P-BITS", "attribID": "A-NAME",
+                                                    "values": ["Drill bit set, 12 pieces"]}]})")
+                  .status,
+              200);
+    const std::string renamed = check("renamed.jsx", R"(
+out.push(doc.xmlAction('<checkDBUpdate/>'));
+out.push(doc.xmlAction('<updateOptions allAttr="1" allTable="1"/>'));
+out.push(doc.xmlAction('<checkDBUpdate/>'));
+)");
+    EXPECT_NE(renamed.find("<ObjectData objectID=\"P-BITS\" objectType=\"Product\" >\n<Attr attribID=\"A-NAME\" "
+                           "dataValue=\"Drill bit set, 10 pieces\" dbValue=\"Drill bit set, 12 pieces\""),
+              std::string::npos)
+        << renamed;
+    EXPECT_NE(renamed.find("<ObjectData objectID=\"P-DRILL\" objectType=\"Product\" >\n<Table "), std::string::npos)
+        << renamed;
+    EXPECT_EQ(renamed.substr(renamed.find("OK\n")), "OK\n" + nothing) << renamed;
+
+    // The table's rows as another user leaves them: the header and one row.
+    ASSERT_EQ(server()
+                  .control("POST", "/uiviews", R"({"tables": {"T-DRILL-SPECS": [
+        {"type": 1, "cells": [{"content": "Property"}, {"content": "Value"}]},
+        {"cells": [{"content": "Weight"}, {"content": "1.5 kg"}]}]}})")
+                  .status,
+              200);
+    const std::string rows = check("rows.jsx", R"(
+out.push(doc.xmlAction('<checkDBUpdate outputFullTable="1"/>'));
+out.push(doc.xmlAction('<updateOptions allTable="1"/>'));
+out.push(doc.xmlAction('<checkDBUpdate outputFullTable="1"/>'));
+)");
+    const std::size_t table = rows.find("<Table ");
+    ASSERT_NE(table, std::string::npos) << rows;
+    EXPECT_EQ(rows.find("<Table ", table + 1), std::string::npos) << "one record for the table: " << rows;
+    EXPECT_EQ(rows.find("<Attr "), std::string::npos) << rows;
+    const std::size_t placedValue = rows.find("<PlacedValue tableValue=\"", table);
+    const std::size_t databaseValue = rows.find("<DatabaseValue tableValue=\"", table);
+    ASSERT_NE(placedValue, std::string::npos) << rows;
+    ASSERT_NE(databaseValue, std::string::npos) << rows;
+    EXPECT_NE(rows.substr(placedValue, databaseValue - placedValue).find("1.4 kg"), std::string::npos) << rows;
+    EXPECT_NE(rows.substr(databaseValue).find("1.5 kg"), std::string::npos) << rows;
+    EXPECT_EQ(rows.substr(databaseValue).find("Voltage"), std::string::npos) << rows;
+    EXPECT_EQ(rows.substr(rows.find("OK\n")), "OK\n" + nothing) << rows;
+}
+
 }  // namespace
 }  // namespace scriptingtest

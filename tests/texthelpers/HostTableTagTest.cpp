@@ -6,6 +6,7 @@
 
 #include "host/Layout.h"
 #include "host/table/Table.h"
+#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpMountedItemRecord.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
@@ -17,9 +18,10 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemTable.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpTableRef.h"
-#include "tests/support/model/FakeTablePageItemKit.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/model/FakeTablePageItemKit.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,53 @@ TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
     EXPECT_NE(inTOVAPageItemTableHelper(fDB, placed[0]).getXMLElement().getAttributeRef(L"PV").find(L"new"),
               std::wstring::npos);
     EXPECT_EQ(tableCount(), 1);
+}
+
+// A placed table is compared by its frame, the table item: unchanged on the
+// server it compares equal with the server's table XML as its database
+// value, and neither it nor the text frame around it is listed by the
+// update check; with rows changed on the server the table is listed once,
+// by its frame, with both tables.
+TEST_F(HostTableTag, APlacedTableIsComparedByItsFrameWithTheServersTable) {
+    const host::UIDRef story = thread({600});
+    dtpTable specs = fixedTable({100, 60, 40}, 4, 20);
+    specs.fTableType = dtpAttribID(L"TT-SPECS");
+    const host::UID model = placeTable(story, specs);
+    std::unique_ptr<dtpPageItem> table = tableItem(model);
+    ASSERT_TRUE(table);
+    auto onlyRecord = [](dtpFrameUpdateData& data) -> std::pair<const dtpFrameUpdateKey*, dtpAttributeUpdateData*> {
+        if (data.updateLists.size() != 1 || data.updateLists.begin()->second.size() != 1)
+            return {nullptr, nullptr};
+        return {&data.updateLists.begin()->first, &data.updateLists.begin()->second.front()};
+    };
+    dtpQueryHolder queries;
+    dtpFrameUpdateData data = table->getUpdateData(queries, false);
+    const auto [key, record] = onlyRecord(data);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->updateType, dtpAttributeUpdateData::kTable);
+    EXPECT_TRUE(table->compareFrameUpdateDataWithDB(data, *record, *key, false));
+    EXPECT_NE(record->dbValue.find(L"r3c2"), std::wstring::npos) << "the server's table XML";
+    EXPECT_EQ(record->dbValue, record->dataValue);
+    EXPECT_TRUE(record->tableStructureMatch);
+
+    // The text frame's story holds the table's element, but the record is
+    // the table item's alone.
+    dtpQueryHolder textQueries;
+    EXPECT_TRUE(createPageItem(host::UIDRef(fDB, fFrames[0]))->getUpdateData(textQueries, false).updateLists.empty());
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing changed, nothing to do";
+
+    fServer.fTable = fixedTable({100, 60, 40}, 5, 20);
+    fServer.fTable.fTableType = specs.fTableType;
+    fServer.fTable.fRows[4].fCells[0].fContent = L"new";
+    dtpFrameUpdateDataMap frames = document()->getFrameUpdateData(false);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames.begin()->first.uid(), model.Get()) << "the table, once";
+    const auto [changedKey, changed] = onlyRecord(frames.begin()->second);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->updateType, dtpAttributeUpdateData::kTable);
+    EXPECT_NE(changed->dbValue.find(L"new"), std::wstring::npos);
+    EXPECT_EQ(changed->dataValue.find(L"new"), std::wstring::npos);
+    EXPECT_NE(changed->dataValue.find(L"r3c2"), std::wstring::npos);
 }
 
 // A frame set to its content's height grows to the table placed in it,

@@ -95,6 +95,40 @@ class UIViews(ServerTestCase):
         for wrong in ({"cells": {"P-DRILL": []}}, {"cells": {"PP-UI-CELLS": "C1"}}):
             self.assertEqual(self.server.control("POST", "/uiviews", wrong)[0], 400)
 
+    def drill_specs(self):
+        status, _, body = self.call("obj", "ObjectRetrievalWS", "getObjectList",
+                                    UU1 + "<arrayOfObjectDetailRetriever_2>%s</arrayOfObjectDetailRetriever_2>"
+                                    "<arrayOfAssetDetail_3/>" % retriever("P-DRILL", "false",
+                                                                       "<tableIDs>TT-SPECS</tableIDs>"))
+        self.assertEqual(status, 200, body[:400])
+        return body
+
+    def test_a_table_shows_what_its_cells_reference_as_the_server_holds_it(self):
+        def accessory():
+            body = self.drill_specs()
+            cell = re.search(rb"<content>(Accessory: [^<]*)</content><references [^>]*endPos=\"(\d+)\" "
+                             rb"startPos=\"(\d+)\"", body)
+            self.assertIsNotNone(cell, body[:2000])
+            return cell.group(1), cell.group(1)[int(cell.group(3)):int(cell.group(2))]
+
+        self.assertEqual(accessory(), (b"Accessory: Drill bit set, 10 pieces", b"Drill bit set, 10 pieces"))
+        renamed = {"values": [{"objectID": "P-BITS", "attribID": "A-NAME", "values": ["Bits"]}]}
+        self.assertEqual(self.server.control("POST", "/uiviews", renamed)[0], 200)
+        self.assertEqual(accessory(), (b"Accessory: Bits", b"Bits"))
+
+    def test_a_tables_rows_change_on_request(self):
+        def weight():
+            return re.findall(rb"<content>([^<]*kg)</content>", self.drill_specs())
+
+        self.assertEqual(weight(), [b"1.4 kg"])
+        changed = {"tables": {"T-DRILL-SPECS": [{"cells": [{"content": "Weight"}, {"content": "1.5 kg"}]}]}}
+        self.assertEqual(self.server.control("POST", "/uiviews", changed)[0], 200)
+        self.assertEqual(weight(), [b"1.5 kg"])
+        for wrong in ({"tables": {"T-NONE": []}}, {"tables": {"T-DRILL-SPECS": "rows"}}):
+            self.assertEqual(self.server.control("POST", "/uiviews", wrong)[0], 400)
+        self.server.control("POST", "/reset")
+        self.assertEqual(weight(), [b"1.4 kg"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -129,12 +129,12 @@ class Answers:
             return {"attribID": sel["attribID"], "refTypeID": sel["refTypeID"]}
         return self.attribute_value(source, sel["attribID"], version, asset_form, sel)
 
-    def table(self, table_id):
+    def table(self, table_id, version=None):
         table = dict(self.cat.tables[table_id])
-        table["rows"] = [self._table_row(row) for row in table.get("rows", [])]
+        table["rows"] = [self._table_row(row, version) for row in table.get("rows", [])]
         return table
 
-    def _table_row(self, row):
+    def _table_row(self, row, version):
         row = dict(row)
         cells = []
         for cell in row.get("cells", []):
@@ -149,9 +149,32 @@ class Answers:
                 refs.append(ref)
             if refs:
                 cell["references"] = refs
+                self._show_referenced_values(cell, version)
             cells.append(cell)
         row["cells"] = cells
         return row
+
+    def _show_referenced_values(self, cell, version):
+        """A cell shows the current value of each attribute it references
+        where the reference stands, as the server renders its tables."""
+        content = cell.get("content", "")
+        for ref in sorted(cell["references"], key=lambda r: r.get("startPos", 0), reverse=True):
+            source = ref.get("targetObjectID") or ref.get("objectID")
+            if "assetReferences" in ref or not ref.get("attribID") or source not in self.cat.objects:
+                continue
+            value = self.cat.value_of(source, ref["attribID"], version)
+            if value is None:
+                continue
+            text = ", ".join(self._apply_transformation(value["values"], ref.get("transformation")))
+            start, end = ref["startPos"], ref["endPos"]
+            content = content[:start] + text + content[end:]
+            shift = len(text) - (end - start)
+            ref["endPos"] = start + len(text)
+            for later in cell["references"]:
+                if later is not ref and later.get("startPos", 0) >= end:
+                    later["startPos"] += shift
+                    later["endPos"] += shift
+        cell["content"] = content
 
     def object_detail(self, oid, selector, context_id, workspace_id, version=None, depth=0, node_filter=None,
                       ref_type=None, object_type=None):
@@ -208,7 +231,8 @@ class Answers:
             # Form 1 without table IDs: every table of the object.
             wanted = {self.cat.tables[t]["tableType"] for t in obj["tables"]}
         if wanted:
-            detail["tables"] = [self.table(t) for t in obj["tables"] if self.cat.tables[t]["tableType"] in wanted]
+            detail["tables"] = [self.table(t, version) for t in obj["tables"]
+                                if self.cat.tables[t]["tableType"] in wanted]
         if selector.get("getDefaultTemplate") and obj.get("defaultTemplate"):
             detail["defaultTemplate"] = self.asset_detail("RT-TEMPLATE", obj["defaultTemplate"], asset_form)
         if obj.get("pagePlan"):
@@ -489,7 +513,7 @@ class Answers:
         tables = [t for t in (obj or {}).get("tables", []) if not wanted or self.cat.tables[t]["tableType"] in wanted]
         if not tables:
             return {"action": 6, "state": "No table for object '%s'" % oid}
-        table = self.table(tables[0])
+        table = self.table(tables[0], retriever.get("versionObjectID"))
         header = [r for r in table["rows"] if r.get("type") == 1]
         body = [r for r in table["rows"] if r.get("type") != 1]
         state = mounted.get("state", "")

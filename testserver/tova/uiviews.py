@@ -130,18 +130,26 @@ def _change_cells(catalogue, plans):
     return None
 
 
+def _change_tables(catalogue, tables):
+    """A table's rows replaced on the server, as an editor changes the table."""
+    for table_id, rows in tables.items():
+        if table_id not in catalogue.tables or not isinstance(rows, list):
+            return "unknown table or rows not a list: %s" % table_id
+        catalogue.tables[table_id]["rows"] = copy.deepcopy(rows)
+    return None
+
+
 def control(catalogue, command, request):
     present = "PUB-UI" in catalogue.objects
     if command == "POST":
-        if "cells" in request:
-            error = _change_cells(catalogue, request["cells"])
-            if error:
-                return 400, {"error": error}
-            return 200, {"present": present}
-        if "values" in request:
-            error = _change_values(catalogue, request["values"])
-            if error:
-                return 400, {"error": error}
+        changes = [(key, change) for key, change in (("tables", _change_tables), ("cells", _change_cells),
+                                                      ("values", _change_values)) if key in request]
+        if changes:
+            # Every change of one request, as one editor's save.
+            for key, change in changes:
+                error = change(catalogue, request[key])
+                if error:
+                    return 400, {"error": error}
             return 200, {"present": present}
         if not present:
             _install(catalogue)
