@@ -10,10 +10,10 @@
 #include "host/Files.h"
 #include "host/Layout.h"
 #include "host/Session.h"
-#include "logic/indesign/document/inTOVADocumentHelper.h"
-#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/commands/inTOVALogicSeams.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
@@ -21,6 +21,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TovaTestServer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -191,6 +192,15 @@ struct JobRun {
     fs::path out;
 };
 
+// The update check of each part of a catalogue made by the job, as a user
+// makes it afterwards against the same server: the answers right after the
+// job, then after another user changed one product's price.
+struct UpdateChecks {
+    std::string error;                 // what kept the checks from running
+    std::vector<std::string> fresh;    // one answer a part
+    std::vector<std::string> changed;  // a part's answer, the update's, the answer after it
+};
+
 class CatalogueJob : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -210,6 +220,7 @@ protected:
         for (std::size_t i = 0; i < sRuns.size(); ++i)
             runs.emplace_back(
                 [&catalogue, i] { sRuns[i] = runJob(catalogue, sRoot / ("run-" + std::to_string(i + 1))); });
+        runs.emplace_back([&catalogue] { sChecks = checkUpdates(catalogue, sRoot / "checked"); });
         for (std::thread& run : runs)
             run.join();
     }
@@ -232,6 +243,70 @@ protected:
         return run;
     }
 
+    // The job's script on a server of the test's own, then the update check
+    // script against it: each part as it stands, and after the price of
+    // product 4 (one with a table) changed on the server, checked, updated
+    // and checked again.
+    static UpdateChecks checkUpdates(const fs::path& catalogue, const fs::path& folder) {
+        UpdateChecks checks;
+        fs::create_directories(folder / "home");
+        fs::create_directories(folder / "out");
+        testsupport::TovaTestServer server;
+        testsupport::TovaTestServer::Options options;
+        options.catalogue = catalogue.string();
+        if (!server.start(options)) {
+            checks.error = "the test server did not start: " + server.error();
+            return checks;
+        }
+        const std::string bin = testsupport::binaryDir() + "/bin";
+        const std::string host = "HOME=" + (folder / "home").string() + " " + bin + "/quillon-host " + bin +
+                                 "/libquillon-logic.so --arg server=" + server.hostAndPort();
+        const auto job = testsupport::runShellCommand(
+            host + " --arg user=demo --arg password=demo --arg out=" + (folder / "out").string() +
+            " --arg examples=" + testsupport::sourceDir() + "/examples --arg assets=" + catalogue.string() +
+            " --arg products=" + std::to_string(kProducts) + " " + testsupport::sourceDir() +
+            "/examples/catalogue.jsx 2>&1");
+        if (job.status != 0) {
+            checks.error = "the job failed: " + job.out;
+            return checks;
+        }
+        // The parts, in the order the job wrote them.
+        std::string parts;
+        const std::string written = server.control("GET", "/written").body;
+        static const std::regex document("\"(DOC-[0-9]+)\": \\{");
+        for (auto it = std::sregex_iterator(written.begin(), written.end(), document); it != std::sregex_iterator();
+             ++it)
+            parts += (parts.empty() ? "" : ",") + (*it)[1].str();
+        auto check = [&](bool update, std::vector<std::string>& answers) {
+            const auto r = testsupport::runShellCommand(
+                host + " --arg password=ZGVtbw== --arg preferences=" + (folder / "out" / "preferences.xml").string() +
+                " --arg parts=" + parts + " --arg update=" + (update ? "1" : "0") + " " + testsupport::sourceDir() +
+                "/tests/mainjob/update-check.jsx 2>&1");
+            const std::size_t marker = r.out.find("=====\n");
+            if (r.status != 0 || marker == std::string::npos) {
+                checks.error = "the update check failed: " + r.out;
+                return false;
+            }
+            // Each answer is an element or "OK", one a line group.
+            static const std::regex answer("<checkDBUpdate[\\s\\S]*?</checkDBUpdate>|OK");
+            const std::string text = r.out.substr(marker + 6);
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), answer); it != std::sregex_iterator(); ++it)
+                answers.push_back(it->str());
+            return true;
+        };
+        if (!check(false, checks.fresh))
+            return checks;
+        if (server
+                .control("POST", "/uiviews",
+                         R"({"values": [{"objectID": "P-S0004", "attribID": "A-PRICE", "values": ["99.00"]}]})")
+                .status != 200) {
+            checks.error = "the price did not change on the server";
+            return checks;
+        }
+        check(true, checks.changed);
+        return checks;
+    }
+
     const JobRun& first() const { return sRuns.at(0); }
     void SetUp() override
     {
@@ -242,6 +317,7 @@ protected:
 
     static inline fs::path sRoot;
     static inline std::vector<JobRun> sRuns;
+    static inline UpdateChecks sChecks;
 };
 
 int pdfPages(const fs::path& pdf)
@@ -430,6 +506,37 @@ TEST_F(CatalogueJob, EachTableShowsItsCellsInItsProductsModule)
     EXPECT_EQ(std::count_if(phrases.begin(), phrases.end(), [](const Phrase& p) { return p.text == "Property"; }),
               1 + tables);
     EXPECT_EQ(find("Specs"), phrases.end());
+}
+
+// Right after the job every part, opened from the server, matches it: the
+// update check lists nothing, neither the tables nor the accessory's name in
+// the drill's table. A price another user changes is listed alone, with
+// the server's value through the catalogue's currency transformation, not
+// the product's table, which does not show the price; an update takes it,
+// and the check finds nothing again.
+TEST_F(CatalogueJob, EachPartIsUpToDateAndAChangedPriceIsListedAloneUntilUpdated) {
+    ASSERT_EQ(sChecks.error, "");
+    const std::string nothing = "<checkDBUpdate >\n</checkDBUpdate>";
+    ASSERT_EQ(sChecks.fresh.size(), 2u);
+    for (const std::string& answer : sChecks.fresh)
+        EXPECT_EQ(answer, nothing);
+
+    ASSERT_EQ(sChecks.changed.size(), 6u);
+    const std::string& listed = sChecks.changed[0];
+    std::smatch record;
+    ASSERT_TRUE(std::regex_search(listed, record,
+                                  std::regex("<checkDBUpdate >\n<FrameData [^>]*>\n<ObjectData objectID=\"P-S0004\" "
+                                             "objectType=\"Product\" >\n(<Attr [^>]*/>)\n</ObjectData>\n</FrameData>\n"
+                                             "</checkDBUpdate>")))
+        << listed;
+    EXPECT_NE(record[1].str().find("attribID=\"A-PRICE\" dataValue=\"" + productPrice(4) + "\" dbValue=\"99.00 EUR\""),
+              std::string::npos)
+        << listed;
+    EXPECT_EQ(sChecks.changed[1], "OK");
+    EXPECT_EQ(sChecks.changed[2], nothing);
+    for (std::size_t i = 3; i < 6; i += 2)
+        EXPECT_EQ(sChecks.changed[i], nothing) << "the second part shows nothing of product 4";
+    EXPECT_EQ(sChecks.changed[4], "OK");
 }
 
 // Every page carries the master's running head above its top margin and its
