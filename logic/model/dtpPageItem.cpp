@@ -240,7 +240,7 @@ bool dtpPageItem::applyPlaceData(dtpPlaceData&) { return true; }
 
 bool dtpPageItem::isUnconditional() const { return true; }
 
-void dtpPageItem::applyVersion(dtpQueryHolder&, const dtpLayerVersionMap::Entry&) {}
+void dtpPageItem::applyVersion(dtpQueryHolder&, const dtpLayerVersionMap::Entry&, std::uint8_t) {}
 
 std::int32_t dtpPageItem::layerActionOnObject(const dtpTOVAObjectRef&, const dtpLayerVersionMap& layers, bool first,
                                               std::int32_t mode, bool repeatArea) {

@@ -160,7 +160,9 @@ public:
     virtual bool applyPlaceData(dtpPlaceData& placeData);
     virtual bool isUnconditional() const;
     virtual void addVersionQueries(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version);
-    virtual void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version);
+    // The state reaches the tags (getUpdateState): set for a template
+    // section, whose tags query under the section's level, not their own object.
+    virtual void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version, std::uint8_t state);
     virtual bool layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
                              bool repeatArea);
     virtual std::int32_t layerActionOnObject(const dtpTOVAObjectRef& object, const dtpLayerVersionMap& layers,

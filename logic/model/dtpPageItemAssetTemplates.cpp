@@ -59,12 +59,12 @@ std::vector<dtpAssetDetail> withReferenceType(std::vector<dtpAssetDetail> assets
 void dtpPageItemAsset::addVersionQueries(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) {
     const dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
     if (!hasSourceRef(data))
-        applyVersion(queries, version);
+        applyVersion(queries, version, 0);
     else if (isLastSectionPart())
         addSectionLevels(queries, *this, data, false, &version);
 }
 
-void dtpPageItemAsset::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) {
+void dtpPageItemAsset::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version, std::uint8_t) {
     dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
     applyMountVersion(data, version);
     if (!hasSourceRef(data))

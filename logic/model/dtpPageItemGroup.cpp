@@ -63,8 +63,9 @@ void dtpPageItemGroup::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdate
     queries.leave(data);
 }
 
-void dtpPageItemGroup::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) {
-    forEachMember(kMembers, [&](dtpPageItem& member) { member.applyVersion(queries, version); });
+void dtpPageItemGroup::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version,
+                                    std::uint8_t state) {
+    forEachMember(kMembers, [&](dtpPageItem& member) { member.applyVersion(queries, version, state); });
 }
 
 bool dtpPageItemGroup::layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,

@@ -21,7 +21,7 @@ public:
 
     void setPageItemIDData(const dtpPageItemIDData& item) override;
     void addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOptions& options, std::int32_t flags) override;
-    void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) override;
+    void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version, std::uint8_t state) override;
     bool layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
                      bool repeatArea) override;
     std::int32_t layerActionOnObject(const dtpTOVAObjectRef& object, const dtpLayerVersionMap& layers, bool first,

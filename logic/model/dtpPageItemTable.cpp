@@ -150,18 +150,19 @@ void dtpPageItemTable::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdate
     forEachCell([&](dtpPageItem& cell) { return cell.addUpdateQueries(queries, options, flags), true; });
 }
 
-void dtpPageItemTable::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) {
+void dtpPageItemTable::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version,
+                                    std::uint8_t state) {
     if (!fTableHelper)
         return;
     std::unique_ptr<dtpTableRef> tag = readTag();
     if (!isServerTable(*tag)) {
-        forEachCell([&](dtpPageItem& cell) { return cell.applyVersion(queries, version), true; });
+        forEachCell([&](dtpPageItem& cell) { return cell.applyVersion(queries, version, state), true; });
         return;
     }
     tag->setVersionObject(version.fVersionID);
     tag->setVersionContextID(version.fContextID);
     tag->setWorkspaceID(version.fWorkspaceID);
-    tag->addTableQuery(queries, getPlannedPageID(), false);
+    tag->addTableQuery(queries, getPlannedPageID(), state != 0);
 }
 
 void dtpPageItemTable::applyContextAndWorkspace(std::int32_t start, std::int32_t end,

@@ -48,7 +48,7 @@ public:
     void addUpdateQueries(dtpQueryHolder& queries, const dtpUpdateOptions& options, std::int32_t flags) override;
     bool update(const dtpUpdateOptions& options) override;
     bool applyPlaceData(dtpPlaceData& placeData) override;
-    void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) override;
+    void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version, std::uint8_t state) override;
     bool layerAction(const dtpLayerVersionMap& layers, bool first, bool compare, std::int32_t mode,
                      bool cellFlag) override;
     std::int32_t layerActionOnObject(const dtpTOVAObjectRef& object, const dtpLayerVersionMap& layers, bool compare,

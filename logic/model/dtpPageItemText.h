@@ -154,7 +154,7 @@ public:
     bool update(const dtpUpdateOptions& options) override;
     bool applyPlaceData(dtpPlaceData& placeData) override;
     bool isUnconditional() const override { return fPendingRef == nullptr; }
-    void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) override;
+    void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version, std::uint8_t state) override;
     bool layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
                      bool repeatArea) override;
     std::int32_t layerActionOnObject(const dtpTOVAObjectRef& object, const dtpLayerVersionMap& layers, bool first,

@@ -208,7 +208,9 @@ void dtpPageItemText::setLayerFlags(const dtpLayerVersionMap::Entry& version) {
         fActionFlags |= kClearContext;
 }
 
-void dtpPageItemText::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version) {
+void dtpPageItemText::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version,
+                                   std::uint8_t state) {
+    fUpdateState = state;
     if (std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator())
         forEachTag(*iterator, [&](dtpTOVATextIterator& it, TagPtr& tag, bool) {
             tag->setVersionObject(version.fVersionID);
@@ -220,7 +222,7 @@ void dtpPageItemText::applyVersion(dtpQueryHolder& queries, const dtpLayerVersio
             return true;
         });
     forEachChildItem(dtpTextItemOptions::kGraphicFrames,
-                      [&](dtpPageItem& item) { item.applyVersion(queries, version); });
+                     [&](dtpPageItem& item) { item.applyVersion(queries, version, state); });
 }
 
 bool dtpPageItemText::layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,

@@ -198,7 +198,7 @@ void dtpPageItem::addVersionQueries(dtpQueryHolder& queries, const dtpLayerVersi
         data.fObject = data.fParentObject;
         queries.addPageItemData(data, getPlannedPageID());
     }
-    applyVersion(queries, version);
+    applyVersion(queries, version, section ? 1 : 0);
     if (section)
         queries.leave(data);
 }

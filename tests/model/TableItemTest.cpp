@@ -6,10 +6,13 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpObjectDetailRequest.h"
+#include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/tags/dtpQueryHolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using fakes::FakeTable;
@@ -53,8 +56,7 @@ TEST_F(TableItem, AFreeTextTableHandsOperationsToItsCellsAndAServerTableKeepsThe
     dtpLayerVersionMap::Entry version;
     version.fVersionID = L"V2";
     const Case cases[] = {
-        {"applyVersion", [&](dtpPageItemTable& t) { t.applyVersion(queries, version); },
-         "applyVersion"},
+        {"applyVersion", [&](dtpPageItemTable& t) { t.applyVersion(queries, version, 0); }, "applyVersion"},
         {"addPageItemDataQuery", [&](dtpPageItemTable& t) { t.addPageItemDataQuery(queries); },
          "addPageItemDataQuery"},
         {"applyContextAndWorkspace", [&](dtpPageItemTable& t) { t.applyContextAndWorkspace(0, 1, data); },
@@ -71,6 +73,45 @@ TEST_F(TableItem, AFreeTextTableHandsOperationsToItsCellsAndAServerTableKeepsThe
     }
     // The server table gave the page data its own object.
     EXPECT_EQ(data.fObject, dtpTOVAObjectRef(L"P1", L"Product"));
+}
+
+// A layer version over a template section opens the section's level and
+// hands its parts a state: a server table then reads its table under that
+// level, not from its own object; without the state from its own object. A
+// free-text table hands the state on to its cells.
+TEST_F(TableItem, AppliedVersionStateDecidesWhereTheTableIsRead) {
+    const dtpAttribID::SourceRefID source(L"RT-ACCESSORY", L"");
+    const dtpLayerVersionMap::Entry version{L"V2", dtpContextID(L"C2"), dtpWorkspaceID(L"W2"), false, false};
+    dtpTOVAPageItemDataHolder section;
+    section.fAttribID = dtpAttribID(L"A-NAME");
+    section.fAttribID.fSourceRef = source;
+    section.fObject = dtpTOVAObjectRef(L"P-PARENT", L"Product");
+    section.fMountVersion = version.fVersionID;
+    section.fMountContextID = version.fContextID;
+    section.fWorkspaceID = version.fWorkspaceID;
+    const dtpTOVAObjectRef own(L"P1", L"Product");
+    for (const std::uint8_t state : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        dtpQueryHolder queries;
+        queries.addPageItemData(section, L"");
+        tables.item(twoByTwo(fakes::tableTag(L"Prices", own.fObjectID, own.fObjectType)))
+            ->applyVersion(queries, version, state);
+        std::vector<dtpObjectDetailRequest> requests = queries.getRequests();
+        ASSERT_FALSE(requests.empty());
+        const auto ownRead = std::find_if(requests.begin(), requests.end(),
+                                          [&](const dtpObjectDetailRequest& r) { return r.fObject == own; });
+        const bool underSection =
+            requests[0].getSelector().getSourceSelector(source).fTables.count(dtpAttribID(L"Prices")) == 1;
+        EXPECT_EQ(ownRead != requests.end(), state == 0);
+        EXPECT_EQ(underSection, state != 0);
+        if (ownRead != requests.end())
+            EXPECT_EQ(ownRead->fVersionObjectID, L"V2");
+    }
+    dtpQueryHolder queries;
+    tables.item(twoByTwo(fakes::tableTag(L"")))->applyVersion(queries, version, 1);
+    EXPECT_EQ(tables.fCellLog.with("applyVersion"),
+              (std::vector<std::string>{"applyVersion 0,0 V2 state 1", "applyVersion 0,1 V2 state 1",
+                                        "applyVersion 1,0 V2 state 1", "applyVersion 1,1 V2 state 1"}));
 }
 
 TEST_F(TableItem, MinimumHeightIsTheTallestRow) {

@@ -6,10 +6,14 @@
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpObjectDetailRequest.h"
+#include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +98,70 @@ TEST_F(TextQueriesTest, LayerPassesKeepTheirMask) {
     auto again = text.item(chain, 0);
     again->layerAction(other, false, false, 0, false);
     EXPECT_TRUE(tagCalls(L"process").empty());
+}
+
+// A layer version over a frame whose tag shows P-OWN: a plain frame reads the
+// tag's own object; a template section (the frame itself, or a group around
+// it) reads the tag under the section's level, the parent's referenced
+// objects, and asks nothing of P-OWN, which the section may no longer show.
+TEST_F(TextQueriesTest, LayerVersionOfASectionQueriesItsTagsUnderTheSectionLevel) {
+    enum Shape { kPlain, kSectionFrame, kSectionGroup };
+    const dtpAttribID::SourceRefID source(L"RT-ACCESSORY", L"");
+    const dtpTOVAObjectRef own(L"P-OWN", L"Product");
+    const dtpTOVAObjectRef parent(L"P-PARENT", L"Product");
+    for (const Shape shape : {kPlain, kSectionFrame, kSectionGroup}) {
+        SCOPED_TRACE(shape);
+        fakes::FakeTextKit kit;
+        kit.fModel.fModelKinds = true;
+        fakes::FakeTextChain& chain = kit.addChain(tagText(L"1", objectKeys(L"P-OWN")), {500});
+        const std::uint32_t frame = chain.fFrames[0];
+        // The frame's item with the real tags, whose reads reach the holder.
+        auto textItem = [&kit, &chain, frame]() -> std::unique_ptr<dtpPageItem> {
+            return std::make_unique<Item>(
+                std::make_unique<fakes::FakePageItemHelper>(kit.fModel, frame),
+                std::make_unique<fakes::FakeChainTextHelper>(kit.fModel, chain, frame, kit.fFactory.fTagLog), nullptr);
+        };
+        const fakes::PageItemMaker previous =
+            fakes::installPageItemMaker([&](fakes::FakeDocumentModel& model, std::uint32_t uid) {
+                return &model == &kit.fModel && uid == frame ? textItem() : std::unique_ptr<dtpPageItem>();
+            });
+        const std::uint32_t group = kit.fModel.add(fakes::Kind::kGroup).fUID;
+        kit.fModel.find(frame)->fData.fObject = own;
+        const std::uint32_t sectionFrame = shape == kSectionGroup ? group : frame;
+        if (shape == kSectionGroup)
+            kit.fModel.find(frame)->fParent = group;
+        if (shape != kPlain) {
+            dtpTOVAPageItemDataHolder& data = kit.fModel.find(sectionFrame)->fData;
+            data.fAttribID = dtpAttribID(L"A-NAME");
+            data.fAttribID.fSourceRef = source;
+            data.fParentObject = parent;
+            data.fSectionInstanceID = 5;
+            data.fObject = own;
+        }
+        std::unique_ptr<dtpPageItem> item =
+            shape == kSectionGroup ? fakes::makePageItem(kit.fModel, group) : textItem();
+
+        dtpQueryHolder holder;
+        item->addVersionQueries(holder, {L"V2", dtpContextID(L"C2"), dtpWorkspaceID(L"W2"), false, false});
+        fakes::installPageItemMaker(previous);
+
+        const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
+        const auto ownRead = std::find_if(requests.begin(), requests.end(),
+                                          [&](const dtpObjectDetailRequest& r) { return r.fObject == own; });
+        if (shape == kPlain) {
+            ASSERT_TRUE(ownRead != requests.end());
+            EXPECT_EQ(ownRead->fVersionObjectID, L"V2");
+            EXPECT_EQ(ownRead->findSelector()->fAttribs, std::set<dtpAttribID>{dtpAttribID(L"a1")});
+            continue;
+        }
+        EXPECT_TRUE(ownRead == requests.end()) << "the tag read its own object";
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].fObject, parent);
+        EXPECT_EQ(requests[0].fVersionObjectID, L"V2");
+        dtpObjectDetailRequest section = requests[0];
+        EXPECT_EQ(section.getSelector().getSourceSelector(source).fAttribs.count(dtpAttribID(L"a1")), 1u);
+        EXPECT_EQ(holder.getStackDepth(), 1u) << "the section's level is left";
+    }
 }
 
 TEST_F(TextQueriesTest, ErasingVersionsClearsEveryTag) {

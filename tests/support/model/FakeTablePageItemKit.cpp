@@ -157,8 +157,8 @@ public:
         note("addUpdateQueries", std::to_string(flags));
     }
     void addPageItemDataQuery(dtpQueryHolder&) override { note("addPageItemDataQuery"); }
-    void applyVersion(dtpQueryHolder&, const dtpLayerVersionMap::Entry& version) override {
-        note("applyVersion", utf8(version.fVersionID));
+    void applyVersion(dtpQueryHolder&, const dtpLayerVersionMap::Entry& version, std::uint8_t state) override {
+        note("applyVersion", utf8(version.fVersionID) + " state " + std::to_string(state));
     }
     void applyContextAndWorkspace(std::int32_t, std::int32_t, dtpTOVAPageItemDataHolder&) override {
         note("applyContextAndWorkspace");
