@@ -16,7 +16,9 @@
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemTable.h"
+#include "logic/place/dtpPageInfo.h"
 #include "logic/tags/dtpTableRef.h"
 #include "tests/support/model/FakeTablePageItemKit.h"
 #include "tests/support/TestPaths.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace texthelpertest {
 namespace {
@@ -383,6 +386,68 @@ TEST_F(HostTableTag, SplittingAFrameAcrossItsTableContinuesTheTableInTheNewPart)
         EXPECT_EQ(rowsPerPart(model), (std::vector<int>{3, 9}));
         EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed).getNumRows(), 12);
     }
+}
+
+// Each cell's text range gives the cell's whole text, whatever its length:
+// what a page save tells the server of a placed table (its page space data)
+// and what a dump writes.
+class CellTexts : public HostTableTag {
+protected:
+    // A word, one character and nothing in the first row, more words below.
+    static dtpTable words() {
+        dtpTable t = fixedTable({100, 60, 40}, 2, 20);
+        const wchar_t* texts[2][3] = {{L"Property", L"V", L""}, {L"18 V", L"x", L"ab"}};
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t c = 0; c < 3; ++c)
+                t.fRows[r].fCells[c].fContent = texts[r][c];
+        return t;
+    }
+    // The texts of all but the empty cell, in row order.
+    static std::vector<std::wstring> wordTexts() { return {L"Property", L"V", L"18 V", L"x", L"ab"}; }
+    // Where the dump writes a cell's text.
+    static std::string dumped(const std::string& text) { return "&gt;" + text + "</STATICTEXT>"; }
+};
+
+TEST_F(CellTexts, AShownTablesCellsUseTheirWholeText) {
+    const host::UIDRef story = thread({600});
+    std::unique_ptr<dtpPageItem> table = tableItem(placeTable(story, words()));
+    ASSERT_TRUE(table);
+    dtpPageInfo::FrameRecord record;
+    table->getFrameDetails(record);
+    std::vector<std::wstring> texts;
+    for (const dtpPageInfo::UsageRecord& usage : record.fUsages)
+        if (usage.fKind == 0)
+            texts.push_back(usage.fText);
+    EXPECT_EQ(texts, wordTexts()) << "the empty cell uses nothing";
+    EXPECT_TRUE(record.fOversets.empty());
+
+    std::ostringstream out;
+    dtpDumpDocumentHandler writer(out);
+    table->dump(writer);
+    for (const char* text : {"Property", "V", "18 V", "x", "ab"})
+        EXPECT_NE(out.str().find(dumped(text)), std::string::npos) << text << " in\n" << out.str();
+    EXPECT_NE(out.str().find("<CELL R=\"0\" C=\"2\"></CELL>"), std::string::npos) << out.str();
+}
+
+TEST_F(CellTexts, TheCellsOfATableNoFrameShowsAreWhollyOverset) {
+    const host::UIDRef story = thread({30});
+    const host::UID model = placeTable(story, words());
+    ASSERT_EQ(parts(host::UIDRef(fDB, model)), 0) << "the table starts wholly overset";
+    inTOVAPageItemTableHelper cells(fDB, model);
+    std::vector<std::wstring> texts;
+    std::ostringstream out;
+    dtpDumpDocumentHandler writer(out);
+    for (std::unique_ptr<dtpPageItem> cell = cells.firstItem(); cell; cell = cells.nextItem()) {
+        dtpPageInfo::FrameRecord record;
+        cell->getFrameDetails(record);
+        EXPECT_TRUE(record.fUsages.empty());
+        for (const dtpPageInfo::OversetRecord& overset : record.fOversets)
+            texts.push_back(overset.fText);
+        cell->dump(writer);
+    }
+    EXPECT_EQ(texts, wordTexts());
+    for (const char* text : {"Property", "V", "18 V", "x", "ab"})
+        EXPECT_NE(out.str().find(dumped(text)), std::string::npos) << text << " in\n" << out.str();
 }
 
 }  // namespace

@@ -131,8 +131,11 @@ dtpTextRange Cell::getTextRange() {
     if (!threadRange(range, length))
         return range;
     host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
+    // The shown end is the index after the last character shown, as a
+    // story's is; held to the cell's last index, it left out the last
+    // character of a wholly shown cell.
     if (frame && frame->IsValid() && frame->IsComposed())
-        range.fShownEnd = std::min(range.fFrameStart + length, range.fFrameEnd);
+        range.fShownEnd = range.fFrameStart + length;
     return range;
 }
 
