@@ -134,7 +134,7 @@ std::vector<dtpBounds> TextMeasuresHelper::getSpaceUsage(std::int32_t start, std
         logSoftwareAssert(DTP_POS, "textModel");
         return rects;
     }
-    // [start, last): the range as given, cut at the end of the shown text.
+    // [start, last): an end is the index after its range, as in all text ranges here: adjacent ranges share no glyph.
     const std::int32_t last = std::min(end, getTextRange().fShownEnd);
     const std::vector<host::WaxLine>& lines = model->GetWaxLines();
     const int first = model->FindWaxLine(start);
