@@ -203,11 +203,22 @@ TEST_F(PageSaveInfo, EachCellOfAPlacedTableGivesItsWholeText)
     const dtpXMLElement& page = root.fChildren[0].fChildren[0];
     ASSERT_EQ(page.fName, L"Page") << info;
     std::vector<std::wstring> texts;
+    std::vector<double> widths;  // of each usage's one rectangle
     for (const dtpXMLElement& item : page.fChildren)
-        for (const dtpXMLElement& usage : item.fChildren)
-            if (usage.fName == L"Usage" && !usage.hasAttribute(L"O"))
-                texts.push_back(usage.getAttributeRef(L"TC"));
+        for (const dtpXMLElement& usage : item.fChildren) {
+            if (usage.fName != L"Usage" || usage.hasAttribute(L"O"))
+                continue;
+            texts.push_back(usage.getAttributeRef(L"TC"));
+            double left = 0, right = -1;
+            if (usage.fChildren.size() == 1 && usage.fChildren[0].fName == L"Rect") {
+                usage.fChildren[0].getDoubleAttribute(L"L", left);
+                usage.fChildren[0].getDoubleAttribute(L"R", right);
+            }
+            widths.push_back(right - left);
+        }
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Specs: ", L"Property", L"Value", L"Voltage", L"18 V", L"V"})) << info;
+    // 12 pt text, 6 pt a character: each text's rectangle is as wide as the whole text.
+    EXPECT_EQ(widths, (std::vector<double>{42, 48, 30, 42, 24, 6})) << info;
     EXPECT_EQ(lint(info), 0) << info;
 }
 

@@ -139,6 +139,19 @@ dtpTextRange Cell::getTextRange() {
     return range;
 }
 
+bool Cell::getOwnLines(std::vector<host::WaxLine>& lines, std::vector<host::PMPoint>& origins) {
+    // The cell's text is composed in the cell, not on the story's lines.
+    host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
+    host::PMPoint origin;
+    if (!frame || !frame->GetCellLines({fRow, fColumn}, &origin, &lines))
+        return true;
+    const host::PMMatrix toPasteboard = frame->GetInnerToPasteboard();
+    origins.reserve(lines.size());
+    for (const host::WaxLine& line : lines)
+        origins.push_back(toPasteboard.Transform(host::PMPoint{origin.x + line.x, origin.y + line.baseline}));
+    return true;
+}
+
 std::int32_t Cell::getInsertPos(double x, double y) {
     std::int32_t start = 0, length = 0;
     if (!getThread(start, length))
