@@ -299,6 +299,7 @@ std::wstring xmlAction_downloadFile(const std::wstring& request)
     if (!isBaseName(name))
         return failed;
     const std::vector<char> bytes = dtpExportProcess::downloadFile(path.substr(first + 1, second - first - 1));
+    // A failed download or write is answered as a failure: a path answered then would name an empty or stale file.
     if (bytes.empty())
         return failed;
     const std::string local = folder(dtpDataFolders::kPackage) + name;
@@ -332,6 +333,7 @@ std::wstring xmlAction_setLogConfig(const std::wstring& request)
     std::string encoded;
     for (const wchar_t c : settings)
         encoded += static_cast<char>(c & 0xff);
+    // Faults are answered, not OK: a bad text is not written over the log's options, and a failed write is told.
     if (!isBase64(encoded))
         return L"Error: logFileSettings is no base64 text";
     const std::vector<unsigned char> decoded = base64Decode(encoded);
@@ -357,6 +359,7 @@ std::wstring xmlAction_getLogConfig(const std::wstring&)
     std::vector<char> bytes;
     if (const int error = readWholeFile(path, bytes, "xmlAction_getLogConfig"); error > 0)
         return errorNumber(error);
+    // Read to the end: an empty line ends no options file, and cut there the answer would not parse.
     std::string joined;
     for (const char c : bytes)
         if (c != '\n')

@@ -116,9 +116,10 @@ void dtpPageItemText::dump(dtpDumpDocumentHandler& writer) {
     if (fTextHelper) {
         const dtpTextRange range = fTextHelper->getTextRange();
         dumpTextRange(writer, range.fFrameStart, range.fStoryStart, range.fShownEnd);
-        if (range.fShownEnd < range.fStoryLast && !next.isSet()) {
+        const std::int64_t end = fTextHelper->textEnd(range);
+        if (range.fShownEnd < end && !next.isSet()) {
             out << "<OVERSET>\n";
-            dumpTextRange(writer, range.fShownEnd, range.fStoryStart, range.fStoryLast);
+            dumpTextRange(writer, range.fShownEnd, range.fStoryStart, end);
             out << "</OVERSET>\n";
         }
     }

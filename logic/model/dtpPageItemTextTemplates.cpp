@@ -489,8 +489,9 @@ void dtpPageItemText::getFrameDetails(dtpPageInfo::FrameRecord& record) {
         getSpaceUsage(record, run.first, range.fStoryStart, run.second, false, false);
     forEachChildItem(dtpTextItemOptions::kAllInlineGraphicAndTables,
                       [&](dtpPageItem& item) { item.getFrameDetails(record); });
-    if (range.fShownEnd < range.fStoryLast && !next.isSet())
-        getSpaceUsage(record, range.fShownEnd, range.fStoryStart, range.fStoryLast, true, false);
+    const std::int64_t end = fTextHelper->textEnd(range);
+    if (range.fShownEnd < end && !next.isSet())
+        getSpaceUsage(record, range.fShownEnd, range.fStoryStart, end, true, false);
 }
 
 void dtpPageItemText::getSpaceUsage(dtpPageInfo::FrameRecord& record, std::int64_t from, std::int64_t startPos,

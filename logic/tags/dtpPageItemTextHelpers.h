@@ -65,6 +65,11 @@ public:
     // The raw characters of [start, end).
     virtual std::wstring getCharacters(std::int32_t start, std::int32_t end) = 0;
     virtual dtpTextRange getTextRange() = 0;
+    // The index after the range's text, the end of a half-open range over
+    // it: a story's last index is its closing return, no text of its own; a
+    // table cell's text closes with no character, so its last index is its
+    // last character.
+    std::int32_t textEnd(const dtpTextRange& range) { return range.fStoryLast + (isTableCellText() ? 1 : 0); }
     // getTextRange but for fShownEnd, which is left at fFrameStart: where the
     // frame's text starts and ends, which a helper may tell without
     // composing the text.

@@ -5,8 +5,11 @@
 
 #include "logic/actions/dtpSaveDocToDBHandler.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/data/dtpTable.h"
+#include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
 #include "logic/server/dtpObjectRetrievalRecords.h"
+#include "tests/support/model/FakeTablePageItemKit.h"
 
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
@@ -160,6 +163,64 @@ TEST_F(PageSaveInfo, PlannedPagesAreReadInTheDocumentsContext)
     EXPECT_NE(request.find("<contextID>CTX-DE</contextID>"), std::string::npos) << request;
 }
 
+// A server table placed in a frame's text, as the server sends it, and the
+// page's page space data as getDocInfo answers it: each cell stands in a
+// usage of its own with its whole text, a one-character cell too, and an
+// empty cell in none.
+TEST_F(PageSaveInfo, EachCellOfAPlacedTableGivesItsWholeText)
+{
+    host::IDataBase* db = newDocument("Table.indd", {1});
+    const host::UID frame = host::AddTextFrame(db, 0, {36, 36, 436, 436});
+    ASSERT_TRUE(host::SetStoryText(host::StoryOf(db, frame),
+                                   u"Specs: <TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" "
+                                   u"O=\"P-DRILL\" OT=\"Product\" W=\"WS-MAIN\" />"));
+    fakes::FakeTableRetrieval server;
+    const std::vector<std::vector<std::wstring>> cells = {{L"Property", L"Value"}, {L"Voltage", L"18 V"}, {L"V", L""}};
+    server.fTable.fColumns.resize(2);
+    for (dtpTable::Column& column : server.fTable.fColumns) {
+        column.fWidth.fUnit = 3;
+        column.fWidth.fSize = 150;
+    }
+    for (const std::vector<std::wstring>& texts : cells) {
+        dtpTable::Row& row = server.fTable.fRows.emplace_back();
+        for (const std::wstring& text : texts) {
+            dtpTable::Cell& cell = row.fCells.emplace_back();
+            cell.fRowSpan = cell.fColSpan = 1;
+            cell.fContent = text;
+        }
+    }
+    server.fTable.fValid = true;
+    std::unique_ptr<dtpDocument> document = documentOf(db);
+    ASSERT_TRUE(document->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(server.fReads, 1);
+
+    dtpSaveDocToDBHandler handler(*document, 2, dtpTOVAObjectRef(), dtpContextID(), true, 0, false);
+    const std::wstring info = handler.getPageSaveInfo(50);
+    dtpXMLElement root;
+    root.parse(info);
+    ASSERT_EQ(root.fChildren.size(), 1u) << info;
+    ASSERT_FALSE(root.fChildren[0].fChildren.empty()) << info;
+    const dtpXMLElement& page = root.fChildren[0].fChildren[0];
+    ASSERT_EQ(page.fName, L"Page") << info;
+    std::vector<std::wstring> texts;
+    std::vector<double> widths;  // of each usage's one rectangle
+    for (const dtpXMLElement& item : page.fChildren)
+        for (const dtpXMLElement& usage : item.fChildren) {
+            if (usage.fName != L"Usage" || usage.hasAttribute(L"O"))
+                continue;
+            texts.push_back(usage.getAttributeRef(L"TC"));
+            double left = 0, right = -1;
+            if (usage.fChildren.size() == 1 && usage.fChildren[0].fName == L"Rect") {
+                usage.fChildren[0].getDoubleAttribute(L"L", left);
+                usage.fChildren[0].getDoubleAttribute(L"R", right);
+            }
+            widths.push_back(right - left);
+        }
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Specs: ", L"Property", L"Value", L"Voltage", L"18 V", L"V"})) << info;
+    // 12 pt text, 6 pt a character: each text's rectangle is as wide as the whole text.
+    EXPECT_EQ(widths, (std::vector<double>{42, 48, 30, 42, 24, 6})) << info;
+    EXPECT_EQ(lint(info), 0) << info;
+}
 
 TEST(PageSpaceData, WhatFollowsTheLastBracketIsDropped)
 {

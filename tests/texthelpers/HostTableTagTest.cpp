@@ -17,7 +17,9 @@
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemTable.h"
+#include "logic/place/dtpPageInfo.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpTableRef.h"
 #include "tests/support/TestPaths.h"
@@ -25,9 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace texthelpertest {
 namespace {
@@ -432,6 +436,126 @@ TEST_F(HostTableTag, SplittingAFrameAcrossItsTableContinuesTheTableInTheNewPart)
         EXPECT_EQ(rowsPerPart(model), (std::vector<int>{3, 9}));
         EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed).getNumRows(), 12);
     }
+}
+
+// Each cell's text range gives the cell's whole text, whatever its length:
+// what a page save tells the server of a placed table (its page space data)
+// and what a dump writes.
+class CellTexts : public HostTableTag {
+protected:
+    // A word, one character and nothing in the first row, more words below.
+    static dtpTable words() {
+        dtpTable t = fixedTable({100, 60, 40}, 2, 20);
+        const wchar_t* texts[2][3] = {{L"Property", L"V", L""}, {L"18 V", L"x", L"ab"}};
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t c = 0; c < 3; ++c)
+                t.fRows[r].fCells[c].fContent = texts[r][c];
+        return t;
+    }
+    // The texts of all but the empty cell, in row order.
+    static std::vector<std::wstring> wordTexts() { return {L"Property", L"V", L"18 V", L"x", L"ab"}; }
+    // Where the dump writes a cell's text.
+    static std::string dumped(const std::string& text) { return "&gt;" + text + "</STATICTEXT>"; }
+};
+
+TEST_F(CellTexts, AShownTablesCellsUseTheirWholeText) {
+    const host::UIDRef story = thread({600});
+    std::unique_ptr<dtpPageItem> table = tableItem(placeTable(story, words()));
+    ASSERT_TRUE(table);
+    dtpPageInfo::FrameRecord record;
+    table->getFrameDetails(record);
+    ASSERT_FALSE(record.fUsages.empty());
+    ASSERT_EQ(record.fUsages[0].fKind, 4);
+    ASSERT_EQ(record.fUsages[0].fRects.size(), 1u);
+    const dtpBounds at = record.fUsages[0].fRects[0];
+    std::vector<std::wstring> texts;
+    std::vector<std::vector<dtpBounds>> rects;
+    for (const dtpPageInfo::UsageRecord& usage : record.fUsages) {
+        if (usage.fKind != 0)
+            continue;
+        texts.push_back(usage.fText);
+        rects.push_back(usage.fRects);
+    }
+    EXPECT_EQ(texts, wordTexts()) << "the empty cell uses nothing";
+    EXPECT_TRUE(record.fOversets.empty());
+    // Each text on one line of its cell: 6 pt a character from the cell's
+    // left inset of 4 pt, the line 14.4 pt high on its baseline 4 + 11.52 pt
+    // below the row's top; columns 100, 60 and 40 pt, rows 20 pt.
+    const auto line = [&](double x, double row, int characters) {
+        const double baseline = at.fTop + row + 4 + 11.52;
+        return std::vector<dtpBounds>{
+            dtpBounds(at.fLeft + x + 4, baseline - 14.4, at.fLeft + x + 4 + 6 * characters, baseline)};
+    };
+    const std::vector<std::vector<dtpBounds>> expected = {line(0, 0, 8), line(100, 0, 1), line(0, 20, 4),
+                                                          line(100, 20, 1), line(160, 20, 2)};
+    ASSERT_EQ(rects.size(), expected.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(rects[i].size(), 1u);
+        EXPECT_NEAR(rects[i][0].fLeft, expected[i][0].fLeft, 1e-6);
+        EXPECT_NEAR(rects[i][0].fTop, expected[i][0].fTop, 1e-6);
+        EXPECT_NEAR(rects[i][0].fRight, expected[i][0].fRight, 1e-6);
+        EXPECT_NEAR(rects[i][0].fBottom, expected[i][0].fBottom, 1e-6);
+    }
+
+    std::ostringstream out;
+    dtpDumpDocumentHandler writer(out);
+    table->dump(writer);
+    for (const char* text : {"Property", "V", "18 V", "x", "ab"})
+        EXPECT_NE(out.str().find(dumped(text)), std::string::npos) << text << " in\n" << out.str();
+    EXPECT_NE(out.str().find("<CELL R=\"0\" C=\"2\"></CELL>"), std::string::npos) << out.str();
+}
+
+// A cell's text is measured on the cell's own lines: part of a line, and a
+// word broken over two lines down to its last character.
+TEST_F(CellTexts, ACellsRangesAreMeasuredOnItsOwnLines) {
+    dtpTable table = words();
+    table.fRows[0].fHeight.fNoGrow = false;
+    table.fRows[0].fCells[2].fContent = L"Property";  // 32 pt for text: five characters a line
+    const host::UIDRef model(fDB, placeTable(thread({600}), table));
+    std::unique_ptr<dtpPageItem> item = tableItem(model.GetUID());
+    ASSERT_TRUE(item);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(item->getBounds(left, top, right, bottom, true, false));
+    const double baseline = top + 4 + 11.52;
+    const auto near = [](const dtpBounds& a, const dtpBounds& b) {
+        return std::abs(a.fLeft - b.fLeft) < 1e-6 && std::abs(a.fTop - b.fTop) < 1e-6 &&
+               std::abs(a.fRight - b.fRight) < 1e-6 && std::abs(a.fBottom - b.fBottom) < 1e-6;
+    };
+
+    inTOVAPageItemTextTableCellHelper first(fDB, model.GetUID(), 0, 0);
+    const std::int32_t start = first.getTextRange().fFrameStart;
+    std::vector<dtpBounds> rects = first.getSpaceUsage(start + 1, start + 3);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(near(rects[0], dtpBounds(left + 10, baseline - 14.4, left + 22, baseline)));
+
+    inTOVAPageItemTextTableCellHelper narrow(fDB, model.GetUID(), 0, 2);
+    const dtpTextRange range = narrow.getTextRange();
+    rects = narrow.getSpaceUsage(range.fFrameStart, range.fShownEnd);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(near(rects[0], dtpBounds(left + 164, baseline - 14.4, left + 194, baseline)));
+    EXPECT_TRUE(near(rects[1], dtpBounds(left + 164, baseline, left + 182, baseline + 14.4)));
+}
+
+TEST_F(CellTexts, TheCellsOfATableNoFrameShowsAreWhollyOverset) {
+    const host::UIDRef story = thread({30});
+    const host::UID model = placeTable(story, words());
+    ASSERT_EQ(parts(host::UIDRef(fDB, model)), 0) << "the table starts wholly overset";
+    inTOVAPageItemTableHelper cells(fDB, model);
+    std::vector<std::wstring> texts;
+    std::ostringstream out;
+    dtpDumpDocumentHandler writer(out);
+    for (std::unique_ptr<dtpPageItem> cell = cells.firstItem(); cell; cell = cells.nextItem()) {
+        dtpPageInfo::FrameRecord record;
+        cell->getFrameDetails(record);
+        EXPECT_TRUE(record.fUsages.empty());
+        for (const dtpPageInfo::OversetRecord& overset : record.fOversets)
+            texts.push_back(overset.fText);
+        cell->dump(writer);
+    }
+    EXPECT_EQ(texts, wordTexts());
+    for (const char* text : {"Property", "V", "18 V", "x", "ab"})
+        EXPECT_NE(out.str().find(dumped(text)), std::string::npos) << text << " in\n" << out.str();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ host::UIDRef hostDocumentOf(const dtpDocument* document)
 
 // Reads a preferences file: opened read only, a regular file only, read to
 // its end with its lines joined.
+// Past an empty line too: one inside the element would otherwise lose the attributes after it.
 bool readPreferencesFile(const std::string& path, std::string& text)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

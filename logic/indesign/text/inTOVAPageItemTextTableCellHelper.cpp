@@ -131,9 +131,25 @@ dtpTextRange Cell::getTextRange() {
     if (!threadRange(range, length))
         return range;
     host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
+    // The shown end is the index after the last character shown, as a
+    // story's is; held to the cell's last index, it left out the last
+    // character of a wholly shown cell.
     if (frame && frame->IsValid() && frame->IsComposed())
-        range.fShownEnd = std::min(range.fFrameStart + length, range.fFrameEnd);
+        range.fShownEnd = range.fFrameStart + length;
     return range;
+}
+
+bool Cell::getOwnLines(std::vector<host::WaxLine>& lines, std::vector<host::PMPoint>& origins) {
+    // The cell's text is composed in the cell, not on the story's lines.
+    host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
+    host::PMPoint origin;
+    if (!frame || !frame->GetCellLines({fRow, fColumn}, &origin, &lines))
+        return true;
+    const host::PMMatrix toPasteboard = frame->GetInnerToPasteboard();
+    origins.reserve(lines.size());
+    for (const host::WaxLine& line : lines)
+        origins.push_back(toPasteboard.Transform(host::PMPoint{origin.x + line.x, origin.y + line.baseline}));
+    return true;
 }
 
 std::int32_t Cell::getInsertPos(double x, double y) {

@@ -107,6 +107,9 @@ public:
     static void resetReportedNames();
 
 private:
+    // The cell's lines in the part of the table that shows it, each origin
+    // on the pasteboard; none when no part shows the cell.
+    bool getOwnLines(std::vector<host::WaxLine>& lines, std::vector<host::PMPoint>& origins) override;
     // Left + right, or top + bottom.
     double insets(bool horizontal) const;
     host::InterfacePtr<host::ITableModel> queryModel() const;

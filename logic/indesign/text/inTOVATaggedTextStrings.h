@@ -19,6 +19,7 @@ namespace host {
 class IIDXMLElement;
 class IPMUnknown;
 struct UIDRef;
+struct WaxLine;
 }  // namespace host
 
 class inTOVAPageItemBaseTextHelper : public dtpPageItemTextHelper {
@@ -168,4 +169,8 @@ public:
 protected:
     // The story of the helper (from getTextModel); the null reference when none.
     host::UIDRef storyRef();
+    // The lines of a text composed apart from the story's lines (a table
+    // cell's), each with where its origin lies in the rectangles'
+    // coordinates; false for text on the story's lines.
+    virtual bool getOwnLines(std::vector<host::WaxLine>& lines, std::vector<host::PMPoint>& origins);
 };

@@ -33,6 +33,49 @@ std::int64_t paragraphEnd(const host::ITextModel& model, std::int64_t index)
     return start + length;
 }
 
+// The rectangles of [start, last) on the lines from the first; a line's
+// origin (its left end on the baseline) is where originOf puts it.
+template <typename OriginOf>
+std::vector<dtpBounds> rectsOnLines(const std::vector<host::WaxLine>& lines, std::size_t first,
+                                    const OriginOf& originOf, std::int32_t start, std::int32_t last)
+{
+    std::vector<dtpBounds> rects;
+    for (std::size_t k = first; k < lines.size(); ++k) {
+        const host::WaxLine& line = lines[k];
+        if (line.textStart + line.span <= start)
+            continue;
+        if (line.textStart >= last)
+            break;
+        const host::PMPoint origin = originOf(k);
+        for (const host::WaxRun& run : line.runs) {
+            if (run.textStart + run.span <= start)
+                continue;
+            if (run.textStart >= last)
+                break;
+            if (run.glyphWidths.empty())
+                continue;
+            double before = 0, inside = 0;
+            for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
+                const std::int32_t index = run.textStart + static_cast<std::int32_t>(g);
+                if (index < start)
+                    before += run.glyphWidths[g];
+                else if (index < last)
+                    inside += run.glyphWidths[g];
+            }
+            const double left = origin.x + run.x + before, bottom = origin.y, top = bottom - line.height;
+            const double right = left + inside;
+            auto joined = std::find_if(rects.begin(), rects.end(), [&](const dtpBounds& r) {
+                return r.fTop == top && r.fBottom == bottom && r.fRight == left;
+            });
+            if (joined != rects.end())
+                joined->fRight = right;
+            else
+                rects.emplace_back(left, top, right, bottom);
+        }
+    }
+    return rects;
+}
+
 }  // namespace
 
 double TextMeasuresHelper::getParaIndents(const host::UIDRef& textModel, std::int64_t start, std::int64_t end)
@@ -128,51 +171,26 @@ double TextMeasuresHelper::getUsedWidth()
 std::vector<dtpBounds> TextMeasuresHelper::getSpaceUsage(std::int32_t start, std::int32_t end)
 {
     logMessageInCategory(DTP_POS, kLogDebug, "TOVAPageItemTextHelper", "--- want area of text from %d to %d\n", start, end);
-    std::vector<dtpBounds> rects;
     host::InterfacePtr<host::ITextModel> model(storyRef());
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
-        return rects;
+        return {};
     }
-    // [start, last): the range as given, cut at the end of the shown text.
+    // [start, last): an end is the index after its range, as in all text ranges here: adjacent ranges share no glyph.
     const std::int32_t last = std::min(end, getTextRange().fShownEnd);
+    std::vector<host::WaxLine> ownLines;
+    std::vector<host::PMPoint> ownOrigins;
+    if (getOwnLines(ownLines, ownOrigins))
+        return rectsOnLines(ownLines, 0, [&](std::size_t k) { return ownOrigins[k]; }, start, last);
     const std::vector<host::WaxLine>& lines = model->GetWaxLines();
     const int first = model->FindWaxLine(start);
-    for (std::size_t k = first < 0 ? lines.size() : static_cast<std::size_t>(first); k < lines.size(); ++k) {
-        const host::WaxLine& line = lines[k];
-        if (line.textStart + line.span <= start)
-            continue;
-        if (line.textStart >= last)
-            break;
-        const host::PMPoint origin = model->GetWaxLineMatrix(static_cast<int>(k)).Transform(host::PMPoint{0, 0});
-        for (const host::WaxRun& run : line.runs) {
-            if (run.textStart + run.span <= start)
-                continue;
-            if (run.textStart >= last)
-                break;
-            if (run.glyphWidths.empty())
-                continue;
-            double before = 0, inside = 0;
-            for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
-                const std::int32_t index = run.textStart + static_cast<std::int32_t>(g);
-                if (index < start)
-                    before += run.glyphWidths[g];
-                else if (index < last)
-                    inside += run.glyphWidths[g];
-            }
-            const double left = origin.x + run.x + before, bottom = origin.y, top = bottom - line.height;
-            const double right = left + inside;
-            auto joined = std::find_if(rects.begin(), rects.end(), [&](const dtpBounds& r) {
-                return r.fTop == top && r.fBottom == bottom && r.fRight == left;
-            });
-            if (joined != rects.end())
-                joined->fRight = right;
-            else
-                rects.emplace_back(left, top, right, bottom);
-        }
-    }
-    return rects;
+    return rectsOnLines(
+        lines, first < 0 ? lines.size() : static_cast<std::size_t>(first),
+        [&](std::size_t k) { return model->GetWaxLineMatrix(static_cast<int>(k)).Transform(host::PMPoint{0, 0}); },
+        start, last);
 }
+
+bool TextMeasuresHelper::getOwnLines(std::vector<host::WaxLine>&, std::vector<host::PMPoint>&) { return false; }
 
 double TextMeasuresHelper::getFrameWidth()
 {
