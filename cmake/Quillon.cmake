@@ -155,8 +155,17 @@ endfunction()
 # compile definitions (set on it before this call) go to its unity source,
 # since the file itself is no longer compiled.
 function(quillon_unity_sources name var)
+  # GCC takes an included file for a header and warns (-Wsubobject-linkage)
+  # of a class there with a base or member from the file's anonymous
+  # namespace, as a header's would differ between the sources that include
+  # it. Each file here is included once, by this source alone: the warning is
+  # false. The build that compiles each file alone keeps the check of headers.
+  set(head "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(head "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n")
+  endif()
   list(LENGTH ${var} left)
-  set(batch "")
+  set(batch "${head}")
   set(definitions "")
   set(count 0)
   set(unity "")
@@ -179,7 +188,7 @@ function(quillon_unity_sources name var)
         set_source_files_properties(${file} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
       endif()
       list(APPEND unity ${file})
-      set(batch "")
+      set(batch "${head}")
       set(definitions "")
       set(count 0)
     endif()

@@ -411,7 +411,14 @@ void* Boss::operator new(std::size_t size, BlockSize block) {
             if (void* p = cache->take(n)) return p;
     return ::operator new(n);
 }
+// Called when a constructor throws. The block came from ::operator new (directly
+// or through the cache, which holds only such blocks), so ::operator delete is
+// its match; GCC pairs it by name with Boss::operator new and warns
+// (-Wmismatched-new-delete), a false positive.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void Boss::operator delete(void* p, BlockSize) { ::operator delete(p); }
+#pragma GCC diagnostic pop
 
 void Boss::operator delete(Boss* boss, std::destroying_delete_t) {
     const std::size_t n = std::max(sizeof(Boss), boss->fLayout->blockSize);

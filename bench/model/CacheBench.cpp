@@ -25,7 +25,8 @@ struct FilledCache {
         dtpCachedDoc::setSuppress(L"bench");
         for (int i = 0; i < entries; ++i) {
             const std::wstring id = L"D" + std::to_wstring(i);
-            const std::string name = "D" + std::to_string(i) + ".indd";
+            // 'D', not "D": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+            const std::string name = 'D' + std::to_string(i) + ".indd";
             std::ofstream(fFolder + "/" + name) << fakes::docDataText(id, L"DTPDocument", L"v1");
             fHeld.push_back(dtpCachedDoc::open(0, dtpTOVAStringUtils::fromUTF8(fFolder),
                                                dtpTOVAStringUtils::fromUTF8(name), false));

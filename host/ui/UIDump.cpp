@@ -32,7 +32,11 @@ std::string rowTexts(const IControlView* row) {
         IControlView* c = children->GetWidget(i);
         if (!c->IsVisible()) continue;
         InterfacePtr<ITextControlData> data(c, kTextControlDataIID);
-        if (data) out += (out.empty() ? "" : " ") + quoted(data->GetString().GetUTF8String());
+        // Not "literal" + a temporary string: GCC 12 gives that a false -Wrestrict.
+        if (data) {
+            if (!out.empty()) out += ' ';
+            out += quoted(data->GetString().GetUTF8String());
+        }
         InterfacePtr<IPanelControlData> inner(c, kPanelControlDataIID);
         if (inner) {
             const std::string more = rowTexts(c);
@@ -53,12 +57,16 @@ std::string value(const IControlView* w) {
     if (tri) {
         static const char* kStates[] = {"[ ]", "[-]", "[x]"};
         const std::string label = text(w);
-        return kStates[tri->GetState()] + (label.empty() ? std::string() : " " + quoted(label));
+        // Not kStates[...] + a temporary string: GCC 12 gives "literal" + a temporary a false -Wrestrict.
+        std::string shown = kStates[tri->GetState()];
+        if (!label.empty()) shown += ' ' + quoted(label);
+        return shown;
     }
     InterfacePtr<IDropDownListController> dropDown(w, kDropDownListControllerIID);
     InterfacePtr<IStringListControlData> list(w, kStringListControlDataIID);
     if (dropDown && list)
-        return "#" + std::to_string(dropDown->GetSelected()) + " of " + std::to_string(list->Length()) + " " +
+        // '#', not "#": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+        return '#' + std::to_string(dropDown->GetSelected()) + " of " + std::to_string(list->Length()) + " " +
                quoted(text(w));
     InterfacePtr<ICounterControlData> counter(w, kCounterControlDataIID);
     if (counter)
@@ -87,7 +95,8 @@ void dumpTree(const IControlView* w, const std::string& indent, std::string& out
                                                                             : ".";
         out += indent + std::string(2 * static_cast<std::size_t>(depth - 1), ' ') + mark;
         InterfacePtr<IControlView> row(mgr->QueryWidgetFromNode(node));
-        out += row ? " " + rowTexts(row.get()) : std::string(" (off screen)");
+        // ' ', not " ": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+        out += row ? ' ' + rowTexts(row.get()) : std::string(" (off screen)");
         if (controller->IsSelected(node)) out += " *";
         out += "\n";
     }

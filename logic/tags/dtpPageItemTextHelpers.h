@@ -83,7 +83,7 @@ public:
     virtual std::int32_t storyLast() { return getTextRange().fStoryLast; }
     // Whether the story's [start, end) may hold a tag: a literal tag's '<'
     // or an element's marker. A helper that cannot tell cheaply says yes.
-    virtual bool mayHoldTags(std::int32_t start, std::int32_t end) { return true; }
+    virtual bool mayHoldTags(std::int32_t /*start*/, std::int32_t /*end*/) { return true; }
     virtual void updateTagging(dtpRef& tag, std::int32_t index) = 0;
     virtual void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) = 0;
     virtual void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) = 0;

@@ -26,7 +26,8 @@ std::string run(const std::string& command, int* status = nullptr)
     return result.out;
 }
 
-std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// '\'', not "'": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+std::string shellQuoted(const fs::path& path) { return '\'' + path.string() + "'"; }
 
 class ZipPackage : public ::testing::Test {
 protected:

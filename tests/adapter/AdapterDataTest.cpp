@@ -324,8 +324,9 @@ TEST_F(AdapterData, PageItemCommandHandsAGivenUpRecordToItsLastItemOnly)
             EXPECT_EQ(host::InterfacePtr<IinTOVAPageItemData>(db, frame)->getHolder(), expected);
         // Handed on at most once; a record given by copy is never handed on.
         EXPECT_EQ(data->releaseHolder(), nullptr);
-        if (!c.givenUp)
+        if (!c.givenUp) {
             EXPECT_EQ(data->getHolder(), expected);
+        }
 
         ASSERT_TRUE(host::CmdUtils::Undo(db));
         for (host::UID frame : frames)

@@ -115,7 +115,7 @@ TEST(AdapterStrings, IntoAKeptBufferAsTheHostReadsIt)
 {
     const std::u16string cases[] = {u"",
                                     u"plain",
-                                    u"a\xD83D\xDE00b",
+                                    u"a\xD83D\xDE00" u"b",  // split: \xDE00b would be one escape
                                     u"\xD83D",
                                     u"\xDE00x",
                                     u"x\xDE00\xD83D",

@@ -43,7 +43,8 @@ TEST(TextConversion, FromUTF8IsAllOrNothing)
         {bytes({0xEF, 0xBF, 0xBF}), L"\uFFFF"},
         {std::string("ab\0cd", 5), L"ab"},
         {bytes({0xC3}), L""},                    // truncated
-        {"ok" + bytes({0xE2, 0x82}), L""},       // truncated at the end
+        // Characters or a string, not "literals", before a temporary string: GCC 12 gives that a false -Wrestrict.
+        {std::string("ok") + bytes({0xE2, 0x82}), L""},  // truncated at the end
         {bytes({0xED, 0xA0, 0x80}), L""},        // encoded surrogate
         {bytes({0xC0, 0xAF}), L""},              // overlong
         {bytes({0xE0, 0x80, 0xAF}), L""},        // overlong
@@ -51,7 +52,7 @@ TEST(TextConversion, FromUTF8IsAllOrNothing)
         {bytes({0xF4, 0x90, 0x80, 0x80}), L""},  // above U+10FFFF
         {bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), L""},
         {bytes({0x80}), L""},                    // stray continuation byte
-        {"a" + bytes({0xC3, 0x41}), L""},
+        {'a' + bytes({0xC3, 0x41}), L""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dtpTOVAStringUtils::fromUTF8(c.in), c.out) << ::testing::PrintToString(c.in);
@@ -101,7 +102,8 @@ TEST(TextConversion, FromUTF8StopsPlainRunsAtAnyPlace)
         bool fails;
     } tails[] = {
         {"", L"", false},
-        {"\x7F" + std::string(17, 'z'), L"\x7F" + std::wstring(17, L'z'), false},
+        // A character, not a "literal", before a temporary string: GCC 12 gives that a false -Wrestrict.
+        {'\x7F' + std::string(17, 'z'), L"\x7F" + std::wstring(17, L'z'), false},
         {bytes({0xC3, 0xA9}) + std::string(20, 'z'), L"\u00E9" + std::wstring(20, L'z'), false},
         {std::string(1, '\0') + "zz", L"", false},
         {std::string(18, 'z') + std::string(1, '\0'), std::wstring(18, L'z'), false},
@@ -131,7 +133,8 @@ TEST(TextConversion, ToUTF8StopsPlainRunsAtAnyPlace)
         {L"\u00E9" + std::wstring(20, L'z'), bytes({0xC3, 0xA9}) + std::string(20, 'z'), false},
         {L"\u0100", bytes({0xC4, 0x80}), false},
         {std::wstring(1, L'\0') + L"zz", "", false},
-        {L"\x7F" + std::wstring(17, L'z'), "\x7F" + std::string(17, 'z'), false},
+        // A character, not a "literal", before a temporary string: GCC 12 gives that a false -Wrestrict.
+        {L"\x7F" + std::wstring(17, L'z'), '\x7F' + std::string(17, 'z'), false},
         {std::wstring(1, static_cast<wchar_t>(0xD800)), "", true},
         {std::wstring(1, static_cast<wchar_t>(-1)), "", true},
         {std::wstring(1, static_cast<wchar_t>(0x180)) + std::wstring(16, L'z'), bytes({0xC6, 0x80}) + std::string(16, 'z'),
@@ -364,7 +367,8 @@ TEST(TextConversionAgainstPython, MalformedUTF8FailsWhereAndHowPythonSaysSo)
             for (unsigned c : {0x41u, 0x80u, 0xBFu})
                 for (unsigned d : {0x41u, 0x80u, 0xBFu}) {
                     corpus.push_back(bytes({a, b, c, d}));
-                    corpus.push_back("x" + bytes({a, b, c, d}) + "y");
+                    // 'x', not "x": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+                    corpus.push_back('x' + bytes({a, b, c, d}) + "y");
                 }
 
     TempDir dir;

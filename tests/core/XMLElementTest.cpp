@@ -282,7 +282,7 @@ TEST(XMLElementRead, SiblingsWithChangingAttributesKeepTheirOwn)
 // children and content.
 TEST(XMLElementRead, BlanksAfterValuesAreSkippedWhateverTheyAre)
 {
-    for (const std::wstring& gap : {L"", L" ", L"  ", L"\t", L" \t ", L"\n", L" \r\n"}) {
+    for (const std::wstring gap : {L"", L" ", L"  ", L"\t", L" \t ", L"\n", L" \r\n"}) {
         for (const std::wstring& end : {std::wstring(L"/>"), std::wstring(L"></e>"), std::wstring(L"><c x=\"3\"/></e>")}) {
             const std::wstring text = L"<e a=\"1\"" + gap + L"bc=\"2\"" + gap + end;
             dtpXMLElement read;

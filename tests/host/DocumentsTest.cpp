@@ -66,6 +66,8 @@ TEST_F(Documents, DamagedOrForeignFilesFailToOpenWithAReason) {
     IDataBase* db = Sample();
     ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(db), IDFile(Path("good.qdoc"))), kSuccess);
     const auto good = FileBytes(Path("good.qdoc"));
+    // The cases below change bytes at fixed places in it.
+    ASSERT_GT(good.size(), 8u);
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -76,7 +78,7 @@ TEST_F(Documents, DamagedOrForeignFilesFailToOpenWithAReason) {
     cases.push_back({"foreign", {'%', 'P', 'D', 'F', '-', '1', '.', '4', 0, 0, 0, 0}, "not a document"});
     cases.push_back({"truncated", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, "damaged"});
     auto flipped = good;
-    flipped[flipped.size() - 7] ^= 0x40;
+    flipped.at(flipped.size() - 7) ^= 0x40;
     cases.push_back({"flipped", flipped, "damaged"});
     auto longer = good;
     longer.push_back(0);

@@ -31,12 +31,16 @@ protected:
     std::string Tree(const XMLReference& ref) const {
         InterfacePtr<IIDXMLElement> e(ref.Instantiate());
         std::string out = e->GetTagString().ToUTF8();
+        // Characters, not "literals", before a temporary string: GCC 12 gives that a false -Wrestrict.
         for (int i = 0; i < e->GetAttributeCount(); ++i)
-            out += (i ? " " : "(") + e->GetAttributeNameAt(i).ToUTF8() + "=" + e->GetAttributeValueAt(i).ToUTF8() +
+            out += (i ? ' ' : '(') + e->GetAttributeNameAt(i).ToUTF8() + "=" + e->GetAttributeValueAt(i).ToUTF8() +
                    (i + 1 == e->GetAttributeCount() ? ")" : "");
         if (e->GetChildCount()) {
             out += "[";
-            for (int i = 0; i < e->GetChildCount(); ++i) out += (i ? " " : "") + Tree(e->GetNthChild(i));
+            for (int i = 0; i < e->GetChildCount(); ++i) {
+                if (i) out += ' ';
+                out += Tree(e->GetNthChild(i));
+            }
             out += "]";
         }
         return out;

@@ -133,8 +133,9 @@ TEST_F(DocumentLayers, EveryItemOfASourceLayerLandsWhereTheMappingSendsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> names;
+        // 'L', not "L": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
         for (int i = 0; i < c.layers; ++i)
-            names.push_back("L" + std::to_string(i));
+            names.push_back('L' + std::to_string(i));
         host::IDataBase* source = document(names);
         std::vector<std::unique_ptr<dtpPageItem>> items;
         dtpPageItemSet sources;

@@ -171,7 +171,7 @@ TEST_F(PlaceTags, APlacementsElementIsFoundByItsObjectsWholeID) {
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(helper->queryPlaceElement(dtpTOVAObjectRef(ids[i], L"Product"), host::kInvalidUID), made[i]) << i;
-    for (const std::wstring& other : {L"", L"ABC", L"\U0001F601", L"\U0001F600xy", L"\xE9t"})
+    for (const std::wstring other : {L"", L"ABC", L"\U0001F601", L"\U0001F600xy", L"\xE9t"})
         EXPECT_FALSE(helper->queryPlaceElement(dtpTOVAObjectRef(other, L"Product"), host::kInvalidUID).IsValid());
 }
 

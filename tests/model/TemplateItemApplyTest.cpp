@@ -112,7 +112,7 @@ TEST_F(TemplateApply, ATextWithManyInlineItemsDropsEachItemThatLeft) {
     const std::uint32_t text = frame({0, 0, 300, 300}, Kind::kText).fUID;
     std::vector<std::uint32_t> inlineItems;
     for (int i = 0; i < 7; ++i)
-        inlineItems.push_back(frame({0, 20 + 20 * i, 10, 30 + 20 * i}, Kind::kGraphic, text).fUID);
+        inlineItems.push_back(frame({0, 20.0 + 20 * i, 10, 30.0 + 20 * i}, Kind::kGraphic, text).fUID);
     auto root = item(text);
     root->collectItemIDs(fMap);
     ASSERT_EQ(root->fChildren.size(), inlineItems.size());

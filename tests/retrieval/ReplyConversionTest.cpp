@@ -165,7 +165,8 @@ TEST(ReplyConversion, DeeplyNestedRepliesAreCut)
     obj__ObjectDetail* top = object(reply, "L0");
     obj__ObjectDetail* current = top;
     for (int level = 1; level < 200; ++level) {
-        obj__ObjectDetail* next = object(reply, "L" + std::to_string(level));
+        // 'L', not "L": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+        obj__ObjectDetail* next = object(reply, 'L' + std::to_string(level));
         current->objectDetail = {next};
         current = next;
     }

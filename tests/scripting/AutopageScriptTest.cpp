@@ -35,7 +35,8 @@ out.push(doc.pages.length + ' pages from ' + doc.pages.item(0).name);
     EXPECT_NE(result.find("\n1 pages from 7\n"), std::string::npos) << result;
     // The server holds it below the document section, written once with its file.
     const std::string written = server().control("GET", "/written").body;
-    EXPECT_TRUE(std::regex_search(written, std::regex("\"" + id[1].str() + "\": \\{\\s*\"parent\": \"DS-SERIES\"")))
+    // '"', not "\"": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
+    EXPECT_TRUE(std::regex_search(written, std::regex('"' + id[1].str() + "\": \\{\\s*\"parent\": \"DS-SERIES\"")))
         << written;
     EXPECT_EQ(server().count("objw:documentWrite"), 1);
 }

@@ -163,8 +163,9 @@ protected:
         ServerTest::SetUp();
         ASSERT_TRUE(sHttp && sHttps) << "test server not running";
         ASSERT_TRUE(sHttp->reset() && sHttps->reset());
+        // '/', not "/": GCC 12 gives "literal" + a temporary string a false -Wrestrict.
         for (testsupport::TovaTestServer* server : {sHttp, sHttps})
-            server->setFile("/" + dtpAuthenticateInterface::getBuildTimestampPath(),
+            server->setFile('/' + dtpAuthenticateInterface::getBuildTimestampPath(),
                             dtpAuthenticateInterface::getBuildDate());
         fPlatform.fWorkspace.fAssetLocation = L"/Volumes/assets";
         startLog(fLogRules, config("extraCAFile", sCertificates->caFile()));

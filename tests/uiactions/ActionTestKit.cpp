@@ -40,8 +40,11 @@ constexpr ImplementationID kRecordingDocCmd{0xb5620};
 std::string joined(const std::vector<dtpTOVAObjectRef>& objects)
 {
     std::string text;
-    for (const dtpTOVAObjectRef& object : objects)
-        text += (text.empty() ? "" : ",") + std::string(object.fObjectID.begin(), object.fObjectID.end());
+    // In pieces, not "literal" + a temporary string: GCC 12 gives that a false -Wrestrict.
+    for (const dtpTOVAObjectRef& object : objects) {
+        if (!text.empty()) text += ',';
+        text.append(object.fObjectID.begin(), object.fObjectID.end());
+    }
     return text;
 }
 

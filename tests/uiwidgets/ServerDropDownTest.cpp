@@ -41,11 +41,11 @@ public:
         return none;
     }
     std::vector<dtpTaskInfo> getTaskList(const std::wstring&) override { return {}; }
-    dtpTaskInfo lockTask(const dtpTaskInfo::ID&) override { return {}; }
+    dtpTaskInfo lockTask(const dtpTaskInfo::ID&) override { return dtpTaskInfo(); }
     dtpTaskInfo releaseTask(const dtpTaskInfo::ID&, bool, const std::vector<dtpTaskInfo::Variable>&,
                             const std::wstring&) override
     {
-        return {};
+        return dtpTaskInfo();
     }
     dtpVersionDetail getVersionDetail(const std::wstring& versionID) override
     {
