@@ -104,8 +104,9 @@ TEST_F(TableItem, AppliedVersionStateDecidesWhereTheTableIsRead) {
             requests[0].getSelector().getSourceSelector(source).fTables.count(dtpAttribID(L"Prices")) == 1;
         EXPECT_EQ(ownRead != requests.end(), state == 0);
         EXPECT_EQ(underSection, state != 0);
-        if (ownRead != requests.end())
+        if (ownRead != requests.end()) {
             EXPECT_EQ(ownRead->fVersionObjectID, L"V2");
+        }
     }
     dtpQueryHolder queries;
     tables.item(twoByTwo(fakes::tableTag(L"")))->applyVersion(queries, version, 1);
