@@ -208,11 +208,20 @@ doc.save(File(app.scriptArgs.getValue('pf') + '/updated.qdoc'));
 // as it holds it, so a new name changes the table too.
 TEST_F(AddedFrameScript, TheUpdateCheckListsOnlyWhatChangedOnTheServer) {
     const std::string checked = (processFolder() / "checked.qdoc").string();
-    auto check = [&](const std::string& name, const std::string& body) {
+    // Another user's change on the server, then the saved document asked,
+    // updated by the given action and asked again.
+    auto afterChange = [&](const std::string& name, const std::string& change, const std::string& update) {
+        EXPECT_EQ(server().control("POST", "/uiviews", change).status, 200);
+        const std::string body =
+            "out.push(doc.xmlAction('<checkDBUpdate outputFullTable=\"1\"/>'));\n"
+            "out.push(doc.xmlAction('" +
+            update +
+            "'));\n"
+            "out.push(doc.xmlAction('<checkDBUpdate outputFullTable=\"1\"/>'));\n";
         const auto r =
             run(writeScript(name, scriptText("var doc = app.open(File(app.scriptArgs.getValue('document')));\n"
                                              "plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');\n" +
-                                             body + "\ndoc.save(File(app.scriptArgs.getValue('document')));\n")),
+                                             body + "doc.save(File(app.scriptArgs.getValue('document')));\n")),
                 "--arg document=" + checked);
         EXPECT_EQ(r.status, 0) << r.out;
         return resultOf(r);
@@ -229,16 +238,10 @@ doc.save(File(app.scriptArgs.getValue('pf') + '/checked.qdoc'));
     ASSERT_EQ(placed.status, 0) << placed.out;
     ASSERT_EQ(resultOf(placed), "OK\n" + nothing);
 
-    ASSERT_EQ(server()
-                  .control("POST", "/uiviews", R"({"values": [{"objectID": "P-BITS", "attribID": "A-NAME",
-                                                    "values": ["Drill bit set, 12 pieces"]}]})")
-                  .status,
-              200);
-    const std::string renamed = check("renamed.jsx", R"(
-out.push(doc.xmlAction('<checkDBUpdate/>'));
-out.push(doc.xmlAction('<updateOptions allAttr="1" allTable="1"/>'));
-out.push(doc.xmlAction('<checkDBUpdate/>'));
-)");
+    const std::string renamed = afterChange(
+        "renamed.jsx",
+        R"({"values": [{"objectID": "P-BITS", "attribID": "A-NAME", "values": ["Drill bit set, 12 pieces"]}]})",
+        R"(<updateOptions allAttr="1" allTable="1"/>)");
     EXPECT_NE(renamed.find("<ObjectData objectID=\"P-BITS\" objectType=\"Product\" >\n<Attr attribID=\"A-NAME\" "
                            "dataValue=\"Drill bit set, 10 pieces\" dbValue=\"Drill bit set, 12 pieces\""),
               std::string::npos)
@@ -248,17 +251,10 @@ out.push(doc.xmlAction('<checkDBUpdate/>'));
     EXPECT_EQ(renamed.substr(renamed.find("OK\n")), "OK\n" + nothing) << renamed;
 
     // The table's rows as another user leaves them: the header and one row.
-    ASSERT_EQ(server()
-                  .control("POST", "/uiviews", R"({"tables": {"T-DRILL-SPECS": [
+    const std::string rows = afterChange("rows.jsx", R"({"tables": {"T-DRILL-SPECS": [
         {"type": 1, "cells": [{"content": "Property"}, {"content": "Value"}]},
-        {"cells": [{"content": "Weight"}, {"content": "1.5 kg"}]}]}})")
-                  .status,
-              200);
-    const std::string rows = check("rows.jsx", R"(
-out.push(doc.xmlAction('<checkDBUpdate outputFullTable="1"/>'));
-out.push(doc.xmlAction('<updateOptions allTable="1"/>'));
-out.push(doc.xmlAction('<checkDBUpdate outputFullTable="1"/>'));
-)");
+        {"cells": [{"content": "Weight"}, {"content": "1.5 kg"}]}]}})",
+                                         R"(<updateOptions allTable="1"/>)");
     const std::size_t table = rows.find("<Table ");
     ASSERT_NE(table, std::string::npos) << rows;
     EXPECT_EQ(rows.find("<Table ", table + 1), std::string::npos) << "one record for the table: " << rows;
