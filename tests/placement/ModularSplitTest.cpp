@@ -219,6 +219,26 @@ TEST_F(ModularPass, SplitRecordsNeedAMountWithAMinimumLastPart) {
 }
 
 
+// The split point moves only by more than 0.001: an item whose top lies
+// within that of it leaves the point where it is, so that the item still
+// counts as starting above the column's end.
+TEST_F(ModularPass, TheSplitPointMovesOnlyByMoreThanItsTolerance) {
+    struct Case {
+        double top;       // of the one item, relative to the page
+        double expected;  // the split point afterwards, relative to the page
+    };
+    for (const Case& c : {Case{499.9996, 500.0}, Case{500.0004, 500.0}, Case{498.0, 498.0}}) {
+        SCOPED_TRACE(c.top);
+        releaseTemplateItemList(items);
+        items.clear();
+        const double pageTop = pageBox(db, 0).t;
+        add({36, c.top, 236, 600});
+        double splitPoint = pageTop + 500.0;
+        handler->adjustSplitPoint(items, splitPoint, true, 0.0);
+        EXPECT_NEAR(splitPoint, pageTop + c.expected, 1e-9);
+    }
+}
+
 // The items left over when a balance runs out of space are recorded as
 // continued split parts; their part number counts on from the last record
 // unless that one was itself continued.
