@@ -49,6 +49,8 @@ std::wstring dtpReapplyPubTemplateHandler::perform(dtpDocument& document)
     setVersion(version);
     std::unique_ptr<dtpCachedDoc> publicationTemplate =
         dtpCachedDoc::openPublicationTemplateFromVersion(version.fContextID, createVersionObjectRef(version.fVersionID));
+    // Not "OK": nothing was re-applied (the old template frames stay), and
+    // a script would take "OK" for a re-applied template.
     if (!publicationTemplate)
         return L"Publication Template not found for version " + version.fVersionID;
     dtpDocumentHelper* templateHelper = publicationTemplate->getDocumentHelper();

@@ -59,6 +59,8 @@ public:
         // A link put in the folder after the listing is not followed either.
         const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         std::FILE* in = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+        // An unreadable file fails the package: an empty entry would upload
+        // a broken package as a good one.
         if (!in) {
             if (fd >= 0)
                 ::close(fd);
@@ -110,6 +112,8 @@ private:
 void collectFolder(const dtpFolderEntry& folder, std::vector<std::pair<std::string, std::string>>& files)
 {
     logMessageInCategory(DTP_POS, kLogDebug, kZipUtilsCategory, "Found directory %ls\n", wide(folder.fPath).c_str());
+    // "Links/x.png", not "Linksx.png": unpacked, the files must land in the
+    // folders the document's links name.
     for (const dtpFolderEntry& entry : listFolder(folder.fPath))
         if (isPlainFile(entry))
             files.emplace_back(entry.fPath, folder.fName + "/" + entry.fName);

@@ -41,6 +41,9 @@ public:
     dtpPageItemIDData fHorizontalAnchorID;
     std::vector<dtpTemplateItemState> fChildren;
     std::vector<dtpPageItemIDData> fMountedItemIDs;
+    // Read back only by the modular resplit (rebuildItemsFromSplitRecord,
+    // through addKeepItemsFromNode): the items it rebuilds must stay with
+    // the same items as before.
     std::vector<dtpPageItemIDData> fKeepItemIDs;
 };
 

@@ -14,8 +14,8 @@ struct dtpPlaceData::PositionData {
     double fLimit = 0.0;
     std::set<dtpPageItemIDData> fItems;
     int32_t fPartCount = 0;
-    bool fSplit = false;
-    bool fCompleted = false;
+    bool fSplit = false;      // the object is being split
+    bool fContinued = false;  // the record continues a split object
     std::wstring fSection;
     dtpTOVAObjectRef fObject;
     dtpTOVAObjectRef fAutopageMountObject;

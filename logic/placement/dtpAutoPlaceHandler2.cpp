@@ -248,6 +248,9 @@ dtpAutoPlaceHandler2::SectionData::SectionData(const dtpVersionDetail& version, 
     : firstSection(false) {
     dtpObjectDetailRequest request(version.fWorkspaceID, version.fContextID, reference, dtpContextID(),
                                    version.fVersionID, L"");
+    // The object's own children are its items: only a selector brings them.
+    if (mode == 2)
+        request.getDefaultSelector();
     dtpObjectDetail detail = dtpObjectRetrievalInterface::instance().getSingleObjectDetail(request, 1);
     if (!dtpDBInterface::isStatusOK(detail)) {
         alertError(DTP_POS, "Section info status %ls\n", detail.fStatus.c_str());
@@ -508,7 +511,7 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
             double top = 0.0, left = 0.0, bottom = 0.0;
             if (fColumnLocation->calcColumnLocation(item.get(), itemPage, top, left, bottom) &&
                 (earliestPage < 0 || itemPage < earliestPage ||
-                 (itemPage == earliestPage && (bottom > earliestBottom || (top == earliestTop && bottom > earliestBottom))))) {
+                 (itemPage == earliestPage && (top > earliestTop || (top == earliestTop && bottom > earliestBottom))))) {
                 earliestPage = itemPage;
                 earliestTop = top;
                 earliestBottom = bottom;

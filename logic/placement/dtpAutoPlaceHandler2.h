@@ -367,7 +367,6 @@ public:
     std::wstring fPublicationType;
     std::wstring fVersionType;
     std::wstring fPublicationSectionType;
-    std::wstring fAppDataText;
     std::vector<dtpVersionDetail> fVersions;
     std::map<std::wstring, std::set<std::wstring>> fVersionMappings;
 

@@ -477,7 +477,7 @@ bool dtpAutoPlaceHandler2::doColumnBalancing(dtpDocument* destination, dtpPlaceD
             !before.empty() && !here.empty() &&
             records[here.front()].fAutopageMountObject == records[before.back()].fAutopageMountObject &&
             records[here.front()].fSection == records[before.back()].fSection;
-        if (here.size() >= 2 && !records[here.front()].fCompleted && (fReflowBalance || !sameAsBefore)) {
+        if (here.size() >= 2 && !records[here.front()].fContinued && (fReflowBalance || !sameAsBefore)) {
             const double height = std::floor(getItemsHeight(here, placeData));
             for (std::uint64_t later = fColumnToBalanceFrom + 1; later <= count; ++later) {
                 if (std::floor(getItemsHeight(getItemsInColumn(later, placeData, columns), placeData)) == height)

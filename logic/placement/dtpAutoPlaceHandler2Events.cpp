@@ -32,7 +32,7 @@ void trace(const char* name) { logMessageInCategory(DTP_POS, kLogFinest, kTrace,
 std::int32_t nextPartNumber(const std::vector<dtpPlaceData::PositionData>& records, bool& found) {
     found = false;
     for (auto it = records.rbegin(); it != records.rend(); ++it)
-        if (!it->fCompleted) {
+        if (!it->fContinued) {
             found = true;
             return it->fPartCount + 1;
         }
@@ -199,7 +199,7 @@ void dtpAutoPlaceHandler2::handleSplitMountedItemEvent() {
     record.fY = top;
     record.fExtent = right - left;
     record.fLimit = bottom;
-    record.fCompleted = true;  // a continuation of the split object
+    record.fContinued = true;
     record.fSplit = true;
     record.fSection = fPlaceData.fSectionObjectID;
     record.fObject = fPlaceData.getCurrentPlaceItem().fObject;
@@ -254,7 +254,7 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
             // Continued only after a split part of this same object: a run of
             // whole modules would otherwise count as continued from its third
             // module on, and no column would ever be balanced on its own.
-            record.fCompleted = records && !records->empty() && records->back().fSplit &&
+            record.fContinued = records && !records->empty() && records->back().fSplit &&
                                 records->back().fAutopageMountObject == fPlaceData.fAutopageMountObject &&
                                 records->back().fSection == fPlaceData.fSectionObjectID;
             record.fSection = fPlaceData.fSectionObjectID;

@@ -558,7 +558,10 @@ std::int32_t dtpAutoPlaceHandler2::performMountResponse(dtpMount::Response& resp
                     lowest = span.second;
                     any = true;
                 }
-            if (lowest + gap < fPlaceData.fPlaceY)
+            // A start point inside the used content, or closer to it than the
+            // gap, goes to the content's bottom. An empty column keeps it: its
+            // bottom would send the item on from a column with room.
+            if (!column.fUsed.empty() && lowest + gap > fPlaceData.fPlaceY)
                 fPlaceData.fPlaceY = lowest;
             break;
         }

@@ -16,7 +16,6 @@
 #include "logic/tags/dtpPageItemIterator.h"
 
 #include <algorithm>
-#include <cmath>
 
 using namespace autopage;
 
@@ -192,7 +191,7 @@ bool dtpAutoPlaceHandler2::isAtPageTop(const dtpPagePlaceData& columns, double x
     if (columns.fColumns.empty())
         return false;
     const dtpPagePlaceData::ColumnData& first = columns.fColumns.front();
-    return std::abs(y - first.fTop) <= tolerance && std::abs(x - first.fLeft) <= tolerance;
+    return y - first.fTop <= tolerance && x - first.fLeft <= tolerance;
 }
 
 void dtpAutoPlaceHandler2::raiseBalancePage(std::int64_t pageIndex, bool pageAdded, const char* message) {

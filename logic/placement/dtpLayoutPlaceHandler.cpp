@@ -485,12 +485,12 @@ void dtpLayoutPlaceHandler::recordRemainingItems(dtpPlaceData& placeData, const 
         position.fExtent = box.fRight - box.fLeft;
         position.fLimit = 0.0;
         const std::uint32_t count = placeData.getLastPlacedPositionDataSize();
-        if (count == 0 || placeData.getLastPlacedPositionDataIndexVal(count - 1).fSplit)
+        if (count == 0 || placeData.getLastPlacedPositionDataIndexVal(count - 1).fContinued)
             position.fPartCount = 0;
         else
             position.fPartCount = placeData.getLastPlacedPositionDataIndexVal(count - 1).fPartCount + 1;
-        position.fSplit = true;  // continued
-        position.fCompleted = true;
+        position.fContinued = true;
+        position.fSplit = true;
         position.fSection = placeData.fSectionObjectID;
         position.fObject = item->fPageItem->getTOVAPageItemData().fObject;
         position.fAutopageMountObject = placeData.fAutopageMountObject;

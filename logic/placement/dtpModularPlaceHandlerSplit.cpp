@@ -131,10 +131,11 @@ bool dtpModularPlaceHandler::isNextColumnOnOtherSpread() {
     if (fNextPagePlaceData.fColumns.empty() || fNextPagePlaceData.fPageIndex <= fPagePlaceData.fPageIndex) {
         fNextPagePlaceData = fPagePlaceData;
         bool created = false;
-        // A probe: a page made only to look at it goes again. Only its spread
-        // is read, so its used space is not collected. The page itself stays:
-        // adding it runs the add-page listeners and takes object IDs, and
-        // later items must get the same IDs.
+        // A probe: a page made only to look at it is deleted again. Only its
+        // spread is read, so its used space is not collected. The page is
+        // really made, not worked out: making it runs the add-page listeners
+        // and takes object IDs as a full read does, so later items get the
+        // same IDs.
         if (fDestDoc && fDestDoc->getNextColumnData(fNextPagePlaceData, false, {}, created) && created &&
             fDestDocHelper)
             fDestDocHelper->deletePages(static_cast<std::int32_t>(fNextPagePlaceData.fPageIndex), -1, nullptr,
@@ -213,7 +214,7 @@ void dtpModularPlaceHandler::adjustSplitPoint(const dtpTemplateItemList& items, 
                 }
             }
         }
-        if (working == splitPoint)
+        if (!differs(working, splitPoint))
             return;
         logMessageInCategory(DTP_POS, kLogDebug, kModularSplitCategory, "split point adjusted from %f to %f, checking again",
                              splitPoint, working);

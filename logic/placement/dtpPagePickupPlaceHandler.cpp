@@ -153,6 +153,7 @@ void dtpPagePickupPlaceHandler::markPlacedItems(const std::vector<dtpPageItem*>&
             dtpPlaceData own;
             own.resetForContext(dtpContextID());
             own.setPlaceOptions(false, false, false, 0.0);
+            own.fAssetRef = fPlannedPage->fObjectRef;
             own.setPlacePosition(fPlannedLocation->first, fPlannedLocation->second);
             if (dtpDBInterface::getObjectTypeCode(object) == 2)
                 own.addAttribPlace(object, dtpAttribID(), 2);

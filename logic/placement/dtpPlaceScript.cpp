@@ -45,6 +45,8 @@ std::wstring js(const std::wstring& text) {
 // An XML attribute value inside a JavaScript string.
 std::wstring xmlAttr(const std::wstring& text) { return js(dtpXMLElement::escape(text)); }
 
+// Server IDs are made file-name safe: one with "/" or ".." would save the
+// trace document outside the "tmp" folder, or under a path that cannot exist.
 std::wstring fileNamePart(const std::wstring& text) { return js(makeValidFileName(text)); }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "logic/place/dtpPlaceDataBalance.h"
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/placement/dtpAutopageSequence.h"
+#include "logic/placement/dtpLayoutPlaceHandler.h"
 
 namespace modulartest {
 namespace {
@@ -215,6 +216,66 @@ TEST_F(ModularPass, SplitRecordsNeedAMountWithAMinimumLastPart) {
     EXPECT_FALSE(record.nothingMounted);
     handler->storeDoneItems({}, {});
     EXPECT_TRUE(sequence.fSplitRecords[0].nothingMounted);
+}
+
+
+// The split point moves only by more than 0.001: an item whose top lies
+// within that of it leaves the point where it is, so that the item still
+// counts as starting above the column's end.
+TEST_F(ModularPass, TheSplitPointMovesOnlyByMoreThanItsTolerance) {
+    struct Case {
+        double top;       // of the one item, relative to the page
+        double expected;  // the split point afterwards, relative to the page
+    };
+    for (const Case& c : {Case{499.9996, 500.0}, Case{500.0004, 500.0}, Case{498.0, 498.0}}) {
+        SCOPED_TRACE(c.top);
+        releaseTemplateItemList(items);
+        items.clear();
+        const double pageTop = pageBox(db, 0).t;
+        add({36, c.top, 236, 600});
+        double splitPoint = pageTop + 500.0;
+        handler->adjustSplitPoint(items, splitPoint, true, 0.0);
+        EXPECT_NEAR(splitPoint, pageTop + c.expected, 1e-9);
+    }
+}
+
+// The items left over when a balance runs out of space are recorded as
+// continued split parts; their part number counts on from the last record
+// unless that one was itself continued.
+TEST_F(ModularPass, RemainingItemsNumberTheirPartsAfterTheLastRecord) {
+    struct Case {
+        const char* what;
+        bool records;  // the page holds a record already
+        bool split, continued;
+        std::int32_t part;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"no record", false, false, false, 0, 0},
+        {"a split record that is not continued", true, true, false, 0, 1},
+        {"a record that is neither", true, false, false, 2, 3},
+        {"a continued record", true, true, true, 4, 0},
+    };
+    add({36, 36, 236, 136});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.fBalancePages.assign(1, {});
+        data.fCurrentBalancePage = 0;
+        if (c.records) {
+            dtpPlaceData::PositionData last;
+            last.fSplit = c.split;
+            last.fContinued = c.continued;
+            last.fPartCount = c.part;
+            data.pushLastPlacedPositionData(last);
+        }
+        dtpLayoutPlaceHandler::recordRemainingItems(data, items);
+        const auto& positions = data.fBalancePages[0].fPositions;
+        ASSERT_EQ(positions.size(), c.records ? 2u : 1u);
+        EXPECT_EQ(positions.back().fPartCount, c.expected);
+        EXPECT_TRUE(positions.back().fContinued);
+        EXPECT_TRUE(positions.back().fSplit);
+        EXPECT_DOUBLE_EQ(positions.back().fExtent, 200);
+    }
 }
 
 }  // namespace

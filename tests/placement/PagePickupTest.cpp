@@ -143,7 +143,9 @@ TEST_F(PagePickup, TheWholePageMovesSoThatTheMarginsMeet) {
     EXPECT_EQ(handler.fFlatPlanHandler, nullptr) << "the pass pointers live only inside placePage";
 }
 
+// Its copy still belongs to the planned page: plan lookups find it.
 TEST_F(PagePickup, AnObjectNoCellMountsGetsPlaceDataOfItsOwn) {
+    plannedPage.fObjectRef = dtpTOVAObjectRef(L"PP-11", L"PlannedPage");
     frame(2, {36, 36, 136, 86}, 0, L"", {}, L"P-SAW-1");
     dtpPagePickupPlaceHandler handler(document(sourceDb), destination.get(), &data, 5);
     EXPECT_TRUE(handler.placePage(flatPlanHandler, plannedPage, location));
@@ -152,7 +154,9 @@ TEST_F(PagePickup, AnObjectNoCellMountsGetsPlaceDataOfItsOwn) {
     EXPECT_EQ(data.getCurrentPlaceItem().fObject.fObjectID, L"P-SAW-1");
     EXPECT_EQ(data.fMountSource, L"PG-5");
     EXPECT_EQ(data.fVersionIDs, std::vector<std::wstring>{L"V-SPRING"});
+    EXPECT_EQ(data.fAssetRef, plannedPage.fObjectRef);
     EXPECT_EQ(copied[0]->getPlaceData().fObject.fObjectID, L"P-SAW-1");
+    EXPECT_EQ(copied[0]->getPlaceData().fPlannedPageID, L"PP-11");
 }
 
 // The server's answers about the pickup page: its name and the paths to it.
