@@ -6,6 +6,7 @@
 
 #include "host/Documents.h"
 #include "host/Layout.h"
+#include "host/LayoutCmds.h"
 #include "host/Session.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/Actions.h"
@@ -753,6 +754,36 @@ TEST_F(LiveSaveDialog, OnlyAVersionRowEnablesOKWhenChoosingTheVersion)
     EXPECT_EQ(fFacade.getCurrentVersionDetail().fVersionID, L"V-BASE");
     EXPECT_EQ(getTOVAAppDataHolder().fVersionID, L"V-BASE");
     EXPECT_EQ(openedDialogs(), (std::vector<int32_t>{4320}));
+}
+
+// A version's row shows the version icon by its object type: the server's
+// versions carry a user type of their own ("UT-VERSION").
+TEST_F(LiveSaveDialog, VersionRowsOfTheChooseDialogShowTheVersionIcon)
+{
+    storeVersion(L"V-BASE", L"CTX-EN");
+    std::map<std::wstring, std::wstring> icons;  // icon name by "type:ID" of each row
+    queueDriver(4320, [&icons](IDialog* dialog) {
+        InterfacePtr<IControlView> view(dialog, kControlViewIID);
+        InterfacePtr<ITreeViewMgr> manager(widget(view.get(), 0xa7bd1), kTreeViewMgrIID);
+        ASSERT_TRUE(manager);
+        visitChooserRows(view.get(), dtpPublicationTreeController::kVersionMode,
+                         [&](const NodeID& row, const dtpTOVAObjectRef& object) {
+                             InterfacePtr<IControlView> shown(manager->QueryWidgetFromNode(row));
+                             InterfacePtr<IStringData> icon(widget(shown.get(), 0xa7bea), IStringData::kDefaultIID);
+                             if (icon)
+                                 icons[object.fObjectType + L":" + object.fObjectID] = PMStringToWString(icon->Get());
+                             return false;
+                         });
+        UIEvents::ClickWidget(view.get(), WidgetID(0x603));
+    });
+    indtpUIDTPAdaptor::chooseContextVersion();
+    EXPECT_EQ(icons[L"Version:V-BASE"], L"Version.gif") << ::testing::PrintToString(icons);
+    EXPECT_EQ(icons[L"Version:V-DE"], L"Version.gif") << ::testing::PrintToString(icons);
+    for (const auto& [row, icon] : icons) {
+        if (row.rfind(L"Version:", 0) != 0) {
+            EXPECT_NE(icon, L"Version.gif") << ::testing::PrintToString(row);
+        }
+    }
 }
 
 // OK to the question and a planned page of the publication chosen: the

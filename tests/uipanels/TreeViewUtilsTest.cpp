@@ -54,17 +54,28 @@ protected:
 
 TEST_F(TreeViewUtils, TheTemplateDropDownListsTheFoldersDocuments)
 {
-    const std::string folder = fRoot + "/templates";
-    std::filesystem::create_directories(folder + "/sub.indd");
-    std::ofstream(folder + "/a.indd") << "x";
-    std::ofstream(folder + "/b.txt") << "x";
+    // The second folder's name is not ASCII ("Vorlagen \u00DC" in UTF-8).
+    for (const std::string name : {"templates", "Vorlagen \xC3\x9C"}) {
+        const std::string folder = fRoot + "/" + name;
+        std::filesystem::create_directories(folder + "/sub.indd");
+        std::ofstream(folder + "/a.indd") << "x";
+        std::ofstream(folder + "/b.txt") << "x";
+    }
+    const std::wstring root(fRoot.begin(), fRoot.end());
     struct Case {
+        std::wstring folder;
         const wchar_t* stored;
         int selected;
     };
-    for (const Case& c : {Case{L"a.indd", 0}, Case{L"gone.indd", -1}}) {
+    const Case cases[] = {
+        {root + L"/templates", L"a.indd", 0},
+        {root + L"/templates", L"gone.indd", -1},
+        {root + L"/Vorlagen \u00DC", L"a.indd", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.folder) + " " + std::to_string(c.selected));
         dtpTOVAAppDataHolder data = getTOVAAppDataHolder();
-        data.fTemplatePath = std::wstring(folder.begin(), folder.end());
+        data.fTemplatePath = c.folder;
         data.fTemplateName = c.stored;
         setTOVAAppDataHolder(data);
         IControlView* panel = showPanel(inTOVAStructureTree::kPanelWidget);

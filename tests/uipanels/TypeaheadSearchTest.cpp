@@ -137,11 +137,31 @@ TEST_F(TypeaheadSearch, IconNamesOfMatches)
         {L"Product", L"orvik.PriceTemplate.InDesign", L"ProductTemplate.png"},
         {L"Product", L"UT-GADGET", L"UT-GADGET"},
         {L"Product", L"", L""},
+        {L"", L"Actual Page", L"Actual Page"},  // a page is known by its object type only
     };
     for (const Case& c : cases)
         EXPECT_EQ(inTOVAUIRowIcons::forMatch(c.objectType, c.userType), c.icon) << c.userType;
-    // The structure tree knows the attribute kinds by their user types only.
+    // The structure tree knows the attribute kinds by their user types only,
+    // and an actual page by its user type too.
     EXPECT_EQ(inTOVAUIRowIcons::forStructureNode(L"Attribute", L"orvik.normalattribute"), L"orvik.normalattribute");
+    EXPECT_EQ(inTOVAUIRowIcons::forStructureNode(L"Page", L"Actual Page"), L"FlatPlannerPage.gif");
+}
+
+// The result tree's root and rows have their own tree type; the adaptor's
+// generic node has the dialog trees' common one, so it is not the root.
+TEST_F(TypeaheadSearch, TheResultTreesGenericNodeIsNotItsRoot)
+{
+    IControlView* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dtpTypeaheadSearchModel::instance().fResults.push_back(dtpTypeAheadMatch({}, L"one", L""));
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(find(dialog, kResultTreeWidget), kTreeViewHierarchyAdapterIID);
+    ASSERT_TRUE(adapter);
+    const NodeID root = adapter->GetRootNode();
+    const NodeID generic = adapter->GetGenericNodeID();
+    EXPECT_FALSE(root == generic);
+    const NodeID row = adapter->GetNthChild(root, 0);
+    EXPECT_TRUE(row == inTOVAUIIntNodeID::create(inTOVATypeahead::kResultTreeType, dtpIntPath{0}));
+    EXPECT_TRUE(adapter->GetParentNode(row) == root);
 }
 
 TEST_F(TypeaheadSearch, TypingSearchesAndOneResultEnablesOK)

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 using namespace host;
 using namespace pubviewtest;
 
@@ -200,6 +203,31 @@ TEST_F(PlannedPageTest, APreviewNeedsExactlyOneAsset)
     expectRect(preview->getPageRect({110, 210}), 5, 5, 105, 205);
     preview->clearValid();
     EXPECT_FALSE(preview->isValid());
+}
+
+// An actual page's asset without width or height has no preview: it is not
+// mapped into the view, and the view draws the no-preview sign.
+TEST_F(PlannedPageTest, AnAssetWithoutSizeGivesNoPreview)
+{
+    InterfacePtr<IinTOVAPagePreviewData> preview(widget(kPreviewID), IinTOVAPagePreviewData::kDefaultIID);
+    ASSERT_TRUE(preview);
+    const std::pair<double, double> sizes[] = {{0, 0}, {0, 200}, {100, 0}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        dtpObjectDetail page = plannedPage(L"PG-1", L"1");
+        dtpAssetDetail asset;
+        asset.fWidth = width;
+        asset.fHeight = height;
+        page.fAssets = {asset};
+        preview->setPreview(page);
+        EXPECT_TRUE(preview->takeChanged());
+        EXPECT_FALSE(preview->isValid());
+        const PMRect rect = preview->getPageRect({110, 210});
+        for (const PMReal edge : {rect.left, rect.top, rect.right, rect.bottom})
+            EXPECT_TRUE(std::isfinite(edge)) << edge;
+        GraphicsImage image(300, 300);
+        widget(kPreviewID)->Draw(image.Port());
+    }
 }
 
 }  // namespace

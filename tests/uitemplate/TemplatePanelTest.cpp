@@ -218,6 +218,30 @@ TEST_F(TemplatePanel, OutsideATagOnlyTheTreesPlacementRecordChanges)
     EXPECT_EQ(tagAt(9).fDefaultText, L"");
 }
 
+// The panel's attribute tree lies in no update dialog: opening a group builds
+// its children and has no dialog to tell, which is no fault.
+TEST_F(TemplatePanel, OpeningAGroupOfTheTreeBuildsItWithoutAFaultReport)
+{
+    makeTaggedStory();
+    IControlView* panel = showPanel(kPanelID);
+    selectText(story, 2, 2);
+    IControlView* tree = find(panel, kTree);
+    InterfacePtr<ITreeViewMgr> manager(tree, kTreeViewMgrIID);
+    ASSERT_TRUE(manager);
+    const NodeID group = inTOVAUIIntNodeID::create(inTOVAAttribTree::kTreeType, {0});
+    IControlView* row = UIEvents::RowOfNode(tree, group);
+    ASSERT_TRUE(row);
+    InterfacePtr<IPanelControlData> children(row, kPanelControlDataIID);
+    IControlView* expander = children ? children->FindWidget(kTreeNodeExpanderWidgetID, 1) : nullptr;
+    ASSERT_TRUE(expander);
+    const size_t shownBefore = manager->GetShownNodes().size();
+    const PMRect at = WidgetUtils::WindowFrame(expander);
+    ASSERT_TRUE(UIEvents::Click(WidgetUtils::TopWidget(tree), {(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    EXPECT_TRUE(manager->IsNodeExpanded(group));
+    EXPECT_GT(manager->GetShownNodes().size(), shownBefore);
+    EXPECT_EQ(asserts("dialogController"), 0) << logged();
+}
+
 TEST_F(TemplatePanel, TheTreeTakesUpTheRemainingHeightAndThePanelKeepsItsLeastSize)
 {
     makeTaggedStory();

@@ -22,6 +22,8 @@ bool mountBefore(const dtpCellMount& a, const dtpCellMount& b)
 
 dtpTOVAPlannedPageData::~dtpTOVAPlannedPageData() = default;
 
+// Every other server mode was read as 0 with the reply, so no mode above 3
+// reaches the branches below.
 int32_t dtpTOVAPlannedPageData::cellMode(const dtpPageCell& cell)
 {
     switch (cell.fKind) {

@@ -113,6 +113,7 @@ void dtpTaskTreeController::rebuild()
     std::vector<dtpTaskInfo> tasks;
     if (indtpUIDBInterface::isConnected()) {
         std::wstring version;
+        // The task panel's "expand all" is this same setting.
         if (getTOVAAppDataHolder().fTasksOfCurrentVersion)
             version = dtpUIDBFacade::instance().getCurrentVersionDetail().fVersionID;
         tasks = indtpUIDBInterface::getTaskList(version);

@@ -161,6 +161,8 @@ void doConvertToTOVALinks(const Call& call)
     const std::wstring answerText = runWithRequest(request.toString(dtpXMLElement::kWholeTree));
     dtpXMLElement answer;
     answer.parseStartTag(answerText);
+    // A refused conversion leaves the document as it was: kept, the mark
+    // would turn an ordinary document into a product template without links.
     if (answer.fName != L"convertToTOVALinks") {
         restoreKind();
         return;

@@ -224,6 +224,8 @@ bool performDTPSave(host::IDocument* document)
                 inTOVAUIUtils::saveDocument(document);
         }
     }
+    // The context, not the version: the save handler writes the document
+    // and its stored context under this ID.
     return command->saveDocumentToDB(dtpSaveDocToDBWidgetSupport::getRememberedKind(),
                                      dtpSaveDocToDBWidgetSupport::getRememberedObject(),
                                      dtpUIDBFacade::instance().getCurrentVersionDetail().fContextID,

@@ -22,7 +22,8 @@ namespace {
 class inTOVAUITypeaheadSearchResultTreeViewHierarchyAdaptor : public inTOVAUIIntNodeHierarchyAdaptor {
 public:
     using inTOVAUIIntNodeHierarchyAdaptor::inTOVAUIIntNodeHierarchyAdaptor;
-    int32_t getNodeType() const override { return kResultTreeType; }
+    NodeID_rv GetRootNode() const override { return inTOVAUIIntNodeID::create(kResultTreeType, dtpIntPath()); }
+    int32_t getNodeType() const override { return kResultNodeType; }
     size_t getNumChildren(const dtpIntPath& path) const override
     {
         return path.empty() ? dtpTypeaheadSearchModel::instance().fResults.size() : 0;

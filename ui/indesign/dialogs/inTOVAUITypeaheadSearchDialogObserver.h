@@ -36,7 +36,10 @@ enum : uint32_t {
 constexpr int32_t kDialogRsrc = 251;
 // The result tree: its rows (resource and widget type) and their widgets.
 constexpr int32_t kResultRowRsrc = 4820;
+// The root and its rows; the adaptor's own node type, which only the
+// generic node carries, is the dialog trees' common one.
 constexpr int32_t kResultTreeType = 4820;
+constexpr int32_t kResultNodeType = 3160;
 enum : uint32_t {
     kResultIconWidget = 0xa7b2c,
     kResultTextWidget = 0xa7b2d,

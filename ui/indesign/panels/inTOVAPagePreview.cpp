@@ -41,12 +41,15 @@ public:
         fWidth = asset.fWidth;
         fHeight = asset.fHeight;
         fChanged = true;
-        fValid = true;
+        fValid = hasSize();
     }
     void clearValid() override { fValid = false; }
     bool isValid() const override { return fValid; }
     PMRect getPageRect(PMPoint viewSize) const override
     {
+        // A page without width or height has no preview (mapped, it gives NaN).
+        if (!hasSize())
+            return {};
         return inTOVAPageMapping::toViewRect({0, 0, fWidth, fHeight}, viewSize, fWidth, fHeight);
     }
     IDFile getFile() const override { return IDFile(dtpTOVAStringUtils::toUTF8(fPath)); }
@@ -58,6 +61,8 @@ public:
     }
 
 private:
+    bool hasSize() const { return fWidth > 0 && fHeight > 0; }
+
     bool fChanged = false;
     bool fValid = false;
     std::wstring fPath;

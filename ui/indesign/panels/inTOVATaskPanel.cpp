@@ -160,6 +160,8 @@ public:
             inTOVAUIUtils::showDialog(kFilterDialogRsrc, true);
             break;
         case kExpandAllAction: {
+            // One stored setting for both: "expand all" also lists only the
+            // current version's tasks.
             dtpTOVAAppDataHolder data = getTOVAAppDataHolder();
             data.fTasksOfCurrentVersion = !data.fTasksOfCurrentVersion;
             setTOVAAppDataHolder(data);

@@ -95,6 +95,7 @@ public:
     {
         ObserverIPanelControlDataAdaptor adaptor(this);
         fTemplates.attachObserver(adaptor, kStringListControlDataIID);
+        // The button family's protocol: it is the one this host's buttons report.
         fSearch.attach(adaptor);
         fTree.activate(adaptor);
         inTOVATreeViewUtils::buildTemplateDropDown();

@@ -59,7 +59,9 @@ dtpAttrTreeFilter fixedFilter(bool tableGroups)
 }
 
 // The update dialog recounts its checked attributes after the tree changed.
-void tellUpdateDialog(const IPMUnknown* widget, const char* function)
+// Expanding a node elsewhere (the template panel's tree) is no fault, so only
+// a check box click reports a tree outside that dialog.
+void tellUpdateDialog(const IPMUnknown* widget, const char* function, bool reportOutside)
 {
     InterfacePtr<IWidgetParent> parent(widget, kWidgetParentIID);
     if (!parent) {
@@ -70,7 +72,8 @@ void tellUpdateDialog(const IPMUnknown* widget, const char* function)
         static_cast<IDialogController*>(parent->QueryParentFor(kDialogControllerIID)));
     InterfacePtr<IDialog> dialog(controller.get(), kDialogIID);
     if (!controller || !dialog || dialog->GetRsrcID() != kUpdateDialogRsrc) {
-        logSoftwareAssert(__FILE__, __LINE__, function, "dialogController");
+        if (reportOutside)
+            logSoftwareAssert(__FILE__, __LINE__, function, "dialogController");
         return;
     }
     dtpUIHooks::current().updateSelectedCount();
@@ -103,7 +106,7 @@ public:
         const dtpIntPath real = filterOf(this, "getFilter").getRealKey(own->getPath());
         const bool built = dtpAttrTreeController::instance().expandNode(real);
         if (built)
-            tellUpdateDialog(this, "nodeExpanded");
+            tellUpdateDialog(this, "nodeExpanded", false);
         return built;
     }
 };
@@ -229,7 +232,7 @@ public:
             return;
         }
         manager->RefreshNode(adapter->GetRootNode(), true);
-        tellUpdateDialog(this, "Update");
+        tellUpdateDialog(this, "Update", true);
     }
 
 private:

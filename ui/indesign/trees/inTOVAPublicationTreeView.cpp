@@ -183,7 +183,7 @@ bool inTOVAPublicationTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node,
         if (!extra.empty())
             shown += L" - " + extra;
         text.setText(shown, false);
-        icon.setIconName(value.fTypeName == L"Version" ? std::wstring(L"Version.gif") : value.fTypeName);
+        icon.setIconName(value.fObject.fObjectType == L"Version" ? std::wstring(L"Version.gif") : value.fTypeName);
         icon.show();
     } else {
         PMString notFound("0xa7b00kinTOVAUINameNotFoundKey");

@@ -202,9 +202,7 @@ void buildTemplateDropDown()
     const dtpTOVAAppDataHolder& appData = getTOVAAppDataHolder();
     if (appData.fTemplatePath.empty())
         return;
-    const std::string folder(appData.fTemplatePath.begin(), appData.fTemplatePath.end());
-    MFolderTraverser traverser(FileUtils::PMStringToSysFile(PMString(folder, PMString::kDontTranslateDuringCall)),
-                               1, 0, 1, 1);
+    MFolderTraverser traverser(FileUtils::PMStringToSysFile(WStringToPMString(appData.fTemplatePath)), 1, 0, 1, 1);
     IDFile entry;
     int32_t stored = -1;
     while (traverser.Next(&entry)) {

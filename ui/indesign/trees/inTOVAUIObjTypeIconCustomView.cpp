@@ -6,6 +6,8 @@
 #include "host/Session.h"
 #include "host/Stream.h"
 #include "host/graphics/GraphicsPort.h"
+#include "host/graphics/ImageCodecs.h"
+#include "host/text/TaggedText.h"
 #include "logic/core/dtpDataFolders.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
@@ -17,6 +19,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +36,96 @@ bool isPNG(const std::vector<uint8_t>& bytes)
     return bytes.size() > sizeof kPNGSignature && std::memcmp(bytes.data(), kPNGSignature, sizeof kPNGSignature) == 0;
 }
 
+// Drawn unscaled like a GIF icon: the image's own size, shrunk to fit the
+// largest side an icon may have. The size comes from the host's image
+// header reader: this host's previews tell none.
+bool iconSize(const std::vector<uint8_t>& bytes, int32_t& width, int32_t& height)
+{
+    codecs::ImageHeader header;
+    std::string error;
+    if (!codecs::ReadHeader(bytes.data(), bytes.size(), header, error) || header.width < 1 || header.height < 1)
+        return false;
+    const double scale =
+        std::min(1.0, static_cast<double>(dtpTOVAIconUtils::kMaxSide) / std::max(header.width, header.height));
+    width = std::max<int32_t>(1, static_cast<int32_t>(std::lround(header.width * scale)));
+    height = std::max<int32_t>(1, static_cast<int32_t>(std::lround(header.height * scale)));
+    return true;
+}
+
+// The stream's image on the background; pure green marks what is to show
+// the background.
+bool renderOn(IImportPreview& preview, IPMStream& stream, int32_t width, int32_t height,
+              const dtpTOVAIconUtils::Colour& background, std::vector<uint8_t>& pixels)
+{
+    const uint8_t rgb[3] = {static_cast<uint8_t>(background.fRed), static_cast<uint8_t>(background.fGreen),
+                            static_cast<uint8_t>(background.fBlue)};
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        std::memcpy(&pixels[i], rgb, 3);
+    if (!preview.Create24bitRGBPreview(pixels.data(), width, height, &stream))
+        return false;
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        if (pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 0)
+            std::memcpy(&pixels[i], rgb, 3);
+    }
+    return true;
+}
+
+// Renders the icon's bytes on both backgrounds into its buffers; a failed
+// rendering leaves the icon without pixels.
+bool readIcon(IImportPreview& preview, IPMStream& stream, const dtpTOVAIconUtils::Colour& normal,
+              const dtpTOVAIconUtils::Colour& highlight, dtpTOVAIconUtils::dtpTOVAUIData& icon)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> onNormal;
+    std::vector<uint8_t> onHighlight;
+    if (!iconSize(icon.fBytes, width, height) || !renderOn(preview, stream, width, height, normal, onNormal))
+        return false;
+    stream.Seek(0);
+    if (!renderOn(preview, stream, width, height, highlight, onHighlight))
+        return false;
+    dtpTOVAIconUtils::setSize(icon, width, height);
+    std::copy(onNormal.begin(), onNormal.end(), icon.fPixelsA.get());
+    std::copy(onHighlight.begin(), onHighlight.end(), icon.fPixelsB.get());
+    return true;
+}
+
 }  // namespace
+
+uint32_t VecCharXfer::Read(void* buffer, uint32_t count)
+{
+    const auto size = static_cast<int64_t>(fBytes.size());
+    const int64_t copied = std::min<int64_t>(count, std::max<int64_t>(0, size - fPosition));
+    if (copied > 0)
+        std::memcpy(buffer, fBytes.data() + fPosition, static_cast<size_t>(copied));
+    fPosition += copied;
+    return static_cast<uint32_t>(copied);
+}
+
+uint32_t VecCharXfer::Seek(int32_t offset, SeekFrom from)
+{
+    const auto size = static_cast<int64_t>(fBytes.size());
+    int64_t position = fPosition;
+    switch (from) {
+    case kSeekFromStart: position = offset; break;
+    case kSeekFromCurrent: position = fPosition + offset; break;
+    case kSeekFromEnd: position = size + offset; break;
+    default: break;
+    }
+    fPosition = position < 0 || position > size ? size : position;
+    return static_cast<uint32_t>(fPosition);
+}
+
+host::IXferBytes::StreamState VecCharXfer::GetStreamState()
+{
+    return fPosition >= static_cast<int64_t>(fBytes.size()) ? kStreamStateEOF : kStreamStateGood;
+}
+
+void VecCharXfer::SetEndOfStream()
+{
+    fPosition = static_cast<int64_t>(fBytes.size());
+}
 
 inTOVAUIObjTypeIconCustomView::inTOVAUIObjTypeIconCustomView(Boss* boss) : DVControlView(boss) {}
 
@@ -98,13 +191,18 @@ void inTOVAUIObjTypeIconCustomView::afterApplyToWidget()
 bool inTOVAUIObjTypeIconCustomView::getPreview(const IInterfaceColors::RealRGB& normal,
                                                const IInterfaceColors::RealRGB& highlight)
 {
+    // Pixels of an earlier name may be gone from the facade's cache.
+    fNormalPixels = nullptr;
+    fHighlightPixels = nullptr;
+    const dtpTOVAIconUtils::Colour normalColour = inTOVAPageDrawing::toIconColour(normal);
+    const dtpTOVAIconUtils::Colour highlightColour = inTOVAPageDrawing::toIconColour(highlight);
     dtpTOVAIconUtils::dtpTOVAUIData* icon = nullptr;
     auto adopt = [this](dtpTOVAIconUtils::dtpTOVAUIData& entry) {
         fIconImage = ImageRecords::Make(entry.fWidth, entry.fHeight, entry.fPixelsA.get());
         fNormalPixels = entry.fPixelsA.get();
         fHighlightPixels = entry.fPixelsB.get();
     };
-    if (dtpTOVAIconUtils::decodeIcon(fIconName, inTOVAPageDrawing::toIconColour(normal), inTOVAPageDrawing::toIconColour(highlight), icon)) {
+    if (dtpTOVAIconUtils::decodeIcon(fIconName, normalColour, highlightColour, icon)) {
         adopt(*icon);
         return true;
     }
@@ -116,9 +214,29 @@ bool inTOVAUIObjTypeIconCustomView::getPreview(const IInterfaceColors::RealRGB& 
         adopt(*data);
         return true;
     }
-    // Bytes no decoder of ours reads: a PNG picture made when the name was
-    // applied draws them; anything else has nothing to draw.
-    return fPNGArt != nullptr;
+    // Bytes that are no GIF: the first of the host's image readers that
+    // reads them renders them.
+    VecCharXfer source(data->fBytes);
+    std::unique_ptr<IPMStream> stream = StreamUtil::CreateMemoryStreamRead(&source);
+    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
+    if (!registry) {
+        logSoftwareAssert(__FILE__, __LINE__, "getPreview", "serviceRegistry");
+        return true;
+    }
+    const int count = registry->GetServiceProviderCount(kImportProviderService);
+    for (int n = 0; n < count; ++n) {
+        InterfacePtr<IPMUnknown> provider(registry->QueryNthServiceProvider(kImportProviderService, n));
+        InterfacePtr<IImportProvider> format(provider, IImportProvider::kDefaultIID);
+        InterfacePtr<IImportPreview> preview(provider, kImportPreviewIID);
+        if (format && preview && format->CanImportThisStream(stream.get()) == IImportProvider::kFullImport) {
+            if (!readIcon(*preview, *stream, normalColour, highlightColour, *data))
+                return false;
+            adopt(*data);
+            return true;
+        }
+        stream->Seek(0);
+    }
+    return false;
 }
 
 void inTOVAUIObjTypeIconCustomView::Draw(IGraphicsPort& port)

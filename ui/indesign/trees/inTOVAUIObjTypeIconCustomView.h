@@ -1,15 +1,38 @@
 // The custom view of the small object icons beside server objects: draws
 // the facade's icon named in the view's string data, decoded on the
 // panel's background and on the highlight colour; PNG icons are drawn from
-// a copy in the temporary folder.
+// a copy in the temporary folder, and bytes that are no GIF through the
+// host's image readers.
 #pragma once
 
+#include "host/text/XferBytes.h"
 #include "host/ui/Drawing.h"
 #include "host/ui/Widgets.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+// An icon's bytes (not owned) as a byte source for the host's read streams.
+class VecCharXfer : public host::IXferBytes {
+public:
+    explicit VecCharXfer(const std::vector<uint8_t>& bytes) : fBytes(bytes) {}
+
+    // Up to `count` bytes from the position on.
+    uint32_t Read(void* buffer, uint32_t count) override;
+    uint32_t Write(void*, uint32_t) override { return 0; }
+    // A position past the end, or before the start, becomes the end;
+    // an unknown `from` keeps it.
+    uint32_t Seek(int32_t offset, SeekFrom from) override;
+    void Flush() override {}
+    StreamState GetStreamState() override;
+    void SetEndOfStream() override;
+
+private:
+    const std::vector<uint8_t>& fBytes;
+    int64_t fPosition = 0;
+};
 
 class inTOVAUIObjTypeIconCustomView : public host::DVControlView {
 public:

@@ -8,34 +8,38 @@ using namespace host;
 
 namespace {
 
+// Which rows know a user type: the structure tree's, the type-ahead
+// results' (which know an actual page by its object type only) or both.
+enum class Rows { kBoth, kStructure, kMatches };
+
 struct UserTypeIcon {
     const wchar_t* userType;
     const wchar_t* icon;
-    bool matchesOnly;  // only the type-ahead results know these kinds
+    Rows rows;
 };
 
 const UserTypeIcon kUserTypeIcons[] = {
-    {L"Actual Page", L"FlatPlannerPage.gif", false},
-    {L"orvik.normalattribute", L"Attribute.gif", true},
-    {L"orvik.grouping attribute", L"AttributeGroup.gif", true},
-    {L"table type", L"TableTypes.gif", true},
-    {L"referencetype.product", L"ProductReference.gif", true},
-    {L"referencetype.classification", L"ClassificationReference.gif", true},
-    {L"referencetype.asset", L"AssetReference.gif", true},
-    {L"referencetype.entity", L"EntityReference.gif", true},
-    {L"Term-list user-type root", L"TermsList.gif", true},
-    {L"InDesign Document", L"PublicationDocument.gif", false},
-    {L"Quark Document", L"PublicationDocument.gif", false},
-    {L"orvik.ProductTemplate.InDesign", L"ProductTemplate.png", false},
-    {L"orvik.PriceTemplate.InDesign", L"ProductTemplate.png", false},
-    {L"orvik.PageTemplate.InDesign", L"PageTemplate.png", false},
-    {L"orvik.Master Document.InDesign", L"PublicationTemplate.png", false},
+    {L"Actual Page", L"FlatPlannerPage.gif", Rows::kStructure},
+    {L"orvik.normalattribute", L"Attribute.gif", Rows::kMatches},
+    {L"orvik.grouping attribute", L"AttributeGroup.gif", Rows::kMatches},
+    {L"table type", L"TableTypes.gif", Rows::kMatches},
+    {L"referencetype.product", L"ProductReference.gif", Rows::kMatches},
+    {L"referencetype.classification", L"ClassificationReference.gif", Rows::kMatches},
+    {L"referencetype.asset", L"AssetReference.gif", Rows::kMatches},
+    {L"referencetype.entity", L"EntityReference.gif", Rows::kMatches},
+    {L"Term-list user-type root", L"TermsList.gif", Rows::kMatches},
+    {L"InDesign Document", L"PublicationDocument.gif", Rows::kBoth},
+    {L"Quark Document", L"PublicationDocument.gif", Rows::kBoth},
+    {L"orvik.ProductTemplate.InDesign", L"ProductTemplate.png", Rows::kBoth},
+    {L"orvik.PriceTemplate.InDesign", L"ProductTemplate.png", Rows::kBoth},
+    {L"orvik.PageTemplate.InDesign", L"PageTemplate.png", Rows::kBoth},
+    {L"orvik.Master Document.InDesign", L"PublicationTemplate.png", Rows::kBoth},
 };
 
-std::wstring byUserType(const std::wstring& userType, bool match)
+std::wstring byUserType(const std::wstring& userType, Rows rows)
 {
     for (const UserTypeIcon& entry : kUserTypeIcons)
-        if ((match || !entry.matchesOnly) && userType == entry.userType)
+        if ((entry.rows == Rows::kBoth || entry.rows == rows) && userType == entry.userType)
             return entry.icon;
     return userType;
 }
@@ -48,7 +52,7 @@ std::wstring forStructureNode(const std::wstring& objectType, const std::wstring
 {
     if (objectType == L"Version")
         return L"Version.gif";
-    return byUserType(userType, false);
+    return byUserType(userType, Rows::kStructure);
 }
 
 std::wstring forMatch(const std::wstring& objectType, const std::wstring& userType)
@@ -57,7 +61,7 @@ std::wstring forMatch(const std::wstring& objectType, const std::wstring& userTy
         return L"Version.gif";
     if (objectType == L"Actual Page")
         return L"FlatPlannerPage.gif";
-    return byUserType(userType, true);
+    return byUserType(userType, Rows::kMatches);
 }
 
 void setIconName(IControlView* icon, const std::wstring& name)

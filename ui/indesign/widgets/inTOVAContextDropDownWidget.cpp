@@ -46,6 +46,8 @@ void inTOVAContextDropDownWidget::fill()
                                    dtpUIDBFacade::instance().getCurrentVersionDetail().fContextID.fID, fIDs);
 }
 
+// By ID, not by name: of two contexts of one name, the name would select
+// the first, not this one.
 void inTOVAContextDropDownWidget::selectContext(const dtpContextID& context, bool notify)
 {
     const auto found = std::find(fIDs.begin(), fIDs.end(), context.fID);

@@ -31,6 +31,9 @@ void fill(inTOVADropDownListWidget& list, const std::wstring& firstEntry,
     list.select(chosen, false);
 }
 
+// The ID of the entry the user picked, not of the first record of its name:
+// of two workspaces of one name that would be the first, perhaps a
+// terminated one the list does not show.
 std::wstring selectedID(const inTOVADropDownListWidget& list, const std::vector<std::wstring>& ids)
 {
     const auto index = static_cast<size_t>(static_cast<uint32_t>(list.getSelection()));
