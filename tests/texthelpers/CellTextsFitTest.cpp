@@ -1,5 +1,8 @@
 // What a placed table's cells show when their rows are fixed: only the
-// lines a cell's area holds count as shown, the rest is overset.
+// lines a cell's area holds count as shown, the rest is overset; and what
+// a check finds of a fresh table: a record goes to the cell that holds its
+// start, whatever character that is, and a table no frame shows is left
+// alone.
 // Measures come from the stand-in host's fixed-metric composer: 12 pt text
 // 6 pt a character, a line 14.4 pt high with its baseline 11.52 pt below
 // its top, cell insets of 4 pt.
@@ -7,6 +10,7 @@
 
 #include "host/Layout.h"
 #include "host/table/Table.h"
+#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTable.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
@@ -233,6 +237,52 @@ TEST_F(CellTextsFit, TheCellsOfRowsNoFrameShowsAreOverset) {
     EXPECT_EQ(details.shown, (std::vector<std::wstring>{L"a", L"b", L"c", L"d", L"e", L"f"}));
     EXPECT_EQ(details.overset, (std::vector<std::wstring>{L"g", L"h", L"i"}));
     EXPECT_EQ(details.rects.size(), 6u);
+}
+
+// A check routes a text record to the cell that holds its start, the
+// cell's last character included: the cell compares it (here with the
+// server value given) where the table would compare its whole table XML.
+TEST_F(CellTextsFit, ARecordIsTheCellsThatHoldsItsStart) {
+    const host::UIDRef model = placeTable(thread({600}), fixedRows(kWords, 40));
+    std::unique_ptr<dtpPageItem> table = tableItem(model);
+    ASSERT_TRUE(table);
+    const dtpTextRange property = inTOVAPageItemTextTableCellHelper(fDB, model.GetUID(), 0, 0).getTextRange();
+    const dtpTextRange v = inTOVAPageItemTextTableCellHelper(fDB, model.GetUID(), 0, 1).getTextRange();
+    ASSERT_EQ(v.fFrameEnd, v.fFrameStart) << "one character";
+    const struct {
+        const char* fName;
+        std::int32_t fStart;
+        bool fCell;
+    } cases[] = {
+        {"the first character", property.fFrameStart, true},
+        {"the last character", property.fFrameEnd, true},
+        {"a cell's one character", v.fFrameStart, true},
+        {"the text before the table", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fName);
+        dtpAttributeUpdateData record;
+        record.updateType = dtpAttributeUpdateData::kAttr;
+        record.start = c.fStart;
+        record.end = c.fStart + 1;
+        record.dataValue = record.dbValue = L"y";
+        dtpFrameUpdateData frame;
+        EXPECT_EQ(table->compareFrameUpdateDataWithDB(frame, record, dtpFrameUpdateKey(), true), c.fCell);
+        EXPECT_EQ(record.dbValue == L"y", c.fCell) << "a table compares its table XML";
+    }
+}
+
+// A placed table is its parts' to report: a check right after placing
+// finds nothing to do, also when no frame shows the table.
+TEST_F(CellTextsFit, AFreshTableShownOrWhollyOversetIsUnchanged) {
+    for (const double height : {600.0, 30.0}) {
+        SCOPED_TRACE(height);
+        dtpTable server = fixedRows(kWords, 40);
+        server.fTableType = dtpAttribID(L"TT-SPECS");
+        const host::UIDRef model = placeTable(thread({height}), server);
+        ASSERT_EQ(parts(model), height > 100 ? 1 : 0);
+        EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
+    }
 }
 
 }  // namespace
