@@ -344,7 +344,9 @@ bool dtpPageItemTable::compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, d
             if (!text)
                 return true;
             const dtpTextRange range = text->getTextRange();
-            if (!(record.start < range.fFrameEnd && range.fFrameStart < record.end))
+            // A cell's fFrameEnd is its last character, not the index after
+            // it: a record that starts there is the cell's too.
+            if (!(record.start <= range.fFrameEnd && range.fFrameStart < record.end))
                 return true;
             answer = cell.compareFrameUpdateDataWithDB(frame, record, key, cellsOnly);
             answered = true;

@@ -183,8 +183,10 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
     // compares it with the server's table. Met in the story around it, the
     // tag only hands on to the tags in its cells; the rule of a tag still in
     // the text (changed while the server has a table) would list every
-    // placed table as changed.
-    if (!(item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement && hasPartIn(item))) {
+    // placed table as changed, a wholly overset one (no part to report it)
+    // at every check.
+    if (!(item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement &&
+          (hasPartIn(item) || hasPlacedTable()))) {
         manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
                                    iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
         addTableQuery(queries, dtpRefSupport::plannedPage(item), item && item->getUpdateState() != 0);

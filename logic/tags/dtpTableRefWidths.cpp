@@ -135,16 +135,20 @@ double calculateColumnWidth(dtpTable& table, std::uint32_t column, dtpPageItemTe
                         moved = true;
                     }
             }
+            // The cell where the walk stops opens its span too: a cell over
+            // rows below in the measured column keeps their cells out of it.
+            if (cell.fRowSpan >= 2)
+                opened.push_back({position, cell.fColSpan, cell.fRowSpan - 1});
             if (position >= static_cast<std::int32_t>(column)) {
                 if (position == static_cast<std::int32_t>(column) && cell.fColSpan <= 1)
                     widest = std::max(widest, measureCell(table, r, column, cell, worker, styles));
                 break;
             }
-            if (cell.fRowSpan >= 2)
-                opened.push_back({position, cell.fColSpan, cell.fRowSpan - 1});
-            ++position;
+            // A cell over several columns covers them in its own row as well:
+            // the next cell stands after them, as the placed table has it.
+            position += std::max(cell.fColSpan, 1);
         }
-        // Spans opened by cells at or past the column matter only for later columns.
+        // Spans opened past the column are never met: a row's walk stops at it.
         for (OpenSpan& span : open)
             --span.fRowsLeft;
         open.erase(std::remove_if(open.begin(), open.end(), [](const OpenSpan& s) { return s.fRowsLeft <= 0; }),
@@ -266,7 +270,7 @@ void dtpTableRef::createWorkerTextBox(dtpTable& table, dtpTagTextItem* item)
         if (tableWidth == 0.0)
             target = frameWidth;
         else if (tableWidth > 0.0 && table.fWidth.fUnit == 0)
-            target = frameWidth * tableWidth / 100.0;  // a percentage of the frame
+            target = frameWidth * tableWidth / 100.0;  // W percent of the frame, not the frame divided by W
         for (std::size_t i : relative) {
             dtpTable::Column& column = table.fColumns[i];
             double width = column.fWidth.fSize * (target - fixed) / weights - outerRule(i);

@@ -121,6 +121,14 @@ TEST_F(TableWidths, MeasuredProportionalAndFixedColumns)
     empty.fRowSpan = empty.fColSpan = 1;
     dtpTable::Cell spanning = assetCell({{asset(30, 10)}});
     spanning.fColSpan = 2;
+    // Cells 10 wide (18 with their insets) over two rows, and a cell 100
+    // wide (108) in the row below them.
+    dtpTable::Cell tall = assetCell({{asset(10, 5)}});
+    tall.fRowSpan = 2;
+    dtpTable::Cell block = tall;
+    block.fColSpan = 2;
+    const dtpTable::Cell narrow = assetCell({{asset(10, 5)}});
+    const dtpTable::Cell wide = assetCell({{asset(100, 5)}});
     const double minimum = 20.0 * 72.0 / 25.4;
     const struct {
         const char* fName;
@@ -152,6 +160,15 @@ TEST_F(TableWidths, MeasuredProportionalAndFixedColumns)
          283.4646, true, {183.4646, 100.0}},
         {"a cell spanning two columns", table({column(0, 0), column(0, 0)}, {row({spanning})}, 0, 3), 283.4646,
          false, {5.0, 5.0}},
+        {"a row span in the measured column holds it below",
+         table({column(0, 0), column(0, 0)}, {row({tall, narrow}), row({wide})}, 0, 3), 283.4646, false,
+         {18.0, 108.0}},
+        {"the cell after a span over two columns",
+         table({column(0, 0), column(0, 0), column(0, 0)}, {row({spanning, narrow})}, 0, 3), 283.4646, false,
+         {5.0, 5.0, 18.0}},
+        {"a span over two columns and two rows", table({column(0, 0), column(0, 0), column(0, 0)},
+                                                      {row({block, narrow}), row({wide})}, 0, 3),
+         283.4646, false, {5.0, 5.0, 108.0}},
     };
     for (const auto& c : cases) {
         fWorld->fFrameWidth = c.fFrameWidth;

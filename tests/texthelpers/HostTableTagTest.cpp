@@ -443,9 +443,10 @@ TEST_F(HostTableTag, SplittingAFrameAcrossItsTableContinuesTheTableInTheNewPart)
 // and what a dump writes.
 class CellTexts : public HostTableTag {
 protected:
-    // A word, one character and nothing in the first row, more words below.
+    // A word, one character and nothing in the first row, more words below;
+    // rows of 24 pt hold a line of 12 pt text within their insets.
     static dtpTable words() {
-        dtpTable t = fixedTable({100, 60, 40}, 2, 20);
+        dtpTable t = fixedTable({100, 60, 40}, 2, 24);
         const wchar_t* texts[2][3] = {{L"Property", L"V", L""}, {L"18 V", L"x", L"ab"}};
         for (std::size_t r = 0; r < 2; ++r)
             for (std::size_t c = 0; c < 3; ++c)
@@ -480,14 +481,14 @@ TEST_F(CellTexts, AShownTablesCellsUseTheirWholeText) {
     EXPECT_TRUE(record.fOversets.empty());
     // Each text on one line of its cell: 6 pt a character from the cell's
     // left inset of 4 pt, the line 14.4 pt high on its baseline 4 + 11.52 pt
-    // below the row's top; columns 100, 60 and 40 pt, rows 20 pt.
+    // below the row's top; columns 100, 60 and 40 pt, rows 24 pt.
     const auto line = [&](double x, double row, int characters) {
         const double baseline = at.fTop + row + 4 + 11.52;
         return std::vector<dtpBounds>{
             dtpBounds(at.fLeft + x + 4, baseline - 14.4, at.fLeft + x + 4 + 6 * characters, baseline)};
     };
-    const std::vector<std::vector<dtpBounds>> expected = {line(0, 0, 8), line(100, 0, 1), line(0, 20, 4),
-                                                          line(100, 20, 1), line(160, 20, 2)};
+    const std::vector<std::vector<dtpBounds>> expected = {line(0, 0, 8), line(100, 0, 1), line(0, 24, 4),
+                                                          line(100, 24, 1), line(160, 24, 2)};
     ASSERT_EQ(rects.size(), expected.size());
     for (std::size_t i = 0; i < rects.size(); ++i) {
         SCOPED_TRACE(i);

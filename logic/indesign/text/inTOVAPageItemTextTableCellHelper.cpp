@@ -37,6 +37,59 @@ dtpXMLElement describe(const host::IIDXMLElement& element) {
     return out;
 }
 
+// A cell's composed lines that its area holds, in the part that shows it.
+struct ShownLines {
+    host::InterfacePtr<host::ITableFrame> part;
+    host::PMPoint origin;  // of the text in the part's coordinates
+    std::vector<host::WaxLine> lines;
+    bool cut = false;  // lines below the area were left out
+};
+
+// The lines of the cell that `frame` (else any part of the table) shows,
+// down to the first line that reaches below the cell's area less its
+// insets, as a frame's column holds its lines: a fixed row keeps its
+// height, and what it cuts off is overset. Vertical justification then
+// places the lines kept, as the host places a column's. False when no part
+// shows the cell.
+bool shownLines(host::IDataBase* db, const host::UIDRef& modelRef, const host::ITableModel& model,
+                host::InterfacePtr<host::ITableFrame> frame, const host::GridAddress& at, ShownLines& out) {
+    if (!frame || !frame->GetCellLines(at, &out.origin, &out.lines)) {
+        // A part bound to other rows (the last one answers for the rows no
+        // frame shows) asks the table's other parts.
+        frame = {};
+        host::InterfacePtr<host::ITableLayout> layout(modelRef);
+        for (int part = 0, parts = layout ? layout->GetPartCount() : 0; part < parts && !frame; ++part) {
+            host::InterfacePtr<host::ITableFrame> candidate(db, layout->GetNthFrame(part));
+            if (candidate && candidate->GetCellLines(at, &out.origin, &out.lines))
+                frame = candidate;
+        }
+        if (!frame)
+            return false;
+    }
+    host::PMRect area;
+    if (!frame->GetCellArea(at, &area))
+        return false;
+    out.part = frame;
+    const double top = model.GetCellAttribute(at, host::kCellAttrInsetTop).number;
+    const double room = area.Height() - top - model.GetCellAttribute(at, host::kCellAttrInsetBottom).number;
+    // The host's own tolerance for a cell's text that fits its rows.
+    constexpr double kFits = 1e-6;
+    std::size_t kept = 0;
+    while (kept < out.lines.size() && out.lines[kept].top + out.lines[kept].height <= room + kFits)
+        ++kept;
+    if (kept == out.lines.size())
+        return true;
+    out.lines.resize(kept);
+    out.cut = true;
+    const double depth = kept > 0 ? out.lines.back().top + out.lines.back().height : 0.0;
+    const auto justification =
+        static_cast<std::int32_t>(model.GetCellAttribute(at, host::kCellAttrVerticalJustification).number);
+    const double free = room - depth;
+    out.origin.y = area.top + top +
+                   (justification == host::kVJCenter ? free / 2 : justification == host::kVJBottom ? free : 0.0);
+    return true;
+}
+
 }  // namespace
 
 Cell::inTOVAPageItemTextTableCellHelper(host::IDataBase* db, host::UID uid, std::int32_t row, std::int32_t column)
@@ -131,24 +184,38 @@ dtpTextRange Cell::getTextRange() {
     if (!threadRange(range, length))
         return range;
     host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
+    if (!frame || !frame->IsValid() || !frame->IsComposed())
+        return range;
     // The shown end is the index after the last character shown, as a
     // story's is; held to the cell's last index, it left out the last
-    // character of a wholly shown cell.
-    if (frame && frame->IsValid() && frame->IsComposed())
+    // character of a wholly shown cell. Only the lines the cell's area holds
+    // show: counted whole, a fixed row's cut-off text was taken as shown,
+    // its rectangles in the row below and none of it overset.
+    host::InterfacePtr<host::ITableModel> model = queryModel();
+    ShownLines shown;
+    if (!model || !shownLines(fDB, getModelUIDRef(), *model, std::move(frame), {fRow, fColumn}, shown))
+        return range;  // no part shows the cell (its row is overset): none of it shows
+    if (!shown.cut)
         range.fShownEnd = range.fFrameStart + length;
+    else if (!shown.lines.empty())
+        range.fShownEnd = std::clamp(shown.lines.back().textStart + shown.lines.back().span, range.fFrameStart,
+                                     range.fFrameStart + length);
     return range;
 }
 
 bool Cell::getOwnLines(std::vector<host::WaxLine>& lines, std::vector<host::PMPoint>& origins) {
-    // The cell's text is composed in the cell, not on the story's lines.
-    host::InterfacePtr<host::ITableFrame> frame = queryTableFrame();
-    host::PMPoint origin;
-    if (!frame || !frame->GetCellLines({fRow, fColumn}, &origin, &lines))
+    // The cell's text is composed in the cell, not on the story's lines;
+    // only the lines its area holds take room on the page.
+    host::InterfacePtr<host::ITableModel> model = queryModel();
+    ShownLines shown;
+    if (!model || !shownLines(fDB, getModelUIDRef(), *model, queryTableFrame(), {fRow, fColumn}, shown))
         return true;
-    const host::PMMatrix toPasteboard = frame->GetInnerToPasteboard();
+    lines = std::move(shown.lines);
+    const host::PMMatrix toPasteboard = shown.part->GetInnerToPasteboard();
     origins.reserve(lines.size());
     for (const host::WaxLine& line : lines)
-        origins.push_back(toPasteboard.Transform(host::PMPoint{origin.x + line.x, origin.y + line.baseline}));
+        origins.push_back(
+            toPasteboard.Transform(host::PMPoint{shown.origin.x + line.x, shown.origin.y + line.baseline}));
     return true;
 }
 

@@ -176,7 +176,9 @@ std::vector<dtpBounds> TextMeasuresHelper::getSpaceUsage(std::int32_t start, std
         logSoftwareAssert(DTP_POS, "textModel");
         return {};
     }
-    // [start, last): an end is the index after its range, as in all text ranges here: adjacent ranges share no glyph.
+    // [start, last): `end` and fShownEnd each name the index after their
+    // text, so adjacent ranges share no glyph; fStoryLast (and a cell's
+    // fFrameEnd) name a last index instead.
     const std::int32_t last = std::min(end, getTextRange().fShownEnd);
     std::vector<host::WaxLine> ownLines;
     std::vector<host::PMPoint> ownOrigins;
