@@ -219,21 +219,21 @@ TEST_F(LogicCmd, DocumentsFromPlansComeFromThePlanHandler)
 // Records each pagination pass and finishes every entry in it.
 class AutopageSeams : public inTOVALogicSeams {
 public:
-    void autopagePass(inTOVAAutopageJob& job) override
+    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
     {
         ++fPasses;
+        fSeen.push_back(params);
         std::vector<std::wstring> sections;
-        for (auto& mount : job.fMounts) {
-            sections.push_back(mount.fSectionID + L":" + std::to_wstring(mount.fUntilNth));
+        for (auto& mount : params.mounts) {
+            sections.push_back(mount.sectionID + L":" + std::to_wstring(mount.untilNth));
             if (fFinish)
-                mount.fMountNth = mount.fUntilNth;
+                mount.mountNth = mount.untilNth;
         }
-        fRuns.push_back({job.fInstruction.getAttributeRef(L"V"), sections});
-        EXPECT_EQ(job.fInstruction.fName, L"autopage2");
-        EXPECT_TRUE(job.fInstruction.fChildren.empty());
+        fRuns.push_back({params.versionID, sections});
     }
     bool fFinish = true;
     int fPasses = 0;
+    std::vector<dtpAutoPlaceHandler2::Params> fSeen;
     std::vector<std::pair<std::wstring, std::vector<std::wstring>>> fRuns;
 };
 
@@ -305,6 +305,89 @@ TEST_F(LogicCmd, PaginationThatPlacesNothingStopsAfterAFewPasses)
     seams.fPasses = 0;
     inTOVALogicAutopage::performAutopage(version, {});
     EXPECT_EQ(seams.fPasses, 0);
+}
+
+// A pass leaves its document, first page, reflow boundary, flags, texts and
+// positions in the parameters; the next pass is handed all of them, and the
+// log's line before each pass shows them.
+class GoingOnSeams : public AutopageSeams {
+public:
+    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
+    {
+        if (fPasses > 0) {
+            AutopageSeams::autopagePass(params);
+            return;
+        }
+        ++fPasses;
+        fSeen.push_back(params);
+        params.actualDocID = L"DOC-1";
+        params.firstPage = 3;
+        params.reflowBoundaryPage = 5;
+        params.documentMissing = true;
+        params.flowFromPageTop = true;
+        params.actionType = L"ApplyChangesCommand";
+        params.versionList = {L"V-0", L"V-2"};
+        dtpAutoPlaceHandler2::MountEntry& first = params.mounts.front();
+        first.mountNth = 66;
+        first.balancingAlreadyOn = true;
+        first.startNodeYCoord = 120.5;
+        first.sectionTreeEnd = true;
+    }
+};
+
+TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
+{
+    dtpLogAccess::reset();  // started by the fixture: its rules are read at a start
+    startLog(rule("logic", "error") + rule("dtpAutopage", "debug"));
+    GoingOnSeams seams;
+    inTOVAScopedLogicSeams install(seams);
+    dtpObjectDetail section;
+    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
+    section.fAutoPageObjects.resize(70);
+    FakeRetrieval retrieval;
+    retrieval.add(L"SEC-1", L"PublicationSection", {}, 70);
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpVersionDetail version;
+    version.fVersionID = L"V-0";
+    inTOVALogicAutopage::performAutopage(version, {section});
+
+    ASSERT_EQ(seams.fSeen.size(), 2u);
+    const dtpAutoPlaceHandler2::Params& first = seams.fSeen[0];
+    EXPECT_EQ(first.versionID, L"V-0");
+    EXPECT_EQ(first.firstPage, 1);
+    EXPECT_TRUE(first.actualDocID.empty());
+    const dtpAutoPlaceHandler2::Params& second = seams.fSeen[1];
+    EXPECT_EQ(second.versionID, L"V-0");
+    EXPECT_EQ(second.actualDocID, L"DOC-1");
+    EXPECT_EQ(second.firstPage, 3);
+    EXPECT_EQ(second.reflowBoundaryPage, 5);
+    EXPECT_TRUE(second.documentMissing);
+    EXPECT_TRUE(second.flowFromPageTop);
+    EXPECT_EQ(second.actionType, L"ApplyChangesCommand");
+    EXPECT_EQ(second.versionList, (std::vector<std::wstring>{L"V-0", L"V-2"}));
+    ASSERT_EQ(second.mounts.size(), 1u);
+    const dtpAutoPlaceHandler2::MountEntry& mount = second.mounts.front();
+    EXPECT_EQ(mount.sectionID, L"SEC-1");
+    EXPECT_EQ(mount.mountNth, 66);
+    EXPECT_EQ(mount.untilNth, 70);
+    EXPECT_TRUE(mount.balancingAlreadyOn);
+    EXPECT_EQ(mount.startNodeYCoord, 120.5);
+    EXPECT_TRUE(mount.sectionTreeEnd);
+    // The second pass finished the section: there is no third.
+    EXPECT_EQ(seams.fPasses, 2);
+
+    const std::string log = loggedSoFar();
+    EXPECT_NE(log.find("<autopage2 V=\"V-0\" firstPage=\"1\" ><mount sectionID=\"SEC-1\" untilNth=\"70\" />"
+                       "</autopage2>"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("<autopage2 V=\"V-0\" actionType=\"ApplyChangesCommand\" actualDocID=\"DOC-1\" "
+                       "documentMissing=\"1\" firstPage=\"3\" flowFromPageTop=\"1\" reflowBoundaryPage=\"5\" >"
+                       "<VersionList versionID=\"V-0\" /><VersionList versionID=\"V-2\" />"
+                       "<mount balancingAlreadyOn=\"1\" mountNth=\"66\" sectionID=\"SEC-1\" sectionTreeEnd=\"1\" "
+                       "startNodeYCoord=\"120.5\" untilNth=\"70\" /></autopage2>"),
+              std::string::npos)
+        << log;
 }
 
 // Records the replayed actions.
