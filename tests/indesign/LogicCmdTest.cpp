@@ -5,6 +5,7 @@
 
 #include "host/graphics/Render.h"
 #include "logic/core/dtpDataFolders.h"
+#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/pageitems/inTOVALogicAdornment.h"
 #include "logic/indesign/commands/inTOVALogicCmd.h"
@@ -12,7 +13,11 @@
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "tests/support/TovaTestServer.h"
 #include "logic/tags/dtpCondRef.h"
 
 #include <filesystem>
@@ -437,6 +442,112 @@ TEST_F(LogicCmd, PlaybackIsRefusedWhileRecording)
     EXPECT_TRUE(seams.fReplayed.empty());
     EXPECT_EQ(fPlatform.alertsWith(L"0xa7a00kTOVARunningPlayBackKey"), 1);
     EXPECT_FALSE(dtpLog::getInstance().isPlayback());
+}
+
+// The update data of one frame for the write-back of its selected text,
+// compared with the test server's catalogue through the real retrieval
+// service: the drill's name there is "Cordless drill CD-18".
+class LogicCmdOnServer : public LogicCmd {
+protected:
+    static void SetUpTestSuite()
+    {
+        sServer = new testsupport::TovaTestServer();
+        ASSERT_TRUE(sServer->start()) << sServer->error();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sServer;
+        sServer = nullptr;
+    }
+    void SetUp() override
+    {
+        LogicCmd::SetUp();
+        ASSERT_TRUE(sServer && sServer->reset());
+        sServer->setFile("/" + dtpAuthenticateInterface::getBuildTimestampPath(),
+                         dtpAuthenticateInterface::getBuildDate());
+        fPlatform.fWorkspace.fAssetLocation = L"/Volumes/assets";
+        const std::string server = sServer->hostAndPort();
+        ASSERT_TRUE(dtpDBInterface::instance().authenticate(std::wstring(server.begin(), server.end()), L"demo",
+                                                            base64Encode("demo"), L"", 0, L"", ""));
+        fAlertsBefore = fPlatform.fAlerts.size();
+    }
+    void TearDown() override
+    {
+        dtpDBInterface::instance().clearCurrentConnection();
+        LogicCmd::TearDown();
+    }
+    // A TOVAREF of the drill's name over [start, end) of the frame's text.
+    void nameTag(UID frame, std::int32_t start, std::int32_t end,
+                 const std::vector<std::pair<std::wstring, std::wstring>>& extra = {})
+    {
+        std::vector<std::pair<std::wstring, std::wstring>> attributes = {
+            {L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"A", L"A-NAME"}};
+        attributes.insert(attributes.end(), extra.begin(), extra.end());
+        mark(host::StoryOf(db, frame), L"TOVAREF", start, end, attributes);
+    }
+    int compositeAlerts() const
+    {
+        int n = 0;
+        for (std::size_t i = fAlertsBefore; i < fPlatform.fAlerts.size(); ++i)
+            n += fPlatform.fAlerts[i].fText.find(L"0xa7a00kTOVACompositeAttributeWriteBackNotSupported") !=
+                         std::wstring::npos &&
+                 fPlatform.fAlerts[i].fKind == dtpPlatformServices::kErrorAlert;
+        return n;
+    }
+    static std::vector<std::wstring> recordsOf(const dtpFrameUpdateDataMap& frames)
+    {
+        std::vector<std::wstring> ids;
+        for (const auto& [item, frame] : frames)
+            for (const auto& [key, list] : frame.updateLists)
+                for (const dtpAttributeUpdateData& record : list)
+                    ids.push_back(record.attribID.fID + (record.attribID.fCompositeAttributeTypeID.empty() &&
+                                                                 record.attribID.fCompositeAttributeObjectID.empty()
+                                                             ? L""
+                                                             : L" (composite)"));
+        return ids;
+    }
+
+    static inline testsupport::TovaTestServer* sServer = nullptr;
+    dtpObjectRetrievalService fRetrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> fInstallRetrieval{fRetrieval};
+    std::size_t fAlertsBefore = 0;
+};
+
+// The records go back to the server as they are: composite attribute values,
+// which cannot be written, drop out with one alert for the run; a changed
+// plain value stays; a value as on the server leaves nothing to do.
+TEST_F(LogicCmdOnServer, WriteBackDataLeaveOutCompositeAttributesWithOneAlert)
+{
+    const struct Case {
+        const char* name;
+        std::vector<std::vector<std::pair<std::wstring, std::wstring>>> tags;  // extra attributes of each tag
+        std::u16string text;
+        std::vector<std::wstring> records;
+        int alerts;
+    } cases[] = {
+        {"changed composite type", {{{L"CAT", L"CT-1"}}}, u"Old drill", {}, 1},
+        {"two changed composites", {{{L"CAT", L"CT-1"}}, {{L"CAO", L"CO-1"}}}, u"Old drill", {}, 1},
+        {"changed plain value", {{}}, u"Old drill", {L"A-NAME"}, 0},
+        {"plain value as on the server", {{}}, u"Cordless drill CD-18", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fAlertsBefore = fPlatform.fAlerts.size();
+        // Each tag over its own copy of the text, a blank apart.
+        std::u16string text;
+        for (std::size_t i = 0; i < c.tags.size(); ++i)
+            text += (i ? u" " : u"") + c.text;
+        const UID frame = textFrame(text);
+        std::int32_t start = 0;
+        for (const auto& extra : c.tags) {
+            const std::int32_t end = start + static_cast<std::int32_t>(c.text.size());
+            nameTag(frame, start, end, extra);
+            start = end + 3;  // past the two markers and the blank
+        }
+        const dtpFrameUpdateDataMap frames = logic->getFrameUpdateData(UIDRef(db, frame), 0, start);
+        EXPECT_EQ(recordsOf(frames), c.records);
+        EXPECT_EQ(compositeAlerts(), c.alerts);
+    }
 }
 
 }  // namespace
