@@ -5,6 +5,7 @@
 
 #include "host/graphics/Render.h"
 #include "logic/core/dtpDataFolders.h"
+#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/pageitems/inTOVALogicAdornment.h"
 #include "logic/indesign/commands/inTOVALogicCmd.h"
@@ -12,7 +13,11 @@
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/place/dtpPlaceData.h"
+#include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/server/dtpBase64.h"
 #include "logic/server/dtpDBInterface.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "tests/support/TovaTestServer.h"
 #include "logic/tags/dtpCondRef.h"
 
 #include <filesystem>
@@ -219,21 +224,21 @@ TEST_F(LogicCmd, DocumentsFromPlansComeFromThePlanHandler)
 // Records each pagination pass and finishes every entry in it.
 class AutopageSeams : public inTOVALogicSeams {
 public:
-    void autopagePass(inTOVAAutopageJob& job) override
+    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
     {
         ++fPasses;
+        fSeen.push_back(params);
         std::vector<std::wstring> sections;
-        for (auto& mount : job.fMounts) {
-            sections.push_back(mount.fSectionID + L":" + std::to_wstring(mount.fUntilNth));
+        for (auto& mount : params.mounts) {
+            sections.push_back(mount.sectionID + L":" + std::to_wstring(mount.untilNth));
             if (fFinish)
-                mount.fMountNth = mount.fUntilNth;
+                mount.mountNth = mount.untilNth;
         }
-        fRuns.push_back({job.fInstruction.getAttributeRef(L"V"), sections});
-        EXPECT_EQ(job.fInstruction.fName, L"autopage2");
-        EXPECT_TRUE(job.fInstruction.fChildren.empty());
+        fRuns.push_back({params.versionID, sections});
     }
     bool fFinish = true;
     int fPasses = 0;
+    std::vector<dtpAutoPlaceHandler2::Params> fSeen;
     std::vector<std::pair<std::wstring, std::vector<std::wstring>>> fRuns;
 };
 
@@ -307,6 +312,89 @@ TEST_F(LogicCmd, PaginationThatPlacesNothingStopsAfterAFewPasses)
     EXPECT_EQ(seams.fPasses, 0);
 }
 
+// A pass leaves its document, first page, reflow boundary, flags, texts and
+// positions in the parameters; the next pass is handed all of them, and the
+// log's line before each pass shows them.
+class GoingOnSeams : public AutopageSeams {
+public:
+    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
+    {
+        if (fPasses > 0) {
+            AutopageSeams::autopagePass(params);
+            return;
+        }
+        ++fPasses;
+        fSeen.push_back(params);
+        params.actualDocID = L"DOC-1";
+        params.firstPage = 3;
+        params.reflowBoundaryPage = 5;
+        params.documentMissing = true;
+        params.flowFromPageTop = true;
+        params.actionType = L"ApplyChangesCommand";
+        params.versionList = {L"V-0", L"V-2"};
+        dtpAutoPlaceHandler2::MountEntry& first = params.mounts.front();
+        first.mountNth = 66;
+        first.balancingAlreadyOn = true;
+        first.startNodeYCoord = 120.5;
+        first.sectionTreeEnd = true;
+    }
+};
+
+TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
+{
+    dtpLogAccess::reset();  // started by the fixture: its rules are read at a start
+    startLog(rule("logic", "error") + rule("dtpAutopage", "debug"));
+    GoingOnSeams seams;
+    inTOVAScopedLogicSeams install(seams);
+    dtpObjectDetail section;
+    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
+    section.fAutoPageObjects.resize(70);
+    FakeRetrieval retrieval;
+    retrieval.add(L"SEC-1", L"PublicationSection", {}, 70);
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpVersionDetail version;
+    version.fVersionID = L"V-0";
+    inTOVALogicAutopage::performAutopage(version, {section});
+
+    ASSERT_EQ(seams.fSeen.size(), 2u);
+    const dtpAutoPlaceHandler2::Params& first = seams.fSeen[0];
+    EXPECT_EQ(first.versionID, L"V-0");
+    EXPECT_EQ(first.firstPage, 1);
+    EXPECT_TRUE(first.actualDocID.empty());
+    const dtpAutoPlaceHandler2::Params& second = seams.fSeen[1];
+    EXPECT_EQ(second.versionID, L"V-0");
+    EXPECT_EQ(second.actualDocID, L"DOC-1");
+    EXPECT_EQ(second.firstPage, 3);
+    EXPECT_EQ(second.reflowBoundaryPage, 5);
+    EXPECT_TRUE(second.documentMissing);
+    EXPECT_TRUE(second.flowFromPageTop);
+    EXPECT_EQ(second.actionType, L"ApplyChangesCommand");
+    EXPECT_EQ(second.versionList, (std::vector<std::wstring>{L"V-0", L"V-2"}));
+    ASSERT_EQ(second.mounts.size(), 1u);
+    const dtpAutoPlaceHandler2::MountEntry& mount = second.mounts.front();
+    EXPECT_EQ(mount.sectionID, L"SEC-1");
+    EXPECT_EQ(mount.mountNth, 66);
+    EXPECT_EQ(mount.untilNth, 70);
+    EXPECT_TRUE(mount.balancingAlreadyOn);
+    EXPECT_EQ(mount.startNodeYCoord, 120.5);
+    EXPECT_TRUE(mount.sectionTreeEnd);
+    // The second pass finished the section: there is no third.
+    EXPECT_EQ(seams.fPasses, 2);
+
+    const std::string log = loggedSoFar();
+    EXPECT_NE(log.find("<autopage2 V=\"V-0\" firstPage=\"1\" ><mount sectionID=\"SEC-1\" untilNth=\"70\" />"
+                       "</autopage2>"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("<autopage2 V=\"V-0\" actionType=\"ApplyChangesCommand\" actualDocID=\"DOC-1\" "
+                       "documentMissing=\"1\" firstPage=\"3\" flowFromPageTop=\"1\" reflowBoundaryPage=\"5\" >"
+                       "<VersionList versionID=\"V-0\" /><VersionList versionID=\"V-2\" />"
+                       "<mount balancingAlreadyOn=\"1\" mountNth=\"66\" sectionID=\"SEC-1\" sectionTreeEnd=\"1\" "
+                       "startNodeYCoord=\"120.5\" untilNth=\"70\" /></autopage2>"),
+              std::string::npos)
+        << log;
+}
+
 // Records the replayed actions.
 class ReplaySeams : public inTOVALogicSeams {
 public:
@@ -354,6 +442,112 @@ TEST_F(LogicCmd, PlaybackIsRefusedWhileRecording)
     EXPECT_TRUE(seams.fReplayed.empty());
     EXPECT_EQ(fPlatform.alertsWith(L"0xa7a00kTOVARunningPlayBackKey"), 1);
     EXPECT_FALSE(dtpLog::getInstance().isPlayback());
+}
+
+// The update data of one frame for the write-back of its selected text,
+// compared with the test server's catalogue through the real retrieval
+// service: the drill's name there is "Cordless drill CD-18".
+class LogicCmdOnServer : public LogicCmd {
+protected:
+    static void SetUpTestSuite()
+    {
+        sServer = new testsupport::TovaTestServer();
+        ASSERT_TRUE(sServer->start()) << sServer->error();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sServer;
+        sServer = nullptr;
+    }
+    void SetUp() override
+    {
+        LogicCmd::SetUp();
+        ASSERT_TRUE(sServer && sServer->reset());
+        sServer->setFile("/" + dtpAuthenticateInterface::getBuildTimestampPath(),
+                         dtpAuthenticateInterface::getBuildDate());
+        fPlatform.fWorkspace.fAssetLocation = L"/Volumes/assets";
+        const std::string server = sServer->hostAndPort();
+        ASSERT_TRUE(dtpDBInterface::instance().authenticate(std::wstring(server.begin(), server.end()), L"demo",
+                                                            base64Encode("demo"), L"", 0, L"", ""));
+        fAlertsBefore = fPlatform.fAlerts.size();
+    }
+    void TearDown() override
+    {
+        dtpDBInterface::instance().clearCurrentConnection();
+        LogicCmd::TearDown();
+    }
+    // A TOVAREF of the drill's name over [start, end) of the frame's text.
+    void nameTag(UID frame, std::int32_t start, std::int32_t end,
+                 const std::vector<std::pair<std::wstring, std::wstring>>& extra = {})
+    {
+        std::vector<std::pair<std::wstring, std::wstring>> attributes = {
+            {L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"A", L"A-NAME"}};
+        attributes.insert(attributes.end(), extra.begin(), extra.end());
+        mark(host::StoryOf(db, frame), L"TOVAREF", start, end, attributes);
+    }
+    int compositeAlerts() const
+    {
+        int n = 0;
+        for (std::size_t i = fAlertsBefore; i < fPlatform.fAlerts.size(); ++i)
+            n += fPlatform.fAlerts[i].fText.find(L"0xa7a00kTOVACompositeAttributeWriteBackNotSupported") !=
+                         std::wstring::npos &&
+                 fPlatform.fAlerts[i].fKind == dtpPlatformServices::kErrorAlert;
+        return n;
+    }
+    static std::vector<std::wstring> recordsOf(const dtpFrameUpdateDataMap& frames)
+    {
+        std::vector<std::wstring> ids;
+        for (const auto& [item, frame] : frames)
+            for (const auto& [key, list] : frame.updateLists)
+                for (const dtpAttributeUpdateData& record : list)
+                    ids.push_back(record.attribID.fID + (record.attribID.fCompositeAttributeTypeID.empty() &&
+                                                                 record.attribID.fCompositeAttributeObjectID.empty()
+                                                             ? L""
+                                                             : L" (composite)"));
+        return ids;
+    }
+
+    static inline testsupport::TovaTestServer* sServer = nullptr;
+    dtpObjectRetrievalService fRetrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> fInstallRetrieval{fRetrieval};
+    std::size_t fAlertsBefore = 0;
+};
+
+// The records go back to the server as they are: composite attribute values,
+// which cannot be written, drop out with one alert for the run; a changed
+// plain value stays; a value as on the server leaves nothing to do.
+TEST_F(LogicCmdOnServer, WriteBackDataLeaveOutCompositeAttributesWithOneAlert)
+{
+    const struct Case {
+        const char* name;
+        std::vector<std::vector<std::pair<std::wstring, std::wstring>>> tags;  // extra attributes of each tag
+        std::u16string text;
+        std::vector<std::wstring> records;
+        int alerts;
+    } cases[] = {
+        {"changed composite type", {{{L"CAT", L"CT-1"}}}, u"Old drill", {}, 1},
+        {"two changed composites", {{{L"CAT", L"CT-1"}}, {{L"CAO", L"CO-1"}}}, u"Old drill", {}, 1},
+        {"changed plain value", {{}}, u"Old drill", {L"A-NAME"}, 0},
+        {"plain value as on the server", {{}}, u"Cordless drill CD-18", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fAlertsBefore = fPlatform.fAlerts.size();
+        // Each tag over its own copy of the text, a blank apart.
+        std::u16string text;
+        for (std::size_t i = 0; i < c.tags.size(); ++i)
+            text += (i ? u" " : u"") + c.text;
+        const UID frame = textFrame(text);
+        std::int32_t start = 0;
+        for (const auto& extra : c.tags) {
+            const std::int32_t end = start + static_cast<std::int32_t>(c.text.size());
+            nameTag(frame, start, end, extra);
+            start = end + 3;  // past the two markers and the blank
+        }
+        const dtpFrameUpdateDataMap frames = logic->getFrameUpdateData(UIDRef(db, frame), 0, start);
+        EXPECT_EQ(recordsOf(frames), c.records);
+        EXPECT_EQ(compositeAlerts(), c.alerts);
+    }
 }
 
 }  // namespace

@@ -93,6 +93,25 @@ TEST_F(DocScript, ProofPageRangesChooseThePagesByNumber)
         EXPECT_EQ(entry.path().filename().string().find("inTOVADocumentExport"), std::string::npos) << entry.path();
 }
 
+// "no_pdf" holds back the proof's PDF, also on its way to the server, but
+// savePDFToPath, which exports for the upload alone, uploads its PDF whole.
+TEST_F(DocScript, NoPdfLeavesTheUploadOfSavePdfWhole)
+{
+    write(processFolder() / "inTOVALogOptions.xml",
+          "<dtpLogOptions>\n\t<dtpDynamicConfig name=\"getPDFReturnData\" value=\"no_pdf\" />\n</dtpLogOptions>\n");
+    const auto r = runOnDocument("nopdfupload.jsx", R"(
+plugin.connectToDatabase(server, 'demo', 'ZGVtbw==');
+out.push(doc.xmlAction('<getProof pdfPath="/proofs/p.pdf" pdfPageRange="1"/>'));
+out.push(doc.xmlAction('<savePDFToPath path="/p" profile=""/>'));
+)");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(resultOf(r), "OK\nOK\n");
+    EXPECT_TRUE(server().upload(1).empty());
+    const std::string saved = server().upload(2);
+    EXPECT_EQ(saved.rfind("%PDF", 0), 0u) << saved.substr(0, 20);
+    EXPECT_EQ(pdfPages(write(fHome / "saved.pdf", saved)), 6);
+}
+
 TEST_F(DocScript, ProofLayersAreShownOnlyForTheProofAndNothingIsLeftToUndo)
 {
     const auto r = runOnDocument("layers.jsx", R"(

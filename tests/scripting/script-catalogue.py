@@ -1,10 +1,12 @@
-"""Adds the scripting tests' objects to a catalogue copy (its objects.json).
+"""Adds the scripting tests' objects to a catalogue copy (its objects.json and
+mount.json).
 
 PG-SCRIPT: a planned page whose document is the product template, so the
 server document of a plan can be opened. PG-SCRIPT-VARIANTS: the catalogue's
 first page as a variant plan; the price variant of its default variant is
 named by a version ID (V-SPRING), as a script may ask for it. PG-SCRIPT-ELEVEN:
-a planned page "11" with a text marker and notes.
+a planned page "11" with a text marker and notes. SEC-SEVENTY: a section of the
+first 70 products of the series, paginated as the series is.
 """
 
 import copy
@@ -50,8 +52,33 @@ def main(folder):
                           "text": "Closed note", "cellId": "N-CLOSED"},
                          {"l": 110.0, "t": 100.0, "r": 170.0, "b": 150.0, "mode": 3, "noteStatus": False,
                           "text": "Open note", "offer": "Two for one", "cellId": "N-OPEN"}]}})
+    seventy_section(objects)
     with open(path, "w", encoding="utf-8") as handle:
         json.dump(data, handle, indent=1)
+    seventy_mount(folder)
+
+
+def seventy_section(objects):
+    """SEC-SEVENTY lists the series' first 70 products; parts written as new
+    documents go below DS-SEVENTY."""
+    series = next(o for o in objects if o["id"] == "SEC-SERIES")
+    objects.append({"id": "SEC-SEVENTY", "type": "PublicationSection", "parent": "PUB-2027",
+                    "name": "Section seventy", "userType": "UT-SECTION",
+                    "autoPage": {"objects": series["autoPage"]["objects"][:70]}})
+    objects.append({"id": "DS-SEVENTY", "type": "PublicationSection", "parent": "SEC-SEVENTY",
+                    "name": "Seventy documents", "userType": "UT-SECTION"})
+
+
+def seventy_mount(folder):
+    """The series' mount settings (33 modules a page, parts of at least 2 pages)
+    for SEC-SEVENTY, with its own document section."""
+    path = folder + "/mount.json"
+    with open(path, encoding="utf-8") as handle:
+        mount = json.load(handle)
+    mount["sections"]["SEC-SEVENTY"] = dict(mount["sections"]["SEC-SERIES"], docStoreSectionID="DS-SEVENTY")
+    mount["byObject"]["section:SEC-SEVENTY"] = mount["byObject"]["section:SEC-SERIES"]
+    with open(path, "w", encoding="utf-8") as handle:
+        json.dump(mount, handle, indent=1)
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ public:
     virtual void adornPageItems(const host::UIDList& items, bool add) = 0;
     virtual int32_t checkPageItemData(const host::UIDRef& item) = 0;
     virtual host::UIDRef openDBDocumentWithNotes(const dtpObjectDetail& object) = 0;
-    // The document is read in the given context (of the caller's version).
+    // A context, not a workspace: the document is read in the context of the caller's version.
     virtual host::UIDRef openDBDocument(const dtpTOVAObjectRef& document, const dtpContextID& context) = 0;
     virtual dtpFrameUpdateDataMap getFrameUpdateData(const host::UIDRef& item, int32_t start, int32_t end) = 0;
     virtual void autoPlaceBelow(const dtpTOVAObjectRef& object, const dtpVersionDetail& version) = 0;

@@ -7,12 +7,14 @@
 #include "logic/core/dtpVersionDetail.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/indesign/commands/inTOVALogicSeams.h"
+#include "logic/placement/dtpAutoPlaceHandler2.h"
 #include "logic/server/dtpDBInterface.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -57,47 +59,109 @@ const std::vector<dtpObjectDetail>& childrenOf(const dtpObjectDetail& detail)
     return found != detail.fRefObjects.end() ? found->second : kNone;
 }
 
-void addToAutopage(inTOVAAutopageJob& job, const dtpObjectDetail& detail, const dtpVersionDetail& version, Walk& walk,
-                   int depth)
+void addToAutopage(dtpAutoPlaceHandler2::Params& params, const dtpObjectDetail& detail,
+                   const dtpVersionDetail& version, Walk& walk, int depth)
 {
     if (detail.fObjectRef.fObjectType != kSection)
         return;
-    inTOVAAutopageJob::Mount mount;
-    mount.fSectionID = detail.fObjectRef.fObjectID;
-    mount.fUntilNth = static_cast<int32_t>(detail.fAutoPageObjects.size());
-    job.fMounts.push_back(mount);
+    dtpAutoPlaceHandler2::MountEntry mount;
+    mount.sectionID = detail.fObjectRef.fObjectID;
+    mount.untilNth = static_cast<int32_t>(detail.fAutoPageObjects.size());
+    params.mounts.push_back(mount);
     const dtpObjectDetail section = fetchDetail(detail.fObjectRef, version);
     if (!statusOK(section))
         return;
     for (const dtpObjectDetail& child : childrenOf(section)) {
         if (child.fObjectRef.fObjectType != kSection || !walk.enter(child.fObjectRef, depth + 1))
             continue;
-        addToAutopage(job, fetchDetail(child.fObjectRef, version), version, walk, depth + 1);
+        addToAutopage(params, fetchDetail(child.fObjectRef, version), version, walk, depth + 1);
     }
+}
+
+// The parameters as an "autopage2" request, every member written (also
+// whether the pass found its document missing), for the log.
+std::wstring paramsText(const dtpAutoPlaceHandler2::Params& params)
+{
+    dtpXMLElement root(dtpAutoPlaceHandler2::Params::getName());
+    root.setAttribute(L"processInternalID", params.processInternalID);
+    root.setAttribute(L"actualDocID", params.actualDocID);
+    root.setAttribute(L"V", params.versionID);
+    root.setIntAttribute(L"firstPage", params.firstPage);
+    root.setBoolAttribute(L"documentMissing", params.documentMissing);
+    root.setBoolAttribute(L"flowFromPageTop", params.flowFromPageTop);
+    root.setAttribute(L"actionType", params.actionType);
+    root.setAttribute(L"actionStage", params.actionStage);
+    root.setAttribute(L"beforePageInternalID", params.beforePageInternalID);
+    root.setIntAttribute(L"reflowBoundaryPage", params.reflowBoundaryPage);
+    for (const std::wstring& id : params.versionList) {
+        dtpXMLElement child(L"VersionList");
+        child.setAttribute(L"versionID", id);
+        root.addChild(child);
+    }
+    for (const auto& [section, objects] : params.unmounts)
+        for (const dtpTOVAObjectRef& object : objects) {
+            dtpXMLElement child(L"unmount");
+            child.setAttribute(L"sectionID", section);
+            child.setObjectRefAttributes(L"object", L"objectType", object);
+            root.addChild(child);
+        }
+    for (const dtpAutoPlaceHandler2::MountEntry& entry : params.mounts) {
+        dtpXMLElement mount(L"mount");
+        mount.setIntAttribute(L"mountMode", entry.mountMode);
+        mount.setAttribute(L"sectionID", entry.sectionID);
+        // -1 is the reader's "absent"; 0 is a position of its own.
+        if (entry.mountNth != -1)
+            mount.setAttribute(L"mountNth", std::to_wstring(entry.mountNth));
+        if (entry.untilNth != -1)
+            mount.setAttribute(L"untilNth", std::to_wstring(entry.untilNth));
+        mount.setObjectRefAttributes(L"mountObject", L"mountObjectType", entry.mountObject);
+        mount.setIntAttribute(L"pageNumber", entry.pageNumber);
+        mount.setDoubleAttribute(L"mountX", entry.mountX);
+        mount.setDoubleAttribute(L"mountY", entry.mountY);
+        mount.setBoolAttribute(L"balancingAlreadyOn", entry.balancingAlreadyOn);
+        mount.setDoubleAttribute(L"startNodeXCoord", entry.startNodeXCoord);
+        mount.setDoubleAttribute(L"startNodeYCoord", entry.startNodeYCoord);
+        mount.setBoolAttribute(L"startNodeNewPage", entry.startNodeNewPage);
+        mount.setBoolAttribute(L"balanceAfterPlace", entry.balanceAfterPlace);
+        mount.setDoubleAttribute(L"startNodeGap", entry.startNodeGap);
+        mount.setBoolAttribute(L"specifyPlacePosition", entry.specifyPlacePosition);
+        mount.setBoolAttribute(L"sectionTreeEnd", entry.sectionTreeEnd);
+        root.addChild(mount);
+    }
+    return root.toString(dtpXMLElement::kWholeTree);
+}
+
+// Where each mount entry stands: a pass that changes none of them made no
+// progress.
+std::vector<std::tuple<std::wstring, int32_t, int32_t>> positions(const dtpAutoPlaceHandler2::Params& params)
+{
+    std::vector<std::tuple<std::wstring, int32_t, int32_t>> result;
+    for (const dtpAutoPlaceHandler2::MountEntry& mount : params.mounts)
+        result.emplace_back(mount.sectionID, mount.mountNth, mount.untilNth);
+    return result;
 }
 
 void performAutopage(const dtpVersionDetail& version, const std::vector<dtpObjectDetail>& sections, Walk& walk)
 {
-    inTOVAAutopageJob job;
-    job.fInstruction = dtpXMLElement(L"autopage2");
     // Written as an attribute, so that no version ID can add markup.
-    job.fInstruction.setAttribute(L"V", version.fVersionID);
-    job.fFirstPage = 1;
+    dtpXMLElement instruction(dtpAutoPlaceHandler2::Params::getName());
+    instruction.setAttribute(L"V", version.fVersionID);
+    dtpAutoPlaceHandler2::Params params(instruction.toString(dtpXMLElement::kEmptyElement));
+    params.firstPage = 1;
     for (const dtpObjectDetail& section : sections) {
         walk.enter(section.fObjectRef, 1);  // marked: a sub-section cannot lead back to it
-        addToAutopage(job, section, version, walk, 1);
+        addToAutopage(params, section, version, walk, 1);
     }
     int idlePasses = 0;
-    while (!job.fMounts.empty()) {
-        logMessageInCategory(DTP_POS, kLogDebug, "dtpAutopage", "%ls\n",
-                             job.fInstruction.toString(dtpXMLElement::kEmptyElement).c_str());
-        const std::vector<inTOVAAutopageJob::Mount> before = job.fMounts;
-        inTOVALogicSeams::instance().autopagePass(job);
+    while (!params.mounts.empty()) {
+        logMessageInCategory(DTP_POS, kLogDebug, "dtpAutopage", "%ls\n", paramsText(params).c_str());
+        const auto before = positions(params);
+        inTOVALogicSeams::instance().autopagePass(params);
         host::CmdUtils::ProcessScheduledCmds(0);
-        while (!job.fMounts.empty() && job.fMounts.front().fMountNth >= job.fMounts.front().fUntilNth)
-            job.fMounts.erase(job.fMounts.begin());
+        while (!params.mounts.empty() && params.mounts.front().mountNth >= params.mounts.front().untilNth)
+            params.mounts.erase(params.mounts.begin());
         // A pass that moves nothing would be repeated for ever.
-        idlePasses = job.fMounts == before ? idlePasses + 1 : 0;
+        idlePasses = positions(params) == before ? idlePasses + 1 : 0;
         if (idlePasses >= inTOVALogicAutopage::kMaxIdlePasses) {
             logMessage(DTP_POS, kLogError, "Automatic pagination stopped: %d passes in a row placed nothing\n",
                        idlePasses);

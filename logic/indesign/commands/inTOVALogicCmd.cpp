@@ -385,8 +385,10 @@ dtpFrameUpdateDataMap inTOVALogicCmd::getFrameUpdateData(const host::UIDRef& ite
     if (pageItem && inTOVAOverlapsTextRange(*pageItem, start, end))
         frames[pageItem->getPageItemIDData()] = pageItem->getUpdateData(queries, true);
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
-    retrieval.prefetchData(queries.getRequests(), true);
-    dtpFrameUpdateComparison::removeCompositeAttributeUpdates(frames, false);
+    // The records go back to the server (the write-back of the selected
+    // text): composite attributes, which cannot be written, drop out here.
+    retrieval.prefetchData(queries.getRequests(), false);
+    dtpFrameUpdateComparison::removeCompositeAttributeUpdates(frames, true);
     retrieval.clearCaches(false);
     return frames;
 }

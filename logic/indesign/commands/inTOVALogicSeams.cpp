@@ -155,27 +155,11 @@ bool inTOVALogicSeams::performDrop(dtpDocument& document, dtpPlaceData& placeDat
     return dtpXMLActionHandler::performDrop(document, placeData, text);
 }
 
-void inTOVALogicSeams::autopagePass(inTOVAAutopageJob& job) {
-    // The job's instruction with its start page and mounts is one "autopage2"
-    // request; the reply's start page and positions carry on to the next pass.
-    dtpXMLElement request = job.fInstruction;
-    request.fChildren.clear();
-    request.setIntAttribute(L"firstPage", job.fFirstPage);
-    for (const inTOVAAutopageJob::Mount& mount : job.fMounts) {
-        dtpXMLElement element(L"mount");
-        element.setAttribute(L"sectionID", mount.fSectionID);
-        if (mount.fMountNth >= 0)
-            element.setIntAttribute(L"mountNth", mount.fMountNth);
-        element.setIntAttribute(L"untilNth", mount.fUntilNth);
-        request.addChild(element);
-    }
-    dtpAutoPlaceHandler2 handler(dtpAutoPlaceHandler2::Params(request.toString(dtpXMLElement::kWholeTree)), false,
-                                 nullptr, 0);
+void inTOVALogicSeams::autopagePass(dtpAutoPlaceHandler2::Params& params)
+{
+    dtpAutoPlaceHandler2 handler(params, false, nullptr, 0);
     handler.perform();
-    const dtpAutoPlaceHandler2::Params& reply = handler.params();
-    job.fFirstPage = reply.firstPage;
-    for (std::size_t i = 0; i < job.fMounts.size() && i < reply.mounts.size(); ++i)
-        job.fMounts[i].fMountNth = reply.mounts[i].mountNth;
+    params = handler.params();
 }
 
 void inTOVALogicSeams::replayRecordedAction(const std::string& fileName, std::int32_t number,

@@ -7,6 +7,7 @@
 
 #include "logic/core/dtpInstallable.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/placement/dtpAutoPlaceHandler2.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -24,22 +25,6 @@ class dtpWorkspaceID;
 class dtpTOVAObjectRef;
 class dtpPagePlanState;
 struct ObjectPath;
-
-// One automatic pagination run: the instruction element ("autopage2" with
-// the version in V), the first page and the sections still to mount. A pass
-// moves the entries' mountNth on and may change the first page.
-struct inTOVAAutopageJob {
-    struct Mount {
-        std::int32_t fMode = 0;  // 0: a section range
-        std::wstring fSectionID;
-        std::int32_t fMountNth = -1;
-        std::int32_t fUntilNth = 0;
-        bool operator==(const Mount&) const = default;
-    };
-    dtpXMLElement fInstruction;
-    std::int32_t fFirstPage = 1;
-    std::vector<Mount> fMounts;
-};
 
 class inTOVALogicSeams : public dtpInstallable<inTOVALogicSeams> {
 public:
@@ -79,8 +64,11 @@ public:
     virtual void relinkAssets(dtpDocument& document, bool quiet);
     // Drops: places the current place item and moves the index on.
     virtual bool performDrop(dtpDocument& document, dtpPlaceData& placeData, const std::wstring& text);
-    // One pass of automatic pagination over the job.
-    virtual void autopagePass(inTOVAAutopageJob& job);
+    // One pass of automatic pagination. The parameters come back as the
+    // pass left them, whole (the document it wrote, the first page, the
+    // positions, the reflow boundary, flags and texts), so that the next
+    // pass goes on in that document where this one ended.
+    virtual void autopagePass(dtpAutoPlaceHandler2::Params& params);
     // Replays one recorded action; the slot carries the document from one
     // action to the next.
     virtual void replayRecordedAction(const std::string& fileName, std::int32_t number,

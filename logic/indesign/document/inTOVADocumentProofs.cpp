@@ -236,8 +236,9 @@ host::ErrorCode exportPDFData(const Call& call, const host::UIDRef& document, co
     if (!processCommand(command.get()))
         return kSuccess;
 
+    // "no_pdf" holds back the proofs' PDF only, never the one savePDFToPath uploads.
     std::vector<std::uint8_t> bytes;
-    if (dtpLog::getInstance().getDynamicConfigValue("getPDFReturnData") != "no_pdf" &&
+    if ((!encode || dtpLog::getInstance().getDynamicConfigValue("getPDFReturnData") != "no_pdf") &&
         !readFileBytes(dtpTOVAStringUtils::fromUTF8(file.path()), bytes, true)) {
         logSoftwareAssert(DTP_POS, "readStream");
         return kFailed;
