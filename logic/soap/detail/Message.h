@@ -452,6 +452,12 @@ constexpr bool hasElementMembers() {
                       membersOf<C>());
 }
 
+// A class without element members passes its content over whole, in every
+// mode; one marked here skips its children as unknown elements instead, so
+// that strict mode refuses them.
+template <class C>
+struct SkipsChildrenAsUnknown : std::false_type {};
+
 // The rest of an object's read once its element has begun.
 template <class C>
 C* readBegunObject(struct soap* s, const char* tag, C* a) {
@@ -462,8 +468,7 @@ C* readBegunObject(struct soap* s, const char* tag, C* a) {
     if (!a) return nullptr;
     if (!readAttributes(s, *a)) return nullptr;
     const bool strict = (s->mode & SOAP_XML_STRICT) != 0;
-    if constexpr (!hasElementMembers<C>()) {
-        // Nothing to take from the content: it is passed over whole, in every mode.
+    if constexpr (!hasElementMembers<C>() && !SkipsChildrenAsUnknown<C>::value) {
         if (s->body && (skipContent(s) || soap_element_end_in(s, tag))) return nullptr;
         return a;
     }
