@@ -487,6 +487,7 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
     context->fposthdr = &postHeaderWithoutCompression;
 
     if (!connection.proxyServer.empty()) {
+        // Copies of the context's own: calls on several threads prepare contexts at once.
         context->proxy_host = contextCopy(context, dtpTOVAStringUtils::toUTF8(connection.proxyServer));
         context->proxy_port = connection.proxyPort;
         context->proxy_userid = contextCopy(context, dtpTOVAStringUtils::toUTF8(connection.proxyUser));
@@ -692,6 +693,6 @@ bool dtpServiceFrame::succeeded(int result)
     if (result == SOAP_OK)
         return true;
     std::string fault = getSoapFaultText(fContext);
-    alertError(DTP_POS, "%s", fault.c_str());
+    alertError(__FILE__, __LINE__, fOperation.c_str(), "%s", fault.c_str());
     return false;
 }
