@@ -893,6 +893,8 @@ const std::wstring& dtpObjectRetrievalCache::getPrefetchedObjectUserType(const d
     auto hit = fUserTypeCache.find(object);
     if (hit != fUserTypeCache.end())
         return hit->second;
+    // The reference's object type, where the process service, keyed by ID
+    // alone, answers the object ID.
     fUserTypeResult = object.fObjectType;
     return fUserTypeResult;
 }
