@@ -156,6 +156,8 @@ void dtpXMLFieldReader::number(std::wstring_view key, double& value, double def,
 void dtpXMLFieldReader::flag(std::wstring_view key, bool& value, bool def, unsigned rules)
 {
     const dtpXMLText& text = find(key);
+    // As the element's own getter: only 1 is true, so SC="2" in the
+    // preferences reads as false, not as any non-zero number would.
     if (!missing(text, value, def, rules))
         value = dtpXMLElement::boolFromText(text);
 }

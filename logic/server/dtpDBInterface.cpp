@@ -127,9 +127,8 @@ std::string dtpDBInterface::preparePassword(const std::string& password)
     size_t start = 0;
     while (start < contents.size()) {
         size_t end = contents.find('\n', start);
+        // A carriage return before the line feed stays in the text.
         std::string line = contents.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.empty())
             break;
         text += line;

@@ -15,7 +15,10 @@
 
 namespace {
 
-const char kSocketName[] = "orvik-TovaRemoteURLConnection";
+// Where the desktop client listens.
+const char kSocketPath[] = "/var/tmp/orvik-TovaRemoteURLConnection";
+// Lets a test direct a loaded plug-in to a socket of its own.
+const char kSocketPathVariable[] = "QUILLON_OBJECT_LINK_SOCKET";
 
 std::string& configuredPath()
 {
@@ -23,10 +26,11 @@ std::string& configuredPath()
     return *path;
 }
 
-bool isUnreserved(unsigned char c)
+// "&" and "#" in a value would end it and start another parameter or a
+// fragment, and "%" would read as the start of such an escape.
+bool breaksLink(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return c == '&' || c == '#' || c == '%';
 }
 
 // A socket in a shared folder is only trusted when it belongs to this user.
@@ -49,12 +53,12 @@ void appendLinkParameter(std::string& link, const char* key, const std::wstring&
     for (unsigned char c : dtpTOVAStringUtils::toUTF8(value)) {
         if (c == ' ') {
             link += '+';
-        } else if (isUnreserved(c)) {
-            link += static_cast<char>(c);
-        } else {
+        } else if (breaksLink(c)) {
             link += '%';
             link += kHex[c >> 4];
             link += kHex[c & 15];
+        } else {
+            link += static_cast<char>(c);
         }
     }
 }
@@ -91,16 +95,8 @@ std::string getObjectLinkSocketPath()
 {
     if (!configuredPath().empty())
         return configuredPath();
-    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        const char* folder = std::getenv(variable);
-        if (folder && *folder) {
-            std::string path = folder;
-            if (path.back() != '/')
-                path += '/';
-            return path + kSocketName;
-        }
-    }
-    return "/tmp/" + std::string(kSocketName) + "-" + std::to_string(getuid());
+    const char* path = std::getenv(kSocketPathVariable);
+    return path && *path ? path : kSocketPath;
 }
 
 void setObjectLinkSocketPath(const std::string& path)

@@ -19,12 +19,13 @@ bool sendObjectLinkToClient(const dtpTOVAPageItemDataHolder& holder);
 std::string buildObjectLink(const dtpTOVAObjectRef& object, const dtpContextID& context,
                             const dtpWorkspaceID& workspace);
 // Appends key and value ("&" first unless the link ends in "?"); an empty
-// value appends nothing. Values are form-encoded: blank as "+", every other
-// byte outside the unreserved set as %XX.
+// value appends nothing. A blank in the value becomes "+"; "&", "#" and "%"
+// are written as %XX, so that a value cannot end early; all else stays.
 void appendLinkParameter(std::string& link, const char* key, const std::wstring& value);
 
-// The client's socket: in the user's runtime folder ($XDG_RUNTIME_DIR, else
-// $TMPDIR), else in /tmp with the user's ID in its name. A test may set its own
-// (empty: the default again).
+// The client's socket, "/var/tmp/orvik-TovaRemoteURLConnection"; a link goes
+// there only when the socket belongs to this user. A test may set its own
+// (empty: the default again), or name it in $QUILLON_OBJECT_LINK_SOCKET for a
+// loaded plug-in.
 std::string getObjectLinkSocketPath();
 void setObjectLinkSocketPath(const std::string& path);

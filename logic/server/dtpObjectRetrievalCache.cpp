@@ -24,8 +24,7 @@ bool hasAttributeRef(const dtpAttribID& id)
     return !id.fAttributeRef.fID.empty();
 }
 
-// A reference names an attribute, a target object or both; a value that
-// comes back with only its target still belongs to that target.
+// A reference names an attribute, a target object or both.
 bool isEmptyAttributeRef(const dtpAttribID& id) {
     return id.fAttributeRef.fID.empty() && id.fAttributeRef.fTarget.isEmpty();
 }
@@ -316,13 +315,19 @@ void dtpObjectRetrievalCache::fillAttrCache(const dtpObjectCacheKeyView& key,
                                             const std::vector<dtpAttributeValue>& values,
                                             const dtpObjectDetailSelector* selector)
 {
+    // Under the object's own key a value that comes back with only its target
+    // keeps it, or the empty entry of the attribute selected with that target
+    // would hide it. Under a referencing object's key the key's references
+    // decide: the referenced objects' values for one target stay apart.
+    const bool keyHasRefs = hasSourceRef(key.attribID) || !isEmptyAttributeRef(key.attribID);
     for (const dtpAttributeValue& value : values) {
+        const bool takeKeyRefs =
+            !hasAttributeRef(value.fAttribID) && (keyHasRefs || isEmptyAttributeRef(value.fAttribID));
         const dtpAttribID id =
-            isEmptyAttributeRef(value.fAttribID)
-                ? attribIDWithRefs(value.fAttribID, key.attribID.fSourceRef, key.attribID.fAttributeRef,
-                                   value.fAttribID.fCompositeAttributeTypeID,
-                                   value.fAttribID.fCompositeAttributeObjectID)
-                : value.fAttribID;
+            takeKeyRefs ? attribIDWithRefs(value.fAttribID, key.attribID.fSourceRef, key.attribID.fAttributeRef,
+                                           value.fAttribID.fCompositeAttributeTypeID,
+                                           value.fAttribID.fCompositeAttributeObjectID)
+                        : value.fAttribID;
         addToAttrCache(withAttribID(key, id), value);
     }
     if (!selector)
@@ -888,6 +893,8 @@ const std::wstring& dtpObjectRetrievalCache::getPrefetchedObjectUserType(const d
     auto hit = fUserTypeCache.find(object);
     if (hit != fUserTypeCache.end())
         return hit->second;
+    // The reference's object type, where the process service, keyed by ID
+    // alone, answers the object ID.
     fUserTypeResult = object.fObjectType;
     return fUserTypeResult;
 }

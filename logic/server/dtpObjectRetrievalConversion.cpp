@@ -331,6 +331,8 @@ std::wstring cleanedText(const std::string& value)
     return text(copy);
 }
 
+// Lists of a reply are cleaned entry by entry and lose their empty entries,
+// unlike single texts, which the record keeps as the reply holds them.
 std::vector<std::wstring> convertTextList(const std::vector<std::string>& texts)
 {
     std::vector<std::wstring> result;
@@ -537,6 +539,8 @@ dtpPagePlan convertPagePlan(const obj__PagePlan* plan)
     record.fActualPage = makeActualPageObjectRef(plan->actualPageObjectID);
     record.fPageTemplate = makeDocumentObjectRef(plan->pageTemplateObjectID);
     record.fPickupPage = makeActualPageObjectRef(plan->pickupPageID);
+    // The reply's value, 0 when absent, not the record's default of 2: the
+    // reply conversion replaces all three defaults.
     record.fDocumentPageCount = plan->documentPageCount;
     record.fLeftPageSpreadIndex = plan->pubTemplateSpreadIndexForLeftPage;
     record.fRightPageSpreadIndex = plan->pubTemplateSpreadIndexForRightPage;

@@ -114,6 +114,7 @@ dtpObjectDetail dtpObjectRetrievalOperations::getSingleObjectDetailWithAssets(
         FormatScope scope(*this, format);
         answers = getObjectDetailOf({&request}, assetDetails);
     }
+    // A default record would read as "OK": a failed call is told by its status.
     if (answers.size() != 1)
         return failedRead(request, answers.size());
     return std::move(answers.front());

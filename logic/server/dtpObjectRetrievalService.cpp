@@ -73,6 +73,7 @@ std::wstring dtpObjectRetrievalService::getPrefetchedObjectUserType(const std::w
     auto found = fCache.userTypeCache().lower_bound(dtpTOVAObjectRef(objectID, std::wstring()));
     if (found != fCache.userTypeCache().end() && found->first.fObjectID == objectID)
         return found->second;
+    // Without a type to fall back on, as the cache does, the ID answers.
     return objectID;
 }
 

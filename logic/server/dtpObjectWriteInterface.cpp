@@ -67,6 +67,7 @@ dtpObjectWriteDetail convertObjectWriteReply(const objw__ObjectWriteDetail* repl
         dtpObjectWriteDetail::PageDetail converted;
         converted.fAttributes = convertAttributes(page->attributes);
         if (page->content) {
+            // Base64 text, as the request sends it: raw bytes cannot travel in XML.
             const std::vector<unsigned char> content = base64Decode(*page->content);
             converted.fPageContent.assign(content.begin(), content.end());
         }

@@ -1,6 +1,7 @@
 #include "logic/server/dtpSoapTransport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,15 +34,39 @@ constexpr int kPerformanceItemType = 1234;
 // Stands for the connection during playback; never handed to the system.
 constexpr SOAP_SOCKET kPlaybackSocket = 0x7ffffff0;
 
-// gSOAP keeps pointers to these; every context is prepared with equal values.
-std::string gProxyHost;
-std::string gProxyUser;
-int (*gSavedSend)(struct soap*, const char*, size_t) = nullptr;
-size_t (*gSavedReceive)(struct soap*, char*, size_t) = nullptr;
-int (*gDefaultPostHeader)(struct soap*, const char*, const char*) = nullptr;
-size_t (*gDefaultReceive)(struct soap*, char*, size_t) = nullptr;
-SOAP_SOCKET (*gDefaultOpen)(struct soap*, const char*, const char*, int) = nullptr;
-int (*gDefaultShutdown)(struct soap*, SOAP_SOCKET, int) = nullptr;
+// The runtime's own hooks that ours hand on to, the same for every context;
+// calls on several threads prepare contexts at once, so they are atomic.
+template <class Hook>
+class RuntimeHook {
+public:
+    Hook get() const { return fHook.load(std::memory_order_relaxed); }
+    void set(Hook hook) { fHook.store(hook, std::memory_order_relaxed); }
+    // Kept from the first context that offers it.
+    void keep(Hook hook)
+    {
+        Hook none = nullptr;
+        fHook.compare_exchange_strong(none, hook, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<Hook> fHook{nullptr};
+};
+
+RuntimeHook<int (*)(struct soap*, const char*, size_t)> gSavedSend;
+RuntimeHook<size_t (*)(struct soap*, char*, size_t)> gSavedReceive;
+RuntimeHook<int (*)(struct soap*, const char*, const char*)> gDefaultPostHeader;
+RuntimeHook<size_t (*)(struct soap*, char*, size_t)> gDefaultReceive;
+RuntimeHook<SOAP_SOCKET (*)(struct soap*, const char*, const char*, int)> gDefaultOpen;
+RuntimeHook<int (*)(struct soap*, SOAP_SOCKET, int)> gDefaultShutdown;
+
+// A copy in the context's own memory, freed with the call's data.
+const char* contextCopy(struct soap* context, const std::string& text)
+{
+    char* copy = static_cast<char*>(soap_malloc(context, text.size() + 1));
+    if (copy)
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
 
 SOAP_SOCKET playbackOpen(struct soap*, const char*, const char*, int)
 {
@@ -77,12 +102,12 @@ int recordingSend(struct soap* context, const char* data, size_t length)
     std::string copy(data, length);
     maskProxyAuthorization(copy);
     dtpLog::getInstance().logCommsMessage(copy.data(), copy.size(), false);
-    return gSavedSend(context, data, length);
+    return gSavedSend.get()(context, data, length);
 }
 
 size_t recordingReceive(struct soap* context, char* data, size_t length)
 {
-    size_t received = gSavedReceive(context, data, length);
+    size_t received = gSavedReceive.get()(context, data, length);
     dtpLog::getInstance().logCommsMessage(data, received, true);
     return received;
 }
@@ -92,7 +117,7 @@ int postHeaderWithoutCompression(struct soap* context, const char* key, const ch
 {
     if (key && strcasecmp(key, "Accept-Encoding") == 0)
         return SOAP_OK;
-    return gDefaultPostHeader(context, key, value);
+    return gDefaultPostHeader.get()(context, key, value);
 }
 
 // What the frame knows of its context's socket; null for a context that no
@@ -105,7 +130,7 @@ dtpSocketSettings* socketSettings(struct soap* context)
 // A new connection's socket has nothing of ours set on it yet.
 SOAP_SOCKET openNewConnection(struct soap* context, const char* endpoint, const char* host, int port)
 {
-    SOAP_SOCKET socket = gDefaultOpen(context, endpoint, host, port);
+    SOAP_SOCKET socket = gDefaultOpen.get()(context, endpoint, host, port);
     if (dtpSocketSettings* settings = socketSettings(context)) {
         *settings = dtpSocketSettings();
         settings->socket = soap_valid_socket(socket) ? socket : -1;
@@ -185,7 +210,7 @@ bool receiveWaiting(struct soap* context, dtpSocketSettings& settings, char* dat
 size_t receiveWithQuickAck(struct soap* context, char* data, size_t length)
 {
     if (!soap_valid_socket(context->socket))
-        return gDefaultReceive(context, data, length);
+        return gDefaultReceive.get()(context, data, length);
     dtpSocketSettings* settings = socketSettings(context);
     // The count of the message's bytes received so far.
     const bool more = context->count > 0;
@@ -202,7 +227,7 @@ size_t receiveWithQuickAck(struct soap* context, char* data, size_t length)
         !(context->omode & SOAP_IO_UDP) && strncmp(context->endpoint, "https:", 6) != 0 &&
         receiveWaiting(context, *settings, data, length, received))
         return received;
-    return gDefaultReceive(context, data, length);
+    return gDefaultReceive.get()(context, data, length);
 }
 
 // Closing a TLS connection sends close_notify and closes at once: TLS does
@@ -213,7 +238,7 @@ int shutdownWithoutWaiting(struct soap* context, SOAP_SOCKET socket, int how)
 {
     if (how == SOAP_SHUT_WR && context->ssl)
         return SOAP_ERR;  // read as "no half-close": no wait for the peer
-    return gDefaultShutdown(context, socket, how);
+    return gDefaultShutdown.get()(context, socket, how);
 }
 
 SOAP_SOCKET refuseToConnect(struct soap* context, const char*, const char*, int)
@@ -458,21 +483,15 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
     // A broken or hostile reply ends in an error, not in a deep recursion or a huge allocation.
     context->maxlevel = kSoapMaxNesting;
     context->recv_maxlength = kSoapMaxReplyBytes;
-    if (!gDefaultPostHeader)
-        gDefaultPostHeader = context->fposthdr;
+    gDefaultPostHeader.keep(context->fposthdr);
     context->fposthdr = &postHeaderWithoutCompression;
 
     if (!connection.proxyServer.empty()) {
-        gProxyHost = dtpTOVAStringUtils::toUTF8(connection.proxyServer);
-        gProxyUser = dtpTOVAStringUtils::toUTF8(connection.proxyUser);
-        context->proxy_host = gProxyHost.c_str();
+        // Copies of the context's own: calls on several threads prepare contexts at once.
+        context->proxy_host = contextCopy(context, dtpTOVAStringUtils::toUTF8(connection.proxyServer));
         context->proxy_port = connection.proxyPort;
-        context->proxy_userid = gProxyUser.c_str();
-        std::string password = decodeStoredPassword(connection.proxyPassword, true);
-        char* copy = static_cast<char*>(soap_malloc(context, password.size() + 1));
-        if (copy)
-            std::memcpy(copy, password.c_str(), password.size() + 1);
-        context->proxy_passwd = copy;
+        context->proxy_userid = contextCopy(context, dtpTOVAStringUtils::toUTF8(connection.proxyUser));
+        context->proxy_passwd = contextCopy(context, decodeStoredPassword(connection.proxyPassword, true));
     }
 
     dtpLog& log = dtpLog::getInstance();
@@ -487,15 +506,13 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
         context->frecv = &playbackReceive;
         return true;
     }
-    if (!gDefaultReceive)
-        gDefaultReceive = context->frecv;
+    gDefaultReceive.keep(context->frecv);
     context->frecv = &receiveWithQuickAck;
-    if (!gDefaultOpen)
-        gDefaultOpen = context->fopen;
+    gDefaultOpen.keep(context->fopen);
     context->fopen = &openNewConnection;
     if (log.isStarted() && log.isLevelEnabled(kLogMsgRecord, "commsState")) {
-        gSavedSend = context->fsend;
-        gSavedReceive = context->frecv;
+        gSavedSend.set(context->fsend);
+        gSavedReceive.set(context->frecv);
         context->fsend = &recordingSend;
         context->frecv = &recordingReceive;
     }
@@ -504,8 +521,7 @@ bool setKeepAlive(struct soap* context, bool useTLS, const dtpDBConnection& conn
         return false;
     }
     if (useTLS) {
-        if (!gDefaultShutdown)
-            gDefaultShutdown = context->fshutdownsocket;
+        gDefaultShutdown.keep(context->fshutdownsocket);
         context->fshutdownsocket = &shutdownWithoutWaiting;
     }
     return true;
@@ -677,6 +693,6 @@ bool dtpServiceFrame::succeeded(int result)
     if (result == SOAP_OK)
         return true;
     std::string fault = getSoapFaultText(fContext);
-    alertError(DTP_POS, "%s", fault.c_str());
+    alertError(__FILE__, __LINE__, fOperation.c_str(), "%s", fault.c_str());
     return false;
 }

@@ -16,6 +16,9 @@ QSOAP_DEFINE_MESSAGE(obj__ComplexTable, kObjTableTypes + 1, "obj:ComplexTable",
                      QSOAP_ELEMENT(strokeDrawingOrder, kRequired),
                      QSOAP_ELEMENT(includeRulesInWidth, kRequired))
 
+template <>
+struct qsoap::SkipsChildrenAsUnknown<obj__TableDimension> : std::true_type {};
+
 QSOAP_DEFINE_MESSAGE(obj__TableDimension, kObjTableTypes + 2, "obj:TableDimension",
                      QSOAP_ATTRIBUTE(size, kRequired),
                      QSOAP_ATTRIBUTE(unit, kRequired),

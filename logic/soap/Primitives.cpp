@@ -74,7 +74,7 @@ std::array<TypeEntry, 1> valueEntry(int id, const char* name, void* (*read)(stru
 
 const TypeEntry kPrimitiveEntries[] = {
     valueEntry<int>(kIntType, "xsd:int",
-                    [](struct soap* s) -> void* { return soap_inint(s, nullptr, nullptr, "xsd:int", kIntType); })[0],
+                    [](struct soap* s) -> void* { return numberElement(s, soap_inint(s, nullptr, nullptr, "xsd:int", kIntType)); })[0],
     valueEntry<char>(kByteType, "xsd:byte",
                      [](struct soap* s) -> void* { return soap_inbyte(s, nullptr, nullptr, "xsd:byte", kByteType); })[0],
     valueEntry<char*>(kTextType, nullptr, nullptr)[0],
@@ -98,11 +98,11 @@ const TypeEntry kPrimitiveEntries[] = {
                      [](struct soap* s) -> void* { return soap_in_xsd__boolean(s, nullptr, nullptr, nullptr); })[0],
     valueEntry<std::int64_t>(kLongType, "xsd:long",
                              [](struct soap* s) -> void* {
-                                 return soap_inLONG64(s, nullptr, nullptr, "xsd:long", kLongType);
+                                 return numberElement(s, soap_inLONG64(s, nullptr, nullptr, "xsd:long", kLongType));
                              })[0],
     valueEntry<double>(kDoubleType, "xsd:double",
                        [](struct soap* s) -> void* {
-                           return soap_indouble(s, nullptr, nullptr, "xsd:double", kDoubleType);
+                           return numberElement(s, soap_indouble(s, nullptr, nullptr, "xsd:double", kDoubleType));
                        })[0],
     valueEntry<xsd__base64Binary>(kBase64Type, "xsd:base64Binary",
                                   [](struct soap* s) -> void* {
@@ -184,7 +184,7 @@ std::vector<int>* soap_in_std__vectorTemplateOfint(struct soap* s, const char* t
                                                    const char*) {
     return readRun(s, tag, a, kIntListType, [&](std::vector<int>& list) {
         int entry = 0;
-        if (!soap_inint(s, tag, &entry, "xsd:int", kIntType)) return false;
+        if (!numberElement(s, soap_inint(s, tag, &entry, "xsd:int", kIntType))) return false;
         list.push_back(entry);
         return true;
     });
@@ -194,7 +194,7 @@ std::vector<double>* soap_in_std__vectorTemplateOfdouble(struct soap* s, const c
                                                          const char*) {
     return readRun(s, tag, a, kDoubleListType, [&](std::vector<double>& list) {
         double entry = 0;
-        if (!soap_indouble(s, tag, &entry, "xsd:double", kDoubleType)) return false;
+        if (!numberElement(s, soap_indouble(s, tag, &entry, "xsd:double", kDoubleType))) return false;
         list.push_back(entry);
         return true;
     });

@@ -1,6 +1,8 @@
 #include "logic/soap/detail/Registry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace qsoap {
 
@@ -14,7 +16,9 @@ struct Table {
     // By id, for the ids below kDirectIds: every element read or freed
     // looks its type up.
     std::vector<const TypeEntry*> direct;
-    bool indexed = false;
+    // Calls on several threads may be the first to look a type up.
+    std::mutex building;
+    std::atomic<bool> indexed{false};
 };
 
 constexpr int kDirectIds = 1 << 16;
@@ -26,7 +30,9 @@ Table& table() {
 }
 
 void index(Table& t) {
-    if (t.indexed) return;
+    if (t.indexed.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(t.building);
+    if (t.indexed.load(std::memory_order_relaxed)) return;
     t.byId.clear();
     t.dispatched.clear();
     for (const TypeEntry& e : t.entries) t.byId.push_back(&e);
@@ -43,13 +49,14 @@ void index(Table& t) {
             t.direct[static_cast<std::size_t>(e->id)] = e;
         }
     }
-    t.indexed = true;
+    t.indexed.store(true, std::memory_order_release);
 }
 
 }  // namespace
 
 void registerTypes(const TypeEntry* entries, std::size_t count) {
     Table& t = table();
+    std::lock_guard<std::mutex> lock(t.building);
     for (std::size_t i = 0; i < count; ++i) {
         const bool taken = std::any_of(t.entries.begin(), t.entries.end(),
                                        [&](const TypeEntry& e) { return e.id == entries[i].id; });
@@ -59,7 +66,7 @@ void registerTypes(const TypeEntry* entries, std::size_t count) {
         }
         t.entries.push_back(entries[i]);
     }
-    t.indexed = false;
+    t.indexed.store(false, std::memory_order_release);
 }
 
 const TypeEntry* findType(int id) {

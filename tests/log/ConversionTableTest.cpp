@@ -118,6 +118,14 @@ TEST_F(ConversionTable, AmbiguousMarksPickTheCandidateClosestToTheReference)
     EXPECT_EQ(convert(L"<B>x</B>", L"<b>x</b>"), L"<b>x</b>");
     EXPECT_EQ(convert(L"<B>x</B>"), L"x");
     EXPECT_EQ(convert(L"a<B>x</B>"), L"a<b>x</b>");  // set order: b before strong
+    // Both readings empty: the result is empty.
+    EXPECT_EQ(convert(L"<B></B>"), L"");
+
+    // Without a reference an empty reading gives way to any other; of the
+    // others the shortest wins.
+    connect({detail(L"b", L"<B>", L"</B>", true), detail(L"x", L"<B>", L"</B>", false)}, L"other");
+    EXPECT_EQ(convert(L"<B></B>"), L"xx");
+    EXPECT_EQ(convert(L"<B>y</B>"), L"y");
 }
 
 TEST_F(ConversionTable, CandidatesAreCleanedUp)

@@ -162,6 +162,45 @@ TEST_F(RetrievalCache, AValueAskedForWithATargetIsFoundUnderThatTarget) {
     EXPECT_EQ(source.calls.size(), 1u) << "both came with the prefetch";
 }
 
+// Referenced objects that answer one attribute for one target: each value
+// stays under its own referenced object, none is merged or alerted, and the
+// referencing object's entry of the bare target stays the selection's empty one.
+TEST_F(RetrievalCache, ReferencedValuesForOneTargetStayApart) {
+    dtpAttribID colour(L"Colour");
+    colour.fAttributeRef.fTarget = product(L"T1");
+    dtpObjectDetail a7 = detailOf(L"A7", L"Cushion");
+    a7.fAttributeValues = {dtpAttributeValue(colour, L"blue")};
+    dtpObjectDetail a8 = detailOf(L"A8", L"Lamp");
+    a8.fAttributeValues = {dtpAttributeValue(colour, L"white")};
+    dtpObjectDetail p1 = detailOf(L"P1", L"Chair");
+    p1.addRefObject(L"Accessory", L"", a7);
+    p1.addRefObject(L"Accessory", L"", a8);
+    source.catalogue[L"P1"] = p1;
+
+    dtpObjectDetailRequest request = requestFor(L"P1");
+    request.getSourceSelector({L"Accessory", L""}).fAttribs = {colour};
+    cache.prefetchData({request}, true);
+    ASSERT_EQ(source.calls.size(), 1u);
+
+    EXPECT_FALSE(alerted(L"values are different"));
+    EXPECT_TRUE(cache.getAttributeValue(kContext, kWorkspace, product(L"P1"), colour, L"", L"").fValues.empty());
+    for (const auto& [id, text] : {std::pair{L"A7", L"blue"}, std::pair{L"A8", L"white"}}) {
+        SCOPED_TRACE(testing::Message() << "referenced object " << id);
+        dtpAttribID viaTarget(L"Colour");
+        viaTarget.setAttributeRef(L"Accessory");
+        viaTarget.fAttributeRef.fTarget = product(id);
+        EXPECT_EQ(cache.getAttributeValue(kContext, kWorkspace, product(L"P1"), viaTarget, L"", L"").fValues,
+                  std::vector<std::wstring>{text});
+        EXPECT_EQ(cache.getAttributeValue(kContext, kWorkspace, product(id), colour, L"", L"").fValues,
+                  std::vector<std::wstring>{text});
+    }
+    dtpAttribID viaSource(colour);
+    viaSource.setSourceRef(L"Accessory", L"");
+    EXPECT_EQ(cache.getAttributeValue(kContext, kWorkspace, product(L"P1"), viaSource, L"", L"").fValues,
+              (std::vector<std::wstring>{L"blue", L"white"}));
+    EXPECT_EQ(source.calls.size(), 1u) << "all came with the prefetch";
+}
+
 TEST_F(RetrievalCache, MissAnswersNeedExactlyOneValue)
 {
     dtpObjectDetail p2 = detailOf(L"P2", L"Table");

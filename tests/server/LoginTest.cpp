@@ -244,7 +244,8 @@ TEST_F(LoginTest, AServerSessionReadsAnEmptyPasswordFromAPrivatePasswordFile)
     };
     const std::vector<Case> cases = {
         {"secret\n", 0600, "impersonate:secret"},
-        {"secret\r\n", 0600, "impersonate:secret"},
+        {"secret\r\n", 0600, "impersonate:secret\r"},
+        {"sec\r\n\r\nret\n\n", 0600, "impersonate:sec\r\rret"},  // a line of a carriage return is not empty
         {"sec\nret\n\nignored\n", 0600, "impersonate:secret"},
         {"\nsecret\n", 0600, ""},
         {"secret\n", 0640, ""},  // readable by the group: not used

@@ -44,9 +44,11 @@ TEST_F(ObjectLinkTest, LinksNameTheEditorAndCarryEncodedValuesOnly)
         {{L"P 1", L"Product"}, L"CTX-EN", L"WS-MAIN",
          "tova://product?contextid=CTX-EN&workspaceid=WS-MAIN&editor=Product&id=P+1"},
         {{L"A7", L"Asset"}, L"", L"WS", "tova://asset?workspaceid=WS&editor=Asset&id=A7"},
-        {{L"C&2", L"Classification"}, L"c/1", L"", "tova://classification?contextid=c%2F1&editor=Classification&id=C%262"},
+        {{L"C/2", L"Classification"}, L"c/1", L"", "tova://classification?contextid=c/1&editor=Classification&id=C/2"},
         {{L"X1", L"Publication"}, L"CTX", L"WS", "tova://&contextid=CTX&workspaceid=WS&id=X1"},
-        {{L"Ü=1?", L"Product"}, L"", L"", "tova://product?editor=Product&id=%C3%9C%3D1%3F"},
+        {{L"Ü=1?", L"Product"}, L"", L"", "tova://product?editor=Product&id=\xC3\x9C=1?"},
+        // What would end a value early is escaped, and so is the escape's own sign.
+        {{L"C&2", L"Product"}, L"50% #1", L"", "tova://product?contextid=50%25+%231&editor=Product&id=C%262"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(buildObjectLink(c.object, dtpContextID(c.context), dtpWorkspaceID(c.workspace)), c.link);
@@ -87,20 +89,23 @@ TEST_F(ObjectLinkTest, TheLinkReachesAListeningClientAndNothingElse)
     EXPECT_FALSE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
 }
 
-TEST(ObjectLinkPath, TheDefaultSocketLiesInTheUsersRuntimeFolder)
+TEST(ObjectLinkPath, TheDefaultSocketIsWhereTheDesktopClientListens)
 {
     setObjectLinkSocketPath(std::string());
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    std::string previous = saved ? saved : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/1234", 1);
-    EXPECT_EQ(getObjectLinkSocketPath(), "/run/user/1234/orvik-TovaRemoteURLConnection");
-    unsetenv("XDG_RUNTIME_DIR");
-    const char* tmp = std::getenv("TMPDIR");
-    if (!tmp || !*tmp) {
-        EXPECT_EQ(getObjectLinkSocketPath(), "/tmp/orvik-TovaRemoteURLConnection-" + std::to_string(getuid()));
-    }
+    const char* saved = std::getenv("QUILLON_OBJECT_LINK_SOCKET");
+    const std::string previous = saved ? saved : "";
+    unsetenv("QUILLON_OBJECT_LINK_SOCKET");
+    EXPECT_EQ(getObjectLinkSocketPath(), "/var/tmp/orvik-TovaRemoteURLConnection");
+    // A loaded plug-in is directed to a test's own socket through the environment.
+    setenv("QUILLON_OBJECT_LINK_SOCKET", "/tmp/test/client.sock", 1);
+    EXPECT_EQ(getObjectLinkSocketPath(), "/tmp/test/client.sock");
+    setObjectLinkSocketPath("/tmp/other.sock");
+    EXPECT_EQ(getObjectLinkSocketPath(), "/tmp/other.sock");
+    setObjectLinkSocketPath(std::string());
     if (saved)
-        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+        setenv("QUILLON_OBJECT_LINK_SOCKET", previous.c_str(), 1);
+    else
+        unsetenv("QUILLON_OBJECT_LINK_SOCKET");
 }
 
 }  // namespace

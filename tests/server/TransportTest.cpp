@@ -120,6 +120,10 @@ TEST_F(TransportTest, AFaultIsShownOnceWithItsTextAndGivesTheEmptyResult)
     connection.password = base64Encode("wrong");
     EXPECT_TRUE(dtpWorkspaceInterface::getWorkspaceList(connection).empty());
     EXPECT_EQ(fPlatform.fAlerts.size(), 2u);
+    // Each error line names the operation that failed.
+    const std::string log = outLog();
+    EXPECT_NE(log.find(":getContextList) SOAP FAULT: SOAP-ENV:Server database offline"), std::string::npos) << log;
+    EXPECT_NE(log.find(":getWorkspaceList) SOAP FAULT: "), std::string::npos) << log;
 }
 
 TEST_F(TransportTest, TheCAFileIsWrittenOnceAndRewrittenOnceWhenDamaged)

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using soaptest::Context;
 
@@ -336,4 +339,34 @@ TEST(MessageFramework, EveryRegisteredTypeIsCreatedAndDeletedUnderOneId) {
     EXPECT_EQ(soap_fdelete(c, &entry), -1);
     EXPECT_EQ(soap_fbase(qsoap::kTestTypes + 1, qsoap::kTestTypes + 2), 0);
     // Everything made above goes with soap_destroy; LeakSanitizer checks.
+}
+
+// The first look-ups build the type index; calls on several threads may make
+// them at once. Registering nothing asks for the index to be built again.
+TEST(MessageFramework, ThreadsLookingTypesUpFirstAtOnceAllFindThem) {
+    std::vector<int> ids;
+    for (const qsoap::TypeEntry* entry : qsoap::allTypes()) ids.push_back(entry->id);
+    ASSERT_FALSE(ids.empty());
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 20; ++round) {
+        qsoap::registerTypes(nullptr, 0);
+        std::atomic<int> waiting{kThreads};
+        std::atomic<int> found{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                // All start together, so that each may be the first.
+                --waiting;
+                while (waiting.load() > 0) std::this_thread::yield();
+                int mine = 0;
+                for (int id : ids) {
+                    const qsoap::TypeEntry* entry = qsoap::findType(id);
+                    if (entry && entry->id == id) ++mine;
+                }
+                found += mine;
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        ASSERT_EQ(found.load(), kThreads * static_cast<int>(ids.size())) << "round " << round;
+    }
 }

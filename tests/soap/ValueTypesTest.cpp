@@ -1,6 +1,7 @@
 // Texts, booleans, numbers and binary data as they travel.
 #include "logic/soap/SoapTypes.h"
 #include "tests/soap/SoapTestSupport.h"
+#include "tests/soap/TestNode.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,8 @@ TEST(ValueTypes, IntegersUseTheWholeTextWithinTheirRange) {
             EXPECT_EQ(err, SOAP_TYPE);
         }
     }
-    // An integer element without content fails; this runtime reports it as
-    // an empty value rather than a type error.
+    // The runtime's own reader reports an integer element without content as
+    // an empty value; the system's readers make it the type error (below).
     Context c;
     int v = 0;
     EXPECT_NE(c.readEnvelope("<n></n>", [&](struct soap* s) { return soap_inint(s, "n", &v, "xsd:int", qsoap::kIntType) != nullptr; }),
@@ -124,6 +125,30 @@ TEST(ValueTypes, DoublesWriteSeventeenDigitsAndReadInfinityAndNaN) {
     double d = 0;
     EXPECT_NE(bad.readEnvelope("<d></d>", [&](struct soap* s) { return soap_indouble(s, "d", &d, "xsd:double", 0) != nullptr; }),
               SOAP_OK);
+}
+
+// A number element without content, as a member, a list entry or a
+// dispatched value, fails with the type error like any text that does not
+// convert.
+TEST(ValueTypes, NumberElementsWithoutContentFailWithTheTypeError) {
+    for (const std::string member : {"count", "big", "ratio", "numbers", "weights"}) {
+        for (const std::string& element : {"<" + member + "></" + member + ">", "<" + member + "/>"}) {
+            SCOPED_TRACE(element);
+            Context c;
+            EXPECT_EQ(c.readEnvelope("<test:Node label=\"L\"><numbers>1</numbers>" + element +
+                                         "</test:Node>",
+                                     [](struct soap* s) { return soap_in_test__Node(s, nullptr, nullptr, nullptr); }),
+                      SOAP_TYPE);
+        }
+    }
+    for (const char* type : {"xsd:int", "xsd:long", "xsd:double"}) {
+        SCOPED_TRACE(type);
+        Context c;
+        int id = 0;
+        EXPECT_EQ(c.readEnvelope(std::string("<v xsi:type=\"") + type + "\"></v>",
+                                 [&](struct soap* s) { return soap_getelement(s, nullptr, &id) != nullptr; }),
+                  SOAP_TYPE);
+    }
 }
 
 TEST(ValueTypes, TextsAreEscapedOnOutputAndReadBackUnchanged) {

@@ -71,9 +71,8 @@ TEST(ObjTableMount, StrictModeAndConversionFailures) {
         {"width typed as text", reading<obj__TableMounted>(),
          "<x " + sizes + flags + "><colWidths xsi:type=\"xsd:string\">1</colWidths><state/></x>", SOAP_TYPE,
          SOAP_TYPE},
-        // The runtime reports a number element without content as an empty value.
-        {"empty width", reading<obj__TableMounted>(), "<x " + sizes + flags + "><colWidths/><state/></x>", SOAP_EMPTY,
-         SOAP_EMPTY},
+        {"empty width", reading<obj__TableMounted>(), "<x " + sizes + flags + "><colWidths/><state/></x>", SOAP_TYPE,
+         SOAP_TYPE},
         {"reply without action", reading<obj__TableMountedResponse>(), "<x><state/></x>", SOAP_REQUIRED, SOAP_OK},
         {"reply without table", reading<obj__TableMountedResponse>(), "<x action=\"5\"><state/></x>", SOAP_OK,
          SOAP_OK},

@@ -121,6 +121,8 @@ TEST(ObjTables, StrictModeAndAttributeConversionFailures) {
          SOAP_OCCURS, SOAP_OK},
         {"row without keepWithNext", reading<obj__TableRow>(), "<x type=\"1\"/>", SOAP_REQUIRED, SOAP_OK},
         {"dimension without unit", reading<obj__TableDimension>(), "<x size=\"1\"/>", SOAP_REQUIRED, SOAP_OK},
+        {"dimension with a child", reading<obj__TableDimension>(), "<x size=\"3\" unit=\"1\"><y/></x>",
+         SOAP_TAG_MISMATCH, SOAP_OK},
         {"empty column", reading<obj__TableColumn>(), "<x/>", SOAP_OK, SOAP_OK},
         {"row type beyond 32 bits", reading<obj__TableRow>(), "<x keepWithNext=\"true\" type=\"4294967296\"/>",
          SOAP_TYPE, SOAP_TYPE},

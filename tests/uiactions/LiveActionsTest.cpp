@@ -80,24 +80,24 @@ TEST_F(LiveActions, ReloadIsOfferedOnlyWhileConnectedAndLogsInAgain)
     EXPECT_EQ(stateOf(kReload), kEnabledAction);
 }
 
-// The local client: a socket where the object links arrive, found by the
-// logic plug-in through the runtime folder.
+// The local client: a socket where the object links arrive, named to the
+// logic plug-in through the environment.
 class LinkListener {
 public:
     explicit LinkListener(const std::string& folder) : fSocket(folder + "/orvik-TovaRemoteURLConnection")
     {
         EXPECT_TRUE(fSocket.listening());
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        const char* old = std::getenv("QUILLON_OBJECT_LINK_SOCKET");
         fOldFolder = old ? old : "";
         fHadFolder = old != nullptr;
-        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        ::setenv("QUILLON_OBJECT_LINK_SOCKET", (folder + "/orvik-TovaRemoteURLConnection").c_str(), 1);
     }
     ~LinkListener()
     {
         if (fHadFolder)
-            ::setenv("XDG_RUNTIME_DIR", fOldFolder.c_str(), 1);
+            ::setenv("QUILLON_OBJECT_LINK_SOCKET", fOldFolder.c_str(), 1);
         else
-            ::unsetenv("XDG_RUNTIME_DIR");
+            ::unsetenv("QUILLON_OBJECT_LINK_SOCKET");
     }
     LinkListener(const LinkListener&) = delete;
     LinkListener& operator=(const LinkListener&) = delete;

@@ -438,10 +438,9 @@ void dtpStringToTOVA::convert(std::wstring& text, const std::wstring& reference)
             removeAll(copy, L"</" + name + L">");
         }
         if (reference.empty()) {
-            if (!haveBest || copy.size() < text.size()) {
+            // An empty reading stands only until another one comes.
+            if (text.empty() || copy.size() < text.size())
                 text = std::move(copy);
-                haveBest = true;
-            }
             continue;
         }
         cells += static_cast<uint64_t>(copy.size()) * reference.size();

@@ -24,7 +24,8 @@ public:
 
     void update(Subject* subject) override;
     void loadConversions();
-    // Replaces text by its best conversion; an empty reference prefers the shortest.
+    // Replaces text by its best conversion; an empty reference prefers the
+    // shortest reading that is not empty.
     void convert(std::wstring& text, const std::wstring& reference);
     bool performReplace(std::wstring& text, size_t position, const Conversion& conversion) const;
     void removeControlCharacters(std::wstring& text) const;

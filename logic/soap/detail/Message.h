@@ -158,14 +158,21 @@ T** readScalarPointer(struct soap* s, const char* tag, T** a, Read read) {
 inline bool readValue(struct soap* s, const char* tag, std::string& v) {
     return soap_in_std__string(s, tag, &v, "xsd:string") != nullptr;
 }
+// A number element without content is a type error like any text that does
+// not convert (the runtime's number readers call it an empty value).
+template <class T>
+T* numberElement(struct soap* s, T* read) {
+    if (!read && s->error == SOAP_EMPTY) s->error = SOAP_TYPE;
+    return read;
+}
 inline bool readValue(struct soap* s, const char* tag, int& v) {
-    return soap_inint(s, tag, &v, "xsd:int", kIntType) != nullptr;
+    return numberElement(s, soap_inint(s, tag, &v, "xsd:int", kIntType)) != nullptr;
 }
 inline bool readValue(struct soap* s, const char* tag, std::int64_t& v) {
-    return soap_inLONG64(s, tag, &v, "xsd:long", kLongType) != nullptr;
+    return numberElement(s, soap_inLONG64(s, tag, &v, "xsd:long", kLongType)) != nullptr;
 }
 inline bool readValue(struct soap* s, const char* tag, double& v) {
-    return soap_indouble(s, tag, &v, "xsd:double", kDoubleType) != nullptr;
+    return numberElement(s, soap_indouble(s, tag, &v, "xsd:double", kDoubleType)) != nullptr;
 }
 inline bool readValue(struct soap* s, const char* tag, bool& v) {
     return soap_in_xsd__boolean(s, tag, &v, "xsd:boolean") != nullptr;
@@ -445,6 +452,12 @@ constexpr bool hasElementMembers() {
                       membersOf<C>());
 }
 
+// A class without element members passes its content over whole, in every
+// mode; one marked here skips its children as unknown elements instead, so
+// that strict mode refuses them.
+template <class C>
+struct SkipsChildrenAsUnknown : std::false_type {};
+
 // The rest of an object's read once its element has begun.
 template <class C>
 C* readBegunObject(struct soap* s, const char* tag, C* a) {
@@ -455,8 +468,7 @@ C* readBegunObject(struct soap* s, const char* tag, C* a) {
     if (!a) return nullptr;
     if (!readAttributes(s, *a)) return nullptr;
     const bool strict = (s->mode & SOAP_XML_STRICT) != 0;
-    if constexpr (!hasElementMembers<C>()) {
-        // Nothing to take from the content: it is passed over whole, in every mode.
+    if constexpr (!hasElementMembers<C>() && !SkipsChildrenAsUnknown<C>::value) {
         if (s->body && (skipContent(s) || soap_element_end_in(s, tag))) return nullptr;
         return a;
     }
