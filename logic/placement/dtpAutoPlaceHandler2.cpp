@@ -306,6 +306,10 @@ dtpAutoPlaceHandler2::dtpAutoPlaceHandler2(const Params& params, bool placeIntoD
     fDestDoc = std::make_unique<dtpDocument>();
     fTargetDoc = target ? target : fDestDoc.get();
     if (!fPlaceIntoDocument && !fParams.actualDocID.empty()) {
+        // The flag tells what this run's open found. One handed on from an
+        // earlier run that could not open its document would have the
+        // document this run opens saved as yet another new one.
+        fParams.documentMissing = false;
         fActualDoc = dtpCachedDoc::open(fTemplateVersion.fContextID, createAssetObjectRef(fParams.actualDocID, 1), 0);
         if (fActualDoc && fActualDoc->getDocumentHelper()) {
             fDestDoc = std::make_unique<dtpDocument>(*fActualDoc);
