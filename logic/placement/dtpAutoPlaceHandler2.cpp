@@ -306,6 +306,10 @@ dtpAutoPlaceHandler2::dtpAutoPlaceHandler2(const Params& params, bool placeIntoD
     fDestDoc = std::make_unique<dtpDocument>();
     fTargetDoc = target ? target : fDestDoc.get();
     if (!fPlaceIntoDocument && !fParams.actualDocID.empty()) {
+        // The flag tells what this run's open found. One handed on from an
+        // earlier run that could not open its document would have the
+        // document this run opens saved as yet another new one.
+        fParams.documentMissing = false;
         fActualDoc = dtpCachedDoc::open(fTemplateVersion.fContextID, createAssetObjectRef(fParams.actualDocID, 1), 0);
         if (fActualDoc && fActualDoc->getDocumentHelper()) {
             fDestDoc = std::make_unique<dtpDocument>(*fActualDoc);
@@ -526,41 +530,57 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
         item->destroy();
     }
 
-    // The point is kept within the columns of the page it lies on: the
-    // earliest removed item's page when there is one.
-    const std::int32_t page = reflowKnown && !flowFromPageTop                          ? reflowPage
-                              : earliestPage >= 0 && !reflowKnown && !flowFromPageTop ? earliestPage
-                                                                                      : fPageIndex;
-    dtpPageInfo info;
-    if (!helper->getPageInfo(info, page)) {
-        logMessage(DTP_POS, kLogError, "Problem with getting location of mount page");
-        return;
+    // A run that goes on in the document an earlier run wrote starts where
+    // that run's reply put the next page: at the top of a page after the
+    // document's last one. Started below the earliest page's items, its
+    // first item would be asked for on a page, and at a place, that it never
+    // takes, and the server's mount rules read both.
+    const std::int32_t pageCount = helper->getNumPages();
+    if (!reflowKnown && earliestPage >= 0 && pageCount > 0 &&
+        fParams.firstPage == helper->getPageNumber(pageCount - 1) + 1) {
+        fPageIndex = pageCount;
+        fPageNumber = fParams.firstPage;
+        fNthOnPage = 0;
+        fColumn = 0;
+        fNthInColumn = 0;
+        fStartPagePending = true;
+    } else {
+        // The point is kept within the columns of the page it lies on: the
+        // earliest removed item's page when there is one.
+        const std::int32_t page = reflowKnown && !flowFromPageTop                          ? reflowPage
+                                  : earliestPage >= 0 && !reflowKnown && !flowFromPageTop ? earliestPage
+                                                                                          : fPageIndex;
+        dtpPageInfo info;
+        if (!helper->getPageInfo(info, page)) {
+            logMessage(DTP_POS, kLogError, "Problem with getting location of mount page");
+            return;
+        }
+        fPageNumber = info.fPageNumber;
+        dtpPagePlaceData columns;
+        helper->getColumnData(columns, page, false, {});
+        const double firstLeft = columns.fColumns.empty() ? info.fMarginArea.fLeft : columns.fColumns.front().fLeft;
+        const double firstTop = columns.fColumns.empty() ? info.fMarginArea.fTop : columns.fColumns.front().fTop;
+        const double firstBottom =
+            columns.fColumns.empty() ? info.fMarginArea.fBottom : columns.fColumns.front().fBottom;
+        const double lastRight = columns.fColumns.empty() ? info.fMarginArea.fRight : columns.fColumns.back().fRight;
+        double x = firstLeft, y = firstTop;
+        if (reflowKnown && !flowFromPageTop) {
+            fTargetDoc->tidyTags();
+            fPageIndex = reflowPage;
+            x = reflowX < firstLeft || reflowX > lastRight ? firstLeft : reflowX;
+            y = reflowY < firstTop || reflowY > firstBottom ? firstTop : reflowY;
+        } else if (earliestPage >= 0 && !flowFromPageTop) {
+            fPageIndex = earliestPage;
+            x = earliestLeft;
+            y = earliestBottom;
+        }
+        fPlaceData.setPlacePosition(x, y);
+        std::int32_t nthOnPage = 0, nthInColumn = 0;
+        fMountRecord.positionCounters(fPageIndex, x, y, nthOnPage, nthInColumn);
+        fNthOnPage = nthOnPage;
+        fNthInColumn = nthInColumn;
+        fColumn = columnNumberAt(columns, x) > 0 ? static_cast<std::int64_t>(columnNumberAt(columns, x)) - 1 : 0;
     }
-    fPageNumber = info.fPageNumber;
-    dtpPagePlaceData columns;
-    helper->getColumnData(columns, page, false, {});
-    const double firstLeft = columns.fColumns.empty() ? info.fMarginArea.fLeft : columns.fColumns.front().fLeft;
-    const double firstTop = columns.fColumns.empty() ? info.fMarginArea.fTop : columns.fColumns.front().fTop;
-    const double firstBottom = columns.fColumns.empty() ? info.fMarginArea.fBottom : columns.fColumns.front().fBottom;
-    const double lastRight = columns.fColumns.empty() ? info.fMarginArea.fRight : columns.fColumns.back().fRight;
-    double x = firstLeft, y = firstTop;
-    if (reflowKnown && !flowFromPageTop) {
-        fTargetDoc->tidyTags();
-        fPageIndex = reflowPage;
-        x = reflowX < firstLeft || reflowX > lastRight ? firstLeft : reflowX;
-        y = reflowY < firstTop || reflowY > firstBottom ? firstTop : reflowY;
-    } else if (earliestPage >= 0 && !flowFromPageTop) {
-        fPageIndex = earliestPage;
-        x = earliestLeft;
-        y = earliestBottom;
-    }
-    fPlaceData.setPlacePosition(x, y);
-    std::int32_t nthOnPage = 0, nthInColumn = 0;
-    fMountRecord.positionCounters(fPageIndex, x, y, nthOnPage, nthInColumn);
-    fNthOnPage = nthOnPage;
-    fNthInColumn = nthInColumn;
-    fColumn = columnNumberAt(columns, x) > 0 ? static_cast<std::int64_t>(columnNumberAt(columns, x)) - 1 : 0;
-
     if (!versionIDs.empty()) {
         fVersions.clear();
         fPlaceData.fVersionIDs.clear();

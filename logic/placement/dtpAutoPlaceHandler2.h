@@ -341,6 +341,9 @@ private:
     void truncateBalancedColumns(dtpPagePlaceData& columns, bool includeLast);
     bool isAtPageTop(const dtpPagePlaceData& columns, double x, double y, double tolerance) const;
     void raiseBalancePage(std::int64_t pageIndex, bool pageAdded, const char* message);
+    // Adds the page a continuing run starts on, once the first item is
+    // really mounted.
+    void addStartPage();
     void extendPageSections(std::int64_t pageIndex);
 
 public:
@@ -419,4 +422,7 @@ public:
     std::set<std::wstring> fSavedNames;
     // The destination is a part the server did not take: its file stays.
     bool fKeepDestinationFile = false;
+    // The run goes on in an existing document on a page after its last one
+    // (fPageIndex), which the first item really mounted adds.
+    bool fStartPagePending = false;
 };

@@ -515,6 +515,7 @@ bool dtpAutoPlaceHandler2::handleItemMount(ItemMount& mount) {
         return true;
 
     createDocFromPubTemplate();
+    addStartPage();
     dtpAutopageSequence sequence(createCommandSequence("0xa7a00kTOVALogicAutopageCommandKey", true));
     dtpAutopageSequence::Scope scope(sequence);
     struct EndSequence {

@@ -107,6 +107,24 @@ void dtpAutoPlaceHandler2::createDocFromPubTemplate() {
     applyPlaceDataToTemplateItems(kept, fPlaceData, fCurrentSectionData.section, fVersions);
 }
 
+void dtpAutoPlaceHandler2::addStartPage() {
+    if (!fStartPagePending)
+        return;
+    fStartPagePending = false;
+    dtpDocumentHelper* helper = fTargetDoc->getDocumentHelper();
+    // A mount at an object position has chosen a page of its own.
+    if (!helper || fPageIndex != helper->getNumPages())
+        return;
+    // Added now, after the server's answer: the page takes the template
+    // spread of its side that the answer gives.
+    addPages(fPageIndex - 1, 1);
+    fMountRecord.makePages(helper->getNumPages());
+    setDestDocPageID(fPageIndex);
+    dtpPagePlaceData columns;
+    if (helper->getColumnData(columns, fPageIndex, false, {}) && !columns.fColumns.empty())
+        fPlaceData.setPlacePosition(columns.fColumns.front().fLeft, columns.fColumns.front().fTop);
+}
+
 void dtpAutoPlaceHandler2::applyPubTemplateToPage(std::int32_t page) {
     logMessageInCategory(DTP_POS, kLogFinest, kTrace, "dtpAutoPlaceHandler2::applyPubTemplateToPage(pDestPageIndex=%d)",
                          page);

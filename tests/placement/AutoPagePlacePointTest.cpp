@@ -101,6 +101,49 @@ TEST_F(AutoPagePlacePoint, ARunContinuesBelowTheLowestItemOfTheEarliestPage) {
     }
 }
 
+// A run that goes on in a document on the page after its last one, as the
+// earlier run's reply named it, starts at the top of that page, to be added:
+// it is asked for there, first on the page. Any other first page keeps the
+// start below the earliest page's items.
+TEST_F(AutoPagePlacePoint, ARunStartsOnThePageAfterTheDocumentWhenItsFirstPageSaysSo) {
+    struct Case {
+        const char* what;
+        bool items;
+        std::int32_t firstPage;
+        bool added;  // starts on page index 2, numbered 3
+    };
+    const Case cases[] = {
+        {"the page after the last", true, 3, true},
+        {"a page of the document", true, 2, false},
+        {"a page further on", true, 4, false},
+        {"a document without items", false, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newDocument();
+        if (c.items) {
+            frame(0, 36, 36, 300, 756);
+            frame(1, 36, 36, 300, 100);
+        }
+        dtpAutoPlaceHandler2& run = handler();
+        run.fParams.firstPage = c.firstPage;
+        run.prepareToPerform(false);
+        EXPECT_EQ(run.fStartPagePending, c.added);
+        EXPECT_EQ(pages(), 2);  // added with the first item really mounted
+        if (c.added) {
+            EXPECT_EQ(run.fPageIndex, 2);
+            EXPECT_EQ(run.fPageNumber, 3);
+            EXPECT_EQ(run.fNthOnPage, 0);
+            EXPECT_EQ(run.fColumn, 0);
+            EXPECT_EQ(run.fNthInColumn, 0);
+        } else {
+            EXPECT_EQ(run.fPageIndex, 0);
+            EXPECT_EQ(run.fPageNumber, 1);
+            EXPECT_DOUBLE_EQ(run.fPlaceData.fPlaceY, pageY(c.items ? 756 : 36));
+        }
+    }
+}
+
 // A reflow that continues a balance starts below the content of its
 // column: a start point inside the content, or closer to it than the gap,
 // goes to the content's bottom; one further down stays.

@@ -264,4 +264,44 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
     }
 }
 
+// A run that cannot open its document says so and writes a new one, which
+// its reply names. The next run, handed those parameters whole as the passes
+// of a pagination hand them on, opens that document and goes on in it: the
+// flag tells what each run's own open found. A flag kept from the run before
+// would have the document it opened written as yet another new one,
+// repeating the pages of the first.
+TEST_F(AutoPageReflow, ARunThatOpensItsDocumentGoesOnInItAfterAnEarlierRunFoundNone) {
+    // The first run: items 0 to 65 on pages 3 and 4; item 66 ends the part.
+    dtpAutoPlaceHandler2::Params params(
+        L"<autopage2 V=\"V-BASE\" processInternalID=\"run-1\" actualDocID=\"DOC-GONE\" firstPage=\"3\">"
+        L"<mount sectionID=\"SEC-SERIES\" untilNth=\"70\" /></autopage2>");
+    {
+        dtpAutoPlaceHandler2 first(params, false, nullptr, 0);
+        first.perform();
+        params = first.params();
+    }
+    host::CmdUtils::ProcessScheduledCmds(0);
+    EXPECT_TRUE(params.documentMissing);
+    EXPECT_EQ(occurrences(outLog(), "Actual document not found"), 1);
+    auto stored = storedPages(written());
+    ASSERT_EQ(stored.size(), 1u) << written() << errors(outLog());
+    const std::string documentID = stored.begin()->first;
+    EXPECT_EQ(params.actualDocID, std::wstring(documentID.begin(), documentID.end()));
+    ASSERT_EQ(params.mounts.front().mountNth, 66);
+
+    // The second run places the rest on page 5 of that document.
+    {
+        dtpAutoPlaceHandler2 second(params, false, nullptr, 0);
+        second.perform();
+        EXPECT_FALSE(second.params().documentMissing);
+        EXPECT_EQ(second.params().mounts.front().mountNth, 70);
+    }
+    host::CmdUtils::ProcessScheduledCmds(0);
+    stored = storedPages(written());
+    ASSERT_EQ(stored.size(), 1u) << written();
+    EXPECT_EQ(stored.begin()->first, documentID);
+    EXPECT_EQ(stored.begin()->second, flow({0, 33, 66}, 70)) << joined(stored.begin()->second);
+    EXPECT_EQ(count("objw:documentWrite"), 2);
+}
+
 }  // namespace

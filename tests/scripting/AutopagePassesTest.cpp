@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
+#include <string>
 #include <vector>
 
 QUILLON_PLUGIN_EXPORT host::IPlugIn* GetPlugIn();
@@ -89,6 +91,41 @@ protected:
         return lines;
     }
 
+    // Where the server was asked to mount an item: its page and place.
+    struct Asked {
+        std::string product;
+        int page = -1, onPage = -1, column = -1, inColumn = -1;
+        bool operator==(const Asked&) const = default;
+        friend void PrintTo(const Asked& a, std::ostream* out)
+        {
+            *out << a.product << " page " << a.page << ", on page " << a.onPage << ", column " << a.column
+                 << ", in column " << a.inColumn;
+        }
+    };
+    // The mount requests the server received after the first document write,
+    // that is those of the second pass, in order.
+    std::vector<Asked> secondPassRequests() const
+    {
+        std::vector<Asked> asked;
+        const std::string log = server().requestLog(), start = "\"mountRequest\": {";
+        const std::size_t written = log.find("\"operation\": \"objw:documentWrite\"");
+        if (written == std::string::npos)
+            return asked;
+        for (std::size_t at = log.find(start, written); at != std::string::npos; at = log.find(start, at + 1)) {
+            const std::string body = log.substr(at, log.find('}', at) - at);
+            const auto number = [&body](const std::string& name) {
+                std::smatch match;
+                return std::regex_search(body, match, std::regex("\"" + name + "\": (-?[0-9]+)")) ? std::stoi(match[1])
+                                                                                                : -1;
+            };
+            std::smatch product;
+            std::regex_search(body, product, std::regex("\"objectID\": \"([^\"]*)\""));
+            asked.push_back({product[1], number("pageNumber"), number("nthOnPage"), number("column"),
+                             number("nthInColumn")});
+        }
+        return asked;
+    }
+
     std::filesystem::path fHome;
     host::InterfacePtr<IinTOVALogicCmd> fLogic;
 };
@@ -133,6 +170,13 @@ TEST_F(AutopagePasses, TheSecondPassGoesOnInTheDocumentTheFirstWrote)
         << written;
     for (const host::AlertLog::Record& alert : host::AlertLog::Records())
         EXPECT_NE(alert.kind, host::CAlert::kError) << alert.text;
+
+    // The second pass starts on the page its parameters name, after the
+    // document's last one: the server is asked once for product 67, for the
+    // top of page 3 where it goes, not for a place on page 1 it never takes.
+    const std::vector<Asked> expected = {
+        {"P-S0067", 3, 0, 0, 0}, {"P-S0068", 3, 1, 0, 1}, {"P-S0069", 3, 2, 0, 2}, {"P-S0070", 3, 3, 0, 3}};
+    EXPECT_EQ(secondPassRequests(), expected);
 }
 
 }  // namespace
