@@ -154,25 +154,62 @@ endfunction()
 # filled from a checkout in another folder serves them too. A file's own
 # compile definitions (set on it before this call) go to its unity source,
 # since the file itself is no longer compiled.
+#
+# GCC takes a file included here for a header and warns (-Wsubobject-linkage)
+# of a class there with a base or member from the file's anonymous namespace,
+# as a header's would differ between the sources that include it. Each file is
+# included once, by its unity source alone, so for the files below (a class
+# of the file, or a test of a fixture, using the file's anonymous namespace)
+# the warning is false and is silenced around their include only; everywhere
+# else, headers included, it stays on. A file that starts to warn is added
+# here; the build that compiles each file alone checks it as before.
+set(QUILLON_UNITY_SUBOBJECT_LINKAGE
+  host/graphics/GraphicsPort.cpp
+  logic/model/events/dtpTOVALogicEvent.cpp
+  logic/soap/ReadArena.cpp
+  tests/adapter/AdapterAlertsTest.cpp
+  tests/data/UpdateCountsTest.cpp
+  tests/log/ConversionTableTest.cpp
+  tests/retrieval/AssetDownloadTest.cpp
+  tests/retrieval/MountTest.cpp
+  tests/retrieval/RetrievalCacheTest.cpp
+  tests/retrieval/RetrievalServiceTest.cpp
+  tests/server/PerformanceTest.cpp
+  tests/soapobj/ReplayTest.cpp
+  tests/tags/CondTest.cpp
+  tests/tags/FactoryTest.cpp
+  tests/tags/GroupTest.cpp
+  tests/tags/LiveTextRefTest.cpp
+  tests/tags/RepeatTest.cpp
+  tests/tags/TextRefTest.cpp
+  tests/update/LayerMappingTest.cpp
+  tests/update/LayerVersionTableTest.cpp
+  tests/update/LiveComparisonTest.cpp
+  tests/update/QueryHolderTest.cpp
+  tests/update/UpdateCheckTest.cpp
+  tests/update/UpdateComparisonTest.cpp
+  ui/indesign/actions/inTOVAUISuiteTextCSB.cpp
+)
+
 function(quillon_unity_sources name var)
-  # GCC takes an included file for a header and warns (-Wsubobject-linkage)
-  # of a class there with a base or member from the file's anonymous
-  # namespace, as a header's would differ between the sources that include
-  # it. Each file here is included once, by this source alone: the warning is
-  # false. The build that compiles each file alone keeps the check of headers.
-  set(head "")
+  set(quiet OFF)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(head "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n")
+    set(quiet ON)
   endif()
   list(LENGTH ${var} left)
-  set(batch "${head}")
+  set(batch "")
   set(definitions "")
   set(count 0)
   set(unity "")
   foreach(source IN LISTS ${var})
     get_filename_component(source ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-    string(APPEND batch "#include \"${relative}\"\n")
+    if(quiet AND relative IN_LIST QUILLON_UNITY_SUBOBJECT_LINKAGE)
+      string(APPEND batch "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n"
+                          "#include \"${relative}\"\n#pragma GCC diagnostic pop\n")
+    else()
+      string(APPEND batch "#include \"${relative}\"\n")
+    endif()
     get_source_file_property(own ${source} COMPILE_DEFINITIONS)
     if(own)
       list(APPEND definitions ${own})
@@ -188,7 +225,7 @@ function(quillon_unity_sources name var)
         set_source_files_properties(${file} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
       endif()
       list(APPEND unity ${file})
-      set(batch "${head}")
+      set(batch "")
       set(definitions "")
       set(count 0)
     endif()

@@ -19,6 +19,7 @@ AlertState& alerts() {
 struct ProgressState {
     std::vector<ProgressLog::Record> records;
     std::optional<std::int32_t> cancelAt;
+    int suppressed = 0;  // suppression scopes alive
 };
 ProgressState& progress() {
     static ProgressState s;
@@ -67,10 +68,10 @@ void Clear() {
 void QueueAnswer(int button) { alerts().answers.push_back(button); }
 }  // namespace AlertLog
 
-RangeProgressBar::RangeProgressBar(const PMString& title, std::int32_t min, std::int32_t max, bool /*showBar*/,
+RangeProgressBar::RangeProgressBar(const PMString& title, std::int32_t min, std::int32_t max, bool showBar,
                                    bool allowCancel)
-    : fIndex(progress().records.size()), fAllowCancel(allowCancel) {
-    progress().records.push_back({shown(title), min, max, {}, {}, false, false});
+    : fIndex(progress().records.size()), fAllowCancel(allowCancel), fShown(showBar && progress().suppressed == 0) {
+    progress().records.push_back({shown(title), min, max, {}, {}, false, false, fShown});
 }
 
 RangeProgressBar::~RangeProgressBar() {
@@ -82,7 +83,7 @@ void RangeProgressBar::SetPosition(std::int32_t position) {
     auto& r = progress().records[fIndex];
     r.positions.push_back(position);
     auto& cancelAt = progress().cancelAt;
-    if (fAllowCancel && !fCancelled && cancelAt && position >= *cancelAt) {
+    if (fShown && fAllowCancel && !fCancelled && cancelAt && position >= *cancelAt) {
         fCancelled = r.cancelled = true;
         cancelAt.reset();
     }
@@ -91,6 +92,10 @@ void RangeProgressBar::SetPosition(std::int32_t position) {
 void RangeProgressBar::SetTaskText(const PMString& text) {
     if (fIndex < progress().records.size()) progress().records[fIndex].taskTexts.push_back(shown(text));
 }
+
+ProgressBarSuppression::ProgressBarSuppression() { ++progress().suppressed; }
+ProgressBarSuppression::~ProgressBarSuppression() { --progress().suppressed; }
+int ProgressBarSuppression::Depth() { return progress().suppressed; }
 
 namespace ProgressLog {
 const std::vector<Record>& Records() { return progress().records; }

@@ -2,7 +2,8 @@
 // recorded (kind and text) and answered from a queue that a test or script
 // fills; with an empty queue, and always in server mode, the default button
 // answers, so nothing blocks. Progress bars record their positions and can
-// be cancelled by a test.
+// be cancelled by a test; a suppression scope hides the bars made while it
+// lives.
 #pragma once
 
 #include "host/Strings.h"
@@ -49,7 +50,21 @@ public:
 private:
     std::size_t fIndex;
     bool fAllowCancel;
+    bool fShown;
     bool fCancelled = false;
+};
+
+// While one lives, bars made are not shown: they still record their
+// positions, but no user sees them, so none is cancelled. Scopes nest; a bar
+// made after the last one ends is shown again.
+class ProgressBarSuppression {
+public:
+    ProgressBarSuppression();
+    ~ProgressBarSuppression();
+    ProgressBarSuppression(const ProgressBarSuppression&) = delete;
+    ProgressBarSuppression& operator=(const ProgressBarSuppression&) = delete;
+    // The scopes alive now.
+    static int Depth();
 };
 
 namespace ProgressLog {
@@ -60,10 +75,11 @@ struct Record {
     std::vector<std::string> taskTexts;
     bool cancelled = false;
     bool closed = false;
+    bool shown = true;  // false when made hidden or under a suppression scope
 };
 const std::vector<Record>& Records();
 void Clear();
-// The next bar that reaches `position` reports a cancel from then on.
+// The next shown bar that reaches `position` reports a cancel from then on.
 void CancelAt(std::int32_t position);
 }  // namespace ProgressLog
 

@@ -43,6 +43,7 @@ public:
     void setrgbcolor(PMReal r, PMReal g, PMReal b) override { cairo_set_source_rgba(fCr, r, g, b, alpha()); }
     void setgray(PMReal gray) override { setrgbcolor(gray, gray, gray); }
     void setopacity(PMReal opacity, bool) override {
+        if (failed()) return;
         double r = 0, g = 0, b = 0, a = 1;
         cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);
         cairo_set_source_rgba(fCr, r, g, b, std::clamp(opacity, 0.0, 1.0));
@@ -129,7 +130,7 @@ public:
 
     void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r,
                    std::string_view key) override {
-        if (width <= 0 || height <= 0 || !(r.Width() > 0) || !(r.Height() > 0)) return;
+        if (failed() || width <= 0 || height <= 0 || !(r.Width() > 0) || !(r.Height() > 0)) return;
         cairo_surface_t* source = key.empty() ? nullptr : keptSource(key, argb, width, height);
         const bool kept = source != nullptr;
         if (!kept)
@@ -234,9 +235,13 @@ private:
     }
 
     bool pdf() const { return cairo_surface_get_type(cairo_get_target(fCr)) == CAIRO_SURFACE_TYPE_PDF; }
+    // A context in error (after a singular transform, say) draws nothing
+    // more, and asking it for its source makes a new pattern each time that
+    // nobody frees.
+    bool failed() const { return cairo_status(fCr) != CAIRO_STATUS_SUCCESS; }
     double alpha() const {
         double r, g, b, a = 1;
-        cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);
+        if (!failed()) cairo_pattern_get_rgba(cairo_get_source(fCr), &r, &g, &b, &a);
         return a;
     }
     cairo_t* fCr;

@@ -287,7 +287,9 @@ void dtpPageItemAsset::resetAssetPath(bool onlyMissing) {
         for (const dtpAssetDetail& asset : assets) {
             if (asset.fLinkFilePresent)
                 continue;
-            logMessage(DTP_POS, kLogInfo, "Image %ls not found. Relinking.", asset.fRelativePath.c_str());
+            // The frame's link, not the server's relative path: a placed
+            // frame's detail carries only the former.
+            logMessage(DTP_POS, kLogInfo, "Image %ls not found. Relinking.", asset.fLinkName.c_str());
             missing = true;
         }
         if (!missing)

@@ -135,6 +135,32 @@ TEST_F(SessionTest, ProgressRecordsPositionsAndATestCanCancel) {
     EXPECT_TRUE(r.closed);
 }
 
+TEST_F(SessionTest, BarsMadeUnderASuppressionAreHiddenUntilTheLastScopeEnds) {
+    const PMString title("Work", PMString::kDontTranslateDuringCall);
+    ProgressLog::CancelAt(1);
+    {
+        ProgressBarSuppression outer;
+        {
+            ProgressBarSuppression inner;
+            EXPECT_EQ(ProgressBarSuppression::Depth(), 2);
+        }
+        RangeProgressBar hidden(title, 0, 10);
+        hidden.SetPosition(1);
+        EXPECT_FALSE(hidden.WasCancelled());  // nobody saw it to cancel it
+    }
+    EXPECT_EQ(ProgressBarSuppression::Depth(), 0);
+    RangeProgressBar after(title, 0, 10);
+    after.SetPosition(1);
+    EXPECT_TRUE(after.WasCancelled());  // the cancel still waited for a shown bar
+    RangeProgressBar unshown(title, 0, 10, false);
+    const auto& records = ProgressLog::Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_FALSE(records[0].shown);
+    EXPECT_EQ(records[0].positions, std::vector<std::int32_t>{1});
+    EXPECT_TRUE(records[1].shown);
+    EXPECT_FALSE(records[2].shown);
+}
+
 }  // namespace
 }  // namespace hosttest
 

@@ -4,6 +4,7 @@
 #include "host/graphics/GraphicsPort.h"
 #include "host/text/Utilities.h"
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <array>
@@ -11,7 +12,26 @@
 #include <fstream>
 #include <iterator>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLON_ASAN 1
+#endif
+#endif
+#if QUILLON_ASAN
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace hosttest {
+
+std::size_t HeapInUse() {
+#if QUILLON_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 namespace {
 void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {

@@ -23,6 +23,9 @@ protected:
     PMRect Bounds(UID item, int space) const;
 };
 
+// Bytes the process holds from the heap now.
+std::size_t HeapInUse();
+
 // Runs a program; its exit code, with its standard output in `out`.
 int RunTool(const std::string& command, std::string* out = nullptr);
 

@@ -5,22 +5,9 @@
 #include "host/graphics/ImageCodecs.h"
 #include "host/text/Utilities.h"
 
-#include <malloc.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLON_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLON_ASAN 1
-#endif
-#endif
-#if QUILLON_ASAN
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace hosttest {
 namespace {
@@ -33,15 +20,6 @@ void ExpectRect(const PMRect& r, const PMRect& expected, PMReal tolerance = 1e-6
 }
 
 using ImagesTest = GraphicsTest;
-
-// Bytes the process holds from the heap now.
-std::size_t HeapInUse() {
-#if QUILLON_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 TEST_F(ImagesTest, ImportSizesItemsFromTheFileAtItsResolution) {
     struct Case {

@@ -547,5 +547,45 @@ TEST_F(RenderTest, TextIsDrawnGlyphByGlyphAtComposedPositions) {
     EXPECT_EQ(ink(160, 300), 0);
 }
 
+// A damaged document's frame scaled to nothing: cairo refuses the singular
+// transform and its context draws nothing from then on. The colours and
+// images of the items after it must not cost memory on every call.
+TEST_F(RenderTest, AFrameScaledToNothingLeavesNoMemoryBehind) {
+    const UID broken = AddFrame(fDB, 0, {100, 100, 300, 200});
+    const UID black = TextUtils::FindSwatch(fDB, PMString("Black", PMString::kDontTranslateDuringCall));
+    for (int i = 0; i < 10; ++i) {
+        const UID frame = AddFrame(fDB, 0, {10.0 + 20 * i, 300, 25.0 + 20 * i, 340});
+        ASSERT_EQ(TextCmds::ApplySwatch(UIDList(fDB, {frame}), black), kSuccess);
+        Place(WritePNG("dot" + std::to_string(i) + ".png", 4, 4), frame);
+    }
+    // As a document file may hold it: the transform commands refuse it.
+    InterfacePtr<ITransform>(UIDRef(fDB, broken))->SetInnerToParentMatrix(PMMatrix::Scale(0, 0));
+    const auto draw = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            GraphicsImage image(612, 792);
+            Renderer::DrawPage(image.Port(), PageRef(fDB, 0), {});
+        }
+    };
+    draw(2);  // first-use allocations
+    std::size_t before = HeapInUse();
+    draw(100);
+    EXPECT_LT(HeapInUse(), before + 32 * 1024);
+
+    // The port alone, every call that reads the colour back.
+    GraphicsImage image(16, 16);
+    IGraphicsPort& port = image.Port();
+    port.scale(0, 0);
+    const std::vector<std::uint32_t> pixels(16, 0xff000000u);
+    before = HeapInUse();
+    for (int i = 0; i < 2000; ++i) {
+        port.setrgbcolor(1, 0, 0);
+        port.setgray(0.5);
+        port.setopacity(0.5);
+        port.drawimage(pixels.data(), 4, 4, {0, 0, 4, 4});
+        port.drawimage(pixels.data(), 4, 4, {0, 0, 4, 4}, "kept");
+    }
+    EXPECT_LT(HeapInUse(), before + 32 * 1024);
+}
+
 }  // namespace
 }  // namespace hosttest

@@ -5,6 +5,7 @@
 #include "host/graphics/Links.h"
 #include "host/text/TextCmds.h"
 #include "logic/core/dtpInstallable.h"
+#include "logic/model/dtpPageItemAsset.h"
 #include "logic/model/dtpRelinkAssetProblems.h"
 
 #include <filesystem>
@@ -41,11 +42,13 @@ protected:
         images = imagesByObject(frame);
         ASSERT_EQ(images.size(), 2u);
     }
-    std::string linkPath(UID image) {
+    // The link's location: form 1 is the local file, form 0 the text kept
+    // as the asset's file path.
+    std::string linkPath(UID image, int form = 1) {
         const UIDRef link = inTOVAPageItemAssetHelper::getLinkedObject(db, image);
         host::InterfacePtr<host::ILink> hostLink(link);
         host::InterfacePtr<host::ILinkResource> resource(db, hostLink ? hostLink->GetResource() : host::kInvalidUID);
-        return resource ? resource->GetLongName(1) : std::string();
+        return resource ? resource->GetLongName(form) : std::string();
     }
 
     dtpTOVAPageItemDataHolder data;
@@ -120,6 +123,30 @@ TEST_F(TwoImages, ResetRelinksKnownAssetsAndKeepsTheRestAsProblems) {
     EXPECT_EQ(problems.fProblems, std::set<std::wstring>{L"B"});
     EXPECT_EQ(problems.fDone, 1);
     EXPECT_NE(linkPath(images[L"A"]).find("drill[A].png"), std::string::npos);
+}
+
+TEST_F(TwoImages, RelinkingMissingFilesLogsEachMissingLink) {
+    dtpLogAccess::reset();
+    startLog(rule("logic", "error") + rule("logic/model/dtpPageItemAsset.cpp", "info"));
+    RecordedProblems problems;
+    dtpScopedInstall<dtpRelinkAssetProblems> install(problems);
+    dtpTOVAPageItemDataHolder placed = data;
+    placed.fObject = dtpTOVAObjectRef(L"P1", L"Product");
+    inTOVAPageItemHelper(frame).setTOVAPageItemData(placed);
+    std::unique_ptr<dtpPageItem> item = createPageItem(frame);
+    auto* assets = dynamic_cast<dtpPageItemAsset*>(item.get());
+    ASSERT_NE(assets, nullptr);
+
+    // Every file there: nothing to relink, nothing logged.
+    assets->resetAssetPath(true);
+    EXPECT_FALSE(logged("not found. Relinking.")) << outLog();
+
+    const std::string missing = linkPath(images[L"B"], 0);
+    ASSERT_FALSE(missing.empty());
+    std::filesystem::remove(linkPath(images[L"B"]));
+    assets->resetAssetPath(true);
+    EXPECT_EQ(occurrences(outLog(), "Image " + missing + " not found. Relinking."), 1) << outLog();
+    EXPECT_EQ(occurrences(outLog(), "not found. Relinking."), 1);
 }
 
 TEST_F(TwoImages, ContentLocationsAndClearing) {

@@ -273,6 +273,7 @@ TEST_F(AssetItem, RelinkReadsAllAssetsInOneCallAndRecordsTheProblems) {
     dtpAssetDetail present = asset(L"A1", L"RT-MAIN");
     dtpAssetDetail missing = asset(L"A2", L"RT-MAIN");
     missing.fLinkFilePresent = false;
+    missing.fLinkName = L"assets/A2.png";  // a placed frame's detail names its link here
     frames[uid].fShown = {present};
 
     frames.item(uid)->resetAssetPath(true);

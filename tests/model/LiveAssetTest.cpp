@@ -105,10 +105,10 @@ TEST_F(LiveAssets, RelinkingAsksTheServerOnlyForMissingFiles) {
     const std::uint32_t uid = frame(L"RT-MAINIMAGE", kDrill);
     dtpAssetDetail drill;
     drill.fRefObject = dtpTOVAObjectRef(L"AS-DRILL", L"Asset");
-    drill.fRelativePath = L"/Volumes/assets/drill.png";
+    drill.fLinkName = L"/Volumes/assets/drill.png";
     dtpAssetDetail detail;
     detail.fRefObject = dtpTOVAObjectRef(L"AS-DRILL-DETAIL", L"Asset");
-    detail.fRelativePath = L"/Volumes/assets/drill-detail.jpg";
+    detail.fLinkName = L"/Volumes/assets/drill-detail.jpg";
     frames[uid].fShown = {drill, detail};
 
     frames.item(uid)->resetAssetPath(true);

@@ -3,6 +3,7 @@
 // as it was.
 #include "TextHelperTestSupport.h"
 
+#include "host/Alerts.h"
 #include "logic/core/Observer.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/model/events/dtpTOVALogicEvent.h"
@@ -121,6 +122,32 @@ TEST_F(TaggedImportTest, AMissingRestoreCommandFailsTheImport)
     EXPECT_FALSE(base().insertText(L"<pstyle:Head>Title", 6, false));
     fault.reset();
     EXPECT_EQ(dump(), before);
+}
+
+// A handler that runs long work while the import makes a style: its bar is
+// hidden for the import, and bars are shown again once the import is over,
+// also after a failed one.
+TEST_F(TaggedImportTest, TheHostsProgressBarsAreHiddenDuringATaggedImport)
+{
+    setText(u"Hello world");
+    host::ProgressLog::Clear();
+    const host::PMString title("Styles", host::PMString::kDontTranslateDuringCall);
+    BeforeStyleCreation handler([&](const std::wstring&) { host::RangeProgressBar during(title, 0, 10); });
+    ASSERT_TRUE(base().insertText(L"<pstyle:Head>Title\r", 6, false));
+    EXPECT_EQ(handler.fCalls, 1);
+    EXPECT_EQ(host::ProgressBarSuppression::Depth(), 0);
+    {
+        host::RangeProgressBar after(title, 0, 10);
+    }
+    {
+        host::ScopedFault injected("kPasteTextCmdBoss:Do");
+        EXPECT_FALSE(base().insertText(L"<pstyle:Sub>Line", 0, false));
+    }
+    EXPECT_EQ(host::ProgressBarSuppression::Depth(), 0);
+    ASSERT_EQ(host::ProgressLog::Records().size(), 3u);
+    EXPECT_FALSE(host::ProgressLog::Records()[0].shown);
+    EXPECT_TRUE(host::ProgressLog::Records()[1].shown);
+    EXPECT_FALSE(host::ProgressLog::Records()[2].shown);
 }
 
 TEST_F(TaggedImportTest, WithoutThePlaceholderInTheHeaderNothingIsImported)

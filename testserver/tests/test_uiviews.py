@@ -130,5 +130,23 @@ class UIViews(ServerTestCase):
         self.assertEqual(weight(), [b"1.4 kg"])
 
 
+    def test_a_request_with_one_wrong_change_changes_nothing(self):
+        def state():
+            price = {a["attribID"]: a.get("attribValue") for a in self.details("P-DRILL")["attributes"]}["A-PRICE"]
+            return re.findall(rb"<content>([^<]*kg)</content>", self.drill_specs()), price
+
+        before = state()
+        price = {"objectID": "P-DRILL", "attribID": "A-PRICE", "values": ["1.00"]}
+        unknown = {"objectID": "P-NONE", "attribID": "A-PRICE", "values": ["1"]}
+        rows = {"T-DRILL-SPECS": [{"cells": [{"content": "Weight"}, {"content": "9 kg"}]}]}
+        for wrong in ({"tables": rows, "values": [price, unknown]},  # the wrong part checked last
+                      {"values": [price, unknown]},                  # the wrong entry after a good one
+                      {"tables": rows, "cells": {"P-DRILL": []}}):
+            self.assertEqual(self.server.control("POST", "/uiviews", wrong)[0], 400)
+            self.assertEqual(state(), before)
+        self.assertEqual(self.server.control("POST", "/uiviews", {"tables": rows, "values": [price]})[0], 200)
+        self.assertEqual(state(), ([b"9 kg"], ["1.00"]))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -105,19 +105,27 @@ def _install(catalogue):
             catalogue.objects[parent]["children"].append(oid)
 
 
+# Each change below checks its whole part of a request and answers an error
+# text and nothing to do, or no error and what applies it; nothing changes
+# until every part of the request has passed.
+
 def _change_values(catalogue, changes):
     """Values changed on the server behind a client's back, as another user would."""
     for change in changes:
         obj = catalogue.objects.get(change.get("objectID", ""))
         if obj is None or change.get("attribID") not in catalogue.attributes:
-            return "unknown object or attribute in %s" % json.dumps(change)
-        entry = obj["attributes"].get(change["attribID"])
-        values = [str(v) for v in change.get("values", [])]
-        if isinstance(entry, dict):
-            entry["values"] = values
-        else:
-            obj["attributes"][change["attribID"]] = {"values": values}
-    return None
+            return "unknown object or attribute in %s" % json.dumps(change), None
+
+    def apply():
+        for change in changes:
+            obj = catalogue.objects[change["objectID"]]
+            entry = obj["attributes"].get(change["attribID"])
+            values = [str(v) for v in change.get("values", [])]
+            if isinstance(entry, dict):
+                entry["values"] = values
+            else:
+                obj["attributes"][change["attribID"]] = {"values": values}
+    return None, apply
 
 
 def _change_cells(catalogue, plans):
@@ -125,18 +133,24 @@ def _change_cells(catalogue, plans):
     for plan_id, cells in plans.items():
         plan = (catalogue.objects.get(plan_id) or {}).get("pagePlan")
         if plan is None or not isinstance(cells, list):
-            return "unknown planned page or cells not a list: %s" % plan_id
-        plan["cells"] = copy.deepcopy(cells)
-    return None
+            return "unknown planned page or cells not a list: %s" % plan_id, None
+
+    def apply():
+        for plan_id, cells in plans.items():
+            catalogue.objects[plan_id]["pagePlan"]["cells"] = copy.deepcopy(cells)
+    return None, apply
 
 
 def _change_tables(catalogue, tables):
     """A table's rows replaced on the server, as an editor changes the table."""
     for table_id, rows in tables.items():
         if table_id not in catalogue.tables or not isinstance(rows, list):
-            return "unknown table or rows not a list: %s" % table_id
-        catalogue.tables[table_id]["rows"] = copy.deepcopy(rows)
-    return None
+            return "unknown table or rows not a list: %s" % table_id, None
+
+    def apply():
+        for table_id, rows in tables.items():
+            catalogue.tables[table_id]["rows"] = copy.deepcopy(rows)
+    return None, apply
 
 
 def control(catalogue, command, request):
@@ -145,11 +159,16 @@ def control(catalogue, command, request):
         changes = [(key, change) for key, change in (("tables", _change_tables), ("cells", _change_cells),
                                                       ("values", _change_values)) if key in request]
         if changes:
-            # Every change of one request, as one editor's save.
+            # Every change of one request, as one editor's save: all of them,
+            # or none when any part is wrong.
+            applies = []
             for key, change in changes:
-                error = change(catalogue, request[key])
+                error, apply = change(catalogue, request[key])
                 if error:
                     return 400, {"error": error}
+                applies.append(apply)
+            for apply in applies:
+                apply()
             return 200, {"present": present}
         if not present:
             _install(catalogue)

@@ -85,6 +85,7 @@ dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t pageIndex, bool 
     dtpByteVector bytes;
     if (setting == L"disabled")
         return bytes;
+    // A script's zoom, refused before drawing: 0 or less gives no image, a huge one an image too large to hold.
     if (zoomPercent < kMinZoom || zoomPercent > kMaxZoom) {
         logMessage(DTP_POS, kLogError, "Preview zoom %d%% is outside %d to %d\n", zoomPercent, kMinZoom, kMaxZoom);
         return bytes;
@@ -92,6 +93,7 @@ dtpByteVector inTOVADocumentHelper::getPagePreview(std::int32_t pageIndex, bool 
     host::InterfacePtr<host::IPageList> pages = queryReported<host::IPageList>(fDocument, "pageList");
     if (!pages)
         return bytes;
+    // A script's page index, refused before drawing: outside the document it names no page.
     if (pageIndex < 0 || pageIndex >= pages->GetPageCount()) {
         logMessage(DTP_POS, kLogError, "No page %d for a preview: the document has %d\n", pageIndex,
                    pages->GetPageCount());

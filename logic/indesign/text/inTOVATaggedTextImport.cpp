@@ -3,6 +3,7 @@
 // joined with the rewritten text, imported as a new story and moved into
 // place, all in one abortable sequence so that a failure leaves the story as
 // it was.
+#include "host/Alerts.h"
 #include "host/Commands.h"
 #include "host/Documents.h"
 #include "host/Session.h"
@@ -171,6 +172,9 @@ bool TaggedTextImportHelper::textImportSequence(std::int64_t position, const std
     const std::int32_t start = sequence.setMark();
     bool ok = true;
     {
+        // The import is one step of its caller's work: the host shows no bar
+        // for it. Released after the merge, before the settings come back.
+        host::ProgressBarSuppression quietBars;
         TaggedStringMerge merge(prepared.text, story);
         ok = processTextCmd(story, "insertCmd", [&](host::ITextModelCmds& cmds) { return cmds.InsertCmd(at, u"\rx\r"); });
         if (ok)
@@ -225,6 +229,7 @@ bool TaggedTextImportHelper::textImportSequence(std::int64_t position, const std
                 sequence.rollBackToMark(static_cast<std::uint32_t>(start));  // an empty body: the story as before
         }
     }
+    // A restore command that cannot be made aborts the sequence: ok would report rolled-back text as written.
     if (!prefs.restore())
         ok = false;
     if (ok)
