@@ -184,7 +184,7 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
     // tag only hands on to the tags in its cells; the rule of a tag still in
     // the text (changed while the server has a table) would list every
     // placed table as changed.
-    if (!(item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement && hasPartIn(item))) {
+    if (!isPlacedIn(iterator, item)) {
         manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
                                    iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
         addTableQuery(queries, dtpRefSupport::plannedPage(item), item && item->getUpdateState() != 0);
@@ -282,6 +282,11 @@ bool dtpTableRef::hasPartIn(dtpTagTextItem* item) {
     PageItems parts;
     collectTableFrames(parts, *frame, true, false);
     return !parts.empty();
+}
+
+bool dtpTableRef::isPlacedIn(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
+{
+    return item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement && hasPartIn(item);
 }
 
 std::int32_t dtpTableRef::deleteTableParts(dtpTagTextItem* item)

@@ -83,6 +83,9 @@ public:
     void collectTableFrames(PageItems& parts, dtpPageItem& item, bool firstOnly, bool descend);
     // Whether the item's frame holds a part of this tag's table.
     bool hasPartIn(dtpTagTextItem* item);
+    // Whether the iterator meets the tag as the element of a table placed in
+    // the item's frame.
+    bool isPlacedIn(dtpTOVATextIterator* iterator, dtpTagTextItem* item);
     // Deletes the parts in every frame of the item's story; the text index
     // where they stood, 0 without a text helper.
     std::int32_t deleteTableParts(dtpTagTextItem* item);
