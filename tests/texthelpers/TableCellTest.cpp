@@ -267,6 +267,11 @@ TEST_F(CellTest, ValuesAsPlainAndTaggedText) {
     EXPECT_EQ(cellText(0, 0), L"Price: \uFEFF12\uFEFF");
     EXPECT_EQ(inlineElements(0, 0), "TOVAREF PV=12;");
     EXPECT_EQ(cellElement(0, 0), "CELLORIGINS;");
+    // A value is the server's text as it stands, even where it looks like
+    // tagged-text markup.
+    write(2, 0, textCell(L"Mix <1:2> \\<", {record(4, 12)}));
+    EXPECT_EQ(cellText(2, 0), L"Mix \uFEFF<1:2> \\<\uFEFF");
+    EXPECT_EQ(inlineElements(2, 0), "TOVAREF PV=<1:2> \\<;");
 
     // The whole text is the value: its tag lives on the cell's element.
     write(1, 0, textCell(L"Drill", {record(0, 5)}));

@@ -256,6 +256,8 @@ bool Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstrin
         tag.setPlacedValue(value);
         tag.setCATAttribute(record.fCAT);
         tag.setCAOAttribute(record.fCAO);
+        // Plain server text like the rest of the cell: unescaped, a "<" or a
+        // backslash in it would be read as tagged-text markup and the value garbled.
         insertTaggedText(dtpRef::escapeAngleBrackets(value), tag, std::int64_t{getThreadRange().fFrameEnd + 1});
     }
     position = end;
