@@ -99,6 +99,8 @@ bool dtpPageItemTable::handleTableUpdate(dtpUpdateOptions& options, dtpTableRef&
     } else if (options.fTryTableContent) {
         tag.retrieveTable(server, &story);
         dtpUpdateOptions choiceOptions = options;
+        // The choice compares into a copy: the page table stays empty, so a
+        // choice of the server's values maps no cell and each cell updates itself.
         dtpTable choicePage = page;
         switch (chooseUpdateOption(server, choiceOptions, choicePage, story, tag)) {
         case kTOVADBValue:
