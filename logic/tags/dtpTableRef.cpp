@@ -184,13 +184,20 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
     // tag only hands on to the tags in its cells; the rule of a tag still in
     // the text (changed while the server has a table) would list every
     // placed table as changed.
-    if (!isPlacedIn(iterator, item)) {
-        manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
-                                   iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
-        addTableQuery(queries, dtpRefSupport::plannedPage(item), item && item->getUpdateState() != 0);
-    }
+    if (!isPlacedIn(iterator, item))
+        addTableUpdate(manipulator, queries, iterator, textIndex, dtpRefSupport::plannedPage(item),
+                       item && item->getUpdateState() != 0);
     if (item)
         dtpVersionedRef::getUpdateData(manipulator, queries, iterator, item, textIndex, skip);
+}
+
+void dtpTableRef::addTableUpdate(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                                 dtpTOVATextIterator* iterator, std::int64_t textIndex,
+                                 const std::wstring& plannedPage, bool stateFlag)
+{
+    manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
+                               iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
+    addTableQuery(queries, plannedPage, stateFlag);
 }
 
 bool dtpTableRef::isPlaceComplete() const { return !fTablePageItem; }

@@ -70,6 +70,12 @@ public:
                          const std::wstring& versionObject);
     // With stateFlag the object reference is left empty.
     void addTableQuery(dtpQueryHolder& queries, const std::wstring& plannedPage, bool stateFlag);
+    // The table's update record and its query, the query in the planned page
+    // the table is read in (the table page item, no text item, names its
+    // frame's).
+    void addTableUpdate(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                        dtpTOVATextIterator* iterator, std::int64_t textIndex, const std::wstring& plannedPage,
+                        bool stateFlag);
     // "PV" holds table XML that reads back as a valid table.
     bool hasPlacedTable() const;
     std::wstring getPlacedTable() const;

@@ -9,15 +9,18 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
+#include "host/text/XML.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/ShellCommand.h"
@@ -42,7 +45,8 @@ protected:
         dtpUpdateCounts::instance().reset();
         connect(httpServer());
         fDB = host::DocumentBuilder().Spreads({1}).Build();
-        fStory = host::StoryOf(fDB, host::AddTextFrame(fDB, 0, {36, 36, 536, 636}));
+        fFrame = host::AddTextFrame(fDB, 0, {36, 36, 536, 636});
+        fStory = host::StoryOf(fDB, fFrame);
         // The drill's table of technical data as placing writes its tag.
         ASSERT_TRUE(host::SetStoryText(fStory, u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" "
                                                u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />"));
@@ -84,6 +88,7 @@ protected:
     dtpObjectRetrievalService fRetrieval;
     dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fRetrieval};
     host::IDataBase* fDB = nullptr;
+    host::UID fFrame;
     host::UIDRef fStory;
 };
 
@@ -124,6 +129,41 @@ TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeeps
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos) << "the placed table takes the server's cells";
 
     EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
+}
+
+// The update check of a frame placed for a planned page reads the table it
+// holds in that planned page, and its prefetch asks for it so: one list
+// call serves the whole check.
+TEST_F(LiveTableUpdate, TheCheckOfAPlannedPagesTableIsServedByItsPrefetch) {
+    // The frame's place element, as placing for the planned page makes it.
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+    host::UID placeTag;
+    ASSERT_EQ(elements->CreateTag(xml->GetTagList(fDB), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &placeTag),
+              host::kSuccess);
+    host::XMLReference placeElement, frameElement;
+    ASSERT_EQ(elements->CreateElement(placeTag, host::UIDRef::gNull, xml->GetRootElement(fDB), -1, &placeElement),
+              host::kSuccess);
+    ASSERT_EQ(elements->CreateElement(placeTag, host::UIDRef(fDB, fFrame), placeElement, -1, &frameElement),
+              host::kSuccess);
+    dtpPlacedPosition place;
+    place.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    place.fPlannedPageID = L"PP-11";
+    ASSERT_TRUE(inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setPlaceDataHolder(place));
+    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+
+    ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
+    // The drill's table is asked for once, by the prefetch, in the planned page.
+    const std::string requests = sHttp->requestLog();
+    const std::string drill = "<objectID>P-DRILL</objectID>";
+    const std::size_t asked = requests.find(drill);
+    ASSERT_NE(asked, std::string::npos) << requests;
+    EXPECT_EQ(requests.find(drill, asked + 1), std::string::npos) << requests;
+    EXPECT_NE(requests.substr(asked, requests.find("</value>", asked) - asked).find("<planID>PP-11</planID>"),
+              std::string::npos)
+        << requests;
 }
 
 }  // namespace
