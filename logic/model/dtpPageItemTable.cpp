@@ -104,15 +104,6 @@ dtpTable::Cell dtpPageItemTable::toTableCell(const dtpUsageDetails& details) {
     return cell;
 }
 
-dtpUsageDetails dtpPageItemTable::toUsageDetails(const dtpTable::Cell& cell) {
-    dtpUsageDetails details;
-    details.fEntries = cell.fEntries;
-    details.fContent = cell.fContent;
-    details.fRowSpan = cell.fRowSpan;
-    details.fColumnSpan = cell.fColSpan;
-    return details;
-}
-
 // ---- Queries and version records ----
 
 void dtpPageItemTable::addPageItemDataQuery(dtpQueryHolder& queries) {

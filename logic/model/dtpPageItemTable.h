@@ -119,10 +119,9 @@ public:
                                 const dtpUpdateOptions& options, const dtpLayerVersionMap& layers, std::int32_t mode,
                                 dtpPageItemText& story);
 
-    // Table cell records as the page items hand them out and as the table
-    // model keeps them.
+    // A table cell record as the page items hand it out, as the table model
+    // keeps it.
     static dtpTable::Cell toTableCell(const dtpUsageDetails& details);
-    static dtpUsageDetails toUsageDetails(const dtpTable::Cell& cell);
 
 private:
     // The tag as the table holds it now.
