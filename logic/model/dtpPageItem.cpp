@@ -480,7 +480,8 @@ std::vector<dtpPageItemIDData> dtpPageItem::getPageItemDataList() {
 
 dtpUsageDetails dtpPageItem::getUsageDetails() { return dtpUsageDetails(); }
 
-void dtpPageItem::updateTableCell(const dtpUsageDetails&, const dtpUpdateOptions&) {}
+void dtpPageItem::updateTableCell(const dtpTable::Cell&, const dtpTableRef&, const dtpTable&, dtpPageItemTableHelper*,
+                                  const dtpUpdateOptions&) {}
 
 bool dtpPageItem::canModify() const {
     return fPageItemHelper && fPageItemHelper->canModify();

@@ -10,6 +10,7 @@
 #include "logic/core/dtpBaseClass.h"
 #include "logic/model/dtpModelTypes.h"
 #include "logic/data/dtpMountedItemRecord.h"
+#include "logic/data/dtpTable.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpPageInfo.h"
 
@@ -28,13 +29,14 @@ class dtpFrameUpdateData;
 class dtpFrameUpdateDataMap;
 class dtpFrameUpdateKey;
 class dtpPageItemIterator;
+class dtpPageItemTableHelper;
 class dtpPageItemTextHelper;
 class dtpPlaceData;
 class dtpPlacedPosition;
 class dtpQueryHolder;
-class dtpTable;
 class dtpTemplateItem;
 class dtpTemplateResult;
+class dtpTableRef;
 class dtpTOVAObjectRef;
 class dtpTOVAPageItemDataHolder;
 class dtpUpdateCounts;
@@ -225,7 +227,11 @@ public:
     virtual void relinkDocument(const dtpRelinkMap& sectionMap, const dtpRelinkDetails& versions,
                                 const dtpUpdateOptions& options);
     virtual dtpUsageDetails getUsageDetails();
-    virtual void updateTableCell(const dtpUsageDetails& cell, const dtpUpdateOptions& options);
+    // Sets a table cell's content from the server table's cell: the tag,
+    // the table and the table helper (may be null) are those of the table
+    // the cell stands in.
+    virtual void updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                                 dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
     virtual bool canModify() const;
     virtual bool canMove() const;
     // Bit 0: D was set and is cleared; bit 1: the source reference was removed.

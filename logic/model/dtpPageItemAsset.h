@@ -64,10 +64,17 @@ public:
     void getMountedLayerVersionData(dtpLayerVersionMap& layers) override;
     void getFrameDetails(dtpPageInfo::FrameRecord& record) override;
     dtpUsageDetails getUsageDetails() override;
-    void updateTableCell(const dtpUsageDetails& cell, const dtpUpdateOptions& options) override;
-    // The cell update with the version of the table's tag element (VO, VC,
-    // C, W); a null tag applies no version.
-    void updateTableCell(const dtpUsageDetails& cell, const dtpXMLElement* tableTag, const dtpUpdateOptions& options);
+    // The frame of a table cell shows the cell's asset in the version of the
+    // table's tag (VO, VC, C, W); the table and its helper are not needed.
+    void updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                         dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) override;
+    // The version of a table's tag element as the mount version of a cell's
+    // frame; true when it changed the data.
+    static bool applyTableVersion(dtpTOVAPageItemDataHolder& data, const dtpXMLElement& tableTag);
+    // Updates a frame in a table cell to show the cell entry's asset in the
+    // table tag's version, the entry's assets lent to the cache meanwhile.
+    static void updateCellFrame(dtpPageItem& frame, const dtpMountedItemRecord& entry, const dtpXMLElement& tableTag,
+                                const dtpUpdateOptions& options);
     bool canModify() const override;
     std::string getTypeName() const override;
     void setILFlag(bool flag) override;

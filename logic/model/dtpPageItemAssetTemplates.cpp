@@ -14,6 +14,7 @@
 #include "logic/model/dtpPageItemAssetSupport.h"
 #include "logic/model/dtpPageItemTypeHelpers.h"
 #include "logic/tags/dtpQueryHolder.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/model/dtpTemplateItem.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
 
@@ -42,9 +43,9 @@ bool hasCompleteVersion(const dtpXMLElement& tag) {
     return tag.hasAttribute(L"VO") && tag.hasAttribute(L"W") && (tag.hasAttribute(L"C") || tag.hasAttribute(L"VC"));
 }
 
-bool hasPlaceableContent(const dtpUsageDetails& cell) {
+bool hasPlaceableContent(const std::vector<dtpMountedItemRecord>& entries) {
     dtpTable::Cell probe;
-    probe.fEntries = cell.fEntries;
+    probe.fEntries = entries;
     return dtpTable::cellHasPlaceableContent(probe);
 }
 
@@ -269,41 +270,45 @@ dtpUsageDetails dtpPageItemAsset::getUsageDetails() {
     return usage;
 }
 
-void dtpPageItemAsset::updateTableCell(const dtpUsageDetails& cell, const dtpUpdateOptions& options) {
-    updateTableCell(cell, nullptr, options);
-}
-
-void dtpPageItemAsset::updateTableCell(const dtpUsageDetails& given, const dtpXMLElement* tableTag,
-                                       const dtpUpdateOptions& options) {
-    dtpUsageDetails cell = given;
-    if (!hasPlaceableContent(cell)) {
-        cell = getUsageDetails();
-        if (!hasPlaceableContent(cell)) {
+void dtpPageItemAsset::updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable&,
+                                       dtpPageItemTableHelper*, const dtpUpdateOptions& options) {
+    std::vector<dtpMountedItemRecord> entries = cell.fEntries;
+    if (!dtpTable::cellHasPlaceableContent(cell)) {
+        entries = getUsageDetails().fEntries;
+        if (!hasPlaceableContent(entries)) {
             alertError(DTP_POS, "dtpPageItemAsset::updateTableCell - shouldn't be called for text cells.");
             return;
         }
     }
-    dtpUpdateOptions cellOptions(true, true, true);
-    cellOptions.fForced = options.fForced;
-    if (cell.fEntries.empty()) {
+    if (entries.empty()) {
+        dtpUpdateOptions cellOptions(true, true, true);
+        cellOptions.fForced = options.fForced;
         update(cellOptions);
         return;
     }
-    const dtpMountedItemRecord& entry = cell.fEntries.front();
-    dtpTOVAPageItemDataHolder data = getTOVAPageItemData();
-    if (tableTag) {
-        std::wstring version;
-        tableTag->getAttribute(L"VO", version);
-        dtpContextID context, mountContext;
-        dtpWorkspaceID workspace;
-        tableTag->readContextIDAttribute(L"C", context);
-        tableTag->readContextIDAttribute(tableTag->hasAttribute(L"VC") ? L"VC" : L"C", mountContext);
-        tableTag->readIDAttribute(L"W", workspace);
-        if (workspace.isEmpty() && !version.empty())
-            workspace = dtpMainWorkspace::get();
-        if (data.setMountVersion(version, mountContext, workspace, context))
-            cellOptions.fVersionChange = 1;
-    }
+    updateCellFrame(*this, entries.front(), tag, options);
+}
+
+bool dtpPageItemAsset::applyTableVersion(dtpTOVAPageItemDataHolder& data, const dtpXMLElement& tableTag) {
+    std::wstring version;
+    tableTag.getAttribute(L"VO", version);
+    dtpContextID context, mountContext;
+    dtpWorkspaceID workspace;
+    tableTag.readContextIDAttribute(L"C", context);
+    tableTag.readContextIDAttribute(tableTag.hasAttribute(L"VC") ? L"VC" : L"C", mountContext);
+    tableTag.readIDAttribute(L"W", workspace);
+    if (workspace.isEmpty() && !version.empty())
+        workspace = dtpMainWorkspace::get();
+    return data.setMountVersion(version, mountContext, workspace, context);
+}
+
+void dtpPageItemAsset::updateCellFrame(dtpPageItem& frame, const dtpMountedItemRecord& entry,
+                                       const dtpXMLElement& tableTag, const dtpUpdateOptions& options) {
+    dtpUpdateOptions cellOptions(true, true, true);
+    cellOptions.fForced = options.fForced;
+    dtpTOVAPageItemDataHolder data = frame.getTOVAPageItemData();
+    if (applyTableVersion(data, tableTag))
+        cellOptions.fVersionChange = 1;
     dtpTOVAObjectRef object = entry.fObjectRef;
     if ((entry.fKind == 1 || entry.fKind == 2) && !entry.fAssetRefs.empty())
         object = entry.fAssetRefs.front().fRefObject;
@@ -311,10 +316,10 @@ void dtpPageItemAsset::updateTableCell(const dtpUsageDetails& given, const dtpXM
         data.fObject = object;
         cellOptions.fForced = true;
     }
-    setTOVAPageItemData(data);
+    frame.setTOVAPageItemData(data);
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
     dtpObjectRetrievalInterface::TemporaryAssets added;
     retrieval.addTemporaryAttrGroupValues(added, data.getContextID(), data.getWorkspaceID(), object, entry.fAssetRefs);
-    update(cellOptions);
+    frame.update(cellOptions);
     retrieval.removeTemporaryAttrGroupValues(added);
 }

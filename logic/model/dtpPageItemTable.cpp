@@ -16,6 +16,7 @@
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpTableRef.h"
+#include "logic/tags/dtpVersionedRef.h"
 
 #include <algorithm>
 #include <ostream>
@@ -103,15 +104,6 @@ dtpTable::Cell dtpPageItemTable::toTableCell(const dtpUsageDetails& details) {
     return cell;
 }
 
-dtpUsageDetails dtpPageItemTable::toUsageDetails(const dtpTable::Cell& cell) {
-    dtpUsageDetails details;
-    details.fEntries = cell.fEntries;
-    details.fContent = cell.fContent;
-    details.fRowSpan = cell.fRowSpan;
-    details.fColumnSpan = cell.fColSpan;
-    return details;
-}
-
 // ---- Queries and version records ----
 
 void dtpPageItemTable::addPageItemDataQuery(dtpQueryHolder& queries) {
@@ -182,8 +174,10 @@ void dtpPageItemTable::applyContextAndWorkspace(std::int32_t start, std::int32_t
 void dtpPageItemTable::getMountedLayerVersionData(dtpLayerVersionMap& layers) {
     if (!fTableHelper)
         return;
-    std::unique_ptr<dtpTableRef> tag = readTag();
-    if (tag->hasCompleteVersion())
+    // The versioned rule (version, workspace and context), not the table
+    // tag's own, which asks only for the table attribute.
+    dtpVersionedRef* tag = fTableHelper->getVersionedRef();
+    if (tag && tag->dtpVersionedRef::hasCompleteVersion())
         setLayerMap(*tag, layers, getLayerName());
 }
 

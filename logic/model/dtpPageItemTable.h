@@ -119,10 +119,9 @@ public:
                                 const dtpUpdateOptions& options, const dtpLayerVersionMap& layers, std::int32_t mode,
                                 dtpPageItemText& story);
 
-    // Table cell records as the page items hand them out and as the table
-    // model keeps them.
+    // A table cell record as the page items hand it out, as the table model
+    // keeps it.
     static dtpTable::Cell toTableCell(const dtpUsageDetails& details);
-    static dtpUsageDetails toUsageDetails(const dtpTable::Cell& cell);
 
 private:
     // The tag as the table holds it now.
@@ -144,7 +143,9 @@ private:
     static dtpTable mountedPart(dtpTableRef& tag, dtpPageItemTable& frame);
     // The cell at (row, cell index), none beyond the table.
     static const dtpTable::Cell* cellAt(const dtpTable& table, std::int32_t row, std::int32_t cell);
-    void updateCellFrom(dtpPageItem& cell, const dtpTable::Cell& record, const dtpUpdateOptions& options);
+    // The cell takes the record of the table, which the tag names.
+    void updateCellFrom(dtpPageItem& cell, const dtpTable::Cell& record, const dtpTableRef& tag,
+                        const dtpTable& table, const dtpUpdateOptions& options);
     // Logs a frame done by a frame-by-frame pass and counts it as updated.
     void noteFrameProcessed(dtpPageItemTable& frame, const char* category) const;
 

@@ -369,7 +369,10 @@ dtpFrameUpdateData dtpPageItemTable::getUpdateData(dtpQueryHolder& queries, bool
         if (!isFirstTableFrame(*tag))
             return records.takeData();
         std::unique_ptr<dtpTOVATextIterator> iterator = fTableHelper->createTOVATextIterator();
-        tag->getUpdateData(records, queries, iterator.get(), nullptr, iterator ? iterator->getOffset() : 0, false);
+        // The comparison reads the table in the frame's planned page: so asks
+        // the prefetch, else it misses and the table is read once more.
+        tag->addTableUpdate(records, queries, iterator.get(), iterator ? iterator->getOffset() : 0,
+                            getPlannedPageID(), false);
         return records.takeData();
     }
     forEachCell([&](dtpPageItem& cell) {

@@ -100,7 +100,7 @@ void dtpPageItemTable::applyLayerUpdateOption(std::int32_t choice, dtpTableRef& 
             const dtpTable::Cell* record =
                 mapped == positions.end() ? nullptr : cellAt(server, mapped->second.first, mapped->second.second);
             if (record)
-                updateCellFrom(cell, *record, options);
+                updateCellFrom(cell, *record, tag, server, options);
             else
                 cell.layerAction(layers, false, false, mode, false);
             return true;

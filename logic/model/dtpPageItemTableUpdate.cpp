@@ -22,9 +22,9 @@ std::int32_t updateMode(const dtpUpdateOptions& options) { return options.fDontU
 
 }  // namespace
 
-void dtpPageItemTable::updateCellFrom(dtpPageItem& cell, const dtpTable::Cell& record,
-                                      const dtpUpdateOptions& options) {
-    cell.updateTableCell(toUsageDetails(record), options);
+void dtpPageItemTable::updateCellFrom(dtpPageItem& cell, const dtpTable::Cell& record, const dtpTableRef& tag,
+                                      const dtpTable& table, const dtpUpdateOptions& options) {
+    cell.updateTableCell(record, tag, table, fTableHelper.get(), options);
 }
 
 void dtpPageItemTable::noteFrameProcessed(dtpPageItemTable& frame, const char* category) const {
@@ -99,6 +99,8 @@ bool dtpPageItemTable::handleTableUpdate(dtpUpdateOptions& options, dtpTableRef&
     } else if (options.fTryTableContent) {
         tag.retrieveTable(server, &story);
         dtpUpdateOptions choiceOptions = options;
+        // The choice compares into a copy: the page table stays empty, so a
+        // choice of the server's values maps no cell and each cell updates itself.
         dtpTable choicePage = page;
         switch (chooseUpdateOption(server, choiceOptions, choicePage, story, tag)) {
         case kTOVADBValue:
@@ -151,7 +153,7 @@ bool dtpPageItemTable::handleTableUpdate(dtpUpdateOptions& options, dtpTableRef&
 }
 
 bool dtpPageItemTable::performTableUpdate(const dtpTable& page, const dtpTable& server, bool structureMatch,
-                                          const dtpUpdateOptions& options, dtpTableRef&, bool serverValues) {
+                                          const dtpUpdateOptions& options, dtpTableRef& tag, bool serverValues) {
     if (!fTableHelper)
         return true;
     const CellPositionMap positions = getCellPositionMap(page, server);
@@ -161,7 +163,7 @@ bool dtpPageItemTable::performTableUpdate(const dtpTable& page, const dtpTable& 
         if (options.fDontUpdateValue) {
             // The placed values go back unchanged.
             if (const dtpTable::Cell* placed = cellAt(page, row, nth))
-                updateCellFrom(cell, *placed, options);
+                updateCellFrom(cell, *placed, tag, page, options);
             return true;
         }
         if (structureMatch) {
@@ -174,7 +176,7 @@ bool dtpPageItemTable::performTableUpdate(const dtpTable& page, const dtpTable& 
                                  nth, static_cast<std::int32_t>(cells));
             const dtpTable::Cell* fromServer = cellAt(server, row, nth);
             if (fromServer && isUpdateRequested(*fromServer, options))
-                updateCellFrom(cell, *fromServer, options);
+                updateCellFrom(cell, *fromServer, tag, server, options);
             return true;
         }
         if (serverValues) {
@@ -182,7 +184,7 @@ bool dtpPageItemTable::performTableUpdate(const dtpTable& page, const dtpTable& 
             if (mapped != positions.end()) {
                 const dtpTable::Cell* fromServer = cellAt(server, mapped->second.first, mapped->second.second);
                 if (fromServer && isUpdateRequested(*fromServer, options))
-                    updateCellFrom(cell, *fromServer, options);
+                    updateCellFrom(cell, *fromServer, tag, server, options);
                 return true;
             }
         }
@@ -239,7 +241,7 @@ void dtpPageItemTable::updateCellsFromTable(dtpTableRef& tag, const dtpTable& ta
     forEachCell([&](dtpPageItem& cell) {
         if (const dtpTable::Cell* record =
                 cellAt(table, fTableHelper->getIteratorRow(), fTableHelper->getIteratorNthCell()))
-            updateCellFrom(cell, *record, options);
+            updateCellFrom(cell, *record, tag, table, options);
         return true;
     });
     fTableHelper->finishTableUpdate();

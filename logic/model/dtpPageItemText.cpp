@@ -453,6 +453,18 @@ void dtpPageItemText::setTableCellData(const dtpTable& table, std::int32_t row, 
         fTextHelper->setTableCellData(table, row, column);
 }
 
+void dtpPageItemText::updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                                      dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) {
+    if (fTextHelper)
+        fTextHelper->updateTableCell(cell, tag, table, tableHelper, options);
+}
+
+void dtpPageItemText::updateConditionState(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                           std::uint32_t e) {
+    if (fPendingRef)
+        fPendingRef->updateConditionState(a, b, c, d, e);
+}
+
 bool dtpPageItemText::canModify() const { return dtpPageItem::canModify() && fTextHelper && fTextHelper->canModify(); }
 
 std::vector<dtpMountedItemRecord> dtpPageItemText::getHelperMountedItems() {

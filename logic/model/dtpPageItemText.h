@@ -154,6 +154,9 @@ public:
     bool update(const dtpUpdateOptions& options) override;
     bool applyPlaceData(dtpPlaceData& placeData) override;
     bool isUnconditional() const override { return fPendingRef == nullptr; }
+    // Handed to the tag still placing, when there is one.
+    void updateConditionState(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                              std::uint32_t e) override;
     void applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version, std::uint8_t state) override;
     bool layerAction(const dtpLayerVersionMap& layers, bool first, bool second, std::int32_t mode,
                      bool repeatArea) override;
@@ -181,6 +184,8 @@ public:
     void applyContextAndWorkspace(std::int32_t start, std::int32_t end, dtpTOVAPageItemDataHolder& data) override;
     bool containsTextRange(std::int64_t start, std::int64_t end) override;
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    void updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                         dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) override;
     void collectObjectRefs(std::set<dtpTOVAObjectRef>& objects) override;
     double getMinimumHeight() override;
     void getMountedLayerVersionData(dtpLayerVersionMap& layers) override;

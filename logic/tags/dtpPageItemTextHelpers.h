@@ -4,6 +4,7 @@
 #pragma once
 
 #include "logic/data/dtpPageItemIDData.h"
+#include "logic/data/dtpTable.h"
 #include "logic/core/dtpBaseClass.h"
 #include "logic/place/dtpBounds.h"
 
@@ -19,10 +20,11 @@ class dtpMountedItemRecord;
 class dtpPageItem;
 class dtpPageItemHelper;
 class dtpRef;
-class dtpTable;
+class dtpPageItemTableHelper;
 class dtpTableRef;
 class dtpTOVATextIterator;
 class dtpTOVAPageItemDataHolder;
+class dtpUpdateOptions;
 class dtpVersionedRef;
 class dtpXMLElement;
 
@@ -86,7 +88,9 @@ public:
     virtual bool mayHoldTags(std::int32_t /*start*/, std::int32_t /*end*/) { return true; }
     virtual void updateTagging(dtpRef& tag, std::int32_t index) = 0;
     virtual void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) = 0;
-    virtual void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) = 0;
+    // A placed cell takes the server table's cell; the table helper may be null.
+    virtual void updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                                 dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) = 0;
     virtual double getUsedWidth() = 0;
     virtual std::vector<dtpBounds> getSpaceUsage(std::int32_t start, std::int32_t end) = 0;
     // The story's frames in order.

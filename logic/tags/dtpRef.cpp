@@ -174,6 +174,8 @@ bool dtpRef::hasValue(dtpTagTextItem*) { return false; }
 bool dtpRef::isPlaceComplete() const { return fPendingRef ? fPendingRef->isPlaceComplete() : true; }
 void dtpRef::updateAfterMove() {}
 
+void dtpRef::updateConditionState(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+
 bool dtpRef::continuePlace(dtpTagTextItem* item)
 {
     return fPendingRef ? fPendingRef->continuePlace(item) : isPlaceComplete();

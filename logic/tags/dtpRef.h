@@ -79,6 +79,10 @@ public:
     virtual bool isPlaceComplete() const;
     virtual void updateAfterMove();
     virtual bool continuePlace(dtpTagTextItem* item);
+    // The state of conditional content still placing, in five words of the
+    // caller's; no tag here keeps one.
+    virtual void updateConditionState(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                      std::uint32_t e);
     virtual bool hasCompleteVersion() const = 0;
     virtual std::wstring getPlacedValue() const;
     // True when what the tag stored still matches the server.

@@ -16,7 +16,7 @@
 namespace {
 
 // Which tags an update restricted by options keeps.
-enum class Keep { kAlways, kObject, kAttributeAndObject, kGroupAndObject };
+enum class Keep { kAlways, kObject, kAttributeAndObject, kGroupAndObject, kTableObject };
 
 template <class Tag>
 std::unique_ptr<dtpRef> make(const dtpXMLElement& element, dtpRef* parent)
@@ -39,14 +39,14 @@ const std::array<TagClass, 7>& tagClasses()
         {kCondRef, &make<dtpCondRef>, Keep::kAlways},
         {kRepeatRef, &make<dtpRepeatRef>, Keep::kObject},
         {kRepeatObjectRef, &make<dtpRepeatObjectRef>, Keep::kAlways},
-        {kTableRef, &make<dtpTableRef>, Keep::kObject},
+        {kTableRef, &make<dtpTableRef>, Keep::kTableObject},
         {kGroupRef, &make<dtpAttributeGroupRef>, Keep::kGroupAndObject},
         {kGroupAttributeRef, &make<dtpAttributeGroupAttributeRef>, Keep::kAlways},
     }};
     return classes;
 }
 
-bool kept(const dtpRef& tag, Keep keep, const dtpTagTextItem& item)
+bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& iterator)
 {
     const dtpUpdateOptions* options = item.getUpdateOptions();
     if (!options || keep == Keep::kAlways)
@@ -55,6 +55,12 @@ bool kept(const dtpRef& tag, Keep keep, const dtpTagTextItem& item)
     switch (keep) {
     case Keep::kObject:
         return object;
+    case Keep::kTableObject:
+        // Trying table content, a table placed in this frame is its table
+        // item's to compare and update cell by cell: processed here it would
+        // be laid out afresh, and the user's formatting of it lost.
+        return object &&
+               !(options->fTryTableContent && static_cast<dtpTableRef&>(tag).isPlacedIn(&iterator, &item));
     case Keep::kAttributeAndObject:
         return object && options->isAttrIncluded(tag.getAttribID());
     case Keep::kGroupAndObject:
@@ -79,7 +85,7 @@ void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtp
         if (!tagClass.fMake)
             return;
         std::unique_ptr<dtpRef> tag = tagClass.fMake(*iterator, parent);
-        if (kept(*tag, tagClass.fKeep, *item)) {
+        if (kept(*tag, tagClass.fKeep, *item, *iterator)) {
             result = std::move(tag);
         } else if (iterator->getMatchState() == dtpTOVATextIterator::kHostElement) {
             // A resolved tag left alone still shows its value.

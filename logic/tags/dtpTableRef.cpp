@@ -185,14 +185,23 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
     // the text (changed while the server has a table) would list every
     // placed table as changed, a wholly overset one (no part to report it)
     // at every check.
-    if (!(item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement &&
-          (hasPartIn(item) || hasPlacedTable()))) {
-        manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
-                                   iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
-        addTableQuery(queries, dtpRefSupport::plannedPage(item), item && item->getUpdateState() != 0);
-    }
+    const bool placed = isPlacedIn(iterator, item) ||
+                        (item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement &&
+                         hasPlacedTable());
+    if (!placed)
+        addTableUpdate(manipulator, queries, iterator, textIndex, dtpRefSupport::plannedPage(item),
+                       item && item->getUpdateState() != 0);
     if (item)
         dtpVersionedRef::getUpdateData(manipulator, queries, iterator, item, textIndex, skip);
+}
+
+void dtpTableRef::addTableUpdate(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                                 dtpTOVATextIterator* iterator, std::int64_t textIndex,
+                                 const std::wstring& plannedPage, bool stateFlag)
+{
+    manipulator.addTableUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), textIndex,
+                               iterator ? iterator->getPosition() : textIndex, getAttributeRef(kPlacedValue));
+    addTableQuery(queries, plannedPage, stateFlag);
 }
 
 bool dtpTableRef::isPlaceComplete() const { return !fTablePageItem; }
@@ -284,6 +293,11 @@ bool dtpTableRef::hasPartIn(dtpTagTextItem* item) {
     PageItems parts;
     collectTableFrames(parts, *frame, true, false);
     return !parts.empty();
+}
+
+bool dtpTableRef::isPlacedIn(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
+{
+    return item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement && hasPartIn(item);
 }
 
 std::int32_t dtpTableRef::deleteTableParts(dtpTagTextItem* item)

@@ -70,6 +70,12 @@ public:
                          const std::wstring& versionObject);
     // With stateFlag the object reference is left empty.
     void addTableQuery(dtpQueryHolder& queries, const std::wstring& plannedPage, bool stateFlag);
+    // The table's update record and its query, the query in the planned page
+    // the table is read in (the table page item, no text item, names its
+    // frame's).
+    void addTableUpdate(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                        dtpTOVATextIterator* iterator, std::int64_t textIndex, const std::wstring& plannedPage,
+                        bool stateFlag);
     // "PV" holds table XML that reads back as a valid table.
     bool hasPlacedTable() const;
     std::wstring getPlacedTable() const;
@@ -83,6 +89,9 @@ public:
     void collectTableFrames(PageItems& parts, dtpPageItem& item, bool firstOnly, bool descend);
     // Whether the item's frame holds a part of this tag's table.
     bool hasPartIn(dtpTagTextItem* item);
+    // Whether the iterator meets the tag as the element of a table placed in
+    // the item's frame.
+    bool isPlacedIn(dtpTOVATextIterator* iterator, dtpTagTextItem* item);
     // Deletes the parts in every frame of the item's story; the text index
     // where they stood, 0 without a text helper.
     std::int32_t deleteTableParts(dtpTagTextItem* item);

@@ -10,10 +10,13 @@
 #include "host/Files.h"
 #include "host/Layout.h"
 #include "host/Session.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
 #include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDocumentHelper.h"
 #include "logic/model/dtpPageItem.h"
@@ -192,14 +195,71 @@ struct JobRun {
     fs::path out;
 };
 
+// Product 7's table in the first part as the user formatted it, before and
+// after another user changed its weight on the server and the part was
+// updated trying the tables' content.
+struct TableUpdate {
+    std::vector<std::string> answers;  // the check, the update's answer, the check after it
+    std::string log;                   // the table page item's log of the update
+    host::UID before, after;           // the table
+    std::wstring weight;               // the weight's cell after the update
+    bool filled = false;               // the user's fill of the weight's label kept
+};
+
 // The update check of each part of a catalogue made by the job, as a user
 // makes it afterwards against the same server: the answers right after the
-// job, then after another user changed one product's price.
+// job, then after another user changed one product's price, and a table
+// changed on the server, updated cell by cell.
 struct UpdateChecks {
     std::string error;                 // what kept the checks from running
     std::vector<std::string> fresh;    // one answer a part
     std::vector<std::string> changed;  // a part's answer, the update's, the answer after it
+    TableUpdate table;
 };
+
+constexpr const wchar_t* kTableProduct = L"P-S0007";
+
+// The table of the object in the saved document; with a fill, the user's
+// fill goes on the first cell of its last row and is saved.
+host::UID tableOf(const fs::path& file, const std::wstring& object, TableUpdate* read, bool fill)
+{
+    host::SessionOptions options;
+    options.homeFolder = file.parent_path().string();
+    host::Session::Start(options);
+    inTOVALogicRegistry::ensureRegistered();
+    host::UID found;
+    host::UIDRef opened;
+    if (host::DocUtils::OpenDocument({host::IDFile(file.string()), host::kSuppressUI, false}, &opened) ==
+        host::kSuccess) {
+        host::IDataBase* db = opened.GetDataBase();
+        for (host::UID story : host::TextUtils::AllStories(db))
+            if (host::InterfacePtr<host::ITableList> tables{host::UIDRef(db, story)})
+                for (host::UID table : tables->GetTables())
+                    if (inTOVAPageItemTableHelper(db, table).getXMLElement().getAttributeRef(L"O") == object)
+                        found = table;
+        host::InterfacePtr<host::ITableModel> model(db, found);
+        const host::UID black = host::TextUtils::FindSwatch(db, host::PMString("Black"));
+        if (model && fill) {
+            const std::int32_t last = model->GetTotalRows().count - 1;
+            const host::AttrMap attributes{{host::kCellAttrFillSwatch, host::AttrValue::Number(black.Get())}};
+            if (host::TableCmds::Commands(host::UIDRef(db, found))->ApplyCellAttributes({last, 0, last + 1, 1},
+                                                                                        attributes) != host::kSuccess ||
+                host::DocUtils::SaveDocument(opened) != host::kSuccess)
+                found = host::kInvalidUID;
+        }
+        if (model && read) {
+            const std::int32_t last = model->GetTotalRows().count - 1;
+            host::InterfacePtr<host::ITextModel> text(model->GetStoryRef());
+            read->weight = host::WideString(text->GetText(model->GetCellTextStart({last, 1}),
+                                                          model->GetCellTextLength({last, 1})))
+                               .ToWString();
+            read->filled = model->GetCellAttribute({last, 0}, host::kCellAttrFillSwatch).number == black.Get();
+        }
+        host::DocUtils::CloseDocument(opened);
+    }
+    host::Session::Stop();
+    return found;
+}
 
 class CatalogueJob : public ::testing::Test {
 protected:
@@ -277,11 +337,10 @@ protected:
         for (auto it = std::sregex_iterator(written.begin(), written.end(), document); it != std::sregex_iterator();
              ++it)
             parts += (parts.empty() ? "" : ",") + (*it)[1].str();
-        auto check = [&](bool update, std::vector<std::string>& answers) {
+        auto run = [&](const std::string& arguments, std::vector<std::string>& answers) {
             const auto r = testsupport::runShellCommand(
                 host + " --arg password=ZGVtbw== --arg preferences=" + (folder / "out" / "preferences.xml").string() +
-                " --arg parts=" + parts + " --arg update=" + (update ? "1" : "0") + " " + testsupport::sourceDir() +
-                "/tests/mainjob/update-check.jsx 2>&1");
+                " " + arguments + " " + testsupport::sourceDir() + "/tests/mainjob/update-check.jsx 2>&1");
             const std::size_t marker = r.out.find("=====\n");
             if (r.status != 0 || marker == std::string::npos) {
                 checks.error = "the update check failed: " + r.out;
@@ -294,6 +353,9 @@ protected:
                 answers.push_back(it->str());
             return true;
         };
+        auto check = [&](bool update, std::vector<std::string>& answers) {
+            return run("--arg parts=" + parts + " --arg update=" + (update ? "1" : "0"), answers);
+        };
         if (!check(false, checks.fresh))
             return checks;
         if (server
@@ -303,7 +365,51 @@ protected:
             checks.error = "the price did not change on the server";
             return checks;
         }
-        check(true, checks.changed);
+        if (!check(true, checks.changed))
+            return checks;
+
+        // The first part saved as it stands on the server after the price
+        // change; the user fills a cell of product 7's table in it; another
+        // user changes the table's weight on the server; the saved part is
+        // updated trying the tables' content, with the table page item's log.
+        const fs::path saved = folder / "out" / "part-1.qdoc";
+        std::vector<std::string> ignored;
+        if (!run("--arg parts=" + parts.substr(0, parts.find(',')) + " --arg update=1 --arg saveAs=" + saved.string(),
+                 ignored))
+            return checks;
+        checks.table.before = tableOf(saved, kTableProduct, nullptr, true);
+        if (!checks.table.before.IsValid()) {
+            checks.error = "product 7's table was not found or not filled in " + saved.string();
+            return checks;
+        }
+        if (server
+                .control("POST", "/uiviews", R"({"tables": {"T-P-S0007": [
+                    {"type": 1, "cells": [
+                        {"content": "Property", "textStyle": "TableHead", "backgroupColor": "Grey", "ruleBelow": "1pt solid"},
+                        {"content": "Value", "textStyle": "TableHead", "backgroupColor": "Grey", "ruleBelow": "1pt solid"}]},
+                    {"cells": [{"content": "Article", "textStyle": "TableBody", "ruleBelow": "0.5pt solid"},
+                               {"content": "SA-00007", "textStyle": "TableBody", "ruleBelow": "0.5pt solid"}]},
+                    {"cells": [{"content": "Weight", "textStyle": "TableBody", "ruleBelow": "0.5pt solid"},
+                               {"content": "9.9 kg", "textStyle": "TableBody", "ruleBelow": "0.5pt solid"}]}]}})")
+                .status != 200) {
+            checks.error = "the table did not change on the server";
+            return checks;
+        }
+        // The log options of the preferences' process folder, for this run.
+        const fs::path logOptions = folder / "out" / "process" / "inTOVALogOptions.xml";
+        const fs::path log = folder / "out" / "table-update.log";
+        const std::string keptOptions = readFile(logOptions);
+        std::ofstream(logOptions) << "<dtpLogOptions>\n\t<dtpLogFile targetName=\"main\" file=\"" << log.string()
+                                  << "\" maxsize=\"100000000\" />\n\t<dtpLogRule category=\"dtpPageItemTable\" "
+                                     "level=\"debug\" target=\"main\" />\n</dtpLogOptions>\n";
+        const bool updated = run("--arg document=" + saved.string() + " --arg update=tables --arg saveAs=" +
+                                     saved.string(),
+                                 checks.table.answers);
+        std::ofstream(logOptions) << keptOptions;
+        if (!updated)
+            return checks;
+        checks.table.log = readFile(log);
+        checks.table.after = tableOf(saved, kTableProduct, &checks.table, false);
         return checks;
     }
 
@@ -537,6 +643,26 @@ TEST_F(CatalogueJob, EachPartIsUpToDateAndAChangedPriceIsListedAloneUntilUpdated
     for (std::size_t i = 3; i < 6; i += 2)
         EXPECT_EQ(sChecks.changed[i], nothing) << "the second part shows nothing of product 4";
     EXPECT_EQ(sChecks.changed[4], "OK");
+}
+
+// A table another user changes on the server, in a part the user saved and
+// formatted: the check lists the table alone; an update that tries the
+// tables' content takes the new weight into the table cell by cell, the same
+// table with the user's fill, and the check finds nothing again.
+TEST_F(CatalogueJob, AChangedTableIsUpdatedCellByCellAndKeepsTheUsersFormatting) {
+    ASSERT_EQ(sChecks.error, "");
+    const TableUpdate& table = sChecks.table;
+    ASSERT_EQ(table.answers.size(), 3u);
+    EXPECT_NE(table.answers[0].find("<ObjectData objectID=\"P-S0007\" objectType=\"Product\" >\n<Table "),
+              std::string::npos)
+        << table.answers[0];
+    EXPECT_EQ(table.answers[0].find("<Attr "), std::string::npos) << table.answers[0];
+    EXPECT_EQ(table.answers[1], "OK");
+    EXPECT_EQ(table.answers[2], "<checkDBUpdate >\n</checkDBUpdate>");
+    EXPECT_NE(table.log.find("Checking isUpdateRequested for row 2 : cell : 1"), std::string::npos) << table.log;
+    EXPECT_EQ(table.after, table.before) << "the table is not laid out again";
+    EXPECT_EQ(table.weight, L"9.9 kg");
+    EXPECT_TRUE(table.filled) << "the user's fill stays";
 }
 
 // Every page carries the master's running head above its top margin and its

@@ -5,6 +5,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/tags/dtpQueryHolder.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/place/dtpPlaceData.h"
 #include "tests/model/AssetTestSupport.h"
 
@@ -241,14 +242,16 @@ TEST_F(AssetTemplates, UsageDetailsGiveTheFramesAssetsUnderItsAttribute) {
 TEST_F(AssetTemplates, ATableCellShowsTheFirstAssetsObjectWithTheTablesVersion) {
     fakes::FakeFrame& cellFrame = frame(L"RT-MAIN", kTemplateProduct);
     const std::uint32_t uid = cellFrame.fUID;
-    dtpUsageDetails cell;
+    dtpTable::Cell cell;
     dtpMountedItemRecord entry(kTemplateParent, dtpAttribID(L"RT-MAIN"), 0, 0, 1, L"", L"");
     entry.fAssetRefs = {asset(L"AS-1", L"RT-MAIN"), asset(L"AS-2", L"RT-MAIN")};
     cell.fEntries = {entry};
-    dtpXMLElement tag(L"TOVATABLE");
-    tag.setAttribute(L"VO", L"V2");
-    tag.setAttribute(L"C", L"CTX-DE");
-    frames.item(uid)->updateTableCell(cell, &tag, dtpUpdateOptions(false));
+    dtpXMLElement element(L"TOVATABLE");
+    element.setAttribute(L"VO", L"V2");
+    element.setAttribute(L"C", L"CTX-DE");
+    const dtpTableRef tag(element, nullptr);
+    const dtpTable table;
+    frames.item(uid)->updateTableCell(cell, tag, table, nullptr, dtpUpdateOptions(false));
 
     const dtpTOVAPageItemDataHolder& data = model.find(uid)->fData;
     EXPECT_EQ(data.fObject, dtpTOVAObjectRef(L"AS-1", L"Asset"));
@@ -264,9 +267,9 @@ TEST_F(AssetTemplates, ATableCellShowsTheFirstAssetsObjectWithTheTablesVersion) 
 
     // A text cell on a frame that shows nothing: an error, nothing changes.
     const std::uint32_t empty = frame(L"", dtpTOVAObjectRef()).fUID;
-    dtpUsageDetails text;
+    dtpTable::Cell text;
     text.fEntries = {dtpMountedItemRecord(kTemplateProduct, dtpAttribID(L"A-NAME"), 0, 4, 0, L"", L"")};
-    frames.item(empty)->updateTableCell(text, dtpUpdateOptions(false));
+    frames.item(empty)->updateTableCell(text, tag, table, nullptr, dtpUpdateOptions(false));
     ASSERT_EQ(fPlatform.fAlerts.size(), 1u);
     EXPECT_NE(fPlatform.fAlerts[0].fText.find(L"shouldn't be called for text cells"), std::wstring::npos);
     EXPECT_TRUE(frames[empty].fStored.empty());

@@ -157,6 +157,38 @@ TEST_F(TableItem, VersionsAreErasedFromTheTagAndTheCells) {
     EXPECT_EQ(tables.fCellLog.count("eraseVersionInformation"), 4);
 }
 
+// A table's layer takes its version only when the tag names a version, a
+// workspace (a version's default one counts) and a context (as "C" or
+// "VC"); the table attribute alone gives no version to file.
+TEST_F(TableItem, ALayerIsFiledOnlyWithTheTablesCompleteVersion) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> keys;
+        bool filed;
+    };
+    const Case cases[] = {
+        {"the table attribute alone", {}, false},
+        {"a version in the default workspace", {{L"VO", L"V1"}, {L"C", L"CTX-EN"}}, true},
+        {"no context", {{L"VO", L"V1"}, {L"W", L"WS-MAIN"}}, false},
+        {"no version", {{L"W", L"WS-MAIN"}, {L"C", L"CTX-EN"}}, false},
+        {"complete", {{L"VO", L"V1"}, {L"W", L"WS-MAIN"}, {L"C", L"CTX-EN"}}, true},
+        {"the version's context", {{L"VO", L"V1"}, {L"W", L"WS-MAIN"}, {L"VC", L"CTX-DE"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpXMLElement tag = fakes::tableTag(L"T1", L"P1", L"Product");
+        for (const auto& [key, value] : c.keys)
+            tag.setAttribute(key, value);
+        std::unique_ptr<dtpPageItemTable> item = tables.item(addTable(1, 1, tag));
+        dtpLayerVersionMap layers;
+        item->getMountedLayerVersionData(layers);
+        ASSERT_EQ(layers.fEntries.size(), c.filed ? 1u : 0u);
+        if (c.filed) {
+            EXPECT_EQ(layers.fEntries.begin()->second.fVersionID, L"V1");
+        }
+    }
+}
+
 TEST_F(TableItem, CellsAreFoundByTextRangeAndByLocation) {
     FakeTable& table = twoByTwo(fakes::tableTag(L""));
     std::unique_ptr<dtpPageItemHelper> helper;

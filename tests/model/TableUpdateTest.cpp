@@ -112,6 +112,26 @@ TEST_F(TableUpdate, AStructureMatchLaysTheServerValuesOverThePlacedTable) {
     EXPECT_EQ(table.fFinishes, 1);
 }
 
+// The cells are text items: each takes its server cell through its text
+// helper, with the table's tag (and so its version), the server table and
+// the table helper.
+TEST_F(TableUpdate, EachCellIsUpdatedWithTheTablesTagTheServerTableAndItsHelper) {
+    FakeTable& table = placed();
+    table.fTag.setAttribute(L"VO", L"V2");
+
+    EXPECT_TRUE(tables.item(table)->update(tryTables()));
+
+    ASSERT_EQ(tables.fCellLog.fCellUpdates.size(), 3u);
+    for (const fakes::FakeCellLog::CellUpdate& update : tables.fCellLog.fCellUpdates) {
+        SCOPED_TRACE(testing::Message() << update.fRow << "," << update.fIndex);
+        EXPECT_EQ(update.fTag.getAttributeRef(L"VO"), L"V2");
+        EXPECT_EQ(update.fTag.getAttributeRef(L"TT"), L"T1");
+        EXPECT_TRUE(update.fTableHelper);
+        EXPECT_EQ(update.fTableRows, 2u);
+    }
+    EXPECT_EQ(table.cellAt(0, 1)->fText, L"B") << "the cell shows the server's value";
+}
+
 TEST_F(TableUpdate, ASkipOrAnotherTableAttributeChangesNothing) {
     FakeTable& table = placed();
     const std::wstring before = table.fTag.getAttributeRef(L"PV");

@@ -250,4 +250,27 @@ TEST_F(TextQueriesTest, ObjectReferencesOfTheFrameOnly) {
     EXPECT_EQ(second, (std::set<dtpTOVAObjectRef>{dtpTOVAObjectRef(L"p", L"Product"), dtpTOVAObjectRef(L"o2", L"Product")}));
 }
 
+// A tag still placing takes the state of conditional content; the frame
+// hands it on through the page item's operation, and without one nothing
+// receives it.
+TEST_F(TextQueriesTest, TheConditionStateGoesToTheTagStillPlacing) {
+    struct PendingTag : dtpTextRef {
+        explicit PendingTag(std::vector<std::uint32_t>& received) : dtpTextRef(nullptr), fReceived(received) {}
+        void updateConditionState(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                  std::uint32_t e) override {
+            fReceived = {a, b, c, d, e};
+        }
+        std::vector<std::uint32_t>& fReceived;
+    };
+    fakes::FakeTextChain& chain = threeTags();
+    auto item = text.item(chain, 0);
+    std::vector<std::uint32_t> received;
+    dtpPageItem& frame = *item;
+    frame.updateConditionState(1, 2, 3, 4, 5);  // no tag placing: nothing to do
+    item->setPendingRef(std::make_unique<PendingTag>(received));
+    EXPECT_FALSE(frame.isUnconditional());
+    frame.updateConditionState(7, 0, 9, 0xFFFFFFFFu, 1);
+    EXPECT_EQ(received, (std::vector<std::uint32_t>{7, 0, 9, 0xFFFFFFFFu, 1}));
+}
+
 }  // namespace

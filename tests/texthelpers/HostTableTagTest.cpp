@@ -220,6 +220,44 @@ TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
     EXPECT_EQ(tableCount(), 1);
 }
 
+// A cell changed on the server: trying the table's content, the placed
+// table keeps its layout and takes the new value in its cell (the frame's
+// tag pass leaves the table to its table item); updating tables without
+// trying their content lays the table out again.
+TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
+    // Each cell with the one record the server gives a plain cell.
+    dtpTable specs = fixedTable({100, 60, 40}, 4, 20);
+    specs.fTableType = dtpAttribID(L"TT-SPECS");
+    for (dtpTable::Row& row : specs.fRows)
+        for (dtpTable::Cell& cell : row.fCells)
+            cell.fEntries.emplace_back();
+    struct Case {
+        const char* what;
+        bool tryContent;
+        bool rebuilt;
+    };
+    for (const Case& c : {Case{"content tried", true, false}, Case{"tables only", false, true}}) {
+        SCOPED_TRACE(c.what);
+        const host::UIDRef story = thread({600});
+        const host::UID before = placeTable(story, specs);
+        fServer.fTable.fRows[1].fCells[1].fContent = L"changed";
+        dtpUpdateOptions options(false, false, true);
+        options.fTryTableContent = c.tryContent;
+        ASSERT_TRUE(document()->update(options));
+
+        const std::vector<host::UID> placed = tables(story);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0] != before, c.rebuilt);
+        EXPECT_EQ(tableCount() != 0, c.rebuilt);
+        EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 1, 1), L"changed");
+        EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 1, 0), L"r1c0");
+        EXPECT_NE(inTOVAPageItemTableHelper(fDB, placed[0]).getXMLElement().getAttributeRef(L"PV").find(L"changed"),
+                  std::wstring::npos);
+        EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
+        dtpUpdateCounts::instance().reset();
+    }
+}
+
 // A placed table is compared by its frame, the table item: unchanged on the
 // server it compares equal with the server's table XML as its database
 // value, and neither it nor the text frame around it is listed by the

@@ -267,6 +267,11 @@ TEST_F(CellTest, ValuesAsPlainAndTaggedText) {
     EXPECT_EQ(cellText(0, 0), L"Price: \uFEFF12\uFEFF");
     EXPECT_EQ(inlineElements(0, 0), "TOVAREF PV=12;");
     EXPECT_EQ(cellElement(0, 0), "CELLORIGINS;");
+    // A value is the server's text as it stands, even where it looks like
+    // tagged-text markup.
+    write(2, 0, textCell(L"Mix <1:2> \\<", {record(4, 12)}));
+    EXPECT_EQ(cellText(2, 0), L"Mix \uFEFF<1:2> \\<\uFEFF");
+    EXPECT_EQ(inlineElements(2, 0), "TOVAREF PV=<1:2> \\<;");
 
     // The whole text is the value: its tag lives on the cell's element.
     write(1, 0, textCell(L"Drill", {record(0, 5)}));
@@ -571,6 +576,77 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
         EXPECT_NEAR(bounds.bottom - bounds.top, 48, 1e-6);
         EXPECT_GE(host::InterfacePtr<host::ITableGeometry>(fModel)->GetRowHeight(c.row), 8 + 48);
     }
+    fs::remove_all(location);
+}
+
+// An image cell updated from the server: the image already in the cell
+// shows the server cell's asset now, in the table's version, and no second
+// image comes in; a text cell that becomes an image cell takes its first
+// image and gives up its tag, which the finest log level shows.
+TEST_F(CellTest, ImagesAlreadyInACellShowTheServersAsset) {
+    connect(httpServer());
+    dtpObjectRetrievalService service;
+    dtpScopedInstall<dtpObjectRetrievalInterface> install{service};
+    const fs::path catalogue = fs::path(testsupport::sourceDir() + "/testserver/catalogue/assets");
+    const fs::path location = fs::temp_directory_path() / ("quillon-cell-images-" + std::to_string(::getpid()));
+    fs::create_directories(location / "assets");
+    for (const char* file : {"drill.png", "drill-detail.jpg"})
+        fs::copy_file(catalogue / file, location / "assets" / file, fs::copy_options::overwrite_existing);
+    fPlatform.fWorkspace.fAssetLocation = location.wstring();
+    fPlatform.fWorkspace.fUseServerAssetPath = false;
+    const auto imageCell = [](const wchar_t* asset, const wchar_t* name) {
+        dtpMountedItemRecord entry(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-IMAGE"), 0, 0, 1, L"", L"");
+        dtpAssetDetail detail;
+        detail.fRefObject = dtpTOVAObjectRef(asset, L"Asset");
+        detail.fName = name;
+        detail.fRelativePath = L"assets";  // as the server names an asset's folder
+        detail.fTransformation = L"tova://asset?width=120&height=80";
+        entry.fAssetRefs = {detail};
+        return textCell(L"", {entry});
+    };
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    host::InterfacePtr<host::ITextModel> t(fStory);
+    host::InterfacePtr<host::ITableModel> m(fModel);
+    const auto inlinesOf = [&](int row, int column) {
+        return t->GetOwnedItems(m->GetCellTextStart({row, column}), m->GetCellTextLength({row, column}));
+    };
+    fTableTag.setAttribute(L"VO", L"V-BASE");
+    write(1, 2, imageCell(L"AS-DRILL", L"drill.png"));
+    const std::vector<host::UID> before = inlinesOf(1, 2);
+    ASSERT_EQ(before.size(), 1u);
+    const host::UIDRef frame(fDB, host::InterfacePtr<host::IHierarchy>(fDB, before[0])->GetChildUID(0));
+    ASSERT_EQ(inTOVAPageItemHelper(frame).getTOVAPageItemData().fObject, dtpTOVAObjectRef(L"AS-DRILL", L"Asset"));
+
+    inTOVAPageItemTableHelper table(fDB, fModel.GetUID());
+    fTableTag.setAttribute(L"VO", L"V-DE");
+    cell(1, 2).updateTableCell(imageCell(L"AS-DRILL-DETAIL", L"drill-detail.jpg"), fTableTag, serverTable(), &table,
+                               dtpUpdateOptions(false));
+    EXPECT_EQ(inlinesOf(1, 2), before) << "the image in the cell is updated, not replaced";
+    const dtpTOVAPageItemDataHolder data = inTOVAPageItemHelper(frame).getTOVAPageItemData();
+    EXPECT_EQ(data.fObject, dtpTOVAObjectRef(L"AS-DRILL-DETAIL", L"Asset"));
+    EXPECT_EQ(data.fMountVersion, L"V-DE");
+    const std::vector<std::wstring> files = inTOVAPageItemAssetHelper(frame).getAssetFilenames();
+    ASSERT_EQ(files.size(), 1u) << outLog();
+    EXPECT_EQ(read(host::WideString(files[0]).ToUTF8()), read(catalogue / "drill-detail.jpg"));
+
+    dtpLogAccess::reset();
+    startLog(rule("logic", "warning") + rule("inTOVAPageItemTextTableCellHelper", "finest"));
+    write(2, 2, textCell(L"Drill", {record(0, 5)}));
+    ASSERT_NE(cellElement(2, 2).find("PV=Drill;"), std::string::npos);
+    cell(2, 2).updateTableCell(imageCell(L"AS-DRILL", L"drill.png"), fTableTag, serverTable(), &table,
+                               dtpUpdateOptions(false));
+    EXPECT_EQ(inlinesOf(2, 2).size(), 1u);
+    EXPECT_EQ(cellElement(2, 2), "CELLORIGINS;");
+    const std::string log = outLog();
+    const std::size_t old = log.find("Inserting image into cell.  Old cell markings: ");
+    const std::size_t now = log.find("Inserting image into cell.  New cell markings: ");
+    ASSERT_NE(old, std::string::npos) << log;
+    ASSERT_NE(now, std::string::npos) << log;
+    EXPECT_NE(log.substr(old, now - old).find("PV=\"Drill\""), std::string::npos) << log;
+    EXPECT_EQ(log.substr(now).find("PV="), std::string::npos) << log;
     fs::remove_all(location);
 }
 

@@ -49,7 +49,8 @@ public:
     dtpTextRange getTextRange() override;
     dtpTextRange getTextExtent() override { return getThreadRange(); }
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
-    void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    void updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                         dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) override;
     std::vector<dtpMountedItemRecord> getMountedItemRecords() override;
     dtpPageItemIDData getTextModel() override;
     dtpPageItemIDData getFrameUIDRef() override;
@@ -88,6 +89,9 @@ public:
                           inTOVAPageItemTableHelper* tableHelper);
     void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
                          inTOVAPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
+    // Images already in the cell show the cell's asset in the table's version.
+    void updateCellImages(const std::vector<host::UID>& inlines, const dtpTable::Cell& cell,
+                          const dtpXMLElement& tableTag, const dtpUpdateOptions& options);
     void setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::int32_t columnSpan,
                       std::int32_t rowSpan, const dtpXMLElement& tableTag, inTOVAPageItemTableHelper* tableHelper);
     // Whether it put any text into the cell.

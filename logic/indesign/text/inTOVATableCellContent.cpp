@@ -12,6 +12,7 @@
 #include "host/text/Utilities.h"
 #include "host/text/XML.h"
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpMountedItemRecord.h"
@@ -36,6 +37,7 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/tags/dtpVersionedRef.h"
 #include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <cmath>
@@ -45,6 +47,8 @@
 using Cell = inTOVAPageItemTextTableCellHelper;
 
 namespace {
+
+constexpr const char* kCellCategory = "inTOVAPageItemTextTableCellHelper";
 
 // Names alerted once per process.
 std::set<std::wstring>& reportedLineStyles() {
@@ -252,6 +256,8 @@ bool Cell::insertCellValue(const dtpMountedItemRecord& record, const std::wstrin
         tag.setPlacedValue(value);
         tag.setCATAttribute(record.fCAT);
         tag.setCAOAttribute(record.fCAO);
+        // Plain server text like the rest of the cell: unescaped, a "<" or a
+        // backslash in it would be read as tagged-text markup and the value garbled.
         insertTaggedText(dtpRef::escapeAngleBrackets(value), tag, std::int64_t{getThreadRange().fFrameEnd + 1});
     }
     position = end;
@@ -295,11 +301,13 @@ void Cell::setTableCellData(const dtpTable& table, std::int32_t row, std::int32_
     }
 }
 
-void Cell::updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) {
-    if (const dtpTable::Cell* cell = serverCell(table, row, column)) {
-        inTOVAPageItemTableHelper tableHelper(fDB, getModelUIDRef().GetUID());
-        updateTableCell(*cell, tableHelper.getXMLElement(), table, &tableHelper, dtpUpdateOptions(false));
-    }
+void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                           dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) {
+    auto* hostHelper = dynamic_cast<inTOVAPageItemTableHelper*>(tableHelper);
+    std::optional<inTOVAPageItemTableHelper> own;
+    if (!hostHelper)
+        hostHelper = &own.emplace(fDB, getModelUIDRef().GetUID());
+    updateTableCell(cell, static_cast<const dtpXMLElement&>(tag), table, hostHelper, options);
 }
 
 namespace {
@@ -437,19 +445,34 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(storyRef(), "textModel");
         if (!model)
             return;
-        if (model->GetOwnedItems(range.fFrameStart, range.fFrameEnd + 1 - range.fFrameStart).empty()) {
-            host::InterfacePtr<host::IIDXMLElement> element = queryCellElement();
-            if (!element) {
-                logSoftwareAssert(DTP_POS, "elem");
-                return;
-            }
-            dtpXMLElement kept(element->GetTagString().ToWString());
-            if (element->HasAttribute(host::WideString(L"CELLORIGINS")))
-                kept.setAttribute(L"CELLORIGINS", element->GetAttributeValue(host::WideString(L"CELLORIGINS")).ToWString());
-            setElementAttributes(element.get(), kept);
-            setAssetCell(cell, table, std::max(cell.fColSpan, 1), std::max(cell.fRowSpan, 1), tableTag, tableHelper);
-            dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kAsset);
+        const std::vector<host::UID> inlines =
+            model->GetOwnedItems(range.fFrameStart, range.fFrameEnd + 1 - range.fFrameStart);
+        if (!inlines.empty()) {
+            updateCellImages(inlines, cell, tableTag, options);
+            return;
         }
+        host::InterfacePtr<host::IIDXMLElement> element = queryCellElement();
+        if (!element) {
+            logSoftwareAssert(DTP_POS, "elem");
+            return;
+        }
+        // The cell's tag moves off the cell: the image carries its own.
+        dtpXMLElement kept(element->GetTagString().ToWString());
+        if (element->HasAttribute(host::WideString(L"CELLORIGINS")))
+            kept.setAttribute(L"CELLORIGINS", element->GetAttributeValue(host::WideString(L"CELLORIGINS")).ToWString());
+        if (dtpLog::getInstance().isLevelEnabled(kLogFinest, kCellCategory)) {
+            dtpXMLElement old(kept.fName);
+            for (int i = 0; i < element->GetAttributeCount(); ++i)
+                old.setAttribute(element->GetAttributeNameAt(i).ToWString(),
+                                 element->GetAttributeValueAt(i).ToWString());
+            logMessageInCategory(DTP_POS, kLogFinest, kCellCategory,
+                                 "Inserting image into cell.  Old cell markings: %ls\n", old.toIndentedString().c_str());
+            logMessageInCategory(DTP_POS, kLogFinest, kCellCategory,
+                                 "Inserting image into cell.  New cell markings: %ls\n", kept.toIndentedString().c_str());
+        }
+        setElementAttributes(element.get(), kept);
+        setAssetCell(cell, table, std::max(cell.fColSpan, 1), std::max(cell.fRowSpan, 1), tableTag, tableHelper);
+        dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kAsset);
         return;
     }
 
@@ -484,6 +507,26 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         replace(record);
     else if (options.fVersionChange)
         updateCellReference(record, text, tableTag);
+}
+
+void Cell::updateCellImages(const std::vector<host::UID>& inlines, const dtpTable::Cell& cell,
+                            const dtpXMLElement& tableTag, const dtpUpdateOptions& options) {
+    if (cell.fEntries.empty())
+        return;
+    for (host::UID inlineItem : inlines) {
+        host::InterfacePtr<host::IHierarchy> anchor =
+            queryReported<host::IHierarchy>(host::UIDRef(fDB, inlineItem), "hier");
+        if (!anchor)
+            continue;
+        std::unique_ptr<dtpPageItem> frame;
+        for (host::UID child : anchor->GetChildren())
+            if (fDB->Exists(child)) {
+                frame = createPageItem(host::UIDRef(fDB, child));
+                break;
+            }
+        if (frame)
+            dtpPageItemAsset::updateCellFrame(*frame, cell.fEntries.front(), tableTag, options);
+    }
 }
 
 bool Cell::parseImageSize(const std::wstring& link, double& width, double& height) {

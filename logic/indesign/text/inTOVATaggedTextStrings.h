@@ -144,7 +144,8 @@ public:
                                                  bool& hasContent) override;
     std::unique_ptr<class dtpPageItemIterator> createItemIterator() override;
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override;
-    void updateTableCell(const dtpTable& table, std::int32_t row, std::int32_t column) override;
+    void updateTableCell(const dtpTable::Cell& cell, const dtpTableRef& tag, const dtpTable& table,
+                         dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) override;
     std::vector<dtpPageItemIDData> getParts() override;
     bool isSetHeightToContent() override;
     std::vector<dtpMountedItemRecord> getMountedItemRecords() override;

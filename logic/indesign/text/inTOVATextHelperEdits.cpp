@@ -76,7 +76,8 @@ std::unique_ptr<dtpPageItem> EditsHelper::createSplitPart(double, double, dtpPag
 }
 std::unique_ptr<class dtpPageItemIterator> EditsHelper::createItemIterator() { return nullptr; }
 void EditsHelper::setTableCellData(const dtpTable&, std::int32_t, std::int32_t) {}
-void EditsHelper::updateTableCell(const dtpTable&, std::int32_t, std::int32_t) {}
+void EditsHelper::updateTableCell(const dtpTable::Cell&, const dtpTableRef&, const dtpTable&, dtpPageItemTableHelper*,
+                                  const dtpUpdateOptions&) {}
 std::vector<dtpPageItemIDData> EditsHelper::getParts() { return {}; }
 bool EditsHelper::isSetHeightToContent() { return false; }
 std::vector<dtpMountedItemRecord> EditsHelper::getMountedItemRecords() { return {}; }

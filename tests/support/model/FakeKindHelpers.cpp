@@ -317,7 +317,10 @@ public:
     }
     void updateTagging(dtpRef&, std::int32_t) override { FAKE_VOID("text", updateTagging) }
     void setTableCellData(const dtpTable&, std::int32_t, std::int32_t) override { FAKE_VOID("text", setTableCellData) }
-    void updateTableCell(const dtpTable&, std::int32_t, std::int32_t) override { FAKE_VOID("text", updateTableCell) }
+    void updateTableCell(const dtpTable::Cell&, const dtpTableRef&, const dtpTable&, dtpPageItemTableHelper*,
+                         const dtpUpdateOptions&) override {
+        FAKE_VOID("text", updateTableCell)
+    }
     double getUsedWidth() override {
         FAKE("text", getUsedWidth, 0.0)
         return 0.0;

@@ -88,7 +88,8 @@ public:
     dtpTextRange getTextRange() override;
     void updateTagging(dtpRef& tag, std::int32_t index) override;
     void setTableCellData(const dtpTable&, std::int32_t, std::int32_t) override {}
-    void updateTableCell(const dtpTable&, std::int32_t, std::int32_t) override {}
+    void updateTableCell(const dtpTable::Cell&, const dtpTableRef&, const dtpTable&, dtpPageItemTableHelper*,
+                         const dtpUpdateOptions&) override {}
     double getUsedWidth() override { return 0.0; }
     std::vector<dtpBounds> getSpaceUsage(std::int32_t, std::int32_t) override { return {}; }
     std::vector<dtpPageItemIDData> getParts() override { return {}; }

@@ -7,6 +7,8 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemText.h"
+#include "logic/tags/dtpTableRef.h"
+#include "logic/tags/dtpVersionedRef.h"
 #include "tests/support/model/FakeStory.h"
 
 #include <algorithm>
@@ -41,12 +43,23 @@ struct CellStory {
 
 class FakeCellTextHelper : private CellStory, public FakeStoryTextHelper {
 public:
-    FakeCellTextHelper(FakeTable& table, std::int32_t row, std::int32_t index)
-        : CellStory(cell(table, row, index).fText), FakeStoryTextHelper(fOwnStory), fTable(table), fRow(row),
-          fIndex(index) {}
+    FakeCellTextHelper(FakeTablePageItemKit& kit, FakeTable& table, std::int32_t row, std::int32_t index)
+        : CellStory(cell(table, row, index).fText), FakeStoryTextHelper(fOwnStory), fKit(kit), fTable(table),
+          fRow(row), fIndex(index) {}
 
     std::unique_ptr<dtpPageItemTextHelper> clone() override {
-        return std::make_unique<FakeCellTextHelper>(fTable, fRow, fIndex);
+        return std::make_unique<FakeCellTextHelper>(fKit, fTable, fRow, fIndex);
+    }
+    // The cell's text becomes the server cell's, as the host's cell helper
+    // writes it; the call and what came with it are logged.
+    void updateTableCell(const dtpTable::Cell& record, const dtpTableRef& tag, const dtpTable& table,
+                         dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) override {
+        fKit.fCellLog.fCalls.push_back("updateTableCell " + at(fRow, fIndex) + " " + utf8(record.fContent) +
+                                       (options.fForced ? " forced" : ""));
+        fKit.fCellLog.fCellUpdates.push_back({fRow, fIndex, tag, tableHelper != nullptr, table.fRows.size()});
+        FakeCell& c = cell(fTable, fRow, fIndex);
+        c.fText = record.fContent;
+        c.fNeeded = neededFor(record.fContent);
     }
     std::vector<dtpMountedItemRecord> getMountedItemRecords() override { return cell(fTable, fRow, fIndex).fReferences; }
     dtpTextRange getTextRange() override {
@@ -65,6 +78,7 @@ public:
 private:
     static FakeCell& cell(FakeTable& table, std::int32_t row, std::int32_t index) { return *table.cellAt(row, index); }
 
+    FakeTablePageItemKit& fKit;
     FakeTable& fTable;
     std::int32_t fRow;
     std::int32_t fIndex;
@@ -76,7 +90,7 @@ class FakeCellItem : public dtpPageItemText {
 public:
     FakeCellItem(FakeTablePageItemKit& kit, FakeTable& table, std::int32_t row, std::int32_t index)
         : dtpPageItemText(std::make_unique<FakePageItemHelper>(kit.fModel, 0),
-                          std::make_unique<FakeCellTextHelper>(table, row, index), nullptr),
+                          std::make_unique<FakeCellTextHelper>(kit, table, row, index), nullptr),
           fKit(kit), fTable(table), fRow(row), fIndex(index) {}
 
     FakeCell& cell() { return *fTable.cellAt(fRow, fIndex); }
@@ -91,10 +105,6 @@ public:
     bool update(const dtpUpdateOptions& options) override {
         note("update", options.fForced ? "forced" : "");
         return cell().fUpdateAnswer;
-    }
-    void updateTableCell(const dtpUsageDetails& details, const dtpUpdateOptions& options) override {
-        note("updateTableCell", utf8(details.fContent) + (options.fForced ? " forced" : ""));
-        setText(details.fContent);
     }
     void setTableCellData(const dtpTable& table, std::int32_t row, std::int32_t column) override {
         const std::wstring& text = table.fRows[static_cast<std::size_t>(row)].fCells[static_cast<std::size_t>(column)].fContent;
@@ -218,7 +228,10 @@ public:
         fTable.fTag.fName = name;
         ++fTable.fTagWrites;
     }
-    dtpVersionedRef* getVersionedRef() override { return nullptr; }
+    dtpVersionedRef* getVersionedRef() override {
+        fVersioned = std::make_unique<dtpVersionedRef>(fTable.fTag, nullptr);
+        return fVersioned.get();
+    }
     std::unique_ptr<dtpTOVATextIterator> createTOVATextIterator() override {
         const FakeFrame* frame = fKit.fModel.find(fTable.fUID);
         return std::make_unique<dtpTOVATextIterator>(frame ? fKit.fModel.fStories[frame->fStory] : std::wstring());
@@ -287,6 +300,7 @@ private:
     FakeTable& fTable;
     std::int32_t fRow = 0;
     std::int32_t fIndex = 0;
+    std::unique_ptr<dtpVersionedRef> fVersioned;
 };
 
 }  // namespace

@@ -78,7 +78,16 @@ struct FakeTable {
 
 // The calls each cell item received, "<operation> <row>,<index>[ detail]".
 struct FakeCellLog {
+    // What a cell's text helper was given to update the cell with.
+    struct CellUpdate {
+        std::int32_t fRow = 0;
+        std::int32_t fIndex = 0;
+        dtpXMLElement fTag;        // the table's tag
+        bool fTableHelper = false; // a table helper came along
+        std::size_t fTableRows = 0;
+    };
     std::vector<std::string> fCalls;
+    std::vector<CellUpdate> fCellUpdates;
     int count(const std::string& prefix) const;
     std::vector<std::string> with(const std::string& prefix) const;
 };

@@ -1,0 +1,169 @@
+// A server table placed from the TOVA test server into a stand-in story and
+// updated after another user changed one of its cells on the server: with
+// the table's content tried, the placed table takes the new value cell by
+// cell and keeps what the user did to it; the update check then finds
+// nothing left to do.
+#include "host/Builder.h"
+#include "host/Layout.h"
+#include "host/Session.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
+#include "host/text/TextCmds.h"
+#include "host/text/XML.h"
+#include "logic/core/dtpInstallable.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/data/dtpUpdateOptions.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAPageItemTableHelper.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/place/dtpPlacedPosition.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "tests/server/ServerTestSupport.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LiveTableUpdate : public servertest::LiveServerTest {
+protected:
+    void SetUp() override {
+        fLogRules = rule("logic", "warning") + rule("dtpPageItemTable", "debug");
+        LiveServerTest::SetUp();
+        host::Session::Start();
+        inTOVALogicRegistry::ensureRegistered();
+        fPrevious = dtpPageItemFactory::install(&fFactory);
+        dtpUpdateCounts::instance().reset();
+        connect(httpServer());
+        fDB = host::DocumentBuilder().Spreads({1}).Build();
+        fFrame = host::AddTextFrame(fDB, 0, {36, 36, 536, 636});
+        fStory = host::StoryOf(fDB, fFrame);
+        // The drill's table of technical data as placing writes its tag.
+        ASSERT_TRUE(host::SetStoryText(fStory, u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" "
+                                               u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />"));
+    }
+    void TearDown() override {
+        dtpPageItemFactory::install(fPrevious);
+        host::Session::Stop();
+        LiveServerTest::TearDown();
+    }
+
+    std::unique_ptr<dtpDocument> document() const {
+        return std::make_unique<dtpDocument>(
+            std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fDB)));
+    }
+    std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
+    std::wstring cellText(host::UID table, int row, int column) const {
+        host::InterfacePtr<host::ITableModel> m(fDB, table);
+        host::InterfacePtr<host::ITextModel> t(fStory);
+        return host::WideString(t->GetText(m->GetCellTextStart({row, column}), m->GetCellTextLength({row, column})))
+            .ToWString();
+    }
+    // Another user's change on the server: the table's rows as the sample
+    // catalogue holds them, with the value of one cell replaced.
+    static void changeCell(int row, int column, const std::string& value) {
+        const std::string tables = testsupport::sourceDir() + "/testserver/catalogue/tables.json";
+        const auto made = testsupport::runShellCommand(
+            "python3 -c 'import json, sys\n"
+            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n"
+            "rows[int(sys.argv[2])][\"cells\"][int(sys.argv[3])][\"content\"] = sys.argv[4]\n"
+            "print(json.dumps({\"tables\": {\"T-DRILL-SPECS\": rows}}))' " +
+            tables + " " + std::to_string(row) + " " + std::to_string(column) + " '" + value + "'");
+        ASSERT_EQ(made.status, 0) << made.out;
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", made.out).status, 200) << made.out;
+    }
+    static int counted(dtpUpdateCounts::CounterType type) { return *dtpUpdateCounts::instance().counter(type); }
+
+    inTOVAPageFactory fFactory;
+    dtpPageItemFactory* fPrevious = nullptr;
+    dtpObjectRetrievalService fRetrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fRetrieval};
+    host::IDataBase* fDB = nullptr;
+    host::UID fFrame;
+    host::UIDRef fStory;
+};
+
+TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeepsTheTablesFormatting) {
+    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    ASSERT_EQ(cellText(table, 1, 1), L"18 V");
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+    // What the user did to the placed table: a wider first column and a
+    // fill on one cell.
+    host::InterfacePtr<host::ITableCommands> commands = host::TableCmds::Commands(host::UIDRef(fDB, table));
+    ASSERT_EQ(commands->ResizeColumns({0, 1}, 180), host::kSuccess);
+    const host::UID black = host::TextUtils::FindSwatch(fDB, host::PMString("Black"));
+    const host::AttrMap fill{{host::kCellAttrFillSwatch, host::AttrValue::Number(black.Get())}};
+    ASSERT_EQ(commands->ApplyCellAttributes({2, 0, 3, 1}, fill), host::kSuccess);
+
+    changeCell(1, 1, "20 V");
+    const dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);
+    ASSERT_EQ(listed.size(), 1u) << "the changed table is listed";
+
+    // <updateOptions allTable="1" tryTableContent="1"/>
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    dtpUpdateCounts::instance().reset();
+    ASSERT_TRUE(document()->update(tryContent));
+
+    ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+    EXPECT_EQ(counted(dtpUpdateCounts::kTable), 0);
+    EXPECT_EQ(cellText(table, 1, 1), L"20 V");
+    EXPECT_EQ(cellText(table, 1, 0), L"Voltage");
+    EXPECT_NE(outLog().find("Checking isUpdateRequested for row 1 : cell : 1"), std::string::npos) << outLog();
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    EXPECT_EQ(host::InterfacePtr<host::ITableGeometry>(model)->GetColumnWidth(0), 180);
+    EXPECT_EQ(model->GetCellAttribute({2, 0}, host::kCellAttrFillSwatch).number, black.Get());
+    const std::wstring placed = inTOVAPageItemTableHelper(fDB, table).getXMLElement().getAttributeRef(L"PV");
+    EXPECT_NE(placed.find(L"20 V"), std::wstring::npos) << "the placed table takes the server's cells";
+
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
+}
+
+// The update check of a frame placed for a planned page reads the table it
+// holds in that planned page, and its prefetch asks for it so: one list
+// call serves the whole check.
+TEST_F(LiveTableUpdate, TheCheckOfAPlannedPagesTableIsServedByItsPrefetch) {
+    // The frame's place element, as placing for the planned page makes it.
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+    host::UID placeTag;
+    ASSERT_EQ(elements->CreateTag(xml->GetTagList(fDB), host::WideString(L"TOVAPLACE"), host::kInvalidUID, &placeTag),
+              host::kSuccess);
+    host::XMLReference placeElement, frameElement;
+    ASSERT_EQ(elements->CreateElement(placeTag, host::UIDRef::gNull, xml->GetRootElement(fDB), -1, &placeElement),
+              host::kSuccess);
+    ASSERT_EQ(elements->CreateElement(placeTag, host::UIDRef(fDB, fFrame), placeElement, -1, &frameElement),
+              host::kSuccess);
+    dtpPlacedPosition place;
+    place.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    place.fPlannedPageID = L"PP-11";
+    ASSERT_TRUE(inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setPlaceDataHolder(place));
+    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+
+    ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
+    // The drill's table is asked for once, by the prefetch, in the planned page.
+    const std::string requests = sHttp->requestLog();
+    const std::string drill = "<objectID>P-DRILL</objectID>";
+    const std::size_t asked = requests.find(drill);
+    ASSERT_NE(asked, std::string::npos) << requests;
+    EXPECT_EQ(requests.find(drill, asked + 1), std::string::npos) << requests;
+    EXPECT_NE(requests.substr(asked, requests.find("</value>", asked) - asked).find("<planID>PP-11</planID>"),
+              std::string::npos)
+        << requests;
+}
+
+}  // namespace
