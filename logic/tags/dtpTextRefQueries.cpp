@@ -29,6 +29,10 @@ bool dtpTextRef::adoptFrameAttributeRef(dtpTagTextItem* item)
     // Read in place: only this tag's own attributes are set meanwhile.
     return helper->readFramePageItemData([this](const dtpTOVAPageItemDataHolder& data) {
         const dtpAttribID::AttributeRefID& reference = data.fAttribID.fAttributeRef;
+        // The children pseudo ID's attribute reference, which is empty: the
+        // tag takes the frame's reference only when the frame has one. Its
+        // source reference would differ from every frame's and overwrite
+        // each tag's object with the frame's.
         static const dtpAttribID::AttributeRefID kChildren = dtpAttribID::pseudoChildrenAttribID(L"").fAttributeRef;
         if (reference.compareAttributeRef(kChildren) != 0) {
             setAttribute(L"AR", reference.fID);
