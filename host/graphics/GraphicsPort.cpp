@@ -407,7 +407,9 @@ void GraphicsPDF::EndPage() {
 bool GraphicsPDF::Finish(std::string& error) {
     if (fImpl->tagged) cairo_tag_end(fImpl->cr, "Document");
     cairo_surface_finish(fImpl->surface);
-    const cairo_status_t status = cairo_surface_status(fImpl->surface);
+    // A context in error drew nothing more and dropped the pages after it.
+    cairo_status_t status = cairo_status(fImpl->cr);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(fImpl->surface);
     if (status == CAIRO_STATUS_SUCCESS) return true;
     error = cairo_status_to_string(status);
     return false;

@@ -714,5 +714,20 @@ TEST_F(PDFTest, AFrameScaledToNothingLeavesTheRestOfTheProofDrawn) {
     EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
 }
 
+// A port whose context cairo put in error all the same: the file would lack
+// the pages after it, so finishing it fails with cairo's reason.
+TEST_F(RenderTest, APDFWhoseDrawingFailedIsReportedUnwritten) {
+    const std::string path = Path("failed.pdf");
+    GraphicsPDF pdf(path, 14);
+    IGraphicsPort& port = pdf.BeginPage(200, 200);
+    port.scale(0, 0);
+    pdf.EndPage();
+    pdf.BeginPage(200, 200);
+    pdf.EndPage();
+    std::string error;
+    EXPECT_FALSE(pdf.Finish(error));
+    EXPECT_NE(error.find("invalid matrix"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace hosttest
