@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -26,6 +27,9 @@ void noteFontUse() {
     (void)registered;
 }
 
+// FreeType keeps a face's pixels per em in 16 bits.
+constexpr double kMaxPixelsPerEm = 65535;
+
 class CairoPort : public IGraphicsPort {
 public:
     explicit CairoPort(cairo_t* cr) : fCr(cr) {}
@@ -33,10 +37,10 @@ public:
     void grestore() override { cairo_restore(fCr); }
     void translate(PMReal dx, PMReal dy) override { cairo_translate(fCr, dx, dy); }
     void scale(PMReal sx, PMReal sy) override { cairo_scale(fCr, sx, sy); }
-    void concat(const PMMatrix& m) override {
+    bool concat(const PMMatrix& m) override {
         cairo_matrix_t cm;
         cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-        cairo_transform(fCr, &cm);
+        return transform(cm);
     }
     // The colour and opacity live in the source; gsave and grestore keep
     // them with it, so they are read back from there.
@@ -73,28 +77,35 @@ public:
         cairo_rectangle(fCr, r.left + 0.5, r.top + 0.5, std::max(0.0, r.Width() - 1), std::max(0.0, r.Height() - 1));
         stroke();
     }
-    void selectfont(PMReal size) override {
+    bool selectfont(PMReal size) override {
         noteFontUse();
         cairo_select_font_face(fCr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(fCr, size);
+        return setfontsize(size);
     }
-    void selectmonofont(PMReal size, PMReal advance) override {
+    bool selectmonofont(PMReal size, PMReal advance) override {
         noteFontUse();
         cairo_select_font_face(fCr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(fCr, size);
+        if (!setfontsize(size)) return false;
         cairo_text_extents_t ext;
         cairo_text_extents(fCr, "M", &ext);
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, ext.x_advance > 0 ? size * advance / ext.x_advance : size, size);
+        if (!fontfits(m)) {
+            cairo_set_font_size(fCr, 0);
+            return false;
+        }
         cairo_set_font_matrix(fCr, &m);
+        return true;
     }
     void showtext(PMReal x, PMReal y, std::string_view utf8) override {
+        if (!fontfits()) return;
         std::string text(utf8);
         cairo_move_to(fCr, x, y);
         cairo_show_text(fCr, text.c_str());
         cairo_new_path(fCr);
     }
     void showglyphs(std::string_view utf8, const PMReal* xs, std::size_t count, PMReal y) override {
+        if (!fontfits()) return;
         cairo_glyph_t* glyphs = nullptr;
         cairo_text_cluster_t* clusters = nullptr;
         int glyphCount = 0, clusterCount = 0;
@@ -122,6 +133,7 @@ public:
         cairo_new_path(fCr);
     }
     PMReal textwidth(std::string_view utf8) override {
+        if (!fontfits()) return 0;
         std::string text(utf8);
         cairo_text_extents_t ext;
         cairo_text_extents(fCr, text.c_str(), &ext);
@@ -131,14 +143,18 @@ public:
     void drawimage(const std::uint32_t* argb, std::int32_t width, std::int32_t height, const PMRect& r,
                    std::string_view key) override {
         if (failed() || width <= 0 || height <= 0 || !(r.Width() > 0) || !(r.Height() > 0)) return;
+        cairo_matrix_t place;
+        cairo_matrix_init(&place, r.Width() / width, 0, 0, r.Height() / height, r.left, r.top);
+        cairo_save(fCr);
+        if (!transform(place)) {  // stretched to nothing, or out of range
+            cairo_restore(fCr);
+            return;
+        }
         cairo_surface_t* source = key.empty() ? nullptr : keptSource(key, argb, width, height);
         const bool kept = source != nullptr;
         if (!kept)
             source = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)),
                                                          CAIRO_FORMAT_ARGB32, width, height, width * 4);
-        cairo_save(fCr);
-        cairo_translate(fCr, r.left, r.top);
-        cairo_scale(fCr, r.Width() / width, r.Height() / height);
         cairo_set_source_surface(fCr, source, 0, 0);
         // Padding keeps a scaled image's edges sharp in pixels. A PDF leaves
         // scaling to its reader, and pads by writing a padded copy of the
@@ -235,6 +251,54 @@ private:
     }
 
     bool pdf() const { return cairo_surface_get_type(cairo_get_target(fCr)) == CAIRO_SURFACE_TYPE_PDF; }
+
+    // Whether cairo can draw through a transform: finite, with a determinant
+    // neither zero nor so small that the inverse overflows.
+    static bool drawable(const cairo_matrix_t& m) {
+        const double det = m.xx * m.yy - m.yx * m.xy;
+        return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
+               std::isfinite(m.x0) && std::isfinite(m.y0) && std::isnormal(det);
+    }
+    // Applies `m` when it and the transform it leaves are drawable: cairo
+    // puts the context in error for good on one it cannot invert, and every
+    // later item and page would stay blank.
+    bool transform(const cairo_matrix_t& m) {
+        cairo_matrix_t ctm, result;
+        cairo_get_matrix(fCr, &ctm);
+        cairo_matrix_multiply(&result, &m, &ctm);
+        if (failed() || !drawable(m) || !drawable(result)) return false;
+        cairo_transform(fCr, &m);
+        return true;
+    }
+    // Whether cairo can make the face at a font matrix under the current
+    // transform. Failing to make it puts the context in error; past the
+    // pixels per em FreeType takes it also spoils cairo's shared face, so
+    // that text of the other kind of port (PDF or pixels) fails for the rest
+    // of the process.
+    bool fontfits(const cairo_matrix_t& font) const {
+        cairo_matrix_t ctm, scale;
+        cairo_get_matrix(fCr, &ctm);
+        cairo_matrix_multiply(&scale, &font, &ctm);
+        if (!drawable(scale)) return false;
+        // cairo's character width and height: the x axis's length and the
+        // determinant's rest.
+        const double x = std::hypot(scale.xx, scale.yx);
+        const double y = std::fabs(scale.xx * scale.yy - scale.yx * scale.xy) / x;
+        return x < kMaxPixelsPerEm && y < kMaxPixelsPerEm;
+    }
+    bool fontfits() const {
+        cairo_matrix_t font;
+        cairo_get_font_matrix(fCr, &font);
+        return fontfits(font);
+    }
+    // The font at `size`; at none (which draws nothing) when it does not fit.
+    bool setfontsize(PMReal size) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, size, size);
+        const bool fits = fontfits(m);
+        cairo_set_font_size(fCr, fits ? size : 0);
+        return fits;
+    }
     // A context in error (after a singular transform, say) draws nothing
     // more, and asking it for its source makes a new pattern each time that
     // nobody frees.
@@ -343,7 +407,9 @@ void GraphicsPDF::EndPage() {
 bool GraphicsPDF::Finish(std::string& error) {
     if (fImpl->tagged) cairo_tag_end(fImpl->cr, "Document");
     cairo_surface_finish(fImpl->surface);
-    const cairo_status_t status = cairo_surface_status(fImpl->surface);
+    // A context in error drew nothing more and dropped the pages after it.
+    cairo_status_t status = cairo_status(fImpl->cr);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(fImpl->surface);
     if (status == CAIRO_STATUS_SUCCESS) return true;
     error = cairo_status_to_string(status);
     return false;

@@ -21,7 +21,11 @@ public:
     virtual void grestore() = 0;
     virtual void translate(PMReal dx, PMReal dy) = 0;
     virtual void scale(PMReal sx, PMReal sy) = 0;
-    virtual void concat(const PMMatrix& m) = 0;
+    // False, with the transform left as it was, when nothing could be drawn
+    // through the result: it flattens, overflows or is not finite (a damaged
+    // document's frame scaled to nothing). cairo would refuse it and draw
+    // nothing more on the port, so the caller skips what it was to draw.
+    virtual bool concat(const PMMatrix& m) = 0;
     virtual void setrgbcolor(PMReal r, PMReal g, PMReal b) = 0;
     virtual void setgray(PMReal gray) = 0;
     // Opacity of what is painted from now on (1 opaque); the knockout flag
@@ -42,10 +46,14 @@ public:
     virtual void cliprect(const PMRect& r) = 0;
     virtual void fillrect(const PMRect& r) = 0;
     virtual void strokerect(const PMRect& r) = 0;
-    // Monospace text (UTF-8), its baseline starting at (x, y).
-    virtual void selectfont(PMReal size) = 0;
+    // Monospace text (UTF-8), its baseline starting at (x, y). Choosing a
+    // font answers false when its face cannot be made at that size under the
+    // current transform (it vanishes, or passes the 65535 pixels per em the
+    // font engine takes); text then draws nothing until another font is
+    // chosen, as it does where a later transform takes the font out of range.
+    virtual bool selectfont(PMReal size) = 0;
     // The monospace face scaled so that every glyph advances `advance`.
-    virtual void selectmonofont(PMReal size, PMReal advance) = 0;
+    virtual bool selectmonofont(PMReal size, PMReal advance) = 0;
     virtual void showtext(PMReal x, PMReal y, std::string_view utf8) = 0;
     // Characters of the text (UTF-8) each at its own x on the baseline y;
     // `xs` holds one position per character.

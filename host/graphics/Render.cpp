@@ -91,7 +91,7 @@ void DrawRun(IGraphicsPort& port, IDataBase* db, const ITextModel& story, const 
     const std::u16string swatch = story.GetAttribute(run.textStart, kTextAttrFillSwatch).text;
     if (!swatch.empty() && !swatchColour(db, TextUtils::FindSwatch(db, PMString(WideString(swatch))), 100, c)) return;
     port.setrgbcolor(c.r, c.g, c.b);
-    port.selectmonofont(size, 0.5 * size);
+    if (!port.selectmonofont(size, 0.5 * size)) return;  // too small or too large to make a face of
     const std::u16string text = story.GetText(run.textStart, run.span);
     // The run's visible characters with their composed positions, drawn in one call.
     std::string chars;
@@ -127,7 +127,13 @@ public:
     // An item and its children; the port in the item's parent space.
     void Item(IDataBase* db, UID item, const PMMatrix& innerToParent) {
         fPort.gsave();
-        fPort.concat(innerToParent);
+        // An item that cannot be drawn through its transform (a damaged
+        // document's frame scaled to nothing) is left out with what it holds;
+        // the port stays usable for the items after it.
+        if (!fPort.concat(innerToParent)) {
+            fPort.grestore();
+            return;
+        }
         if (isContainer(db, item)) {
             Children(db, item);
         } else if (Get<IImageData>(db, item)) {
@@ -256,10 +262,11 @@ private:
             const WaxLine& line = lines[static_cast<std::size_t>(i)];
             if (std::find(columns.begin(), columns.end(), line.column) == columns.end()) continue;
             fPort.gsave();
-            fPort.concat(story->GetWaxLineMatrix(i).Then(toInner));
-            for (const WaxRun& run : line.runs) {
-                Run(db, *story, run, pageNumber);
-                if (fOptions.linkAnnotations) RunLinks(db, *story, line, run);
+            if (fPort.concat(story->GetWaxLineMatrix(i).Then(toInner))) {
+                for (const WaxRun& run : line.runs) {
+                    Run(db, *story, run, pageNumber);
+                    if (fOptions.linkAnnotations) RunLinks(db, *story, line, run);
+                }
             }
             fPort.grestore();
         }
@@ -359,8 +366,8 @@ void DrawCellText(IGraphicsPort& port, IDataBase* db, const ITextModel& story, c
     port.cliprect(area);
     for (const WaxLine& line : lines) {
         port.gsave();
-        port.translate(origin.x + line.x, origin.y + line.baseline);
-        for (const WaxRun& run : line.runs) DrawRun(port, db, story, run, pageNumber);
+        if (port.concat(PMMatrix::Translation(origin.x + line.x, origin.y + line.baseline)))
+            for (const WaxRun& run : line.runs) DrawRun(port, db, story, run, pageNumber);
         port.grestore();
     }
     port.grestore();
@@ -432,10 +439,13 @@ void Renderer::DrawSpreadArea(IGraphicsPort& port, const UIDRef& spread, const P
         if (masterPage.IsValid()) {
             const UIDRef mp(db, masterPage);
             port.gsave();
-            port.concat(Geometry::InnerToPasteboardMatrix(mp).Inverse().Then(Geometry::InnerToPasteboardMatrix(pageRef)));
-            painter.SetShownPage(page);
-            graphics::drawLayers(painter, db, master->GetMasterSpreadUID(), Geometry::GetBoundsInPasteboard(mp));
-            painter.SetShownPage(kInvalidUID);
+            const PMMatrix masterToPage =
+                Geometry::InnerToPasteboardMatrix(mp).Inverse().Then(Geometry::InnerToPasteboardMatrix(pageRef));
+            if (port.concat(masterToPage)) {
+                painter.SetShownPage(page);
+                graphics::drawLayers(painter, db, master->GetMasterSpreadUID(), Geometry::GetBoundsInPasteboard(mp));
+                painter.SetShownPage(kInvalidUID);
+            }
             port.grestore();
         }
         port.grestore();
@@ -446,9 +456,11 @@ void Renderer::DrawSpreadArea(IGraphicsPort& port, const UIDRef& spread, const P
 void Renderer::DrawPage(IGraphicsPort& port, const UIDRef& page, const RenderOptions& options) {
     const PMRect bounds = Geometry::GetBoundsInPasteboard(page);
     port.gsave();
-    port.translate(-bounds.left, -bounds.top);
-    port.cliprect(bounds);
-    DrawSpreadArea(port, UIDRef(page.GetDataBase(), LayoutUtils::GetSpreadOf(page)), bounds, options);
+    // A page whose bounds are not finite (a damaged document's) draws nothing.
+    if (port.concat(PMMatrix::Translation(-bounds.left, -bounds.top))) {
+        port.cliprect(bounds);
+        DrawSpreadArea(port, UIDRef(page.GetDataBase(), LayoutUtils::GetSpreadOf(page)), bounds, options);
+    }
     port.grestore();
 }
 
@@ -470,8 +482,8 @@ void Renderer::DrawTableFrames(IGraphicsPort& port, const UIDRef& frame, UID sho
             if (!part || !part->IsValid() || std::find(mine.begin(), mine.end(), part->GetTextFrameUID()) == mine.end())
                 continue;
             port.gsave();
-            port.concat(part->GetInnerToPasteboard().Then(toInner));
-            graphics::DrawTablePart(port, db, *model, *part, pageNumber);
+            if (port.concat(part->GetInnerToPasteboard().Then(toInner)))
+                graphics::DrawTablePart(port, db, *model, *part, pageNumber);
             port.grestore();
         }
     }

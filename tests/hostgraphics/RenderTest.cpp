@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -547,9 +548,10 @@ TEST_F(RenderTest, TextIsDrawnGlyphByGlyphAtComposedPositions) {
     EXPECT_EQ(ink(160, 300), 0);
 }
 
-// A damaged document's frame scaled to nothing: cairo refuses the singular
-// transform and its context draws nothing from then on. The colours and
-// images of the items after it must not cost memory on every call.
+// A damaged document's frame scaled to nothing, which cairo cannot draw
+// through. The colours and images of the items after it must not cost
+// memory on every call; nor must any call that reads the colour back on a
+// port whose context is in error all the same.
 TEST_F(RenderTest, AFrameScaledToNothingLeavesNoMemoryBehind) {
     const UID broken = AddFrame(fDB, 0, {100, 100, 300, 200});
     const UID black = TextUtils::FindSwatch(fDB, PMString("Black", PMString::kDontTranslateDuringCall));
@@ -585,6 +587,146 @@ TEST_F(RenderTest, AFrameScaledToNothingLeavesNoMemoryBehind) {
         port.drawimage(pixels.data(), 4, 4, {0, 0, 4, 4}, "kept");
     }
     EXPECT_LT(HeapInUse(), before + 32 * 1024);
+}
+
+// What cairo cannot draw through: a transform it cannot invert, or a face
+// it cannot make (too small to invert, or past the 65535 pixels per em that
+// FreeType takes). It refuses either by putting its context in error for
+// good; each such item or run must be left out and the items after it drawn.
+TEST_F(RenderTest, AnItemThatCannotBeDrawnIsLeftOutAndTheItemsAfterItAreDrawn) {
+    const auto taggedText = [](IDataBase* db, const PMRect& frame, const std::u16string& tagged) {
+        const UID f = AddTextFrame(db, 0, frame);
+        UIDRef text;
+        ASSERT_EQ(TaggedText::Import(db, u"<ANSI-WIN>\r\n" + tagged, &text), kSuccess);
+        ASSERT_EQ(TextCmds::PasteText(StoryOf(db, f), 0, text, 0, 4), kSuccess);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(IDataBase*)> make;
+    } cases[] = {
+        // As a damaged document file holds it: the transform commands refuse it.
+        {"a frame scaled to nothing",
+         [](IDataBase* db) {
+             const UID f = AddFrame(db, 0, {100, 100, 300, 200});
+             InterfacePtr<ITransform>(UIDRef(db, f))->SetInnerToParentMatrix(PMMatrix::Scale(0, 0));
+         }},
+        // Each accepted by the commands, together too small to invert.
+        {"two scales of 1e-100",
+         [](IDataBase* db) {
+             const UIDList f(db, {AddFrame(db, 0, {100, 100, 300, 200})});
+             for (int i = 0; i < 2; ++i)
+                 ASSERT_EQ(LayoutCmds::Transform(f, TransformSpec(PMMatrix::Scale(1e-100, 1e-100), CoordinateSpace::kInner)),
+                           kSuccess);
+         }},
+        {"a group and its frame, each scaled by 1e-100",
+         [](IDataBase* db) {
+             const UID f = AddFrame(db, 0, {100, 100, 300, 200});
+             UID group;
+             ASSERT_EQ(LayoutCmds::Group(UIDList(db, {f}), &group), kSuccess);
+             for (UID item : {group, f})
+                 ASSERT_EQ(LayoutCmds::Transform(UIDList(db, {item}),
+                                                 TransformSpec(PMMatrix::Scale(1e-100, 1e-100), CoordinateSpace::kInner)),
+                           kSuccess);
+         }},
+        // Sizes as a server's tagged text may give them.
+        {"text at 1e-200 points", [&](IDataBase* db) { taggedText(db, {100, 100, 300, 200}, u"<cs:1e-200>Tiny"); }},
+        {"text at 70000 points in a frame that holds it",
+         [&](IDataBase* db) { taggedText(db, {-100000, -100000, 100000, 100000}, u"<cs:70000>Huge"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDataBase* db = fDB = DocumentBuilder().FacingPages(false).PageSize(612, 792).Spreads({1}).Build();
+        ASSERT_NE(db, nullptr);
+        const UID black = TextUtils::FindSwatch(db, PMString("Black", PMString::kDontTranslateDuringCall));
+        c.make(db);
+        if (HasFatalFailure()) return;
+        const UID after = AddFrame(db, 0, {400, 400, 500, 500});
+        ASSERT_EQ(TextCmds::ApplySwatch(UIDList(db, {after}), black), kSuccess);
+        Place(WritePNG("blue.png", 20, 20, 0, 0x0000ff), AddFrame(db, 0, {400, 600, 420, 620}));
+        const UID text = AddTextFrame(db, 0, {36, 600, 336, 700});
+        ASSERT_TRUE(SetStoryText(StoryOf(db, text), u"MMMMMMMMMMMMMMMMMMMM"));
+        GraphicsImage image(612, 792);
+        Renderer::DrawPage(image.Port(), PageRef(db, 0), {});
+        EXPECT_EQ(image.PixelAt(450, 450), 0x000000u);
+        EXPECT_EQ(image.PixelAt(410, 610), 0x0000ffu);
+        int ink = 0;
+        for (int y = 600; y < 620; ++y)
+            for (int x = 36; x < 136; ++x) ink += image.PixelAt(x, y) != 0xffffffu;
+        EXPECT_GT(ink, 50);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+}
+
+// Text that would pass the font engine's sizes is left out before cairo
+// tries to make its face: a failed face also spoiled the face that the
+// other kind of port shares, so that every later PDF of the process lost its
+// text.
+TEST_F(PDFTest, TextTooLargeToDrawInPixelsLeavesLaterPDFsTheirText) {
+    const UID huge = AddTextFrame(fDB, 1, {-100000, -100000, 100000, 100000});
+    UIDRef text;
+    ASSERT_EQ(TaggedText::Import(fDB, u"<ANSI-WIN>\r\n<cs:70000>Huge", &text), kSuccess);
+    ASSERT_EQ(TextCmds::PasteText(StoryOf(fDB, huge), 0, text, 0, 4), kSuccess);
+    {
+        GraphicsImage image(612, 792);
+        Renderer::DrawPage(image.Port(), PageRef(fDB, 1), {});
+    }
+    const std::string pdf = Path("after.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {0}), kSuccess);
+    std::string out;
+    ASSERT_EQ(RunTool("pdftotext '" + pdf + "' -", &out), 0);
+    EXPECT_NE(out.find("Alpha story on one"), std::string::npos) << out;
+}
+
+// A damaged document's frame scaled to nothing, between other items of its
+// first page: the proof draws the items after it and the later page, and
+// succeeds as it does when an image cannot be read.
+TEST_F(PDFTest, AFrameScaledToNothingLeavesTheRestOfTheProofDrawn) {
+    const UID black = TextUtils::FindSwatch(fDB, PMString("Black", PMString::kDontTranslateDuringCall));
+    const UID before = AddFrame(fDB, 0, {72, 320, 172, 380});
+    const UID broken = AddFrame(fDB, 0, {200, 320, 300, 380});
+    const UID after = AddFrame(fDB, 0, {400, 320, 500, 380});
+    ASSERT_EQ(TextCmds::ApplySwatch(UIDList(fDB, {before, broken, after}), black), kSuccess);
+    InterfacePtr<ITransform>(UIDRef(fDB, broken))->SetInnerToParentMatrix(PMMatrix::Scale(0, 0));
+    // Through a file, which holds the matrix as it stands.
+    const IDFile file(Path("damaged.qdoc"));
+    ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), file), kSuccess);
+    UIDRef document;
+    ASSERT_EQ(DocUtils::OpenDocument({file, kSuppressUI}, &document), kSuccess);
+    fDB = document.GetDataBase();
+
+    const std::string pdf = Path("proof.pdf");
+    ASSERT_EQ(ExportPDF(pdf, {0, 1}), kSuccess);
+    std::string info, text;
+    ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
+    EXPECT_EQ(Field(info, "Pages"), "2");
+    ASSERT_EQ(RunTool("pdftotext -f 2 -l 2 '" + pdf + "' -", &text), 0);
+    EXPECT_NE(text.find("Bravo story on two"), std::string::npos) << text;
+    ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 -png '" + pdf + "' '" + Path("proof") + "'"), 0);
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(FileUtils::ReadFileBytes(IDFile(Path("proof-1.png")), png));
+    codecs::ImagePixels pixels;
+    std::string error;
+    ASSERT_TRUE(codecs::Decode(png.data(), png.size(), pixels, error)) << error;
+    const auto at = [&](int x, int y) { return pixels.argb[std::size_t(y) * pixels.width + std::size_t(x)] & 0xffffffu; };
+    EXPECT_EQ(at(120, 350), 0x000000u);  // before it
+    EXPECT_EQ(at(250, 350), 0xffffffu);  // where it would be
+    EXPECT_EQ(at(450, 350), 0x000000u);  // after it
+    EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'"), 0);
+}
+
+// A port whose context cairo put in error all the same: the file would lack
+// the pages after it, so finishing it fails with cairo's reason.
+TEST_F(RenderTest, APDFWhoseDrawingFailedIsReportedUnwritten) {
+    const std::string path = Path("failed.pdf");
+    GraphicsPDF pdf(path, 14);
+    IGraphicsPort& port = pdf.BeginPage(200, 200);
+    port.scale(0, 0);
+    pdf.EndPage();
+    pdf.BeginPage(200, 200);
+    pdf.EndPage();
+    std::string error;
+    EXPECT_FALSE(pdf.Finish(error));
+    EXPECT_NE(error.find("invalid matrix"), std::string::npos) << error;
 }
 
 }  // namespace
