@@ -143,8 +143,6 @@ protected:
 const std::wstring kUserA = L"proxy-user-of-the-first-thread";
 const std::wstring kUserB = L"proxy-user-of-the-second-thread-with-a-longer-name";
 
-}  // namespace
-
 TEST_F(ProxyTest, ContextsPreparedOneAfterTheOtherKeepTheirOwnProxyTexts)
 {
     struct soap* first = soap_new();
@@ -221,3 +219,5 @@ TEST_F(ProxyTest, TwoThreadsCallingAtOnceEachSendTheirOwnProxyCredentials)
         }
     }
 }
+
+}  // namespace
