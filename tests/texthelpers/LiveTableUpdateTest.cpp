@@ -11,6 +11,7 @@
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
 #include "logic/core/dtpInstallable.h"
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
