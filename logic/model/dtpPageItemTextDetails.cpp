@@ -8,6 +8,7 @@
 #include "logic/core/dtpTOVATextIterator.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpObjectDetail.h"
+#include "logic/data/dtpTable.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemHelper.h"
 #include "logic/model/dtpPageItemTextOptions.h"
@@ -18,6 +19,7 @@
 #include "logic/tags/dtpPageItemIterator.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <algorithm>
@@ -71,8 +73,25 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, dt
                                                    const dtpFrameUpdateKey& key, bool strip) {
     if (!fTextHelper)
         return true;
-    if (record.updateType == dtpAttributeUpdateData::kTable)
+    if (record.updateType == dtpAttributeUpdateData::kTable) {
+        // A placed table no frame shows has no table item: compare its "PV" here as that item would.
+        std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
+        if (iterator) {
+            iterator->restart(record.start);
+            iterator->setLimit(record.end);
+        }
+        if (iterator && iterator->next() == dtpTOVATextIterator::kHostElement) {
+            bool excluded = false;
+            TagPtr tag = createTagObject(*iterator, excluded);
+            if (auto* table = dynamic_cast<dtpTableRef*>(tag.get()); table && table->hasPlacedTable()) {
+                dtpTable server;
+                table->retrieveTable(server, this);
+                record.dbValue = server.toXML();
+                return record.dbValue == record.dataValue;
+            }
+        }
         return isServerTableEmpty(frame, record, key);
+    }
     if (record.updateType == dtpAttributeUpdateData::kCondRef) {
         if (strip)
             return true;

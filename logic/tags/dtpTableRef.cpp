@@ -183,11 +183,11 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
     // compares it with the server's table. Met in the story around it, the
     // tag only hands on to the tags in its cells; the rule of a tag still in
     // the text (changed while the server has a table) would list every
-    // placed table as changed, a wholly overset one (no part to report it)
-    // at every check.
+    // placed table as changed. One that no frame shows has no table item:
+    // the frame whose overset holds it reports it, by its "PV".
     const bool placed = isPlacedIn(iterator, item) ||
                         (item && iterator && iterator->getMatchState() == dtpTOVATextIterator::kHostElement &&
-                         hasPlacedTable());
+                         hasPlacedTable() && hasPartInStory(item));
     if (!placed)
         addTableUpdate(manipulator, queries, iterator, textIndex, dtpRefSupport::plannedPage(item),
                        item && item->getUpdateState() != 0);
@@ -293,6 +293,20 @@ bool dtpTableRef::hasPartIn(dtpTagTextItem* item) {
     PageItems parts;
     collectTableFrames(parts, *frame, true, false);
     return !parts.empty();
+}
+
+bool dtpTableRef::hasPartInStory(dtpTagTextItem* item)
+{
+    dtpPageItemTextHelper* helper = textHelper(item);
+    if (!helper)
+        return false;
+    for (const dtpTagPageItem& frame : storyFrames(*helper)) {
+        PageItems parts;
+        collectTableFrames(parts, *frame, true, false);
+        if (!parts.empty())
+            return true;
+    }
+    return false;
 }
 
 bool dtpTableRef::isPlacedIn(dtpTOVATextIterator* iterator, dtpTagTextItem* item)

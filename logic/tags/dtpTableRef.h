@@ -89,6 +89,8 @@ public:
     void collectTableFrames(PageItems& parts, dtpPageItem& item, bool firstOnly, bool descend);
     // Whether the item's frame holds a part of this tag's table.
     bool hasPartIn(dtpTagTextItem* item);
+    // Whether any frame of the item's story holds a part of this tag's table.
+    bool hasPartInStory(dtpTagTextItem* item);
     // Whether the iterator meets the tag as the element of a table placed in
     // the item's frame.
     bool isPlacedIn(dtpTOVATextIterator* iterator, dtpTagTextItem* item);

@@ -356,6 +356,79 @@ TEST_F(HostTableTag, UpdatesOfAWhollyOversetTableKeepOneTable) {
     }
 }
 
+// A placed table that no frame shows has no table item to report it: the
+// update check lists it by the text frame whose overset holds it, once,
+// only when the server's table no longer matches the placed one, with both
+// tables; the update then leaves nothing to list. A table whose first part
+// stands in the next frame stays its table item's to report.
+TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) {
+    // Each cell with the one record the server gives a plain cell.
+    const auto specs = [](int rows) {
+        dtpTable t = fixedTable({100, 60, 40}, rows, 20);
+        t.fTableType = dtpAttribID(L"TT-SPECS");
+        for (dtpTable::Row& row : t.fRows)
+            for (dtpTable::Cell& cell : row.fCells)
+                cell.fEntries.emplace_back();
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::vector<double> heights;
+        std::u16string before;  // the text before the tag
+        bool overset;
+    };
+    const Case cases[] = {
+        {"one frame", {30}, u"Specs: ", true},
+        // Two lines of 14.4, one in each frame of 20.
+        {"after two threaded frames", {20, 20}, u"The drill's data as the catalogue lists them, row by row: ", true},
+        // 14.4 and a row of 20 do not fit in 30: the table starts in the second.
+        {"shown in the next frame", {30, 100}, u"Specs: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const host::UIDRef story = thread(c.heights);
+        ASSERT_TRUE(host::SetStoryText(story, c.before + u"<TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
+                                                         u"OT=\"Product\" W=\"WS-MAIN\" />"));
+        fServer.fTable = specs(4);
+        ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables(story).size(), 1u);
+        const host::UID model = tables(story)[0];
+        ASSERT_EQ(parts(host::UIDRef(fDB, model)) == 0, c.overset);
+        EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+        const std::wstring placed = inTOVAPageItemTableHelper(fDB, model).getXMLElement().getAttributeRef(L"PV");
+        fServer.fTable = specs(5);
+        fServer.fTable.fRows[4].fCells[0].fContent = L"new";
+        dtpFrameUpdateDataMap frames = document()->getFrameUpdateData(false);
+        ASSERT_EQ(frames.size(), 1u) << "listed once";
+        EXPECT_EQ(frames.begin()->first.uid(), (c.overset ? fFrames.back() : model).Get());
+        const dtpFrameUpdateData& data = frames.begin()->second;
+        ASSERT_EQ(data.updateLists.size(), 1u);
+        ASSERT_EQ(data.updateLists.begin()->second.size(), 1u);
+        const dtpAttributeUpdateData& record = data.updateLists.begin()->second.front();
+        EXPECT_EQ(record.updateType, dtpAttributeUpdateData::kTable);
+        EXPECT_EQ(record.dataValue, placed);
+        EXPECT_NE(record.dataValue.find(L"r3c2"), std::wstring::npos);
+        EXPECT_EQ(record.dataValue.find(L"new"), std::wstring::npos);
+        EXPECT_NE(record.dbValue.find(L"new"), std::wstring::npos) << "the server's table XML";
+
+        EXPECT_TRUE(document()->getFrameUpdateData(true).empty()) << "write-back collects no table";
+
+        // The listed record updates the overset table through its frame.
+        if (c.overset) {
+            ASSERT_TRUE(document()->databaseUpdate(frames));
+            ASSERT_EQ(tables(story).size(), 1u);
+            const host::UID updated = tables(story)[0];
+            EXPECT_EQ(inTOVAPageItemTableHelper(fDB, updated).getNumRows(), 5);
+            EXPECT_EQ(parts(host::UIDRef(fDB, updated)), 0);
+            EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
+        }
+        // The next case's server table is another one.
+        ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, fFrames)), host::kSuccess);
+        dtpUpdateCounts::instance().reset();
+    }
+}
+
 // A table that cannot be inserted leaves its tag's text in the story, and
 // a placed table that cannot be placed again stays as it was.
 TEST_F(HostTableTag, AFailedInsertKeepsTheTagOrThePlacedTable) {

@@ -2,9 +2,10 @@
 // updated after another user changed one of its cells on the server: with
 // the table's content tried, the placed table takes the new value cell by
 // cell and keeps what the user did to it; the update check then finds
-// nothing left to do.
+// nothing left to do. A table no frame shows is listed once it changed.
 #include "host/Builder.h"
 #include "host/Layout.h"
+#include "host/LayoutCmds.h"
 #include "host/Session.h"
 #include "host/table/Table.h"
 #include "host/text/Text.h"
@@ -129,6 +130,38 @@ TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeeps
     const std::wstring placed = inTOVAPageItemTableHelper(fDB, table).getXMLElement().getAttributeRef(L"PV");
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos) << "the placed table takes the server's cells";
 
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
+}
+
+// A table placed beyond the end of its frame, which no part shows, is
+// listed by the check only once the server's table changed, with the
+// placed and the server's table; updating what was listed leaves nothing.
+TEST_F(LiveTableUpdate, AWhollyOversetTableIsListedWhenItChangedOnTheServer) {
+    // 20 pt: the line before the table and no row of it.
+    ASSERT_EQ(host::LayoutCmds::SetBoundingBox(host::UIDList(fDB, {fFrame}), {host::PMRect{36, 36, 536, 56}}),
+              host::kSuccess);
+    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::InterfacePtr<host::ITableLayout> layout(fDB, tables().front());
+    host::InterfacePtr<host::ITextModel>(fStory)->Recompose();
+    ASSERT_EQ(layout->GetPartCount(), 0) << "no part shows the table";
+    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+    changeCell(1, 1, "20 V");
+    dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.begin()->first.uid(), fFrame.Get());
+    ASSERT_EQ(listed.begin()->second.updateLists.size(), 1u);
+    const std::vector<dtpAttributeUpdateData>& records = listed.begin()->second.updateLists.begin()->second;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].updateType, dtpAttributeUpdateData::kTable);
+    EXPECT_NE(records[0].dataValue.find(L"18 V"), std::wstring::npos) << "the placed table";
+    EXPECT_NE(records[0].dbValue.find(L"20 V"), std::wstring::npos) << "the server's table";
+
+    ASSERT_TRUE(document()->databaseUpdate(listed));
+    ASSERT_EQ(tables().size(), 1u);
+    const std::wstring placed = inTOVAPageItemTableHelper(fDB, tables().front()).getXMLElement().getAttributeRef(L"PV");
+    EXPECT_NE(placed.find(L"20 V"), std::wstring::npos);
     EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
 }
 
