@@ -30,6 +30,7 @@
 #include <iomanip>
 #include <sstream>
 #include <utility>
+#include <variant>
 
 #include <unistd.h>
 
@@ -51,6 +52,97 @@ std::string password(const dtpXMLElement& setup, const wchar_t* encodedName, con
     if (!encoded.empty())
         return dtpTOVAStringUtils::toUTF8(encoded);
     return base64Encode(dtpTOVAStringUtils::toUTF8(setup.getAttributeRef(plainName)));
+}
+
+// The attributes of the request that hold one plain member each. Reader and
+// writer both walk these tables; the element writes attributes in key order,
+// whatever the order here.
+enum class ReadBy {
+    kEvery,
+    kObjectPosition,  // a mount that names its object
+    kSectionRange,    // any other mount
+    kNone,            // written for the log only
+};
+
+template <class Record>
+struct Field {
+    const wchar_t* key;
+    std::variant<std::wstring Record::*, std::int32_t Record::*, double Record::*, bool Record::*> member;
+    ReadBy readBy = ReadBy::kEvery;
+};
+
+using Params = dtpAutoPlaceHandler2::Params;
+using MountEntry = dtpAutoPlaceHandler2::MountEntry;
+
+constexpr Field<Params> kRequestFields[] = {
+    {L"processInternalID", &Params::processInternalID},
+    {L"actualDocID", &Params::actualDocID},
+    {L"V", &Params::versionID},
+    {L"firstPage", &Params::firstPage},
+    // What the pass's own open found: a request never hands it on.
+    {L"documentMissing", &Params::documentMissing, ReadBy::kNone},
+    {L"flowFromPageTop", &Params::flowFromPageTop},
+    {L"actionType", &Params::actionType},
+    {L"actionStage", &Params::actionStage},
+    {L"beforePageInternalID", &Params::beforePageInternalID},
+    {L"reflowBoundaryPage", &Params::reflowBoundaryPage},
+};
+
+// "mountNth", "untilNth" and the mount object have rules of their own.
+constexpr Field<MountEntry> kMountFields[] = {
+    // The reader tells the mode from "mountObject".
+    {L"mountMode", &MountEntry::mountMode, ReadBy::kNone},
+    {L"sectionID", &MountEntry::sectionID},
+    {L"pageNumber", &MountEntry::pageNumber, ReadBy::kObjectPosition},
+    {L"mountX", &MountEntry::mountX, ReadBy::kObjectPosition},
+    {L"mountY", &MountEntry::mountY, ReadBy::kObjectPosition},
+    {L"balancingAlreadyOn", &MountEntry::balancingAlreadyOn, ReadBy::kSectionRange},
+    {L"startNodeXCoord", &MountEntry::startNodeXCoord, ReadBy::kSectionRange},
+    {L"startNodeYCoord", &MountEntry::startNodeYCoord, ReadBy::kSectionRange},
+    {L"startNodeNewPage", &MountEntry::startNodeNewPage, ReadBy::kSectionRange},
+    {L"balanceAfterPlace", &MountEntry::balanceAfterPlace, ReadBy::kSectionRange},
+    {L"startNodeGap", &MountEntry::startNodeGap, ReadBy::kSectionRange},
+    {L"specifyPlacePosition", &MountEntry::specifyPlacePosition, ReadBy::kSectionRange},
+    {L"sectionTreeEnd", &MountEntry::sectionTreeEnd, ReadBy::kSectionRange},
+};
+
+void readValue(const dtpXMLElement& element, const wchar_t* key, std::wstring& value) {
+    element.getAttribute(key, value);
+}
+void readValue(const dtpXMLElement& element, const wchar_t* key, std::int32_t& value) {
+    element.getIntAttribute(key, value);
+}
+void readValue(const dtpXMLElement& element, const wchar_t* key, double& value) {
+    element.getDoubleAttribute(key, value);
+}
+void readValue(const dtpXMLElement& element, const wchar_t* key, bool& value) {
+    element.getBoolAttribute(key, value);
+}
+
+// As the typed setters write them: 0, false and empty are left out.
+void writeValue(dtpXMLElement& element, const wchar_t* key, const std::wstring& value) {
+    element.setAttribute(key, value);
+}
+void writeValue(dtpXMLElement& element, const wchar_t* key, std::int32_t value) {
+    element.setIntAttribute(key, value);
+}
+void writeValue(dtpXMLElement& element, const wchar_t* key, double value) {
+    element.setDoubleAttribute(key, value);
+}
+void writeValue(dtpXMLElement& element, const wchar_t* key, bool value) { element.setBoolAttribute(key, value); }
+
+// Reads the fields that every reading takes and those of this one.
+template <class Record, std::size_t N>
+void readFields(const dtpXMLElement& element, const Field<Record> (&fields)[N], ReadBy reading, Record& record) {
+    for (const Field<Record>& field : fields)
+        if (field.readBy == ReadBy::kEvery || field.readBy == reading)
+            std::visit([&](auto member) { readValue(element, field.key, record.*member); }, field.member);
+}
+
+template <class Record, std::size_t N>
+void writeFields(dtpXMLElement& element, const Field<Record> (&fields)[N], const Record& record) {
+    for (const Field<Record>& field : fields)
+        std::visit([&](auto member) { writeValue(element, field.key, record.*member); }, field.member);
 }
 
 }  // namespace
@@ -129,15 +221,7 @@ dtpAutoPlaceHandler2::Params::Params(const std::wstring& requestText) {
     root.parse(requestText);
     if (root.fName != getName())
         return;
-    root.getAttribute(L"processInternalID", processInternalID);
-    root.getAttribute(L"actualDocID", actualDocID);
-    root.getAttribute(L"V", versionID);
-    root.getIntAttribute(L"firstPage", firstPage);
-    root.getBoolAttribute(L"flowFromPageTop", flowFromPageTop);
-    root.getAttribute(L"actionType", actionType);
-    root.getAttribute(L"actionStage", actionStage);
-    root.getAttribute(L"beforePageInternalID", beforePageInternalID);
-    root.getIntAttribute(L"reflowBoundaryPage", reflowBoundaryPage);
+    readFields(root, kRequestFields, ReadBy::kEvery, *this);
     firstPage = std::max(firstPage, 1);
 
     int state = 0;
@@ -166,14 +250,13 @@ dtpAutoPlaceHandler2::Params::Params(const std::wstring& requestText) {
         } else if (child.fName == L"mount") {
             state = 2;
             MountEntry entry;
-            child.getAttribute(L"sectionID", entry.sectionID);
-            if (child.hasAttribute(L"mountObject")) {
+            const ReadBy reading =
+                child.hasAttribute(L"mountObject") ? ReadBy::kObjectPosition : ReadBy::kSectionRange;
+            readFields(child, kMountFields, reading, entry);
+            if (reading == ReadBy::kObjectPosition) {
                 entry.mountMode = 1;
                 entry.mountNth = 0;
                 child.getIntAttribute(L"mountNth", entry.mountNth);
-                child.getIntAttribute(L"pageNumber", entry.pageNumber);
-                child.getDoubleAttribute(L"mountX", entry.mountX);
-                child.getDoubleAttribute(L"mountY", entry.mountY);
                 entry.mountObject = child.objectRefFromAttributes(L"mountObject", L"mountObjectType");
             } else {
                 // Absent numbers keep -1: the whole section from its first item.
@@ -181,14 +264,6 @@ dtpAutoPlaceHandler2::Params::Params(const std::wstring& requestText) {
                     child.getIntAttribute(L"mountNth", entry.mountNth);
                 if (child.hasAttribute(L"untilNth"))
                     child.getIntAttribute(L"untilNth", entry.untilNth);
-                child.getBoolAttribute(L"balancingAlreadyOn", entry.balancingAlreadyOn);
-                child.getDoubleAttribute(L"startNodeXCoord", entry.startNodeXCoord);
-                child.getDoubleAttribute(L"startNodeYCoord", entry.startNodeYCoord);
-                child.getBoolAttribute(L"startNodeNewPage", entry.startNodeNewPage);
-                child.getBoolAttribute(L"balanceAfterPlace", entry.balanceAfterPlace);
-                child.getDoubleAttribute(L"startNodeGap", entry.startNodeGap);
-                child.getBoolAttribute(L"specifyPlacePosition", entry.specifyPlacePosition);
-                child.getBoolAttribute(L"sectionTreeEnd", entry.sectionTreeEnd);
             }
             mounts.push_back(entry);
         }
@@ -237,6 +312,35 @@ std::wstring dtpAutoPlaceHandler2::Params::toXML() const {
     root.write(reply, dtpXMLElement::kEndTag);
     reply += L'\n';
     return reply;
+}
+
+std::wstring dtpAutoPlaceHandler2::Params::toRequestXML() const {
+    dtpXMLElement root(getName());
+    writeFields(root, kRequestFields, *this);
+    for (const std::wstring& id : versionList) {
+        dtpXMLElement child(L"VersionList");
+        child.setAttribute(L"versionID", id);
+        root.addChild(child);
+    }
+    for (const auto& [section, objects] : unmounts)
+        for (const dtpTOVAObjectRef& object : objects) {
+            dtpXMLElement child(L"unmount");
+            child.setAttribute(L"sectionID", section);
+            child.setObjectRefAttributes(L"object", L"objectType", object);
+            root.addChild(child);
+        }
+    for (const MountEntry& entry : mounts) {
+        dtpXMLElement mount(L"mount");
+        writeFields(mount, kMountFields, entry);
+        // -1 is the reader's "absent"; 0 is a position of its own.
+        if (entry.mountNth != -1)
+            mount.setAttribute(L"mountNth", std::to_wstring(entry.mountNth));
+        if (entry.untilNth != -1)
+            mount.setAttribute(L"untilNth", std::to_wstring(entry.untilNth));
+        mount.setObjectRefAttributes(L"mountObject", L"mountObjectType", entry.mountObject);
+        root.addChild(mount);
+    }
+    return root.toString(dtpXMLElement::kWholeTree);
 }
 
 std::wstring dtpAutoPlaceHandler2::Params::getName() { return L"autopage2"; }

@@ -89,6 +89,10 @@ public:
 
         // The reply text; takes the collected log lines with it.
         std::wstring toXML() const;
+        // The whole parameters as a request, every member written (also
+        // those a request does not carry in: the mount mode, whether the
+        // document was missing), for the log; the log's lines stay.
+        std::wstring toRequestXML() const;
         static std::wstring getName();
 
         std::map<std::wstring, std::set<dtpTOVAObjectRef>> unmounts;

@@ -1,5 +1,6 @@
 // The "autopage2" request as read and the reply as written: byte for byte,
-// well-formed for xmllint, and the request's passwords never in the log.
+// well-formed for xmllint, and the request's passwords never in the log; the
+// whole parameters written as a request read back as they were.
 #include "AutoPageTestSupport.h"
 
 #include "tests/support/Process.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -97,6 +99,87 @@ TEST_F(AutoPageParams, RequestsAndTheirReplies) {
     EXPECT_EQ(entry.mountNth, 0);
     EXPECT_EQ(entry.untilNth, -1);
     EXPECT_FALSE(entry.balancingAlreadyOn);
+}
+
+// Every member a request carries, as one tuple.
+auto requestMembers(const Params& p) {
+    return std::tie(p.processInternalID, p.actualDocID, p.versionID, p.versionList, p.firstPage, p.flowFromPageTop,
+                    p.actionType, p.actionStage, p.beforePageInternalID, p.reflowBoundaryPage);
+}
+auto mountMembers(const dtpAutoPlaceHandler2::MountEntry& m) {
+    return std::tie(m.mountMode, m.sectionID, m.mountNth, m.untilNth, m.mountObject, m.pageNumber, m.mountX, m.mountY,
+                    m.balancingAlreadyOn, m.startNodeXCoord, m.startNodeYCoord, m.startNodeNewPage,
+                    m.balanceAfterPlace, m.startNodeGap, m.specifyPlacePosition, m.sectionTreeEnd);
+}
+
+TEST_F(AutoPageParams, TheWholeParametersWrittenAsARequestReadBackTheSame) {
+    Params params;
+    params.processInternalID = L"p&1";
+    params.actualDocID = L"DOC-1";
+    params.versionID = L"V\"/><x";  // stays a value: no markup of its own
+    params.versionList = {L"V-0", L"V-2"};
+    params.firstPage = 3;
+    params.flowFromPageTop = true;
+    params.actionType = L"ApplyChangesCommand";
+    params.actionStage = L"after";
+    params.beforePageInternalID = L"PG-7";
+    params.reflowBoundaryPage = 5;
+    dtpAutoPlaceHandler2::MountEntry range;
+    range.sectionID = L"S";
+    range.mountNth = 0;  // a position of its own, not "absent"
+    range.balancingAlreadyOn = range.startNodeNewPage = range.balanceAfterPlace = true;
+    range.specifyPlacePosition = range.sectionTreeEnd = true;
+    range.startNodeXCoord = 12.25;
+    range.startNodeYCoord = 120.5;
+    range.startNodeGap = 5.5;
+    dtpAutoPlaceHandler2::MountEntry whole;
+    whole.sectionID = L"T";
+    whole.untilNth = 0;
+    dtpAutoPlaceHandler2::MountEntry position;
+    position.mountMode = 1;
+    position.sectionID = L"S";
+    position.mountNth = 4;
+    position.mountObject = dtpTOVAObjectRef(L"P9", L"Product");
+    position.pageNumber = 2;
+    position.mountX = 10.5;
+    position.mountY = -3.75;
+    params.mounts = {range, whole, position};
+
+    const std::wstring request = params.toRequestXML();
+    const Params read(request);
+    EXPECT_EQ(requestMembers(read), requestMembers(params)) << request;
+    ASSERT_EQ(read.mounts.size(), params.mounts.size()) << request;
+    for (std::size_t i = 0; i < params.mounts.size(); ++i)
+        EXPECT_EQ(mountMembers(read.mounts[i]), mountMembers(params.mounts[i])) << i << ' ' << request;
+    EXPECT_EQ(read.toRequestXML(), request);
+    std::string complaint;
+    EXPECT_TRUE(xmllintAccepts(request, complaint)) << complaint;
+    // The collected log lines are the reply's: writing the request leaves them.
+    dtpLog::getInstance().startErrorCollection();
+    alertError(DTP_POS, "kept for the reply");
+    params.toRequestXML();
+    EXPECT_NE(params.toXML().find(L"kept for the reply"), std::wstring::npos);
+    dtpLog::getInstance().stopErrorCollection(true);
+}
+
+// What the pass found and the mount modes a request does not carry are
+// written all the same, and unset members not at all.
+TEST_F(AutoPageParams, TheRequestTextShowsWhatNoRequestCarriesIn) {
+    Params params;
+    params.documentMissing = true;
+    dtpAutoPlaceHandler2::MountEntry autoPlace;
+    autoPlace.mountMode = 2;
+    autoPlace.sectionID = L"S";
+    params.mounts = {autoPlace};
+    params.unmounts[L"S"].insert(dtpTOVAObjectRef(L"P1", L"Product"));
+    EXPECT_EQ(params.toRequestXML(),
+              L"<autopage2 documentMissing=\"1\" ><unmount object=\"P1\" objectType=\"Product\" sectionID=\"S\" />"
+              L"<mount mountMode=\"2\" sectionID=\"S\" /></autopage2>");
+    const Params read(params.toRequestXML());
+    EXPECT_FALSE(read.documentMissing);
+    EXPECT_EQ(read.mounts.at(0).mountMode, 0);
+    EXPECT_TRUE(read.unmounts.empty());  // taken only after a setup
+    EXPECT_EQ(Params().toRequestXML(), L"<autopage2 />");
 }
 
 TEST_F(AutoPageParams, PasswordsReachTheServerButNotTheLog) {

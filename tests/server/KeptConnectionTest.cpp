@@ -2,8 +2,6 @@
 // counted by the test server's accepted connections, over HTTP and HTTPS.
 #include <stdsoap2.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/server/dtpSoapTransportPool.h"
 #include "logic/soap/ContextWS.h"
+#include "tests/server/LoopbackListener.h"
 #include "tests/server/ServerTestSupport.h"
 
 namespace {
@@ -227,30 +226,15 @@ public:
                 SSL_CTX_use_PrivateKey_file(fTls, certificates->keyFile().c_str(), SSL_FILETYPE_PEM) != 1)
                 return;
         }
-        fListener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fListener >= 0 && ::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(fListener, 4) == 0 &&
-            getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            fPort = ntohs(address.sin_port);
-        if (fPort)
-            fThread = std::thread([this] { serve(); });
+        fListener.start(4, [this](int peer) { serve(peer); });
     }
     ~PieceServer()
     {
-        if (fListener >= 0)
-            shutdown(fListener, SHUT_RDWR);
-        if (fThread.joinable())
-            fThread.join();
-        if (fListener >= 0)
-            close(fListener);
+        fListener.stop();
         if (fTls)
             SSL_CTX_free(fTls);
     }
-    int port() const { return fPort; }
+    int port() const { return fListener.port(); }
     int answered() const { return fAnswered; }
     int connections() const { return fConnections; }
 
@@ -270,31 +254,26 @@ private:
         }
     };
 
-    void serve()
+    void serve(int connection)
     {
-        for (;;) {
-            Peer peer{accept(fListener, nullptr, nullptr), nullptr};
-            if (peer.socket < 0)
-                return;
-            ++fConnections;
-            if (fTls) {
-                peer.ssl = SSL_new(fTls);
-                SSL_set_fd(peer.ssl, peer.socket);
-            }
-            std::string pending;
-            if (!peer.ssl || SSL_accept(peer.ssl) == 1) {
-                // Counted before the reply goes: the client may look as soon
-                // as its last piece is out.
-                while (readRequest(peer, pending)) {
-                    ++fAnswered;
-                    if (!answer(peer))
-                        break;
-                }
-            }
-            if (peer.ssl)
-                SSL_free(peer.ssl);
-            close(peer.socket);
+        Peer peer{connection, nullptr};
+        ++fConnections;
+        if (fTls) {
+            peer.ssl = SSL_new(fTls);
+            SSL_set_fd(peer.ssl, peer.socket);
         }
+        std::string pending;
+        if (!peer.ssl || SSL_accept(peer.ssl) == 1) {
+            // Counted before the reply goes: the client may look as soon
+            // as its last piece is out.
+            while (readRequest(peer, pending)) {
+                ++fAnswered;
+                if (!answer(peer))
+                    break;
+            }
+        }
+        if (peer.ssl)
+            SSL_free(peer.ssl);
     }
     // One whole request (headers and a body of Content-Length bytes).
     static bool readRequest(const Peer& peer, std::string& pending)
@@ -336,11 +315,9 @@ private:
 
     int fPieces;
     SSL_CTX* fTls = nullptr;
-    int fListener = -1;
-    int fPort = 0;
     std::atomic<int> fAnswered{0};
     std::atomic<int> fConnections{0};
-    std::thread fThread;
+    servertest::LoopbackListener fListener;
 };
 
 TEST_F(KeptConnectionTest, RepliesWrittenInSmallPiecesDoNotWaitForDelayedAcknowledgements)

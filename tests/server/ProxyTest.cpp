@@ -3,10 +3,7 @@
 // other ones.
 #include <stdsoap2.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +15,7 @@
 #include "logic/server/dtpBase64.h"
 #include "logic/server/dtpSoapTransport.h"
 #include "logic/soap/ContextWS.h"
+#include "tests/server/LoopbackListener.h"
 #include "tests/server/ServerTestSupport.h"
 
 namespace {
@@ -27,30 +25,9 @@ namespace {
 // context list, closing the connection.
 class RecordingProxy {
 public:
-    RecordingProxy()
-    {
-        fListener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fListener >= 0 && ::bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(fListener, 8) == 0 &&
-            getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            fPort = ntohs(address.sin_port);
-        if (fPort)
-            fThread = std::thread([this] { serve(); });
-    }
-    ~RecordingProxy()
-    {
-        if (fListener >= 0)
-            shutdown(fListener, SHUT_RDWR);
-        if (fThread.joinable())
-            fThread.join();
-        if (fListener >= 0)
-            close(fListener);
-    }
-    int port() const { return fPort; }
+    RecordingProxy() { fListener.start(8, [this](int peer) { serve(peer); }); }
+    ~RecordingProxy() { fListener.stop(); }
+    int port() const { return fListener.port(); }
 
     struct Request {
         std::string line;
@@ -63,41 +40,35 @@ public:
     }
 
 private:
-    void serve()
+    void serve(int peer)
     {
+        std::string received;
+        char buffer[4096];
+        size_t headerEnd = std::string::npos;
+        size_t bodyLength = 0;
         for (;;) {
-            const int peer = accept(fListener, nullptr, nullptr);
-            if (peer < 0)
-                return;
-            std::string received;
-            char buffer[4096];
-            size_t headerEnd = std::string::npos;
-            size_t bodyLength = 0;
-            for (;;) {
-                if (headerEnd == std::string::npos) {
-                    headerEnd = received.find("\r\n\r\n");
-                    const size_t field = received.find("Content-Length:");
-                    if (headerEnd != std::string::npos && field != std::string::npos && field < headerEnd)
-                        bodyLength = std::strtoul(received.c_str() + field + 15, nullptr, 10);
-                }
-                if (headerEnd != std::string::npos && received.size() >= headerEnd + 4 + bodyLength)
-                    break;
-                const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                received.append(buffer, static_cast<size_t>(n));
+            if (headerEnd == std::string::npos) {
+                headerEnd = received.find("\r\n\r\n");
+                const size_t field = received.find("Content-Length:");
+                if (headerEnd != std::string::npos && field != std::string::npos && field < headerEnd)
+                    bodyLength = std::strtoul(received.c_str() + field + 15, nullptr, 10);
             }
-            record(received);
-            const std::string body =
-                "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
-                "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:context=\"urn:ContextWS\">"
-                "<SOAP-ENV:Body><context:getContextListResponse><result></result>"
-                "</context:getContextListResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            ::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
-            close(peer);
+            if (headerEnd != std::string::npos && received.size() >= headerEnd + 4 + bodyLength)
+                break;
+            const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            received.append(buffer, static_cast<size_t>(n));
         }
+        record(received);
+        const std::string body =
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:context=\"urn:ContextWS\">"
+            "<SOAP-ENV:Body><context:getContextListResponse><result></result>"
+            "</context:getContextListResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        ::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
     }
     void record(const std::string& received)
     {
@@ -113,11 +84,9 @@ private:
         fRequests.push_back(request);
     }
 
-    int fListener = -1;
-    int fPort = 0;
-    std::thread fThread;
     mutable std::mutex fMutex;
     std::vector<Request> fRequests;
+    servertest::LoopbackListener fListener;
 };
 
 class ProxyTest : public servertest::ServerTest {

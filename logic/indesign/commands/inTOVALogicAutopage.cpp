@@ -5,6 +5,7 @@
 #include "host/Commands.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpVersionDetail.h"
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpObjectDetail.h"
 #include "logic/indesign/commands/inTOVALogicSeams.h"
 #include "logic/placement/dtpAutoPlaceHandler2.h"
@@ -78,59 +79,6 @@ void addToAutopage(dtpAutoPlaceHandler2::Params& params, const dtpObjectDetail& 
     }
 }
 
-// The parameters as an "autopage2" request, every member written (also
-// whether the pass found its document missing), for the log.
-std::wstring paramsText(const dtpAutoPlaceHandler2::Params& params)
-{
-    dtpXMLElement root(dtpAutoPlaceHandler2::Params::getName());
-    root.setAttribute(L"processInternalID", params.processInternalID);
-    root.setAttribute(L"actualDocID", params.actualDocID);
-    root.setAttribute(L"V", params.versionID);
-    root.setIntAttribute(L"firstPage", params.firstPage);
-    root.setBoolAttribute(L"documentMissing", params.documentMissing);
-    root.setBoolAttribute(L"flowFromPageTop", params.flowFromPageTop);
-    root.setAttribute(L"actionType", params.actionType);
-    root.setAttribute(L"actionStage", params.actionStage);
-    root.setAttribute(L"beforePageInternalID", params.beforePageInternalID);
-    root.setIntAttribute(L"reflowBoundaryPage", params.reflowBoundaryPage);
-    for (const std::wstring& id : params.versionList) {
-        dtpXMLElement child(L"VersionList");
-        child.setAttribute(L"versionID", id);
-        root.addChild(child);
-    }
-    for (const auto& [section, objects] : params.unmounts)
-        for (const dtpTOVAObjectRef& object : objects) {
-            dtpXMLElement child(L"unmount");
-            child.setAttribute(L"sectionID", section);
-            child.setObjectRefAttributes(L"object", L"objectType", object);
-            root.addChild(child);
-        }
-    for (const dtpAutoPlaceHandler2::MountEntry& entry : params.mounts) {
-        dtpXMLElement mount(L"mount");
-        mount.setIntAttribute(L"mountMode", entry.mountMode);
-        mount.setAttribute(L"sectionID", entry.sectionID);
-        // -1 is the reader's "absent"; 0 is a position of its own.
-        if (entry.mountNth != -1)
-            mount.setAttribute(L"mountNth", std::to_wstring(entry.mountNth));
-        if (entry.untilNth != -1)
-            mount.setAttribute(L"untilNth", std::to_wstring(entry.untilNth));
-        mount.setObjectRefAttributes(L"mountObject", L"mountObjectType", entry.mountObject);
-        mount.setIntAttribute(L"pageNumber", entry.pageNumber);
-        mount.setDoubleAttribute(L"mountX", entry.mountX);
-        mount.setDoubleAttribute(L"mountY", entry.mountY);
-        mount.setBoolAttribute(L"balancingAlreadyOn", entry.balancingAlreadyOn);
-        mount.setDoubleAttribute(L"startNodeXCoord", entry.startNodeXCoord);
-        mount.setDoubleAttribute(L"startNodeYCoord", entry.startNodeYCoord);
-        mount.setBoolAttribute(L"startNodeNewPage", entry.startNodeNewPage);
-        mount.setBoolAttribute(L"balanceAfterPlace", entry.balanceAfterPlace);
-        mount.setDoubleAttribute(L"startNodeGap", entry.startNodeGap);
-        mount.setBoolAttribute(L"specifyPlacePosition", entry.specifyPlacePosition);
-        mount.setBoolAttribute(L"sectionTreeEnd", entry.sectionTreeEnd);
-        root.addChild(mount);
-    }
-    return root.toString(dtpXMLElement::kWholeTree);
-}
-
 // Where each mount entry stands: a pass that changes none of them made no
 // progress.
 std::vector<std::tuple<std::wstring, int32_t, int32_t>> positions(const dtpAutoPlaceHandler2::Params& params)
@@ -154,7 +102,7 @@ void performAutopage(const dtpVersionDetail& version, const std::vector<dtpObjec
     }
     int idlePasses = 0;
     while (!params.mounts.empty()) {
-        logMessageInCategory(DTP_POS, kLogDebug, "dtpAutopage", "%ls\n", paramsText(params).c_str());
+        logMessageInCategory(DTP_POS, kLogDebug, "dtpAutopage", "%ls\n", params.toRequestXML().c_str());
         const auto before = positions(params);
         inTOVALogicSeams::instance().autopagePass(params);
         host::CmdUtils::ProcessScheduledCmds(0);

@@ -7,7 +7,6 @@
 #include "host/Stream.h"
 #include "host/graphics/GraphicsPort.h"
 #include "host/graphics/ImageCodecs.h"
-#include "host/text/TaggedText.h"
 #include "logic/core/dtpDataFolders.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpTOVAStringUtils.h"
@@ -223,20 +222,11 @@ bool inTOVAUIObjTypeIconCustomView::getPreview(const IInterfaceColors::RealRGB& 
         logSoftwareAssert(__FILE__, __LINE__, "getPreview", "serviceRegistry");
         return true;
     }
-    const int count = registry->GetServiceProviderCount(kImportProviderService);
-    for (int n = 0; n < count; ++n) {
-        InterfacePtr<IPMUnknown> provider(registry->QueryNthServiceProvider(kImportProviderService, n));
-        InterfacePtr<IImportProvider> format(provider, IImportProvider::kDefaultIID);
-        InterfacePtr<IImportPreview> preview(provider, kImportPreviewIID);
-        if (format && preview && format->CanImportThisStream(stream.get()) == IImportProvider::kFullImport) {
-            if (!readIcon(*preview, *stream, normalColour, highlightColour, *data))
-                return false;
-            adopt(*data);
-            return true;
-        }
-        stream->Seek(0);
-    }
-    return false;
+    InterfacePtr<IImportPreview> preview = inTOVAPageDrawing::findImportPreview(*registry, *stream);
+    if (!preview || !readIcon(*preview, *stream, normalColour, highlightColour, *data))
+        return false;
+    adopt(*data);
+    return true;
 }
 
 void inTOVAUIObjTypeIconCustomView::Draw(IGraphicsPort& port)

@@ -59,6 +59,20 @@ void drawNoImage(IGraphicsPort& port, const IInterfaceColors& colours, const PMR
     port.grestore();
 }
 
+InterfacePtr<IImportPreview> findImportPreview(const IK2ServiceRegistry& registry, IPMStream& stream)
+{
+    const int count = registry.GetServiceProviderCount(kImportProviderService);
+    for (int n = 0; n < count; ++n) {
+        InterfacePtr<IPMUnknown> provider(registry.QueryNthServiceProvider(kImportProviderService, n));
+        InterfacePtr<IImportProvider> format(provider, IImportProvider::kDefaultIID);
+        InterfacePtr<IImportPreview> preview(provider, kImportPreviewIID);
+        if (format && preview && format->CanImportThisStream(&stream) == IImportProvider::kFullImport)
+            return preview;
+        stream.Seek(0);
+    }
+    return InterfacePtr<IImportPreview>();
+}
+
 bool renderPreview(const IDFile& file, int32_t width, int32_t height, uint8_t background, std::vector<uint8_t>& pixels)
 {
     if (width <= 0 || height <= 0)
@@ -71,22 +85,15 @@ bool renderPreview(const IDFile& file, int32_t width, int32_t height, uint8_t ba
         logSoftwareAssert(DTP_POS, "serviceRegistry");
         return false;
     }
-    const int count = registry->GetServiceProviderCount(kImportProviderService);
-    for (int n = 0; n < count; ++n) {
-        InterfacePtr<IPMUnknown> provider(registry->QueryNthServiceProvider(kImportProviderService, n));
-        InterfacePtr<IImportProvider> format(provider, IImportProvider::kDefaultIID);
-        InterfacePtr<IImportPreview> preview(provider, kImportPreviewIID);
-        if (format && preview && format->CanImportThisStream(stream.get()) == IImportProvider::kFullImport) {
-            std::vector<uint8_t> buffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, background);
-            AcquireWaitCursor wait;
-            if (!preview->Create24bitRGBPreview(buffer.data(), width, height, stream.get()))
-                return false;
-            pixels = std::move(buffer);
-            return true;
-        }
-        stream->Seek(0);
-    }
-    return false;
+    InterfacePtr<IImportPreview> preview = findImportPreview(*registry, *stream);
+    if (!preview)
+        return false;
+    std::vector<uint8_t> buffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, background);
+    AcquireWaitCursor wait;
+    if (!preview->Create24bitRGBPreview(buffer.data(), width, height, stream.get()))
+        return false;
+    pixels = std::move(buffer);
+    return true;
 }
 
 }  // namespace inTOVAPageDrawing

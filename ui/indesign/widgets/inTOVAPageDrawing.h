@@ -22,6 +22,11 @@ void fillRect(host::IGraphicsPort& port, const host::IInterfaceColors& colours, 
 // diagonal from the bottom left to the top right.
 void drawNoImage(host::IGraphicsPort& port, const host::IInterfaceColors& colours, const host::PMRect& rect);
 void drawRedDiagonal(host::IGraphicsPort& port, const host::PMRect& rect);
+// The first of the registry's import providers that reads the stream fully
+// and offers a preview; null when none does. The stream is back at its
+// start after each provider passed over.
+host::InterfacePtr<host::IImportPreview> findImportPreview(const host::IK2ServiceRegistry& registry,
+                                                           host::IPMStream& stream);
 // Renders the image file scaled into width x height RGB pixels over the
 // background byte through the first import provider that reads it fully
 // and offers a preview; false when none does.
