@@ -383,6 +383,13 @@ std::vector<dtpPageItemIDData> dtpPageItemTable::getPageItemDataList() {
             frames.push_back(frameID);
         return true;
     });
+    // The item the document's passes meet stands for the whole table and is
+    // none of its frames: it is its own one part. Its frames instead left the
+    // check's listing of the table unmatched by the database update (nothing
+    // updated, success answered), and a split table never listed.
+    const dtpPageItemIDData self = getPageItemIDData();
+    if (std::find(frames.begin(), frames.end(), self) == frames.end())
+        return {self};
     return frames;
 }
 

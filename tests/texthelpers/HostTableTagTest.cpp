@@ -222,8 +222,9 @@ TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
 
 // A cell changed on the server: trying the table's content, the placed
 // table keeps its layout and takes the new value in its cell (the frame's
-// tag pass leaves the table to its table item); updating tables without
-// trying their content lays the table out again.
+// tag pass leaves the table to its table item), also when it is split over
+// two frames (compared as a whole, not by its first part's rows); updating
+// tables without trying their content lays the table out again.
 TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
     // Each cell with the one record the server gives a plain cell.
     dtpTable specs = fixedTable({100, 60, 40}, 4, 20);
@@ -235,12 +236,23 @@ TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
         const char* what;
         bool tryContent;
         bool rebuilt;
+        std::vector<double> heights;
+        int parts;
     };
-    for (const Case& c : {Case{"content tried", true, false}, Case{"tables only", false, true}}) {
+    // Two frames: "Specs: " (14.4) and two rows in the first, two in the second.
+    const Case cases[] = {
+        {"content tried", true, false, {600}, 1},
+        {"tables only", false, true, {600}, 1},
+        {"content tried, split over two frames", true, false, {60, 100}, 2},
+        {"tables only, split over two frames", false, true, {60, 100}, 2},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const host::UIDRef story = thread({600});
+        const host::UIDRef story = thread(c.heights);
         const host::UID before = placeTable(story, specs);
+        ASSERT_EQ(parts(host::UIDRef(fDB, before)), c.parts);
         fServer.fTable.fRows[1].fCells[1].fContent = L"changed";
+        fServer.fTable.fRows[3].fCells[2].fContent = L"later";  // in the second part when split
         dtpUpdateOptions options(false, false, true);
         options.fTryTableContent = c.tryContent;
         ASSERT_TRUE(document()->update(options));
@@ -251,6 +263,7 @@ TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
         EXPECT_EQ(tableCount() != 0, c.rebuilt);
         EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 1, 1), L"changed");
         EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 1, 0), L"r1c0");
+        EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 3, 2), L"later");
         EXPECT_NE(inTOVAPageItemTableHelper(fDB, placed[0]).getXMLElement().getAttributeRef(L"PV").find(L"changed"),
                   std::wstring::npos);
         EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
@@ -423,6 +436,63 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
             EXPECT_EQ(parts(host::UIDRef(fDB, updated)), 0);
             EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
         }
+        // The next case's server table is another one.
+        ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, fFrames)), host::kSuccess);
+        dtpUpdateCounts::instance().reset();
+    }
+}
+
+// What the update check lists of a placed table, the database update of
+// that listing updates, whatever shows the table: one frame, two threaded
+// frames or none (its frame's overset). The update answers true, the
+// server's rows stand in the table, and the next check lists nothing.
+TEST_F(HostTableTag, TheUpdateOfTheChecksListingUpdatesTheListedTable) {
+    // Rows of 20 pt, each cell with the one record the server gives a plain cell.
+    const auto specs = [](int rows) {
+        dtpTable t = fixedTable({100, 60, 40}, rows, 20);
+        t.fTableType = dtpAttribID(L"TT-SPECS");
+        for (dtpTable::Row& row : t.fRows)
+            for (dtpTable::Cell& cell : row.fCells)
+                cell.fEntries.emplace_back();
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::vector<double> heights;
+        std::vector<int> rowsBefore, rowsAfter;  // of each part
+    };
+    const Case cases[] = {
+        {"shown in one frame", {600}, {4}, {5}},
+        // "Specs: " (14.4) and two rows in the first frame, the others in the second.
+        {"split over two frames", {60, 100}, {2, 2}, {2, 3}},
+        {"wholly overset", {30}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const host::UIDRef story = thread(c.heights);
+        const host::UIDRef model(fDB, placeTable(story, specs(4)));
+        ASSERT_EQ(rowsPerPart(model), c.rowsBefore);
+        EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+        fServer.fTable = specs(5);
+        fServer.fTable.fRows[1].fCells[1].fContent = L"changed";
+        fServer.fTable.fRows[4].fCells[0].fContent = L"new";
+        const dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);
+        ASSERT_EQ(listed.size(), 1u) << "listed once";
+        EXPECT_EQ(listed.begin()->first.uid(), (c.rowsBefore.empty() ? fFrames.back() : model.GetUID()).Get());
+
+        EXPECT_TRUE(document()->databaseUpdate(listed));
+        const std::vector<host::UID> placed = tables(story);
+        ASSERT_EQ(placed.size(), 1u);
+        const host::UIDRef updated(fDB, placed[0]);
+        EXPECT_EQ(inTOVAPageItemTableHelper(fDB, placed[0]).getNumRows(), 5);
+        EXPECT_EQ(rowsPerPart(updated), c.rowsAfter);
+        EXPECT_EQ(cellText(updated, 1, 1), L"changed");
+        EXPECT_EQ(cellText(updated, 4, 0), L"new");
+        EXPECT_NE(inTOVAPageItemTableHelper(fDB, placed[0]).getXMLElement().getAttributeRef(L"PV").find(L"new"),
+                  std::wstring::npos);
+        EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
+
         // The next case's server table is another one.
         ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, fFrames)), host::kSuccess);
         dtpUpdateCounts::instance().reset();

@@ -16,6 +16,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
@@ -71,17 +72,40 @@ protected:
             .ToWString();
     }
     // Another user's change on the server: the table's rows as the sample
-    // catalogue holds them, with the value of one cell replaced.
-    static void changeCell(int row, int column, const std::string& value) {
+    // catalogue holds them, changed by Python statements on `rows` (with
+    // the further arguments in sys.argv from 2 on).
+    static void changeRows(const std::string& edit, const std::string& arguments = std::string()) {
         const std::string tables = testsupport::sourceDir() + "/testserver/catalogue/tables.json";
         const auto made = testsupport::runShellCommand(
             "python3 -c 'import json, sys\n"
-            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n"
-            "rows[int(sys.argv[2])][\"cells\"][int(sys.argv[3])][\"content\"] = sys.argv[4]\n"
+            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n" +
+            edit +
+            "\n"
             "print(json.dumps({\"tables\": {\"T-DRILL-SPECS\": rows}}))' " +
-            tables + " " + std::to_string(row) + " " + std::to_string(column) + " '" + value + "'");
+            tables + " " + arguments);
         ASSERT_EQ(made.status, 0) << made.out;
         ASSERT_EQ(sHttp->control("POST", "/uiviews", made.out).status, 200) << made.out;
+    }
+    // The same with the value of one cell replaced.
+    static void changeCell(int row, int column, const std::string& value) {
+        changeRows("rows[int(sys.argv[2])][\"cells\"][int(sys.argv[3])][\"content\"] = sys.argv[4]",
+                   std::to_string(row) + " " + std::to_string(column) + " '" + value + "'");
+    }
+    host::InterfacePtr<IinTOVALogicDocCmd> commands() const {
+        return host::InterfacePtr<IinTOVALogicDocCmd>(host::LayoutUtils::GetDocument(fDB));
+    }
+    int rowCount(host::UID table) const {
+        return host::InterfacePtr<host::ITableModel>(fDB, table)->GetTotalRows().count;
+    }
+    // The rows a part of the table shows.
+    std::vector<std::int32_t> partRows(host::UID table, int part) const {
+        host::InterfacePtr<host::ITableLayout> layout(fDB, table);
+        host::InterfacePtr<host::ITableFrame> frame(fDB, layout->GetNthFrame(part));
+        return frame ? frame->GetRows() : std::vector<std::int32_t>{};
+    }
+    int partCount(host::UID table) const {
+        host::InterfacePtr<host::ITextModel>(fStory)->Recompose();
+        return host::InterfacePtr<host::ITableLayout>(fDB, table)->GetPartCount();
     }
     static int counted(dtpUpdateCounts::CounterType type) { return *dtpUpdateCounts::instance().counter(type); }
 
@@ -163,6 +187,57 @@ TEST_F(LiveTableUpdate, AWhollyOversetTableIsListedWhenItChangedOnTheServer) {
     const std::wstring placed = inTOVAPageItemTableHelper(fDB, tables().front()).getXMLElement().getAttributeRef(L"PV");
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos);
     EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
+}
+
+// The user's route: the update dialog hands the check's listing of a placed
+// table to the document's command, which updates exactly that. The server's
+// rows then stand in the table, also once it runs on in a second frame, and
+// the next check lists nothing.
+TEST_F(LiveTableUpdate, TheUpdateOfTheChecksListingTakesTheServersRowsIntoTheTable) {
+    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    host::InterfacePtr<IinTOVALogicDocCmd> command = commands();
+    ASSERT_TRUE(command);
+    const host::UID table = tables().front();
+    ASSERT_EQ(rowCount(table), 7);
+    ASSERT_EQ(partCount(table), 1) << "the 600 pt frame shows the whole table";
+    EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+    // A row added before the accessory row, and a value changed.
+    changeRows("rows.insert(5, {\"cells\": [{\"content\": \"Speed\"}, {\"content\": \"1500 rpm\"}]})\n"
+               "rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+    dtpFrameUpdateDataMap listed = command->getFrameUpdateData(false);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.begin()->first.uid(), table.Get()) << "the table, once";
+    command->databaseUpdate(listed);
+    ASSERT_EQ(tables().size(), 1u);
+    const host::UID updated = tables().front();
+    EXPECT_EQ(rowCount(updated), 8);
+    EXPECT_EQ(cellText(updated, 5, 1), L"1500 rpm");
+    EXPECT_EQ(cellText(updated, 1, 1), L"20 V");
+    EXPECT_EQ(outLog().find("Problem updating part"), std::string::npos) << outLog();
+    EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
+
+    // The user makes the frame shorter and threads a second one: the table
+    // runs on in it from its fourth row. A value there changes on the server.
+    ASSERT_EQ(host::LayoutCmds::SetBoundingBox(host::UIDList(fDB, {fFrame}), {host::PMRect{36, 36, 536, 156}}),
+              host::kSuccess);
+    const host::UID next = host::AddTextFrame(fDB, 0, {36, 176, 536, 636});
+    ASSERT_EQ(host::TextCmds::LinkFrames(host::UIDRef(fDB, fFrame), host::UIDRef(fDB, next)), host::kSuccess);
+    ASSERT_EQ(partCount(updated), 2);
+    ASSERT_EQ(partRows(updated, 1), (std::vector<std::int32_t>{0, 3, 4, 5, 6, 7})) << "the header row, then its own";
+    EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "the split table still matches the server's";
+    changeRows("rows.insert(5, {\"cells\": [{\"content\": \"Speed\"}, {\"content\": \"1500 rpm\"}]})\n"
+               "rows[1][\"cells\"][1][\"content\"] = \"20 V\"\n"
+               "rows[4][\"cells\"][1][\"content\"] = \"1.3 kg\"");
+    listed = command->getFrameUpdateData(false);
+    ASSERT_EQ(listed.size(), 1u) << "the split table is listed";
+    EXPECT_EQ(listed.begin()->first.uid(), updated.Get());
+    command->databaseUpdate(listed);
+    ASSERT_EQ(tables(), std::vector<host::UID>{updated}) << "a changed value is taken in place";
+    EXPECT_EQ(cellText(updated, 4, 1), L"1.3 kg");
+    EXPECT_EQ(partCount(updated), 2);
+    EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
 }
 
 // The update check of a frame placed for a planned page reads the table it
