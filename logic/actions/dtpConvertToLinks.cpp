@@ -150,8 +150,8 @@ std::wstring dtpConvertToTOVALinksHandler::perform(dtpDocument& document, const 
         } else if (version.fVersionID.empty()) {
             reply = L"Invalid Version specified: \n" + action;
         } else {
-            // Marked only once the checks passed: a refused request must not
-            // overwrite the document's data level.
+            // Marked only once the checks passed: a refused request leaves
+            // the document's template type ("DL") as it was.
             markDocument(document);
             std::wstring colour;
             element.getAttribute(L"bgColour", colour);

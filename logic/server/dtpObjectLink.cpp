@@ -27,10 +27,11 @@ std::string& configuredPath()
 }
 
 // "&" and "#" in a value would end it and start another parameter or a
-// fragment, and "%" would read as the start of such an escape.
+// fragment, "%" would read as the start of such an escape, and "+" as the
+// blank.
 bool breaksLink(unsigned char c)
 {
-    return c == '&' || c == '#' || c == '%';
+    return c == '&' || c == '#' || c == '%' || c == '+';
 }
 
 // A socket in a shared folder is only trusted when it belongs to this user.

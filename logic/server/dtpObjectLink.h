@@ -19,8 +19,9 @@ bool sendObjectLinkToClient(const dtpTOVAPageItemDataHolder& holder);
 std::string buildObjectLink(const dtpTOVAObjectRef& object, const dtpContextID& context,
                             const dtpWorkspaceID& workspace);
 // Appends key and value ("&" first unless the link ends in "?"); an empty
-// value appends nothing. A blank in the value becomes "+"; "&", "#" and "%"
-// are written as %XX, so that a value cannot end early; all else stays.
+// value appends nothing. A blank in the value becomes "+"; "&", "#", "%" and
+// "+" are written as %XX, so that a value cannot end early or change; all
+// else stays.
 void appendLinkParameter(std::string& link, const char* key, const std::wstring& value);
 
 // The client's socket, "/var/tmp/orvik-TovaRemoteURLConnection"; a link goes

@@ -331,8 +331,9 @@ std::wstring cleanedText(const std::string& value)
     return text(copy);
 }
 
-// Lists of a reply are cleaned entry by entry and lose their empty entries,
-// unlike single texts, which the record keeps as the reply holds them.
+// Every list of a reply is cleaned entry by entry and loses its empty
+// entries; a single text is cleaned only where its conversion calls
+// cleanedText, and is otherwise kept as the reply holds it.
 std::vector<std::wstring> convertTextList(const std::vector<std::string>& texts)
 {
     std::vector<std::wstring> result;

@@ -49,6 +49,8 @@ TEST_F(ObjectLinkTest, LinksNameTheEditorAndCarryEncodedValuesOnly)
         {{L"Ü=1?", L"Product"}, L"", L"", "tova://product?editor=Product&id=\xC3\x9C=1?"},
         // What would end a value early is escaped, and so is the escape's own sign.
         {{L"C&2", L"Product"}, L"50% #1", L"", "tova://product?contextid=50%25+%231&editor=Product&id=C%262"},
+        // A "+" of the value itself stays apart from a blank.
+        {{L"A+B 1", L"Product"}, L"", L"", "tova://product?editor=Product&id=A%2BB+1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(buildObjectLink(c.object, dtpContextID(c.context), dtpWorkspaceID(c.workspace)), c.link);
