@@ -395,6 +395,42 @@ TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
         << log;
 }
 
+// A first pass that took its first page and ended before its save named the
+// next one, having placed part of the section.
+class EndedEarlySeams : public AutopageSeams {
+public:
+    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
+    {
+        if (fPasses > 0) {
+            AutopageSeams::autopagePass(params);
+            return;
+        }
+        ++fPasses;
+        fSeen.push_back(params);
+        params.firstPage = 0;
+        params.mounts.front().mountNth = 10;
+    }
+};
+
+TEST_F(LogicCmd, APassThatEndedBeforeNamingTheNextPageHandsOnPageOne)
+{
+    EndedEarlySeams seams;
+    inTOVAScopedLogicSeams install(seams);
+    dtpObjectDetail section;
+    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
+    section.fAutoPageObjects.resize(20);
+    FakeRetrieval retrieval;
+    retrieval.add(L"SEC-1", L"PublicationSection", {}, 20);
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpVersionDetail version;
+    version.fVersionID = L"V-0";
+    inTOVALogicAutopage::performAutopage(version, {section});
+
+    ASSERT_EQ(seams.fSeen.size(), 2u);
+    EXPECT_EQ(seams.fSeen[1].firstPage, 1) << "no server request names page 0";
+    EXPECT_EQ(seams.fSeen[1].mounts.front().mountNth, 10);
+}
+
 // Records the replayed actions.
 class ReplaySeams : public inTOVALogicSeams {
 public:

@@ -14,6 +14,7 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -105,6 +106,9 @@ void performAutopage(const dtpVersionDetail& version, const std::vector<dtpObjec
         logMessageInCategory(DTP_POS, kLogDebug, "dtpAutopage", "%ls\n", params.toRequestXML().c_str());
         const auto before = positions(params);
         inTOVALogicSeams::instance().autopagePass(params);
+        // A pass takes its first page into its section and leaves 0; one that
+        // ended before its save named the next would hand on page 0.
+        params.firstPage = std::max(params.firstPage, 1);
         host::CmdUtils::ProcessScheduledCmds(0);
         while (!params.mounts.empty() && params.mounts.front().mountNth >= params.mounts.front().untilNth)
             params.mounts.erase(params.mounts.begin());
