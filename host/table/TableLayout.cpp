@@ -563,7 +563,16 @@ private:
         if (at == tc->anchors.end()) return nullptr;
         const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
         const PMReal insetTop = t->CellNumber(cell, kCellAttrInsetTop);
-        const PMReal room = area.Height() - insetTop - t->CellNumber(cell, kCellAttrInsetBottom) - cc.depth;
+        const PMReal height = area.Height() - insetTop - t->CellNumber(cell, kCellAttrInsetBottom);
+        // A cut cell is justified by the lines its area holds, as a column
+        // holds its lines: the ones below are overset, not shown.
+        PMReal depth = cc.depth;
+        if (depth > height + 1e-6) {
+            depth = 0;
+            for (const WaxLine& line : cc.lines)
+                if (line.top + line.height <= height + 1e-6) depth = line.top + line.height;
+        }
+        const PMReal room = height - depth;
         const auto vj = static_cast<std::int32_t>(t->CellNumber(cell, kCellAttrVerticalJustification));
         origin = {area.left + t->CellNumber(cell, kCellAttrInsetLeft),
                   area.top + insetTop + (vj == kVJCenter ? room / 2 : vj == kVJBottom ? room : 0)};

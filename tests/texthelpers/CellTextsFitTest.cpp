@@ -220,6 +220,14 @@ TEST_F(CellTextsFit, JustificationPlacesTheLinesShown) {
         const double baseline = details.table.fTop + 4 + free + 11.52;
         expectNear(details.rects[2], dtpBounds(details.table.fLeft + 164, baseline - 14.4, details.table.fLeft + 194,
                                                baseline));
+        // The host draws the lines where they are measured.
+        host::InterfacePtr<host::ITableFrame> shown(fDB, part(model, 0));
+        ASSERT_TRUE(shown);
+        host::PMRect area;
+        host::PMPoint origin;
+        ASSERT_TRUE(shown->GetCellArea(host::GridAddress(0, 2), &area));
+        ASSERT_TRUE(shown->GetCellLines(host::GridAddress(0, 2), &origin, nullptr));
+        EXPECT_NEAR(static_cast<double>(origin.y), static_cast<double>(area.top) + 4 + free, 1e-6);
     }
 }
 

@@ -49,7 +49,7 @@ struct ShownLines {
 // down to the first line that reaches below the cell's area less its
 // insets, as a frame's column holds its lines: a fixed row keeps its
 // height, and what it cuts off is overset. Vertical justification then
-// places the lines kept, as the host places a column's. False when no part
+// places the lines kept, as the host places a cut cell's. False when no part
 // shows the cell.
 bool shownLines(host::IDataBase* db, const host::UIDRef& modelRef, const host::ITableModel& model,
                 host::InterfacePtr<host::ITableFrame> frame, const host::GridAddress& at, ShownLines& out) {
