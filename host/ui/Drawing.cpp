@@ -296,10 +296,12 @@ bool Draw(IGraphicsPort& port, const ImageRecord& record, const PMMatrix& m) {
         return false;
     const auto argb = toARGB(static_cast<const std::uint8_t*>(record.baseAddr), w, h, record.byteWidth);
     port.gsave();
-    port.concat(m);
-    port.drawimage(argb.data(), w, h, PMRect{0, 0, static_cast<PMReal>(w), static_cast<PMReal>(h)});
+    // A matrix the port refuses leaves its transform as it was: drawn
+    // anyway, the image would show at its own size.
+    const bool drawn = port.concat(m);
+    if (drawn) port.drawimage(argb.data(), w, h, PMRect{0, 0, static_cast<PMReal>(w), static_cast<PMReal>(h)});
     port.grestore();
-    return true;
+    return drawn;
 }
 }  // namespace ImageRecords
 
@@ -326,8 +328,9 @@ void PNGArt::Draw(IGraphicsPort& port, const PMMatrix& m) const {
     const auto& p = fImpl->pixels;
     if (p.width <= 0 || p.height <= 0) return;
     port.gsave();
-    port.concat(m);
-    port.drawimage(p.argb.data(), p.width, p.height, PMRect{0, 0, static_cast<PMReal>(p.width), static_cast<PMReal>(p.height)});
+    if (port.concat(m))  // as for an image record
+        port.drawimage(p.argb.data(), p.width, p.height,
+                       PMRect{0, 0, static_cast<PMReal>(p.width), static_cast<PMReal>(p.height)});
     port.grestore();
 }
 

@@ -84,8 +84,8 @@ namespace ImageRecords {
 // A record of width x height over `pixels` (rows of width x 3 bytes).
 ImageRecord Make(std::int32_t width, std::int32_t height, std::uint8_t* pixels);
 // Draws the record at the port's origin through `m`; a record that is not
-// RGB at 24 bits, has no pixels or rows shorter than its width draws
-// nothing and answers false.
+// RGB at 24 bits, has no pixels or rows shorter than its width, or a matrix
+// the port cannot draw through, draws nothing and answers false.
 bool Draw(IGraphicsPort& port, const ImageRecord& record, const PMMatrix& m = {});
 }  // namespace ImageRecords
 

@@ -285,6 +285,22 @@ TEST_F(DrawingTest, ImageRecordsAndPNGArtDraw) {
     EXPECT_EQ(art.GetWidth(), 0);
 }
 
+// A matrix nothing can be drawn through (an image scaled to nothing) draws
+// nothing, not the image at its own size, and leaves the port drawing.
+TEST_F(DrawingTest, ImagesThroughAFlatMatrixDrawNothing) {
+    Bytes pixels(4 * 2 * 3, 0);
+    for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i + 1] = 0xFF;  // green
+    GraphicsImage image(10, 10);
+    EXPECT_FALSE(ImageRecords::Draw(image.Port(), ImageRecords::Make(4, 2, pixels.data()), PMMatrix::Scale(0, 0)));
+    EXPECT_EQ(image.PixelAt(1, 1), 0xFFFFFFu);
+    PNGArt art;
+    ASSERT_TRUE(art.SetFile(IDFile((fDir / "red.png").string())));
+    art.Draw(image.Port(), PMMatrix::Scale(0, 0));
+    EXPECT_EQ(image.PixelAt(1, 1), 0xFFFFFFu);
+    EXPECT_TRUE(ImageRecords::Draw(image.Port(), ImageRecords::Make(4, 2, pixels.data()), PMMatrix::Translation(3, 3)));
+    EXPECT_EQ(image.PixelAt(4, 4), 0x00FF00u);
+}
+
 TEST_F(DrawingTest, ChoosersTakeQueuedAnswersAndShiftIsSettable) {
     ChooserQueue::QueuePath((fDir / "out.xml").string());
     ChooserQueue::QueueCancel();

@@ -147,6 +147,18 @@ class UIViews(ServerTestCase):
         self.assertEqual(self.server.control("POST", "/uiviews", {"tables": rows, "values": [price]})[0], 200)
         self.assertEqual(state(), ([b"9 kg"], ["1.00"]))
 
+    def test_a_request_of_the_wrong_shape_is_refused_before_anything_changes(self):
+        before = self.drill_specs()
+        rows = {"T-DRILL-SPECS": [{"cells": [{"content": "Weight"}, {"content": "9 kg"}]}]}
+        price = {"objectID": "P-DRILL", "attribID": "A-PRICE", "values": ["1.00"]}
+        for wrong in ({"tables": rows, "values": [dict(price, values=5)]},  # values that are no list
+                      {"tables": rows, "values": [price, "P-DRILL"]},       # an entry that is no change
+                      {"tables": rows, "values": price},                    # one change, not a list of them
+                      {"tables": [rows], "values": [price]},
+                      {"cells": ["PP-UI-CELLS"], "values": [price]}):
+            self.assertEqual(self.server.control("POST", "/uiviews", wrong)[0], 400, wrong)
+            self.assertEqual(self.drill_specs(), before, wrong)
+
 
 if __name__ == "__main__":
     unittest.main()

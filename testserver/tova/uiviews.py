@@ -111,7 +111,12 @@ def _install(catalogue):
 
 def _change_values(catalogue, changes):
     """Values changed on the server behind a client's back, as another user would."""
+    if not isinstance(changes, list):
+        return "values not a list of changes", None
     for change in changes:
+        # A wrong shape found while applying would leave the parts before it changed.
+        if not isinstance(change, dict) or not isinstance(change.get("values", []), list):
+            return "a change is no object with a list of values: %s" % json.dumps(change), None
         obj = catalogue.objects.get(change.get("objectID", ""))
         if obj is None or change.get("attribID") not in catalogue.attributes:
             return "unknown object or attribute in %s" % json.dumps(change), None
@@ -130,6 +135,8 @@ def _change_values(catalogue, changes):
 
 def _change_cells(catalogue, plans):
     """A planned page's cells replaced on the server, as a planner changes the plan."""
+    if not isinstance(plans, dict):
+        return "cells not an object of planned pages", None
     for plan_id, cells in plans.items():
         plan = (catalogue.objects.get(plan_id) or {}).get("pagePlan")
         if plan is None or not isinstance(cells, list):
@@ -143,6 +150,8 @@ def _change_cells(catalogue, plans):
 
 def _change_tables(catalogue, tables):
     """A table's rows replaced on the server, as an editor changes the table."""
+    if not isinstance(tables, dict):
+        return "tables not an object of tables", None
     for table_id, rows in tables.items():
         if table_id not in catalogue.tables or not isinstance(rows, list):
             return "unknown table or rows not a list: %s" % table_id, None

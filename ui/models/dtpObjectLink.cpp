@@ -59,9 +59,9 @@ size_t utf8Sequence(const std::vector<unsigned char>& bytes, size_t i, wchar_t& 
 }
 
 // A run of escaped bytes: well-formed UTF-8 as its characters, any other
-// byte as the character of its code. Links escape the UTF-8 of their values
-// (the logic plug-in's do), and a byte per character would name another
-// object ("%C3%A9" is one "\u00E9", not two characters).
+// byte as the character of its code. Links from tasks and the user escape
+// their values' UTF-8, as URLs do, and a byte per character would name
+// another object ("%C3%A9" is one "\u00E9", not two characters).
 void appendBytes(const std::vector<unsigned char>& bytes, std::wstring& out)
 {
     for (size_t i = 0; i < bytes.size();) {
