@@ -242,6 +242,20 @@ public:
     std::vector<std::pair<std::wstring, std::vector<std::wstring>>> fRuns;
 };
 
+// Paginates section SEC-1, of the given number of objects, in the version.
+void paginateSection(const std::wstring& versionID, int objects)
+{
+    FakeRetrieval retrieval;
+    retrieval.add(L"SEC-1", L"PublicationSection", {}, objects);
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
+    dtpObjectDetail section;
+    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
+    section.fAutoPageObjects.resize(objects);
+    dtpVersionDetail version;
+    version.fVersionID = versionID;
+    inTOVALogicAutopage::performAutopage(version, {section});
+}
+
 TEST_F(LogicCmd, AutomaticPaginationBelowAPublicationRunsOncePerVersionDepthFirst)
 {
     FakeRetrieval retrieval;
@@ -293,21 +307,16 @@ TEST_F(LogicCmd, PaginationThatPlacesNothingStopsAfterAFewPasses)
     AutopageSeams seams;
     seams.fFinish = false;
     inTOVAScopedLogicSeams install(seams);
-    dtpObjectDetail section;
-    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
-    section.fAutoPageObjects.resize(2);
-    FakeRetrieval retrieval;
-    retrieval.add(L"SEC-1", L"PublicationSection", {}, 2);
-    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
-    dtpVersionDetail version;
-    version.fVersionID = L"V\"/><x";
-    inTOVALogicAutopage::performAutopage(version, {section});
+    const std::wstring versionID = L"V\"/><x";
+    paginateSection(versionID, 2);
     EXPECT_EQ(seams.fPasses, inTOVALogicAutopage::kMaxIdlePasses);
     ASSERT_FALSE(seams.fRuns.empty());
-    EXPECT_EQ(seams.fRuns[0].first, version.fVersionID);
+    EXPECT_EQ(seams.fRuns[0].first, versionID);
     EXPECT_NE(loggedSoFar().find("passes in a row placed nothing"), std::string::npos);
     // Without sections there is no pass at all.
     seams.fPasses = 0;
+    dtpVersionDetail version;
+    version.fVersionID = versionID;
     inTOVALogicAutopage::performAutopage(version, {});
     EXPECT_EQ(seams.fPasses, 0);
 }
@@ -346,15 +355,7 @@ TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
     startLog(rule("logic", "error") + rule("dtpAutopage", "debug"));
     GoingOnSeams seams;
     inTOVAScopedLogicSeams install(seams);
-    dtpObjectDetail section;
-    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
-    section.fAutoPageObjects.resize(70);
-    FakeRetrieval retrieval;
-    retrieval.add(L"SEC-1", L"PublicationSection", {}, 70);
-    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
-    dtpVersionDetail version;
-    version.fVersionID = L"V-0";
-    inTOVALogicAutopage::performAutopage(version, {section});
+    paginateSection(L"V-0", 70);
 
     ASSERT_EQ(seams.fSeen.size(), 2u);
     const dtpAutoPlaceHandler2::Params& first = seams.fSeen[0];
@@ -416,15 +417,7 @@ TEST_F(LogicCmd, APassThatEndedBeforeNamingTheNextPageHandsOnPageOne)
 {
     EndedEarlySeams seams;
     inTOVAScopedLogicSeams install(seams);
-    dtpObjectDetail section;
-    section.fObjectRef = dtpTOVAObjectRef(L"SEC-1", L"PublicationSection");
-    section.fAutoPageObjects.resize(20);
-    FakeRetrieval retrieval;
-    retrieval.add(L"SEC-1", L"PublicationSection", {}, 20);
-    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval(retrieval);
-    dtpVersionDetail version;
-    version.fVersionID = L"V-0";
-    inTOVALogicAutopage::performAutopage(version, {section});
+    paginateSection(L"V-0", 20);
 
     ASSERT_EQ(seams.fSeen.size(), 2u);
     EXPECT_EQ(seams.fSeen[1].firstPage, 1) << "no server request names page 0";

@@ -69,6 +69,18 @@ protected:
         }
         return t;
     }
+
+    // The drill's specs as the server gives them: rows of 20 pt over three
+    // columns, each cell with the one record the server gives a plain cell.
+    static dtpTable specsTable(int rows) {
+        dtpTable t = fixedTable({100, 60, 40}, rows, 20);
+        t.fTableType = dtpAttribID(L"TT-SPECS");
+        for (dtpTable::Row& row : t.fRows)
+            for (dtpTable::Cell& cell : row.fCells)
+                cell.fEntries.emplace_back();
+        return t;
+    }
+
     // Story text with a TOVATABLE tag over "[table]" after "Specs: ".
     static dtpXMLElement tableTagElement() {
         dtpXMLElement tag(L"TOVATABLE");
@@ -226,12 +238,7 @@ TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
 // two frames (compared as a whole, not by its first part's rows); updating
 // tables without trying their content lays the table out again.
 TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
-    // Each cell with the one record the server gives a plain cell.
-    dtpTable specs = fixedTable({100, 60, 40}, 4, 20);
-    specs.fTableType = dtpAttribID(L"TT-SPECS");
-    for (dtpTable::Row& row : specs.fRows)
-        for (dtpTable::Cell& cell : row.fCells)
-            cell.fEntries.emplace_back();
+    const dtpTable specs = specsTable(4);
     struct Case {
         const char* what;
         bool tryContent;
@@ -375,15 +382,6 @@ TEST_F(HostTableTag, UpdatesOfAWhollyOversetTableKeepOneTable) {
 // tables; the update then leaves nothing to list. A table whose first part
 // stands in the next frame stays its table item's to report.
 TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) {
-    // Each cell with the one record the server gives a plain cell.
-    const auto specs = [](int rows) {
-        dtpTable t = fixedTable({100, 60, 40}, rows, 20);
-        t.fTableType = dtpAttribID(L"TT-SPECS");
-        for (dtpTable::Row& row : t.fRows)
-            for (dtpTable::Cell& cell : row.fCells)
-                cell.fEntries.emplace_back();
-        return t;
-    };
     struct Case {
         const char* what;
         std::vector<double> heights;
@@ -402,7 +400,7 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
         const host::UIDRef story = thread(c.heights);
         ASSERT_TRUE(host::SetStoryText(story, c.before + u"<TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
                                                          u"OT=\"Product\" W=\"WS-MAIN\" />"));
-        fServer.fTable = specs(4);
+        fServer.fTable = specsTable(4);
         ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
         ASSERT_EQ(tables(story).size(), 1u);
         const host::UID model = tables(story)[0];
@@ -410,7 +408,7 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
         EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
         const std::wstring placed = inTOVAPageItemTableHelper(fDB, model).getXMLElement().getAttributeRef(L"PV");
-        fServer.fTable = specs(5);
+        fServer.fTable = specsTable(5);
         fServer.fTable.fRows[4].fCells[0].fContent = L"new";
         dtpFrameUpdateDataMap frames = document()->getFrameUpdateData(false);
         ASSERT_EQ(frames.size(), 1u) << "listed once";
@@ -447,15 +445,6 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
 // frames or none (its frame's overset). The update answers true, the
 // server's rows stand in the table, and the next check lists nothing.
 TEST_F(HostTableTag, TheUpdateOfTheChecksListingUpdatesTheListedTable) {
-    // Rows of 20 pt, each cell with the one record the server gives a plain cell.
-    const auto specs = [](int rows) {
-        dtpTable t = fixedTable({100, 60, 40}, rows, 20);
-        t.fTableType = dtpAttribID(L"TT-SPECS");
-        for (dtpTable::Row& row : t.fRows)
-            for (dtpTable::Cell& cell : row.fCells)
-                cell.fEntries.emplace_back();
-        return t;
-    };
     struct Case {
         const char* what;
         std::vector<double> heights;
@@ -470,11 +459,11 @@ TEST_F(HostTableTag, TheUpdateOfTheChecksListingUpdatesTheListedTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const host::UIDRef story = thread(c.heights);
-        const host::UIDRef model(fDB, placeTable(story, specs(4)));
+        const host::UIDRef model(fDB, placeTable(story, specsTable(4)));
         ASSERT_EQ(rowsPerPart(model), c.rowsBefore);
         EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
-        fServer.fTable = specs(5);
+        fServer.fTable = specsTable(5);
         fServer.fTable.fRows[1].fCells[1].fContent = L"changed";
         fServer.fTable.fRows[4].fCells[0].fContent = L"new";
         const dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);

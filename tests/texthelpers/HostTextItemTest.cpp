@@ -18,29 +18,16 @@
 #include "logic/model/dtpPageItemText.h"
 #include "logic/model/dtpPageItemTextNew.h"
 #include "logic/server/dtpObjectRetrievalService.h"
-#include "tests/server/ServerTestSupport.h"
+#include "tests/texthelpers/LiveStoryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class HostTextItem : public servertest::LiveServerTest {
+class HostTextItem : public texthelpertest::LiveStoryTest {
 protected:
-    void SetUp() override {
-        LiveServerTest::SetUp();
-        host::Session::Start();
-        inTOVALogicRegistry::ensureRegistered();
-        fPrevious = dtpPageItemFactory::install(&fFactory);
-        dtpUpdateCounts::instance().reset();
-        fDB = host::DocumentBuilder().Spreads({1}).Build();
-        fFrame = host::AddTextFrame(fDB, 0, {36, 36, 336, 336});
-        fStory = host::StoryOf(fDB, fFrame);
-    }
-    void TearDown() override {
-        dtpPageItemFactory::install(fPrevious);
-        host::Session::Stop();
-        LiveServerTest::TearDown();
-    }
+    HostTextItem() : LiveStoryTest({36, 36, 336, 336}) {}
+
     static dtpXMLElement ref(const std::wstring& attribute) {
         dtpXMLElement tag(L"TOVAREF");
         tag.setAttribute(L"A", attribute);
@@ -65,17 +52,6 @@ protected:
         host::InterfacePtr<host::IIDXMLElement> e(host::XMLReference(fDB, elements[0]).Instantiate());
         return e->GetAttributeValue(host::WideString(L"PV")).ToWString();
     }
-    dtpDocument document() const {
-        return dtpDocument(std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fDB)));
-    }
-
-    inTOVAPageFactory fFactory;
-    dtpPageItemFactory* fPrevious = nullptr;
-    dtpObjectRetrievalService fService;
-    dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fService};
-    host::IDataBase* fDB = nullptr;
-    host::UID fFrame;
-    host::UIDRef fStory;
 };
 
 TEST_F(HostTextItem, ATagInAStoryIsUpdatedThroughTheDocument) {

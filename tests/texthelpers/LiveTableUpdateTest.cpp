@@ -25,7 +25,7 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
-#include "tests/server/ServerTestSupport.h"
+#include "tests/texthelpers/LiveStoryTestSupport.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TestPaths.h"
 
@@ -37,32 +37,17 @@
 
 namespace {
 
-class LiveTableUpdate : public servertest::LiveServerTest {
+class LiveTableUpdate : public texthelpertest::LiveStoryTest {
 protected:
+    LiveTableUpdate() : LiveStoryTest({36, 36, 536, 636}) {}
+
     void SetUp() override {
         fLogRules = rule("logic", "warning") + rule("dtpPageItemTable", "debug");
-        LiveServerTest::SetUp();
-        host::Session::Start();
-        inTOVALogicRegistry::ensureRegistered();
-        fPrevious = dtpPageItemFactory::install(&fFactory);
-        dtpUpdateCounts::instance().reset();
+        LiveStoryTest::SetUp();
         connect(httpServer());
-        fDB = host::DocumentBuilder().Spreads({1}).Build();
-        fFrame = host::AddTextFrame(fDB, 0, {36, 36, 536, 636});
-        fStory = host::StoryOf(fDB, fFrame);
         // The drill's table of technical data as placing writes its tag.
         ASSERT_TRUE(host::SetStoryText(fStory, u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" "
                                                u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />"));
-    }
-    void TearDown() override {
-        dtpPageItemFactory::install(fPrevious);
-        host::Session::Stop();
-        LiveServerTest::TearDown();
-    }
-
-    std::unique_ptr<dtpDocument> document() const {
-        return std::make_unique<dtpDocument>(
-            std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fDB)));
     }
     std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
     std::wstring cellText(host::UID table, int row, int column) const {
@@ -108,22 +93,14 @@ protected:
         return host::InterfacePtr<host::ITableLayout>(fDB, table)->GetPartCount();
     }
     static int counted(dtpUpdateCounts::CounterType type) { return *dtpUpdateCounts::instance().counter(type); }
-
-    inTOVAPageFactory fFactory;
-    dtpPageItemFactory* fPrevious = nullptr;
-    dtpObjectRetrievalService fRetrieval;
-    dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fRetrieval};
-    host::IDataBase* fDB = nullptr;
-    host::UID fFrame;
-    host::UIDRef fStory;
 };
 
 TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeepsTheTablesFormatting) {
-    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
     ASSERT_EQ(tables().size(), 1u) << outLog();
     const host::UID table = tables().front();
     ASSERT_EQ(cellText(table, 1, 1), L"18 V");
-    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+    EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
     // What the user did to the placed table: a wider first column and a
     // fill on one cell.
@@ -134,14 +111,14 @@ TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeeps
     ASSERT_EQ(commands->ApplyCellAttributes({2, 0, 3, 1}, fill), host::kSuccess);
 
     changeCell(1, 1, "20 V");
-    const dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);
+    const dtpFrameUpdateDataMap listed = document().getFrameUpdateData(false);
     ASSERT_EQ(listed.size(), 1u) << "the changed table is listed";
 
     // <updateOptions allTable="1" tryTableContent="1"/>
     dtpUpdateOptions tryContent(false, false, true);
     tryContent.fTryTableContent = true;
     dtpUpdateCounts::instance().reset();
-    ASSERT_TRUE(document()->update(tryContent));
+    ASSERT_TRUE(document().update(tryContent));
 
     ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
     EXPECT_EQ(counted(dtpUpdateCounts::kTable), 0);
@@ -154,7 +131,7 @@ TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeeps
     const std::wstring placed = inTOVAPageItemTableHelper(fDB, table).getXMLElement().getAttributeRef(L"PV");
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos) << "the placed table takes the server's cells";
 
-    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
+    EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to do";
 }
 
 // A table placed beyond the end of its frame, which no part shows, is
@@ -164,15 +141,15 @@ TEST_F(LiveTableUpdate, AWhollyOversetTableIsListedWhenItChangedOnTheServer) {
     // 20 pt: the line before the table and no row of it.
     ASSERT_EQ(host::LayoutCmds::SetBoundingBox(host::UIDList(fDB, {fFrame}), {host::PMRect{36, 36, 536, 56}}),
               host::kSuccess);
-    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
     ASSERT_EQ(tables().size(), 1u) << outLog();
     const host::InterfacePtr<host::ITableLayout> layout(fDB, tables().front());
     host::InterfacePtr<host::ITextModel>(fStory)->Recompose();
     ASSERT_EQ(layout->GetPartCount(), 0) << "no part shows the table";
-    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+    EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
     changeCell(1, 1, "20 V");
-    dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);
+    dtpFrameUpdateDataMap listed = document().getFrameUpdateData(false);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed.begin()->first.uid(), fFrame.Get());
     ASSERT_EQ(listed.begin()->second.updateLists.size(), 1u);
@@ -182,11 +159,11 @@ TEST_F(LiveTableUpdate, AWhollyOversetTableIsListedWhenItChangedOnTheServer) {
     EXPECT_NE(records[0].dataValue.find(L"18 V"), std::wstring::npos) << "the placed table";
     EXPECT_NE(records[0].dbValue.find(L"20 V"), std::wstring::npos) << "the server's table";
 
-    ASSERT_TRUE(document()->databaseUpdate(listed));
+    ASSERT_TRUE(document().databaseUpdate(listed));
     ASSERT_EQ(tables().size(), 1u);
     const std::wstring placed = inTOVAPageItemTableHelper(fDB, tables().front()).getXMLElement().getAttributeRef(L"PV");
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos);
-    EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing is left to do";
+    EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to do";
 }
 
 // The user's route: the update dialog hands the check's listing of a placed
@@ -194,7 +171,7 @@ TEST_F(LiveTableUpdate, AWhollyOversetTableIsListedWhenItChangedOnTheServer) {
 // rows then stand in the table, also once it runs on in a second frame, and
 // the next check lists nothing.
 TEST_F(LiveTableUpdate, TheUpdateOfTheChecksListingTakesTheServersRowsIntoTheTable) {
-    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
     ASSERT_EQ(tables().size(), 1u) << outLog();
     host::InterfacePtr<IinTOVALogicDocCmd> command = commands();
     ASSERT_TRUE(command);
@@ -259,11 +236,11 @@ TEST_F(LiveTableUpdate, TheCheckOfAPlannedPagesTableIsServedByItsPrefetch) {
     place.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
     place.fPlannedPageID = L"PP-11";
     ASSERT_TRUE(inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setPlaceDataHolder(place));
-    ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
     ASSERT_EQ(tables().size(), 1u) << outLog();
 
     ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
-    EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
+    EXPECT_TRUE(document().getFrameUpdateData(false).empty());
     // The drill's table is asked for once, by the prefetch, in the planned page.
     const std::string requests = sHttp->requestLog();
     const std::string drill = "<objectID>P-DRILL</objectID>";

@@ -1,0 +1,59 @@
+// A stand-in document with one text frame and its story, the logic
+// plug-in's page items and a retrieval service for the TOVA test server:
+// what a test of text or tables updated from the server starts from.
+#pragma once
+
+#include "host/Builder.h"
+#include "host/Documents.h"
+#include "host/Layout.h"
+#include "host/Session.h"
+#include "host/text/Text.h"
+#include "logic/core/dtpInstallable.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/indesign/document/inTOVADocumentHelper.h"
+#include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/model/dtpDocument.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "tests/server/ServerTestSupport.h"
+
+#include <memory>
+
+namespace texthelpertest {
+
+class LiveStoryTest : public servertest::LiveServerTest {
+protected:
+    // The text frame's bounds on the document's page.
+    explicit LiveStoryTest(const host::PMRect& frame) : fFrameBounds(frame) {}
+
+    void SetUp() override {
+        LiveServerTest::SetUp();
+        host::Session::Start();
+        inTOVALogicRegistry::ensureRegistered();
+        fPrevious = dtpPageItemFactory::install(&fFactory);
+        dtpUpdateCounts::instance().reset();
+        fDB = host::DocumentBuilder().Spreads({1}).Build();
+        fFrame = host::AddTextFrame(fDB, 0, fFrameBounds);
+        fStory = host::StoryOf(fDB, fFrame);
+    }
+    void TearDown() override {
+        dtpPageItemFactory::install(fPrevious);
+        host::Session::Stop();
+        LiveServerTest::TearDown();
+    }
+
+    dtpDocument document() const {
+        return dtpDocument(std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fDB)));
+    }
+
+    const host::PMRect fFrameBounds;
+    inTOVAPageFactory fFactory;
+    dtpPageItemFactory* fPrevious = nullptr;
+    dtpObjectRetrievalService fRetrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fRetrieval};
+    host::IDataBase* fDB = nullptr;
+    host::UID fFrame;
+    host::UIDRef fStory;
+};
+
+}  // namespace texthelpertest
