@@ -21,6 +21,7 @@
 #include "logic/tags/dtpCondRef.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace indesigntest {
@@ -321,11 +322,11 @@ TEST_F(LogicCmd, PaginationThatPlacesNothingStopsAfterAFewPasses)
     EXPECT_EQ(seams.fPasses, 0);
 }
 
-// A pass leaves its document, first page, reflow boundary, flags, texts and
-// positions in the parameters; the next pass is handed all of them, and the
-// log's line before each pass shows them.
-class GoingOnSeams : public AutopageSeams {
+// The first pass leaves in the parameters what `fLeave` writes, as a pass
+// that stopped part way would; later passes finish their entries.
+class FirstPassSeams : public AutopageSeams {
 public:
+    explicit FirstPassSeams(std::function<void(dtpAutoPlaceHandler2::Params&)> leave) : fLeave(std::move(leave)) {}
     void autopagePass(dtpAutoPlaceHandler2::Params& params) override
     {
         if (fPasses > 0) {
@@ -334,6 +335,19 @@ public:
         }
         ++fPasses;
         fSeen.push_back(params);
+        fLeave(params);
+    }
+    std::function<void(dtpAutoPlaceHandler2::Params&)> fLeave;
+};
+
+TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
+{
+    dtpLogAccess::reset();  // started by the fixture: its rules are read at a start
+    startLog(rule("logic", "error") + rule("dtpAutopage", "debug"));
+    // A pass leaves its document, first page, reflow boundary, flags, texts
+    // and positions in the parameters; the next pass is handed all of them,
+    // and the log's line before each pass shows them.
+    FirstPassSeams seams([](dtpAutoPlaceHandler2::Params& params) {
         params.actualDocID = L"DOC-1";
         params.firstPage = 3;
         params.reflowBoundaryPage = 5;
@@ -346,14 +360,7 @@ public:
         first.balancingAlreadyOn = true;
         first.startNodeYCoord = 120.5;
         first.sectionTreeEnd = true;
-    }
-};
-
-TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
-{
-    dtpLogAccess::reset();  // started by the fixture: its rules are read at a start
-    startLog(rule("logic", "error") + rule("dtpAutopage", "debug"));
-    GoingOnSeams seams;
+    });
     inTOVAScopedLogicSeams install(seams);
     paginateSection(L"V-0", 70);
 
@@ -396,26 +403,14 @@ TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
         << log;
 }
 
-// A first pass that took its first page and ended before its save named the
-// next one, having placed part of the section.
-class EndedEarlySeams : public AutopageSeams {
-public:
-    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
-    {
-        if (fPasses > 0) {
-            AutopageSeams::autopagePass(params);
-            return;
-        }
-        ++fPasses;
-        fSeen.push_back(params);
-        params.firstPage = 0;
-        params.mounts.front().mountNth = 10;
-    }
-};
-
 TEST_F(LogicCmd, APassThatEndedBeforeNamingTheNextPageHandsOnPageOne)
 {
-    EndedEarlySeams seams;
+    // A first pass that took its first page and ended before its save named
+    // the next one, having placed part of the section.
+    FirstPassSeams seams([](dtpAutoPlaceHandler2::Params& params) {
+        params.firstPage = 0;
+        params.mounts.front().mountNth = 10;
+    });
     inTOVAScopedLogicSeams install(seams);
     paginateSection(L"V-0", 20);
 
