@@ -30,12 +30,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kRowHeight = 20;
+constexpr double kRowHeight = 20;  // the specs table's rows
 constexpr double kFrameHeight = 700;
 
 // The log as a running plug-in has it: started with its default rules in a
@@ -44,7 +45,10 @@ class Platform : public dtpPlatformServices {
 public:
     Platform() {
         char pattern[] = "/tmp/quillon-tableupdate-bench-XXXXXX";
-        fHome = mkdtemp(pattern);
+        const char* home = mkdtemp(pattern);
+        if (!home)
+            throw std::runtime_error("no home folder for the log");
+        fHome = home;
         install(this);
         dtpLog::getInstance().start();
     }
@@ -70,34 +74,6 @@ public:
     dtpTOVAAppDataHolder fData;
 };
 
-// A product's specs as the server gives them: rows of 20 pt over three
-// columns, each cell "r<row>c<column>" with the one record of a plain cell.
-dtpTable specsTable(int rows) {
-    dtpTable t;
-    t.fTableType = dtpAttribID(L"TT-SPECS");
-    for (double width : {100.0, 60.0, 40.0}) {
-        dtpTable::Column c;
-        c.fWidth.fUnit = 3;
-        c.fWidth.fSize = width;
-        t.fColumns.push_back(c);
-    }
-    for (int r = 0; r < rows; ++r) {
-        dtpTable::Row row;
-        row.fHeight.fUnit = 3;
-        row.fHeight.fSize = kRowHeight;
-        row.fHeight.fNoGrow = true;
-        for (int c = 0; c < 3; ++c) {
-            dtpTable::Cell cell;
-            cell.fRowSpan = cell.fColSpan = 1;
-            cell.fContent = L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c);
-            cell.fEntries.emplace_back();
-            row.fCells.push_back(cell);
-        }
-        t.fRows.push_back(row);
-    }
-    return t;
-}
-
 // A stand-in document whose story runs through one frame a page, enough to
 // show the whole table, with the server's table placed in it after "Specs: ".
 class PlacedTable {
@@ -121,7 +97,7 @@ public:
         }
         fOk = fOk && host::SetStoryText(fStory, u"Specs: <TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
                                                 u"OT=\"Product\" W=\"WS-MAIN\" />");
-        fServer.fTable = specsTable(rows);
+        fServer.fTable = fakes::specsServerTable(rows);
         fOk = fOk && document()->update(dtpUpdateOptions(false, false, true)) && tables().size() == 1;
     }
     ~PlacedTable() {
