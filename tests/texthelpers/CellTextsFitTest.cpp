@@ -41,24 +41,7 @@ protected:
     // Columns 100, 60 and 40 pt wide; rows of `height` that do not grow,
     // each cell's text as given.
     static dtpTable fixedRows(const std::vector<std::vector<std::wstring>>& texts, double height) {
-        dtpTable t;
-        for (double w : {100.0, 60.0, 40.0}) {
-            dtpTable::Column& c = t.fColumns.emplace_back();
-            c.fWidth.fUnit = 3;
-            c.fWidth.fSize = w;
-        }
-        for (const std::vector<std::wstring>& cells : texts) {
-            dtpTable::Row& row = t.fRows.emplace_back();
-            row.fHeight.fUnit = 3;
-            row.fHeight.fSize = height;
-            row.fHeight.fNoGrow = true;
-            for (const std::wstring& text : cells) {
-                dtpTable::Cell& cell = row.fCells.emplace_back();
-                cell.fRowSpan = cell.fColSpan = 1;
-                cell.fContent = text;
-            }
-        }
-        return t;
+        return fakes::fixedServerTable({100, 60, 40}, texts, height);
     }
     std::unique_ptr<dtpDocument> document() const {
         return std::make_unique<dtpDocument>(std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fDB)));

@@ -44,43 +44,6 @@ protected:
         fPlatform.fWorkspace.fTableFit = false;
     }
 
-    // A server table of fixed rows (height in points, not growing) and
-    // columns of the widths, each cell "r<row>c<column>".
-    static dtpTable fixedTable(const std::vector<double>& widths, int rows, double height) {
-        dtpTable t;
-        for (double w : widths) {
-            dtpTable::Column c;
-            c.fWidth.fUnit = 3;
-            c.fWidth.fSize = w;
-            t.fColumns.push_back(c);
-        }
-        for (int r = 0; r < rows; ++r) {
-            dtpTable::Row row;
-            row.fHeight.fUnit = 3;
-            row.fHeight.fSize = height;
-            row.fHeight.fNoGrow = true;
-            for (std::size_t c = 0; c < widths.size(); ++c) {
-                dtpTable::Cell cell;
-                cell.fRowSpan = cell.fColSpan = 1;
-                cell.fContent = L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c);
-                row.fCells.push_back(cell);
-            }
-            t.fRows.push_back(row);
-        }
-        return t;
-    }
-
-    // The drill's specs as the server gives them: rows of 20 pt over three
-    // columns, each cell with the one record the server gives a plain cell.
-    static dtpTable specsTable(int rows) {
-        dtpTable t = fixedTable({100, 60, 40}, rows, 20);
-        t.fTableType = dtpAttribID(L"TT-SPECS");
-        for (dtpTable::Row& row : t.fRows)
-            for (dtpTable::Cell& cell : row.fCells)
-                cell.fEntries.emplace_back();
-        return t;
-    }
-
     // Story text with a TOVATABLE tag over "[table]" after "Specs: ".
     static dtpXMLElement tableTagElement() {
         dtpXMLElement tag(L"TOVATABLE");
@@ -130,7 +93,7 @@ protected:
     static int tableCount() { return *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kTable); }
     // The story's one table after placing the server table (4 rows unless
     // told) into it.
-    host::UID placeTable(const host::UIDRef& story, const dtpTable& table = fixedTable({100, 60, 40}, 4, 20),
+    host::UID placeTable(const host::UIDRef& story, const dtpTable& table = fakes::fixedServerTable({100, 60, 40}, 4, 20),
                          bool alone = false) {
         placeTag(story, alone);
         fServer.fTable = table;
@@ -151,7 +114,7 @@ protected:
 TEST_F(HostTableTag, AServerTableIsPlacedInTheStoryThroughTheDocument) {
     const host::UIDRef story = thread({600});
     placeTag(story);
-    fServer.fTable = fixedTable({100, 60, 40}, 4, 20);
+    fServer.fTable = fakes::fixedServerTable({100, 60, 40}, 4, 20);
     ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
     EXPECT_EQ(fServer.fReads, 1);
 
@@ -190,7 +153,7 @@ TEST_F(HostTableTag, ATallTableRunsOnInTheNextLinkedFrames) {
     // Three frames of 100 pt, rows of 20 pt: the tag line takes the first
     // frame's first line, so the parts hold 4, 5 and the rest.
     const host::UIDRef story = thread({100, 100, 100});
-    const host::UIDRef model(fDB, placeTable(story, fixedTable({100, 100}, 12, 20)));
+    const host::UIDRef model(fDB, placeTable(story, fakes::fixedServerTable({100, 100}, 12, 20)));
     EXPECT_EQ(inTOVAPageItemTableHelper(model.GetDataBase(), model.GetUID()).getNumRows(), 12);
     const std::vector<int> rows = rowsPerPart(model);
     ASSERT_EQ(rows.size(), 3u);
@@ -215,7 +178,7 @@ TEST_F(HostTableTag, ATallTableRunsOnInTheNextLinkedFrames) {
 TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
     const host::UIDRef story = thread({600});
     const host::UID before = placeTable(story);
-    fServer.fTable = fixedTable({100, 60, 40}, 6, 20);
+    fServer.fTable = fakes::fixedServerTable({100, 60, 40}, 6, 20);
     fServer.fTable.fRows[5].fCells[0].fContent = L"new";
     ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
 
@@ -238,7 +201,7 @@ TEST_F(HostTableTag, AnUpdateReplacesThePlacedTableByTheChangedOne) {
 // two frames (compared as a whole, not by its first part's rows); updating
 // tables without trying their content lays the table out again.
 TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
-    const dtpTable specs = specsTable(4);
+    const dtpTable specs = fakes::specsServerTable(4);
     struct Case {
         const char* what;
         bool tryContent;
@@ -285,7 +248,7 @@ TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
 // by its frame, with both tables.
 TEST_F(HostTableTag, APlacedTableIsComparedByItsFrameWithTheServersTable) {
     const host::UIDRef story = thread({600});
-    dtpTable specs = fixedTable({100, 60, 40}, 4, 20);
+    dtpTable specs = fakes::fixedServerTable({100, 60, 40}, 4, 20);
     specs.fTableType = dtpAttribID(L"TT-SPECS");
     const host::UID model = placeTable(story, specs);
     std::unique_ptr<dtpPageItem> table = tableItem(model);
@@ -311,7 +274,7 @@ TEST_F(HostTableTag, APlacedTableIsComparedByItsFrameWithTheServersTable) {
     EXPECT_TRUE(createPageItem(host::UIDRef(fDB, fFrames[0]))->getUpdateData(textQueries, false).updateLists.empty());
     EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "nothing changed, nothing to do";
 
-    fServer.fTable = fixedTable({100, 60, 40}, 5, 20);
+    fServer.fTable = fakes::fixedServerTable({100, 60, 40}, 5, 20);
     fServer.fTable.fTableType = specs.fTableType;
     fServer.fTable.fRows[4].fCells[0].fContent = L"new";
     dtpFrameUpdateDataMap frames = document()->getFrameUpdateData(false);
@@ -366,7 +329,7 @@ TEST_F(HostTableTag, UpdatesOfAWhollyOversetTableKeepOneTable) {
     ASSERT_EQ(parts(host::UIDRef(fDB, tables(story)[0])), 0);
     for (int update = 1; update <= 2; ++update) {
         SCOPED_TRACE(update);
-        fServer.fTable = fixedTable({100, 60, 40}, 4 + update, 20);
+        fServer.fTable = fakes::fixedServerTable({100, 60, 40}, 4 + update, 20);
         ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
         const std::vector<host::UID> placed = tables(story);
         ASSERT_EQ(placed.size(), 1u);
@@ -400,7 +363,7 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
         const host::UIDRef story = thread(c.heights);
         ASSERT_TRUE(host::SetStoryText(story, c.before + u"<TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
                                                          u"OT=\"Product\" W=\"WS-MAIN\" />"));
-        fServer.fTable = specsTable(4);
+        fServer.fTable = fakes::specsServerTable(4);
         ASSERT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
         ASSERT_EQ(tables(story).size(), 1u);
         const host::UID model = tables(story)[0];
@@ -408,7 +371,7 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
         EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
         const std::wstring placed = inTOVAPageItemTableHelper(fDB, model).getXMLElement().getAttributeRef(L"PV");
-        fServer.fTable = specsTable(5);
+        fServer.fTable = fakes::specsServerTable(5);
         fServer.fTable.fRows[4].fCells[0].fContent = L"new";
         dtpFrameUpdateDataMap frames = document()->getFrameUpdateData(false);
         ASSERT_EQ(frames.size(), 1u) << "listed once";
@@ -459,11 +422,11 @@ TEST_F(HostTableTag, TheUpdateOfTheChecksListingUpdatesTheListedTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const host::UIDRef story = thread(c.heights);
-        const host::UIDRef model(fDB, placeTable(story, specsTable(4)));
+        const host::UIDRef model(fDB, placeTable(story, fakes::specsServerTable(4)));
         ASSERT_EQ(rowsPerPart(model), c.rowsBefore);
         EXPECT_TRUE(document()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
-        fServer.fTable = specsTable(5);
+        fServer.fTable = fakes::specsServerTable(5);
         fServer.fTable.fRows[1].fCells[1].fContent = L"changed";
         fServer.fTable.fRows[4].fCells[0].fContent = L"new";
         const dtpFrameUpdateDataMap listed = document()->getFrameUpdateData(false);
@@ -493,7 +456,7 @@ TEST_F(HostTableTag, TheUpdateOfTheChecksListingUpdatesTheListedTable) {
 TEST_F(HostTableTag, AFailedInsertKeepsTheTagOrThePlacedTable) {
     const host::UIDRef story = thread({600});
     placeTag(story);
-    fServer.fTable = fixedTable({100, 60, 40}, 4, 20);
+    fServer.fTable = fakes::fixedServerTable({100, 60, 40}, 4, 20);
     const std::wstring before = storyText(story);
     {
         host::ScopedFault fault("kInsertTableCmdBoss:Do");
@@ -503,7 +466,7 @@ TEST_F(HostTableTag, AFailedInsertKeepsTheTagOrThePlacedTable) {
     EXPECT_EQ(storyText(story), before);
 
     const host::UID placed = placeTable(story);
-    fServer.fTable = fixedTable({100, 60, 40}, 6, 20);
+    fServer.fTable = fakes::fixedServerTable({100, 60, 40}, 6, 20);
     {
         host::ScopedFault fault("kInsertTableCmdBoss:Do");
         document()->update(dtpUpdateOptions(false, false, true));
@@ -565,7 +528,7 @@ TEST_F(HostTableTag, AnAssetWithoutASizeIsMeasuredFromItsPicture) {
     ASSERT_FALSE(asset.fContent.empty());
     dtpMountedItemRecord entry;
     entry.fAssetRefs = {asset};
-    dtpTable table = fixedTable({0, 50}, 1, 0);
+    dtpTable table = fakes::fixedServerTable({0, 50}, 1, 0);
     table.fRows[0].fCells[0].fContent.clear();
     table.fRows[0].fCells[0].fEntries = {entry};
     const host::UID placed = placeTable(thread({600}), table);
@@ -582,7 +545,7 @@ TEST_F(HostTableTag, SplittingAFrameAcrossItsTableContinuesTheTableInTheNewPart)
     for (const double into : {0.0, 10.0}) {
         SCOPED_TRACE(testing::Message() << "into a row " << into << ", table alone " << alone);
         const host::UIDRef story = thread({300});
-        const host::UID placed = placeTable(story, fixedTable({100, 100}, 12, 20), alone);
+        const host::UID placed = placeTable(story, fakes::fixedServerTable({100, 100}, 12, 20), alone);
         const host::UIDRef model(fDB, placed);
         ASSERT_EQ(parts(model), 1);
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -616,7 +579,7 @@ protected:
     // A word, one character and nothing in the first row, more words below;
     // rows of 24 pt hold a line of 12 pt text within their insets.
     static dtpTable words() {
-        dtpTable t = fixedTable({100, 60, 40}, 2, 24);
+        dtpTable t = fakes::fixedServerTable({100, 60, 40}, 2, 24);
         const wchar_t* texts[2][3] = {{L"Property", L"V", L""}, {L"18 V", L"x", L"ab"}};
         for (std::size_t r = 0; r < 2; ++r)
             for (std::size_t c = 0; c < 3; ++c)

@@ -128,6 +128,29 @@ host::InterfacePtr<host::ITableFrame> Cell::queryTableFrame() const {
     host::InterfacePtr<host::ITableLayout> layout = queryReported<host::ITableLayout>(getModelUIDRef(), "tableLayout");
     // The layout is only read here, so its part count holds for the loop.
     const int parts = layout ? layout->GetPartCount() : 0;
+    // Parts show their body rows in order: a body row's part is found by
+    // halving, where trying each part in turn made a table's walk over its
+    // cells grow with its rows times its parts. A header or footer row (no
+    // part's body) is shown first by the first part that repeats it.
+    host::InterfacePtr<host::ITableModel> model = queryModel();
+    const std::int32_t row = model ? model->GetCellAnchor({fRow, fColumn}).row : -1;
+    for (int low = 0, high = parts; row >= 0 && low < high;) {
+        const int middle = low + (high - low) / 2;
+        host::InterfacePtr<host::ITableFrame> frame(fDB, layout->GetNthFrame(middle));
+        if (!frame)
+            break;
+        const host::RowRange body = frame->GetBodyRows();
+        if (row < body.start) {
+            high = middle;
+        } else if (row >= body.End()) {
+            low = middle + 1;
+        } else {
+            host::PMRect area;
+            if (frame->GetCellArea({fRow, fColumn}, &area))
+                return frame;
+            break;
+        }
+    }
     for (int part = 0; part < parts; ++part) {
         host::InterfacePtr<host::ITableFrame> frame(fDB, layout->GetNthFrame(part));
         if (!frame) {

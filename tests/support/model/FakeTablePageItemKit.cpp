@@ -446,6 +446,45 @@ std::wstring FakeTableQuestions::getTranslatedString(const char* key) {
     return found != fTranslations.end() ? found->second : dtpPlatformServices::getTranslatedString(key);
 }
 
+dtpTable fixedServerTable(const std::vector<double>& widths, const std::vector<std::vector<std::wstring>>& texts,
+                          double height) {
+    dtpTable t;
+    for (double w : widths) {
+        dtpTable::Column& c = t.fColumns.emplace_back();
+        c.fWidth.fUnit = 3;
+        c.fWidth.fSize = w;
+    }
+    for (const std::vector<std::wstring>& cells : texts) {
+        dtpTable::Row& row = t.fRows.emplace_back();
+        row.fHeight.fUnit = 3;
+        row.fHeight.fSize = height;
+        row.fHeight.fNoGrow = true;
+        for (const std::wstring& text : cells) {
+            dtpTable::Cell& cell = row.fCells.emplace_back();
+            cell.fRowSpan = cell.fColSpan = 1;
+            cell.fContent = text;
+        }
+    }
+    return t;
+}
+
+dtpTable fixedServerTable(const std::vector<double>& widths, int rows, double height) {
+    std::vector<std::vector<std::wstring>> texts(static_cast<std::size_t>(std::max(rows, 0)));
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            texts[r].push_back(L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c));
+    return fixedServerTable(widths, texts, height);
+}
+
+dtpTable specsServerTable(int rows) {
+    dtpTable t = fixedServerTable({100, 60, 40}, rows, 20);
+    t.fTableType = dtpAttribID(L"TT-SPECS");
+    for (dtpTable::Row& row : t.fRows)
+        for (dtpTable::Cell& cell : row.fCells)
+            cell.fEntries.emplace_back();
+    return t;
+}
+
 FakeTableRetrieval::FakeTableRetrieval() : fPrevious(install(this)) {}
 
 FakeTableRetrieval::~FakeTableRetrieval() { install(fPrevious); }

@@ -148,6 +148,16 @@ private:
     dtpPlatformServices* fPrevious;
 };
 
+// Server tables with columns of the widths and rows of `height`, in
+// points, whose rows do not grow: each cell's text as `texts` gives it, or
+// "r<row>c<column>".
+dtpTable fixedServerTable(const std::vector<double>& widths, const std::vector<std::vector<std::wstring>>& texts,
+                          double height);
+dtpTable fixedServerTable(const std::vector<double>& widths, int rows, double height);
+// The drill's specs as the server gives them: columns of 100, 60 and 40,
+// rows of 20, each cell "r<row>c<column>" with the one record of a plain cell.
+dtpTable specsServerTable(int rows);
+
 // The retrieval service as the table tag reads it: one server table for
 // every object, each read counted. Installed while it lives.
 class FakeTableRetrieval : public dtpObjectRetrievalInterface {
