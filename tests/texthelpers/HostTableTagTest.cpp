@@ -93,8 +93,8 @@ protected:
     static int tableCount() { return *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kTable); }
     // The story's one table after placing the server table (4 rows unless
     // told) into it.
-    host::UID placeTable(const host::UIDRef& story, const dtpTable& table = fakes::fixedServerTable({100, 60, 40}, 4, 20),
-                         bool alone = false) {
+    host::UID placeTable(const host::UIDRef& story,
+                         const dtpTable& table = fakes::fixedServerTable({100, 60, 40}, 4, 20), bool alone = false) {
         placeTag(story, alone);
         fServer.fTable = table;
         EXPECT_TRUE(document()->update(dtpUpdateOptions(false, false, true)));
@@ -669,6 +669,45 @@ TEST_F(CellTexts, ACellsRangesAreMeasuredOnItsOwnLines) {
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_TRUE(near(rects[0], dtpBounds(left + 164, baseline - 14.4, left + 194, baseline)));
     EXPECT_TRUE(near(rects[1], dtpBounds(left + 164, baseline, left + 182, baseline + 14.4)));
+}
+
+// A cell is measured in the first part that shows it: its body row's part,
+// or for a header or footer row, which every part repeats, the first part.
+TEST_F(CellTexts, EachCellIsMeasuredInTheFirstPartThatShowsIt) {
+    constexpr int kRows = 10;
+    const host::UIDRef model(fDB,
+                             placeTable(thread({120, 120, 150}), fakes::fixedServerTable({100, 60, 40}, kRows, 24)));
+    inTOVAPageItemTableHelper table(fDB, model.GetUID());
+    table.setHeader(0, 0);
+    table.setFooter(kRows - 1, kRows - 1);
+    const int count = parts(model);
+    ASSERT_EQ(count, 3);
+    ASSERT_TRUE(host::InterfacePtr<host::ITableFrame>(fDB, part(model, count - 1))->IsLastPart());
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            // The cell's area in the first part that shows it, on the pasteboard.
+            host::PMRect area;
+            bool shown = false;
+            for (int i = 0; i < count && !shown; ++i) {
+                host::InterfacePtr<host::ITableFrame> frame(fDB, part(model, i));
+                shown = frame->GetCellArea({row, column}, &area);
+                if (shown) {
+                    const host::PMMatrix toPasteboard = frame->GetInnerToPasteboard();
+                    const host::PMPoint topLeft = toPasteboard.Transform(host::PMPoint{area.left, area.top});
+                    const host::PMPoint bottomRight = toPasteboard.Transform(host::PMPoint{area.right, area.bottom});
+                    area = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+                }
+            }
+            ASSERT_TRUE(shown);
+            inTOVAPageItemTextTableCellHelper cell(fDB, model.GetUID(), row, column);
+            const dtpTextRange range = cell.getTextRange();
+            const std::vector<dtpBounds> rects = cell.getSpaceUsage(range.fFrameStart, range.fShownEnd);
+            ASSERT_EQ(rects.size(), 1u);
+            EXPECT_TRUE(area.Contains(host::PMPoint{rects[0].fLeft, rects[0].fTop}, 1e-6) &&
+                        area.Contains(host::PMPoint{rects[0].fRight, rects[0].fBottom}, 1e-6));
+        }
+    }
 }
 
 TEST_F(CellTexts, TheCellsOfATableNoFrameShowsAreWhollyOverset) {

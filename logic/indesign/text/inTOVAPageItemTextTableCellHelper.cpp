@@ -132,7 +132,7 @@ host::InterfacePtr<host::ITableFrame> Cell::queryTableFrame() const {
     // halving, where trying each part in turn made a table's walk over its
     // cells grow with its rows times its parts. A header or footer row (no
     // part's body) is shown first by the first part that repeats it.
-    host::InterfacePtr<host::ITableModel> model = queryModel();
+    host::InterfacePtr<host::ITableModel> model = parts > 0 ? queryModel() : host::InterfacePtr<host::ITableModel>();
     const std::int32_t row = model ? model->GetCellAnchor({fRow, fColumn}).row : -1;
     for (int low = 0, high = parts; row >= 0 && low < high;) {
         const int middle = low + (high - low) / 2;
