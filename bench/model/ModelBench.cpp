@@ -3,6 +3,7 @@
 // make one prefetch and grow linearly, as the walk does. Below: tiling and
 // template item trees.
 
+#include "bench/core/BenchPlatform.h"
 #include "bench/core/Ratios.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/server/dtpObjectRetrievalInterface.h"
@@ -14,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdlib.h>
 
 namespace {
 
@@ -88,31 +87,12 @@ const bool kRatios = addRatio("update pass / bare walk, 500 frames", "BM_UpdateP
                               "BM_UpdatePass/500") &&
                      addRatio("bare walk, 5,000 / 500 frames", "BM_BareWalk/5000", "BM_BareWalk/500");
 
-// The log as a running plug-in has it: started with its default rules in a
-// home folder of its own, so debug lines cost only their level test.
-class BenchPlatform : public dtpPlatformServices {
-public:
-    BenchPlatform() {
-        char pattern[] = "/tmp/quillon-model-bench-XXXXXX";
-        fHome = mkdtemp(pattern);
-        install(this);
-        dtpLog::getInstance().start();
-    }
-    ~BenchPlatform() override {
-        install(nullptr);
-        std::filesystem::remove_all(fHome);
-    }
-    std::string homeFolder() override { return fHome; }
-    std::string homeVariable() override { return fHome; }
-    std::string fHome;
-};
-
 // Tiling: copies of a template section all at one spot, reflowed across in
 // rows of 1,000 points; the peer moves the same items through their helpers
 // by precomputed offsets, without tiling.
 struct Copies {
     explicit Copies(int count) {
-        static BenchPlatform platform;
+        static BenchPlatform platform("model-bench");
         kit.fModel.fLog.fRecording = false;
         dtpTOVAPageItemDataHolder& data = kit.fModel.add(fakes::Kind::kGraphic).fData;
         data.fMultipleAssetsAcross = true;
@@ -171,7 +151,7 @@ const bool kTilingRatios =
 // each item, so the cost grows with the square of the column's length.
 struct Column {
     explicit Column(int count) {
-        static BenchPlatform platform;
+        static BenchPlatform platform("model-bench");
         kit.fModel.fLog.fRecording = false;
         for (int i = 0; i < count; ++i)
             kit.fModel.add(fakes::Kind::kGraphic).fBounds = dtpBounds(0, 15.0 * i, 100, 15.0 * i + 10);

@@ -2,6 +2,7 @@
 // same keys, and the conversion of a large object reply with its peak memory.
 #include <benchmark/benchmark.h>
 
+#include "bench/core/BenchPlatform.h"
 #include "bench/core/Ratios.h"
 #include "logic/server/dtpObjectDetailSelector.h"
 #include "logic/server/dtpObjectRetrievalCache.h"
@@ -13,8 +14,6 @@
 #include "logic/core/dtpPlatformServices.h"
 
 #include <atomic>
-#include <filesystem>
-#include <cstdlib>
 #include <deque>
 #include <new>
 #include <random>
@@ -361,27 +360,8 @@ const bool kRatios[] = {
 
 } // namespace
 
-namespace {
-
-// The log as a running plug-in has it: started, with its default rules, in a
-// home folder of its own.
-class BenchPlatform : public dtpPlatformServices {
-public:
-    std::string homeFolder() override { return fHome; }
-    std::string homeVariable() override { return fHome; }
-    std::string fHome;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/quillon-retrieval-bench-XXXXXX";
-    BenchPlatform platform;
-    platform.fHome = mkdtemp(pattern);
-    dtpScopedPlatformServices scoped(platform);
-    dtpLog::getInstance().start();
-    const int status = runBenchmarks(argc, argv);
-    std::filesystem::remove_all(platform.fHome);
-    return status;
+    BenchPlatform platform("retrieval-bench");
+    return runBenchmarks(argc, argv);
 }

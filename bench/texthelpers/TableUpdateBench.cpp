@@ -2,8 +2,11 @@
 // server, as a catalogue update does once a placed table: trying the
 // table's content compares the placed table with the server's and writes the
 // changed cell in place; its peer lays the whole table out again from the
-// server. Both should grow linearly with the table's rows. The check right
-// after, which must find nothing to do, runs on every update too.
+// server. The update in place should grow about linearly with the table's
+// rows; laying out again grows faster here, as the stand-in host rebuilds
+// its cell texts after each cell it writes. The check right after, which
+// must find nothing to do, runs on every update too.
+#include "bench/core/BenchPlatform.h"
 #include "bench/core/Ratios.h"
 #include "host/Builder.h"
 #include "host/Layout.h"
@@ -27,10 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,28 +38,6 @@ namespace {
 
 constexpr double kRowHeight = 20;  // the specs table's rows
 constexpr double kFrameHeight = 700;
-
-// The log as a running plug-in has it: started with its default rules in a
-// home folder of its own, so debug lines cost only their level test.
-class Platform : public dtpPlatformServices {
-public:
-    Platform() {
-        char pattern[] = "/tmp/quillon-tableupdate-bench-XXXXXX";
-        const char* home = mkdtemp(pattern);
-        if (!home)
-            throw std::runtime_error("no home folder for the log");
-        fHome = home;
-        install(this);
-        dtpLog::getInstance().start();
-    }
-    ~Platform() override {
-        install(nullptr);
-        std::filesystem::remove_all(fHome);
-    }
-    std::string homeFolder() override { return fHome; }
-    std::string homeVariable() override { return fHome; }
-    std::string fHome;
-};
 
 // The workspace's data as the host keeps them, without fitting tables to
 // their frames: the columns keep the server's widths.
@@ -79,7 +57,7 @@ public:
 class PlacedTable {
 public:
     explicit PlacedTable(int rows) : fStore(fWorkspace) {
-        static Platform platform;
+        static BenchPlatform platform("tableupdate-bench");
         inTOVALogicRegistry::ensureRegistered();
         host::Session::Start();
         fPrevious = dtpPageItemFactory::install(&fFactory);
@@ -98,7 +76,7 @@ public:
         fOk = fOk && host::SetStoryText(fStory, u"Specs: <TOVATABLE TT=\"TT-SPECS\" C=\"CTX-EN\" O=\"P-DRILL\" "
                                                 u"OT=\"Product\" W=\"WS-MAIN\" />");
         fServer.fTable = fakes::specsServerTable(rows);
-        fOk = fOk && document()->update(dtpUpdateOptions(false, false, true)) && tables().size() == 1;
+        fOk = fOk && document()->update(dtpUpdateOptions(false, false, true)) && tables().size() == 1 && shownWhole();
     }
     ~PlacedTable() {
         dtpPageItemFactory::install(fPrevious);
@@ -110,6 +88,14 @@ public:
             std::make_unique<inTOVADocumentHelper>(host::LayoutUtils::GetDocument(fDB)));
     }
     std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
+    // The frames show every row: an overset table would take another route.
+    bool shownWhole() const {
+        host::InterfacePtr<host::ITableLayout> layout(fDB, tables().front());
+        const int parts = layout ? layout->GetPartCount() : 0;
+        host::InterfacePtr<host::ITableFrame> last(fDB, parts > 0 ? layout->GetNthFrame(parts - 1) : host::kInvalidUID);
+        return last && last->IsLastPart() &&
+               last->GetBodyRows().End() == static_cast<std::int32_t>(fServer.fTable.fRows.size());
+    }
     std::wstring cellText(int row, int column) const {
         const std::vector<host::UID> placed = tables();
         if (placed.size() != 1)
@@ -156,7 +142,10 @@ void BM_UpdateChangedCell(benchmark::State& state) {
     std::wstring value;
     for (auto _ : state) {
         value = placed.changeOneCell(++round);
-        benchmark::DoNotOptimize(placed.document()->update(options));
+        if (!placed.document()->update(options)) {
+            state.SkipWithError("the update failed");
+            return;
+        }
     }
     // The route taken: in place keeps the host table, laying out makes a new one.
     const std::vector<host::UID> after = placed.tables();
