@@ -619,7 +619,8 @@ void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {
             double top = 0.0, left = 0.0, bottom = 0.0;
             if (fColumnLocation->calcColumnLocation(item.get(), itemPage, top, left, bottom) &&
                 (earliestPage < 0 || itemPage < earliestPage ||
-                 (itemPage == earliestPage && (top > earliestTop || (top == earliestTop && bottom > earliestBottom))))) {
+                 (itemPage == earliestPage &&
+                  (top > earliestTop || (top == earliestTop && bottom > earliestBottom))))) {
                 earliestPage = itemPage;
                 earliestTop = top;
                 earliestBottom = bottom;

@@ -74,7 +74,9 @@ std::array<TypeEntry, 1> valueEntry(int id, const char* name, void* (*read)(stru
 
 const TypeEntry kPrimitiveEntries[] = {
     valueEntry<int>(kIntType, "xsd:int",
-                    [](struct soap* s) -> void* { return numberElement(s, soap_inint(s, nullptr, nullptr, "xsd:int", kIntType)); })[0],
+                    [](struct soap* s) -> void* {
+                        return numberElement(s, soap_inint(s, nullptr, nullptr, "xsd:int", kIntType));
+                    })[0],
     valueEntry<char>(kByteType, "xsd:byte",
                      [](struct soap* s) -> void* { return soap_inbyte(s, nullptr, nullptr, "xsd:byte", kByteType); })[0],
     valueEntry<char*>(kTextType, nullptr, nullptr)[0],

@@ -595,7 +595,8 @@ TEST_F(CellTest, ImagesAlreadyInACellShowTheServersAsset) {
     fPlatform.fWorkspace.fAssetLocation = location.wstring();
     fPlatform.fWorkspace.fUseServerAssetPath = false;
     const auto imageCell = [](const wchar_t* asset, const wchar_t* name) {
-        dtpMountedItemRecord entry(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-IMAGE"), 0, 0, 1, L"", L"");
+        dtpMountedItemRecord entry(dtpTOVAObjectRef(L"P-DRILL", L"Product"), dtpAttribID(L"A-IMAGE"), 0, 0, 1, L"",
+                                   L"");
         dtpAssetDetail detail;
         detail.fRefObject = dtpTOVAObjectRef(asset, L"Asset");
         detail.fName = name;

@@ -466,9 +466,11 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
                 old.setAttribute(element->GetAttributeNameAt(i).ToWString(),
                                  element->GetAttributeValueAt(i).ToWString());
             logMessageInCategory(DTP_POS, kLogFinest, kCellCategory,
-                                 "Inserting image into cell.  Old cell markings: %ls\n", old.toIndentedString().c_str());
+                                 "Inserting image into cell.  Old cell markings: %ls\n",
+                                 old.toIndentedString().c_str());
             logMessageInCategory(DTP_POS, kLogFinest, kCellCategory,
-                                 "Inserting image into cell.  New cell markings: %ls\n", kept.toIndentedString().c_str());
+                                 "Inserting image into cell.  New cell markings: %ls\n",
+                                 kept.toIndentedString().c_str());
         }
         setElementAttributes(element.get(), kept);
         setAssetCell(cell, table, std::max(cell.fColSpan, 1), std::max(cell.fRowSpan, 1), tableTag, tableHelper);
