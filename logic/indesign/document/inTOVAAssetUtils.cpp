@@ -148,7 +148,7 @@ namespace inTOVAAssetUtils {
 
 std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                  const dtpAssetDetail& asset, bool lowResolution) {
-    // Parts joined with "/", not ":": the host's files are POSIX paths, and the asset helpers open this one.
+    // Path parts joined with "/", not ":": the host's files are POSIX paths, and the asset helpers open this one.
     if (!asset.fRelativePath.empty()) {
         const std::wstring base = getAssetBasePath();
         logMessageInCategory(DTP_POS, kLogDebug, "inTOVAAssetUtils", "asset location (%ls)\n", base.c_str());
