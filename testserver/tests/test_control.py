@@ -1,6 +1,7 @@
 """The control path: request log, counters and the scenarios a test switches on."""
 
 import http.client
+import json
 import socket
 import time
 import unittest
@@ -119,6 +120,15 @@ class Control(ServerTestCase):
                 self.assertEqual(self.server.control(method, sub, value)[0], status)
         status, _, _ = self.server.request("POST", "/__control/scenarios", b"{not json")
         self.assertEqual(status, 400)
+        # JSON that is no object names no field: refused before anything changes.
+        self.server.control("DELETE", "/scenarios")
+        for body in (b"[]", b'["kind", "fault"]', b'"fault"', b"7", b"null", b"true"):
+            for sub in ("/scenarios", "/files", "/settings", "/uiviews"):
+                with self.subTest(body=body, sub=sub):
+                    status, _, data = self.server.request("POST", "/__control" + sub, body)
+                    self.assertEqual(status, 400)
+                    self.assertEqual(json.loads(data), {"error": "a control body must be a JSON object"})
+        self.assertEqual(self.server.control("GET", "/scenarios")[1], {"scenarios": []})
 
     def test_keep_alive_serves_several_requests_on_one_connection(self):
         connection = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=10)

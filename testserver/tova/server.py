@@ -933,6 +933,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             request = json.loads(body) if body else {}
         except json.JSONDecodeError as error:
             return self._json(400, {"error": "invalid JSON: %s" % error})
+        # Every request reads named fields: a list, text or number would fail
+        # half-way, after the state was marked as changed.
+        if not isinstance(request, dict):
+            return self._json(400, {"error": "a control body must be a JSON object"})
         state = self.state
         with state.lock:
             if self.command != "GET" and sub not in ("/reset", "/log", "/connections/close"):
