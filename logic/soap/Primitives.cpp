@@ -78,7 +78,9 @@ const TypeEntry kPrimitiveEntries[] = {
                         return numberElement(s, soap_inint(s, nullptr, nullptr, "xsd:int", kIntType));
                     })[0],
     valueEntry<char>(kByteType, "xsd:byte",
-                     [](struct soap* s) -> void* { return soap_inbyte(s, nullptr, nullptr, "xsd:byte", kByteType); })[0],
+                     [](struct soap* s) -> void* {
+                         return numberElement(s, soap_inbyte(s, nullptr, nullptr, "xsd:byte", kByteType));
+                     })[0],
     valueEntry<char*>(kTextType, nullptr, nullptr)[0],
     valueEntry<char*>(kQNameType, "xsd:QName",
                       [](struct soap* s) -> void* {
@@ -87,12 +89,13 @@ const TypeEntry kPrimitiveEntries[] = {
                       })[0],
     valueEntry<unsigned>(kUnsignedIntType, "xsd:unsignedInt",
                          [](struct soap* s) -> void* {
-                             return soap_inunsignedInt(s, nullptr, nullptr, "xsd:unsignedInt", kUnsignedIntType);
+                             return numberElement(
+                                 s, soap_inunsignedInt(s, nullptr, nullptr, "xsd:unsignedInt", kUnsignedIntType));
                          })[0],
     valueEntry<unsigned char>(kUnsignedByteType, "xsd:unsignedByte",
                               [](struct soap* s) -> void* {
-                                  return soap_inunsignedByte(s, nullptr, nullptr, "xsd:unsignedByte",
-                                                             kUnsignedByteType);
+                                  return numberElement(s, soap_inunsignedByte(s, nullptr, nullptr, "xsd:unsignedByte",
+                                                                               kUnsignedByteType));
                               })[0],
     valueEntry<std::string>(kStdStringType, "xsd:string",
                             [](struct soap* s) -> void* { return soap_in_std__string(s, nullptr, nullptr, nullptr); })[0],

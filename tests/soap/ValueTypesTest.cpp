@@ -141,7 +141,7 @@ TEST(ValueTypes, NumberElementsWithoutContentFailWithTheTypeError) {
                       SOAP_TYPE);
         }
     }
-    for (const char* type : {"xsd:int", "xsd:long", "xsd:double"}) {
+    for (const char* type : {"xsd:int", "xsd:long", "xsd:double", "xsd:byte", "xsd:unsignedByte", "xsd:unsignedInt"}) {
         SCOPED_TRACE(type);
         Context c;
         int id = 0;
