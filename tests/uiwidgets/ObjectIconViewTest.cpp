@@ -181,6 +181,13 @@ protected:
         return true;
     }
 
+    // Another row's view of the same size.
+    static InterfacePtr<IControlView> otherView()
+    {
+        return InterfacePtr<IControlView>(static_cast<IControlView*>(ViewResources::CreateWidget(
+            {ClassID(inTOVAUIClass::kObjectIconBoss), WidgetID(2), {0, 0, 40, 40}})));
+    }
+
     dtpUIDBFacade fFacade;
     std::unique_ptr<dtpScopedUIDBFacade> fFacadeScope;
     InterfacePtr<IControlView> fView;
@@ -228,6 +235,51 @@ TEST_F(ObjectIconView, PureGreenShowsTheBackgroundOfTheRow)
         EXPECT_TRUE(near(image->PixelAt(16, 20), background, 1)) << std::hex << image->PixelAt(16, 20);
         EXPECT_TRUE(near(image->PixelAt(24, 20), rgbOf(200, 0, 0), 1)) << std::hex << image->PixelAt(24, 20);
     }
+}
+
+// A PNG icon is drawn by the host's PNG support in every row, pure green
+// as it is: its first drawing leaves pixels in the facade's icon data, and
+// the rows named after it must not switch to drawing those.
+TEST_F(ObjectIconView, EveryRowDrawsAPNGIconAlike)
+{
+    const uint32_t red = rgbOf(200, 0, 0);
+    const uint32_t green = rgbOf(0, 255, 0);
+    serve(L"UT-PNG", png(red));
+    name(L"UT-PNG", true);
+    const std::unique_ptr<GraphicsImage> first = draw();
+    EXPECT_TRUE(near(first->PixelAt(16, 20), green, 1)) << std::hex << first->PixelAt(16, 20);
+    EXPECT_TRUE(near(first->PixelAt(24, 20), red, 1)) << std::hex << first->PixelAt(24, 20);
+
+    // Another row, and the first one named anew.
+    InterfacePtr<IControlView> second = otherView();
+    ASSERT_TRUE(second);
+    InterfacePtr<IStringData>(second.get(), IStringData::kDefaultIID)->Set(WStringToPMString(L"UT-PNG"));
+    dynamic_cast<inTOVAUIObjTypeIconCustomView*>(second.get())->afterApplyToWidget();
+    GraphicsImage other(40, 40);
+    second->Draw(other.Port());
+    EXPECT_TRUE(sameImage(other, *first)) << std::hex << other.PixelAt(16, 20);
+    name(L"UT-PNG", true);
+    const std::unique_ptr<GraphicsImage> again = draw();
+    EXPECT_TRUE(sameImage(*again, *first)) << std::hex << again->PixelAt(16, 20);
+}
+
+// Without the host's image readers nothing reads the icon's bytes: the
+// view falls back to the missing icon rather than an empty row.
+TEST_F(ObjectIconView, WithoutTheHostsImageReadersTheMissingIconIsDrawn)
+{
+    name(L"MissingIcon.gif", true);
+    const std::unique_ptr<GraphicsImage> missing = draw();
+    serve(L"UT-JPEG", jpeg(rgbOf(0x33, 0x66, 0xcc)));
+    name(L"UT-JPEG", true);
+    std::unique_ptr<GraphicsImage> image;
+    {
+        ScopedFault noReaders("IK2ServiceRegistry");
+        image = draw();
+    }
+    EXPECT_EQ(asserts("getPreview", "serviceRegistry"), 1);
+    EXPECT_TRUE(sameImage(*image, *missing));
+    // With them back the icon itself is drawn.
+    EXPECT_FALSE(sameImage(*draw(), *missing));
 }
 
 }  // namespace

@@ -170,7 +170,10 @@ void inTOVAUIObjTypeIconCustomView::afterApplyToWidget()
     if (name.empty())
         return;
     auto* data = dynamic_cast<dtpTOVAIconUtils::dtpTOVAUIData*>(dtpTOVAIconUtils::getUIData(name));
-    if (!data || data->fPixelsA || !isPNG(data->fBytes))
+    // The bytes alone decide: once drawn, a PNG's pixels are in the icon
+    // data too, and a row that drew those would show its pure green as the
+    // background where the other rows show it green.
+    if (!data || !isPNG(data->fBytes))
         return;
     const IDFile file(dtpTOVAStringUtils::toUTF8(pngCopyPath(name)));
     {
@@ -219,8 +222,9 @@ bool inTOVAUIObjTypeIconCustomView::getPreview(const IInterfaceColors::RealRGB& 
     std::unique_ptr<IPMStream> stream = StreamUtil::CreateMemoryStreamRead(&source);
     InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
     if (!registry) {
+        // Nothing could read the bytes: the missing icon shows instead.
         logSoftwareAssert(__FILE__, __LINE__, "getPreview", "serviceRegistry");
-        return true;
+        return false;
     }
     InterfacePtr<IImportPreview> preview = inTOVAPageDrawing::findImportPreview(*registry, *stream);
     if (!preview || !readIcon(*preview, *stream, normalColour, highlightColour, *data))
