@@ -19,6 +19,8 @@
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemTable.h"
+#include "logic/model/dtpPageItemTextOptions.h"
+#include "logic/model/dtpPageItemFactory.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpTableRef.h"
@@ -708,6 +710,49 @@ TEST_F(CellTexts, EachCellIsMeasuredInTheFirstPartThatShowsIt) {
                         area.Contains(host::PMPoint{rects[0].fRight, rects[0].fBottom}, 1e-6));
         }
     }
+}
+
+// An image alone in a cell: the cell's one character anchors it, and the
+// cell's last character counts as its text like any other. The cell hands
+// it out as its child, and the table's page data holds its rectangle.
+TEST_F(CellTexts, AnImageAloneInACellIsTheCellsChildAndInThePageData) {
+    const host::UIDRef story = thread({600});
+    const host::UIDRef model(fDB, placeTable(story, words()));
+    host::InterfacePtr<host::ITableModel> cells(model);
+    ASSERT_TRUE(cells);
+    ASSERT_EQ(cells->GetCellTextLength({0, 2}), 0);
+    const host::UID image = host::AddInlineFrame(story, cells->GetCellTextStart({0, 2}), 20, 10);
+    ASSERT_EQ(cells->GetCellTextLength({0, 2}), 1) << "the anchor is the cell's one character";
+    std::unique_ptr<dtpPageItem> imageItem = createPageItem(host::UIDRef(fDB, image));
+    ASSERT_TRUE(imageItem);
+    dtpBounds at;
+    ASSERT_TRUE(imageItem->getBounds(at.fLeft, at.fTop, at.fRight, at.fBottom, true, false));
+
+    // Of all the cells, only that one has a child.
+    inTOVAPageItemTableHelper cellItems(fDB, model.GetUID());
+    std::vector<dtpPageItemIDData> children;
+    for (std::unique_ptr<dtpPageItem> cell = cellItems.firstItem(); cell; cell = cellItems.nextItem()) {
+        std::unique_ptr<dtpPageItemIterator> items =
+            createChildItemIterator(dtpTextItemOptions::kAllInlineGraphicAndTables, *cell);
+        while (items && items->next())
+            if (std::unique_ptr<dtpPageItem> child = items->getPageItem())
+                children.push_back(child->getPageItemIDData());
+    }
+    EXPECT_EQ(children, std::vector<dtpPageItemIDData>{imageItem->getPageItemIDData()});
+
+    std::unique_ptr<dtpPageItem> table = tableItem(model.GetUID());
+    ASSERT_TRUE(table);
+    dtpPageInfo::FrameRecord record;
+    table->getFrameDetails(record);
+    std::vector<dtpBounds> images;
+    for (const dtpPageInfo::UsageRecord& usage : record.fUsages)
+        if (usage.fKind == 2)
+            images.insert(images.end(), usage.fRects.begin(), usage.fRects.end());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_NEAR(images[0].fLeft, at.fLeft, 1e-6);
+    EXPECT_NEAR(images[0].fTop, at.fTop, 1e-6);
+    EXPECT_NEAR(images[0].fRight, at.fRight, 1e-6);
+    EXPECT_NEAR(images[0].fBottom, at.fBottom, 1e-6);
 }
 
 TEST_F(CellTexts, TheCellsOfATableNoFrameShowsAreWhollyOverset) {

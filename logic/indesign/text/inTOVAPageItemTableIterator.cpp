@@ -92,11 +92,15 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
         // Both lists look at the same range; nothing changes the text in between.
         // It walks the frame's columns, so it is asked only once the story is
         // seen to hold something it could take in.
-        std::optional<dtpTextRange> range;
-        const RangeOf rangeOf = [&]() -> const dtpTextRange& {
-            if (!range)
-                range = helper->getTextRange();
-            return *range;
+        std::optional<TextSpan> span;
+        const RangeOf rangeOf = [&]() -> const TextSpan& {
+            if (!span) {
+                // A frame's range ends after its text; a cell's ends on its
+                // last character, which anchors items like any other.
+                const dtpTextRange range = helper->getTextRange();
+                span = TextSpan{range.fFrameStart, range.fFrameEnd + (helper->isTableCellText() ? 1 : 0)};
+            }
+            return *span;
         };
         host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*helper);
         if (tables)
@@ -138,8 +142,8 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(host::ITextModel* model, co
                 return;
             }
             const std::int32_t position = owned->GetTextIndex();
-            const dtpTextRange& range = rangeOf();
-            if (range.fFrameStart <= position && position < range.fFrameEnd)
+            const TextSpan& range = rangeOf();
+            if (range.fStart <= position && position < range.fEnd)
                 fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
         }
     }
@@ -149,7 +153,7 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
                                                           const RangeOf& rangeOf) {
     if (!model) {
         // An empty range never needed the model.
-        if (rangeOf().fFrameStart != rangeOf().fFrameEnd)
+        if (rangeOf().fStart != rangeOf().fEnd)
             logSoftwareAssert(DTP_POS, "textModel");
         return;
     }
@@ -167,10 +171,10 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
         return;
     if (inTOVAHostText::hasCellOrigins(helper) && !fOptions->fAllInline)
         return;
-    const dtpTextRange& range = rangeOf();
-    if (range.fFrameStart == range.fFrameEnd)
+    const TextSpan& range = rangeOf();
+    if (range.fStart == range.fEnd)
         return;
-    const std::vector<host::UID> inlines = inlinesIn(range.fFrameStart, range.fFrameEnd - range.fFrameStart);
+    const std::vector<host::UID> inlines = inlinesIn(range.fStart, range.fEnd - range.fStart);
     // The story's tag elements only sort inline items: without any, nothing
     // is listed whatever they are.
     if (inlines.empty())

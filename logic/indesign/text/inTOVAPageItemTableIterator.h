@@ -15,7 +15,6 @@ class dtpPageItemTextHelper;
 namespace host {
 class ITextModel;
 }
-struct dtpTextRange;
 
 class inTOVAPageItemTableIterator : public dtpPageItemIterator {
 public:
@@ -44,8 +43,12 @@ public:
     bool isExhausted() const { return fIndex >= fEntries.size(); }
 
 private:
-    // The helper's range, asked on first use.
-    using RangeOf = std::function<const dtpTextRange&()>;
+    // The helper's text as the half-open range [fStart, fEnd), asked on first use.
+    struct TextSpan {
+        std::int32_t fStart = 0;
+        std::int32_t fEnd = 0;
+    };
+    using RangeOf = std::function<const TextSpan&()>;
     // The story's model is the helper's, null when it has none.
     void addTablesToUIDList(host::ITextModel* model, const RangeOf& rangeOf);
     void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf);
