@@ -91,6 +91,29 @@ TEST_F(ObjectLinkTest, TheLinkReachesAListeningClientAndNothingElse)
     EXPECT_FALSE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
 }
 
+// The path itself must be this user's socket: a link to one, even to a
+// socket of this user's, is refused unconnected, since whoever may replace
+// the link chooses where it leads when the connection follows it.
+TEST_F(ObjectLinkTest, ALinkToTheUsersOwnSocketIsNoClient)
+{
+    const dtpTOVAObjectRef product(L"P 1", L"Product");
+    const std::string real = fRoot + "/real.sock";
+    testsupport::LocalClientSocket listener(real);
+    ASSERT_TRUE(listener.listening());
+    ASSERT_EQ(::symlink(real.c_str(), fSocket.c_str()), 0);
+    EXPECT_FALSE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+    EXPECT_EQ(listener.take(0), "") << "no connection reached the socket";
+
+    // The socket itself, named directly, takes the link.
+    setObjectLinkSocketPath(real);
+    std::string received;
+    std::thread client([&] { received = listener.take(); });
+    EXPECT_TRUE(sendObjectLinkToClient(product, dtpContextID(L"C"), dtpWorkspaceID(L"W")));
+    client.join();
+    EXPECT_EQ(received, "tova://product?contextid=C&workspaceid=W&editor=Product&id=P+1");
+    ::unlink(fSocket.c_str());
+}
+
 TEST(ObjectLinkPath, TheDefaultSocketIsWhereTheDesktopClientListens)
 {
     setObjectLinkSocketPath(std::string());
