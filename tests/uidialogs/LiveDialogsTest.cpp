@@ -180,6 +180,10 @@ TEST_F(LiveSaveDialog, TheDocumentsSectionIsRevealedAndKindThreeStoresTheDocumen
     EXPECT_EQ(requests("objw:documentWrite"), 1);
     const std::string written = sHttp->control("GET", "/written").body;
     EXPECT_NE(written.find("live.qdoc"), std::string::npos) << written;
+    // Written under the current version's context, not under the version.
+    const std::string write = sHttp->lastRequest("objw:documentWrite").body;
+    EXPECT_NE(write.find("<contextID>CTX-EN</contextID>"), std::string::npos) << write;
+    EXPECT_EQ(write.find("V-BASE</contextID>"), std::string::npos) << write;
 }
 
 TEST_F(LiveSaveDialog, EachSaveKindShowsItsWidgetsAndCancelStoresNothing)

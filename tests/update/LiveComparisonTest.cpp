@@ -107,8 +107,11 @@ TEST_F(LiveComparisonTest, UnchangedRecordsAreDroppedAfterOnePrefetch) {
     const auto& records = text.updateLists.begin()->second;
     EXPECT_EQ(records[0].dbValue, L"1.4 kg");
     EXPECT_GT(records[2].dbAttribs.size(), records[2].placedAttribs.size());
-    // Everything the comparison read came with the one batched prefetch.
+    // Everything the comparison read came with the one batched prefetch,
+    // asked for in the layout's format.
     EXPECT_EQ(count("obj:getObjectList"), 1);
+    const std::string prefetch = sHttp->lastRequest("obj:getObjectList").body;
+    EXPECT_NE(prefetch.find("<value format=\"InDesign\" objectTypeID=\"Product\">"), std::string::npos) << prefetch;
     EXPECT_EQ(fPlatform.alertsWith(kCompositeKey), 0);
 }
 
@@ -117,6 +120,10 @@ TEST_F(LiveComparisonTest, WriteBackDropsTheCompositeRecordWithOneAlertAndEmptie
     second.fUID = 4;
     fDocument.fFrames.push_back(second);
     const dtpFrameUpdateDataMap frames = fDocument.getFrameUpdateData(true);
+    // Values written back are compared as the server holds them, in no format.
+    EXPECT_EQ(count("obj:getObjectList"), 1);
+    const std::string prefetch = sHttp->lastRequest("obj:getObjectList").body;
+    EXPECT_NE(prefetch.find("<value format=\"\" objectTypeID=\"Product\">"), std::string::npos) << prefetch;
     EXPECT_EQ(fPlatform.alertsWith(kCompositeKey), 1);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(ids(frames.at(fDocument.identity(1))), (std::vector<std::wstring>{L"A-WEIGHT", L"AG-TECH"}));
