@@ -10,7 +10,9 @@
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "ui/indesign/panels/IinTOVAPagePreviewData.h"
 #include "ui/indesign/panels/IinTOVAPlannedPageData.h"
+#include "ui/indesign/plugin/inTOVAUIHostHooks.h"
 #include "ui/models/dtpTOVAPlannedPageData.h"
+#include "ui/models/dtpUIHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -205,28 +207,68 @@ TEST_F(PlannedPageTest, APreviewNeedsExactlyOneAsset)
     EXPECT_FALSE(preview->isValid());
 }
 
+// Asset files are PNGs in the test's folder.
+class AssetFiles : public inTOVAUIHostHooks {
+public:
+    std::wstring getAssetFile(const dtpContextID&, const dtpWorkspaceID&, const dtpAssetDetail& asset, bool) override
+    {
+        return fFolder + asset.fName;
+    }
+    std::wstring fFolder;
+};
+
 // An actual page's asset without width or height has no preview: it is not
-// mapped into the view, and the view draws the no-preview sign.
+// mapped into the view, and the view draws the no-preview sign even though
+// its file reads.
 TEST_F(PlannedPageTest, AnAssetWithoutSizeGivesNoPreview)
 {
+    AssetFiles files;
+    files.fFolder = std::wstring(fRoot.begin(), fRoot.end()) + L"/";
+    dtpScopedUIHooks hooks(files);
+    {
+        GraphicsImage file(40, 80);
+        file.Port().setrgbcolor(0.2, 0.4, 0.8);
+        file.Port().fillrect({0, 0, 40, 80});
+        std::string error;
+        ASSERT_TRUE(file.WritePNG(fRoot + "/page.png", error)) << error;
+    }
     InterfacePtr<IinTOVAPagePreviewData> preview(widget(kPreviewID), IinTOVAPagePreviewData::kDefaultIID);
     ASSERT_TRUE(preview);
+    const auto drawn = [&] {
+        auto image = std::make_unique<GraphicsImage>(300, 300);
+        widget(kPreviewID)->Draw(image->Port());
+        return image;
+    };
+    const auto same = [](GraphicsImage& a, GraphicsImage& b) {
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (a.PixelAt(x, y) != b.PixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const std::unique_ptr<GraphicsImage> none = drawn();  // no page yet: the no-preview sign
+    dtpObjectDetail page = plannedPage(L"PG-1", L"1");
+    dtpAssetDetail asset;
+    asset.fName = L"page.png";
+    asset.fWidth = 100;
+    asset.fHeight = 200;
+    page.fAssets = {asset};
+    preview->setPreview(page);
+    ASSERT_TRUE(preview->isValid());
+    EXPECT_FALSE(same(*drawn(), *none)) << "the file shows with a size";
+
     const std::pair<double, double> sizes[] = {{0, 0}, {0, 200}, {100, 0}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        dtpObjectDetail page = plannedPage(L"PG-1", L"1");
-        dtpAssetDetail asset;
-        asset.fWidth = width;
-        asset.fHeight = height;
-        page.fAssets = {asset};
+        page.fAssets[0].fWidth = width;
+        page.fAssets[0].fHeight = height;
         preview->setPreview(page);
         EXPECT_TRUE(preview->takeChanged());
         EXPECT_FALSE(preview->isValid());
         const PMRect rect = preview->getPageRect({110, 210});
         for (const PMReal edge : {rect.left, rect.top, rect.right, rect.bottom})
             EXPECT_TRUE(std::isfinite(edge)) << edge;
-        GraphicsImage image(300, 300);
-        widget(kPreviewID)->Draw(image.Port());
+        EXPECT_TRUE(same(*drawn(), *none));
     }
 }
 
