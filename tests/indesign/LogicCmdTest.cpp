@@ -568,7 +568,12 @@ TEST_F(LogicCmdOnServer, WriteBackDataLeaveOutCompositeAttributesWithOneAlert)
             nameTag(frame, start, end, extra);
             start = end + 3;  // past the two markers and the blank
         }
+        const int prefetches = sServer->count("obj:getObjectList");
         const dtpFrameUpdateDataMap frames = logic->getFrameUpdateData(UIDRef(db, frame), 0, start);
+        // Prefetched as the server holds the values, in no format.
+        EXPECT_EQ(sServer->count("obj:getObjectList"), prefetches + 1);
+        const std::string prefetch = sServer->lastRequest("obj:getObjectList").body;
+        EXPECT_NE(prefetch.find("<value format=\"\" objectTypeID="), std::string::npos) << prefetch;
         EXPECT_EQ(recordsOf(frames), c.records);
         EXPECT_EQ(compositeAlerts(), c.alerts);
     }
