@@ -313,6 +313,31 @@ TEST_F(LiveTableUpdate, TheUpdateOfTheChecksListingTakesTheServersRowsIntoTheTab
     EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
 }
 
+// Another user changes only a cell's fill on the server: the check lists the
+// table, and updating that listing through the document's command takes the
+// cells in place, keeps the document's table as the user formatted it, and
+// leaves nothing listed.
+TEST_F(LiveTableUpdate, AChangeOfFormattingAloneIsClearedByTheUpdateOfItsListing) {
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    host::InterfacePtr<IinTOVALogicDocCmd> command = commands();
+    ASSERT_TRUE(command);
+    const host::UID table = tables().front();
+    ASSERT_TRUE(command->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+    changeRows("rows[2][\"cells\"][0][\"backgroupColor\"] = \"Grey\"");
+    const dtpFrameUpdateDataMap listed = command->getFrameUpdateData(false);
+    ASSERT_EQ(listed.size(), 1u) << "the changed table is listed";
+    EXPECT_EQ(listed.begin()->first.uid(), table.Get());
+
+    dtpUpdateCounts::instance().reset();
+    command->databaseUpdate(listed);
+    ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+    EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+    EXPECT_EQ(outLog().find("Problem updating part"), std::string::npos) << outLog();
+    EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
+}
+
 // The update check of a frame placed for a planned page reads the table it
 // holds in that planned page, and its prefetch asks for it so: one list
 // call serves the whole check.
