@@ -5,7 +5,8 @@
 // server. The update in place should grow about linearly with the table's
 // rows; laying out again grows faster here, as the stand-in host rebuilds
 // its cell texts after each cell it writes. The check right after, which
-// must find nothing to do, runs on every update too.
+// must find nothing to do, runs on every update too. Each update reports the
+// text updates it made: in place, the one changed cell.
 #include "bench/core/BenchPlatform.h"
 #include "bench/core/Ratios.h"
 #include "host/Builder.h"
@@ -20,6 +21,7 @@
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVAAppDataHolder.h"
 #include "logic/data/dtpTable.h"
+#include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
@@ -36,7 +38,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 20;  // the specs table's rows
+constexpr double kRowHeight = fakes::kSpecsRowHeight;
 constexpr double kFrameHeight = 700;
 
 // The workspace's data as the host keeps them, without fitting tables to
@@ -139,6 +141,7 @@ void BM_UpdateChangedCell(benchmark::State& state) {
     options.fTryTableContent = tryContent;
     const host::UID before = placed.tables().front();
     std::int64_t round = 0;
+    std::int64_t textUpdates = 0;
     std::wstring value;
     for (auto _ : state) {
         value = placed.changeOneCell(++round);
@@ -146,6 +149,7 @@ void BM_UpdateChangedCell(benchmark::State& state) {
             state.SkipWithError("the update failed");
             return;
         }
+        textUpdates += *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kText);
     }
     // The route taken: in place keeps the host table, laying out makes a new one.
     const std::vector<host::UID> after = placed.tables();
@@ -154,6 +158,8 @@ void BM_UpdateChangedCell(benchmark::State& state) {
     else if (!placed.document()->getFrameUpdateData(false).empty())
         state.SkipWithError("the update left something to do");
     state.counters["cells"] = rows * 3;
+    state.counters["text updates"] =
+        benchmark::Counter(static_cast<double>(textUpdates), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UpdateChangedCell)
     ->ArgNames({"rows", "content"})

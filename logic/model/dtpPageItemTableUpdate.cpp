@@ -125,13 +125,10 @@ bool dtpPageItemTable::handleTableUpdate(dtpUpdateOptions& options, dtpTableRef&
     if (!server.isValid()) {
         updated = performTableUpdate(page, server, structureMatch, options, tag, serverValues);
         if (writeBack) {
-            // The placed table keeps its layout and takes the server's cells.
-            dtpTable placed;
-            if (updated) {
-                placed.fromXML(tag.getPlacedTable());
-                placed.applyMountResponse(server);
-            }
-            tag.setPlacedTable(updated ? placed.toXML() : server.toXML());
+            // The server's table becomes the placed one, its formatting too,
+            // while the document keeps the user's: a placed table that kept
+            // its own layout would list a change of formatting after every update.
+            tag.setPlacedTable(server.toXML());
             writeTag(tag);
         }
     } else {

@@ -92,8 +92,13 @@ TEST_F(TableUpdate, KeptValuesNeverReadTheServer) {
     EXPECT_EQ(table.fFinishes, 1);
 }
 
-TEST_F(TableUpdate, AStructureMatchLaysTheServerValuesOverThePlacedTable) {
+// The server's table becomes the placed one, with its formatting, which the
+// cells do not take: a placed table that kept its own would be listed again
+// by every check.
+TEST_F(TableUpdate, AStructureMatchStoresTheServersTableAsThePlacedOne) {
     FakeTable& table = placed();
+    retrieval.fTable.fColumns[0].fWidth.fSize = 90;
+    retrieval.fTable.fRows[0].fCells[1].fBackgroundColor = dtpTableName(L"Grey");
 
     EXPECT_TRUE(tables.item(table)->update(tryTables()));
 
@@ -102,13 +107,7 @@ TEST_F(TableUpdate, AStructureMatchLaysTheServerValuesOverThePlacedTable) {
     // The free-text cell is not asked for.
     EXPECT_EQ(cellUpdates(), (std::vector<std::string>{"updateTableCell 0,0 A", "updateTableCell 0,1 B",
                                                        "updateTableCell 1,0 C"}));
-    dtpTable expected;
-    dtpTable shown = serverTable(L"T1", {{L"a", L"b"}, {L"c", L"d"}});
-    shown.fColumns.resize(2);
-    expected.fromXML(shown.toXML());
-    expected.applyMountResponse(retrieval.fTable);
-    EXPECT_EQ(table.fTag.getAttributeRef(L"PV"), expected.toXML());
-    EXPECT_NE(table.fTag.getAttributeRef(L"PV"), shown.toXML());
+    EXPECT_EQ(table.fTag.getAttributeRef(L"PV"), retrieval.fTable.toXML());
     EXPECT_EQ(table.fFinishes, 1);
 }
 

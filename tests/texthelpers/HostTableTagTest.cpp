@@ -211,12 +211,12 @@ TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
         std::vector<double> heights;
         int parts;
     };
-    // Two frames: "Specs: " (14.4) and two rows in the first, two in the second.
+    // Two frames: "Specs: " (14.4) and two rows of 24 in the first, two in the second.
     const Case cases[] = {
         {"content tried", true, false, {600}, 1},
         {"tables only", false, true, {600}, 1},
-        {"content tried, split over two frames", true, false, {60, 100}, 2},
-        {"tables only, split over two frames", false, true, {60, 100}, 2},
+        {"content tried, split over two frames", true, false, {70, 100}, 2},
+        {"tables only, split over two frames", false, true, {70, 100}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +236,10 @@ TEST_F(HostTableTag, TryingTheTablesContentTakesAChangedCellInPlace) {
         EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 1, 1), L"changed");
         EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 1, 0), L"r1c0");
         EXPECT_EQ(cellText(host::UIDRef(fDB, placed[0]), 3, 2), L"later");
+        // The cells show what they hold: their rows are deep enough for a line.
+        host::InterfacePtr<host::ITableLayout> layout(fDB, placed[0]);
+        EXPECT_FALSE(layout->IsCellOverset({1, 1}));
+        EXPECT_FALSE(layout->IsCellOverset({3, 2}));
         EXPECT_NE(inTOVAPageItemTableHelper(fDB, placed[0]).getXMLElement().getAttributeRef(L"PV").find(L"changed"),
                   std::wstring::npos);
         EXPECT_TRUE(document()->getFrameUpdateData(false).empty());
@@ -357,7 +361,7 @@ TEST_F(HostTableTag, AWhollyOversetTableIsListedOnceWhenTheServersTableChanged) 
         {"one frame", {30}, u"Specs: ", true},
         // Two lines of 14.4, one in each frame of 20.
         {"after two threaded frames", {20, 20}, u"The drill's data as the catalogue lists them, row by row: ", true},
-        // 14.4 and a row of 20 do not fit in 30: the table starts in the second.
+        // 14.4 and a row of 24 do not fit in 30: the table starts in the second.
         {"shown in the next frame", {30, 100}, u"Specs: ", false},
     };
     for (const Case& c : cases) {
@@ -417,8 +421,8 @@ TEST_F(HostTableTag, TheUpdateOfTheChecksListingUpdatesTheListedTable) {
     };
     const Case cases[] = {
         {"shown in one frame", {600}, {4}, {5}},
-        // "Specs: " (14.4) and two rows in the first frame, the others in the second.
-        {"split over two frames", {60, 100}, {2, 2}, {2, 3}},
+        // "Specs: " (14.4) and two rows of 24 in the first frame, the others in the second.
+        {"split over two frames", {70, 100}, {2, 2}, {2, 3}},
         {"wholly overset", {30}, {}, {}},
     };
     for (const Case& c : cases) {

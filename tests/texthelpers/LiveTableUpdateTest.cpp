@@ -93,6 +93,50 @@ protected:
         return host::InterfacePtr<host::ITableLayout>(fDB, table)->GetPartCount();
     }
     static int counted(dtpUpdateCounts::CounterType type) { return *dtpUpdateCounts::instance().counter(type); }
+    // The cell's text as the story holds it, element markers included.
+    std::u16string rawCellText(host::UID table, int row, int column) const {
+        host::InterfacePtr<host::ITableModel> m(fDB, table);
+        return host::InterfacePtr<host::ITextModel>(fStory)->GetText(m->GetCellTextStart({row, column}),
+                                                                     m->GetCellTextLength({row, column}));
+    }
+    // The font style of each character of the cell.
+    std::vector<std::u16string> cellFontStyles(host::UID table, int row, int column) const {
+        host::InterfacePtr<host::ITableModel> m(fDB, table);
+        host::InterfacePtr<host::ITextModel> t(fStory);
+        std::vector<std::u16string> styles;
+        const std::int32_t start = m->GetCellTextStart({row, column});
+        for (std::int32_t i = start; i < start + m->GetCellTextLength({row, column}); ++i)
+            styles.push_back(t->GetAttribute(i, host::kTextAttrFontStyle).text);
+        return styles;
+    }
+    // The tag of a value inside the table's text that names the attribute:
+    // its attributes and the text it marks; empty when there is none.
+    std::wstring valueTag(host::UID table, const std::wstring& attribute) const {
+        host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
+        std::vector<host::XMLReference> open{host::InterfacePtr<host::IXMLReferenceData>(host::UIDRef(fDB, table))
+                                                 ->GetReference()};
+        while (!open.empty()) {
+            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+            open.pop_back();
+            if (!element)
+                continue;
+            for (int i = 0; i < element->GetChildCount(); ++i)
+                open.push_back(element->GetNthChild(i));
+            std::int32_t first = 0, last = 0;
+            if (element->GetAttributeValue(host::WideString(L"A")).ToWString() != attribute ||
+                !utils->GetElementIndices(element->GetXMLReference(), &first, &last))
+                continue;
+            std::wstring text;
+            for (int i = 0; i < element->GetAttributeCount(); ++i)
+                text += element->GetAttributeNameAt(i).ToWString() + L"=\"" +
+                        element->GetAttributeValueAt(i).ToWString() + L"\" ";
+            return text + L"over \"" +
+                   host::WideString(host::InterfacePtr<host::ITextModel>(fStory)->GetText(first + 1, last - first - 1))
+                       .ToWString() +
+                   L"\"";
+        }
+        return {};
+    }
 };
 
 TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeepsTheTablesFormatting) {
@@ -132,6 +176,58 @@ TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeeps
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos) << "the placed table takes the server's cells";
 
     EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to do";
+}
+
+// The first update after placing and the one after it each rewrite only
+// the cell that changed on the server: the cells around it keep what the
+// user did to their text (a bold word), and the accessory cell, whose value
+// is a tagged part of its text, keeps its text and its value's tag.
+TEST_F(LiveTableUpdate, EachUpdateRewritesOnlyTheChangedCellAndKeepsTheUsersCharacterFormatting) {
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    ASSERT_EQ(cellText(table, 1, 0), L"Voltage");
+    ASSERT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
+    const std::wstring accessory = valueTag(table, L"A-NAME");
+    ASSERT_NE(accessory.find(L"PV=\"Drill bit set, 10 pieces\" "), std::wstring::npos) << accessory;
+    ASSERT_NE(accessory.find(L"over \"Drill bit set, 10 pieces\""), std::wstring::npos) << accessory;
+
+    // The user makes "Voltage" bold.
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    ASSERT_EQ(host::TextCmds::SetOverrides(fStory, model->GetCellTextStart({1, 0}), 7, host::StyleKind::kCharacter,
+                                           {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}}),
+              host::kSuccess);
+    const std::vector<std::u16string> bold(7, u"Bold");
+    ASSERT_EQ(cellFontStyles(table, 1, 0), bold);
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    struct Round {
+        const char* what;
+        const char* edit;
+        int row;
+        const wchar_t* value;
+    };
+    const Round rounds[] = {
+        {"first update after placing", "rows[1][\"cells\"][1][\"content\"] = \"20 V\"", 1, L"20 V"},
+        {"the next update", "rows[1][\"cells\"][1][\"content\"] = \"20 V\"\n"
+                            "rows[2][\"cells\"][1][\"content\"] = \"50 Nm\"", 2, L"50 Nm"},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.what);
+        changeRows(round.edit);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 1) << "one changed cell, one text update";
+        EXPECT_EQ(cellText(table, round.row, 1), round.value);
+        EXPECT_EQ(cellText(table, 1, 0), L"Voltage");
+        EXPECT_EQ(cellFontStyles(table, 1, 0), bold) << "the user's bold stays";
+        EXPECT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
+        EXPECT_EQ(valueTag(table, L"A-NAME"), accessory) << "the value keeps its own tag";
+        EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to do";
+    }
 }
 
 // A table placed beyond the end of its frame, which no part shows, is
@@ -214,6 +310,31 @@ TEST_F(LiveTableUpdate, TheUpdateOfTheChecksListingTakesTheServersRowsIntoTheTab
     ASSERT_EQ(tables(), std::vector<host::UID>{updated}) << "a changed value is taken in place";
     EXPECT_EQ(cellText(updated, 4, 1), L"1.3 kg");
     EXPECT_EQ(partCount(updated), 2);
+    EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
+}
+
+// Another user changes only a cell's fill on the server: the check lists the
+// table, and updating that listing through the document's command takes the
+// cells in place, keeps the document's table as the user formatted it, and
+// leaves nothing listed.
+TEST_F(LiveTableUpdate, AChangeOfFormattingAloneIsClearedByTheUpdateOfItsListing) {
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    host::InterfacePtr<IinTOVALogicDocCmd> command = commands();
+    ASSERT_TRUE(command);
+    const host::UID table = tables().front();
+    ASSERT_TRUE(command->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
+
+    changeRows("rows[2][\"cells\"][0][\"backgroupColor\"] = \"Grey\"");
+    const dtpFrameUpdateDataMap listed = command->getFrameUpdateData(false);
+    ASSERT_EQ(listed.size(), 1u) << "the changed table is listed";
+    EXPECT_EQ(listed.begin()->first.uid(), table.Get());
+
+    dtpUpdateCounts::instance().reset();
+    command->databaseUpdate(listed);
+    ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+    EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+    EXPECT_EQ(outLog().find("Problem updating part"), std::string::npos) << outLog();
     EXPECT_TRUE(command->getFrameUpdateData(false).empty()) << "after the update nothing is left to do";
 }
 

@@ -10,6 +10,7 @@
 #include "logic/indesign/text/inTOVATaggedTextStrings.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -121,6 +122,8 @@ private:
     host::InterfacePtr<host::ITableFrame> queryTableFrame() const;
     host::InterfacePtr<host::IIDXMLElement> queryCellElement() const;
     void replaceCellText(const std::wstring& text);
+    // The value that the cell's element holds ("PV"); none when it holds none.
+    std::optional<std::wstring> cellElementValue() const;
     // getTextRange's start and end of the cell's text alone: fShownEnd stays
     // at the start, since what shows needs the cell's frame looked up.
     dtpTextRange getThreadRange() const;

@@ -478,7 +478,16 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         return;
     }
 
-    const std::wstring placed = getFrameTextRef().getAttributeRef(L"PV");
+    // Placing leaves a value on the cell's element only when one record
+    // covers the whole text; any other cell's placed value is the text it
+    // shows, so that an unchanged cell keeps the user's formatting and the
+    // value tags inside it. Under a version change such a cell is written
+    // again, so that the tags in it take the new version.
+    const std::optional<std::wstring> elementValue = cellElementValue();
+    const bool compareShown = !elementValue && !options.fVersionChange;
+    auto shownText = [&] {
+        return getText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1}, false);
+    };
     auto replace = [&](const dtpMountedItemRecord& record) {
         replaceCellText(text);
         updateCellReference(record, text, tableTag);
@@ -487,9 +496,12 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     if (cell.fTyped) {
         setCellOrigins(cell);
         const dtpMountedItemRecord reference = records.empty() ? dtpMountedItemRecord() : records.front();
+        const std::wstring placed = compareShown ? shownText() : elementValue.value_or(std::wstring());
         const bool changed = !options.fDontUpdateValue && placed != text;
         if (changed || options.fForced)
             replace(reference);
+        else if (compareShown)
+            return;  // no value on the element to refresh
         else if (options.fDontUpdateValue)
             updateCellReference(reference, placed, tableTag);
         else
@@ -504,11 +516,20 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     const bool hasAttribute = !record.fAttribID.isEmpty();
     if (hasAttribute && record.fEnd < static_cast<std::int32_t>(text.size()))
         return;
-    const std::wstring current = hasAttribute ? placed : getCharacters(range.fFrameStart, range.fFrameEnd + 1);
+    const std::wstring current =
+        hasAttribute && !compareShown ? elementValue.value_or(std::wstring()) : shownText();
     if (options.fForced || current != text)
         replace(record);
     else if (options.fVersionChange)
         updateCellReference(record, text, tableTag);
+}
+
+std::optional<std::wstring> Cell::cellElementValue() const {
+    host::InterfacePtr<host::IIDXMLElement> element = queryCellElement();
+    static const host::WideString kPlacedValue(L"PV");
+    if (!element || !element->HasAttribute(kPlacedValue))
+        return std::nullopt;
+    return element->GetAttributeValue(kPlacedValue).ToWString();
 }
 
 void Cell::updateCellImages(const std::vector<host::UID>& inlines, const dtpTable::Cell& cell,

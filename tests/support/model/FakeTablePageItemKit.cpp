@@ -477,7 +477,7 @@ dtpTable fixedServerTable(const std::vector<double>& widths, int rows, double he
 }
 
 dtpTable specsServerTable(int rows) {
-    dtpTable t = fixedServerTable({100, 60, 40}, rows, 20);
+    dtpTable t = fixedServerTable({100, 60, 40}, rows, kSpecsRowHeight);
     t.fTableType = dtpAttribID(L"TT-SPECS");
     for (dtpTable::Row& row : t.fRows)
         for (dtpTable::Cell& cell : row.fCells)

@@ -155,7 +155,10 @@ dtpTable fixedServerTable(const std::vector<double>& widths, const std::vector<s
                           double height);
 dtpTable fixedServerTable(const std::vector<double>& widths, int rows, double height);
 // The drill's specs as the server gives them: columns of 100, 60 and 40,
-// rows of 20, each cell "r<row>c<column>" with the one record of a plain cell.
+// rows of 24, each cell "r<row>c<column>" with the one record of a plain cell.
+// A row holds a line of the story's 12 pt text (14.4) with the cell's top
+// and bottom insets (4 each), so every cell shows its text.
+constexpr double kSpecsRowHeight = 24;
 dtpTable specsServerTable(int rows);
 
 // The retrieval service as the table tag reads it: one server table for
