@@ -87,8 +87,11 @@ public:
         std::pair<bool, std::wstring> getValue(const std::wstring& name) override { return lookup(name); }
         std::int32_t setValue(const std::wstring&, const std::wstring&) override { return kNotHandled; }
 
-        // The reply text; takes the collected log lines with it.
-        std::wstring toXML() const;
+        // The reply text; takes the collected log lines with it. The
+        // document it names may be one the run wrote that the parameters
+        // do not carry.
+        std::wstring toXML() const { return toXML(actualDocID); }
+        std::wstring toXML(const std::wstring& document) const;
         // The whole parameters as a request, every member written (also
         // those a request does not carry in: the mount mode, whether the
         // document was missing), for the log; the log's lines stay.
@@ -225,7 +228,12 @@ public:
     // Runs the request; answers the reply text.
     std::wstring perform();
 
+    // The parameters as the run left them: what a next run of the same
+    // pagination is handed. A new document the run wrote is not among them.
     const Params& params() const { return fParams; }
+    // The new document the run's last part became; empty when none was
+    // written (a re-pagination names its documents in the parameters).
+    const std::wstring& writtenDocID() const { return fWrittenDocID; }
     dtpDocument* targetDocument() const { return fTargetDoc; }
 
     // The run.
@@ -426,6 +434,10 @@ public:
     std::set<std::wstring> fSavedNames;
     // The destination is a part the server did not take: its file stays.
     bool fKeepDestinationFile = false;
+    // For the reply only: the new document the last part became, so that a
+    // caller finds what the run made. Kept out of fParams, where it would
+    // send a next run into that document instead of a new one.
+    std::wstring fWrittenDocID;
     // The run goes on in an existing document on a page after its last one
     // (fPageIndex), which the first item really mounted adds.
     bool fStartPagePending = false;
