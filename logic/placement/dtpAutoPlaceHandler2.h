@@ -353,8 +353,9 @@ private:
     void truncateBalancedColumns(dtpPagePlaceData& columns, bool includeLast);
     bool isAtPageTop(const dtpPagePlaceData& columns, double x, double y, double tolerance) const;
     void raiseBalancePage(std::int64_t pageIndex, bool pageAdded, const char* message);
-    // Adds the page a continuing run starts on, once the first item is
-    // really mounted.
+    // Adds the page a continuing run starts on, with the server's first
+    // answer (its side takes the answer's spread) and before the item is
+    // placed, as a new document's first page: undoing that item leaves it.
     void addStartPage();
     void extendPageSections(std::int64_t pageIndex);
 
@@ -439,6 +440,6 @@ public:
     // send a next run into that document instead of a new one.
     std::wstring fWrittenDocID;
     // The run goes on in an existing document on a page after its last one
-    // (fPageIndex), which the first item really mounted adds.
+    // (fPageIndex), added when the first item's answer is OK.
     bool fStartPagePending = false;
 };
