@@ -70,8 +70,11 @@ protected:
         auto items = fDocument->getDocumentHelper()->createPageItemIteratorForNthPage(options, page);
         while (items && items->next()) {
             const auto item = items->getPageItem();
-            if (item && item->getPageItemHelper() && !item->getPageItemHelper()->getPlaceDataHolder().fSectionID.empty())
-                ids.push_back(item->getPageItemHelper()->getPlaceDataHolder().fObject.fObjectID);
+            if (!item || !item->getPageItemHelper())
+                continue;
+            const dtpPlacedPosition key = item->getPageItemHelper()->getPlaceDataHolder();
+            if (!key.fSectionID.empty())
+                ids.push_back(key.fObject.fObjectID);
         }
         return ids;
     }
