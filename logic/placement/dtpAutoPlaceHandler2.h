@@ -229,11 +229,9 @@ public:
     std::wstring perform();
 
     // The parameters as the run left them: what a next run of the same
-    // pagination is handed. A new document the run wrote is not among them.
+    // pagination is handed. A new document the run wrote is named by the
+    // reply only (a re-pagination names its documents here too).
     const Params& params() const { return fParams; }
-    // The new document the run's last part became; empty when none was
-    // written (a re-pagination names its documents in the parameters).
-    const std::wstring& writtenDocID() const { return fWrittenDocID; }
     dtpDocument* targetDocument() const { return fTargetDoc; }
 
     // The run.
