@@ -278,7 +278,7 @@ std::pair<bool, std::wstring> dtpAutoPlaceHandler2::Params::lookup(const std::ws
     return {false, std::wstring()};
 }
 
-std::wstring dtpAutoPlaceHandler2::Params::toXML() const {
+std::wstring dtpAutoPlaceHandler2::Params::toXML(const std::wstring& document) const {
     dtpXMLElement root(getName());
     const auto text = [&root](const wchar_t* name, const std::wstring& value) {
         if (!value.empty())
@@ -289,7 +289,7 @@ std::wstring dtpAutoPlaceHandler2::Params::toXML() const {
             element.setIntAttribute(name, value);
     };
     text(L"processInternalID", processInternalID);
-    text(L"actualDocID", actualDocID);
+    text(L"actualDocID", document);
     text(L"V", versionID);
     number(root, L"firstPage", firstPage);
     number(root, L"reflowBoundaryPage", reflowBoundaryPage);
@@ -564,7 +564,7 @@ std::wstring dtpAutoPlaceHandler2::perform() {
         const bool keep = !dtpLog::getInstance().getDynamicConfigValue("dtpAutopage:writeback").empty();
         fTargetDoc->closeDocument(!keep && !fKeepDestinationFile);
     }
-    return fParams.toXML();
+    return fParams.toXML(fWrittenDocID.empty() ? fParams.actualDocID : fWrittenDocID);
 }
 
 void dtpAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop) {

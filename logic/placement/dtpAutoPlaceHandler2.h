@@ -87,8 +87,11 @@ public:
         std::pair<bool, std::wstring> getValue(const std::wstring& name) override { return lookup(name); }
         std::int32_t setValue(const std::wstring&, const std::wstring&) override { return kNotHandled; }
 
-        // The reply text; takes the collected log lines with it.
-        std::wstring toXML() const;
+        // The reply text; takes the collected log lines with it. The
+        // document it names may be one the run wrote that the parameters
+        // do not carry.
+        std::wstring toXML() const { return toXML(actualDocID); }
+        std::wstring toXML(const std::wstring& document) const;
         // The whole parameters as a request, every member written (also
         // those a request does not carry in: the mount mode, whether the
         // document was missing), for the log; the log's lines stay.
@@ -225,6 +228,9 @@ public:
     // Runs the request; answers the reply text.
     std::wstring perform();
 
+    // The parameters as the run left them: what a next run of the same
+    // pagination is handed. A new document the run wrote is named by the
+    // reply only (a re-pagination names its documents here too).
     const Params& params() const { return fParams; }
     dtpDocument* targetDocument() const { return fTargetDoc; }
 
@@ -345,8 +351,9 @@ private:
     void truncateBalancedColumns(dtpPagePlaceData& columns, bool includeLast);
     bool isAtPageTop(const dtpPagePlaceData& columns, double x, double y, double tolerance) const;
     void raiseBalancePage(std::int64_t pageIndex, bool pageAdded, const char* message);
-    // Adds the page a continuing run starts on, once the first item is
-    // really mounted.
+    // Adds the page a continuing run starts on, with the server's first
+    // answer (its side takes the answer's spread) and before the item is
+    // placed, as a new document's first page: undoing that item leaves it.
     void addStartPage();
     void extendPageSections(std::int64_t pageIndex);
 
@@ -426,7 +433,11 @@ public:
     std::set<std::wstring> fSavedNames;
     // The destination is a part the server did not take: its file stays.
     bool fKeepDestinationFile = false;
+    // For the reply only: the new document the last part became, so that a
+    // caller finds what the run made. Kept out of fParams, where it would
+    // send a next run into that document instead of a new one.
+    std::wstring fWrittenDocID;
     // The run goes on in an existing document on a page after its last one
-    // (fPageIndex), which the first item really mounted adds.
+    // (fPageIndex), added when the first item's answer is OK.
     bool fStartPagePending = false;
 };

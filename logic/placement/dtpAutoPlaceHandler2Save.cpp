@@ -99,9 +99,9 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
                             fParams.firstPage = work->getDocumentHelper()->getPageNumber(0);
                             fParams.actualDocID = work->getTOVADocData().fObject.fObjectID;
                         } else if (written) {
-                            // The reply names the document the run's last part
-                            // became, so the caller finds what it made.
-                            fParams.actualDocID = work->getTOVADocData().fObject.fObjectID;
+                            // Named by the reply only: a next pass goes on
+                            // into a new document, not into this one.
+                            fWrittenDocID = work->getTOVADocData().fObject.fObjectID;
                         }
                     } else {
                         reached = false;

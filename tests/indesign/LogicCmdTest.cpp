@@ -403,20 +403,55 @@ TEST_F(LogicCmd, EachPaginationPassGoesOnFromWhateverTheLastOneLeft)
         << log;
 }
 
-TEST_F(LogicCmd, APassThatEndedBeforeNamingTheNextPageHandsOnPageOne)
-{
-    // A first pass that took its first page and ended before its save named
-    // the next one, having placed part of the section.
-    FirstPassSeams seams([](dtpAutoPlaceHandler2::Params& params) {
-        params.firstPage = 0;
-        params.mounts.front().mountNth = 10;
-    });
-    inTOVAScopedLogicSeams install(seams);
-    paginateSection(L"V-0", 20);
+// Each pass in turn leaves what its entry of `fLeave` writes; passes after
+// those finish their entries.
+class ScriptedPassSeams : public AutopageSeams {
+public:
+    using Leave = std::function<void(dtpAutoPlaceHandler2::Params&)>;
+    explicit ScriptedPassSeams(std::vector<Leave> leave) : fLeave(std::move(leave)) {}
+    void autopagePass(dtpAutoPlaceHandler2::Params& params) override
+    {
+        if (static_cast<std::size_t>(fPasses) >= fLeave.size()) {
+            AutopageSeams::autopagePass(params);
+            return;
+        }
+        fSeen.push_back(params);
+        fLeave[fPasses++](params);
+    }
+    std::vector<Leave> fLeave;
+};
 
-    ASSERT_EQ(seams.fSeen.size(), 2u);
-    EXPECT_EQ(seams.fSeen[1].firstPage, 1) << "no server request names page 0";
-    EXPECT_EQ(seams.fSeen[1].mounts.front().mountNth, 10);
+// A pass that takes its first page and ends before its save names the next
+// one leaves page 0: the next pass is handed the page that pass was given,
+// so a later part is not numbered from 1 again (and no request names 0).
+TEST_F(LogicCmd, APassThatEndedBeforeNamingTheNextPageHandsOnThePageItWasGiven)
+{
+    const auto leave = [](std::int32_t firstPage, std::int32_t mountNth) {
+        return [=](dtpAutoPlaceHandler2::Params& params) {
+            params.firstPage = firstPage;
+            params.mounts.front().mountNth = mountNth;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::vector<ScriptedPassSeams::Leave> passes;
+        std::vector<std::int32_t> handed;  // the first page each pass was handed
+    };
+    const Case cases[] = {
+        {"the first pass", {leave(0, 10)}, {1, 1}},
+        {"a second pass handed 3", {leave(3, 10), leave(0, 20)}, {1, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPassSeams seams(c.passes);
+        inTOVAScopedLogicSeams install(seams);
+        paginateSection(L"V-0", 30);
+
+        ASSERT_EQ(seams.fSeen.size(), c.handed.size());
+        for (std::size_t i = 0; i < c.handed.size(); ++i)
+            EXPECT_EQ(seams.fSeen[i].firstPage, c.handed[i]) << "pass " << i + 1;
+        EXPECT_EQ(seams.fSeen.back().mounts.front().mountNth, 10 * static_cast<std::int32_t>(c.passes.size()));
+    }
 }
 
 // Records the replayed actions.

@@ -6,9 +6,13 @@
 #include "AutoPageTestSupport.h"
 
 #include "host/Builder.h"
+#include "logic/model/dtpPageItem.h"
+#include "logic/model/dtpPageItemHelper.h"
 #include "logic/place/dtpMount.h"
+#include "logic/place/dtpPlacedPosition.h"
 #include "logic/place/dtpPagePlaceData.h"
 #include "logic/server/dtpVersionInterface.h"
+#include "logic/tags/dtpPageItemIterator.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,21 @@ protected:
     double pageX(double x) const { return fColumns.fPageLeft + x; }
     double pageY(double y) const { return fColumns.fPageTop + y; }
     int pages() const { return fDocument->getDocumentHelper()->getNumPages(); }
+    // The object IDs placed on a page by the run.
+    std::vector<std::wstring> itemsOnPage(int page) const {
+        std::vector<std::wstring> ids;
+        static const dtpPageItemIteratorOptions options = getDefaultIteratorOptions();
+        auto items = fDocument->getDocumentHelper()->createPageItemIteratorForNthPage(options, page);
+        while (items && items->next()) {
+            const auto item = items->getPageItem();
+            if (!item || !item->getPageItemHelper())
+                continue;
+            const dtpPlacedPosition key = item->getPageItemHelper()->getPlaceDataHolder();
+            if (!key.fSectionID.empty())
+                ids.push_back(key.fObject.fObjectID);
+        }
+        return ids;
+    }
 
     host::IDataBase* fDB = nullptr;
     std::unique_ptr<dtpDocument> fDocument;
@@ -129,7 +148,7 @@ TEST_F(AutoPagePlacePoint, ARunStartsOnThePageAfterTheDocumentWhenItsFirstPageSa
         run.fParams.firstPage = c.firstPage;
         run.prepareToPerform(false);
         EXPECT_EQ(run.fStartPagePending, c.added);
-        EXPECT_EQ(pages(), 2);  // added with the first item really mounted
+        EXPECT_EQ(pages(), 2);  // added with the server's first answer
         if (c.added) {
             EXPECT_EQ(run.fPageIndex, 2);
             EXPECT_EQ(run.fPageNumber, 3);
@@ -142,6 +161,43 @@ TEST_F(AutoPagePlacePoint, ARunStartsOnThePageAfterTheDocumentWhenItsFirstPageSa
             EXPECT_DOUBLE_EQ(run.fPlaceData.fPlaceY, pageY(c.items ? 756 : 36));
         }
     }
+}
+
+// The page a continuing run starts on is added with the server's first
+// answer, before the first item is placed and outside what undoing that
+// item removes, as a new document's first page is: a first item that is not
+// mounted leaves it, and the next item goes on it, no second page added.
+TEST_F(AutoPagePlacePoint, TheStartPageStaysForTheNextItemWhenTheFirstIsNotMounted) {
+    newDocument();
+    frame(0, 36, 36, 300, 756);
+    frame(1, 36, 36, 300, 100);
+    dtpAutoPlaceHandler2& run = handler();
+    run.fParams.firstPage = 3;
+    run.prepareToPerform(false);
+    ASSERT_TRUE(run.fStartPagePending);
+    run.fCurrentSectionData =
+        dtpAutoPlaceHandler2::SectionData(run.fTemplateVersion, createPublicationSectionObjectRef(L"SEC-SERIES"), 0);
+    ASSERT_GE(run.fCurrentSectionData.items.size(), 2u);
+    const auto mount = [&run](std::int32_t index) {
+        std::int32_t justify = 0;
+        std::wstring remountSection, remountSource;
+        dtpTOVAObjectRef remountObject;
+        return run.handleObjectAutoPlace(run.fCurrentSectionData.items[index], index, 1, justify, remountSection,
+                                         remountObject, remountSource, 0.0, 0.0, 0.0, 0, false, false, false, false,
+                                         false);
+    };
+    // A part end at the start page: the first item is not placed.
+    run.fEndPages = {2};
+    EXPECT_EQ(mount(0), dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_FAILED);
+    EXPECT_EQ(pages(), 3);
+    EXPECT_FALSE(run.fStartPagePending);
+    EXPECT_TRUE(itemsOnPage(2).empty());
+
+    run.fEndPages.clear();
+    EXPECT_EQ(mount(1), dtpAutoPlaceHandler2::AUTOPAGE_MOUNT_OK);
+    EXPECT_EQ(pages(), 3);
+    EXPECT_EQ(run.fPageIndex, 2);
+    EXPECT_FALSE(itemsOnPage(2).empty());
 }
 
 // A reflow that continues a balance starts below the content of its

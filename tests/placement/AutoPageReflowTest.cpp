@@ -265,9 +265,11 @@ TEST_F(AutoPageReflow, UnmountedItemsLeaveAndTheSectionFlowsOnFromTheEarliestWit
 }
 
 // A run that cannot open its document says so and writes a new one, which
-// its reply names. The next run, handed those parameters whole as the passes
-// of a pagination hand them on, opens that document and goes on in it: the
-// flag tells what each run's own open found. A flag kept from the run before
+// its reply names; its parameters keep the document they were given, so a
+// next pass of the same pagination is not sent into the new one. A next
+// run handed that new document, as a script takes it from the reply, with
+// the rest of the parameters whole, opens it and goes on in it: the flag
+// tells what each run's own open found. A flag kept from the run before
 // would have the document it opened written as yet another new one,
 // repeating the pages of the first.
 TEST_F(AutoPageReflow, ARunThatOpensItsDocumentGoesOnInItAfterAnEarlierRunFoundNone) {
@@ -275,9 +277,10 @@ TEST_F(AutoPageReflow, ARunThatOpensItsDocumentGoesOnInItAfterAnEarlierRunFoundN
     dtpAutoPlaceHandler2::Params params(
         L"<autopage2 V=\"V-BASE\" processInternalID=\"run-1\" actualDocID=\"DOC-GONE\" firstPage=\"3\">"
         L"<mount sectionID=\"SEC-SERIES\" untilNth=\"70\" /></autopage2>");
+    std::wstring reply;
     {
         dtpAutoPlaceHandler2 first(params, false, nullptr, 0);
-        first.perform();
+        reply = first.perform();
         params = first.params();
     }
     host::CmdUtils::ProcessScheduledCmds(0);
@@ -286,8 +289,11 @@ TEST_F(AutoPageReflow, ARunThatOpensItsDocumentGoesOnInItAfterAnEarlierRunFoundN
     auto stored = storedPages(written());
     ASSERT_EQ(stored.size(), 1u) << written() << errors(outLog());
     const std::string documentID = stored.begin()->first;
-    EXPECT_EQ(params.actualDocID, std::wstring(documentID.begin(), documentID.end()));
+    const std::wstring document(documentID.begin(), documentID.end());
+    EXPECT_NE(reply.find(L"actualDocID=\"" + document + L"\""), std::wstring::npos) << reply;
+    EXPECT_EQ(params.actualDocID, L"DOC-GONE");
     ASSERT_EQ(params.mounts.front().mountNth, 66);
+    params.actualDocID = document;
 
     // The second run places the rest on page 5 of that document.
     {

@@ -1,9 +1,10 @@
 // Automatic pagination below a section as the user interface asks for it:
 // the logic plug-in started in this process as the host starts it, logged in
 // and called through its command facade on the host's utils object, against
-// the catalogue copy. Its section "SEC-SEVENTY" holds 70 products, 33
-// modules a page, in parts of at least 2 pages: one pass fills pages 1 and 2
-// and writes the document; the next pass places the last four.
+// the catalogue copy. Its sections "SEC-SEVENTY" and "SEC-ONE-FORTY" hold 70
+// and 140 products, 33 modules a page, in parts of at least 2 pages: each
+// pass fills one part and writes it as a new document of the section's
+// document store.
 #include "tests/scripting/LogicScriptFixture.h"
 
 #include "host/Alerts.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -80,11 +82,13 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // The parameters each pass was given, as the log's lines show them.
-    std::vector<std::string> passes() const
+    // The parameters each pass was given, as the log's lines from the
+    // offset on show them.
+    std::vector<std::string> passes(std::size_t from) const
     {
         std::vector<std::string> lines;
-        const std::string log = read(logFile());
+        const std::string whole = read(logFile());
+        const std::string log = whole.substr(std::min(from, whole.size()));
         static const std::regex line("performAutopage\\) (<autopage2 [^\n]*)");
         for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
             lines.push_back((*it)[1]);
@@ -102,16 +106,18 @@ protected:
                  << ", in column " << a.inColumn;
         }
     };
-    // The mount requests the server received after the first document write,
-    // that is those of the second pass, in order.
-    std::vector<Asked> secondPassRequests() const
+    // The first mount request the server received after each document
+    // write: where the next pass began.
+    std::vector<Asked> firstRequestsAfterWrites() const
     {
         std::vector<Asked> asked;
         const std::string log = server().requestLog(), start = "\"mountRequest\": {";
-        const std::size_t written = log.find("\"operation\": \"objw:documentWrite\"");
-        if (written == std::string::npos)
-            return asked;
-        for (std::size_t at = log.find(start, written); at != std::string::npos; at = log.find(start, at + 1)) {
+        const std::string write = "\"operation\": \"objw:documentWrite\"";
+        for (std::size_t written = log.find(write); written != std::string::npos;
+             written = log.find(write, written + 1)) {
+            const std::size_t at = log.find(start, written);
+            if (at == std::string::npos)
+                break;
             const std::string body = log.substr(at, log.find('}', at) - at);
             const auto number = [&body](const std::string& name) {
                 std::smatch match;
@@ -126,57 +132,111 @@ protected:
         return asked;
     }
 
+    // A document the server holds: its file, how often it was written and
+    // the first and last product of each page ("P-S0001..P-S0033").
+    struct Stored {
+        std::string name;
+        int revision = 0;
+        std::vector<std::string> pages;
+        bool operator==(const Stored&) const = default;
+        friend void PrintTo(const Stored& s, std::ostream* out)
+        {
+            *out << s.name << " revision " << s.revision << ":";
+            for (const std::string& page : s.pages)
+                *out << " " << page;
+        }
+    };
+    // The documents below a document section, in the order they were made.
+    std::vector<Stored> documentsBelow(const std::string& parent) const
+    {
+        std::vector<Stored> found;
+        const std::string written = server().control("GET", "/written").body;
+        static const std::regex head("\"DOC-[0-9]+\": \\{");
+        for (auto it = std::sregex_iterator(written.begin(), written.end(), head); it != std::sregex_iterator(); ++it) {
+            // The document's own object, up to its closing brace.
+            const std::size_t from = it->position() + it->length();
+            std::size_t to = from;
+            for (int depth = 1; to < written.size() && depth > 0; ++to)
+                depth += written[to] == '{' ? 1 : written[to] == '}' ? -1 : 0;
+            const std::string body = written.substr(from, to - from);
+            std::smatch match;
+            if (!std::regex_search(body, match, std::regex("\"parent\": \"([^\"]*)\"")) || match[1] != parent)
+                continue;
+            Stored stored;
+            if (std::regex_search(body, match, std::regex("\"name\": \"([^\"]*)\"")))
+                stored.name = match[1];
+            if (std::regex_search(body, match, std::regex("\"revision\": ([0-9]+)")))
+                stored.revision = std::stoi(match[1]);
+            static const std::regex list("\"items\": \\[([^\\]]*)\\]");
+            for (auto page = std::sregex_iterator(body.begin(), body.end(), list); page != std::sregex_iterator();
+                 ++page) {
+                const std::string ids = (*page)[1];
+                const auto first = ids.find("P-S"), last = ids.rfind("P-S");
+                stored.pages.push_back(first == std::string::npos ? std::string("empty")
+                                                                  : ids.substr(first, 7) + ".." + ids.substr(last, 7));
+            }
+            found.push_back(stored);
+        }
+        return found;
+    }
+
     std::filesystem::path fHome;
     host::InterfacePtr<IinTOVALogicCmd> fLogic;
 };
 
-// The second pass is handed the document the first one wrote and goes on in
-// it, so the section ends up in one document of three pages on the server,
-// not in a document of two pages and another of the last four products.
-TEST_F(AutopagePasses, TheSecondPassGoesOnInTheDocumentTheFirstWrote)
+// Each pass writes its part as a new document of the section's document
+// store, once, and hands on the page and the product where the next part
+// begins, not the document it wrote: a pass handed that document would end
+// its part after one more page and write the growing document again, and a
+// later section's pages would land in it.
+TEST_F(AutopagePasses, EachPassWritesItsPartAsANewDocumentOfTheSection)
 {
-    fLogic->autoPlaceBelow(dtpTOVAObjectRef(L"SEC-SEVENTY", L"PublicationSection"),
-                           fLogic->getVersionDetail(L"V-BASE"));
+    struct Case {
+        const wchar_t* section;
+        std::string documents;  // the section's document store
+        std::vector<std::string> passes;
+        std::vector<Stored> stored;
+        std::vector<Asked> begun;  // the first request of each pass after the first
+    };
+    const Case cases[] = {
+        {L"SEC-SEVENTY",
+         "DS-SEVENTY",
+         {"<autopage2 V=\"V-BASE\" firstPage=\"1\" ><mount sectionID=\"SEC-SEVENTY\" untilNth=\"70\" /></autopage2>",
+          "<autopage2 V=\"V-BASE\" firstPage=\"3\" ><mount mountNth=\"66\" sectionID=\"SEC-SEVENTY\" "
+          "untilNth=\"70\" /></autopage2>"},
+         {{"1-Section seventy.indd", 2, {"P-S0001..P-S0033", "P-S0034..P-S0066"}},
+          {"3-Section seventy.indd", 2, {"P-S0067..P-S0070"}}},
+         {{"P-S0067", 3, 0, 0, 0}}},
+        {L"SEC-ONE-FORTY",
+         "DS-ONE-FORTY",
+         {"<autopage2 V=\"V-BASE\" firstPage=\"1\" ><mount sectionID=\"SEC-ONE-FORTY\" untilNth=\"140\" />"
+          "</autopage2>",
+          "<autopage2 V=\"V-BASE\" firstPage=\"3\" ><mount mountNth=\"66\" sectionID=\"SEC-ONE-FORTY\" "
+          "untilNth=\"140\" /></autopage2>",
+          "<autopage2 V=\"V-BASE\" firstPage=\"5\" ><mount mountNth=\"132\" sectionID=\"SEC-ONE-FORTY\" "
+          "untilNth=\"140\" /></autopage2>"},
+         {{"1-Section one forty.indd", 2, {"P-S0001..P-S0033", "P-S0034..P-S0066"}},
+          {"3-Section one forty.indd", 2, {"P-S0067..P-S0099", "P-S0100..P-S0132"}},
+          {"5-Section one forty.indd", 2, {"P-S0133..P-S0140"}}},
+         {{"P-S0067", 3, 0, 0, 0}, {"P-S0133", 5, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.documents);
+        const std::size_t logFrom = read(logFile()).size();
+        server().control("DELETE", "/log");
+        const int writes = server().count("objw:documentWrite");
+        fLogic->autoPlaceBelow(dtpTOVAObjectRef(c.section, L"PublicationSection"),
+                               fLogic->getVersionDetail(L"V-BASE"));
 
-    const std::vector<std::string> asked = passes();
-    ASSERT_EQ(asked.size(), 2u) << read(logFile());
-    EXPECT_EQ(asked[0], "<autopage2 V=\"V-BASE\" firstPage=\"1\" ><mount sectionID=\"SEC-SEVENTY\" untilNth=\"70\" />"
-                        "</autopage2>");
-    EXPECT_EQ(asked[1], "<autopage2 V=\"V-BASE\" actualDocID=\"DOC-1\" firstPage=\"3\" ><mount mountNth=\"66\" "
-                        "sectionID=\"SEC-SEVENTY\" untilNth=\"70\" /></autopage2>");
-
-    // One document below the section's document store, written by both
-    // passes: the products 1 to 33, 34 to 66 and 67 to 70 on its pages.
-    const std::string written = server().control("GET", "/written").body;
-    static const std::regex document("\"(DOC-[0-9]+)\": \\{\\s*\"parent\": \"DS-SEVENTY\"");
-    std::vector<std::string> documents;
-    for (auto it = std::sregex_iterator(written.begin(), written.end(), document); it != std::sregex_iterator(); ++it)
-        documents.push_back((*it)[1]);
-    EXPECT_EQ(documents, std::vector<std::string>{"DOC-1"}) << written;
-    EXPECT_EQ(server().count("objw:documentWrite"), 2);
-    std::smatch pages;
-    ASSERT_TRUE(std::regex_search(written, pages, std::regex("\"revision\": ([0-9]+),[^}]*?\"pages\": ([0-9]+)")))
-        << written;
-    EXPECT_EQ(pages[1], "3");  // made, then written by each pass
-    EXPECT_EQ(pages[2], "3");
-    std::vector<std::string> items;
-    static const std::regex list("\"items\": \\[([^\\]]*)\\]");
-    for (auto it = std::sregex_iterator(written.begin(), written.end(), list); it != std::sregex_iterator(); ++it) {
-        const std::string ids = (*it)[1];
-        const auto first = ids.find("P-S"), last = ids.rfind("P-S");
-        items.push_back(ids.substr(first, 7) + ".." + ids.substr(last, 7));
+        EXPECT_EQ(passes(logFrom), c.passes) << read(logFile()).substr(logFrom);
+        EXPECT_EQ(documentsBelow(c.documents), c.stored) << server().control("GET", "/written").body;
+        EXPECT_EQ(server().count("objw:documentWrite") - writes, static_cast<int>(c.stored.size()));
+        for (const host::AlertLog::Record& alert : host::AlertLog::Records())
+            EXPECT_NE(alert.kind, host::CAlert::kError) << alert.text;
+        // Each later pass starts its part at the top of the page after the
+        // last part, first on it.
+        EXPECT_EQ(firstRequestsAfterWrites(), c.begun);
     }
-    EXPECT_EQ(items, (std::vector<std::string>{"P-S0001..P-S0033", "P-S0034..P-S0066", "P-S0067..P-S0070"}))
-        << written;
-    for (const host::AlertLog::Record& alert : host::AlertLog::Records())
-        EXPECT_NE(alert.kind, host::CAlert::kError) << alert.text;
-
-    // The second pass starts on the page its parameters name, after the
-    // document's last one: the server is asked once for product 67, for the
-    // top of page 3 where it goes, not for a place on page 1 it never takes.
-    const std::vector<Asked> expected = {
-        {"P-S0067", 3, 0, 0, 0}, {"P-S0068", 3, 1, 0, 1}, {"P-S0069", 3, 2, 0, 2}, {"P-S0070", 3, 3, 0, 3}};
-    EXPECT_EQ(secondPassRequests(), expected);
 }
 
 }  // namespace

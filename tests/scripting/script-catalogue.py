@@ -5,8 +5,9 @@ PG-SCRIPT: a planned page whose document is the product template, so the
 server document of a plan can be opened. PG-SCRIPT-VARIANTS: the catalogue's
 first page as a variant plan; the price variant of its default variant is
 named by a version ID (V-SPRING), as a script may ask for it. PG-SCRIPT-ELEVEN:
-a planned page "11" with a text marker and notes. SEC-SEVENTY: a section of the
-first 70 products of the series, paginated as the series is.
+a planned page "11" with a text marker and notes. SEC-SEVENTY and
+SEC-ONE-FORTY: sections of the first 70 and 140 products of the series,
+paginated as the series is.
 """
 
 import copy
@@ -52,31 +53,38 @@ def main(folder):
                           "text": "Closed note", "cellId": "N-CLOSED"},
                          {"l": 110.0, "t": 100.0, "r": 170.0, "b": 150.0, "mode": 3, "noteStatus": False,
                           "text": "Open note", "offer": "Two for one", "cellId": "N-OPEN"}]}})
-    seventy_section(objects)
+    for section in PART_SECTIONS:
+        part_section(objects, *section)
     with open(path, "w", encoding="utf-8") as handle:
         json.dump(data, handle, indent=1)
-    seventy_mount(folder)
+    part_mounts(folder)
 
 
-def seventy_section(objects):
-    """SEC-SEVENTY lists the series' first 70 products; parts written as new
-    documents go below DS-SEVENTY."""
+# Sections of the series' first products: ID, document section, name, count.
+PART_SECTIONS = (("SEC-SEVENTY", "DS-SEVENTY", "seventy", 70),
+                 ("SEC-ONE-FORTY", "DS-ONE-FORTY", "one forty", 140))
+
+
+def part_section(objects, section_id, documents_id, name, count):
+    """A section listing the series' first products; parts written as new
+    documents go below its document section."""
     series = next(o for o in objects if o["id"] == "SEC-SERIES")
-    objects.append({"id": "SEC-SEVENTY", "type": "PublicationSection", "parent": "PUB-2027",
-                    "name": "Section seventy", "userType": "UT-SECTION",
-                    "autoPage": {"objects": series["autoPage"]["objects"][:70]}})
-    objects.append({"id": "DS-SEVENTY", "type": "PublicationSection", "parent": "SEC-SEVENTY",
-                    "name": "Seventy documents", "userType": "UT-SECTION"})
+    objects.append({"id": section_id, "type": "PublicationSection", "parent": "PUB-2027",
+                    "name": "Section " + name, "userType": "UT-SECTION",
+                    "autoPage": {"objects": series["autoPage"]["objects"][:count]}})
+    objects.append({"id": documents_id, "type": "PublicationSection", "parent": section_id,
+                    "name": name.capitalize() + " documents", "userType": "UT-SECTION"})
 
 
-def seventy_mount(folder):
+def part_mounts(folder):
     """The series' mount settings (33 modules a page, parts of at least 2 pages)
-    for SEC-SEVENTY, with its own document section."""
+    for each part section, with its own document section."""
     path = folder + "/mount.json"
     with open(path, encoding="utf-8") as handle:
         mount = json.load(handle)
-    mount["sections"]["SEC-SEVENTY"] = dict(mount["sections"]["SEC-SERIES"], docStoreSectionID="DS-SEVENTY")
-    mount["byObject"]["section:SEC-SEVENTY"] = mount["byObject"]["section:SEC-SERIES"]
+    for section_id, documents_id, _, _ in PART_SECTIONS:
+        mount["sections"][section_id] = dict(mount["sections"]["SEC-SERIES"], docStoreSectionID=documents_id)
+        mount["byObject"]["section:" + section_id] = mount["byObject"]["section:SEC-SERIES"]
     with open(path, "w", encoding="utf-8") as handle:
         json.dump(mount, handle, indent=1)
 

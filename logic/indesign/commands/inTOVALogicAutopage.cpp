@@ -14,7 +14,7 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/server/dtpVersionInterface.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <tuple>
 
@@ -105,10 +105,13 @@ void performAutopage(const dtpVersionDetail& version, const std::vector<dtpObjec
     while (!params.mounts.empty()) {
         logMessageInCategory(DTP_POS, kLogDebug, "dtpAutopage", "%ls\n", params.toRequestXML().c_str());
         const auto before = positions(params);
+        const std::int32_t firstPage = params.firstPage;
         inTOVALogicSeams::instance().autopagePass(params);
         // A pass takes its first page into its section and leaves 0; one that
-        // ended before its save named the next would hand on page 0.
-        params.firstPage = std::max(params.firstPage, 1);
+        // ended before its save named the next hands on the page it was
+        // given, so the next part is not numbered from 1 again.
+        if (params.firstPage < 1)
+            params.firstPage = firstPage;
         host::CmdUtils::ProcessScheduledCmds(0);
         while (!params.mounts.empty() && params.mounts.front().mountNth >= params.mounts.front().untilNth)
             params.mounts.erase(params.mounts.begin());

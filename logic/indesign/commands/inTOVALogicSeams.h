@@ -65,9 +65,9 @@ public:
     // Drops: places the current place item and moves the index on.
     virtual bool performDrop(dtpDocument& document, dtpPlaceData& placeData, const std::wstring& text);
     // One pass of automatic pagination. The parameters come back as the
-    // pass left them, whole (the document it wrote, the first page, the
-    // positions, the reflow boundary, flags and texts), so that the next
-    // pass goes on in that document where this one ended.
+    // pass left them, whole (the first page, the positions, the reflow
+    // boundary and the document a re-pagination names, flags and texts), so
+    // that the next pass goes on where this one ended, in a new document.
     virtual void autopagePass(dtpAutoPlaceHandler2::Params& params);
     // Replays one recorded action; the slot carries the document from one
     // action to the next.
