@@ -93,6 +93,17 @@ protected:
         return host::InterfacePtr<host::ITableLayout>(fDB, table)->GetPartCount();
     }
     static int counted(dtpUpdateCounts::CounterType type) { return *dtpUpdateCounts::instance().counter(type); }
+    std::wstring storyText() const {
+        host::InterfacePtr<host::ITextModel> text(fStory);
+        return host::WideString(text->GetText(0, text->TotalLength())).ToWString();
+    }
+    // The requests since the server's log was cleared that ask for the drill.
+    static int drillRequests() { return occurrences(sHttp->requestLog(), "<objectID>P-DRILL</objectID>"); }
+
+    // The drill's name, then its table of technical data, as placing writes their tags.
+    static constexpr const char16_t* kNameAndSpecs =
+        u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />\r"
+        u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />";
 };
 
 TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeepsTheTablesFormatting) {
@@ -132,6 +143,30 @@ TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeeps
     EXPECT_NE(placed.find(L"20 V"), std::wstring::npos) << "the placed table takes the server's cells";
 
     EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to do";
+}
+
+// A name and the drill's table in one frame, a cell of the table changed on
+// the server: the update of the attributes that tries the tables' content
+// asks the server for the drill once, in its prefetch, and the table takes
+// the new value in place.
+TEST_F(LiveTableUpdate, AnUpdateTryingTheTablesContentAsksForTheDrillOnce) {
+    ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    ASSERT_NE(storyText().find(L"Cordless drill CD-18"), std::wstring::npos) << outLog();
+    changeCell(1, 1, "20 V");
+
+    ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+    // <updateOptions allAttr="1" tryTableContent="1"/>
+    dtpUpdateOptions tryContent(true, false, false);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(document().update(tryContent));
+
+    EXPECT_EQ(drillRequests(), 1) << sHttp->requestLog();
+    ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+    EXPECT_EQ(cellText(table, 1, 1), L"20 V");
+    EXPECT_NE(storyText().find(L"Cordless drill CD-18"), std::wstring::npos);
 }
 
 // A table placed beyond the end of its frame, which no part shows, is
