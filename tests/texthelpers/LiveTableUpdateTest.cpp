@@ -41,7 +41,8 @@ namespace {
 // Answers the questions of an update as the test says, and records them.
 class AnsweringPlatform : public servertest::FakePlatform {
 public:
-    AnsweringPlatform(const servertest::FakePlatform& platform, bool answer) : FakePlatform(platform), fAnswer(answer) {}
+    AnsweringPlatform(const servertest::FakePlatform& platform, bool answer)
+        : FakePlatform(platform), fAnswer(answer) {}
     bool showOkCancel(const std::wstring& text) override {
         fQuestions.push_back(text);
         return fAnswer;
