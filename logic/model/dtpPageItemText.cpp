@@ -86,6 +86,7 @@ void dtpPageItemText::copySettingsFrom(const dtpPageItemText* other) {
     fObjectRef = other->fObjectRef;
     fVersionID = other->fVersionID;
     fUpdateOptions = other->fUpdateOptions;
+    fInUpdate = other->fInUpdate;
 }
 
 void dtpPageItemText::takePassStateFrom(dtpPageItemText& other) {

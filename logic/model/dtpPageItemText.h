@@ -80,6 +80,7 @@ public:
     bool isFlagBit12() const override { return isDontUpdateValue(); }
     bool isFlagBit13() const override { return isTableUpdate(); }
     bool isAdjusting() const override { return fInAdjust != 0; }
+    bool isUpdating() const override { return fInUpdate; }
     void setUpdateState(std::uint8_t state) { fUpdateState = state; }
 
     // The values a pass writes into the tags.
@@ -288,6 +289,7 @@ private:
     dtpTOVAObjectRef fObjectRef;
     std::wstring fVersionID;
     const dtpUpdateOptions* fUpdateOptions = nullptr;
+    bool fInUpdate = false;
     std::unique_ptr<dtpRef> fPendingRef;
     std::uint8_t fUpdateState = 0;
     std::unique_ptr<dtpPageItemTextHelper> fTextHelper;

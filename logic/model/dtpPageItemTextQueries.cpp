@@ -143,6 +143,7 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
         return result;
     fActionFlags = 0;
     fUpdateOptions = &options;
+    fInUpdate = true;
     setUpdateFlags();
     if (options.hasTextRange()) {
         if (fTextHelper) {
@@ -156,6 +157,7 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     } else {
         processInReverse();
     }
+    fInUpdate = false;
     fUpdateOptions = nullptr;
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
     std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this);

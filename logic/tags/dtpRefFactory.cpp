@@ -56,11 +56,13 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     case Keep::kObject:
         return object;
     case Keep::kTableObject:
-        // Trying table content, a table placed in this frame is its table
-        // item's to compare and update cell by cell: processed here it would
-        // be laid out afresh, and the user's formatting of it lost.
-        return object &&
-               !(options->fTryTableContent && static_cast<dtpTableRef&>(tag).isPlacedIn(&iterator, &item));
+        // An update trying table content leaves a table placed in this frame
+        // to its table item, which compares it and updates it cell by cell:
+        // processed here it would be laid out afresh, and the user's
+        // formatting of it lost. Every other walk keeps it, so the queries
+        // of the update's prefetch still ask for the table.
+        return object && !(item.isUpdating() && options->fTryTableContent &&
+                           static_cast<dtpTableRef&>(tag).isPlacedIn(&iterator, &item));
     case Keep::kAttributeAndObject:
         return object && options->isAttrIncluded(tag.getAttribID());
     case Keep::kGroupAndObject:

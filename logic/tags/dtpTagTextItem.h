@@ -65,4 +65,6 @@ public:
     virtual bool isLastLinkedFrame() const { return false; }
     // While the item processes its tags in its adjust pass.
     virtual bool isAdjusting() const { return false; }
+    // While the item processes its tags in its update from the server.
+    virtual bool isUpdating() const { return false; }
 };

@@ -11,6 +11,7 @@
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
+#include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
@@ -36,6 +37,19 @@
 #include <vector>
 
 namespace {
+
+// Answers the questions of an update as the test says, and records them.
+class AnsweringPlatform : public servertest::FakePlatform {
+public:
+    AnsweringPlatform(const servertest::FakePlatform& platform, bool answer)
+        : FakePlatform(platform), fAnswer(answer) {}
+    bool showOkCancel(const std::wstring& text) override {
+        fQuestions.push_back(text);
+        return fAnswer;
+    }
+    const bool fAnswer;
+    std::vector<std::wstring> fQuestions;
+};
 
 class LiveTableUpdate : public texthelpertest::LiveStoryTest {
 protected:
@@ -137,6 +151,17 @@ protected:
         }
         return {};
     }
+    std::wstring storyText() const {
+        host::InterfacePtr<host::ITextModel> text(fStory);
+        return host::WideString(text->GetText(0, text->TotalLength())).ToWString();
+    }
+    // The requests since the server's log was cleared that ask for the drill.
+    static int drillRequests() { return occurrences(sHttp->requestLog(), "<objectID>P-DRILL</objectID>"); }
+
+    // The drill's name, then its table of technical data, as placing writes their tags.
+    static constexpr const char16_t* kNameAndSpecs =
+        u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />\r"
+        u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />";
 };
 
 TEST_F(LiveTableUpdate, TryingTheTablesContentUpdatesAChangedCellInPlaceAndKeepsTheTablesFormatting) {
@@ -227,6 +252,85 @@ TEST_F(LiveTableUpdate, EachUpdateRewritesOnlyTheChangedCellAndKeepsTheUsersChar
         EXPECT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
         EXPECT_EQ(valueTag(table, L"A-NAME"), accessory) << "the value keeps its own tag";
         EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to do";
+    }
+}
+
+// A name and the drill's table in one frame, a cell of the table changed on
+// the server: the update of the attributes that tries the tables' content
+// asks the server for the drill once, in its prefetch, and the table takes
+// the new value in place.
+TEST_F(LiveTableUpdate, AnUpdateTryingTheTablesContentAsksForTheDrillOnce) {
+    ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    ASSERT_NE(storyText().find(L"Cordless drill CD-18"), std::wstring::npos) << outLog();
+    changeCell(1, 1, "20 V");
+
+    ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+    // <updateOptions allAttr="1" tryTableContent="1"/>
+    dtpUpdateOptions tryContent(true, false, false);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(document().update(tryContent));
+
+    EXPECT_EQ(drillRequests(), 1) << sHttp->requestLog();
+    ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+    EXPECT_EQ(cellText(table, 1, 1), L"20 V");
+    EXPECT_NE(storyText().find(L"Cordless drill CD-18"), std::wstring::npos);
+}
+
+// The same for a relink that tries the tables' content, as the relink
+// action asks for it: its prefetch asks for the drill once.
+TEST_F(LiveTableUpdate, ARelinkTryingTheTablesContentAsksForTheDrillOnce) {
+    ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    changeCell(1, 1, "20 V");
+
+    ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+    dtpDocument relinked = document();
+    ASSERT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument tryTableContentUpdate=\"1\"/>"), L"OK");
+
+    EXPECT_EQ(drillRequests(), 1) << sHttp->requestLog();
+    ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+    EXPECT_EQ(cellText(table, 1, 1), L"20 V");
+    EXPECT_NE(storyText().find(L"Cordless drill CD-18"), std::wstring::npos);
+}
+
+// A relink that tries the tables' content, of a table whose rows changed on
+// the server: the table is left to its table item, whose comparison finds
+// other rows beside the free text of the accessory row and asks whether to
+// lay the table out again; it does so with the server's rows, or leaves the
+// table as it stands.
+TEST_F(LiveTableUpdate, ARelinkTryingTheTablesContentOfChangedRowsAsksBeforeLayingTheTableOutAgain) {
+    struct Case {
+        const char* what;
+        bool answer;
+        int rows;
+        const wchar_t* voltage;
+    };
+    for (const Case& c : {Case{"laid out again", true, 8, L"20 V"}, Case{"left alone", false, 7, L"18 V"}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        ASSERT_EQ(rowCount(tables().front()), 7);
+        changeRows("rows.insert(5, {\"cells\": [{\"content\": \"Speed\"}, {\"content\": \"1500 rpm\"}]})\n"
+                   "rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+
+        AnsweringPlatform answering(fPlatform, c.answer);
+        dtpScopedPlatformServices asking(answering);
+        dtpDocument relinked = document();
+        ASSERT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument tryTableContentUpdate=\"1\"/>"), L"OK");
+
+        EXPECT_EQ(answering.fQuestions, std::vector<std::wstring>{L"0xa7a00kTOVATableFreeTextStructErrKey"});
+        ASSERT_EQ(tables().size(), 1u);
+        EXPECT_EQ(rowCount(tables().front()), c.rows);
+        EXPECT_EQ(cellText(tables().front(), 1, 1), c.voltage);
+        EXPECT_NE(cellText(tables().front(), 5, 0).find(c.answer ? L"Speed" : L"Accessory"), std::wstring::npos);
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
     }
 }
 

@@ -1,0 +1,93 @@
+// Picking up a frame that holds a placed server table: the copy is updated
+// trying the tables' content, and the pickup's prefetch asks the server for
+// the object once.
+#include "PlacementTestSupport.h"
+
+#include "host/table/Table.h"
+#include "host/text/Text.h"
+#include "logic/core/dtpInstallable.h"
+#include "logic/data/dtpUpdateOptions.h"
+#include "logic/placement/dtpLayoutPlaceHandler.h"
+#include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/server/dtpVersionInterface.h"
+
+namespace placementtest {
+namespace {
+
+using host::UID;
+
+class LayoutPickupTable : public PlacementTest {
+protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        templateDb = page();
+        destinationDb = page();
+        templateDoc = document(templateDb);
+        destination = document(destinationDb);
+        data.addObjectPlace(drill);
+        data.addVersionID(L"V-SPRING");
+        data.fVersion = dtpVersionInterface::instance().getVersionDetail(L"V-SPRING");
+        const host::PMRect box = pageBox(destinationDb, 0);
+        data.setPlacePosition(box.left + 36, box.top + 36);
+
+        // The drill's name and table of technical data, placed in the template.
+        const UID frame = host::AddTextFrame(templateDb, 0, {36, 36, 536, 636});
+        showVersion(templateDb, frame, L"V-SPRING", L"CTX-EN", drill);
+        ASSERT_TRUE(host::SetStoryText(
+            host::StoryOf(templateDb, frame),
+            u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-SPRING\" "
+            u"VO=\"V-SPRING\" />\r"
+            u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-SPRING\" "
+            u"VO=\"V-SPRING\" />"));
+        ASSERT_TRUE(templateDoc->update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tablesIn(templateDb).size(), 1u);
+    }
+
+    static host::IDataBase* page() {
+        return host::DocumentBuilder().FacingPages(false).Spreads({1}).PageSize(612, 792).Build();
+    }
+    static std::vector<host::UIDRef> tablesIn(host::IDataBase* db) {
+        std::vector<host::UIDRef> found;
+        for (const UID story : host::TextUtils::AllStories(db))
+            if (host::InterfacePtr<host::ITableList> list{host::UIDRef(db, story)})
+                for (const UID table : list->GetTables())
+                    found.emplace_back(db, table);
+        return found;
+    }
+    static int rowCount(const host::UIDRef& table) {
+        return host::InterfacePtr<host::ITableModel>(table)->GetTotalRows().count;
+    }
+    static std::wstring cellText(const host::UIDRef& table, int row, int column) {
+        host::InterfacePtr<host::ITableModel> model(table);
+        host::InterfacePtr<host::ITextModel> text(model->GetStoryRef());
+        return host::WideString(text->GetText(model->GetCellTextStart({row, column}),
+                                              model->GetCellTextLength({row, column})))
+            .ToWString();
+    }
+    const dtpTOVAObjectRef drill{L"P-DRILL", L"Product"};
+    dtpObjectRetrievalService retrieval;
+    dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval{retrieval};
+    host::IDataBase* templateDb = nullptr;
+    host::IDataBase* destinationDb = nullptr;
+    std::unique_ptr<dtpDocument> templateDoc;
+    std::unique_ptr<dtpDocument> destination;
+    dtpPlaceData data;
+};
+
+// The pickup's prefetch serves the update of the copied frame: the server is
+// asked for the drill once, for its name and its table together.
+TEST_F(LayoutPickupTable, ThePickupAsksForTheDrillOnce) {
+    ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+    ASSERT_TRUE(std::make_unique<dtpLayoutPlaceHandler>(templateDoc.get(), destination.get(), &data, false)->place());
+
+    const std::string requests = sHttp->requestLog();
+    EXPECT_EQ(occurrences(requests, "<objectID>P-DRILL</objectID>"), 1) << requests;
+    EXPECT_NE(requests.find("<tableIDs>TT-SPECS</tableIDs>"), std::string::npos) << requests;
+    const std::vector<host::UIDRef> copied = tablesIn(destinationDb);
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(rowCount(copied.front()), 7);
+    EXPECT_EQ(cellText(copied.front(), 1, 1), L"18 V");
+}
+
+}  // namespace
+}  // namespace placementtest
