@@ -10,6 +10,7 @@
 #include "host/text/TextStream.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace host::text {
 
@@ -227,35 +228,151 @@ std::vector<TextRun> StoryImpl::GetCharRuns(std::int32_t start, std::int32_t end
 
 std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t length) const {
     std::vector<UID> out;
-    for (const auto& a : fAnchors)
-        if (a.kind == kInlineAnchor && a.index >= start && a.index < start + length) out.push_back(a.object);
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
+        if (fAnchors[i].kind == kInlineAnchor) out.push_back(fAnchors[i].object);
     return out;
 }
 
 std::int32_t StoryImpl::GetAnchorIndex(UID object, bool endMarker) const {
-    if (fAnchorsByObjectVersion != fVersion) {
-        fAnchorsByObject.clear();
-        for (const auto& a : fAnchors) {
-            auto& [first, end] = fAnchorsByObject.try_emplace(a.object.Get(), -1, -1).first->second;
-            if (a.kind == kElementEnd) {
-                if (end < 0) end = a.index;
-            } else if (first < 0) {
-                first = a.index;
-                if (a.kind != kElementStart) end = a.index;  // inline items and tables have one anchor
-            }
-        }
-        fAnchorsByObjectVersion = fVersion;
-    }
     const auto found = fAnchorsByObject.find(object.Get());
     if (found == fAnchorsByObject.end()) return -1;
-    return endMarker ? found->second.second : found->second.first;
+    std::int32_t first = -1, end = -1;
+    for (const auto& [index, kind] : found->second) {
+        if (kind == kElementEnd) {
+            if (end < 0) end = index;
+        } else if (first < 0) {
+            first = index;
+            if (kind != kElementStart) end = index;  // inline items and tables have one anchor
+        }
+    }
+    return endMarker ? end : first;
 }
 
 std::vector<UID> StoryImpl::GetElementsIn(std::int32_t start, std::int32_t end) const {
     std::vector<UID> out;
-    for (const auto& a : fAnchors)
-        if (a.kind == kElementStart && a.index >= start && a.index < end) out.push_back(a.object);
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < end; ++i)
+        if (fAnchors[i].kind == kElementStart) out.push_back(fAnchors[i].object);
     return out;
+}
+
+std::size_t StoryImpl::FirstAnchorAt(std::int32_t index) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(fAnchors.begin(), fAnchors.end(), index,
+                         [](const Anchor& a, std::int32_t i) { return a.index < i; }) -
+        fAnchors.begin());
+}
+
+void StoryImpl::IndexAnchor(const Anchor& a) {
+    Marks& marks = fAnchorsByObject[a.object.Get()];
+    auto at = std::lower_bound(marks.begin(), marks.end(), a.index,
+                               [](const auto& m, std::int32_t i) { return m.first < i; });
+    marks.insert(at, {a.index, a.kind});
+}
+
+void StoryImpl::UnindexAnchor(const Anchor& a) {
+    auto found = fAnchorsByObject.find(a.object.Get());
+    if (found == fAnchorsByObject.end()) return;
+    Marks& marks = found->second;
+    std::erase(marks, std::pair<std::int32_t, std::uint8_t>{a.index, a.kind});
+    if (marks.empty()) fAnchorsByObject.erase(found);
+}
+
+// Anchors after an edit all move by the same amount: an object's marks
+// keep their order.
+void StoryImpl::MoveIndexedAnchor(const Anchor& a, std::int32_t to) {
+    auto found = fAnchorsByObject.find(a.object.Get());
+    if (found == fAnchorsByObject.end()) return;
+    for (auto& m : found->second)
+        if (m.first == a.index && m.second == a.kind) m.first = to;
+}
+
+void StoryImpl::IndexAllAnchors() {
+    fAnchorsByObject.clear();
+    for (const auto& a : fAnchors) fAnchorsByObject[a.object.Get()].emplace_back(a.index, a.kind);
+    // Markers pair and nest unless a file says otherwise.
+    std::vector<UID> open;
+    fNested = true;
+    for (const auto& a : fAnchors) {
+        if (a.kind == kElementStart) open.push_back(a.object);
+        if (a.kind != kElementEnd) continue;
+        if (open.empty() || open.back() != a.object) {
+            fNested = false;
+            break;
+        }
+        open.pop_back();
+    }
+    if (!open.empty()) fNested = false;
+    fDepthCap = fDepthBuilt = fDepthFrom = 0;
+    fDepthSum.clear();
+    fDepthMaxSuffix.clear();
+}
+
+namespace {
+constexpr std::int32_t kNoSuffix = INT32_MIN / 4;  // an empty place: no suffix at all
+std::int32_t depthStep(std::uint8_t kind) { return kind == kElementStart ? 1 : kind == kElementEnd ? -1 : 0; }
+}  // namespace
+
+void StoryImpl::UpdateDepth() const {
+    const std::size_t n = fAnchors.size();
+    if (fDepthCap < n || fDepthCap == 0) {
+        fDepthCap = 16;
+        while (fDepthCap < n) fDepthCap *= 2;
+        fDepthSum.assign(2 * fDepthCap, 0);
+        fDepthMaxSuffix.assign(2 * fDepthCap, kNoSuffix);
+        fDepthBuilt = 0;
+        fDepthFrom = 0;
+    }
+    const std::size_t hi = std::max(n, fDepthBuilt);
+    if (fDepthFrom >= hi) {
+        fDepthFrom = fDepthBuilt = n;
+        return;
+    }
+    for (std::size_t i = fDepthFrom; i < hi; ++i) {
+        const std::int32_t d = i < n ? depthStep(fAnchors[i].kind) : 0;
+        fDepthSum[fDepthCap + i] = d;
+        fDepthMaxSuffix[fDepthCap + i] = i < n ? d : kNoSuffix;
+    }
+    for (std::size_t lo = (fDepthCap + fDepthFrom) / 2, up = (fDepthCap + hi - 1) / 2; lo >= 1; lo /= 2, up /= 2) {
+        for (std::size_t k = lo; k <= up; ++k) {
+            fDepthSum[k] = fDepthSum[2 * k] + fDepthSum[2 * k + 1];
+            fDepthMaxSuffix[k] = std::max(fDepthMaxSuffix[2 * k + 1], fDepthSum[2 * k + 1] + fDepthMaxSuffix[2 * k]);
+        }
+        if (lo == 1) break;
+    }
+    fDepthFrom = fDepthBuilt = n;
+}
+
+UID StoryImpl::InnermostElementBefore(std::int32_t index) const {
+    const std::size_t k = FirstAnchorAt(index);
+    if (!fNested) {
+        std::vector<UID> open;
+        for (std::size_t i = 0; i < k; ++i) {
+            if (fAnchors[i].kind == kElementStart) open.push_back(fAnchors[i].object);
+            if (fAnchors[i].kind == kElementEnd) std::erase(open, fAnchors[i].object);
+        }
+        return open.empty() ? kInvalidUID : open.back();
+    }
+    if (k == 0) return kInvalidUID;
+    UpdateDepth();
+    // The last place before k from which the markers up to k open more
+    // than they close: walking back, the first start marker not closed.
+    std::int32_t acc = 0;
+    auto find = [&](auto&& self, std::size_t node, std::size_t l, std::size_t r) -> std::ptrdiff_t {
+        if (l >= k) return -1;
+        if (r <= k) {
+            if (acc + fDepthMaxSuffix[node] <= 0) {
+                acc += fDepthSum[node];
+                return -1;
+            }
+            if (r - l == 1) return static_cast<std::ptrdiff_t>(l);
+        }
+        const std::size_t mid = (l + r) / 2;
+        const std::ptrdiff_t right = self(self, 2 * node + 1, mid, r);
+        return right >= 0 ? right : self(self, 2 * node, l, mid);
+    };
+    const std::ptrdiff_t p = find(find, 1, 0, fDepthCap);
+    if (p < 0 || fAnchors[static_cast<std::size_t>(p)].kind != kElementStart) return kInvalidUID;
+    return fAnchors[static_cast<std::size_t>(p)].object;
 }
 
 void StoryImpl::Initialize(UID paraStyle, UID frameList) {
@@ -456,10 +573,19 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         auto lo = std::lower_bound(fAnchors.begin(), fAnchors.end(), d.pos,
                                    [](const Anchor& a, std::int32_t i) { return a.index < i; });
         auto hi = std::lower_bound(lo, fAnchors.end(), d.pos + n, [](const Anchor& a, std::int32_t i) { return a.index < i; });
-        for (auto it = hi; it != fAnchors.end(); ++it) it->index += m - n;
-        lo = fAnchors.erase(lo, hi);
+        for (auto it = lo; it != hi; ++it) UnindexAnchor(*it);
+        if (m != n) {
+            for (auto it = hi; it != fAnchors.end(); ++it) {
+                MoveIndexedAnchor(*it, it->index + m - n);
+                it->index += m - n;
+            }
+        }
         const auto& add = forward ? d.newAnchors : d.oldAnchors;
+        if (lo != hi || !add.empty())
+            fDepthFrom = std::min(fDepthFrom, static_cast<std::size_t>(lo - fAnchors.begin()));
+        lo = fAnchors.erase(lo, hi);
         fAnchors.insert(lo, add.begin(), add.end());
+        for (const auto& a : add) IndexAnchor(a);
         // A paragraph break changes the attributes of the text after it.
         const bool breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
         if (fComp) fComp->NoteTextChange(d.pos, breaks ? -1 : n, m);
@@ -547,6 +673,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferInt32(fProps.locks);
     if (s.IsReading()) {
         if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, fAnchors)) s.SetBad();
+        IndexAllAnchors();
         fVersion = ++sVersions;
         fText = TextBuffer();
         fText.Replace(0, 0, text);

@@ -8,6 +8,10 @@
 #include "host/text/TextStream.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 
 namespace host {
 
@@ -34,6 +38,10 @@ const AttrMap& DefaultTextAttributes() {
 namespace text {
 namespace {
 
+// A style's name changed (made, renamed, restored or read): its table's
+// index of names follows.
+void NoteStyleName(const Boss* style, const PMString& name);
+
 class StyleInfoImpl : public CPMUnknown<IStyleInfo> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -43,9 +51,11 @@ public:
     void Set(const PMString& name, StyleKind kind, const AttrMap& attributes) override {
         if (name == fName && kind == fKind && attributes == fAttrs) return;
         PreDirty();
+        const PMString former = fName;
         fName = name;
         fKind = kind;
         fAttrs = attributes;
+        if (!(former == fName)) NoteStyleName(fBoss, fName);
         // A style just made is in no story's runs yet: no story composes
         // again (a walk over every object for each new style made importing
         // many styles cost their square).
@@ -53,12 +63,14 @@ public:
         fGiven = true;
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
+        const PMString former = fName;
         fName.ReadWrite(s);
         std::int32_t kind = static_cast<std::int32_t>(fKind);
         s.XferInt32(kind);
         fKind = static_cast<StyleKind>(kind);
         XferAttrMap(s, fAttrs);
         if (!s.IsReading()) return;
+        if (!(former == fName)) NoteStyleName(fBoss, fName);
         fGiven = true;
         // A document being opened has composed nothing yet.
         if (fBoss->fDataBase && !fBoss->fDataBase->IsBuilding()) DamageAllStories(fBoss->fDataBase);
@@ -77,12 +89,34 @@ public:
     const std::vector<UID>& GetStyles(StyleKind kind) const override {
         return kind == StyleKind::kParagraph ? fPara : fChar;
     }
+    // The first style of the list with the name, as a walk over the list
+    // would find it; the index names the candidates.
     UID FindStyle(StyleKind kind, const PMString& name) const override {
-        for (UID uid : GetStyles(kind)) {
+        Index();
+        const std::size_t k = Slot(kind);
+        const auto found = fByName[k].find(name.GetWideString().Units());
+        if (found == fByName[k].end()) return kInvalidUID;
+        UID best;
+        std::size_t bestPlace = SIZE_MAX;
+        for (UID uid : found->second) {
             InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, uid), kStyleInfoIID);
-            if (info && info->GetName() == name) return uid;
+            if (!info || !(info->GetName() == name)) continue;  // deleted since
+            const std::size_t place = fPlace[k].at(uid.Get());
+            if (place < bestPlace) {
+                best = uid;
+                bestPlace = place;
+            }
         }
-        return kInvalidUID;
+        return best;
+    }
+    // The name of a listed style changed.
+    void Renamed(UID style, const PMString& name) {
+        if (fStale) return;
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (!fPlace[k].count(style.Get())) continue;
+            Unlist(k, style);
+            List(k, style, name.GetWideString().Units());
+        }
     }
     UID GetDefaultParaStyleUID() const override { return fDefault; }
     const std::vector<UID>& GetSwatches() const override { return fSwatches; }
@@ -95,7 +129,13 @@ public:
     }
     void AddStyle(StyleKind kind, UID style) override {
         PreDirty();
-        (kind == StyleKind::kParagraph ? fPara : fChar).push_back(style);
+        std::vector<UID>& list = kind == StyleKind::kParagraph ? fPara : fChar;
+        list.push_back(style);
+        const std::size_t k = Slot(kind);
+        if (fStale || fPlace[k].count(style.Get())) return;
+        fPlace[k].emplace(style.Get(), list.size() - 1);
+        InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, style), kStyleInfoIID);
+        if (info) List(k, style, info->GetName().GetWideString().Units());
     }
     void AddSwatch(UID swatch) override {
         PreDirty();
@@ -107,12 +147,58 @@ public:
         s.XferUIDs(fChar);
         s.XferUIDs(fSwatches);
         s.XferID(fDefault);
+        if (s.IsReading()) fStale = true;  // opened, undone or aborted: made again when next asked
     }
 
 private:
+    static std::size_t Slot(StyleKind kind) { return kind == StyleKind::kParagraph ? 0 : 1; }
+    void List(std::size_t k, UID style, const std::u16string& name) const {
+        fByName[k][name].push_back(style);
+        fNameOf[k][style.Get()] = name;
+    }
+    void Unlist(std::size_t k, UID style) const {
+        const auto named = fNameOf[k].find(style.Get());
+        if (named == fNameOf[k].end()) return;
+        if (auto found = fByName[k].find(named->second); found != fByName[k].end()) {
+            std::erase(found->second, style);
+            if (found->second.empty()) fByName[k].erase(found);
+        }
+        fNameOf[k].erase(named);
+    }
+    void Index() const {
+        if (!fStale) return;
+        for (std::size_t k = 0; k < 2; ++k) {
+            fByName[k].clear();
+            fNameOf[k].clear();
+            fPlace[k].clear();
+            const std::vector<UID>& list = k == 0 ? fPara : fChar;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (!fPlace[k].emplace(list[i].Get(), i).second) continue;
+                InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, list[i]), kStyleInfoIID);
+                if (info) List(k, list[i], info->GetName().GetWideString().Units());
+            }
+        }
+        fStale = false;
+    }
+
     std::vector<UID> fPara, fChar, fSwatches;
     UID fDefault;
+    // By kind: the styles of each name, each style's name as listed and its
+    // first place in the list. Never stored.
+    mutable std::unordered_map<std::u16string, std::vector<UID>> fByName[2];
+    mutable std::unordered_map<std::uint32_t, std::u16string> fNameOf[2];
+    mutable std::unordered_map<std::uint32_t, std::size_t> fPlace[2];
+    mutable bool fStale = true;
 };
+
+void NoteStyleName(const Boss* style, const PMString& name) {
+    IDataBase* db = style ? style->fDataBase : nullptr;
+    if (!db) return;
+    // A document's table, else the application workspace's.
+    InterfacePtr<IStyleTable> table = TextUtils::QueryStyleTable(db);
+    if (!table) table = InterfacePtr<IStyleTable>(UIDRef(db, db->GetRootUID()), kStyleTableIID);
+    if (auto* impl = dynamic_cast<StyleTableImpl*>(table.get())) impl->Renamed(style->fUID, name);
+}
 
 class SwatchImpl : public CPMUnknown<ISwatch> {
 public:
