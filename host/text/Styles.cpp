@@ -94,8 +94,8 @@ public:
     UID FindStyle(StyleKind kind, const PMString& name) const override {
         Index();
         const std::size_t k = Slot(kind);
-        const auto found = fByName[k].find(name.GetWideString().Units());
-        if (found == fByName[k].end()) return kInvalidUID;
+        const auto found = fByKey[k].find(name.GetWideString().Units());
+        if (found == fByKey[k].end()) return kInvalidUID;
         UID best;
         std::size_t bestPlace = SIZE_MAX;
         for (UID uid : found->second) {
@@ -108,6 +108,16 @@ public:
             }
         }
         return best;
+    }
+    std::vector<UID> FindStylesByPath(StyleKind kind, const PMString& name, bool* plain) const override {
+        Index();
+        const std::size_t k = Slot(kind);
+        if (plain) *plain = fOdd[k] == 0;
+        const auto found = fByKey[k].find(name.GetWideString().Units());
+        if (found == fByKey[k].end()) return {};
+        std::vector<UID> out = found->second;
+        std::sort(out.begin(), out.end(), [&](UID a, UID b) { return fPlace[k].at(a.Get()) < fPlace[k].at(b.Get()); });
+        return out;
     }
     // The name of a listed style changed.
     void Renamed(UID style, const PMString& name) {
@@ -135,7 +145,10 @@ public:
         if (fStale || fPlace[k].count(style.Get())) return;
         fPlace[k].emplace(style.Get(), list.size() - 1);
         InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, style), kStyleInfoIID);
-        if (info) List(k, style, info->GetName().GetWideString().Units());
+        if (info)
+            List(k, style, info->GetName().GetWideString().Units());
+        else
+            ++fOdd[k];
     }
     void AddSwatch(UID swatch) override {
         PreDirty();
@@ -152,30 +165,65 @@ public:
 
 private:
     static std::size_t Slot(StyleKind kind) { return kind == StyleKind::kParagraph ? 0 : 1; }
+    // A name, its last group and its path with ':': the keys it is found by.
+    static std::vector<std::u16string> Keys(const std::u16string& name) {
+        std::vector<std::u16string> keys{name};
+        const auto last = name.rfind(kGroupSeparator);
+        if (last == std::u16string::npos) return keys;
+        keys.push_back(name.substr(last + 1));
+        std::u16string colons = name;
+        std::replace(colons.begin(), colons.end(), kGroupSeparator, u':');
+        keys.push_back(std::move(colons));
+        return keys;
+    }
+    // A NUL or a lone surrogate: a name that readers may take otherwise.
+    static bool Odd(const std::u16string& name) {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i];
+            if (c == 0) return true;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) return true;
+        }
+        return false;
+    }
     void List(std::size_t k, UID style, const std::u16string& name) const {
-        fByName[k][name].push_back(style);
+        for (std::u16string& key : Keys(name)) {
+            std::vector<UID>& styles = fByKey[k][std::move(key)];
+            if (std::find(styles.begin(), styles.end(), style) == styles.end()) styles.push_back(style);
+        }
         fNameOf[k][style.Get()] = name;
+        if (Odd(name)) ++fOdd[k];
     }
     void Unlist(std::size_t k, UID style) const {
         const auto named = fNameOf[k].find(style.Get());
         if (named == fNameOf[k].end()) return;
-        if (auto found = fByName[k].find(named->second); found != fByName[k].end()) {
-            std::erase(found->second, style);
-            if (found->second.empty()) fByName[k].erase(found);
+        for (const std::u16string& key : Keys(named->second)) {
+            if (auto found = fByKey[k].find(key); found != fByKey[k].end()) {
+                std::erase(found->second, style);
+                if (found->second.empty()) fByKey[k].erase(found);
+            }
         }
+        if (Odd(named->second)) --fOdd[k];
         fNameOf[k].erase(named);
     }
     void Index() const {
         if (!fStale) return;
         for (std::size_t k = 0; k < 2; ++k) {
-            fByName[k].clear();
+            fByKey[k].clear();
             fNameOf[k].clear();
             fPlace[k].clear();
+            fOdd[k] = 0;
             const std::vector<UID>& list = k == 0 ? fPara : fChar;
             for (std::size_t i = 0; i < list.size(); ++i) {
                 if (!fPlace[k].emplace(list[i].Get(), i).second) continue;
                 InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, list[i]), kStyleInfoIID);
-                if (info) List(k, list[i], info->GetName().GetWideString().Units());
+                if (info)
+                    List(k, list[i], info->GetName().GetWideString().Units());
+                else
+                    ++fOdd[k];  // a listed style that is gone
             }
         }
         fStale = false;
@@ -183,9 +231,12 @@ private:
 
     std::vector<UID> fPara, fChar, fSwatches;
     UID fDefault;
-    // By kind: the styles of each name, each style's name as listed and its
-    // first place in the list. Never stored.
-    mutable std::unordered_map<std::u16string, std::vector<UID>> fByName[2];
+    static constexpr char16_t kGroupSeparator = 0xE00B;
+    // By kind: the styles of each key (name, last group, path with ':'),
+    // each style's name as listed, its first place in the list, and how many
+    // listed styles are gone or oddly named. Never stored.
+    mutable std::unordered_map<std::u16string, std::vector<UID>> fByKey[2];
+    mutable std::size_t fOdd[2] = {0, 0};
     mutable std::unordered_map<std::uint32_t, std::u16string> fNameOf[2];
     mutable std::unordered_map<std::uint32_t, std::size_t> fPlace[2];
     mutable bool fStale = true;
