@@ -83,6 +83,19 @@ private:
     bool fGiven = false;  // set or read before
 };
 
+// A style added to a table's list, taken back or made again.
+class AddStyleEdit : public Journal::Edit {
+public:
+    AddStyleEdit(StyleKind kind, UID style) : fKind(kind), fStyle(style) {}
+    void Undo(IDataBase* db, UID uid) override { put(db, uid, false); }
+    void Redo(IDataBase* db, UID uid) override { put(db, uid, true); }
+
+private:
+    void put(IDataBase* db, UID uid, bool add) const;
+    StyleKind fKind;
+    UID fStyle;
+};
+
 class StyleTableImpl : public CPMUnknown<IStyleTable> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -138,7 +151,9 @@ public:
         return kInvalidUID;
     }
     void AddStyle(StyleKind kind, UID style) override {
-        PreDirty();
+        // Journaled as the one style added: a copy of the whole table before
+        // each style made cost the square of the styles.
+        PreDirtyImplementationWith(fBoss, this, [&] { return Journal::MakeEdit<AddStyleEdit>(kind, style); });
         std::vector<UID>& list = kind == StyleKind::kParagraph ? fPara : fChar;
         list.push_back(style);
         const std::size_t k = Slot(kind);
@@ -149,6 +164,16 @@ public:
             List(k, style, info->GetName().GetWideString().Units());
         else
             ++fOdd[k];
+    }
+    // A journaled addition taken back (the last of its list) or made again.
+    void PutStyle(StyleKind kind, UID style, bool add) {
+        PreDirtyImplementation(fBoss, this);  // while restoring: counts the change, keeps nothing
+        std::vector<UID>& list = kind == StyleKind::kParagraph ? fPara : fChar;
+        if (add)
+            list.push_back(style);
+        else if (!list.empty() && list.back() == style)
+            list.pop_back();
+        fStale = true;
     }
     void AddSwatch(UID swatch) override {
         PreDirty();
@@ -241,6 +266,11 @@ private:
     mutable std::unordered_map<std::uint32_t, std::size_t> fPlace[2];
     mutable bool fStale = true;
 };
+
+void AddStyleEdit::put(IDataBase* db, UID uid, bool add) const {
+    InterfacePtr<IStyleTable> table(UIDRef(db, uid), kStyleTableIID);
+    if (auto* impl = dynamic_cast<StyleTableImpl*>(table.get())) impl->PutStyle(fKind, fStyle, add);
+}
 
 void NoteStyleName(const Boss* style, const PMString& name) {
     IDataBase* db = style ? style->fDataBase : nullptr;

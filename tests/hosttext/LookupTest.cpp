@@ -258,6 +258,9 @@ protected:
         SCOPED_TRACE(after);
         auto table = TextUtils::QueryStyleTable(fDB);
         ASSERT_TRUE(table);
+        // Undo takes a style out of its list with the style itself.
+        for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter})
+            for (UID uid : table->GetStyles(kind)) ASSERT_TRUE(fDB->Exists(uid)) << uid.Get();
         for (int n = 0; n < kNames; ++n)
             for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter})
                 ASSERT_EQ(table->FindStyle(kind, Name(n)), Walk(kind, Name(n))) << "name " << n;
