@@ -234,18 +234,41 @@ std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t lengt
 }
 
 std::int32_t StoryImpl::GetAnchorIndex(UID object, bool endMarker) const {
-    const auto found = fAnchorsByObject.find(object.Get());
-    if (found == fAnchorsByObject.end()) return -1;
+    const Marks* marks = FollowMoves(object);
+    if (!marks) return -1;
     std::int32_t first = -1, end = -1;
-    for (const auto& [index, kind] : found->second) {
-        if (kind == kElementEnd) {
-            if (end < 0) end = index;
+    for (const Mark& m : *marks) {
+        const Anchor& a = fAnchors[m.place];
+        if (a.kind == kElementEnd) {
+            if (end < 0) end = a.index;
         } else if (first < 0) {
-            first = index;
-            if (kind != kElementStart) end = index;  // inline items and tables have one anchor
+            first = a.index;
+            if (a.kind != kElementStart) end = a.index;  // inline items and tables have one anchor
         }
     }
     return endMarker ? end : first;
+}
+
+StoryImpl::Marks* StoryImpl::FollowMoves(UID object) const {
+    const auto found = fAnchorsByObject.find(object.Get());
+    if (found == fAnchorsByObject.end()) return nullptr;
+    const std::uint64_t now = fMovesBefore + fMoves.size();
+    for (Mark& m : found->second) {
+        for (std::uint64_t k = m.moves; k < now; ++k) {
+            const Move& move = fMoves[static_cast<std::size_t>(k - fMovesBefore)];
+            if (m.place >= move.from) m.place = static_cast<std::uint32_t>(static_cast<std::int64_t>(m.place) + move.by);
+        }
+        m.moves = now;
+    }
+    return &found->second;
+}
+
+void StoryImpl::IndexPlaces() {
+    fMovesBefore += fMoves.size();
+    fMoves.clear();
+    fAnchorsByObject.clear();
+    for (std::size_t i = 0; i < fAnchors.size(); ++i)
+        fAnchorsByObject[fAnchors[i].object.Get()].push_back({static_cast<std::uint32_t>(i), fMovesBefore});
 }
 
 std::vector<UID> StoryImpl::GetElementsIn(std::int32_t start, std::int32_t end) const {
@@ -262,33 +285,8 @@ std::size_t StoryImpl::FirstAnchorAt(std::int32_t index) const {
         fAnchors.begin());
 }
 
-void StoryImpl::IndexAnchor(const Anchor& a) {
-    Marks& marks = fAnchorsByObject[a.object.Get()];
-    auto at = std::lower_bound(marks.begin(), marks.end(), a.index,
-                               [](const auto& m, std::int32_t i) { return m.first < i; });
-    marks.insert(at, {a.index, a.kind});
-}
-
-void StoryImpl::UnindexAnchor(const Anchor& a) {
-    auto found = fAnchorsByObject.find(a.object.Get());
-    if (found == fAnchorsByObject.end()) return;
-    Marks& marks = found->second;
-    std::erase(marks, std::pair<std::int32_t, std::uint8_t>{a.index, a.kind});
-    if (marks.empty()) fAnchorsByObject.erase(found);
-}
-
-// Anchors after an edit all move by the same amount: an object's marks
-// keep their order.
-void StoryImpl::MoveIndexedAnchor(const Anchor& a, std::int32_t to) {
-    auto found = fAnchorsByObject.find(a.object.Get());
-    if (found == fAnchorsByObject.end()) return;
-    for (auto& m : found->second)
-        if (m.first == a.index && m.second == a.kind) m.first = to;
-}
-
 void StoryImpl::IndexAllAnchors() {
-    fAnchorsByObject.clear();
-    for (const auto& a : fAnchors) fAnchorsByObject[a.object.Get()].emplace_back(a.index, a.kind);
+    IndexPlaces();
     // Markers pair and nest unless a file says otherwise.
     std::vector<UID> open;
     fNested = true;
@@ -573,19 +571,36 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         auto lo = std::lower_bound(fAnchors.begin(), fAnchors.end(), d.pos,
                                    [](const Anchor& a, std::int32_t i) { return a.index < i; });
         auto hi = std::lower_bound(lo, fAnchors.end(), d.pos + n, [](const Anchor& a, std::int32_t i) { return a.index < i; });
-        for (auto it = lo; it != hi; ++it) UnindexAnchor(*it);
-        if (m != n) {
-            for (auto it = hi; it != fAnchors.end(); ++it) {
-                MoveIndexedAnchor(*it, it->index + m - n);
-                it->index += m - n;
-            }
-        }
+        for (auto it = hi; it != fAnchors.end(); ++it) it->index += m - n;
         const auto& add = forward ? d.newAnchors : d.oldAnchors;
-        if (lo != hi || !add.empty())
-            fDepthFrom = std::min(fDepthFrom, static_cast<std::size_t>(lo - fAnchors.begin()));
-        lo = fAnchors.erase(lo, hi);
-        fAnchors.insert(lo, add.begin(), add.end());
-        for (const auto& a : add) IndexAnchor(a);
+        if (lo != hi || !add.empty()) {
+            const auto first = static_cast<std::uint32_t>(lo - fAnchors.begin());
+            const auto removed = static_cast<std::uint32_t>(hi - lo), added = static_cast<std::uint32_t>(add.size());
+            fDepthFrom = std::min<std::size_t>(fDepthFrom, first);
+            for (auto it = lo; it != hi; ++it) {
+                Marks* marks = FollowMoves(it->object);
+                if (!marks) continue;
+                const auto place = static_cast<std::uint32_t>(it - fAnchors.begin());
+                std::erase_if(*marks, [place](const Mark& mark) { return mark.place == place; });
+                if (marks->empty()) fAnchorsByObject.erase(it->object.Get());
+            }
+            const auto after = static_cast<std::uint32_t>(hi - fAnchors.begin());
+            lo = fAnchors.erase(lo, hi);
+            fAnchors.insert(lo, add.begin(), add.end());
+            if (added != removed) fMoves.push_back({after, static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed)});
+            const std::uint64_t now = fMovesBefore + fMoves.size();
+            for (std::uint32_t k = 0; k < added; ++k) {
+                Marks* known = FollowMoves(add[k].object);
+                Marks& marks = known ? *known : fAnchorsByObject[add[k].object.Get()];
+                const Mark mark{first + k, now};
+                marks.insert(std::lower_bound(marks.begin(), marks.end(), mark,
+                                              [](const Mark& a, const Mark& b) { return a.place < b.place; }),
+                             mark);
+            }
+            // Once the log is as long as the anchors, the places are taken
+            // afresh: reading it back costs no more than that.
+            if (fMoves.size() > std::max<std::size_t>(256, fAnchors.size())) IndexPlaces();
+        }
         // A paragraph break changes the attributes of the text after it.
         const bool breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
         if (fComp) fComp->NoteTextChange(d.pos, breaks ? -1 : n, m);

@@ -156,15 +156,27 @@ private:
     TextBuffer fText;
     std::vector<Run> fParaRuns, fCharRuns;
     std::vector<Anchor> fAnchors;  // by index
-    // Each object's anchors (an element has two), by UID, kept with every
-    // edit: marking text and walking elements ask for markers of one element
-    // at a time, and a map made again after each edit cost the square.
-    using Marks = std::vector<std::pair<std::int32_t, std::uint8_t>>;  // index, kind; by index
-    std::unordered_map<std::uint32_t, Marks> fAnchorsByObject;
-    void IndexAnchor(const Anchor& a);
-    void UnindexAnchor(const Anchor& a);
-    void MoveIndexedAnchor(const Anchor& a, std::int32_t to);
+    // Each object's anchors (an element has two) as places in fAnchors, by
+    // UID: marking text and walking elements ask for markers of one element
+    // at a time, and a map made again after each edit cost the square. Text
+    // edits leave the places as they are. Adding or removing anchors moves
+    // the places after them: each such move is logged, and a place follows
+    // the moves since it was last read when it is next read.
+    struct Mark {
+        std::uint32_t place = 0;
+        std::uint64_t moves = 0;  // moves it has followed
+    };
+    using Marks = std::vector<Mark>;  // in text order
+    struct Move {
+        std::uint32_t from = 0;  // places from here on
+        std::int32_t by = 0;
+    };
+    mutable std::unordered_map<std::uint32_t, Marks> fAnchorsByObject;
+    std::vector<Move> fMoves;
+    std::uint64_t fMovesBefore = 0;  // moves dropped from the log: every mark has followed them
     void IndexAllAnchors();
+    void IndexPlaces();
+    Marks* FollowMoves(UID object) const;
     // Element depth over the anchors in order (+1 a start marker, -1 an end
     // marker), as a tree of sums and greatest suffix sums: the element open
     // at a place is found without a walk from the story's start. Made again

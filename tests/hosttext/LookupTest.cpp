@@ -240,6 +240,16 @@ TEST_F(LookupTest, ElementsMarkedInOrderStayInTextOrder) {
     }
     EXPECT_EQ(children(fDB, Impl().Props().element), made);
     ExpectLookupsAgree("made in order");
+    // Then each in front of all the others: every marker after it moves.
+    for (int i = 0; i < 150; ++i) {
+        ASSERT_EQ(TextCmds::InsertText(fStory, 0, u"first\r"), kSuccess);
+        XMLReference e;
+        ASSERT_EQ(fElements->CreateElement(WideString(L"V"), fStory, 0, 5, {}, true, &e), kSuccess);
+        made.insert(made.begin(), e.fUID);
+        if (i % 50 == 0) ExpectLookupsAgree("made in front");
+    }
+    EXPECT_EQ(children(fDB, Impl().Props().element), made);
+    ExpectLookupsAgree("made in front");
 }
 
 // ---- styles by name ----
