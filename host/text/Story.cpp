@@ -400,8 +400,8 @@ Piece StoryImpl::Extract(std::int32_t start, std::int32_t length) const {
     p.text = fText.Substr(start, length);
     for (const auto& r : runsIn(fParaRuns, start, start + length)) p.paraRuns.push_back({r.length, r.style, r.overrides});
     for (const auto& r : runsIn(fCharRuns, start, start + length)) p.charRuns.push_back({r.length, r.style, r.overrides});
-    for (const auto& a : fAnchors)
-        if (a.index >= start && a.index < start + length) p.anchors.push_back({a.index - start, a.object, a.kind});
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
+        p.anchors.push_back({fAnchors[i].index - start, fAnchors[i].object, fAnchors[i].kind});
     return p;
 }
 
@@ -416,8 +416,8 @@ void StoryImpl::Replace(std::int32_t start, std::int32_t length, const Piece& pi
     d.pos = start;
     d.oldText = fText.Substr(start, length);
     d.newText = piece.text;
-    for (const auto& a : fAnchors)
-        if (a.index >= start && a.index < start + length) d.oldAnchors.push_back(a);
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
+        d.oldAnchors.push_back(fAnchors[i]);
     for (const auto& a : piece.anchors)
         if (a.index >= 0 && a.index < m) d.newAnchors.push_back({a.index + start, a.object, a.kind});
 
