@@ -256,7 +256,8 @@ StoryImpl::Marks* StoryImpl::FollowMoves(UID object) const {
     for (Mark& m : found->second) {
         for (std::uint64_t k = m.moves; k < now; ++k) {
             const Move& move = fMoves[static_cast<std::size_t>(k - fMovesBefore)];
-            if (m.place >= move.from) m.place = static_cast<std::uint32_t>(static_cast<std::int64_t>(m.place) + move.by);
+            if (m.place >= move.from)
+                m.place = static_cast<std::uint32_t>(static_cast<std::int64_t>(m.place) + move.by);
         }
         m.moves = now;
     }
@@ -587,7 +588,8 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
             const auto after = static_cast<std::uint32_t>(hi - fAnchors.begin());
             lo = fAnchors.erase(lo, hi);
             fAnchors.insert(lo, add.begin(), add.end());
-            if (added != removed) fMoves.push_back({after, static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed)});
+            if (added != removed)
+                fMoves.push_back({after, static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed)});
             const std::uint64_t now = fMovesBefore + fMoves.size();
             for (std::uint32_t k = 0; k < added; ++k) {
                 Marks* known = FollowMoves(add[k].object);

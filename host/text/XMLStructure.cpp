@@ -657,7 +657,8 @@ public:
                                          [](const Anchor& a, std::int32_t i) { return a.index < i; });
         if (at != anchors.end() && at->index == index && at->kind == kElementStart)
             return {storyRef.GetDataBase(), at->object};
-        if (const UID open = story->InnermostElementBefore(index); open.IsValid()) return {storyRef.GetDataBase(), open};
+        if (const UID open = story->InnermostElementBefore(index); open.IsValid())
+            return {storyRef.GetDataBase(), open};
         UID e = story->Props().element;
         return e.IsValid() ? XMLReference(storyRef.GetDataBase(), e) : XMLReference();
     }

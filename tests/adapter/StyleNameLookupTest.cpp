@@ -72,7 +72,8 @@ TEST_F(StyleNameLookup, AnswersAsAWalkThroughMakingRenamingAndUndo)
         host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
         const int op = pick(0, 9);
         if (op <= 4) {
-            host::TextCmds::CreateStyle(db, host::StyleKind::kParagraph, host::PMString(host::WideString(randomName())), {});
+            host::TextCmds::CreateStyle(db, host::StyleKind::kParagraph,
+                                        host::PMString(host::WideString(randomName())), {});
         } else if (op <= 6) {
             host::InterfacePtr<host::IStyleTable> table(host::TextUtils::QueryStyleTable(db));
             const auto& styles = table->GetStyles(host::StyleKind::kParagraph);

@@ -127,7 +127,8 @@ protected:
         if (Pick(0, 3) == 0) {
             std::vector<UID> elements = Impl().GetElementsIn(0, total);
             if (Impl().Props().element.IsValid()) elements.push_back(Impl().Props().element);
-            if (!elements.empty()) given = {fDB, elements[static_cast<std::size_t>(Pick(0, static_cast<std::int32_t>(elements.size()) - 1))]};
+            const auto count = static_cast<std::int32_t>(elements.size());
+            if (count > 0) given = {fDB, elements[static_cast<std::size_t>(Pick(0, count - 1))]};
         }
         const UID open = walkOpenAround(Impl(), start, end);
         const UID expectParent = given.IsValid() ? given.fUID : open.IsValid() ? open : Impl().Props().element;
@@ -274,10 +275,12 @@ protected:
         for (int n = 0; n < kNames; ++n)
             for (StyleKind kind : {StyleKind::kParagraph, StyleKind::kCharacter})
                 ASSERT_EQ(table->FindStyle(kind, Name(n)), Walk(kind, Name(n))) << "name " << n;
-        ASSERT_EQ(table->FindStyle(StyleKind::kParagraph, PMString(kDefaultParaStyleName, PMString::kDontTranslateDuringCall)),
-                  Walk(StyleKind::kParagraph, PMString(kDefaultParaStyleName, PMString::kDontTranslateDuringCall)));
+        const PMString base(kDefaultParaStyleName, PMString::kDontTranslateDuringCall);
+        ASSERT_EQ(table->FindStyle(StyleKind::kParagraph, base), Walk(StyleKind::kParagraph, base));
     }
-    static PMString Name(int n) { return PMString(("S" + std::to_string(n)).c_str(), PMString::kDontTranslateDuringCall); }
+    static PMString Name(int n) {
+        return PMString(("S" + std::to_string(n)).c_str(), PMString::kDontTranslateDuringCall);
+    }
     static constexpr int kNames = 24;
 };
 

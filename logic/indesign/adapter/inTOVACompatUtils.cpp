@@ -161,10 +161,10 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
     // styles when many were made. Traced, or with a style gone or oddly
     // named, the walk reports each style as before.
     bool plain = false;
-    const std::vector<host::UID> candidates =
-        trace || !nameDecodes ? std::vector<host::UID>()
-                              : styles->FindStylesByPath(host::StyleKind::kParagraph,
-                                                         host::PMString(host::WideString(std::u16string(wanted16))), &plain);
+    std::vector<host::UID> candidates;
+    if (!trace && nameDecodes)
+        candidates = styles->FindStylesByPath(host::StyleKind::kParagraph,
+                                              host::PMString(host::WideString(std::u16string(wanted16))), &plain);
     if (plain) {
         for (host::UID uid : candidates) {
             host::InterfacePtr<host::IStyleInfo> info(db, uid);
