@@ -55,7 +55,9 @@ public:
         fName = name;
         fKind = kind;
         fAttrs = attributes;
-        if (!(former == fName)) NoteStyleName(fBoss, fName);
+        // A style set for the first time is in no table yet: its table reads
+        // its name when it is added.
+        if (!(former == fName) && fGiven) NoteStyleName(fBoss, fName);
         // A style just made is in no story's runs yet: no story composes
         // again (a walk over every object for each new style made importing
         // many styles cost their square).
@@ -160,10 +162,12 @@ public:
         if (fStale || fPlace[k].count(style.Get())) return;
         fPlace[k].emplace(style.Get(), list.size() - 1);
         InterfacePtr<IStyleInfo> info(UIDRef(fBoss->fDataBase, style), kStyleInfoIID);
-        if (info)
-            List(k, style, info->GetName().GetWideString().Units());
-        else
+        if (!info)
             ++fOdd[k];
+        else if (info->GetName().empty())
+            fStale = true;  // named later: read again when next asked
+        else
+            List(k, style, info->GetName().GetWideString().Units());
     }
     // A journaled addition taken back (the last of its list) or made again.
     void PutStyle(StyleKind kind, UID style, bool add) {
