@@ -253,6 +253,14 @@ std::string checkPlacedTags(const Document& doc, int count) {
     return {};
 }
 
+// Stops the benchmark with the reason, also on standard error: with every
+// size stopped this version of the library fails to fit a complexity and
+// crashes before its reporter prints anything.
+void fail(benchmark::State& state, const std::string& error) {
+    std::fprintf(stderr, "stopped: %s\n", error.c_str());
+    state.SkipWithError(error.c_str());
+}
+
 enum class Layout { kThreaded, kTallFrame, kStyledThreaded };
 
 // N value tags one a paragraph, placed by the logic's update.
@@ -261,7 +269,7 @@ void BM_PlaceTags(benchmark::State& state, Layout layout) {
     std::string error;
     Catalogue* catalogue = catalogueFor(count, error);
     if (!catalogue) {
-        state.SkipWithError(error.c_str());
+        fail(state, error);
         return;
     }
     for (auto _ : state) {
@@ -291,7 +299,7 @@ void BM_PlaceTags(benchmark::State& state, Layout layout) {
             }
         }
         if (!ok) {
-            state.SkipWithError("the story was not made");
+            fail(state, "the story was not made");
             return;
         }
         doc.model()->Recompose();
@@ -301,7 +309,7 @@ void BM_PlaceTags(benchmark::State& state, Layout layout) {
         state.PauseTiming();
         error = updated ? checkPlacedTags(doc, count) : "the update failed";
         if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+            fail(state, error);
             return;
         }
         state.ResumeTiming();
@@ -347,9 +355,9 @@ struct PlacedTable {
         if (!last || !last->IsLastPart() || last->GetBodyRows().End() != rows + 1)
             return "the table's frames do not show it whole";
         const int middle = 1 + rows / 2;
-        if (cellText(placed.front(), middle, 0) != articleName(rows / 2) ||
-            cellText(placed.front(), middle, 1) != middleValue)
-            return "the table's middle row is not the server's";
+        const std::wstring name = cellText(placed.front(), middle, 0), value = cellText(placed.front(), middle, 1);
+        if (name != articleName(middle) || value != middleValue)
+            return "the table's middle row is not the server's: " + dtpTOVAStringUtils::toUTF8(name + L" | " + value);
         return {};
     }
 
@@ -359,7 +367,7 @@ struct PlacedTable {
 };
 
 std::wstring middleValue(int rows) {
-    const int number = rows / 2;
+    const int number = 1 + rows / 2;  // the header is row 0
     char text[32];
     std::snprintf(text, sizeof text, "SA-%05d  %d.%02d", number, 5 + number * 7 % 400, number * 13 % 100);
     return dtpTOVAStringUtils::fromUTF8(text);
@@ -372,14 +380,14 @@ void BM_PlaceTable(benchmark::State& state) {
     std::string error;
     Catalogue* catalogue = catalogueFor(rows, error);
     if (!catalogue) {
-        state.SkipWithError(error.c_str());
+        fail(state, error);
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
         PlacedTable table(*catalogue, rows);
         if (!table.ok) {
-            state.SkipWithError("the story was not made");
+            fail(state, "the story was not made");
             return;
         }
         std::unique_ptr<dtpDocument> document = table.doc.document();
@@ -388,7 +396,7 @@ void BM_PlaceTable(benchmark::State& state) {
         state.PauseTiming();
         error = updated ? table.check(rows, middleValue(rows)) : "the update failed";
         if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+            fail(state, error);
             return;
         }
         state.ResumeTiming();
@@ -404,7 +412,7 @@ void BM_UpdateTableCell(benchmark::State& state) {
     std::string error;
     Catalogue* catalogue = catalogueFor(rows, error);
     if (!catalogue) {
-        state.SkipWithError(error.c_str());
+        fail(state, error);
         return;
     }
     for (auto _ : state) {
@@ -412,7 +420,7 @@ void BM_UpdateTableCell(benchmark::State& state) {
         PlacedTable table(*catalogue, rows);
         std::unique_ptr<dtpDocument> document = table.doc.document();
         if (!table.ok || !document->update(dtpUpdateOptions(false, false, true))) {
-            state.SkipWithError("the table was not placed");
+            fail(state, "the table was not placed");
             return;
         }
         error = table.check(rows, middleValue(rows));
@@ -420,7 +428,7 @@ void BM_UpdateTableCell(benchmark::State& state) {
         if (error.empty() && catalogue->server->control("POST", "/uiviews", catalogue->changedRows).status != 200)
             error = "the server did not take the changed cell";
         if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+            fail(state, error);
             return;
         }
         dtpUpdateOptions options(false, false, true);
@@ -435,7 +443,7 @@ void BM_UpdateTableCell(benchmark::State& state) {
         if (error.empty() && !table.doc.document()->getFrameUpdateData(false).empty())
             error = "the update left something to do";
         if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+            fail(state, error);
             return;
         }
         state.ResumeTiming();
@@ -463,7 +471,7 @@ void BM_CreateParagraphStyles(benchmark::State& state) {
             made.insert(inTOVAPageItemBaseTextHelper::getStyleUID(name, workspace));
         state.PauseTiming();
         if (made.size() != names.size() || made.count(host::kInvalidUID) != 0) {
-            state.SkipWithError("a style was not made");
+            fail(state, "a style was not made");
             return;
         }
         state.ResumeTiming();
@@ -498,7 +506,7 @@ void BM_ImportStyleNames(benchmark::State& state) {
         if (!imported || paragraphStyles.size() < static_cast<std::size_t>(count) ||
             !styles->FindStyle(host::StyleKind::kParagraph, host::PMString("Article " + std::to_string(count)))
                  .IsValid()) {
-            state.SkipWithError("the import did not make every style");
+            fail(state, "the import did not make every style");
             return;
         }
         state.ResumeTiming();
