@@ -10,6 +10,7 @@
 #include "host/text/TextStream.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace host::text {
 
@@ -227,35 +228,150 @@ std::vector<TextRun> StoryImpl::GetCharRuns(std::int32_t start, std::int32_t end
 
 std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t length) const {
     std::vector<UID> out;
-    for (const auto& a : fAnchors)
-        if (a.kind == kInlineAnchor && a.index >= start && a.index < start + length) out.push_back(a.object);
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
+        if (fAnchors[i].kind == kInlineAnchor) out.push_back(fAnchors[i].object);
     return out;
 }
 
 std::int32_t StoryImpl::GetAnchorIndex(UID object, bool endMarker) const {
-    if (fAnchorsByObjectVersion != fVersion) {
-        fAnchorsByObject.clear();
-        for (const auto& a : fAnchors) {
-            auto& [first, end] = fAnchorsByObject.try_emplace(a.object.Get(), -1, -1).first->second;
-            if (a.kind == kElementEnd) {
-                if (end < 0) end = a.index;
-            } else if (first < 0) {
-                first = a.index;
-                if (a.kind != kElementStart) end = a.index;  // inline items and tables have one anchor
-            }
+    const Marks* marks = FollowMoves(object);
+    if (!marks) return -1;
+    std::int32_t first = -1, end = -1;
+    for (const Mark& m : *marks) {
+        const Anchor& a = fAnchors[m.place];
+        if (a.kind == kElementEnd) {
+            if (end < 0) end = a.index;
+        } else if (first < 0) {
+            first = a.index;
+            if (a.kind != kElementStart) end = a.index;  // inline items and tables have one anchor
         }
-        fAnchorsByObjectVersion = fVersion;
     }
+    return endMarker ? end : first;
+}
+
+StoryImpl::Marks* StoryImpl::FollowMoves(UID object) const {
     const auto found = fAnchorsByObject.find(object.Get());
-    if (found == fAnchorsByObject.end()) return -1;
-    return endMarker ? found->second.second : found->second.first;
+    if (found == fAnchorsByObject.end()) return nullptr;
+    const std::uint64_t now = fMovesBefore + fMoves.size();
+    for (Mark& m : found->second) {
+        for (std::uint64_t k = m.moves; k < now; ++k) {
+            const Move& move = fMoves[static_cast<std::size_t>(k - fMovesBefore)];
+            if (m.place >= move.from)
+                m.place = static_cast<std::uint32_t>(static_cast<std::int64_t>(m.place) + move.by);
+        }
+        m.moves = now;
+    }
+    return &found->second;
+}
+
+void StoryImpl::IndexPlaces() {
+    fMovesBefore += fMoves.size();
+    fMoves.clear();
+    fAnchorsByObject.clear();
+    for (std::size_t i = 0; i < fAnchors.size(); ++i)
+        fAnchorsByObject[fAnchors[i].object.Get()].push_back({static_cast<std::uint32_t>(i), fMovesBefore});
 }
 
 std::vector<UID> StoryImpl::GetElementsIn(std::int32_t start, std::int32_t end) const {
     std::vector<UID> out;
-    for (const auto& a : fAnchors)
-        if (a.kind == kElementStart && a.index >= start && a.index < end) out.push_back(a.object);
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < end; ++i)
+        if (fAnchors[i].kind == kElementStart) out.push_back(fAnchors[i].object);
     return out;
+}
+
+std::size_t StoryImpl::FirstAnchorAt(std::int32_t index) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(fAnchors.begin(), fAnchors.end(), index,
+                         [](const Anchor& a, std::int32_t i) { return a.index < i; }) -
+        fAnchors.begin());
+}
+
+void StoryImpl::IndexAllAnchors() {
+    IndexPlaces();
+    // Markers pair and nest unless a file says otherwise.
+    std::vector<UID> open;
+    fNested = true;
+    for (const auto& a : fAnchors) {
+        if (a.kind == kElementStart) open.push_back(a.object);
+        if (a.kind != kElementEnd) continue;
+        if (open.empty() || open.back() != a.object) {
+            fNested = false;
+            break;
+        }
+        open.pop_back();
+    }
+    if (!open.empty()) fNested = false;
+    fDepthCap = fDepthBuilt = fDepthFrom = 0;
+    fDepthSum.clear();
+    fDepthMaxSuffix.clear();
+}
+
+namespace {
+constexpr std::int32_t kNoSuffix = INT32_MIN / 4;  // an empty place: no suffix at all
+std::int32_t depthStep(std::uint8_t kind) { return kind == kElementStart ? 1 : kind == kElementEnd ? -1 : 0; }
+}  // namespace
+
+void StoryImpl::UpdateDepth() const {
+    const std::size_t n = fAnchors.size();
+    if (fDepthCap < n || fDepthCap == 0) {
+        fDepthCap = 16;
+        while (fDepthCap < n) fDepthCap *= 2;
+        fDepthSum.assign(2 * fDepthCap, 0);
+        fDepthMaxSuffix.assign(2 * fDepthCap, kNoSuffix);
+        fDepthBuilt = 0;
+        fDepthFrom = 0;
+    }
+    const std::size_t hi = std::max(n, fDepthBuilt);
+    if (fDepthFrom >= hi) {
+        fDepthFrom = fDepthBuilt = n;
+        return;
+    }
+    for (std::size_t i = fDepthFrom; i < hi; ++i) {
+        const std::int32_t d = i < n ? depthStep(fAnchors[i].kind) : 0;
+        fDepthSum[fDepthCap + i] = d;
+        fDepthMaxSuffix[fDepthCap + i] = i < n ? d : kNoSuffix;
+    }
+    for (std::size_t lo = (fDepthCap + fDepthFrom) / 2, up = (fDepthCap + hi - 1) / 2; lo >= 1; lo /= 2, up /= 2) {
+        for (std::size_t k = lo; k <= up; ++k) {
+            fDepthSum[k] = fDepthSum[2 * k] + fDepthSum[2 * k + 1];
+            fDepthMaxSuffix[k] = std::max(fDepthMaxSuffix[2 * k + 1], fDepthSum[2 * k + 1] + fDepthMaxSuffix[2 * k]);
+        }
+        if (lo == 1) break;
+    }
+    fDepthFrom = fDepthBuilt = n;
+}
+
+UID StoryImpl::InnermostElementBefore(std::int32_t index) const {
+    const std::size_t k = FirstAnchorAt(index);
+    if (!fNested) {
+        std::vector<UID> open;
+        for (std::size_t i = 0; i < k; ++i) {
+            if (fAnchors[i].kind == kElementStart) open.push_back(fAnchors[i].object);
+            if (fAnchors[i].kind == kElementEnd) std::erase(open, fAnchors[i].object);
+        }
+        return open.empty() ? kInvalidUID : open.back();
+    }
+    if (k == 0) return kInvalidUID;
+    UpdateDepth();
+    // The last place before k from which the markers up to k open more
+    // than they close: walking back, the first start marker not closed.
+    std::int32_t acc = 0;
+    auto find = [&](auto&& self, std::size_t node, std::size_t l, std::size_t r) -> std::ptrdiff_t {
+        if (l >= k) return -1;
+        if (r <= k) {
+            if (acc + fDepthMaxSuffix[node] <= 0) {
+                acc += fDepthSum[node];
+                return -1;
+            }
+            if (r - l == 1) return static_cast<std::ptrdiff_t>(l);
+        }
+        const std::size_t mid = (l + r) / 2;
+        const std::ptrdiff_t right = self(self, 2 * node + 1, mid, r);
+        return right >= 0 ? right : self(self, 2 * node, l, mid);
+    };
+    const std::ptrdiff_t p = find(find, 1, 0, fDepthCap);
+    if (p < 0 || fAnchors[static_cast<std::size_t>(p)].kind != kElementStart) return kInvalidUID;
+    return fAnchors[static_cast<std::size_t>(p)].object;
 }
 
 void StoryImpl::Initialize(UID paraStyle, UID frameList) {
@@ -285,8 +401,8 @@ Piece StoryImpl::Extract(std::int32_t start, std::int32_t length) const {
     p.text = fText.Substr(start, length);
     for (const auto& r : runsIn(fParaRuns, start, start + length)) p.paraRuns.push_back({r.length, r.style, r.overrides});
     for (const auto& r : runsIn(fCharRuns, start, start + length)) p.charRuns.push_back({r.length, r.style, r.overrides});
-    for (const auto& a : fAnchors)
-        if (a.index >= start && a.index < start + length) p.anchors.push_back({a.index - start, a.object, a.kind});
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
+        p.anchors.push_back({fAnchors[i].index - start, fAnchors[i].object, fAnchors[i].kind});
     return p;
 }
 
@@ -301,8 +417,8 @@ void StoryImpl::Replace(std::int32_t start, std::int32_t length, const Piece& pi
     d.pos = start;
     d.oldText = fText.Substr(start, length);
     d.newText = piece.text;
-    for (const auto& a : fAnchors)
-        if (a.index >= start && a.index < start + length) d.oldAnchors.push_back(a);
+    for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
+        d.oldAnchors.push_back(fAnchors[i]);
     for (const auto& a : piece.anchors)
         if (a.index >= 0 && a.index < m) d.newAnchors.push_back({a.index + start, a.object, a.kind});
 
@@ -457,9 +573,36 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
                                    [](const Anchor& a, std::int32_t i) { return a.index < i; });
         auto hi = std::lower_bound(lo, fAnchors.end(), d.pos + n, [](const Anchor& a, std::int32_t i) { return a.index < i; });
         for (auto it = hi; it != fAnchors.end(); ++it) it->index += m - n;
-        lo = fAnchors.erase(lo, hi);
         const auto& add = forward ? d.newAnchors : d.oldAnchors;
-        fAnchors.insert(lo, add.begin(), add.end());
+        if (lo != hi || !add.empty()) {
+            const auto first = static_cast<std::uint32_t>(lo - fAnchors.begin());
+            const auto removed = static_cast<std::uint32_t>(hi - lo), added = static_cast<std::uint32_t>(add.size());
+            fDepthFrom = std::min<std::size_t>(fDepthFrom, first);
+            for (auto it = lo; it != hi; ++it) {
+                Marks* marks = FollowMoves(it->object);
+                if (!marks) continue;
+                const auto place = static_cast<std::uint32_t>(it - fAnchors.begin());
+                std::erase_if(*marks, [place](const Mark& mark) { return mark.place == place; });
+                if (marks->empty()) fAnchorsByObject.erase(it->object.Get());
+            }
+            const auto after = static_cast<std::uint32_t>(hi - fAnchors.begin());
+            lo = fAnchors.erase(lo, hi);
+            fAnchors.insert(lo, add.begin(), add.end());
+            if (added != removed)
+                fMoves.push_back({after, static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed)});
+            const std::uint64_t now = fMovesBefore + fMoves.size();
+            for (std::uint32_t k = 0; k < added; ++k) {
+                Marks* known = FollowMoves(add[k].object);
+                Marks& marks = known ? *known : fAnchorsByObject[add[k].object.Get()];
+                const Mark mark{first + k, now};
+                marks.insert(std::lower_bound(marks.begin(), marks.end(), mark,
+                                              [](const Mark& a, const Mark& b) { return a.place < b.place; }),
+                             mark);
+            }
+            // Once the log is as long as the anchors, the places are taken
+            // afresh: reading it back costs no more than that.
+            if (fMoves.size() > std::max<std::size_t>(256, fAnchors.size())) IndexPlaces();
+        }
         // A paragraph break changes the attributes of the text after it.
         const bool breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
         if (fComp) fComp->NoteTextChange(d.pos, breaks ? -1 : n, m);
@@ -547,6 +690,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferInt32(fProps.locks);
     if (s.IsReading()) {
         if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, fAnchors)) s.SetBad();
+        IndexAllAnchors();
         fVersion = ++sVersions;
         fText = TextBuffer();
         fText.Replace(0, 0, text);

@@ -281,6 +281,11 @@ public:
     static constexpr PMIID kDefaultIID = kStyleTableIID;
     virtual const std::vector<UID>& GetStyles(StyleKind kind) const = 0;
     virtual UID FindStyle(StyleKind kind, const PMString& name) const = 0;  // kInvalidUID: none
+    // Styles of the kind, in list order, whose name, last group (after the
+    // group separator U+E00B) or group path with ':' for the separator may
+    // be `name`: every such style is among them. `plain` tells whether every
+    // listed style exists and has a name without NUL or lone surrogate.
+    virtual std::vector<UID> FindStylesByPath(StyleKind kind, const PMString& name, bool* plain) const = 0;
     virtual UID GetDefaultParaStyleUID() const = 0;
     virtual const std::vector<UID>& GetSwatches() const = 0;
     virtual UID FindSwatch(const PMString& name) const = 0;

@@ -449,8 +449,9 @@ void DeleteStory(IDataBase* db, UID storyUID) {
 void DeleteText(StoryImpl& story, std::int32_t start, std::int32_t length) {
     IDataBase* db = story.GetBoss()->fDataBase;
     std::vector<Anchor> inside;
-    for (const auto& a : story.Anchors())
-        if (a.index >= start && a.index < start + length) inside.push_back(a);
+    const auto& anchors = story.Anchors();
+    for (std::size_t i = story.FirstAnchorAt(start); i < anchors.size() && anchors[i].index < start + length; ++i)
+        inside.push_back(anchors[i]);
     std::set<UID> whole, half;
     for (const auto& a : inside) {
         if (a.kind == kInlineAnchor || a.kind == kTableAnchor) continue;

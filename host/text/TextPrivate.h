@@ -115,6 +115,11 @@ public:
     const StoryProps& Props() const { return fProps; }
     void SetProps(const StoryProps& props);
     const std::vector<Anchor>& Anchors() const { return fAnchors; }
+    // The place in Anchors() of the first anchor at or after an index.
+    std::size_t FirstAnchorAt(std::int32_t index) const;
+    // The innermost element whose start marker stands before `index` and
+    // whose end marker does not; kInvalidUID when none.
+    UID InnermostElementBefore(std::int32_t index) const;
     const std::vector<Run>& ParaRuns() const { return fParaRuns; }
     const std::vector<Run>& CharRuns() const { return fCharRuns; }
     const TextBuffer& Buffer() const { return fText; }
@@ -151,11 +156,37 @@ private:
     TextBuffer fText;
     std::vector<Run> fParaRuns, fCharRuns;
     std::vector<Anchor> fAnchors;  // by index
-    // Each object's first anchor and an element's end marker, by UID, kept
-    // for one version of the story: a walk over a story's elements asks for
-    // every element's markers.
-    mutable std::unordered_map<std::uint32_t, std::pair<std::int32_t, std::int32_t>> fAnchorsByObject;
-    mutable std::uint64_t fAnchorsByObjectVersion = ~std::uint64_t(0);
+    // Each object's anchors (an element has two) as places in fAnchors, by
+    // UID: marking text and walking elements ask for markers of one element
+    // at a time, and a map made again after each edit cost the square. Text
+    // edits leave the places as they are. Adding or removing anchors moves
+    // the places after them: each such move is logged, and a place follows
+    // the moves since it was last read when it is next read.
+    struct Mark {
+        std::uint32_t place = 0;
+        std::uint64_t moves = 0;  // moves it has followed
+    };
+    using Marks = std::vector<Mark>;  // in text order
+    struct Move {
+        std::uint32_t from = 0;  // places from here on
+        std::int32_t by = 0;
+    };
+    mutable std::unordered_map<std::uint32_t, Marks> fAnchorsByObject;
+    std::vector<Move> fMoves;
+    std::uint64_t fMovesBefore = 0;  // moves dropped from the log: every mark has followed them
+    void IndexAllAnchors();
+    void IndexPlaces();
+    Marks* FollowMoves(UID object) const;
+    // Element depth over the anchors in order (+1 a start marker, -1 an end
+    // marker), as a tree of sums and greatest suffix sums: the element open
+    // at a place is found without a walk from the story's start. Made again
+    // lazily from the first anchor place an edit touched.
+    mutable std::vector<std::int32_t> fDepthSum, fDepthMaxSuffix;
+    mutable std::size_t fDepthCap = 0, fDepthBuilt = 0, fDepthFrom = 0;
+    void UpdateDepth() const;
+    // Whether the element markers pair and nest; a story read from a file
+    // that does not answers by walking its markers.
+    bool fNested = true;
     StoryProps fProps;
     mutable std::unique_ptr<Composition> fComp;
     std::uint64_t fVersion = 0;

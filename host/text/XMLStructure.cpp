@@ -398,6 +398,57 @@ bool failXML(ErrorCode code, const char* why) {
     return false;
 }
 
+// The children of `parent` that a new element with markers at `start` and
+// `end` takes (its markers already in), and its place among the rest, from
+// every child's markers.
+void childrenByScan(IDataBase* db, const IIDXMLElement& p, std::int32_t start, std::int32_t end,
+                    std::vector<UID>& inside, int& position) {
+    position = p.GetChildCount();
+    inside.clear();
+    for (int i = 0; i < p.GetChildCount(); ++i) {
+        std::int32_t f = 0, l = 0;
+        UID child = p.GetNthChild(i).fUID;
+        if (!indices(db, child, &f, &l) || get<IIDXMLElement>(db, child)->GetContent().kind != kXMLTextRange) continue;
+        if (f > start && l < end + 1)
+            inside.push_back(child);
+        else if (f > start && position == p.GetChildCount())
+            position = i;
+    }
+}
+
+// The same from the story's markers alone: the elements starting between
+// the new markers whose parent is `parent`, and the next one after them.
+// Children stand in their markers' order, so both answers agree; false
+// where the structure does not show that (the scan answers then).
+bool childrenByMarkers(IDataBase* db, const StoryImpl& story, UID parent, const IIDXMLElement& p, std::int32_t start,
+                       std::int32_t end, std::vector<UID>& inside, int& position) {
+    const auto& anchors = story.Anchors();
+    const UID storyUID = story.GetBoss()->fUID;
+    auto childHere = [&](UID element) {
+        auto c = get<IIDXMLElement>(db, element);
+        return c && c->GetParent().fUID == parent && c->GetContent().kind == kXMLTextRange &&
+               c->GetContent().item == storyUID;
+    };
+    std::size_t i = story.FirstAnchorAt(start + 1);
+    for (; i < anchors.size() && anchors[i].index < end; ++i) {
+        const Anchor& a = anchors[i];
+        if (a.kind != kElementStart || !childHere(a.object)) continue;
+        if (p.GetChildIndex(a.object) < 0 || story.GetAnchorIndex(a.object, true) >= end) return false;
+        inside.push_back(a.object);
+    }
+    position = p.GetChildCount();
+    for (; i < anchors.size(); ++i) {
+        const Anchor& a = anchors[i];
+        if (a.kind == kElementEnd && a.object == parent) break;
+        if (a.kind != kElementStart) continue;
+        if (!childHere(a.object)) return false;
+        position = p.GetChildIndex(a.object);
+        if (position < 0) return false;
+        break;
+    }
+    return true;
+}
+
 bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     IDataBase* db = spec.target.GetDataBase();
     auto* story = StoryOf(spec.target);
@@ -408,9 +459,9 @@ bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
         if (const char* why = CheckTableEdit(*story, at, 0, u"\uFEFF")) return failXML(kInvalidArgument, why);
     // Elements nest: the range holds both markers of an element or neither.
     std::map<UID, int> markersInside;
-    for (const auto& a : story->Anchors())
-        if ((a.kind == kElementStart || a.kind == kElementEnd) && spec.start <= a.index && a.index < spec.end)
-            ++markersInside[a.object];
+    const auto& anchors = story->Anchors();
+    for (std::size_t i = story->FirstAnchorAt(spec.start); i < anchors.size() && anchors[i].index < spec.end; ++i)
+        if (anchors[i].kind == kElementStart || anchors[i].kind == kElementEnd) ++markersInside[anchors[i].object];
     for (const auto& [element, count] : markersInside)
         if (count == 1) return failXML(kInvalidArgument, "the range crosses an element");
     UID tag = spec.tag.IsValid() ? spec.tag : FindOrCreateTag(db, spec.name);
@@ -419,13 +470,9 @@ bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     // The innermost element around the range, unless a parent was given.
     UID parent = spec.parent.IsValid() ? spec.parent.fUID : kInvalidUID;
     if (!parent.IsValid()) {
-        parent = storyElement;
-        std::vector<UID> open;
-        for (const auto& a : story->Anchors()) {
-            if (a.kind == kElementStart && a.index < spec.start) open.push_back(a.object);
-            if (a.kind == kElementEnd && a.index < spec.end) std::erase(open, a.object);
-        }
-        if (!open.empty()) parent = open.back();
+        // No element crosses the range: the one open at its start holds it.
+        const UID open = story->InnermostElementBefore(spec.start);
+        parent = open.IsValid() ? open : storyElement;
     } else {
         std::int32_t f = 0, l = 0;
         auto p = get<IIDXMLElement>(db, parent);
@@ -442,15 +489,8 @@ bool markText(ICommand& cmd, const XMLCmdSpec& spec) {
     auto p = get<IIDXMLElement>(db, parent);
     int position = p->GetChildCount();
     std::vector<UID> inside;
-    for (int i = 0; i < p->GetChildCount(); ++i) {
-        std::int32_t f = 0, l = 0;
-        UID child = p->GetNthChild(i).fUID;
-        if (!indices(db, child, &f, &l) || get<IIDXMLElement>(db, child)->GetContent().kind != kXMLTextRange) continue;
-        if (f > spec.start && l < spec.end + 1)
-            inside.push_back(child);
-        else if (f > spec.start && position == p->GetChildCount())
-            position = i;
-    }
+    if (!childrenByMarkers(db, *story, parent, *p, spec.start, spec.end + 1, inside, position))
+        childrenByScan(db, *p, spec.start, spec.end, inside, position);
     auto elem = get<IIDXMLElement>(db, e);
     for (UID child : inside) {
         if (p->GetChildIndex(child) < position) --position;
@@ -617,13 +657,8 @@ public:
                                          [](const Anchor& a, std::int32_t i) { return a.index < i; });
         if (at != anchors.end() && at->index == index && at->kind == kElementStart)
             return {storyRef.GetDataBase(), at->object};
-        std::vector<UID> open;
-        for (const auto& a : story->Anchors()) {
-            if (a.index > index) break;
-            if (a.kind == kElementStart) open.push_back(a.object);
-            if (a.kind == kElementEnd && a.index < index) std::erase(open, a.object);
-        }
-        if (!open.empty()) return {storyRef.GetDataBase(), open.back()};
+        if (const UID open = story->InnermostElementBefore(index); open.IsValid())
+            return {storyRef.GetDataBase(), open};
         UID e = story->Props().element;
         return e.IsValid() ? XMLReference(storyRef.GetDataBase(), e) : XMLReference();
     }

@@ -67,6 +67,14 @@ StyleMatch matchStyle(std::u16string_view path, std::u16string_view wanted)
     return StyleMatch::kColonPath;
 }
 
+void reportColonMatch(const std::wstring& wanted)
+{
+    logMessageInCategory(DTP_POS, kLogFinest, kCategory,
+                         "Match found for style after replacing InDesign Style Group path separator: "
+                         "%ls\n",
+                         wanted.c_str());
+}
+
 }  // namespace
 
 namespace inTOVACompatUtils {
@@ -148,6 +156,29 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
         return host::kInvalidUID;
     }
     host::IDataBase* db = host::GetUIDRef(document).GetDataBase();
+    // Untraced, the table names the few styles that may match, in its order:
+    // a walk over every style for each name looked up cost the square of the
+    // styles when many were made. Traced, or with a style gone or oddly
+    // named, the walk reports each style as before.
+    bool plain = false;
+    std::vector<host::UID> candidates;
+    if (!trace && nameDecodes)
+        candidates = styles->FindStylesByPath(host::StyleKind::kParagraph,
+                                              host::PMString(host::WideString(std::u16string(wanted16))), &plain);
+    if (plain) {
+        for (host::UID uid : candidates) {
+            host::InterfacePtr<host::IStyleInfo> info(db, uid);
+            const host::PMString styleName = info ? info->GetName() : host::PMString();
+            const StyleMatch match = info ? matchStyle(unitsOf(styleName), wanted16) : StyleMatch::kNone;
+            if (match == StyleMatch::kName)
+                return uid;
+            if (match == StyleMatch::kColonPath) {
+                reportColonMatch(wanted);
+                return uid;
+            }
+        }
+        return host::kInvalidUID;
+    }
     for (host::UID uid : styles->GetStyles(host::StyleKind::kParagraph)) {
         host::InterfacePtr<host::IStyleInfo> info(db, uid);
         if (!info) {
@@ -165,10 +196,7 @@ host::UID getParaStyleUID(const host::IPMUnknown* document, const host::PMString
         if (match == StyleMatch::kName)
             return uid;
         if (match == StyleMatch::kColonPath) {
-            logMessageInCategory(DTP_POS, kLogFinest, kCategory,
-                                 "Match found for style after replacing InDesign Style Group path separator: "
-                                 "%ls\n",
-                                 wanted.c_str());
+            reportColonMatch(wanted);
             return uid;
         }
         if (trace) {
