@@ -555,6 +555,12 @@ std::wstring dtpAutoPlaceHandler2::perform() {
                 fEndPages.push_back(pageCount);
             f = fEndPages.back();
         }
+        // The clean-up above may have taken an empty page that the part's end
+        // still counts (the start page of a run going on in its document, left
+        // by its first item): the next part starts after the last page kept,
+        // not after a page that is gone, or a page number would be skipped.
+        if (pageCount > 0)
+            f = std::min<std::int64_t>(f, pageCount);
         fParams.firstPage = helper->getPageNumber(static_cast<std::int32_t>(f - 1)) + 1;
     }
 

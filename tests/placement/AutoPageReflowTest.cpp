@@ -310,4 +310,92 @@ TEST_F(AutoPageReflow, ARunThatOpensItsDocumentGoesOnInItAfterAnEarlierRunFoundN
     EXPECT_EQ(count("objw:documentWrite"), 2);
 }
 
+// A run that goes on in its document after the last page starts on a page it
+// adds with the server's first answer, as a new document's first page: taking
+// its first item back leaves the page. Item 66 asked for on that
+// page (5, a right page) is either one module more than a page holds, or a
+// module for the top of a left page; asked for on page 6 it is one module.
+// - The page split: the item fills page 5 and runs on; it is taken back and
+//   asked for on page 6, where it lands on a page of its own. With too few
+//   pages for a part it stays there, after the empty page 5; with the part's
+//   pages done the part ends before it, page 5 empty at its end, and the next
+//   part starts on page 6.
+// - The left page: page 6 is opened for it and the part's end is reached
+//   before it is placed. Page 5, never used, goes as a trailing empty page,
+//   and the next part starts on it: counted from the page that went, the next
+//   part would begin on page 6 and the publication would have no page 5.
+TEST_F(AutoPageReflow, AContinuingRunsStartPageWhenItsFirstItemDoesNotStayOnIt) {
+    const std::string module = R"({"mountOption": 1, "mountGap": 2.0, "overrideGapCalcMethod": 0,
+        "overrideGap": 0.0, "columnHandlingModel": 0, "minFirstSplitSize": 0.0, "minLastSplitSize": 0.0,
+        "objectRules": [], "scriptEventHandler": [], "template": ["RT-TEMPLATE", "AS-TEMPLATE-PRODUCT"],
+        "mountPosition": )";
+    std::string pageAndOne = module + "0}";
+    for (int i = 0; i < 33; ++i)
+        pageAndOne += ", " + module + "0}";
+    struct Case {
+        const char* what;
+        int minPages;
+        std::string onPage5;  // item 66's mount informations there
+        int mountedUntil;
+        int asks;  // mount requests of the second run
+        int lastAskedPage;
+        std::vector<std::vector<std::string>> pages;  // the written document's pages
+        std::wstring nextPage;
+    };
+    std::vector<std::vector<std::string>> blankThenItem = flow({0, 33}, 66);
+    blankThenItem.push_back({});
+    std::vector<std::vector<std::string>> moved = blankThenItem;
+    moved.push_back(products(66, 70));
+    const std::vector<Case> cases = {
+        {"a page split, too few pages for a part", 4, pageAndOne, 70, 5, 6, moved, L"7"},
+        {"a page split ending the part", 2, pageAndOne, 66, 2, 6, blankThenItem, L"6"},
+        {"a left page ending the part", 2, module + "3}", 66, 1, 5, flow({0, 33}, 66), L"5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases.front()) {
+            TearDown();
+            SetUp();
+        }
+        // The first run: items 0 to 65 on pages 3 and 4; item 66 ends the part.
+        dtpAutoPlaceHandler2::Params params(sectionRequest(70));
+        {
+            dtpAutoPlaceHandler2 first(params, false, nullptr, 0);
+            first.perform();
+            params = first.params();
+        }
+        host::CmdUtils::ProcessScheduledCmds(0);
+        auto stored = storedPages(written());
+        ASSERT_EQ(stored.size(), 1u) << written() << errors(outLog());
+        const std::string documentID = stored.begin()->first;
+        ASSERT_EQ(params.mounts.front().mountNth, 66);
+        ASSERT_EQ(params.firstPage, 5);
+        params.actualDocID = std::wstring(documentID.begin(), documentID.end());
+
+        ASSERT_TRUE(mountRules(R"({"byObject": {"P-S0067": {"response": {"docStoreSectionID": "SEC-SERIES",
+            "minPages": )" + std::to_string(c.minPages) + R"(}, "infos": [)" + module + R"(0}],
+            "when": [{"match": {"pageNumber": 5}, "infos": [)" + c.onPage5 + "]}]}}}"));
+        sServer->control("DELETE", "/log");
+        const int asksBefore = count("obj:getMountSettings");
+        std::wstring reply;
+        {
+            dtpAutoPlaceHandler2 second(params, false, nullptr, 0);
+            reply = second.perform();
+            EXPECT_FALSE(second.params().documentMissing);
+            EXPECT_EQ(second.params().mounts.front().mountNth, c.mountedUntil);
+        }
+        host::CmdUtils::ProcessScheduledCmds(0);
+        EXPECT_EQ(count("obj:getMountSettings") - asksBefore, c.asks);
+        const auto asked = mountRequests(sServer->requestLog());
+        ASSERT_TRUE(asked.count(66));
+        EXPECT_EQ(asked.at(66).page, c.lastAskedPage);
+        stored = storedPages(written());
+        ASSERT_EQ(stored.size(), 1u) << written();
+        EXPECT_EQ(stored.begin()->first, documentID);
+        EXPECT_EQ(stored.begin()->second, c.pages) << joined(stored.begin()->second) << errors(outLog());
+        EXPECT_NE(reply.find(L"firstPage=\"" + c.nextPage + L"\""), std::wstring::npos) << reply;
+        EXPECT_EQ(occurrences(outLog(), "Invalid page index"), 0);
+    }
+}
+
 }  // namespace
