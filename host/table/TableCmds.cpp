@@ -770,9 +770,12 @@ void TagCopiedTable(IDataBase* src, UID original, IDataBase* dst, UID copy, cons
     for (int i = 0; i < elem->GetChildCount(); ++i) inner.push_back(elem->GetNthChild(i).fUID);
     for (UID child : inner) elem->RemoveChild(child);
     StoryImpl* story = StoryOf(dst, d.story);
-    std::vector<std::int32_t> at;
-    for (UID child : inner) at.push_back(story ? story->GetAnchorIndex(child, false) : -1);
+    // By where each starts, so that one walk with the cells (in text order) places them.
+    std::vector<std::pair<std::int32_t, std::size_t>> byStart;
+    for (std::size_t i = 0; i < inner.size(); ++i) byStart.emplace_back(story ? story->GetAnchorIndex(inner[i], false) : -1, i);
+    std::sort(byStart.begin(), byStart.end());
     std::vector<bool> placed(inner.size(), false);
+    std::size_t next = 0;
     for (const table::CellText& x : to->CellTexts()) {
         const auto r = static_cast<std::size_t>(x.cell.row), k = static_cast<std::size_t>(x.cell.col);
         if (r >= o.rows.size() || k >= o.rows[r].cells.size()) continue;
@@ -786,12 +789,13 @@ void TagCopiedTable(IDataBase* src, UID original, IDataBase* dst, UID copy, cons
         ce->SetParent(d.element);
         elem->InsertChild(e, -1);
         d.rows[r].cells[k].element = e;
-        for (std::size_t i = 0; i < inner.size(); ++i)
-            if (!placed[i] && at[i] >= x.start && at[i] <= x.start + x.length) {
-                ce->InsertChild(inner[i], -1);
-                model::Get<IIDXMLElement>(dst, inner[i])->SetParent(e);
-                placed[i] = true;
-            }
+        while (next < byStart.size() && byStart[next].first < x.start) ++next;
+        for (; next < byStart.size() && byStart[next].first <= x.start + x.length; ++next) {
+            const UID child = inner[byStart[next].second];
+            ce->InsertChild(child, -1);
+            model::Get<IIDXMLElement>(dst, child)->SetParent(e);
+            placed[byStart[next].second] = true;
+        }
     }
     // Elements in no tagged cell stay where the markers put them.
     for (std::size_t i = 0; i < inner.size(); ++i)

@@ -21,18 +21,24 @@ protected:
         const char16_t* texts[3][2] = {{u"Name", u"Value"}, {u"Voltage", u"18 V"}, {u"Weight", u"1.6 kg"}};
         for (std::int32_t r = 0; r < 3; ++r)
             for (std::int32_t c = 0; c < 2; ++c) SetCell(table, {r, c}, texts[r][c]);
-        // "18" of the voltage cell carries a value tag of its own, which
-        // tagging the table puts under the cell's element.
+        // "18" of the voltage cell and "1.6" of the weight's carry value
+        // tags of their own, which tagging the table puts under the cells'.
         const std::int32_t at = TableOf(table)->GetCellTextStart({1, 1});
         XMLReference value;
         ASSERT_EQ(Utils<IXMLElementCommands>()->CreateElement(WideString(L"TOVAREF"), story, at, at + 2, XMLReference(),
                                                                true, &value),
+                  kSuccess);
+        const std::int32_t weight = TableOf(table)->GetCellTextStart({2, 1});
+        XMLReference second;
+        ASSERT_EQ(Utils<IXMLElementCommands>()->CreateElement(WideString(L"TOVAREF"), story, weight, weight + 3,
+                                                               XMLReference(), true, &second),
                   kSuccess);
         XMLReference element;
         ASSERT_EQ(Cmds(table)->TagTable(WideString(L"TOVATABLE"), WideString(L"Cell"), &element), kSuccess);
         ASSERT_EQ(Parent(value), TableOf(table)->GetCellElement({1, 1}));
         InterfacePtr<IXMLAttributeCommands> attributes(Utils<IXMLAttributeCommands>());
         ASSERT_EQ(attributes->CreateAttribute(value, WideString(L"A"), WideString(L"A-VOLTAGE")), kSuccess);
+        ASSERT_EQ(attributes->CreateAttribute(second, WideString(L"A"), WideString(L"A-WEIGHT")), kSuccess);
         ASSERT_EQ(attributes->CreateAttribute(element, WideString(L"TT"), WideString(L"TT-SPECS")), kSuccess);
         ASSERT_EQ(attributes->CreateAttribute(element, WideString(L"PV"), WideString(L"<table/>")), kSuccess);
         for (std::int32_t r = 0; r < 3; ++r)
@@ -58,7 +64,7 @@ protected:
     }
 
     // `t` is tagged as the original is: its element, each cell's in
-    // row order under it, and the voltage's value tag under its cell's.
+    // row order under it, and the two value tags under their cells'.
     void ExpectTaggedLikeTheOriginal(const UIDRef& t, bool isCopy) {
         IDataBase* db = t.GetDataBase();
         InterfacePtr<ITableModel> m(t);
@@ -104,9 +110,13 @@ protected:
         ASSERT_TRUE(xml->GetElementIndices(value, &first, &last));
         EXPECT_EQ(first, m->GetCellTextStart({1, 1}));
         EXPECT_EQ(CellTextOf(t, {1, 1}), std::u16string(u"\uFEFF18\uFEFF V"));
-        for (int k = 0; k < 6; k += 5) {
-            InterfacePtr<IIDXMLElement> plain(elem->GetNthChild(k).Instantiate());
-            EXPECT_EQ(plain->GetChildCount(), 0);
+        InterfacePtr<IIDXMLElement> weight(m->GetCellElement({2, 1}).Instantiate());
+        ASSERT_EQ(weight->GetChildCount(), 1);
+        EXPECT_EQ(Attribute(weight->GetNthChild(0), L"A"), WideString(L"A-WEIGHT"));
+        EXPECT_EQ(CellTextOf(t, {2, 1}), std::u16string(u"\uFEFF1.6\uFEFF kg"));
+        for (GridAddress plain : {GridAddress{0, 0}, GridAddress{0, 1}, GridAddress{1, 0}, GridAddress{2, 0}}) {
+            InterfacePtr<IIDXMLElement> cell(m->GetCellElement(plain).Instantiate());
+            EXPECT_EQ(cell->GetChildCount(), 0);
         }
     }
 
