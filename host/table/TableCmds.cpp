@@ -739,7 +739,8 @@ UID CopyTable(IDataBase* src, UID uid, IDataBase* dst, UID story, std::int32_t s
     const UID copy = dst->NewObject(kTableModelBoss);
     dst->Restore(copy, src->Snapshot(uid));
     if (auto* t = table::TableOf(dst, copy)) {
-        // The copy is not tagged; a style stays only within its document.
+        // Tagged by TagCopiedTable once its text and elements stand in the
+        // story; a style stays only within its document.
         table::TableData d = t->Data();
         d.story = story;
         d.element = kInvalidUID;
@@ -749,6 +750,57 @@ UID CopyTable(IDataBase* src, UID uid, IDataBase* dst, UID story, std::int32_t s
         t->Change(std::move(d));
     }
     return copy;
+}
+
+void TagCopiedTable(IDataBase* src, UID original, IDataBase* dst, UID copy, const std::map<UID, UID>& elements) {
+    auto* from = table::TableOf(src, original);
+    auto* to = table::TableOf(dst, copy);
+    if (!from || !to) return;
+    const table::TableData& o = from->Data();
+    // The table's element went along only when both its markers did.
+    const auto found = elements.find(o.element);
+    if (found == elements.end()) return;
+    auto elem = model::Get<IIDXMLElement>(dst, found->second);
+    if (!elem) return;
+    table::TableData d = to->Data();
+    d.element = found->second;
+    // The cells' text elements nested under the table's, as their markers do;
+    // they go back under their cells' elements.
+    std::vector<UID> inner;
+    for (int i = 0; i < elem->GetChildCount(); ++i) inner.push_back(elem->GetNthChild(i).fUID);
+    for (UID child : inner) elem->RemoveChild(child);
+    StoryImpl* story = StoryOf(dst, d.story);
+    // By where each starts, so that one walk with the cells (in text order) places them.
+    std::vector<std::pair<std::int32_t, std::size_t>> byStart;
+    for (std::size_t i = 0; i < inner.size(); ++i) byStart.emplace_back(story ? story->GetAnchorIndex(inner[i], false) : -1, i);
+    std::sort(byStart.begin(), byStart.end());
+    std::vector<bool> placed(inner.size(), false);
+    std::size_t next = 0;
+    for (const table::CellText& x : to->CellTexts()) {
+        const auto r = static_cast<std::size_t>(x.cell.row), k = static_cast<std::size_t>(x.cell.col);
+        if (r >= o.rows.size() || k >= o.rows[r].cells.size()) continue;
+        auto oe = model::Get<IIDXMLElement>(src, o.rows[r].cells[k].element);
+        if (!oe) continue;
+        const UID e = dst->NewObject(kXMLElementBoss);
+        auto ce = model::Get<IIDXMLElement>(dst, e);
+        ce->SetTag(FindOrCreateTag(dst, oe->GetTagString()));
+        for (int i = 0; i < oe->GetAttributeCount(); ++i) ce->SetAttribute(oe->GetAttributeNameAt(i), oe->GetAttributeValueAt(i));
+        ce->SetContent({kXMLCellContent, copy});
+        ce->SetParent(d.element);
+        elem->InsertChild(e, -1);
+        d.rows[r].cells[k].element = e;
+        while (next < byStart.size() && byStart[next].first < x.start) ++next;
+        for (; next < byStart.size() && byStart[next].first <= x.start + x.length; ++next) {
+            const UID child = inner[byStart[next].second];
+            ce->InsertChild(child, -1);
+            model::Get<IIDXMLElement>(dst, child)->SetParent(e);
+            placed[byStart[next].second] = true;
+        }
+    }
+    // Elements in no tagged cell stay where the markers put them.
+    for (std::size_t i = 0; i < inner.size(); ++i)
+        if (!placed[i]) elem->InsertChild(inner[i], -1);
+    to->Change(std::move(d));
 }
 
 const char* CheckTableEdit(const StoryImpl& story, std::int32_t start, std::int32_t length, std::u16string_view inserted) {

@@ -482,6 +482,7 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
     for (const auto& a : piece.anchors)
         if (a.kind != kInlineAnchor && a.kind != kTableAnchor) ++markers[a.object];
     std::map<UID, UID> elements;
+    std::vector<std::pair<UID, UID>> tables;  // original, copy
     std::vector<std::int32_t> drop;
     for (auto& a : piece.anchors) {
         if (a.kind == kInlineAnchor) {
@@ -490,7 +491,9 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
             Get<IInlineData>(db, copy)->SetStoryUID(dstUID);
             a.object = copy;
         } else if (a.kind == kTableAnchor) {
-            a.object = CopyTable(srcDb, a.object, db, dstUID, start, length);
+            const UID original = a.object;
+            a.object = CopyTable(srcDb, original, db, dstUID, start, length);
+            if (a.object.IsValid()) tables.emplace_back(original, a.object);
         } else if (!withElements || markers[a.object] != 2) {
             drop.push_back(a.index);
         } else {
@@ -538,6 +541,7 @@ std::int32_t CopyText(const StoryImpl& src, std::int32_t start, std::int32_t len
     }
     std::sort(drop.rbegin(), drop.rend());
     for (std::int32_t rel : drop) dst.Replace(at + rel, 1, {});
+    for (const auto& [original, copy] : tables) TagCopiedTable(srcDb, original, db, copy, elements);
     return static_cast<std::int32_t>(piece.text.size() - drop.size());
 }
 

@@ -6,6 +6,7 @@
 #include "host/text/Text.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -239,6 +240,10 @@ void RepointTables(IDataBase* db, const std::vector<Anchor>& anchors, UID story)
 // A copy of a table for another (or the same) story; kInvalidUID when its
 // text does not lie whole in [start, start + length) of its story.
 UID CopyTable(IDataBase* src, UID table, IDataBase* dst, UID story, std::int32_t start, std::int32_t length);
+// Once a copied table's text stands in its story: the copy takes the copy of
+// the original's element and elements like its cells', when the original's
+// element was copied (`elements`: original to copy).
+void TagCopiedTable(IDataBase* src, UID original, IDataBase* dst, UID copy, const std::map<UID, UID>& elements);
 // Why an edit may not happen: a deletion that cuts a table's structure, an
 // insertion of table marks inside a table or after its last cell; null when
 // it may.

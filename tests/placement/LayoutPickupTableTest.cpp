@@ -1,15 +1,19 @@
 // Picking up a frame that holds a placed server table: the copy is updated
 // trying the tables' content, and the pickup's prefetch asks the server for
-// the object once.
+// the object once. When the table's rows changed on the server, the copy
+// asks before it lays the table out again.
 #include "PlacementTestSupport.h"
 
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "logic/core/dtpInstallable.h"
+#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionInterface.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
 
 namespace placementtest {
 namespace {
@@ -64,6 +68,20 @@ protected:
                                               model->GetCellTextLength({row, column})))
             .ToWString();
     }
+    // Another user's change on the server: the drill's table rows as the
+    // sample catalogue holds them, changed by Python statements on `rows`.
+    static void changeRows(const std::string& edit) {
+        const std::string tables = testsupport::sourceDir() + "/testserver/catalogue/tables.json";
+        const auto made = testsupport::runShellCommand(
+            "python3 -c 'import json, sys\n"
+            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n" +
+            edit +
+            "\n"
+            "print(json.dumps({\"tables\": {\"T-DRILL-SPECS\": rows}}))' " +
+            tables);
+        ASSERT_EQ(made.status, 0) << made.out;
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", made.out).status, 200) << made.out;
+    }
     const dtpTOVAObjectRef drill{L"P-DRILL", L"Product"};
     dtpObjectRetrievalService retrieval;
     dtpScopedInstall<dtpObjectRetrievalInterface> installRetrieval{retrieval};
@@ -87,6 +105,52 @@ TEST_F(LayoutPickupTable, ThePickupAsksForTheDrillOnce) {
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_EQ(rowCount(copied.front()), 7);
     EXPECT_EQ(cellText(copied.front(), 1, 1), L"18 V");
+}
+
+// The drill's rows changed on the server after the template was placed: a
+// row added before the accessory row and a value changed. The copied table
+// is left to its table item, whose comparison finds other rows beside the
+// accessory row's free text and asks whether to lay the table out again:
+// OK lays it out with the server's rows, Cancel leaves it as it was copied.
+// The table is updated as a copied item and again as its frame's inline
+// item, so after Cancel the second update asks once more; after OK the
+// rows match and nothing is asked.
+TEST_F(LayoutPickupTable, APickupOfChangedRowsAsksBeforeLayingTheTableOutAgain) {
+    struct Case {
+        const char* what;
+        bool answer;
+        int questions;
+        int rows;
+        const wchar_t* voltage;
+        const wchar_t* fifthRow;
+    };
+    for (const Case& c : {Case{"laid out again", true, 1, 8, L"20 V", L"Speed"},
+                          Case{"left as copied", false, 2, 7, L"18 V", L"Accessory"}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        changeRows("rows.insert(5, {\"cells\": [{\"content\": \"Speed\"}, {\"content\": \"1500 rpm\"}]})\n"
+                   "rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+        host::IDataBase* db = page();
+        std::unique_ptr<dtpDocument> target = document(db);
+        dtpPlaceData place = data;
+        fAnswering.fAnswer = c.answer;
+        fAnswering.fQuestions.clear();
+        ASSERT_TRUE(std::make_unique<dtpLayoutPlaceHandler>(templateDoc.get(), target.get(), &place, false)->place());
+
+        EXPECT_EQ(fAnswering.fQuestions,
+                  std::vector<std::wstring>(static_cast<std::size_t>(c.questions), L"0xa7a00kTOVATableFreeTextStructErrKey"));
+        const std::vector<host::UIDRef> copied = tablesIn(db);
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(rowCount(copied.front()), c.rows);
+        EXPECT_EQ(cellText(copied.front(), 1, 1), c.voltage);
+        EXPECT_NE(cellText(copied.front(), 5, 0).find(c.fifthRow), std::wstring::npos) << cellText(copied.front(), 5, 0);
+        // Laid out again the copy is up to date; left alone it is listed by the check.
+        EXPECT_EQ(target->getFrameUpdateData(false).empty(), c.answer);
+        // The template keeps what it had.
+        ASSERT_EQ(tablesIn(templateDb).size(), 1u);
+        EXPECT_EQ(rowCount(tablesIn(templateDb).front()), 7);
+        EXPECT_EQ(cellText(tablesIn(templateDb).front(), 1, 1), L"18 V");
+    }
 }
 
 }  // namespace
