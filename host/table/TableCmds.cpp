@@ -326,12 +326,14 @@ bool resize(Ctx& c, bool columns) {
         changed = columns ? !(cur.widths[static_cast<std::size_t>(i)] == c.spec.size)
                           : changes(cur.rows[static_cast<std::size_t>(i)].attrs, height);
     if (!changed) return true;
-    c.table->Edit([&](TableData& d) {
-        for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count; ++i) {
-            if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
-            else assign(d.rows[static_cast<std::size_t>(i)].attrs, height);
-        }
-    });
+    c.table->Edit(
+        [&](TableData& d) {
+            for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count; ++i) {
+                if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
+                else assign(d.rows[static_cast<std::size_t>(i)].attrs, height);
+            }
+        },
+        columns ? std::pair{0, INT_MAX} : std::pair{c.spec.at, c.spec.at + c.spec.count});
     return true;
 }
 bool doResizeRows(Ctx& c) { return resize(c, false); }
@@ -375,7 +377,8 @@ bool doHeader(Ctx& c) {
     const TableData& cur = c.table->Data();
     if (c.spec.at != 0 || c.spec.count < 0 || c.spec.count > c.table->Rows() - cur.footer)
         return fail(kInvalidArgument, "header rows start the table and leave the footer rows");
-    if (cur.header != c.spec.count) c.table->Edit([&](TableData& d) { d.header = c.spec.count; });
+    // Header and footer rows change where rows go, not how high they are.
+    if (cur.header != c.spec.count) c.table->Edit([&](TableData& d) { d.header = c.spec.count; }, {0, 0});
     return true;
 }
 
@@ -384,7 +387,7 @@ bool doFooter(Ctx& c) {
     const TableData& cur = c.table->Data();
     if (c.spec.count < 0 || c.spec.at + c.spec.count != c.table->Rows() || c.spec.at < cur.header)
         return fail(kInvalidArgument, "footer rows end the table and leave the header rows");
-    if (cur.footer != c.spec.count) c.table->Edit([&](TableData& d) { d.footer = c.spec.count; });
+    if (cur.footer != c.spec.count) c.table->Edit([&](TableData& d) { d.footer = c.spec.count; }, {0, 0});
     return true;
 }
 
@@ -396,10 +399,12 @@ bool doRowAttrs(Ctx& c) {
     for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count && !changed; ++r)
         changed = changes(cur.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
     if (changed)
-        c.table->Edit([&](TableData& d) {
-            for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
-                assign(d.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
-        });
+        c.table->Edit(
+            [&](TableData& d) {
+                for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
+                    assign(d.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
+            },
+            {c.spec.at, c.spec.at + c.spec.count});
     return true;
 }
 

@@ -26,13 +26,6 @@ constexpr PMReal kEpsilon = 1e-9;
 
 PMReal num(const AttrValue& v) { return v.number; }
 
-// Where a cell's text, cached at `old`, lies now; -1 when it changed.
-std::int32_t movedStart(const Composition* c, const CellComp& old) {
-    if (!c || c->dirtyLo == INT_MAX || old.start + old.length < c->dirtyLo) return old.start;
-    if (c->dirtyHi != INT_MAX && old.start >= c->dirtyOldHi) return old.start + (c->dirtyHi - c->dirtyOldHi);
-    return -1;
-}
-
 // Cell lines are kept relative to the cell's start, so a cell whose text
 // only moved keeps them as they are.
 void relative(std::vector<WaxLine>& lines, std::int32_t start) {
@@ -131,13 +124,104 @@ const AttrMap* styleAttributes(const TableModelImpl& t) {
     return info ? &info->GetAttributes() : nullptr;
 }
 
-// Composes the cells (reusing what `c`'s cache still holds when given) and
-// works out row heights and overset cells.
-void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, TableComp& tc) {
+// The kept cells' text starts as the story's edits move them: an edit
+// moves every cell after it, so the moves are kept in a Fenwick tree and
+// written back once.
+class Moves {
+public:
+    explicit Moves(std::vector<CellComp>& cells) : fCells(cells), fTree(cells.size(), 0) {}
+    std::size_t Size() const { return fCells.size(); }
+    std::int32_t Start(std::size_t i) const {
+        std::int32_t sum = fCells[i].start;
+        for (std::size_t k = i + 1; k > 0; k -= k & (~k + 1)) sum += fTree[k - 1];
+        return sum;
+    }
+    std::int32_t End(std::size_t i) const { return Start(i) + fCells[i].length; }
+    void ShiftFrom(std::size_t i, std::int32_t delta) {
+        if (delta == 0 || i >= fCells.size()) return;
+        fMoved = true;
+        for (std::size_t k = i + 1; k <= fTree.size(); k += k & (~k + 1)) fTree[k - 1] += delta;
+    }
+    // The first cell whose text (its end included) reaches `pos`.
+    std::size_t FirstReaching(std::int32_t pos) const {
+        std::size_t lo = 0, hi = fCells.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (End(mid) < pos) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    }
+    void Fold() {
+        if (!fMoved) return;
+        for (std::size_t i = fCells.size(); i-- > 0;) fCells[i].start = Start(i);
+        std::fill(fTree.begin(), fTree.end(), 0);
+        fMoved = false;
+    }
+
+private:
+    std::vector<CellComp>& fCells;
+    std::vector<std::int32_t> fTree;
+    bool fMoved = false;
+};
+
+// Follows the story's edits since `tc` was measured: the cells' starts
+// move and the cells an edit reached are listed in `dirty`. With `exact`,
+// an edit must stay inside one cell's text (whose length follows it) or
+// outside the table; else the edits only tell which cells kept their text.
+// False when the edits are not kept, or, with `exact`, one went further.
+// The cells are dropped when it answers false.
+bool followEdits(const StoryImpl& s, TableComp& tc, bool exact, std::vector<std::size_t>& dirty) {
+    auto fail = [&] {
+        tc.cells.clear();
+        return false;
+    };
+    std::vector<StoryImpl::TextEdit> edits;
+    if (tc.cells.empty() || !s.EditsSince(tc.textVersion, edits)) return fail();
+    Moves moves(tc.cells);
+    const std::size_t n = moves.Size();
+    for (const auto& e : edits) {
+        std::size_t i = moves.FirstReaching(e.pos);
+        if (e.restyled) {
+            for (; i < n && (e.removed < 0 || moves.Start(i) < e.pos + e.removed); ++i) dirty.push_back(i);
+            continue;
+        }
+        const std::int32_t delta = e.inserted - e.removed;
+        if (e.pos > tc.end) continue;  // after the table
+        const bool before = e.pos + e.removed <= tc.measuredAt;
+        std::size_t j = i;
+        while (j < n && moves.Start(j) <= e.pos + e.removed) dirty.push_back(j++);
+        if (exact && !before) {
+            if (e.tableMarks || j != i + 1 || e.pos < moves.Start(i) || e.pos + e.removed > moves.End(i)) return fail();
+            tc.cells[i].length += delta;
+        }
+        moves.ShiftFrom(j, delta);
+        if (before) tc.measuredAt += delta;
+        tc.end += delta;
+    }
+    moves.Fold();
+    tc.textVersion = s.Version();
+    return true;
+}
+
+// The need of cell i: its text's depth and its top and bottom insets.
+PMReal needOf(const Reader& read, const TableComp& tc, std::size_t i) {
+    return tc.cells[i].depth + read.Inset(tc.anchors[i], 1) + read.Inset(tc.anchors[i], 3);
+}
+
+// Composes the cells and works out row heights and overset cells, from
+// scratch; the lines of cells whose text and width stay since `tc` was
+// measured are kept.
+void measure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
+    // Which kept cells still hold their text, and where it is now.
+    std::vector<std::size_t> touched;
+    followEdits(s, tc, false, touched);
+    std::vector<CellComp> old = std::move(tc.cells);
+    for (std::size_t i : touched)
+        if (i < old.size()) old[i].length = -1;
     const std::vector<CellText> texts = t.CellTexts();
     const Reader read(t);
     const auto& widths = t.Data().widths;
-    std::vector<CellComp> old = std::move(tc.cells);
     tc.cells.clear();
     tc.cells.reserve(texts.size());
     tc.anchors.clear();
@@ -153,8 +237,8 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
         CellComp cell;
         cell.start = text.start;
         cell.length = text.length;
-        while (j < old.size() && movedStart(c, old[j]) < text.start) ++j;
-        if (j < old.size() && movedStart(c, old[j]) == text.start && old[j].length == text.length &&
+        while (j < old.size() && old[j].start < text.start) ++j;
+        if (j < old.size() && old[j].start == text.start && old[j].length == text.length &&
             std::abs(old[j].width - width) < kEpsilon) {
             cell.width = width;
             cell.depth = old[j].depth;
@@ -163,10 +247,10 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
         } else {
             composeCell(s, width, cell);
         }
-        tc.need.push_back(cell.depth + read.Inset(text.cell, 1) + read.Inset(text.cell, 3));
         tc.spans.push_back(span);
         tc.anchors.push_back(text.cell);
         tc.cells.push_back(std::move(cell));
+        tc.need.push_back(needOf(read, tc, tc.cells.size() - 1));
     }
     const std::int32_t rows = t.Rows();
     tc.baseHeights.resize(static_cast<std::size_t>(rows));
@@ -181,77 +265,82 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
     tc.mark = 0;
 }
 
-// After a text change inside the table, or before it, measures again only
-// the cells the change reached and their rows; the cells after it only move.
-// False when the kept measure cannot serve (the table's data or style
-// changed, the change reached its ends or its cell marks, faults are
-// injected): the caller measures afresh.
-bool remeasure(const StoryImpl& s, const Composition& c, const TableModelImpl& t, TableComp& tc, std::int32_t at) {
-    if (FaultsActive() || tc.mark == 0 || tc.mark != t.Mark()) return false;
-    const AttrMap* style = styleAttributes(t);
-    if (!style || *style != tc.styleAttrs) return false;
+// Brings the kept measure up to the story's text and the table's data,
+// measuring again only the cells and rows that what changed since reached:
+// a cell's text, its attributes, its row's height settings. False when the
+// kept measure cannot serve (the grid, the column widths or the style
+// changed, an edit reached the table's marks, what changed is no longer
+// kept, faults are injected): the caller measures afresh.
+bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::int32_t anchor) {
+    if (FaultsActive() || tc.mark == 0 || tc.measuredAt < 0) return false;
     const std::size_t n = tc.cells.size();
     if (n == 0 || tc.anchors.size() != n || tc.need.size() != n || tc.spans.size() != n ||
         tc.baseHeights.size() != static_cast<std::size_t>(t.Rows()))
         return false;
-    auto shift = [&](std::size_t from, std::int32_t delta) {
-        for (std::size_t i = from; i < n; ++i) tc.cells[i].start += delta;
-    };
-    if (c.dirtyLo == INT_MAX) return at == tc.measuredAt;  // no text changed
-    if (c.dirtyHi == INT_MAX) return false;
-    const std::int32_t delta = c.dirtyHi - c.dirtyOldHi;
-    if (tc.measuredAt >= c.dirtyOldHi && at == tc.measuredAt + delta) {  // the whole table moved
-        shift(0, delta);
-        tc.end += delta;
-        tc.measuredAt = at;
-        return true;
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    if (tc.mark != t.Mark() && !t.TouchedSince(tc.mark, rows)) return false;
+    const AttrMap* style = styleAttributes(t);
+    if (!style || *style != tc.styleAttrs) return false;
+    std::vector<std::size_t> dirty;
+    if (tc.textVersion != s.Version() && !followEdits(s, tc, true, dirty)) return false;
+    if (anchor != tc.measuredAt) {
+        tc.cells.clear();  // moved as no edit tells
+        return false;
     }
-    if (at != tc.measuredAt || at >= c.dirtyLo) return false;
-    if (tc.end < c.dirtyLo) return true;  // changed after the table
-    if (tc.end < c.dirtyOldHi) return false;
-    for (std::int32_t i = c.dirtyLo; i < c.dirtyHi; ++i)
-        if (s.GetChar(i) == kTextChar_TableEnd) return false;
-    const std::int32_t end = tc.end + delta;
-    // The first cell the change reached, then its cells afresh up to the
-    // first whose text starts where it moved to, untouched.
-    const std::size_t first = static_cast<std::size_t>(
-        std::lower_bound(tc.cells.begin(), tc.cells.end(), c.dirtyLo,
-                         [](const CellComp& cell, std::int32_t lo) { return cell.start + cell.length < lo; }) -
-        tc.cells.begin());
-    std::int32_t pos = first == 0 ? at + 1 : tc.cells[first - 1].start + tc.cells[first - 1].length + 1;
-    std::vector<std::pair<std::int32_t, std::int32_t>> texts;  // start, length of cells first..
-    std::size_t synced = first;
-    const text::TextBuffer& buf = s.Buffer();
-    for (; synced < n; ++synced) {
-        const CellComp& old = tc.cells[synced];
-        if (old.start >= c.dirtyOldHi && pos == old.start + delta) break;
-        const std::int32_t stop = buf.Find(kTextChar_TableContinued, pos);
-        if (stop > end) return false;
-        texts.emplace_back(pos, stop - pos);
-        pos = stop + 1;
-    }
-    if (synced == n && first < n) return false;  // never met untouched text again
+    if (dirty.empty() && rows.empty()) return true;
     const Reader read(t);
     const auto& widths = t.Data().widths;
-    for (std::size_t i = first; i < synced; ++i) {
-        CellComp& cell = tc.cells[i];
-        cell.start = texts[i - first].first;
-        cell.length = texts[i - first].second;
-        composeCell(s, textWidth(read, widths, tc.anchors[i], tc.spans[i]), cell);
-        tc.need[i] = cell.depth + read.Inset(tc.anchors[i], 1) + read.Inset(tc.anchors[i], 3);
+    auto firstOfRow = [&](std::int32_t r) {
+        return static_cast<std::size_t>(
+            std::lower_bound(tc.anchors.begin(), tc.anchors.end(), r, [](const GridAddress& a, std::int32_t row) { return a.row < row; }) -
+            tc.anchors.begin());
+    };
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    std::vector<std::int32_t> changedRows;
+    for (std::size_t i : dirty) {
+        composeCell(s, tc.cells[i].width, tc.cells[i]);
+        tc.need[i] = needOf(read, tc, i);
+        changedRows.push_back(tc.anchors[i].row);
     }
-    shift(synced, delta);
-    tc.end = end;
-    if (first == synced) return true;
-    // The rows of the cells composed again.
-    std::size_t i = first;
-    while (i > 0 && tc.anchors[i - 1].row == tc.anchors[first].row) --i;
-    for (std::int32_t r = tc.anchors[first].row; r <= tc.anchors[synced - 1].row; ++r) {
-        while (i < n && tc.anchors[i].row < r) ++i;
-        tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, i);
+    // Cells of rows whose attributes changed: their width (insets) and need.
+    for (auto [first, end] : rows) {
+        end = std::min(end, t.Rows());
+        for (std::size_t i = firstOfRow(first); i < n && tc.anchors[i].row < end; ++i) {
+            const PMReal width = textWidth(read, widths, tc.anchors[i], tc.spans[i]);
+            if (std::abs(tc.cells[i].width - width) >= kEpsilon) composeCell(s, width, tc.cells[i]);
+            tc.need[i] = needOf(read, tc, i);
+        }
+        for (std::int32_t r = std::max(first, 0); r < end; ++r) changedRows.push_back(r);
     }
-    finishRows(read, tc);
+    std::sort(changedRows.begin(), changedRows.end());
+    changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
+    for (std::int32_t r : changedRows) tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, firstOfRow(r));
+    if (!tc.merged.empty() || tc.rowHeights.size() != tc.baseHeights.size() || tc.overset.size() != n) {
+        finishRows(read, tc);
+        return true;
+    }
+    // Without cells over several rows a row's height is its own.
+    for (std::int32_t r : changedRows) {
+        tc.rowHeights[static_cast<std::size_t>(r)] = tc.baseHeights[static_cast<std::size_t>(r)];
+        for (std::size_t i = firstOfRow(r); i < n && tc.anchors[i].row == r; ++i)
+            tc.overset[i] = tc.need[i] > tc.rowHeights[static_cast<std::size_t>(r)] + 1e-6;
+    }
     return true;
+}
+
+// Brings the table's measure in `tc` up to date.
+void update(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
+    const std::int32_t anchor = t.AnchorIndex();
+    if (!remeasure(s, t, tc, anchor)) {
+        measure(s, t, tc);
+        tc.end = anchor >= 0 ? anchor + t.Span() - 1 : -1;  // the U+0018
+        tc.measuredAt = anchor;
+    }
+    const AttrMap* style = FaultsActive() ? nullptr : styleAttributes(t);
+    tc.mark = style ? t.Mark() : 0;
+    tc.styleAttrs = style ? *style : AttrMap{};
+    tc.textVersion = s.Version();
 }
 
 PMReal sum(const std::vector<PMReal>& v, std::int32_t from, std::int32_t to) {
@@ -276,14 +365,7 @@ bool LayoutTable(const StoryImpl& s, Composition& c, UID table, std::int32_t& id
         return true;
     }
     const std::int32_t anchor = idx;
-    if (!remeasure(s, c, *t, tc, anchor)) {
-        measure(s, &c, *t, tc);
-        tc.end = anchor + t->Span() - 1;  // the U+0018
-        tc.measuredAt = anchor;
-        const AttrMap* style = FaultsActive() ? nullptr : styleAttributes(*t);
-        tc.mark = style ? t->Mark() : 0;
-        tc.styleAttrs = style ? *style : AttrMap{};
-    }
+    update(s, *t, tc);
     const std::int32_t end = tc.end;
     const std::int32_t rows = t->Rows(), header = t->Data().header, bodyEnd = rows - t->Data().footer;
     const auto& heights = tc.rowHeights;
@@ -379,13 +461,6 @@ void FinishTables(const StoryImpl& s, Composition& c) {
             it = c.tables.erase(it);
             continue;
         }
-        TableComp& tc = it->second;
-        // Cells not measured now keep their cache only when no change reached them.
-        if (tc.pass != c.pass && !tc.cells.empty() && c.dirtyLo != INT_MAX &&
-            tc.cells.back().start + tc.cells.back().length >= c.dirtyLo) {
-            tc.cells.clear();
-            tc.mark = 0;
-        }
         ++it;
     }
     c.dirtyLo = INT_MAX;
@@ -408,14 +483,15 @@ const TableComp* composed(IDataBase* db, UID table) {
     return it != tables.end() && !it->second.parts.empty() ? &it->second : nullptr;
 }
 
-// Row heights and cells: composed, or measured afresh for a table no column shows.
-const TableComp* measured(IDataBase* db, UID table, TableComp& scratch) {
-    if (const TableComp* tc = composed(db, table)) return tc;
+// Row heights and cells as measured: a part shows its rows at the heights
+// the measure gives, so no layout of the story is needed to tell them.
+const TableComp* measured(IDataBase* db, UID table, TableComp&) {
     TableModelImpl* t = TableOf(db, table);
     StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
-    measure(*s, nullptr, *t, scratch);
-    return &scratch;
+    TableComp& tc = s->Comp().tables[table];
+    update(*s, *t, tc);
+    return &tc;
 }
 
 class TableFrameImpl : public CPMUnknown<ITableFrame> {

@@ -81,13 +81,18 @@ public:
     // attribute does not copy the whole table: `edit` runs once the former
     // state is kept. Only for an edit known to change something (Change
     // leaves an equal table untouched; so must its callers here).
+    // `rows` are the rows whose measure the edit may change ([first, end));
+    // by default all of them.
     template <class F>
-    void Edit(F&& edit) {
+    void Edit(F&& edit, std::pair<std::int32_t, std::int32_t> rows = {0, INT_MAX}) {
         PreDirty();
         edit(fData);
-        bump();
+        bump(rows, false);
         Damage();
     }
+    // The rows whose measure changes since `mark` may have changed, as
+    // ranges; false when that is not kept (the grid changed since).
+    bool TouchedSince(std::uint64_t mark, std::vector<std::pair<std::int32_t, std::int32_t>>& rows) const;
     // Sets `values` on each anchor cell of `cells` (each once). Journaled as
     // an edit of those cells: a command's change of a few cells does not
     // copy the whole table. Only for values that change something.
@@ -116,11 +121,30 @@ public:
     std::uint64_t Mark() const { return fMark; }
 
 private:
-    void bump();
+    // A new mark. `rows` as for Edit; `grid`: cells came, went or merged.
+    void bump(std::pair<std::int32_t, std::int32_t> rows, bool grid);
+    struct Touch {
+        std::uint64_t mark;
+        std::int32_t first, end;
+    };
+    std::vector<Touch> fTouches;
+    std::uint64_t fTouchesFrom = 0;  // measures made before cannot follow fTouches
+    // Brings the kept texts to the story's version: follows the story's
+    // edits where it can, else reads them afresh. False without texts.
+    bool syncTexts() const;
+    bool followEdits(const text::StoryImpl& story) const;
+    // Where the i-th kept text starts now.
+    std::int32_t startOf(std::size_t i) const;
     TableData fData;
     std::uint64_t fMark = 0;
     // The cells' texts as last read, and the story version they were read at.
+    // Edits since only add to fShifts, a Fenwick tree of how far the texts
+    // from each one on moved, so that a write into one cell does not move
+    // every later cell's entry; KeptCellTexts folds it in.
     mutable std::vector<CellText> fTexts;
+    mutable std::vector<std::int32_t> fShifts;
+    mutable bool fShifted = false;
+    mutable std::int32_t fTextsEnd = -1;  // the U+0018
     mutable std::uint64_t fTextsVersion = 0;
     mutable bool fTextsValid = false;
 };
@@ -180,6 +204,7 @@ struct TableComp {
     std::uint64_t mark = 0;
     AttrMap styleAttrs;
     std::int32_t measuredAt = -1, end = -1;
+    std::uint64_t textVersion = 0;  // the story's version when measured
     std::vector<PartComp> parts;
     std::vector<UID> frames;           // one table frame per part, kept across compositions
     std::int32_t pass = 0;             // the composition that measured it
