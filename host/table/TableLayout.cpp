@@ -125,45 +125,41 @@ const AttrMap* styleAttributes(const TableModelImpl& t) {
 }
 
 // The kept cells' text starts as the story's edits move them: an edit
-// moves every cell after it, so the moves are kept in a Fenwick tree and
-// written back once.
-class Moves {
-public:
-    explicit Moves(std::vector<CellComp>& cells) : fCells(cells), fTree(cells.size(), 0) {}
-    std::size_t Size() const { return fCells.size(); }
-    std::int32_t Start(std::size_t i) const {
-        std::int32_t sum = fCells[i].start;
-        for (std::size_t k = i + 1; k > 0; k -= k & (~k + 1)) sum += fTree[k - 1];
-        return sum;
+// moves every cell after it, so the moves wait in a Fenwick tree
+// (TableComp::shifts) until a reader needs every start (settle).
+std::int32_t startOf(const TableComp& tc, std::size_t i) {
+    std::int32_t sum = tc.cells[i].start;
+    if (tc.shifts.empty()) return sum;
+    for (std::size_t k = i + 1; k > 0; k -= k & (~k + 1)) sum += tc.shifts[k - 1];
+    return sum;
+}
+std::int32_t endOf(const TableComp& tc, std::size_t i) { return startOf(tc, i) + tc.cells[i].length; }
+void shiftFrom(TableComp& tc, std::size_t i, std::int32_t delta) {
+    if (delta == 0 || i >= tc.cells.size()) return;
+    if (tc.shifts.empty()) tc.shifts.assign(tc.cells.size(), 0);
+    for (std::size_t k = i + 1; k <= tc.shifts.size(); k += k & (~k + 1)) tc.shifts[k - 1] += delta;
+}
+// The first cell whose text (its end included) reaches `pos`.
+std::size_t firstReaching(const TableComp& tc, std::int32_t pos) {
+    std::size_t lo = 0, hi = tc.cells.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (endOf(tc, mid) < pos) lo = mid + 1;
+        else hi = mid;
     }
-    std::int32_t End(std::size_t i) const { return Start(i) + fCells[i].length; }
-    void ShiftFrom(std::size_t i, std::int32_t delta) {
-        if (delta == 0 || i >= fCells.size()) return;
-        fMoved = true;
-        for (std::size_t k = i + 1; k <= fTree.size(); k += k & (~k + 1)) fTree[k - 1] += delta;
-    }
-    // The first cell whose text (its end included) reaches `pos`.
-    std::size_t FirstReaching(std::int32_t pos) const {
-        std::size_t lo = 0, hi = fCells.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (End(mid) < pos) lo = mid + 1;
-            else hi = mid;
-        }
-        return lo;
-    }
-    void Fold() {
-        if (!fMoved) return;
-        for (std::size_t i = fCells.size(); i-- > 0;) fCells[i].start = Start(i);
-        std::fill(fTree.begin(), fTree.end(), 0);
-        fMoved = false;
-    }
+    return lo;
+}
 
-private:
-    std::vector<CellComp>& fCells;
-    std::vector<std::int32_t> fTree;
-    bool fMoved = false;
-};
+}  // namespace
+
+void Settle(TableComp& tc) {
+    if (tc.shifts.empty()) return;
+    if (tc.shifts.size() == tc.cells.size())
+        for (std::size_t i = tc.cells.size(); i-- > 0;) tc.cells[i].start = startOf(tc, i);
+    tc.shifts.clear();
+}
+
+namespace {
 
 // Follows the story's edits since `tc` was measured: the cells' starts
 // move and the cells an edit reached are listed in `dirty`. With `exact`,
@@ -174,32 +170,31 @@ private:
 bool followEdits(const StoryImpl& s, TableComp& tc, bool exact, std::vector<std::size_t>& dirty) {
     auto fail = [&] {
         tc.cells.clear();
+        tc.shifts.clear();
         return false;
     };
     std::vector<StoryImpl::TextEdit> edits;
     if (tc.cells.empty() || !s.EditsSince(tc.textVersion, edits)) return fail();
-    Moves moves(tc.cells);
-    const std::size_t n = moves.Size();
+    const std::size_t n = tc.cells.size();
     for (const auto& e : edits) {
-        std::size_t i = moves.FirstReaching(e.pos);
+        std::size_t i = firstReaching(tc, e.pos);
         if (e.restyled) {
-            for (; i < n && (e.removed < 0 || moves.Start(i) < e.pos + e.removed); ++i) dirty.push_back(i);
+            for (; i < n && (e.removed < 0 || startOf(tc, i) < e.pos + e.removed); ++i) dirty.push_back(i);
             continue;
         }
         const std::int32_t delta = e.inserted - e.removed;
         if (e.pos > tc.end) continue;  // after the table
         const bool before = e.pos + e.removed <= tc.measuredAt;
         std::size_t j = i;
-        while (j < n && moves.Start(j) <= e.pos + e.removed) dirty.push_back(j++);
+        while (j < n && startOf(tc, j) <= e.pos + e.removed) dirty.push_back(j++);
         if (exact && !before) {
-            if (e.tableMarks || j != i + 1 || e.pos < moves.Start(i) || e.pos + e.removed > moves.End(i)) return fail();
+            if (e.tableMarks || j != i + 1 || e.pos < startOf(tc, i) || e.pos + e.removed > endOf(tc, i)) return fail();
             tc.cells[i].length += delta;
         }
-        moves.ShiftFrom(j, delta);
+        shiftFrom(tc, j, delta);
         if (before) tc.measuredAt += delta;
         tc.end += delta;
     }
-    moves.Fold();
     tc.textVersion = s.Version();
     return true;
 }
@@ -216,6 +211,7 @@ void measure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
     // Which kept cells still hold their text, and where it is now.
     std::vector<std::size_t> touched;
     followEdits(s, tc, false, touched);
+    Settle(tc);
     std::vector<CellComp> old = std::move(tc.cells);
     for (std::size_t i : touched)
         if (i < old.size()) old[i].length = -1;
@@ -298,8 +294,17 @@ bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
     std::vector<std::int32_t> changedRows;
+    // Composes cell i where its text is now; its start stays as kept, the
+    // shifts waiting in the tree on top of it.
+    auto compose = [&](std::size_t i, PMReal width) {
+        CellComp& cell = tc.cells[i];
+        const std::int32_t kept = cell.start;
+        cell.start = startOf(tc, i);
+        composeCell(s, width, cell);
+        cell.start = kept;
+    };
     for (std::size_t i : dirty) {
-        composeCell(s, tc.cells[i].width, tc.cells[i]);
+        compose(i, tc.cells[i].width);
         tc.need[i] = needOf(read, tc, i);
         changedRows.push_back(tc.anchors[i].row);
     }
@@ -308,7 +313,7 @@ bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::
         end = std::min(end, t.Rows());
         for (std::size_t i = firstOfRow(first); i < n && tc.anchors[i].row < end; ++i) {
             const PMReal width = textWidth(read, widths, tc.anchors[i], tc.spans[i]);
-            if (std::abs(tc.cells[i].width - width) >= kEpsilon) composeCell(s, width, tc.cells[i]);
+            if (std::abs(tc.cells[i].width - width) >= kEpsilon) compose(i, width);
             tc.need[i] = needOf(read, tc, i);
         }
         for (std::int32_t r = std::max(first, 0); r < end; ++r) changedRows.push_back(r);
@@ -366,6 +371,7 @@ bool LayoutTable(const StoryImpl& s, Composition& c, UID table, std::int32_t& id
     }
     const std::int32_t anchor = idx;
     update(s, *t, tc);
+    Settle(tc);
     const std::int32_t end = tc.end;
     const std::int32_t rows = t->Rows(), header = t->Data().header, bodyEnd = rows - t->Data().footer;
     const auto& heights = tc.rowHeights;
@@ -478,9 +484,11 @@ const TableComp* composed(IDataBase* db, UID table) {
     StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
     s->Recompose();
-    const auto& tables = s->Comp().tables;
+    auto& tables = s->Comp().tables;
     auto it = tables.find(table);
-    return it != tables.end() && !it->second.parts.empty() ? &it->second : nullptr;
+    if (it == tables.end() || it->second.parts.empty()) return nullptr;
+    Settle(it->second);
+    return &it->second;
 }
 
 // Row heights and cells as measured: a part shows its rows at the heights
@@ -635,8 +643,8 @@ private:
         TableModelImpl* t = TableOf(db(), fTable);
         const TableComp* tc = composedTable();
         if (!cell.IsValid() || !t || !tc || !GetCellArea(cell, &area)) return nullptr;
-        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
-        if (at == tc->anchors.end()) return nullptr;
+        auto at = std::lower_bound(tc->anchors.begin(), tc->anchors.end(), cell);  // row order
+        if (at == tc->anchors.end() || !(*at == cell)) return nullptr;
         const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
         const PMReal insetTop = t->CellNumber(cell, kCellAttrInsetTop);
         const PMReal height = area.Height() - insetTop - t->CellNumber(cell, kCellAttrInsetBottom);
@@ -661,7 +669,9 @@ private:
         if (!s) return nullptr;
         s->Recompose();
         auto it = s->Comp().tables.find(fTable);
-        return it != s->Comp().tables.end() ? &it->second : nullptr;
+        if (it == s->Comp().tables.end()) return nullptr;
+        Settle(it->second);
+        return &it->second;
     }
     const PartComp* part() const {
         const TableComp* tc = composedTable();
@@ -721,8 +731,8 @@ public:
         TableComp scratch;
         const TableComp* tc = measured(fBoss->fDataBase, fBoss->fUID, scratch);
         if (!tc) return false;
-        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
-        return at != tc->anchors.end() && tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
+        auto at = std::lower_bound(tc->anchors.begin(), tc->anchors.end(), cell);  // row order
+        return at != tc->anchors.end() && *at == cell && tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
     }
 };
 

@@ -205,6 +205,9 @@ struct TableComp {
     AttrMap styleAttrs;
     std::int32_t measuredAt = -1, end = -1;
     std::uint64_t textVersion = 0;  // the story's version when measured
+    // Moves of the cells' starts not yet written into them (a Fenwick tree
+    // by cell); empty when none wait. Settle writes them.
+    std::vector<std::int32_t> shifts;
     std::vector<PartComp> parts;
     std::vector<UID> frames;           // one table frame per part, kept across compositions
     std::int32_t pass = 0;             // the composition that measured it
@@ -221,6 +224,8 @@ namespace host::table {
 // `idx` past the table.
 bool LayoutTable(const text::StoryImpl& story, text::Composition& c, UID table, std::int32_t& idx, int& col, PMReal& y,
                  bool& linesInColumn);
+// Writes the moves waiting in a table's measure into its cells' starts.
+void Settle(TableComp& tc);
 // Forgets the parts of tables at or after a text index (composing again).
 void ResetTablesFrom(text::Composition& c, std::int32_t idx);
 // After composing: drops tables that left the story and the cell caches
