@@ -5,6 +5,7 @@
 // saved copy answers.
 #include "TableFixture.h"
 
+#include <algorithm>
 #include <random>
 
 namespace hosttest {
@@ -154,6 +155,38 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
         ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
         ASSERT_EQ(kept, scratch) << "after step " << step;
     }
+}
+
+// A row's height after its cells are written is read from the table's
+// measure: the story is not laid out for it, and the height is the one the
+// layout then gives the row.
+TEST_F(TableMeasureTest, ARowHeightIsReadWithoutLayingTheStoryOut) {
+    const UIDRef story = Thread(2, 200);
+    NewTableSpec spec;
+    spec.rows = 30;
+    spec.cols = 2;
+    const UID table = Insert(story, 0, spec);
+    auto text = Model(frames[0]);
+    text->Recompose();
+    auto geo = Get<ITableGeometry>(table);
+    const PMReal empty = geo->GetRowHeight(5);
+    SetCell(table, {5, 1}, Para(6));
+    ASSERT_GE(text->GetFirstDamagedIndex(), 0);
+    const PMReal grown = geo->GetRowHeight(5);
+    EXPECT_GT(grown, empty);
+    EXPECT_EQ(geo->GetRowHeight(4), empty);
+    EXPECT_GE(text->GetFirstDamagedIndex(), 0) << "the story was laid out to read a row's height";
+    text->Recompose();
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    bool shown = false;
+    for (int i = 0; i < layout->GetPartCount(); ++i) {
+        auto part = Get<ITableFrame>(layout->GetNthFrame(i));
+        const auto rows = part->GetRows();
+        if (std::find(rows.begin(), rows.end(), 5) == rows.end()) continue;
+        EXPECT_EQ(part->GetRowHeight(5), grown);
+        shown = true;
+    }
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
