@@ -119,9 +119,7 @@ void composeCell(const StoryImpl& s, PMReal width, CellComp& cell) {
 const AttrMap* styleAttributes(const TableModelImpl& t) {
     static const AttrMap none;
     const UID style = t.Data().style;
-    if (!style.IsValid()) return &none;
-    InterfacePtr<IStyleInfo> info(UIDRef(t.DB(), style), kStyleInfoIID);
-    return info ? &info->GetAttributes() : nullptr;
+    return style.IsValid() ? t.StyleAttributes() : &none;
 }
 
 // The kept cells' text starts as the story's edits move them: an edit
@@ -336,6 +334,9 @@ bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::
 
 // Brings the table's measure in `tc` up to date.
 void update(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
+    // Read again and again while nothing changes (each cell's readers ask).
+    if (tc.mark != 0 && tc.mark == t.Mark() && tc.textVersion == s.Version() && !FaultsActive())
+        if (const AttrMap* style = styleAttributes(t); style && *style == tc.styleAttrs) return;
     const std::int32_t anchor = t.AnchorIndex();
     if (!remeasure(s, t, tc, anchor)) {
         measure(s, t, tc);
@@ -344,7 +345,8 @@ void update(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
     }
     const AttrMap* style = FaultsActive() ? nullptr : styleAttributes(t);
     tc.mark = style ? t.Mark() : 0;
-    tc.styleAttrs = style ? *style : AttrMap{};
+    if (!style) tc.styleAttrs.clear();
+    else if (*style != tc.styleAttrs) tc.styleAttrs = *style;
     tc.textVersion = s.Version();
 }
 

@@ -50,23 +50,20 @@ const AttrMap& DefaultTableAttributes() {
 
 namespace {
 
-// The value in force, where it is kept (the style stays in its database
-// while the table reads it); null when none is.
-const AttrValue* findValue(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+// The value in force, where it is kept (the style's attributes stay in its
+// database while the table reads them); null when none is.
+const AttrValue* findValue(const AttrMap* own, const AttrMap* style, std::uint32_t attr) {
     if (own)
         if (auto it = own->find(attr); it != own->end()) return &it->second;
-    if (style.IsValid())
-        if (InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID); info) {
-            const AttrMap& s = info->GetAttributes();
-            if (auto it = s.find(attr); it != s.end()) return &it->second;
-        }
+    if (style)
+        if (auto it = style->find(attr); it != style->end()) return &it->second;
     const AttrMap& d = DefaultTableAttributes();
     auto it = d.find(attr);
     return it != d.end() ? &it->second : nullptr;
 }
 
-AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
-    const AttrValue* v = findValue(db, own, style, attr);
+AttrValue resolve(const AttrMap* own, const AttrMap* style, std::uint32_t attr) {
+    const AttrValue* v = findValue(own, style, attr);
     return v ? *v : AttrValue{};
 }
 
@@ -265,21 +262,34 @@ GridAddress TableModelImpl::GetCellAtIndex(std::int32_t index) const {
 
 AttrValue TableModelImpl::GetCellAttribute(const GridAddress& anchor, std::uint32_t attr) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));
-    return resolve(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+    return resolve(s ? &s->attrs : nullptr, StyleAttributes(), attr);
 }
 
 PMReal TableModelImpl::CellNumber(const GridAddress& anchor, std::uint32_t attr) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));
-    const AttrValue* v = findValue(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+    const AttrValue* v = findValue(s ? &s->attrs : nullptr, StyleAttributes(), attr);
     return v ? v->number : 0;
 }
 
 AttrValue TableModelImpl::GetRowAttribute(std::int32_t row, std::uint32_t attr) const {
     const AttrMap* own = row >= 0 && row < Rows() ? &fData.rows[static_cast<std::size_t>(row)].attrs : nullptr;
-    return resolve(DB(), own, fData.style, attr);
+    return resolve(own, StyleAttributes(), attr);
 }
 
-AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const { return resolve(DB(), &fData.attrs, fData.style, attr); }
+AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const { return resolve(&fData.attrs, StyleAttributes(), attr); }
+
+const AttrMap* TableModelImpl::StyleAttributes() const {
+    if (!fData.style.IsValid()) return nullptr;
+    // Layout and the cells' readers ask for several attributes of every
+    // cell: the style is looked up again only after something changed.
+    const std::uint64_t generation = ModelChanges::Generation();
+    if (!FaultsActive() && fStyleGeneration == generation && fStyleOf == fData.style) return fStyleAttrs;
+    InterfacePtr<IStyleInfo> info(UIDRef(DB(), fData.style), kStyleInfoIID);
+    fStyleAttrs = info ? &info->GetAttributes() : nullptr;
+    fStyleOf = fData.style;
+    fStyleGeneration = generation;
+    return fStyleAttrs;
+}
 
 XMLReference TableModelImpl::GetCellElement(const GridAddress& anchor) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));

@@ -104,6 +104,8 @@ public:
     // GetCellAttribute's number, read where the value is kept: layout asks
     // for each cell's insets and justification on every pass.
     PMReal CellNumber(const GridAddress& anchor, std::uint32_t attr) const;
+    // The table style's attributes; null without a style or when it cannot be read.
+    const AttrMap* StyleAttributes() const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }
     // The anchor index and span of the table's text; -1, 0 when not anchored.
@@ -147,6 +149,10 @@ private:
     mutable std::int32_t fTextsEnd = -1;  // the U+0018
     mutable std::uint64_t fTextsVersion = 0;
     mutable bool fTextsValid = false;
+    // StyleAttributes as last read, and the model generation then.
+    mutable const AttrMap* fStyleAttrs = nullptr;
+    mutable UID fStyleOf;
+    mutable std::uint64_t fStyleGeneration = 0;
 };
 
 // Table styles of a document (on its workspace): IStyleInfo objects of

@@ -209,8 +209,20 @@ dtpTextRange Cell::getTextRange() {
     // show: counted whole, a fixed row's cut-off text was taken as shown,
     // its rectangles in the row below and none of it overset.
     host::InterfacePtr<host::ITableModel> model = queryModel();
+    if (!model)
+        return range;
+    // A cell of one row in the part that shows it is cut exactly when the
+    // host finds it overset: its area is its row. Its lines are read only
+    // then, not for every cell of a table walked.
+    if (fKind == 1 && model->GetCellSpan(model->GetCellAnchor({fRow, fColumn})).rows == 1) {
+        host::InterfacePtr<host::ITableLayout> layout(getModelUIDRef());
+        if (layout && !layout->IsCellOverset({fRow, fColumn})) {
+            range.fShownEnd = range.fFrameStart + length;
+            return range;
+        }
+    }
     ShownLines shown;
-    if (!model || !shownLines(fDB, getModelUIDRef(), *model, std::move(frame), {fRow, fColumn}, shown))
+    if (!shownLines(fDB, getModelUIDRef(), *model, std::move(frame), {fRow, fColumn}, shown))
         return range;  // no part shows the cell (its row is overset): none of it shows
     if (!shown.cut)
         range.fShownEnd = range.fFrameStart + length;
