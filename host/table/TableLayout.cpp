@@ -285,9 +285,9 @@ bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::
     const Reader read(t);
     const auto& widths = t.Data().widths;
     auto firstOfRow = [&](std::int32_t r) {
-        return static_cast<std::size_t>(
-            std::lower_bound(tc.anchors.begin(), tc.anchors.end(), r, [](const GridAddress& a, std::int32_t row) { return a.row < row; }) -
-            tc.anchors.begin());
+        auto before = [](const GridAddress& a, std::int32_t row) { return a.row < row; };
+        const auto at = std::lower_bound(tc.anchors.begin(), tc.anchors.end(), r, before);
+        return static_cast<std::size_t>(at - tc.anchors.begin());
     };
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
@@ -318,7 +318,8 @@ bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::
     }
     std::sort(changedRows.begin(), changedRows.end());
     changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
-    for (std::int32_t r : changedRows) tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, firstOfRow(r));
+    for (std::int32_t r : changedRows)
+        tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, firstOfRow(r));
     if (!tc.merged.empty() || tc.rowHeights.size() != tc.baseHeights.size() || tc.overset.size() != n) {
         finishRows(read, tc);
         return true;
@@ -734,7 +735,8 @@ public:
         const TableComp* tc = measured(fBoss->fDataBase, fBoss->fUID, scratch);
         if (!tc) return false;
         auto at = std::lower_bound(tc->anchors.begin(), tc->anchors.end(), cell);  // row order
-        return at != tc->anchors.end() && *at == cell && tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
+        return at != tc->anchors.end() && *at == cell &&
+               tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
     }
 };
 

@@ -276,7 +276,9 @@ AttrValue TableModelImpl::GetRowAttribute(std::int32_t row, std::uint32_t attr) 
     return resolve(own, StyleAttributes(), attr);
 }
 
-AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const { return resolve(&fData.attrs, StyleAttributes(), attr); }
+AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const {
+    return resolve(&fData.attrs, StyleAttributes(), attr);
+}
 
 const AttrMap* TableModelImpl::StyleAttributes() const {
     if (!fData.style.IsValid()) return nullptr;
@@ -322,7 +324,8 @@ void TableModelImpl::bump(std::pair<std::int32_t, std::int32_t> rows, bool grid)
 bool TableModelImpl::TouchedSince(std::uint64_t mark, std::vector<std::pair<std::int32_t, std::int32_t>>& rows) const {
     rows.clear();
     if (mark == 0 || mark < fTouchesFrom) return false;
-    auto it = std::upper_bound(fTouches.begin(), fTouches.end(), mark, [](std::uint64_t m, const Touch& t) { return m < t.mark; });
+    auto after = [](std::uint64_t m, const Touch& t) { return m < t.mark; };
+    auto it = std::upper_bound(fTouches.begin(), fTouches.end(), mark, after);
     for (; it != fTouches.end(); ++it) rows.emplace_back(it->first, it->end);
     return true;
 }

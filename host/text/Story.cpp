@@ -595,7 +595,8 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         if (n || m) {
             edit.removed = n;
             edit.inserted = m;
-            edit.tableMarks = std::any_of(from.begin(), from.end(), isMark) || std::any_of(to.begin(), to.end(), isMark);
+            edit.tableMarks =
+                std::any_of(from.begin(), from.end(), isMark) || std::any_of(to.begin(), to.end(), isMark);
             // A paragraph break changes the attributes of the text after it.
             if (from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos) {
                 NoteEdit(before, edit);

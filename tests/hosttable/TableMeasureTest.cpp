@@ -61,7 +61,12 @@ class TableMeasureTest : public TableTest {};
 TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
     const UIDRef story = Thread(3, 260);
     ASSERT_EQ(TextCmds::InsertText(story, 0, u"Text before the table\r"), kSuccess);
+    UID style;
+    ASSERT_EQ(TableCmds::CreateTableStyle(fDB, PMString("Spaced", PMString::kDontTranslateDuringCall),
+                                          {{kCellAttrInsetBottom, AttrValue::Number(6)}}, &style),
+              kSuccess);
     NewTableSpec spec;
+    spec.style = style;
     spec.rows = 14;
     spec.cols = 4;
     spec.headerRows = 1;
@@ -69,13 +74,19 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
     const UID table = Insert(story, Model(frames[0])->TotalLength() - 1, spec);
     auto model = [&] { return TableOf(table); };
     std::mt19937 random(105);
-    auto pick = [&](std::int32_t n) { return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(std::max(n, 1))); };
+    auto pick = [&](std::int32_t n) {
+        return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(std::max(n, 1)));
+    };
     auto rows = [&] { return model()->GetTotalRows().count; };
     auto cols = [&] { return model()->GetTotalCols().count; };
     auto anyAnchor = [&] { return model()->GetCellAnchor({pick(rows()), pick(cols())}); };
     auto words = [&] {
-        static const char16_t* const kWords[] = {u"short", u"a little longer", u"wrapping words go on and on across the cell",
-                                                 u"x", u"two\u2028lines", u"a paragraph\rand another"};
+        static const char16_t* const kWords[] = {u"short",
+                                                 u"a little longer",
+                                                 u"wrapping words go on and on across the cell",
+                                                 u"x",
+                                                 u"two\u2028lines",
+                                                 u"a paragraph\rand another"};
         return std::u16string(kWords[pick(6)]);
     };
     const std::vector<std::function<void()>> edits = {
@@ -91,7 +102,8 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
             const std::int32_t length = model()->GetCellTextLength(cell);
             if (length == 0) return;
             const std::int32_t from = pick(length);
-            ASSERT_EQ(TextCmds::DeleteText(story, model()->GetCellTextStart(cell) + from, 1 + pick(length - from)), kSuccess);
+            const std::int32_t count = 1 + pick(length - from);
+            ASSERT_EQ(TextCmds::DeleteText(story, model()->GetCellTextStart(cell) + from, count), kSuccess);
         },
         [&] {
             const GridAddress cell = anyAnchor();
@@ -129,6 +141,11 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
             Cmds(table)->MergeCells({top, left, top + 2, left + 1 + pick(2)});
         },
         [&] { ASSERT_EQ(TextCmds::InsertText(story, pick(5), words()), kSuccess); },
+        [&] {
+            ASSERT_EQ(TextCmds::EditStyle(UIDRef(fDB, style), {{kCellAttrInsetBottom, AttrValue::Number(pick(10))},
+                                                               {kRowAttrMinHeight, AttrValue::Number(pick(25))}}),
+                      kSuccess);
+        },
         [&] { CmdUtils::Undo(fDB); },
         [&] { CmdUtils::Redo(fDB); },
     };
@@ -155,6 +172,30 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
         ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
         ASSERT_EQ(kept, scratch) << "after step " << step;
     }
+}
+
+// A table whose first rows no longer fill the column they start in moves
+// back after the text before it, as a fresh layout places it, when only
+// its rows changed.
+TEST_F(TableMeasureTest, ATableMovesBackWhenItsFirstRowsShrink) {
+    const UIDRef story = Thread(2, 100);
+    ASSERT_EQ(TextCmds::InsertText(story, 0, u"Before\r"), kSuccess);
+    NewTableSpec spec;
+    spec.rows = 1;
+    spec.cols = 1;
+    const UID table = Insert(story, Model(frames[0])->TotalLength() - 1, spec);
+    auto text = Model(frames[0]);
+    InterfacePtr<ITableLayout> layout(UIDRef(fDB, table));
+    auto top = [&] {
+        text->Recompose();
+        EXPECT_EQ(layout->GetPartCount(), 1);
+        return Get<ITableFrame>(layout->GetNthFrame(0))->GetInnerToPasteboard().Transform(PMPoint{0, 0}).y;
+    };
+    SetCell(table, {0, 0}, u"1\r2\r3\r4\r5\r6\r7");  // 92 high: no room below "Before"
+    const PMReal second = top();                        // the second frame's top
+    SetCell(table, {0, 0}, u"1");
+    // The first frame is 110 above, and "Before" takes 12 of it.
+    EXPECT_EQ(top(), second - 110 + 12) << "the table stayed in the next frame";
 }
 
 // A row's height after its cells are written is read from the table's
