@@ -79,16 +79,12 @@ std::int32_t textAt(const TableModelImpl& t, const std::vector<CellText>& texts,
     return t.AnchorIndex() + t.Span() - 1;
 }
 
-// A cell element for an anchor of a tagged table, in row order under the table's.
-void addCellElement(IDataBase* db, TableData& d, const GridAddress& cell, UID tag, UID table) {
+// A cell element for an anchor of a tagged table, in row order under the
+// table's: `position` is the count of anchors before it that have theirs,
+// which the callers keep as they go through the grid in row order.
+void addCellElement(IDataBase* db, TableData& d, const GridAddress& cell, UID tag, UID table, int position) {
     auto parent = model::Get<IIDXMLElement>(db, d.element);
     if (!parent) return;
-    int position = 0;
-    for (std::int32_t r = 0; r < static_cast<std::int32_t>(d.rows.size()); ++r)
-        for (std::int32_t k = 0; k < static_cast<std::int32_t>(d.rows[static_cast<std::size_t>(r)].cells.size()); ++k) {
-            const CellSlot& s = d.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(k)];
-            if (GridAddress{r, k} < cell && s.IsAnchor() && db->Exists(s.element)) ++position;
-        }
     UID e = db->NewObject(kXMLElementBoss);
     auto elem = model::Get<IIDXMLElement>(db, e);
     elem->SetTag(tag);
@@ -110,10 +106,13 @@ void tagNewCells(IDataBase* db, TableData& d, UID table) {
     if (!db->Exists(d.element)) return;
     const UID tag = cellTagOf(db, d);
     if (!tag.IsValid()) return;
+    int position = 0;
     for (std::int32_t r = 0; r < static_cast<std::int32_t>(d.rows.size()); ++r)
         for (std::int32_t k = 0; k < static_cast<std::int32_t>(d.rows[static_cast<std::size_t>(r)].cells.size()); ++k) {
             CellSlot& s = d.rows[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(k)];
-            if (s.IsAnchor() && !db->Exists(s.element)) addCellElement(db, d, {r, k}, tag, table);
+            if (!s.IsAnchor()) continue;
+            if (!db->Exists(s.element)) addCellElement(db, d, {r, k}, tag, table, position);
+            ++position;
         }
 }
 
@@ -327,12 +326,14 @@ bool resize(Ctx& c, bool columns) {
         changed = columns ? !(cur.widths[static_cast<std::size_t>(i)] == c.spec.size)
                           : changes(cur.rows[static_cast<std::size_t>(i)].attrs, height);
     if (!changed) return true;
-    c.table->Edit([&](TableData& d) {
-        for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count; ++i) {
-            if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
-            else assign(d.rows[static_cast<std::size_t>(i)].attrs, height);
-        }
-    });
+    c.table->Edit(
+        [&](TableData& d) {
+            for (std::int32_t i = c.spec.at; i < c.spec.at + c.spec.count; ++i) {
+                if (columns) d.widths[static_cast<std::size_t>(i)] = c.spec.size;
+                else assign(d.rows[static_cast<std::size_t>(i)].attrs, height);
+            }
+        },
+        columns ? std::pair{0, INT_MAX} : std::pair{c.spec.at, c.spec.at + c.spec.count});
     return true;
 }
 bool doResizeRows(Ctx& c) { return resize(c, false); }
@@ -376,7 +377,8 @@ bool doHeader(Ctx& c) {
     const TableData& cur = c.table->Data();
     if (c.spec.at != 0 || c.spec.count < 0 || c.spec.count > c.table->Rows() - cur.footer)
         return fail(kInvalidArgument, "header rows start the table and leave the footer rows");
-    if (cur.header != c.spec.count) c.table->Edit([&](TableData& d) { d.header = c.spec.count; });
+    // Header and footer rows change where rows go, not how high they are.
+    if (cur.header != c.spec.count) c.table->Edit([&](TableData& d) { d.header = c.spec.count; }, {0, 0});
     return true;
 }
 
@@ -385,7 +387,7 @@ bool doFooter(Ctx& c) {
     const TableData& cur = c.table->Data();
     if (c.spec.count < 0 || c.spec.at + c.spec.count != c.table->Rows() || c.spec.at < cur.header)
         return fail(kInvalidArgument, "footer rows end the table and leave the header rows");
-    if (cur.footer != c.spec.count) c.table->Edit([&](TableData& d) { d.footer = c.spec.count; });
+    if (cur.footer != c.spec.count) c.table->Edit([&](TableData& d) { d.footer = c.spec.count; }, {0, 0});
     return true;
 }
 
@@ -397,10 +399,12 @@ bool doRowAttrs(Ctx& c) {
     for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count && !changed; ++r)
         changed = changes(cur.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
     if (changed)
-        c.table->Edit([&](TableData& d) {
-            for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
-                assign(d.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
-        });
+        c.table->Edit(
+            [&](TableData& d) {
+                for (std::int32_t r = c.spec.at; r < c.spec.at + c.spec.count; ++r)
+                    assign(d.rows[static_cast<std::size_t>(r)].attrs, c.spec.attributes);
+            },
+            {c.spec.at, c.spec.at + c.spec.count});
     return true;
 }
 
@@ -481,8 +485,10 @@ bool doTagTable(Ctx& c) {
     std::vector<UID> inner;
     for (int i = 0; i < elem->GetChildCount(); ++i) inner.push_back(elem->GetNthChild(i).fUID);
     for (UID child : inner) elem->RemoveChild(child);
+    int position = 0;
     for (const auto& t : texts) {
-        addCellElement(c.db, d, t.cell, tag, c.table->Self());
+        // Every cell before this one got its element just now.
+        addCellElement(c.db, d, t.cell, tag, c.table->Self(), position++);
         const UID cell = d.rows[static_cast<std::size_t>(t.cell.row)].cells[static_cast<std::size_t>(t.cell.col)].element;
         auto ce = model::Get<IIDXMLElement>(c.db, cell);
         for (UID child : inner) {

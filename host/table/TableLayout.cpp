@@ -26,13 +26,6 @@ constexpr PMReal kEpsilon = 1e-9;
 
 PMReal num(const AttrValue& v) { return v.number; }
 
-// Where a cell's text, cached at `old`, lies now; -1 when it changed.
-std::int32_t movedStart(const Composition* c, const CellComp& old) {
-    if (!c || c->dirtyLo == INT_MAX || old.start + old.length < c->dirtyLo) return old.start;
-    if (c->dirtyHi != INT_MAX && old.start >= c->dirtyOldHi) return old.start + (c->dirtyHi - c->dirtyOldHi);
-    return -1;
-}
-
 // Cell lines are kept relative to the cell's start, so a cell whose text
 // only moved keeps them as they are.
 void relative(std::vector<WaxLine>& lines, std::int32_t start) {
@@ -126,18 +119,103 @@ void composeCell(const StoryImpl& s, PMReal width, CellComp& cell) {
 const AttrMap* styleAttributes(const TableModelImpl& t) {
     static const AttrMap none;
     const UID style = t.Data().style;
-    if (!style.IsValid()) return &none;
-    InterfacePtr<IStyleInfo> info(UIDRef(t.DB(), style), kStyleInfoIID);
-    return info ? &info->GetAttributes() : nullptr;
+    return style.IsValid() ? t.StyleAttributes() : &none;
 }
 
-// Composes the cells (reusing what `c`'s cache still holds when given) and
-// works out row heights and overset cells.
-void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, TableComp& tc) {
+// The kept cells' text starts as the story's edits move them: an edit
+// moves every cell after it, so the moves wait in a Fenwick tree
+// (TableComp::shifts) until a reader needs every start (settle).
+std::int32_t startOf(const TableComp& tc, std::size_t i) {
+    std::int32_t sum = tc.cells[i].start;
+    if (tc.shifts.empty()) return sum;
+    for (std::size_t k = i + 1; k > 0; k -= k & (~k + 1)) sum += tc.shifts[k - 1];
+    return sum;
+}
+std::int32_t endOf(const TableComp& tc, std::size_t i) { return startOf(tc, i) + tc.cells[i].length; }
+void shiftFrom(TableComp& tc, std::size_t i, std::int32_t delta) {
+    if (delta == 0 || i >= tc.cells.size()) return;
+    if (tc.shifts.empty()) tc.shifts.assign(tc.cells.size(), 0);
+    for (std::size_t k = i + 1; k <= tc.shifts.size(); k += k & (~k + 1)) tc.shifts[k - 1] += delta;
+}
+// The first cell whose text (its end included) reaches `pos`.
+std::size_t firstReaching(const TableComp& tc, std::int32_t pos) {
+    std::size_t lo = 0, hi = tc.cells.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (endOf(tc, mid) < pos) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+}  // namespace
+
+void Settle(TableComp& tc) {
+    if (tc.shifts.empty()) return;
+    if (tc.shifts.size() == tc.cells.size())
+        for (std::size_t i = tc.cells.size(); i-- > 0;) tc.cells[i].start = startOf(tc, i);
+    tc.shifts.clear();
+}
+
+namespace {
+
+// Follows the story's edits since `tc` was measured: the cells' starts
+// move and the cells an edit reached are listed in `dirty`. With `exact`,
+// an edit must stay inside one cell's text (whose length follows it) or
+// outside the table; else the edits only tell which cells kept their text.
+// False when the edits are not kept, or, with `exact`, one went further.
+// The cells are dropped when it answers false.
+bool followEdits(const StoryImpl& s, TableComp& tc, bool exact, std::vector<std::size_t>& dirty) {
+    auto fail = [&] {
+        tc.cells.clear();
+        tc.shifts.clear();
+        return false;
+    };
+    std::vector<StoryImpl::TextEdit> edits;
+    if (tc.cells.empty() || !s.EditsSince(tc.textVersion, edits)) return fail();
+    const std::size_t n = tc.cells.size();
+    for (const auto& e : edits) {
+        std::size_t i = firstReaching(tc, e.pos);
+        if (e.restyled) {
+            for (; i < n && (e.removed < 0 || startOf(tc, i) < e.pos + e.removed); ++i) dirty.push_back(i);
+            continue;
+        }
+        const std::int32_t delta = e.inserted - e.removed;
+        if (e.pos > tc.end) continue;  // after the table
+        const bool before = e.pos + e.removed <= tc.measuredAt;
+        std::size_t j = i;
+        while (j < n && startOf(tc, j) <= e.pos + e.removed) dirty.push_back(j++);
+        if (exact && !before) {
+            if (e.tableMarks || j != i + 1 || e.pos < startOf(tc, i) || e.pos + e.removed > endOf(tc, i)) return fail();
+            tc.cells[i].length += delta;
+        }
+        shiftFrom(tc, j, delta);
+        if (before) tc.measuredAt += delta;
+        tc.end += delta;
+    }
+    tc.textVersion = s.Version();
+    return true;
+}
+
+// The need of cell i: its text's depth and its top and bottom insets.
+PMReal needOf(const Reader& read, const TableComp& tc, std::size_t i) {
+    return tc.cells[i].depth + read.Inset(tc.anchors[i], 1) + read.Inset(tc.anchors[i], 3);
+}
+
+// Composes the cells and works out row heights and overset cells, from
+// scratch; the lines of cells whose text and width stay since `tc` was
+// measured are kept.
+void measure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
+    // Which kept cells still hold their text, and where it is now.
+    std::vector<std::size_t> touched;
+    followEdits(s, tc, false, touched);
+    Settle(tc);
+    std::vector<CellComp> old = std::move(tc.cells);
+    for (std::size_t i : touched)
+        if (i < old.size()) old[i].length = -1;
     const std::vector<CellText> texts = t.CellTexts();
     const Reader read(t);
     const auto& widths = t.Data().widths;
-    std::vector<CellComp> old = std::move(tc.cells);
     tc.cells.clear();
     tc.cells.reserve(texts.size());
     tc.anchors.clear();
@@ -153,8 +231,8 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
         CellComp cell;
         cell.start = text.start;
         cell.length = text.length;
-        while (j < old.size() && movedStart(c, old[j]) < text.start) ++j;
-        if (j < old.size() && movedStart(c, old[j]) == text.start && old[j].length == text.length &&
+        while (j < old.size() && old[j].start < text.start) ++j;
+        if (j < old.size() && old[j].start == text.start && old[j].length == text.length &&
             std::abs(old[j].width - width) < kEpsilon) {
             cell.width = width;
             cell.depth = old[j].depth;
@@ -163,10 +241,10 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
         } else {
             composeCell(s, width, cell);
         }
-        tc.need.push_back(cell.depth + read.Inset(text.cell, 1) + read.Inset(text.cell, 3));
         tc.spans.push_back(span);
         tc.anchors.push_back(text.cell);
         tc.cells.push_back(std::move(cell));
+        tc.need.push_back(needOf(read, tc, tc.cells.size() - 1));
     }
     const std::int32_t rows = t.Rows();
     tc.baseHeights.resize(static_cast<std::size_t>(rows));
@@ -181,77 +259,96 @@ void measure(const StoryImpl& s, const Composition* c, const TableModelImpl& t, 
     tc.mark = 0;
 }
 
-// After a text change inside the table, or before it, measures again only
-// the cells the change reached and their rows; the cells after it only move.
-// False when the kept measure cannot serve (the table's data or style
-// changed, the change reached its ends or its cell marks, faults are
-// injected): the caller measures afresh.
-bool remeasure(const StoryImpl& s, const Composition& c, const TableModelImpl& t, TableComp& tc, std::int32_t at) {
-    if (FaultsActive() || tc.mark == 0 || tc.mark != t.Mark()) return false;
-    const AttrMap* style = styleAttributes(t);
-    if (!style || *style != tc.styleAttrs) return false;
+// Brings the kept measure up to the story's text and the table's data,
+// measuring again only the cells and rows that what changed since reached:
+// a cell's text, its attributes, its row's height settings. False when the
+// kept measure cannot serve (the grid, the column widths or the style
+// changed, an edit reached the table's marks, what changed is no longer
+// kept, faults are injected): the caller measures afresh.
+bool remeasure(const StoryImpl& s, const TableModelImpl& t, TableComp& tc, std::int32_t anchor) {
+    if (FaultsActive() || tc.mark == 0 || tc.measuredAt < 0) return false;
     const std::size_t n = tc.cells.size();
     if (n == 0 || tc.anchors.size() != n || tc.need.size() != n || tc.spans.size() != n ||
         tc.baseHeights.size() != static_cast<std::size_t>(t.Rows()))
         return false;
-    auto shift = [&](std::size_t from, std::int32_t delta) {
-        for (std::size_t i = from; i < n; ++i) tc.cells[i].start += delta;
-    };
-    if (c.dirtyLo == INT_MAX) return at == tc.measuredAt;  // no text changed
-    if (c.dirtyHi == INT_MAX) return false;
-    const std::int32_t delta = c.dirtyHi - c.dirtyOldHi;
-    if (tc.measuredAt >= c.dirtyOldHi && at == tc.measuredAt + delta) {  // the whole table moved
-        shift(0, delta);
-        tc.end += delta;
-        tc.measuredAt = at;
-        return true;
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    if (tc.mark != t.Mark() && !t.TouchedSince(tc.mark, rows)) return false;
+    const AttrMap* style = styleAttributes(t);
+    if (!style || *style != tc.styleAttrs) return false;
+    std::vector<std::size_t> dirty;
+    if (tc.textVersion != s.Version() && !followEdits(s, tc, true, dirty)) return false;
+    if (anchor != tc.measuredAt) {
+        tc.cells.clear();  // moved as no edit tells
+        return false;
     }
-    if (at != tc.measuredAt || at >= c.dirtyLo) return false;
-    if (tc.end < c.dirtyLo) return true;  // changed after the table
-    if (tc.end < c.dirtyOldHi) return false;
-    for (std::int32_t i = c.dirtyLo; i < c.dirtyHi; ++i)
-        if (s.GetChar(i) == kTextChar_TableEnd) return false;
-    const std::int32_t end = tc.end + delta;
-    // The first cell the change reached, then its cells afresh up to the
-    // first whose text starts where it moved to, untouched.
-    const std::size_t first = static_cast<std::size_t>(
-        std::lower_bound(tc.cells.begin(), tc.cells.end(), c.dirtyLo,
-                         [](const CellComp& cell, std::int32_t lo) { return cell.start + cell.length < lo; }) -
-        tc.cells.begin());
-    std::int32_t pos = first == 0 ? at + 1 : tc.cells[first - 1].start + tc.cells[first - 1].length + 1;
-    std::vector<std::pair<std::int32_t, std::int32_t>> texts;  // start, length of cells first..
-    std::size_t synced = first;
-    const text::TextBuffer& buf = s.Buffer();
-    for (; synced < n; ++synced) {
-        const CellComp& old = tc.cells[synced];
-        if (old.start >= c.dirtyOldHi && pos == old.start + delta) break;
-        const std::int32_t stop = buf.Find(kTextChar_TableContinued, pos);
-        if (stop > end) return false;
-        texts.emplace_back(pos, stop - pos);
-        pos = stop + 1;
-    }
-    if (synced == n && first < n) return false;  // never met untouched text again
+    if (dirty.empty() && rows.empty()) return true;
     const Reader read(t);
     const auto& widths = t.Data().widths;
-    for (std::size_t i = first; i < synced; ++i) {
+    auto firstOfRow = [&](std::int32_t r) {
+        auto before = [](const GridAddress& a, std::int32_t row) { return a.row < row; };
+        const auto at = std::lower_bound(tc.anchors.begin(), tc.anchors.end(), r, before);
+        return static_cast<std::size_t>(at - tc.anchors.begin());
+    };
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    std::vector<std::int32_t> changedRows;
+    // Composes cell i where its text is now; its start stays as kept, the
+    // shifts waiting in the tree on top of it.
+    auto compose = [&](std::size_t i, PMReal width) {
         CellComp& cell = tc.cells[i];
-        cell.start = texts[i - first].first;
-        cell.length = texts[i - first].second;
-        composeCell(s, textWidth(read, widths, tc.anchors[i], tc.spans[i]), cell);
-        tc.need[i] = cell.depth + read.Inset(tc.anchors[i], 1) + read.Inset(tc.anchors[i], 3);
+        const std::int32_t kept = cell.start;
+        cell.start = startOf(tc, i);
+        composeCell(s, width, cell);
+        cell.start = kept;
+    };
+    for (std::size_t i : dirty) {
+        compose(i, tc.cells[i].width);
+        tc.need[i] = needOf(read, tc, i);
+        changedRows.push_back(tc.anchors[i].row);
     }
-    shift(synced, delta);
-    tc.end = end;
-    if (first == synced) return true;
-    // The rows of the cells composed again.
-    std::size_t i = first;
-    while (i > 0 && tc.anchors[i - 1].row == tc.anchors[first].row) --i;
-    for (std::int32_t r = tc.anchors[first].row; r <= tc.anchors[synced - 1].row; ++r) {
-        while (i < n && tc.anchors[i].row < r) ++i;
-        tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, i);
+    // Cells of rows whose attributes changed: their width (insets) and need.
+    for (auto [first, end] : rows) {
+        end = std::min(end, t.Rows());
+        for (std::size_t i = firstOfRow(first); i < n && tc.anchors[i].row < end; ++i) {
+            const PMReal width = textWidth(read, widths, tc.anchors[i], tc.spans[i]);
+            if (std::abs(tc.cells[i].width - width) >= kEpsilon) compose(i, width);
+            tc.need[i] = needOf(read, tc, i);
+        }
+        for (std::int32_t r = std::max(first, 0); r < end; ++r) changedRows.push_back(r);
     }
-    finishRows(read, tc);
+    std::sort(changedRows.begin(), changedRows.end());
+    changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
+    for (std::int32_t r : changedRows)
+        tc.baseHeights[static_cast<std::size_t>(r)] = baseHeight(read, tc, r, firstOfRow(r));
+    if (!tc.merged.empty() || tc.rowHeights.size() != tc.baseHeights.size() || tc.overset.size() != n) {
+        finishRows(read, tc);
+        return true;
+    }
+    // Without cells over several rows a row's height is its own.
+    for (std::int32_t r : changedRows) {
+        tc.rowHeights[static_cast<std::size_t>(r)] = tc.baseHeights[static_cast<std::size_t>(r)];
+        for (std::size_t i = firstOfRow(r); i < n && tc.anchors[i].row == r; ++i)
+            tc.overset[i] = tc.need[i] > tc.rowHeights[static_cast<std::size_t>(r)] + 1e-6;
+    }
     return true;
+}
+
+// Brings the table's measure in `tc` up to date.
+void update(const StoryImpl& s, const TableModelImpl& t, TableComp& tc) {
+    // Read again and again while nothing changes (each cell's readers ask).
+    if (tc.mark != 0 && tc.mark == t.Mark() && tc.textVersion == s.Version() && !FaultsActive())
+        if (const AttrMap* style = styleAttributes(t); style && *style == tc.styleAttrs) return;
+    const std::int32_t anchor = t.AnchorIndex();
+    if (!remeasure(s, t, tc, anchor)) {
+        measure(s, t, tc);
+        tc.end = anchor >= 0 ? anchor + t.Span() - 1 : -1;  // the U+0018
+        tc.measuredAt = anchor;
+    }
+    const AttrMap* style = FaultsActive() ? nullptr : styleAttributes(t);
+    tc.mark = style ? t.Mark() : 0;
+    if (!style) tc.styleAttrs.clear();
+    else if (*style != tc.styleAttrs) tc.styleAttrs = *style;
+    tc.textVersion = s.Version();
 }
 
 PMReal sum(const std::vector<PMReal>& v, std::int32_t from, std::int32_t to) {
@@ -276,14 +373,8 @@ bool LayoutTable(const StoryImpl& s, Composition& c, UID table, std::int32_t& id
         return true;
     }
     const std::int32_t anchor = idx;
-    if (!remeasure(s, c, *t, tc, anchor)) {
-        measure(s, &c, *t, tc);
-        tc.end = anchor + t->Span() - 1;  // the U+0018
-        tc.measuredAt = anchor;
-        const AttrMap* style = FaultsActive() ? nullptr : styleAttributes(*t);
-        tc.mark = style ? t->Mark() : 0;
-        tc.styleAttrs = style ? *style : AttrMap{};
-    }
+    update(s, *t, tc);
+    Settle(tc);
     const std::int32_t end = tc.end;
     const std::int32_t rows = t->Rows(), header = t->Data().header, bodyEnd = rows - t->Data().footer;
     const auto& heights = tc.rowHeights;
@@ -379,13 +470,6 @@ void FinishTables(const StoryImpl& s, Composition& c) {
             it = c.tables.erase(it);
             continue;
         }
-        TableComp& tc = it->second;
-        // Cells not measured now keep their cache only when no change reached them.
-        if (tc.pass != c.pass && !tc.cells.empty() && c.dirtyLo != INT_MAX &&
-            tc.cells.back().start + tc.cells.back().length >= c.dirtyLo) {
-            tc.cells.clear();
-            tc.mark = 0;
-        }
         ++it;
     }
     c.dirtyLo = INT_MAX;
@@ -403,19 +487,22 @@ const TableComp* composed(IDataBase* db, UID table) {
     StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
     s->Recompose();
-    const auto& tables = s->Comp().tables;
+    auto& tables = s->Comp().tables;
     auto it = tables.find(table);
-    return it != tables.end() && !it->second.parts.empty() ? &it->second : nullptr;
+    if (it == tables.end() || it->second.parts.empty()) return nullptr;
+    Settle(it->second);
+    return &it->second;
 }
 
-// Row heights and cells: composed, or measured afresh for a table no column shows.
-const TableComp* measured(IDataBase* db, UID table, TableComp& scratch) {
-    if (const TableComp* tc = composed(db, table)) return tc;
+// Row heights and cells as measured: a part shows its rows at the heights
+// the measure gives, so no layout of the story is needed to tell them.
+const TableComp* measured(IDataBase* db, UID table, TableComp&) {
     TableModelImpl* t = TableOf(db, table);
     StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
-    measure(*s, nullptr, *t, scratch);
-    return &scratch;
+    TableComp& tc = s->Comp().tables[table];
+    update(*s, *t, tc);
+    return &tc;
 }
 
 class TableFrameImpl : public CPMUnknown<ITableFrame> {
@@ -559,8 +646,8 @@ private:
         TableModelImpl* t = TableOf(db(), fTable);
         const TableComp* tc = composedTable();
         if (!cell.IsValid() || !t || !tc || !GetCellArea(cell, &area)) return nullptr;
-        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
-        if (at == tc->anchors.end()) return nullptr;
+        auto at = std::lower_bound(tc->anchors.begin(), tc->anchors.end(), cell);  // row order
+        if (at == tc->anchors.end() || !(*at == cell)) return nullptr;
         const CellComp& cc = tc->cells[static_cast<std::size_t>(at - tc->anchors.begin())];
         const PMReal insetTop = t->CellNumber(cell, kCellAttrInsetTop);
         const PMReal height = area.Height() - insetTop - t->CellNumber(cell, kCellAttrInsetBottom);
@@ -585,7 +672,9 @@ private:
         if (!s) return nullptr;
         s->Recompose();
         auto it = s->Comp().tables.find(fTable);
-        return it != s->Comp().tables.end() ? &it->second : nullptr;
+        if (it == s->Comp().tables.end()) return nullptr;
+        Settle(it->second);
+        return &it->second;
     }
     const PartComp* part() const {
         const TableComp* tc = composedTable();
@@ -645,8 +734,9 @@ public:
         TableComp scratch;
         const TableComp* tc = measured(fBoss->fDataBase, fBoss->fUID, scratch);
         if (!tc) return false;
-        auto at = std::find(tc->anchors.begin(), tc->anchors.end(), cell);
-        return at != tc->anchors.end() && tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
+        auto at = std::lower_bound(tc->anchors.begin(), tc->anchors.end(), cell);  // row order
+        return at != tc->anchors.end() && *at == cell &&
+               tc->overset[static_cast<std::size_t>(at - tc->anchors.begin())];
     }
 };
 

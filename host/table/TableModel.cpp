@@ -50,23 +50,20 @@ const AttrMap& DefaultTableAttributes() {
 
 namespace {
 
-// The value in force, where it is kept (the style stays in its database
-// while the table reads it); null when none is.
-const AttrValue* findValue(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
+// The value in force, where it is kept (the style's attributes stay in its
+// database while the table reads them); null when none is.
+const AttrValue* findValue(const AttrMap* own, const AttrMap* style, std::uint32_t attr) {
     if (own)
         if (auto it = own->find(attr); it != own->end()) return &it->second;
-    if (style.IsValid())
-        if (InterfacePtr<IStyleInfo> info(UIDRef(db, style), kStyleInfoIID); info) {
-            const AttrMap& s = info->GetAttributes();
-            if (auto it = s.find(attr); it != s.end()) return &it->second;
-        }
+    if (style)
+        if (auto it = style->find(attr); it != style->end()) return &it->second;
     const AttrMap& d = DefaultTableAttributes();
     auto it = d.find(attr);
     return it != d.end() ? &it->second : nullptr;
 }
 
-AttrValue resolve(IDataBase* db, const AttrMap* own, UID style, std::uint32_t attr) {
-    const AttrValue* v = findValue(db, own, style, attr);
+AttrValue resolve(const AttrMap* own, const AttrMap* style, std::uint32_t attr) {
+    const AttrValue* v = findValue(own, style, attr);
     return v ? *v : AttrValue{};
 }
 
@@ -139,71 +136,162 @@ std::int32_t TableModelImpl::Span() const {
 
 std::vector<CellText> TableModelImpl::CellTexts() const { return KeptCellTexts(); }
 
-const std::vector<CellText>& TableModelImpl::KeptCellTexts() const {
-    static const std::vector<CellText> kNone;
+namespace {
+// The Fenwick tree of shifts: add `delta` to every text from `i` on, and
+// the shift of text `i`.
+void addShift(std::vector<std::int32_t>& tree, std::size_t i, std::int32_t delta) {
+    for (++i; i <= tree.size(); i += i & (~i + 1)) tree[i - 1] += delta;
+}
+std::int32_t shiftOf(const std::vector<std::int32_t>& tree, std::size_t i) {
+    std::int32_t sum = 0;
+    for (++i; i > 0; i -= i & (~i + 1)) sum += tree[i - 1];
+    return sum;
+}
+}  // namespace
+
+std::int32_t TableModelImpl::startOf(std::size_t i) const {
+    return fTexts[i].start + (fShifted ? shiftOf(fShifts, i) : 0);
+}
+
+bool TableModelImpl::followEdits(const text::StoryImpl& story) const {
+    std::vector<text::StoryImpl::TextEdit> edits;
+    if (fTexts.empty() || !story.EditsSince(fTextsVersion, edits)) return false;
+    const std::size_t n = fTexts.size();
+    for (const auto& e : edits) {
+        if (e.restyled) continue;
+        if (e.tableMarks) return false;
+        const std::int32_t delta = e.inserted - e.removed;
+        const std::int32_t anchor = startOf(0) - 1;
+        if (e.pos + e.removed <= anchor) {  // before the table: all of it moves
+            if (delta == 0) continue;
+            addShift(fShifts, 0, delta);
+            fShifted = true;
+            fTextsEnd += delta;
+            continue;
+        }
+        if (e.pos > fTextsEnd) continue;  // after it
+        // Inside one cell's text (its end included: text goes before its mark).
+        std::size_t lo = 0, hi = n;
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            (startOf(mid) <= e.pos ? lo : hi) = mid;
+        }
+        const std::int32_t start = startOf(lo);
+        if (e.pos < start || e.pos + e.removed > start + fTexts[lo].length) return false;
+        if (delta == 0) continue;
+        fTexts[lo].length += delta;
+        if (lo + 1 < n) {
+            addShift(fShifts, lo + 1, delta);
+            fShifted = true;
+        }
+        fTextsEnd += delta;
+    }
+    return true;
+}
+
+bool TableModelImpl::syncTexts() const {
     auto* story = text::StoryOf(DB(), fData.story);
-    if (fTextsValid && story && story->Version() == fTextsVersion) return fTexts;
+    if (!story) return false;
+    if (fTextsValid && story->Version() == fTextsVersion) return true;
+    if (fTextsValid && followEdits(*story)) {
+        fTextsVersion = story->Version();
+        return true;
+    }
+    fTextsValid = false;
+    fTexts.clear();
+    fShifts.clear();
+    fShifted = false;
     const std::int32_t at = AnchorIndex();
-    if (!story || at < 0) return kNone;
+    if (at < 0) return false;
     const text::TextBuffer& buf = story->Buffer();
     const std::int32_t end = buf.Find(kTextChar_TableEnd, at);
     std::int32_t pos = at + 1;
-    fTextsValid = false;
-    fTexts.clear();
     for (GridAddress cell = NextCell({0, -1}); cell.IsValid(); cell = NextCell(cell)) {
         const std::int32_t stop = buf.Find(kTextChar_TableContinued, pos);
         if (stop > end) break;  // not the table's own text: nothing more to trust
         fTexts.push_back({cell, pos, stop - pos});
         pos = stop + 1;
     }
+    fShifts.assign(fTexts.size(), 0);
+    fTextsEnd = end;
     fTextsVersion = story->Version();
     fTextsValid = true;
+    return true;
+}
+
+const std::vector<CellText>& TableModelImpl::KeptCellTexts() const {
+    static const std::vector<CellText> kNone;
+    if (!syncTexts()) return kNone;
+    if (fShifted) {
+        for (std::size_t i = 0; i < fTexts.size(); ++i) fTexts[i].start = startOf(i);
+        std::fill(fShifts.begin(), fShifts.end(), 0);
+        fShifted = false;
+    }
     return fTexts;
 }
 
 namespace {
-const CellText* findText(const std::vector<CellText>& texts, const GridAddress& cell) {
+std::size_t findText(const std::vector<CellText>& texts, const GridAddress& cell) {
     auto it = std::lower_bound(texts.begin(), texts.end(), cell, [](const CellText& t, const GridAddress& a) { return t.cell < a; });
-    return it != texts.end() && it->cell == cell ? &*it : nullptr;
+    return it != texts.end() && it->cell == cell ? static_cast<std::size_t>(it - texts.begin()) : texts.size();
 }
 }  // namespace
 
 std::int32_t TableModelImpl::GetCellTextStart(const GridAddress& anchor) const {
-    const auto& texts = KeptCellTexts();
-    const CellText* t = findText(texts, anchor);
-    return t ? t->start : -1;
+    if (!syncTexts()) return -1;
+    const std::size_t i = findText(fTexts, anchor);
+    return i < fTexts.size() ? startOf(i) : -1;
 }
 
 std::int32_t TableModelImpl::GetCellTextLength(const GridAddress& anchor) const {
-    const auto& texts = KeptCellTexts();
-    const CellText* t = findText(texts, anchor);
-    return t ? t->length : 0;
+    if (!syncTexts()) return 0;
+    const std::size_t i = findText(fTexts, anchor);
+    return i < fTexts.size() ? fTexts[i].length : 0;
 }
 
 GridAddress TableModelImpl::GetCellAtIndex(std::int32_t index) const {
-    const auto& texts = KeptCellTexts();
-    auto it = std::upper_bound(texts.begin(), texts.end(), index, [](std::int32_t i, const CellText& t) { return i < t.start; });
-    if (it == texts.begin() || index > std::prev(it)->start + std::prev(it)->length) return {};
-    return std::prev(it)->cell;
+    if (!syncTexts() || fTexts.empty() || index < startOf(0)) return {};
+    std::size_t lo = 0, hi = fTexts.size();  // the last text starting at or before index
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        (startOf(mid) <= index ? lo : hi) = mid;
+    }
+    if (index > startOf(lo) + fTexts[lo].length) return {};
+    return fTexts[lo].cell;
 }
 
 AttrValue TableModelImpl::GetCellAttribute(const GridAddress& anchor, std::uint32_t attr) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));
-    return resolve(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+    return resolve(s ? &s->attrs : nullptr, StyleAttributes(), attr);
 }
 
 PMReal TableModelImpl::CellNumber(const GridAddress& anchor, std::uint32_t attr) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));
-    const AttrValue* v = findValue(DB(), s ? &s->attrs : nullptr, fData.style, attr);
+    const AttrValue* v = findValue(s ? &s->attrs : nullptr, StyleAttributes(), attr);
     return v ? v->number : 0;
 }
 
 AttrValue TableModelImpl::GetRowAttribute(std::int32_t row, std::uint32_t attr) const {
     const AttrMap* own = row >= 0 && row < Rows() ? &fData.rows[static_cast<std::size_t>(row)].attrs : nullptr;
-    return resolve(DB(), own, fData.style, attr);
+    return resolve(own, StyleAttributes(), attr);
 }
 
-AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const { return resolve(DB(), &fData.attrs, fData.style, attr); }
+AttrValue TableModelImpl::GetTableAttribute(std::uint32_t attr) const {
+    return resolve(&fData.attrs, StyleAttributes(), attr);
+}
+
+const AttrMap* TableModelImpl::StyleAttributes() const {
+    if (!fData.style.IsValid()) return nullptr;
+    // Layout and the cells' readers ask for several attributes of every
+    // cell: the style is looked up again only after something changed.
+    const std::uint64_t generation = ModelChanges::Generation();
+    if (!FaultsActive() && fStyleGeneration == generation && fStyleOf == fData.style) return fStyleAttrs;
+    InterfacePtr<IStyleInfo> info(UIDRef(DB(), fData.style), kStyleInfoIID);
+    fStyleAttrs = info ? &info->GetAttributes() : nullptr;
+    fStyleOf = fData.style;
+    fStyleGeneration = generation;
+    return fStyleAttrs;
+}
 
 XMLReference TableModelImpl::GetCellElement(const GridAddress& anchor) const {
     const CellSlot* s = Slot(GetCellAnchor(anchor));
@@ -215,16 +303,38 @@ namespace {
 std::uint64_t sMarks = 0;
 }  // namespace
 
-void TableModelImpl::bump() {
+void TableModelImpl::bump(std::pair<std::int32_t, std::int32_t> rows, bool grid) {
     fMark = ++sMarks;
-    fTextsValid = false;
+    if (grid) fTextsValid = false;
+    if (grid || (rows.first <= 0 && rows.second >= Rows())) {
+        fTouches.clear();
+        fTouchesFrom = fMark;
+        return;
+    }
+    // Kept for the measures of the last few hundred changes; older ones
+    // measure afresh.
+    constexpr std::size_t kKept = 4096;
+    if (fTouches.size() >= kKept) {
+        fTouchesFrom = fTouches[kKept / 2 - 1].mark;
+        fTouches.erase(fTouches.begin(), fTouches.begin() + kKept / 2);
+    }
+    if (rows.first < rows.second) fTouches.push_back({fMark, rows.first, rows.second});
+}
+
+bool TableModelImpl::TouchedSince(std::uint64_t mark, std::vector<std::pair<std::int32_t, std::int32_t>>& rows) const {
+    rows.clear();
+    if (mark == 0 || mark < fTouchesFrom) return false;
+    auto after = [](std::uint64_t m, const Touch& t) { return m < t.mark; };
+    auto it = std::upper_bound(fTouches.begin(), fTouches.end(), mark, after);
+    for (; it != fTouches.end(); ++it) rows.emplace_back(it->first, it->end);
+    return true;
 }
 
 void TableModelImpl::Change(TableData data) {
     if (data == fData) return;
     PreDirty();
     fData = std::move(data);
-    bump();
+    bump({0, INT_MAX}, true);
     Damage();
 }
 
@@ -288,7 +398,13 @@ void TableModelImpl::ApplyCellAttributes(const std::vector<GridAddress>& cells, 
             }
         }
     }
-    bump();
+    // The rows of the cells (anchors in row order), in runs.
+    std::pair<std::int32_t, std::int32_t> rows{INT_MAX, 0};
+    for (const GridAddress& cell : cells) {
+        rows.first = std::min(rows.first, cell.row);
+        rows.second = std::max(rows.second, cell.row + 1);
+    }
+    bump(rows, false);
     Damage();
 }
 
@@ -355,7 +471,7 @@ void TableModelImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fData.element);
     if (s.IsReading()) {
         if (s.IsGood() && !wellFormed(fData)) s.SetBad();
-        bump();
+        bump({0, INT_MAX}, true);
         Damage();
     }
 }

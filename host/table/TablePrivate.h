@@ -81,13 +81,18 @@ public:
     // attribute does not copy the whole table: `edit` runs once the former
     // state is kept. Only for an edit known to change something (Change
     // leaves an equal table untouched; so must its callers here).
+    // `rows` are the rows whose measure the edit may change ([first, end));
+    // by default all of them.
     template <class F>
-    void Edit(F&& edit) {
+    void Edit(F&& edit, std::pair<std::int32_t, std::int32_t> rows = {0, INT_MAX}) {
         PreDirty();
         edit(fData);
-        bump();
+        bump(rows, false);
         Damage();
     }
+    // The rows whose measure changes since `mark` may have changed, as
+    // ranges; false when that is not kept (the grid changed since).
+    bool TouchedSince(std::uint64_t mark, std::vector<std::pair<std::int32_t, std::int32_t>>& rows) const;
     // Sets `values` on each anchor cell of `cells` (each once). Journaled as
     // an edit of those cells: a command's change of a few cells does not
     // copy the whole table. Only for values that change something.
@@ -99,6 +104,8 @@ public:
     // GetCellAttribute's number, read where the value is kept: layout asks
     // for each cell's insets and justification on every pass.
     PMReal CellNumber(const GridAddress& anchor, std::uint32_t attr) const;
+    // The table style's attributes; null without a style or when it cannot be read.
+    const AttrMap* StyleAttributes() const;
     IDataBase* DB() const { return fBoss->fDataBase; }
     UID Self() const { return fBoss->fUID; }
     // The anchor index and span of the table's text; -1, 0 when not anchored.
@@ -116,13 +123,36 @@ public:
     std::uint64_t Mark() const { return fMark; }
 
 private:
-    void bump();
+    // A new mark. `rows` as for Edit; `grid`: cells came, went or merged.
+    void bump(std::pair<std::int32_t, std::int32_t> rows, bool grid);
+    struct Touch {
+        std::uint64_t mark;
+        std::int32_t first, end;
+    };
+    std::vector<Touch> fTouches;
+    std::uint64_t fTouchesFrom = 0;  // measures made before cannot follow fTouches
+    // Brings the kept texts to the story's version: follows the story's
+    // edits where it can, else reads them afresh. False without texts.
+    bool syncTexts() const;
+    bool followEdits(const text::StoryImpl& story) const;
+    // Where the i-th kept text starts now.
+    std::int32_t startOf(std::size_t i) const;
     TableData fData;
     std::uint64_t fMark = 0;
     // The cells' texts as last read, and the story version they were read at.
+    // Edits since only add to fShifts, a Fenwick tree of how far the texts
+    // from each one on moved, so that a write into one cell does not move
+    // every later cell's entry; KeptCellTexts folds it in.
     mutable std::vector<CellText> fTexts;
+    mutable std::vector<std::int32_t> fShifts;
+    mutable bool fShifted = false;
+    mutable std::int32_t fTextsEnd = -1;  // the U+0018
     mutable std::uint64_t fTextsVersion = 0;
     mutable bool fTextsValid = false;
+    // StyleAttributes as last read, and the model generation then.
+    mutable const AttrMap* fStyleAttrs = nullptr;
+    mutable UID fStyleOf;
+    mutable std::uint64_t fStyleGeneration = 0;
 };
 
 // Table styles of a document (on its workspace): IStyleInfo objects of
@@ -180,6 +210,10 @@ struct TableComp {
     std::uint64_t mark = 0;
     AttrMap styleAttrs;
     std::int32_t measuredAt = -1, end = -1;
+    std::uint64_t textVersion = 0;  // the story's version when measured
+    // Moves of the cells' starts not yet written into them (a Fenwick tree
+    // by cell); empty when none wait. Settle writes them.
+    std::vector<std::int32_t> shifts;
     std::vector<PartComp> parts;
     std::vector<UID> frames;           // one table frame per part, kept across compositions
     std::int32_t pass = 0;             // the composition that measured it
@@ -196,6 +230,8 @@ namespace host::table {
 // `idx` past the table.
 bool LayoutTable(const text::StoryImpl& story, text::Composition& c, UID table, std::int32_t& idx, int& col, PMReal& y,
                  bool& linesInColumn);
+// Writes the moves waiting in a table's measure into its cells' starts.
+void Settle(TableComp& tc);
 // Forgets the parts of tables at or after a text index (composing again).
 void ResetTablesFrom(text::Composition& c, std::int32_t idx);
 // After composing: drops tables that left the story and the cell caches

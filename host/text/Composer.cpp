@@ -293,8 +293,11 @@ void ComposeStory(const StoryImpl& s) {
         const char16_t brk = s.GetChar(prev.textStart + prev.span - 1);
         if (brk != kTextChar_CR && brk != kTextChar_LF) --r;
     }
-    // A table lays out whole: from its first part.
+    // A table lays out whole: from its first part, and from the line before
+    // it, whose column and depth it starts from (its first rows may now fit
+    // in an earlier column).
     while (r > 0 && r < c.lines.size() && c.lines[r].table.IsValid() && c.lines[r - 1].table == c.lines[r].table) --r;
+    if (r > 0 && r < c.lines.size() && c.lines[r].table.IsValid()) --r;
     std::int32_t idx = 0;
     int col = 0;
     PMReal y = 0;

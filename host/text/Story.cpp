@@ -561,12 +561,59 @@ namespace {
 std::uint64_t sVersions = 0;
 }  // namespace
 
+void StoryImpl::NoteEdit(std::uint64_t before, const TextEdit& edit) const {
+    // Enough for the edits between two reads of a table; older ones are
+    // read afresh from the text.
+    constexpr std::size_t kKept = 512;
+    if (fEdits.size() >= kKept) fEdits.erase(fEdits.begin(), fEdits.begin() + kKept / 2);
+    fEdits.push_back(edit);
+    fEdits.back().before = before;
+    fEdits.back().after = fVersion;
+}
+
+bool StoryImpl::EditsSince(std::uint64_t version, std::vector<TextEdit>& out) const {
+    out.clear();
+    if (version == fVersion) return true;
+    auto it = std::lower_bound(fEdits.begin(), fEdits.end(), version,
+                               [](const TextEdit& e, std::uint64_t v) { return e.before < v; });
+    if (it == fEdits.end() || it->before != version) return false;
+    out.assign(it, fEdits.end());
+    return true;
+}
+
 void StoryImpl::Apply(const Delta& d, bool forward) {
     ModelChanges::Note();
+    const std::uint64_t before = fVersion;
     fVersion = ++sVersions;
     const std::u16string& from = forward ? d.oldText : d.newText;
     const std::u16string& to = forward ? d.newText : d.oldText;
     const auto n = static_cast<std::int32_t>(from.size()), m = static_cast<std::int32_t>(to.size());
+    {
+        TextEdit edit;
+        edit.pos = d.pos;
+        auto isMark = [](char16_t ch) { return ch >= kTextChar_Table && ch <= kTextChar_TableEnd; };
+        if (n || m) {
+            edit.removed = n;
+            edit.inserted = m;
+            edit.tableMarks =
+                std::any_of(from.begin(), from.end(), isMark) || std::any_of(to.begin(), to.end(), isMark);
+            // A paragraph break changes the attributes of the text after it.
+            if (from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos) {
+                NoteEdit(before, edit);
+                edit = TextEdit{0, 0, d.pos, -1, 0, true, false};
+            }
+        } else {
+            // Runs alone: the runs taken out start at or before pos and cover
+            // as much text as those put in.
+            std::int32_t extent = 0;
+            for (const Run& r : d.oldPara) extent += r.length;
+            std::int32_t chars = 0;
+            for (const Run& r : d.oldChar) chars += r.length;
+            edit.removed = edit.inserted = std::max(extent, chars);
+            edit.restyled = true;
+        }
+        NoteEdit(before, edit);
+    }
     if (n || m) {
         fText.Replace(d.pos, n, to);
         auto lo = std::lower_bound(fAnchors.begin(), fAnchors.end(), d.pos,
@@ -692,6 +739,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
         if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, fAnchors)) s.SetBad();
         IndexAllAnchors();
         fVersion = ++sVersions;
+        fEdits.clear();
         fText = TextBuffer();
         fText.Replace(0, 0, text);
         fComp.reset();
@@ -709,6 +757,9 @@ void StoryImpl::Damage(std::int32_t from) const {
 
 void StoryImpl::DamageText(std::int32_t from) const {
     Damage(from);
+    const std::uint64_t before = fVersion;
+    fVersion = ++sVersions;
+    NoteEdit(before, TextEdit{0, 0, std::max(from, 0), -1, 0, true, false});
     if (fComp) fComp->NoteTextChange(std::max(from, 0), -1, 0);
 }
 

@@ -130,6 +130,20 @@ public:
     // Counts the story's changes (never stored): what is derived from its
     // text can tell whether it still holds.
     std::uint64_t Version() const { return fVersion; }
+    // One change of the story as its version moved from `before` to `after`:
+    // [pos, pos + removed) became `inserted` characters (their runs with
+    // them). `restyled`: nothing moved, but the text's attributes changed in
+    // [pos, pos + removed), or from pos on when removed < 0.
+    struct TextEdit {
+        std::uint64_t before = 0, after = 0;
+        std::int32_t pos = 0, removed = 0, inserted = 0;
+        bool restyled = false;
+        bool tableMarks = false;  // table marks went out or came in
+    };
+    // The changes since `version`, in order (none when it is the version
+    // now); false when they are no longer kept. What is derived from the
+    // text follows them instead of reading it all again.
+    bool EditsSince(std::uint64_t version, std::vector<TextEdit>& out) const;
 
     // Composition state, kept beside the story (never stored).
     Composition& Comp() const;
@@ -190,7 +204,10 @@ private:
     bool fNested = true;
     StoryProps fProps;
     mutable std::unique_ptr<Composition> fComp;
-    std::uint64_t fVersion = 0;
+    mutable std::uint64_t fVersion = 0;
+    // The last changes, for EditsSince.
+    mutable std::vector<TextEdit> fEdits;
+    void NoteEdit(std::uint64_t before, const TextEdit& edit) const;
 };
 
 // The story implementation of a story object; null for anything else.

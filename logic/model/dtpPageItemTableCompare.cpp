@@ -343,7 +343,9 @@ bool dtpPageItemTable::compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, d
             dtpPageItemTextHelper* text = cell.getPageItemTextHelper();
             if (!text)
                 return true;
-            const dtpTextRange range = text->getTextRange();
+            // Only the cell's start and end route the record: what the cell
+            // shows is not needed.
+            const dtpTextRange range = text->getTextExtent();
             // A cell's fFrameEnd is its last character, not the index after
             // it: a record that starts there is the cell's too.
             if (!(record.start <= range.fFrameEnd && range.fFrameStart < record.end))

@@ -48,9 +48,9 @@ struct ShownLines {
 // The lines of the cell that `frame` (else any part of the table) shows,
 // down to the first line that reaches below the cell's area less its
 // insets, as a frame's column holds its lines: a fixed row keeps its
-// height, and what it cuts off is overset. Vertical justification then
-// places the lines kept, as the host places a cut cell's. False when no part
-// shows the cell.
+// height, and what it cuts off is overset. The host's origin already
+// places the lines kept as its vertical justification asks. False when no
+// part shows the cell.
 bool shownLines(host::IDataBase* db, const host::UIDRef& modelRef, const host::ITableModel& model,
                 host::InterfacePtr<host::ITableFrame> frame, const host::GridAddress& at, ShownLines& out) {
     if (!frame || !frame->GetCellLines(at, &out.origin, &out.lines)) {
@@ -81,12 +81,6 @@ bool shownLines(host::IDataBase* db, const host::UIDRef& modelRef, const host::I
         return true;
     out.lines.resize(kept);
     out.cut = true;
-    const double depth = kept > 0 ? out.lines.back().top + out.lines.back().height : 0.0;
-    const auto justification =
-        static_cast<std::int32_t>(model.GetCellAttribute(at, host::kCellAttrVerticalJustification).number);
-    const double free = room - depth;
-    out.origin.y = area.top + top +
-                   (justification == host::kVJCenter ? free / 2 : justification == host::kVJBottom ? free : 0.0);
     return true;
 }
 
@@ -215,8 +209,20 @@ dtpTextRange Cell::getTextRange() {
     // show: counted whole, a fixed row's cut-off text was taken as shown,
     // its rectangles in the row below and none of it overset.
     host::InterfacePtr<host::ITableModel> model = queryModel();
+    if (!model)
+        return range;
+    // A cell of one row in the part that shows it is cut exactly when the
+    // host finds it overset: its area is its row. Its lines are read only
+    // then, not for every cell of a table walked.
+    if (fKind == 1 && model->GetCellSpan(model->GetCellAnchor({fRow, fColumn})).rows == 1) {
+        host::InterfacePtr<host::ITableLayout> layout(getModelUIDRef());
+        if (layout && !layout->IsCellOverset({fRow, fColumn})) {
+            range.fShownEnd = range.fFrameStart + length;
+            return range;
+        }
+    }
     ShownLines shown;
-    if (!model || !shownLines(fDB, getModelUIDRef(), *model, std::move(frame), {fRow, fColumn}, shown))
+    if (!shownLines(fDB, getModelUIDRef(), *model, std::move(frame), {fRow, fColumn}, shown))
         return range;  // no part shows the cell (its row is overset): none of it shows
     if (!shown.cut)
         range.fShownEnd = range.fFrameStart + length;
