@@ -79,6 +79,8 @@ void dtpPageItemTable::forEachTableFrame(dtpPageItemTextHelper& story, dtpTableR
             if (going && table)
                 going = visit(*table);
         }
+        if (!going)
+            return;  // the later parts' frames would only be made and dropped
     }
 }
 

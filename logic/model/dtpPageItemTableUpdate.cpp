@@ -67,10 +67,27 @@ bool dtpPageItemTable::update(const dtpUpdateOptions& options) {
 }
 
 bool dtpPageItemTable::isFirstTableFrame(dtpTableRef& tag) {
-    if (!tag.hasPlacedTable())
+    if (!tag.hasPlacedTable() || !fTableHelper)
         return true;
-    const std::vector<dtpPageItemIDData> frames = getPageItemDataList();
-    return frames.size() <= 1 || frames.front() == getPageItemIDData();
+    std::unique_ptr<dtpPageItemTextHelper> story = fTableHelper->createTextHelper();
+    if (!story)
+        return true;
+    // As getPageItemDataList answers (an item that is none of the table's
+    // frames is its own first), but the walk stops at this frame: every frame
+    // of a long table asks, and listing all frames each time grew with the
+    // square of the frames.
+    const dtpPageItemIDData self = getPageItemIDData();
+    bool first = true;
+    bool seen = false;
+    forEachTableFrame(*story, tag, true, [&](dtpPageItemTable& frame) {
+        if (frame.getPageItemIDData() == self) {
+            seen = true;
+            return false;
+        }
+        first = false;
+        return true;
+    });
+    return first || !seen;
 }
 
 bool dtpPageItemTable::handleTableUpdate(dtpUpdateOptions& options, dtpTableRef& tag, dtpPageItemText& story) {
