@@ -312,8 +312,8 @@ void checkShapes(const StoryImpl& s, Composition& c) {
                                           [](const WaxLine& l, int i) { return l.frameIndex < i; });
             if (first != c.lines.end()) c.Trim(first->textStart);
             else if (!c.lines.empty() && c.complete) c.Trim(INT_MAX);
-            // Kept lines of that column were laid in its old size.
-            while (!c.kept.empty() && c.kept.back().line.frameIndex <= col) c.kept.pop_back();
+            // Kept lines laid from that column (in it, or moved on from it) met its old size.
+            while (!c.kept.empty() && c.kept.back().state.col <= col) c.kept.pop_back();
         }
     }
     c.columns = std::move(now);
@@ -519,6 +519,16 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
 }
 
 void ComposeStory(const StoryImpl& s) { ComposeStory(s, INT_MAX, INT_MAX); }
+
+std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& s) {
+    std::unique_ptr<Composition> kept = s.SwapComp(std::make_unique<Composition>());
+    ComposeStory(s);
+    std::unique_ptr<Composition> fresh = s.SwapComp(std::move(kept));
+    // Its tables' frames are its own.
+    for (auto& [uid, tc] : fresh->tables)
+        for (UID frame : tc.frames) s.GetBoss()->fDataBase->DeleteDerivedObject(frame);
+    return fresh;
+}
 
 std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::int32_t end, PMReal width) {
     std::vector<WaxLine> out;

@@ -84,6 +84,10 @@ struct Composition {
     std::int32_t KeptStart(const Kept& k) const { return k.line.textStart + keptShift - k.base; }
 };
 
+// The whole story composed from scratch, apart from the composition the
+// story keeps (left as it was): the plain composer, to check the other by.
+std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& story);
+
 // Composes a story as far as asked: until the line holding `index` is laid
 // and every column up to `column` is done, or to the end.
 void ComposeStory(const StoryImpl& story, std::int32_t index, int column);

@@ -652,9 +652,14 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         const auto& out = forward ? oldRuns : newRuns;
         const auto& in = forward ? newRuns : oldRuns;
         if (out.empty() && in.empty()) return;
-        auto at = runs.begin() + index;
-        at = runs.erase(at, at + static_cast<std::ptrdiff_t>(out.size()));
-        runs.insert(at, in.begin(), in.end());
+        // Runs that stay in number are assigned in place: no run after them moves.
+        const auto at = runs.begin() + index;
+        const auto common = static_cast<std::ptrdiff_t>(std::min(out.size(), in.size()));
+        std::copy(in.begin(), in.begin() + common, at);
+        if (out.size() > in.size())
+            runs.erase(at + common, at + static_cast<std::ptrdiff_t>(out.size()));
+        else
+            runs.insert(at + common, in.begin() + common, in.end());
     };
     swap(fParaRuns, d.paraIndex, d.oldPara, d.newPara);
     swap(fCharRuns, d.charIndex, d.oldChar, d.newChar);
@@ -752,6 +757,11 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
 Composition& StoryImpl::Comp() const {
     if (!fComp) fComp = std::make_unique<Composition>();
     return *fComp;
+}
+
+std::unique_ptr<Composition> StoryImpl::SwapComp(std::unique_ptr<Composition> other) const {
+    std::swap(fComp, other);
+    return other;
 }
 
 void StoryImpl::Damage(std::int32_t from) const {
