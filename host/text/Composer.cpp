@@ -311,7 +311,7 @@ void checkShapes(const StoryImpl& s, Composition& c) {
             auto first = std::lower_bound(c.lines.begin(), c.lines.end(), col,
                                           [](const WaxLine& l, int i) { return l.frameIndex < i; });
             if (first != c.lines.end()) c.Trim(first->textStart);
-            else if (!c.lines.empty() && c.complete) c.Trim(INT_MAX);
+            else if (c.complete) c.Trim(INT_MAX);
             // Kept lines laid from that column (in it, or moved on from it) met its old size.
             while (!c.kept.empty() && c.kept.back().state.col <= col) c.kept.pop_back();
         }
@@ -327,6 +327,7 @@ void checkShapes(const StoryImpl& s, Composition& c) {
         if (old == before.end() || !(old->second == inlines.back().second)) {
             c.Trim(a.index);
             c.DropKept(a.index + 1);
+            c.NoteTextChange(a.index, 1, 1);  // a table's cell that holds it is measured again
         }
     }
     c.inlines = std::move(inlines);

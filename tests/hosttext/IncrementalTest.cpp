@@ -243,6 +243,8 @@ protected:
     InterfacePtr<IXMLElementCommands> fElements;
 };
 
+class EmptyFrameTest : public TextTest {};
+
 TEST_F(IncrementalTest, AnswersAsACompositionFromScratchThroughRandomEdits) {
     for (const unsigned seed : {1u, 7u, 2024u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -270,6 +272,19 @@ TEST_F(IncrementalTest, AComposedStoryHasNothingLeftToDo) {
     Impl().Recompose();
     Impl().FindWaxLine(Impl().TotalLength() / 2);
     EXPECT_EQ(Impl().Comp().pass, pass);
+}
+
+// A story that nothing showed: a frame that grows to hold it shows it.
+TEST_F(EmptyFrameTest, AFrameThatShowedNothingShowsTheTextOnceItGrows) {
+    DefaultSize(10);
+    const UID frame = Frame({10, 10, 110, 15});  // lower than one line
+    ASSERT_TRUE(SetStoryText(Story(frame), u"abcd"));
+    auto model = Model(frame);
+    EXPECT_TRUE(model->GetWaxLines().empty());
+    EXPECT_EQ(model->GetComposedEnd(), 0);
+    ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{-50, -50, 50, 50}, CoordinateSpace::kInner}), kSuccess);
+    EXPECT_EQ(model->GetWaxLines().size(), 1u);
+    EXPECT_FALSE(model->IsOverset());
 }
 
 }  // namespace
