@@ -11,7 +11,6 @@ namespace host::text {
 struct ColumnSlot {
     UID column, multiColumn, spline, page;
     PMReal width = 0, height = 0;
-    std::int32_t textStart = 0, span = 0;
     friend bool operator==(const ColumnSlot& a, const ColumnSlot& b) {
         return a.column == b.column && a.width == b.width && a.height == b.height;
     }
