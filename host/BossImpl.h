@@ -163,6 +163,15 @@ inline void Note() { gModelGeneration.fetch_add(1, std::memory_order_relaxed); }
 inline std::uint64_t Generation() { return gModelGeneration.load(std::memory_order_relaxed); }
 }  // namespace ModelChanges
 
+// Counts changes to the layout's shapes alone (bounds, transforms, the
+// hierarchy): a composition asks on each look whether its frames or inline
+// items may have changed, and text edits leave this count as it is.
+extern std::atomic<std::uint64_t> gShapeGeneration __attribute__((visibility("hidden")));
+namespace ModelChanges {
+inline void NoteShape() { gShapeGeneration.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t ShapeGeneration() { return gShapeGeneration.load(std::memory_order_relaxed); }
+}  // namespace ModelChanges
+
 namespace Journal {
 // Called before an object (or the database header, uid 0) changes.
 void Note(IDataBase* db, UID uid);

@@ -41,10 +41,20 @@ public:
     }
     UID GetSpreadUID() const override { return walkUp(kSpreadBoss); }
     UID GetLayerUID() const override { return walkUp(kSpreadLayerBoss); }
-    void SetParent(UID parent) override { change(this, fParent, parent); }
-    void AddChild(UID child, int position) override { insertChild(this, fChildren, child, position); }
-    void RemoveChild(UID child) override { removeChild(this, fChildren, child); }
+    void SetParent(UID parent) override {
+        ModelChanges::NoteShape();
+        change(this, fParent, parent);
+    }
+    void AddChild(UID child, int position) override {
+        ModelChanges::NoteShape();
+        insertChild(this, fChildren, child, position);
+    }
+    void RemoveChild(UID child) override {
+        ModelChanges::NoteShape();
+        removeChild(this, fChildren, child);
+    }
     void ReadWrite(IPMStream& s, ImplementationID) override {
+        if (s.IsReading()) ModelChanges::NoteShape();
         s.XferID(fParent);
         s.XferUIDs(fChildren);
     }
@@ -71,8 +81,14 @@ class GeometryImpl : public CPMUnknown<IGeometry> {
 public:
     using CPMUnknown::CPMUnknown;
     PMRect GetBoundingBox() const override { return fBounds; }
-    void SetBoundingBox(const PMRect& r) override { change(this, fBounds, r); }
-    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferRect(fBounds); }
+    void SetBoundingBox(const PMRect& r) override {
+        ModelChanges::NoteShape();
+        change(this, fBounds, r);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        if (s.IsReading()) ModelChanges::NoteShape();
+        s.XferRect(fBounds);
+    }
 
 private:
     PMRect fBounds;
@@ -108,8 +124,14 @@ class TransformImpl : public CPMUnknown<ITransform> {
 public:
     using CPMUnknown::CPMUnknown;
     PMMatrix GetInnerToParentMatrix() const override { return fMatrix; }
-    void SetInnerToParentMatrix(const PMMatrix& m) override { change(this, fMatrix, m); }
-    void ReadWrite(IPMStream& s, ImplementationID) override { s.XferMatrix(fMatrix); }
+    void SetInnerToParentMatrix(const PMMatrix& m) override {
+        ModelChanges::NoteShape();
+        change(this, fMatrix, m);
+    }
+    void ReadWrite(IPMStream& s, ImplementationID) override {
+        if (s.IsReading()) ModelChanges::NoteShape();
+        s.XferMatrix(fMatrix);
+    }
 
 private:
     PMMatrix fMatrix;

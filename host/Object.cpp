@@ -579,6 +579,7 @@ void AddRefBoss(const Boss* boss) { boss->AddRef(); }
 void ReleaseBoss(const Boss* boss) { boss->Release(); }
 
 std::atomic<std::uint64_t> gModelGeneration{1};
+std::atomic<std::uint64_t> gShapeGeneration{1};
 
 void PreDirtyBoss(const Boss* boss) {
     ModelChanges::Note();

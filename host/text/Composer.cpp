@@ -3,7 +3,8 @@
 // items their width); a line's leading is its largest (automatic: 1.2 x
 // size); the baseline lies 0.8 x leading below the line's top, or on the
 // tallest inline item. Lines break greedily after spaces, which hang.
-// Composition runs on demand, from the first damaged line on.
+// Composition runs on demand, as far as a query needs, from the first
+// damaged line on; lines past an edit are taken over when laying meets them.
 #include "host/Layout.h"
 #include "host/LayoutModel.h"
 #include "host/text/Composer.h"
@@ -29,15 +30,28 @@ bool isMarker(char16_t c) {
 class Cursor {
 public:
     explicit Cursor(const StoryImpl& s) : fStory(s), fDB(s.GetBoss()->fDataBase) {}
+    // Walks on to the next run when `i` lies in it, else looks it up.
     void Seek(std::int32_t i) {
+        const auto& paras = fStory.ParaRuns();
+        const auto& chars = fStory.CharRuns();
         if (i < fPStart || i >= fPEnd) {
-            fPI = RunAt(fStory.ParaRuns(), i, &fPStart);
-            fPEnd = fPStart + fStory.ParaRuns()[fPI].length;
+            if (fPEnd > 0 && i >= fPEnd && fPI + 1 < paras.size() && i < fPEnd + paras[fPI + 1].length) {
+                ++fPI;
+                fPStart = fPEnd;
+            } else {
+                fPI = fStory.ParaRunAt(i, &fPStart);
+            }
+            fPEnd = fPStart + paras[fPI].length;
             fParaRead = fCharRead = false;
         }
         if (i < fCStart || i >= fCEnd) {
-            fCI = RunAt(fStory.CharRuns(), i, &fCStart);
-            fCEnd = fCStart + fStory.CharRuns()[fCI].length;
+            if (fCEnd > 0 && i >= fCEnd && fCI + 1 < chars.size() && i < fCEnd + chars[fCI + 1].length) {
+                ++fCI;
+                fCStart = fCEnd;
+            } else {
+                fCI = fStory.CharRunAt(i, &fCStart);
+            }
+            fCEnd = fCStart + chars[fCI].length;
             fCharRead = false;
         }
     }
@@ -120,6 +134,7 @@ std::vector<ColumnSlot> currentColumns(const StoryImpl& s) {
 struct LineResult {
     WaxLine line;
     PMReal inlineHeight = 0;
+    std::int32_t readTo = 0;  // a line that breaks at a space looked at the word after it
 };
 
 struct LineScratch {
@@ -159,6 +174,7 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
     std::int32_t i = start, lastBreak = -1;
     bool visible = false;
     for (; i < total; ++i) {
+        out.readTo = i;
         const char16_t c = s.GetChar(i);
         // A table starts a line of its own.
         if (c == kTextChar_Table && i > start && table::TableAnchoredAt(s, i).IsValid()) break;
@@ -230,10 +246,12 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
     // One run per character run.
     std::int32_t k = start;
     PMReal runX = 0;
+    const auto& chars = s.CharRuns();
+    std::int32_t runStart = 0;
+    std::size_t ci = line.span > 0 ? s.CharRunAt(start, &runStart) : 0;
     while (k < start + line.span) {
-        std::int32_t runStart = 0;
-        const std::size_t ci = RunAt(s.CharRuns(), k, &runStart);
-        const std::int32_t end = std::min(start + line.span, runStart + s.CharRuns()[ci].length);
+        const std::int32_t runEnd = ci + 1 < chars.size() ? runStart + chars[ci].length : INT_MAX;
+        const std::int32_t end = std::min(start + line.span, runEnd);
         WaxRun run;
         run.textStart = k;
         run.span = end - k;
@@ -242,6 +260,10 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
         for (PMReal w : run.glyphWidths) runX += w;
         line.runs.push_back(std::move(run));
         k = end;
+        if (k >= runEnd) {
+            runStart = runEnd;
+            ++ci;
+        }
     }
     if (!line.runs.empty()) {
         line.runs.back().lastOfLine = true;
@@ -254,67 +276,172 @@ UID pageOf(IDataBase* db, const ColumnSlot& slot) { return LayoutUtils::GetPageO
 
 }  // namespace
 
-void ComposeStory(const StoryImpl& s) {
-    Composition& c = s.Comp();
-    // Nothing anywhere changed since a look that found nothing to compose:
-    // the frames and inline sizes compared below are the same again (unless
-    // faults are injected: then each look may fail anew).
-    const std::uint64_t generation = ModelChanges::Generation();
-    if (c.damage == INT_MAX && c.checked == generation && !FaultsActive()) return;
-    IDataBase* db = s.GetBoss()->fDataBase;
-    // Frames that changed size, moved in the thread or came and went, and
-    // inline items of another size, damage from where they start.
+namespace {
+
+void shiftLine(WaxLine& line, std::int32_t by) {
+    if (by == 0) return;
+    line.textStart += by;
+    for (auto& run : line.runs) run.textStart += by;
+}
+
+// Frames that changed size, moved in the thread or came and went, and
+// inline items of another size, lay out again from where they start. Only
+// when shapes changed (or the thread did): text edits leave them alone.
+void checkShapes(const StoryImpl& s, Composition& c) {
+    const std::uint64_t shapes = ModelChanges::ShapeGeneration();
+    if (!c.columnsStale && c.shapesChecked == shapes && !FaultsActive()) return;
     std::vector<ColumnSlot> now = currentColumns(s);
-    std::size_t k = 0;
-    while (k < now.size() && k < c.columns.size() && now[k] == c.columns[k]) ++k;
-    if (k < now.size() || k < c.columns.size())
-        c.damage = std::min(c.damage, k < c.columns.size() ? c.columns[k].textStart : c.composedEnd);
+    const bool sameThread = now.size() == c.columns.size() &&
+                            std::equal(now.begin(), now.end(), c.columns.begin(),
+                                       [](const ColumnSlot& a, const ColumnSlot& b) { return a.column == b.column; });
+    if (!sameThread) {
+        c.kept.clear();
+        std::size_t k = 0;
+        while (k < now.size() && k < c.columns.size() && now[k] == c.columns[k]) ++k;
+        if (k < now.size() || k < c.columns.size()) {
+            // From the first line of column k, or after every line when none.
+            auto first = std::lower_bound(c.lines.begin(), c.lines.end(), static_cast<int>(k),
+                                          [](const WaxLine& l, int col) { return l.frameIndex < col; });
+            c.Trim(first != c.lines.end() ? first->textStart : INT_MAX);
+        }
+    } else {
+        for (std::size_t k = 0; k < now.size(); ++k) {
+            if (now[k] == c.columns[k]) continue;
+            const int col = static_cast<int>(k);
+            auto first = std::lower_bound(c.lines.begin(), c.lines.end(), col,
+                                          [](const WaxLine& l, int i) { return l.frameIndex < i; });
+            if (first != c.lines.end()) c.Trim(first->textStart);
+            else if (c.complete) c.Trim(INT_MAX);
+            // Kept lines laid from that column (in it, or moved on from it) met its old size.
+            while (!c.kept.empty() && c.kept.back().state.col <= col) c.kept.pop_back();
+        }
+    }
+    c.columns = std::move(now);
     std::vector<std::pair<UID, PMRect>> inlines;
+    std::map<UID, PMRect> before(c.inlines.begin(), c.inlines.end());
     for (const auto& a : s.Anchors()) {
         if (a.kind != kInlineAnchor) continue;
         PMRect r = inlineBounds(s, a.index);
         inlines.emplace_back(a.object, PMRect{0, 0, r.Width(), r.Height()});
-        auto old = std::find_if(c.inlines.begin(), c.inlines.end(), [&](const auto& p) { return p.first == a.object; });
-        if (old == c.inlines.end() || !(old->second == inlines.back().second)) c.damage = std::min(c.damage, a.index);
+        auto old = before.find(a.object);
+        if (old == before.end() || !(old->second == inlines.back().second)) {
+            c.Trim(a.index);
+            c.DropKept(a.index + 1);
+            c.NoteTextChange(a.index, 1, 1);  // a table's cell that holds it is measured again
+        }
     }
     c.inlines = std::move(inlines);
-    if (c.damage == INT_MAX) {
-        c.checked = generation;
-        return;
-    }
+    c.columnsStale = false;
+    c.shapesChecked = shapes;
+}
 
-    // Restart at the line before the damaged one (a word may move back), or
-    // at the damaged one when the line before ended with a break.
-    std::size_t r = 0;
-    while (r < c.lines.size() && c.lines[r].textStart + c.lines[r].span <= c.damage) ++r;
-    if (r == c.lines.size() && r > 0) --r;
-    if (r > 0 && r < c.lines.size()) {
-        const WaxLine& prev = c.lines[r - 1];
-        const char16_t brk = s.GetChar(prev.textStart + prev.span - 1);
-        if (brk != kTextChar_CR && brk != kTextChar_LF) --r;
+// Takes the kept line at `idx` when it was laid in the same state.
+bool takeKept(Composition& c, std::int32_t idx, const LineState& state) {
+    while (!c.kept.empty() && c.KeptStart(c.kept.back()) < idx) c.kept.pop_back();
+    if (c.kept.empty()) return false;
+    Composition::Kept& k = c.kept.back();
+    if (c.KeptStart(k) != idx || k.line.table.IsValid() || !k.state.Same(state)) return false;
+    shiftLine(k.line, c.keptShift - k.base);
+    c.lines.push_back(std::move(k.line));
+    c.lineYBefore.push_back(k.yBefore);
+    c.lineStates.push_back(k.state);
+    c.kept.pop_back();
+    return true;
+}
+
+}  // namespace
+
+void Composition::Trim(std::int32_t from) {
+    if (complete || from < idx) damage = std::min(damage, from);
+    if (!complete && from >= idx) {
+        // Past the frontier: only the last line may have looked that far.
+        if (lines.empty() || from > lineStates.back().readTo) return;
+        from = lines.back().textStart;
     }
-    // A table lays out whole: from its first part, and from the line before
-    // it, whose column and depth it starts from (its first rows may now fit
-    // in an earlier column).
-    while (r > 0 && r < c.lines.size() && c.lines[r].table.IsValid() && c.lines[r - 1].table == c.lines[r].table) --r;
-    if (r > 0 && r < c.lines.size() && c.lines[r].table.IsValid()) --r;
-    std::int32_t idx = 0;
-    int col = 0;
-    PMReal y = 0;
-    if (r < c.lines.size()) {
-        idx = c.lines[r].textStart;
-        col = c.lines[r].frameIndex;
-        y = c.lineYBefore[r];
+    // The line before the one holding `from`: a word may move back.
+    std::size_t r = static_cast<std::size_t>(
+        std::upper_bound(lines.begin(), lines.end(), from,
+                         [](std::int32_t i, const WaxLine& l) { return i < l.textStart + l.span; }) -
+        lines.begin());
+    // Nothing moves back into a table.
+    if (r > 0 && !lines[r - 1].table.IsValid()) --r;
+    // A table lays out whole: from its first part.
+    while (r > 0 && r < lines.size() && lines[r].table.IsValid() && lines[r - 1].table == lines[r].table) --r;
+    if (r >= lines.size()) {
+        if (!complete) return;
+        // Composed to the end (or to overset text): go on after the last line.
+        if (lines.empty()) {
+            complete = false;
+            idx = col = 0;
+            y = 0;
+            linesInColumn = false;
+            table::ResetTablesFrom(*this, 0);
+            return;
+        }
+        r = lines.size() - 1;
+        while (r > 0 && lines[r].table.IsValid() && lines[r - 1].table == lines[r].table) --r;
     }
-    c.lines.resize(r);
-    c.lineYBefore.resize(r);
-    c.columns = std::move(now);
+    if (kept.empty()) keptShift = 0;
+    for (std::size_t k = lines.size(); k-- > r;)
+        kept.push_back({std::move(lines[k]), lineYBefore[k], lineStates[k], keptShift});
+    const LineState& state = lineStates[r];
+    idx = kept.back().line.textStart;
+    col = state.col;
+    y = state.y;
+    linesInColumn = state.linesInColumn;
+    complete = false;
+    lines.resize(r);
+    lineYBefore.resize(r);
+    lineStates.resize(r);
+    table::ResetTablesFrom(*this, idx);
+}
+
+void Composition::DropKept(std::int32_t to) {
+    while (!kept.empty() && KeptStart(kept.back()) <= to) kept.pop_back();
+}
+
+void Composition::TextEdited(std::int32_t pos, std::int32_t removed, std::int32_t inserted, std::int32_t changedTo) {
+    Trim(pos);
+    // Kept lines are indexed as before the edit: drop those that reach it.
+    DropKept(std::max(pos + removed, changedTo - (inserted - removed)));
+    keptShift += inserted - removed;
+    if (kept.empty()) keptShift = 0;
+}
+
+void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
+    Composition& c = s.Comp();
+    checkShapes(s, c);
+    auto reached = [&](std::int32_t idx, int col) { return idx > index || col > column; };
+    if (c.complete || reached(c.idx, c.col)) return;
+    IDataBase* db = s.GetBoss()->fDataBase;
     ++c.pass;
-    table::ResetTablesFrom(c, idx);
     const std::int32_t total = s.TotalLength();
     Cursor cur(s);
-    bool linesInColumn = !c.lines.empty() && c.lines.back().frameIndex == col;
+    std::int32_t idx = c.idx;
+    int col = c.col;
+    PMReal y = c.y;
+    bool linesInColumn = c.linesInColumn;
+    bool laidTable = false, stopped = false;
+    std::int32_t seen = -1;
+    LineState state;
     while (idx < total && col < static_cast<int>(c.columns.size())) {
+        if (idx != seen) {
+            // A new place: the state before any move to a later column.
+            if (reached(idx, col)) {
+                stopped = true;
+                break;
+            }
+            seen = idx;
+            state = {col, y, linesInColumn, 0};
+            if (takeKept(c, idx, state)) {
+                const WaxLine& line = c.lines.back();
+                idx += line.span;
+                col = line.frameIndex;
+                y = c.lineStates.back().yAfter;
+                linesInColumn = true;
+                continue;
+            }
+        }
         const bool first = idx == 0 || s.GetChar(idx - 1) == kTextChar_CR;
         cur.Seek(idx);
         const Cursor::Para para = cur.Paragraph();
@@ -339,7 +466,15 @@ void ComposeStory(const StoryImpl& s) {
             continue;
         }
         if (const UID table = table::TableAnchoredAt(s, idx); table.IsValid()) {
-            if (!table::LayoutTable(s, c, table, idx, col, y, linesInColumn)) break;  // overset from its first row that fits nowhere
+            const std::size_t before = c.lines.size();
+            laidTable = true;
+            const bool fits = table::LayoutTable(s, c, table, idx, col, y, linesInColumn);
+            for (std::size_t k = before; k < c.lines.size(); ++k) {
+                c.lineStates.push_back(k == before ? state : LineState{});
+                c.lineStates.back().readTo = c.lines[k].textStart + c.lines[k].span - 1;
+            }
+            if (c.lines.size() > before) c.lineStates.back().yAfter = y;
+            if (!fits) break;  // overset from its first row that fits nowhere
             continue;
         }
         const ColumnSlot& slot = c.columns[static_cast<std::size_t>(col)];
@@ -361,28 +496,39 @@ void ComposeStory(const StoryImpl& s) {
         line.column = slot.column;
         c.lineYBefore.push_back(y);
         y = top + line.height + (line.endsParagraph ? para.after : 0);
+        state.yAfter = y;
+        state.readTo = lr.readTo;
+        c.lineStates.push_back(state);
         idx += line.span;
         c.lines.push_back(std::move(line));
         linesInColumn = true;
     }
-    c.composedEnd = idx;
-    // What each column shows.
-    std::size_t li = 0;
-    std::int32_t next = 0;
-    for (std::size_t ci = 0; ci < c.columns.size(); ++ci) {
-        ColumnSlot& slot = c.columns[ci];
-        slot.textStart = next;
-        slot.span = 0;
-        for (; li < c.lines.size() && c.lines[li].frameIndex == static_cast<int>(ci); ++li) {
-            if (slot.span == 0) slot.textStart = c.lines[li].textStart;
-            slot.span += c.lines[li].span;
-        }
-        next = slot.textStart + slot.span;
-    }
+    c.idx = idx;
+    c.col = col;
+    c.y = y;
+    c.linesInColumn = linesInColumn;
     c.damage = INT_MAX;
-    table::FinishTables(s, c);
-    // Composing may have changed the model (tables' parts): look again then.
-    c.checked = ModelChanges::Generation() == generation ? generation : 0;
+    if (!stopped) {
+        c.complete = true;
+        c.composedEnd = idx;
+        c.kept.clear();
+        c.keptShift = 0;
+    }
+    // The tables' cell caches follow the text changes up to the tables laid
+    // now: once one is laid, or all are, the changes are spent.
+    if (c.complete || laidTable) table::FinishTables(s, c);
+}
+
+void ComposeStory(const StoryImpl& s) { ComposeStory(s, INT_MAX, INT_MAX); }
+
+std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& s) {
+    std::unique_ptr<Composition> kept = s.SwapComp(std::make_unique<Composition>());
+    ComposeStory(s);
+    std::unique_ptr<Composition> fresh = s.SwapComp(std::move(kept));
+    // Its tables' frames are its own.
+    for (auto& [uid, tc] : fresh->tables)
+        for (UID frame : tc.frames) s.GetBoss()->fDataBase->DeleteDerivedObject(frame);
+    return fresh;
 }
 
 std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::int32_t end, PMReal width) {
@@ -422,7 +568,8 @@ std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::i
 
 std::int32_t StoryImpl::GetFirstDamagedIndex() const {
     if (!fComp) return 0;
-    return fComp->damage == INT_MAX ? -1 : fComp->damage;
+    if (fComp->complete) return -1;
+    return fComp->damage != INT_MAX ? fComp->damage : fComp->idx;
 }
 
 void StoryImpl::Recompose() const { ComposeStory(*this); }
@@ -433,7 +580,8 @@ const std::vector<WaxLine>& StoryImpl::GetWaxLines() const {
 }
 
 int StoryImpl::FindWaxLine(std::int32_t index) const {
-    const auto& lines = GetWaxLines();
+    ComposeStory(*this, index, INT_MAX);
+    const auto& lines = Comp().lines;
     auto it = std::upper_bound(lines.begin(), lines.end(), index,
                                [](std::int32_t i, const WaxLine& l) { return i < l.textStart + l.span; });
     if (it == lines.end() || index < it->textStart) return -1;
@@ -443,6 +591,39 @@ int StoryImpl::FindWaxLine(std::int32_t index) const {
 std::int32_t StoryImpl::GetComposedEnd() const {
     ComposeStory(*this);
     return Comp().composedEnd;
+}
+
+namespace {
+int columnIndex(const Composition& c, UID column) {
+    for (std::size_t k = 0; k < c.columns.size(); ++k)
+        if (c.columns[k].column == column) return static_cast<int>(k);
+    return -1;
+}
+}  // namespace
+
+bool StoryImpl::ColumnText(UID column, std::int32_t* start, std::int32_t* span) const {
+    Composition& c = Comp();
+    checkShapes(*this, c);
+    const int k = columnIndex(c, column);
+    if (k < 0) return false;
+    ComposeStory(*this, INT_MAX, k);
+    // Its lines, and the end of the lines before them.
+    const auto& lines = c.lines;
+    auto from = std::lower_bound(lines.begin(), lines.end(), k, [](const WaxLine& l, int i) { return l.frameIndex < i; });
+    auto to = std::lower_bound(from, lines.end(), k + 1, [](const WaxLine& l, int i) { return l.frameIndex < i; });
+    const std::int32_t before = from == lines.begin() ? 0 : (from - 1)->textStart + (from - 1)->span;
+    *start = from == to ? before : from->textStart;
+    *span = from == to ? 0 : (to - 1)->textStart + (to - 1)->span - from->textStart;
+    return true;
+}
+
+std::int32_t StoryImpl::ComposedColumnEnd(UID column) const {
+    if (!fComp) return INT_MAX;
+    const Composition& c = *fComp;
+    const int k = columnIndex(c, column);
+    if (k < 0 || (!c.complete && c.col <= k)) return INT_MAX;
+    auto to = std::lower_bound(c.lines.begin(), c.lines.end(), k + 1, [](const WaxLine& l, int i) { return l.frameIndex < i; });
+    return to == c.lines.begin() ? 0 : (to - 1)->textStart + (to - 1)->span;
 }
 
 PMMatrix StoryImpl::GetWaxLineMatrix(int index) const {

@@ -82,6 +82,26 @@ std::size_t RunAt(const std::vector<Run>& runs, std::int32_t index, std::int32_t
     return 0;
 }
 
+std::size_t StoryImpl::RunStarts::At(const std::vector<Run>& runs, std::int32_t index, std::int32_t* runStart) {
+    if (runs.empty()) {
+        if (runStart) *runStart = 0;
+        return 0;
+    }
+    starts.resize(runs.size());
+    if (valid == 0) {
+        starts[0] = 0;
+        valid = 1;
+    }
+    while (valid < runs.size() && starts[valid - 1] + runs[valid - 1].length <= index) {
+        starts[valid] = starts[valid - 1] + runs[valid - 1].length;
+        ++valid;
+    }
+    const auto found = std::upper_bound(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(valid), index);
+    const std::size_t i = found == starts.begin() ? 0 : static_cast<std::size_t>(found - starts.begin()) - 1;
+    if (runStart) *runStart = starts[i];
+    return i;
+}
+
 namespace {
 
 // Splits the run list at a position (relative to the list's start).
@@ -148,6 +168,11 @@ std::vector<Run> slice(const std::vector<Run>& runs, std::size_t i0, std::size_t
     return {runs.begin() + static_cast<std::ptrdiff_t>(i0), runs.begin() + static_cast<std::ptrdiff_t>(i1) + 1};
 }
 
+// Whether two run lists hold the same attributes in the same order, lengths aside.
+bool sameAttrs(const std::vector<Run>& a, const std::vector<Run>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Run& x, const Run& y) { return x.SameAttrs(y); });
+}
+
 class StoryEdit : public Journal::Edit {
 public:
     explicit StoryEdit(StoryImpl::Delta d) : fDelta(std::move(d)) {}
@@ -185,34 +210,36 @@ std::int32_t StoryImpl::GetParagraphStart(std::int32_t index, std::int32_t* leng
 
 AttrValue StoryImpl::GetAttribute(std::int32_t index, std::uint32_t attr) const {
     if (fParaRuns.empty() || fCharRuns.empty()) return DefaultTextAttributes().count(attr) ? DefaultTextAttributes().at(attr) : AttrValue{};
-    return Resolve(DB(), fParaRuns[RunAt(fParaRuns, index, nullptr)], fCharRuns[RunAt(fCharRuns, index, nullptr)], attr);
+    return Resolve(DB(), fParaRuns[ParaRunAt(index, nullptr)], fCharRuns[CharRunAt(index, nullptr)], attr);
 }
 
 UID StoryImpl::GetParaStyleUID(std::int32_t index, std::int32_t* runEnd) const {
     if (fParaRuns.empty()) return kInvalidUID;
     std::int32_t start = 0;
-    const std::size_t i = RunAt(fParaRuns, index, &start);
+    const std::size_t i = ParaRunAt(index, &start);
     if (runEnd) *runEnd = start + fParaRuns[i].length;
     return fParaRuns[i].style;
 }
 
 UID StoryImpl::GetCharStyleUID(std::int32_t index) const {
-    return fCharRuns.empty() ? kInvalidUID : fCharRuns[RunAt(fCharRuns, index, nullptr)].style;
+    return fCharRuns.empty() ? kInvalidUID : fCharRuns[CharRunAt(index, nullptr)].style;
 }
 
 AttrMap StoryImpl::GetParaOverrides(std::int32_t index) const {
-    return fParaRuns.empty() ? AttrMap{} : fParaRuns[RunAt(fParaRuns, index, nullptr)].overrides;
+    return fParaRuns.empty() ? AttrMap{} : fParaRuns[ParaRunAt(index, nullptr)].overrides;
 }
 
 AttrMap StoryImpl::GetCharOverrides(std::int32_t index) const {
-    return fCharRuns.empty() ? AttrMap{} : fCharRuns[RunAt(fCharRuns, index, nullptr)].overrides;
+    return fCharRuns.empty() ? AttrMap{} : fCharRuns[CharRunAt(index, nullptr)].overrides;
 }
 
 namespace {
-std::vector<TextRun> runsIn(const std::vector<Run>& runs, std::int32_t start, std::int32_t end) {
+// From the run holding `start` (`first`, starting at `pos`).
+std::vector<TextRun> runsIn(const std::vector<Run>& runs, std::size_t first, std::int32_t pos, std::int32_t start,
+                            std::int32_t end) {
     std::vector<TextRun> out;
-    std::int32_t pos = 0;
-    for (const auto& r : runs) {
+    for (std::size_t i = first; i < runs.size(); ++i) {
+        const Run& r = runs[i];
         const std::int32_t a = std::max(pos, start), b = std::min(pos + r.length, end);
         if (a < b || (start == end && pos <= start && start < pos + r.length))
             out.push_back({a, std::max(b - a, 0), r.style, r.overrides});
@@ -223,8 +250,16 @@ std::vector<TextRun> runsIn(const std::vector<Run>& runs, std::int32_t start, st
 }
 }  // namespace
 
-std::vector<TextRun> StoryImpl::GetParaRuns(std::int32_t start, std::int32_t end) const { return runsIn(fParaRuns, start, end); }
-std::vector<TextRun> StoryImpl::GetCharRuns(std::int32_t start, std::int32_t end) const { return runsIn(fCharRuns, start, end); }
+std::vector<TextRun> StoryImpl::GetParaRuns(std::int32_t start, std::int32_t end) const {
+    std::int32_t pos = 0;
+    const std::size_t first = ParaRunAt(start, &pos);
+    return runsIn(fParaRuns, first, pos, start, end);
+}
+std::vector<TextRun> StoryImpl::GetCharRuns(std::int32_t start, std::int32_t end) const {
+    std::int32_t pos = 0;
+    const std::size_t first = CharRunAt(start, &pos);
+    return runsIn(fCharRuns, first, pos, start, end);
+}
 
 std::vector<UID> StoryImpl::GetOwnedItems(std::int32_t start, std::int32_t length) const {
     std::vector<UID> out;
@@ -399,8 +434,8 @@ void StoryImpl::SetProps(const StoryProps& props) {
 Piece StoryImpl::Extract(std::int32_t start, std::int32_t length) const {
     Piece p;
     p.text = fText.Substr(start, length);
-    for (const auto& r : runsIn(fParaRuns, start, start + length)) p.paraRuns.push_back({r.length, r.style, r.overrides});
-    for (const auto& r : runsIn(fCharRuns, start, start + length)) p.charRuns.push_back({r.length, r.style, r.overrides});
+    for (const auto& r : GetParaRuns(start, start + length)) p.paraRuns.push_back({r.length, r.style, r.overrides});
+    for (const auto& r : GetCharRuns(start, start + length)) p.charRuns.push_back({r.length, r.style, r.overrides});
     for (std::size_t i = FirstAnchorAt(start); i < fAnchors.size() && fAnchors[i].index < start + length; ++i)
         p.anchors.push_back({fAnchors[i].index - start, fAnchors[i].object, fAnchors[i].kind});
     return p;
@@ -438,8 +473,8 @@ void StoryImpl::Replace(std::int32_t start, std::int32_t length, const Piece& pi
     // except at a paragraph start, where it joins the one after it.
     {
         std::int32_t ws = 0, hiStart = 0;
-        std::size_t i0 = RunAt(fCharRuns, start > 0 ? start - 1 : 0, &ws);
-        std::size_t i1 = RunAt(fCharRuns, start + length, &hiStart);
+        std::size_t i0 = CharRunAt(start > 0 ? start - 1 : 0, &ws);
+        std::size_t i1 = CharRunAt(start + length, &hiStart);
         widen(fCharRuns, i0, i1, ws);
         std::vector<Run> local = slice(fCharRuns, i0, i1);
         eraseRange(local, start - ws, length);
@@ -470,10 +505,10 @@ void StoryImpl::Replace(std::int32_t start, std::int32_t length, const Piece& pi
     {
         const bool normalize = d.oldText.find(kTextChar_CR) != std::u16string::npos || !piece.paraRuns.empty();
         std::int32_t ws = 0;
-        std::size_t i0 = RunAt(fParaRuns, start, &ws);
+        std::size_t i0 = ParaRunAt(start, &ws);
         std::int32_t hi = start + length;
         if (normalize) hi = newFindCR(start + m) - m + length;  // the old index of the paragraph's end
-        std::size_t i1 = RunAt(fParaRuns, std::min(hi, total - 1), nullptr);
+        std::size_t i1 = ParaRunAt(std::min(hi, total - 1), nullptr);
         widen(fParaRuns, i0, i1, ws);
         std::vector<Run> local = slice(fParaRuns, i0, i1);
         eraseRange(local, start - ws, length);
@@ -522,8 +557,9 @@ void StoryImpl::EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t en
     }
     if (start >= end) return;
     std::int32_t ws = 0;
-    std::size_t i0 = RunAt(runs, start, &ws);
-    std::size_t i1 = RunAt(runs, end - 1, nullptr);
+    RunStarts& index = paragraph ? fParaStarts : fCharStarts;
+    std::size_t i0 = index.At(runs, start, &ws);
+    std::size_t i1 = index.At(runs, end - 1, nullptr);
     widen(runs, i0, i1, ws);
     std::vector<Run> local = slice(runs, i0, i1);
     const std::size_t a = splitAt(local, start - ws);
@@ -533,6 +569,7 @@ void StoryImpl::EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t en
     if (local == slice(runs, i0, i1)) return;
     Delta d;
     d.pos = start;
+    d.styledEnd = end;
     if (paragraph) {
         d.paraIndex = static_cast<std::int32_t>(i0);
         d.oldPara = slice(runs, i0, i1);
@@ -614,6 +651,7 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         }
         NoteEdit(before, edit);
     }
+    bool breaks = false;
     if (n || m) {
         fText.Replace(d.pos, n, to);
         auto lo = std::lower_bound(fAnchors.begin(), fAnchors.end(), d.pos,
@@ -651,7 +689,7 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
             if (fMoves.size() > std::max<std::size_t>(256, fAnchors.size())) IndexPlaces();
         }
         // A paragraph break changes the attributes of the text after it.
-        const bool breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
+        breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
         if (fComp) fComp->NoteTextChange(d.pos, breaks ? -1 : n, m);
     } else if (fComp && (!d.oldPara.empty() || !d.oldChar.empty() || !d.newPara.empty() || !d.newChar.empty())) {
         fComp->NoteTextChange(d.pos, -1, 0);
@@ -661,14 +699,30 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         const auto& out = forward ? oldRuns : newRuns;
         const auto& in = forward ? newRuns : oldRuns;
         if (out.empty() && in.empty()) return;
-        auto at = runs.begin() + index;
-        at = runs.erase(at, at + static_cast<std::ptrdiff_t>(out.size()));
-        runs.insert(at, in.begin(), in.end());
+        // Runs that stay in number are assigned in place: no run after them moves.
+        const auto at = runs.begin() + index;
+        const auto common = static_cast<std::ptrdiff_t>(std::min(out.size(), in.size()));
+        std::copy(in.begin(), in.begin() + common, at);
+        if (out.size() > in.size())
+            runs.erase(at + common, at + static_cast<std::ptrdiff_t>(out.size()));
+        else
+            runs.insert(at + common, in.begin() + common, in.end());
     };
     swap(fParaRuns, d.paraIndex, d.oldPara, d.newPara);
     swap(fCharRuns, d.charIndex, d.oldChar, d.newChar);
+    if (!d.oldPara.empty() || !d.newPara.empty()) fParaStarts.From(static_cast<std::size_t>(d.paraIndex));
+    if (!d.oldChar.empty() || !d.newChar.empty()) fCharStarts.From(static_cast<std::size_t>(d.charIndex));
     if (d.props) fProps = forward ? d.newProps : d.oldProps;
-    Damage(d.props ? 0 : d.pos);
+    if (d.props) {
+        DamageFrames();
+    } else if (fComp) {
+        // Lines that start after what changed are laid out as before: up to
+        // the paragraph's end when its attributes may have changed.
+        std::int32_t changedTo = d.pos + m;
+        if (!n && !m) changedTo = std::max(changedTo, d.styledEnd);
+        if (breaks || !sameAttrs(d.oldPara, d.newPara)) changedTo = std::max(changedTo, fText.Find(kTextChar_CR, d.pos + m));
+        fComp->TextEdited(d.pos, n, m, changedTo);
+    }
     if (IDataBase* db = DB()) db->SetModified(true);
 }
 
@@ -724,6 +778,8 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     XferText(s, text);
     XferRuns(s, fParaRuns);
     XferRuns(s, fCharRuns);
+    fParaStarts.From(0);
+    fCharStarts.From(0);
     std::int32_t count = static_cast<std::int32_t>(fAnchors.size());
     s.XferCount(count, 4 + 4 + 1);
     if (s.IsReading()) fAnchors.assign(static_cast<std::size_t>(count), Anchor{});
@@ -751,16 +807,29 @@ Composition& StoryImpl::Comp() const {
     return *fComp;
 }
 
+std::unique_ptr<Composition> StoryImpl::SwapComp(std::unique_ptr<Composition> other) const {
+    std::swap(fComp, other);
+    return other;
+}
+
 void StoryImpl::Damage(std::int32_t from) const {
-    if (fComp) fComp->damage = std::min(fComp->damage, std::max(from, 0));
+    if (fComp) fComp->Trim(std::max(from, 0));
+}
+
+void StoryImpl::DamageFrames() const {
+    if (!fComp) return;
+    fComp->Trim(0);
+    fComp->columnsStale = true;
 }
 
 void StoryImpl::DamageText(std::int32_t from) const {
-    Damage(from);
     const std::uint64_t before = fVersion;
     fVersion = ++sVersions;
     NoteEdit(before, TextEdit{0, 0, std::max(from, 0), -1, 0, true, false});
-    if (fComp) fComp->NoteTextChange(std::max(from, 0), -1, 0);
+    if (!fComp) return;
+    fComp->Trim(std::max(from, 0));
+    fComp->kept.clear();
+    fComp->NoteTextChange(std::max(from, 0), -1, 0);
 }
 
 void Composition::NoteTextChange(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {

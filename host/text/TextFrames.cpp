@@ -57,7 +57,7 @@ public:
 
 private:
     void damage() const {
-        if (auto* st = text::StoryOf(fBoss->fDataBase, fStory)) st->Damage(0);
+        if (auto* st = text::StoryOf(fBoss->fDataBase, fStory)) st->DamageFrames();
     }
     UID fStory;
     std::vector<UID> fFrames;
@@ -138,7 +138,7 @@ public:
         if (settings == fSettings) return;
         PreDirty();
         fSettings = settings;
-        if (auto* s = storyOfFrameList(db(), fFrameList)) s->Damage(0);
+        if (auto* s = storyOfFrameList(db(), fFrameList)) s->DamageFrames();
     }
     void SetFrameListUID(UID frameList) override { change(this, fFrameList, frameList); }
     void ReadWrite(IPMStream& s, ImplementationID) override {
@@ -149,7 +149,7 @@ public:
         s.XferBool(fSettings.ignoreWrap);
         s.XferID(fFrameList);
         if (s.IsReading())
-            if (auto* st = storyOfFrameList(db(), fFrameList)) st->Damage(0);
+            if (auto* st = storyOfFrameList(db(), fFrameList)) st->DamageFrames();
     }
 
 private:
@@ -183,36 +183,27 @@ public:
         return mc ? mc->GetStoryRef() : UIDRef::gNull;
     }
     std::int32_t GetTextStart() const override {
-        const ColumnSlot* s = slot();
-        return s ? s->textStart : 0;
+        std::int32_t start = 0, span = 0;
+        auto* story = StoryOf(GetStoryRef());
+        return story && story->ColumnText(fBoss->fUID, &start, &span) ? start : 0;
     }
     std::int32_t GetTextSpan() const override {
-        const ColumnSlot* s = slot();
-        return s ? s->span : 0;
+        std::int32_t start = 0, span = 0;
+        auto* story = StoryOf(GetStoryRef());
+        return story && story->ColumnText(fBoss->fUID, &start, &span) ? span : 0;
     }
     std::int32_t GetFirstDamagedIndex() const override {
         auto* story = StoryOf(GetStoryRef());
         if (!story) return -1;
         const std::int32_t damage = story->GetFirstDamagedIndex();
         if (damage < 0) return -1;
-        // Without composing: damage at or before this column's old end.
-        const auto& comp = story->Comp();
-        for (const auto& c : comp.columns)
-            if (c.column == fBoss->fUID) return damage <= c.textStart + c.span ? damage : -1;
-        return damage;
+        // Without composing: damage at or before this column's end as composed.
+        return damage <= story->ComposedColumnEnd(fBoss->fUID) ? damage : -1;
     }
     PMRect GetColumnRect() const override { return ColumnRect(db(), fBoss->fUID); }
 
 private:
     IDataBase* db() const { return fBoss->fDataBase; }
-    const ColumnSlot* slot() const {
-        auto* story = StoryOf(GetStoryRef());
-        if (!story) return nullptr;
-        story->Recompose();
-        for (const auto& c : story->Comp().columns)
-            if (c.column == fBoss->fUID) return &c;
-        return nullptr;
-    }
 };
 
 class InlineDataImpl : public CPMUnknown<IInlineData> {

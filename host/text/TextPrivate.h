@@ -123,6 +123,10 @@ public:
     UID InnermostElementBefore(std::int32_t index) const;
     const std::vector<Run>& ParaRuns() const { return fParaRuns; }
     const std::vector<Run>& CharRuns() const { return fCharRuns; }
+    // Which run holds an index (the last run past the end), and its start:
+    // found by halving over run starts kept beside the lists.
+    std::size_t ParaRunAt(std::int32_t index, std::int32_t* runStart) const { return fParaStarts.At(fParaRuns, index, runStart); }
+    std::size_t CharRunAt(std::int32_t index, std::int32_t* runStart) const { return fCharStarts.At(fCharRuns, index, runStart); }
     const TextBuffer& Buffer() const { return fText; }
     // Sets up a new story: its final carriage return in the default style.
     void Initialize(UID paraStyle, UID frameList);
@@ -147,7 +151,17 @@ public:
 
     // Composition state, kept beside the story (never stored).
     Composition& Comp() const;
+    // Puts another composition in the story's place, answering the one it held.
+    std::unique_ptr<Composition> SwapComp(std::unique_ptr<Composition> other) const;
+    // What a column shows, composing until it is done; false when the
+    // column is not in the story's thread.
+    bool ColumnText(UID column, std::int32_t* start, std::int32_t* span) const;
+    // The end of what a column showed when last composed, without composing;
+    // INT_MAX when its lines are not composed.
+    std::int32_t ComposedColumnEnd(UID column) const;
     void Damage(std::int32_t from) const;
+    // The same from the start, and the frames are compared again.
+    void DamageFrames() const;
     // The same, and the text from there counts as changed (styles changed).
     void DamageText(std::int32_t from) const;
 
@@ -160,10 +174,20 @@ public:
         std::vector<Run> oldPara, newPara, oldChar, newChar;
         bool props = false;
         StoryProps oldProps, newProps;
+        std::int32_t styledEnd = 0;  // runs changed without text: [pos, styledEnd)
     };
     void Apply(const Delta& d, bool forward);
 
 private:
+    // Where each run of a list starts, made lazily: an edit at run k leaves
+    // the starts before k as they are.
+    struct RunStarts {
+        std::vector<std::int32_t> starts;
+        std::size_t valid = 0;
+        std::size_t At(const std::vector<Run>& runs, std::int32_t index, std::int32_t* runStart);
+        void From(std::size_t run) { valid = std::min(valid, run); }
+    };
+    mutable RunStarts fParaStarts, fCharStarts;
     void EditRunsImpl(bool paragraph, std::int32_t start, std::int32_t end, const std::function<void(Run&)>& change);
     void Commit(Delta d);
     IDataBase* DB() const { return fBoss->fDataBase; }
