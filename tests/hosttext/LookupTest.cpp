@@ -279,7 +279,10 @@ protected:
         ASSERT_EQ(table->FindStyle(StyleKind::kParagraph, base), Walk(StyleKind::kParagraph, base));
     }
     static PMString Name(int n) {
-        return PMString(("S" + std::to_string(n)).c_str(), PMString::kDontTranslateDuringCall);
+        // Appended, not "S" + ...: g++ 12 warns falsely (-Wrestrict) on the inlined insert.
+        std::string name = "S";
+        name += std::to_string(n);
+        return PMString(name.c_str(), PMString::kDontTranslateDuringCall);
     }
     static constexpr int kNames = 24;
 };
