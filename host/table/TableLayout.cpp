@@ -500,6 +500,9 @@ const TableComp* measured(IDataBase* db, UID table, TableComp&) {
     TableModelImpl* t = TableOf(db, table);
     StoryImpl* s = t ? text::StoryOf(db, t->Data().story) : nullptr;
     if (!s) return nullptr;
+    // Read without laying the story out: an inline item in a cell that
+    // changed size must still be seen.
+    text::CheckShapes(*s);
     TableComp& tc = s->Comp().tables[table];
     update(*s, *t, tc);
     return &tc;

@@ -123,6 +123,7 @@ std::vector<ColumnSlot> currentColumns(const StoryImpl& s) {
         slot.multiColumn = MultiColumnOf(db, col);
         auto h = Get<IHierarchy>(db, slot.multiColumn);
         slot.spline = h ? h->GetParentUID() : kInvalidUID;
+        slot.page = LayoutUtils::GetPageOf(UIDRef(db, slot.spline));
         const PMRect r = ColumnRect(db, col);
         slot.width = r.Width();
         slot.height = r.Height();
@@ -135,6 +136,7 @@ struct LineResult {
     WaxLine line;
     PMReal inlineHeight = 0;
     std::int32_t readTo = 0;  // a line that breaks at a space looked at the word after it
+    bool pageNumber = false;
 };
 
 struct LineScratch {
@@ -199,6 +201,7 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
             adv = r.Width();
             inlineHeight = r.Height();
         } else if (c == kTextChar_PageNumber) {
+            out.pageNumber = true;
             IDataBase* db = s.GetBoss()->fDataBase;
             const UID page = column ? LayoutUtils::GetPageOf(UIDRef(db, column->spline)) : kInvalidUID;
             const std::size_t digits = TextUtils::PageNumberText(db, page).size();
@@ -327,7 +330,10 @@ void checkShapes(const StoryImpl& s, Composition& c) {
         if (old == before.end() || !(old->second == inlines.back().second)) {
             c.Trim(a.index);
             c.DropKept(a.index + 1);
-            c.NoteTextChange(a.index, 1, 1);  // a table's cell that holds it is measured again
+            c.NoteTextChange(a.index, 1, 1);
+            // A table's cell that holds it is measured again: its measure
+            // follows the story's edits. A new item came with its text.
+            if (old != before.end()) s.NoteResized(a.index);
         }
     }
     c.inlines = std::move(inlines);
@@ -340,7 +346,9 @@ bool takeKept(Composition& c, std::int32_t idx, const LineState& state) {
     while (!c.kept.empty() && c.KeptStart(c.kept.back()) < idx) c.kept.pop_back();
     if (c.kept.empty()) return false;
     Composition::Kept& k = c.kept.back();
-    if (c.KeptStart(k) != idx || k.line.table.IsValid() || !k.state.Same(state)) return false;
+    // A page number's width follows its page's number, which no edit of the
+    // story notes: such a line is laid again.
+    if (c.KeptStart(k) != idx || k.line.table.IsValid() || k.state.pageNumber || !k.state.Same(state)) return false;
     shiftLine(k.line, c.keptShift - k.base);
     c.lines.push_back(std::move(k.line));
     c.lineYBefore.push_back(k.yBefore);
@@ -498,6 +506,7 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
         y = top + line.height + (line.endsParagraph ? para.after : 0);
         state.yAfter = y;
         state.readTo = lr.readTo;
+        state.pageNumber = lr.pageNumber;
         c.lineStates.push_back(state);
         idx += line.span;
         c.lines.push_back(std::move(line));
@@ -520,6 +529,8 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
 }
 
 void ComposeStory(const StoryImpl& s) { ComposeStory(s, INT_MAX, INT_MAX); }
+
+void CheckShapes(const StoryImpl& s) { checkShapes(s, s.Comp()); }
 
 std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& s) {
     std::unique_ptr<Composition> kept = s.SwapComp(std::make_unique<Composition>());

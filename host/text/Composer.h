@@ -12,7 +12,8 @@ struct ColumnSlot {
     UID column, multiColumn, spline, page;
     PMReal width = 0, height = 0;
     friend bool operator==(const ColumnSlot& a, const ColumnSlot& b) {
-        return a.column == b.column && a.width == b.width && a.height == b.height;
+        // The page counts: page numbers and starts on the next page read it.
+        return a.column == b.column && a.page == b.page && a.width == b.width && a.height == b.height;
     }
 };
 
@@ -24,6 +25,7 @@ struct LineState {
     bool linesInColumn = false;
     PMReal yAfter = 0;
     std::int32_t readTo = 0;  // the last index laying the line looked at
+    bool pageNumber = false;  // holds a page number: its width reads the page's number
     bool Same(const LineState& o) const { return col == o.col && y == o.y && linesInColumn == o.linesInColumn; }
 };
 
@@ -86,6 +88,11 @@ struct Composition {
 // The whole story composed from scratch, apart from the composition the
 // story keeps (left as it was): the plain composer, to check the other by.
 std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& story);
+
+// Notes frames and inline items that changed size since the last look
+// (nothing to do while no shape changed): what was laid from them, and a
+// table cell holding such an item, is laid or measured again.
+void CheckShapes(const StoryImpl& story);
 
 // Composes a story as far as asked: until the line holding `index` is laid
 // and every column up to `column` is done, or to the end.

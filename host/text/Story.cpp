@@ -822,6 +822,12 @@ void StoryImpl::DamageFrames() const {
     fComp->columnsStale = true;
 }
 
+void StoryImpl::NoteResized(std::int32_t index) const {
+    const std::uint64_t before = fVersion;
+    fVersion = ++sVersions;
+    NoteEdit(before, TextEdit{0, 0, index, 1, 1, true, false});
+}
+
 void StoryImpl::DamageText(std::int32_t from) const {
     const std::uint64_t before = fVersion;
     fVersion = ++sVersions;

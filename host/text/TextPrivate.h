@@ -148,6 +148,9 @@ public:
     // now); false when they are no longer kept. What is derived from the
     // text follows them instead of reading it all again.
     bool EditsSince(std::uint64_t version, std::vector<TextEdit>& out) const;
+    // An inline item at `index` changed size: noted as a restyle of that
+    // character, so what is measured from the text there is measured again.
+    void NoteResized(std::int32_t index) const;
 
     // Composition state, kept beside the story (never stored).
     Composition& Comp() const;

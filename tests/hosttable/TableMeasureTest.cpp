@@ -230,5 +230,39 @@ TEST_F(TableMeasureTest, ARowHeightIsReadWithoutLayingTheStoryOut) {
     EXPECT_TRUE(shown);
 }
 
+// An inline frame in a cell that changes size changes no text: its cell is
+// measured again all the same, whether the row's height is read alone or
+// with the story laid out, as a saved copy opened afresh measures it.
+TEST_F(TableMeasureTest, AnInlineFrameResizedInACellGivesItsRowTheNewHeight) {
+    const UIDRef story = Thread(2, 300);
+    NewTableSpec spec;
+    spec.rows = 6;
+    spec.cols = 2;
+    const UID table = Insert(story, 0, spec);
+    auto text = Model(frames[0]);
+    const UID frame = AddInlineFrame(story, TableOf(table)->GetCellTextStart({2, 0}), 20, 10);
+    ASSERT_TRUE(frame.IsValid());
+    text->Recompose();
+    auto geo = Get<ITableGeometry>(table);
+    const PMReal small = geo->GetRowHeight(2);
+    const std::string path = Path("inline.qdoc");
+    for (const bool layOut : {false, true}) {
+        SCOPED_TRACE(layOut ? "with the story laid out" : "the row's height read alone");
+        const PMReal height = layOut ? 50 : 80;
+        ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{0, 0, 20, height}, CoordinateSpace::kInner}),
+                  kSuccess);
+        if (layOut) text->Recompose();
+        EXPECT_GE(geo->GetRowHeight(2), height);
+        EXPECT_GT(geo->GetRowHeight(2), small);
+        text->Recompose();
+        ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
+        UIDRef fresh;
+        ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
+        const std::vector<double> kept = MeasureOf(fDB, table), scratch = MeasureOf(fresh.GetDataBase(), table);
+        ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
+        EXPECT_EQ(kept, scratch);
+    }
+}
+
 }  // namespace
 }  // namespace hosttest

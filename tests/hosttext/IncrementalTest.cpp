@@ -274,6 +274,29 @@ TEST_F(IncrementalTest, AComposedStoryHasNothingLeftToDo) {
     EXPECT_EQ(Impl().Comp().pass, pass);
 }
 
+// A page number's width follows its page's number, which no edit of the
+// story notes: an edit before it lays its line again rather than taking the
+// one laid for the old number.
+TEST_F(IncrementalTest, AnEditBeforeAPageNumberLaysItForThePagesNumberNow) {
+    // The last column that shows text (the edit below is in the first).
+    InterfacePtr<ITextFrameColumn> last;
+    for (UID column : Columns()) {
+        InterfacePtr<ITextFrameColumn> c(UIDRef(fDB, column), kTextFrameColumnIID);
+        if (c->GetTextSpan() > 0) last = c;
+    }
+    ASSERT_TRUE(last);
+    ASSERT_GT(last->GetTextStart(), 0);
+    ASSERT_EQ(TextCmds::InsertText(fStory, last->GetTextStart() + 2, std::u16string(1, kTextChar_PageNumber)), kSuccess);
+    ASSERT_EQ(CompareAll(), "");
+    InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
+    Section section = sections->GetNthSection(0);
+    section.continueNumbering = false;
+    section.startNumber = 99;  // the second page is numbered 100
+    ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, section), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(fStory, 0, u"x"), kSuccess);
+    EXPECT_EQ(CompareAll(), "");
+}
+
 // A story that nothing showed: a frame that grows to hold it shows it.
 TEST_F(EmptyFrameTest, AFrameThatShowedNothingShowsTheTextOnceItGrows) {
     DefaultSize(10);
