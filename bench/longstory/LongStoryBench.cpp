@@ -274,43 +274,46 @@ void BM_PlaceTags(benchmark::State& state, Layout layout) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        Client client(*catalogue);
-        const bool threaded = layout != Layout::kTallFrame;
-        const int frames = threaded ? count / kLinesPerFrame + 1 : 0;
-        Document doc(frames, count * 14.4 + 72);
-        std::string text;
-        std::vector<std::int32_t> starts;
-        for (int number = 1; number <= count; ++number) {
-            starts.push_back(static_cast<std::int32_t>(text.size()));
-            text += valueTag(number);
-            if (number < count)
-                text += '\r';
-        }
-        bool ok = client.fOk && doc.fOk && host::SetStoryText(doc.fStory, utf16(text));
-        if (ok && layout == Layout::kStyledThreaded) {
-            // A paragraph style each: as many paragraph runs as paragraphs.
-            for (int number = 1; ok && number <= count; ++number) {
-                host::UID style;
-                ok = host::TextCmds::CreateStyle(doc.fDB, host::StyleKind::kParagraph,
-                                                 host::PMString("Article " + std::to_string(number)), {},
-                                                 &style) == host::kSuccess &&
-                     host::TextCmds::ApplyStyle(doc.fStory, starts[static_cast<std::size_t>(number - 1)], 1,
-                                                host::StyleKind::kParagraph, style) == host::kSuccess;
+        // What the run makes is also dropped while the clock is stopped.
+        {
+            Client client(*catalogue);
+            const bool threaded = layout != Layout::kTallFrame;
+            const int frames = threaded ? count / kLinesPerFrame + 1 : 0;
+            Document doc(frames, count * 14.4 + 72);
+            std::string text;
+            std::vector<std::int32_t> starts;
+            for (int number = 1; number <= count; ++number) {
+                starts.push_back(static_cast<std::int32_t>(text.size()));
+                text += valueTag(number);
+                if (number < count)
+                    text += '\r';
             }
-        }
-        if (!ok) {
-            fail(state, "the story was not made");
-            return;
-        }
-        doc.model()->Recompose();
-        std::unique_ptr<dtpDocument> document = doc.document();
-        state.ResumeTiming();
-        const bool updated = document->update(dtpUpdateOptions(true, false, false));
-        state.PauseTiming();
-        error = updated ? checkPlacedTags(doc, count) : "the update failed";
-        if (!error.empty()) {
-            fail(state, error);
-            return;
+            bool ok = client.fOk && doc.fOk && host::SetStoryText(doc.fStory, utf16(text));
+            if (ok && layout == Layout::kStyledThreaded) {
+                // A paragraph style each: as many paragraph runs as paragraphs.
+                for (int number = 1; ok && number <= count; ++number) {
+                    host::UID style;
+                    ok = host::TextCmds::CreateStyle(doc.fDB, host::StyleKind::kParagraph,
+                                                     host::PMString("Article " + std::to_string(number)), {},
+                                                     &style) == host::kSuccess &&
+                         host::TextCmds::ApplyStyle(doc.fStory, starts[static_cast<std::size_t>(number - 1)], 1,
+                                                    host::StyleKind::kParagraph, style) == host::kSuccess;
+                }
+            }
+            if (!ok) {
+                fail(state, "the story was not made");
+                return;
+            }
+            doc.model()->Recompose();
+            std::unique_ptr<dtpDocument> document = doc.document();
+            state.ResumeTiming();
+            const bool updated = document->update(dtpUpdateOptions(true, false, false));
+            state.PauseTiming();
+            error = updated ? checkPlacedTags(doc, count) : "the update failed";
+            if (!error.empty()) {
+                fail(state, error);
+                return;
+            }
         }
         state.ResumeTiming();
     }
@@ -385,19 +388,22 @@ void BM_PlaceTable(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        PlacedTable table(*catalogue, rows);
-        if (!table.ok) {
-            fail(state, "the story was not made");
-            return;
-        }
-        std::unique_ptr<dtpDocument> document = table.doc.document();
-        state.ResumeTiming();
-        const bool updated = document->update(dtpUpdateOptions(false, false, true));
-        state.PauseTiming();
-        error = updated ? table.check(rows, middleValue(rows)) : "the update failed";
-        if (!error.empty()) {
-            fail(state, error);
-            return;
+        // What the run makes is also dropped while the clock is stopped.
+        {
+            PlacedTable table(*catalogue, rows);
+            if (!table.ok) {
+                fail(state, "the story was not made");
+                return;
+            }
+            std::unique_ptr<dtpDocument> document = table.doc.document();
+            state.ResumeTiming();
+            const bool updated = document->update(dtpUpdateOptions(false, false, true));
+            state.PauseTiming();
+            error = updated ? table.check(rows, middleValue(rows)) : "the update failed";
+            if (!error.empty()) {
+                fail(state, error);
+                return;
+            }
         }
         state.ResumeTiming();
     }
@@ -417,34 +423,37 @@ void BM_UpdateTableCell(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        PlacedTable table(*catalogue, rows);
-        std::unique_ptr<dtpDocument> document = table.doc.document();
-        if (!table.ok || !document->update(dtpUpdateOptions(false, false, true))) {
-            fail(state, "the table was not placed");
-            return;
-        }
-        error = table.check(rows, middleValue(rows));
-        const host::UID before = table.tables().front();
-        if (error.empty() && catalogue->server->control("POST", "/uiviews", catalogue->changedRows).status != 200)
-            error = "the server did not take the changed cell";
-        if (!error.empty()) {
-            fail(state, error);
-            return;
-        }
-        dtpUpdateOptions options(false, false, true);
-        options.fTryTableContent = true;
-        document = table.doc.document();
-        state.ResumeTiming();
-        const bool updated = document->update(options);
-        state.PauseTiming();
-        error = updated ? table.check(rows, L"changed") : "the update failed";
-        if (error.empty() && table.tables().front() != before)
-            error = "the table was laid out again, not updated in place";
-        if (error.empty() && !table.doc.document()->getFrameUpdateData(false).empty())
-            error = "the update left something to do";
-        if (!error.empty()) {
-            fail(state, error);
-            return;
+        // What the run makes is also dropped while the clock is stopped.
+        {
+            PlacedTable table(*catalogue, rows);
+            std::unique_ptr<dtpDocument> document = table.doc.document();
+            if (!table.ok || !document->update(dtpUpdateOptions(false, false, true))) {
+                fail(state, "the table was not placed");
+                return;
+            }
+            error = table.check(rows, middleValue(rows));
+            const host::UID before = table.tables().front();
+            if (error.empty() && catalogue->server->control("POST", "/uiviews", catalogue->changedRows).status != 200)
+                error = "the server did not take the changed cell";
+            if (!error.empty()) {
+                fail(state, error);
+                return;
+            }
+            dtpUpdateOptions options(false, false, true);
+            options.fTryTableContent = true;
+            document = table.doc.document();
+            state.ResumeTiming();
+            const bool updated = document->update(options);
+            state.PauseTiming();
+            error = updated ? table.check(rows, L"changed") : "the update failed";
+            if (error.empty() && table.tables().front() != before)
+                error = "the table was laid out again, not updated in place";
+            if (error.empty() && !table.doc.document()->getFrameUpdateData(false).empty())
+                error = "the update left something to do";
+            if (!error.empty()) {
+                fail(state, error);
+                return;
+            }
         }
         state.ResumeTiming();
     }
@@ -462,17 +471,20 @@ void BM_CreateParagraphStyles(benchmark::State& state) {
         names.push_back(L"Article " + std::to_wstring(number));
     for (auto _ : state) {
         state.PauseTiming();
-        Document doc(1, 0);
-        host::InterfacePtr<host::IDocument> hostDocument(host::LayoutUtils::GetDocument(doc.fDB));
-        const host::UIDRef workspace = hostDocument->GetDocWorkSpace();
-        std::set<host::UID> made;
-        state.ResumeTiming();
-        for (const std::wstring& name : names)
-            made.insert(inTOVAPageItemBaseTextHelper::getStyleUID(name, workspace));
-        state.PauseTiming();
-        if (made.size() != names.size() || made.count(host::kInvalidUID) != 0) {
-            fail(state, "a style was not made");
-            return;
+        // What the run makes is also dropped while the clock is stopped.
+        {
+            Document doc(1, 0);
+            host::InterfacePtr<host::IDocument> hostDocument(host::LayoutUtils::GetDocument(doc.fDB));
+            const host::UIDRef workspace = hostDocument->GetDocWorkSpace();
+            std::set<host::UID> made;
+            state.ResumeTiming();
+            for (const std::wstring& name : names)
+                made.insert(inTOVAPageItemBaseTextHelper::getStyleUID(name, workspace));
+            state.PauseTiming();
+            if (made.size() != names.size() || made.count(host::kInvalidUID) != 0) {
+                fail(state, "a style was not made");
+                return;
+            }
         }
         state.ResumeTiming();
     }
@@ -496,18 +508,21 @@ void BM_ImportStyleNames(benchmark::State& state) {
     const std::u16string text = styleNames(count);
     for (auto _ : state) {
         state.PauseTiming();
-        Document doc(1, 0);
-        state.ResumeTiming();
-        host::UIDRef story;
-        const bool imported = host::TaggedText::Import(doc.fDB, text, &story) == host::kSuccess;
-        state.PauseTiming();
-        host::InterfacePtr<host::IStyleTable> styles(host::TextUtils::QueryStyleTable(doc.fDB));
-        const auto& paragraphStyles = styles->GetStyles(host::StyleKind::kParagraph);
-        if (!imported || paragraphStyles.size() < static_cast<std::size_t>(count) ||
-            !styles->FindStyle(host::StyleKind::kParagraph, host::PMString("Article " + std::to_string(count)))
-                 .IsValid()) {
-            fail(state, "the import did not make every style");
-            return;
+        // What the run makes is also dropped while the clock is stopped.
+        {
+            Document doc(1, 0);
+            state.ResumeTiming();
+            host::UIDRef story;
+            const bool imported = host::TaggedText::Import(doc.fDB, text, &story) == host::kSuccess;
+            state.PauseTiming();
+            host::InterfacePtr<host::IStyleTable> styles(host::TextUtils::QueryStyleTable(doc.fDB));
+            const auto& paragraphStyles = styles->GetStyles(host::StyleKind::kParagraph);
+            if (!imported || paragraphStyles.size() < static_cast<std::size_t>(count) ||
+                !styles->FindStyle(host::StyleKind::kParagraph, host::PMString("Article " + std::to_string(count)))
+                     .IsValid()) {
+                fail(state, "the import did not make every style");
+                return;
+            }
         }
         state.ResumeTiming();
     }
