@@ -472,8 +472,6 @@ void FinishTables(const StoryImpl& s, Composition& c) {
         }
         ++it;
     }
-    c.dirtyLo = INT_MAX;
-    c.dirtyHi = c.dirtyOldHi = 0;
 }
 
 // ---- reading the composition ----

@@ -330,7 +330,6 @@ void checkShapes(const StoryImpl& s, Composition& c) {
         if (old == before.end() || !(old->second == inlines.back().second)) {
             c.Trim(a.index);
             c.DropKept(a.index + 1);
-            c.NoteTextChange(a.index, 1, 1);
             // A table's cell that holds it is measured again: its measure
             // follows the story's edits. A new item came with its text.
             if (old != before.end()) s.NoteResized(a.index);

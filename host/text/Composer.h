@@ -64,12 +64,6 @@ struct Composition {
     };
     std::vector<Kept> kept;
     std::int32_t keptShift = 0;
-    // Text changed since the last composition, for the tables' cell caches:
-    // [dirtyLo, dirtyHi) now was [dirtyLo, dirtyOldHi) then, and the text
-    // after it moved by dirtyHi - dirtyOldHi. dirtyLo INT_MAX: none.
-    std::int32_t dirtyLo = INT_MAX, dirtyHi = 0, dirtyOldHi = 0;
-    // `removed` < 0: everything from `pos` counts as changed.
-    void NoteTextChange(std::int32_t pos, std::int32_t removed, std::int32_t inserted);
 
     // The first index not composed; INT_MAX: none.
     std::int32_t Frontier() const { return complete ? INT_MAX : idx; }

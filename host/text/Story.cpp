@@ -690,9 +690,6 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         }
         // A paragraph break changes the attributes of the text after it.
         breaks = from.find(kTextChar_CR) != std::u16string::npos || to.find(kTextChar_CR) != std::u16string::npos;
-        if (fComp) fComp->NoteTextChange(d.pos, breaks ? -1 : n, m);
-    } else if (fComp && (!d.oldPara.empty() || !d.oldChar.empty() || !d.newPara.empty() || !d.newChar.empty())) {
-        fComp->NoteTextChange(d.pos, -1, 0);
     }
     auto swap = [forward](std::vector<Run>& runs, std::int32_t index, const std::vector<Run>& oldRuns,
                           const std::vector<Run>& newRuns) {
@@ -835,28 +832,6 @@ void StoryImpl::DamageText(std::int32_t from) const {
     if (!fComp) return;
     fComp->Trim(std::max(from, 0));
     fComp->kept.clear();
-    fComp->NoteTextChange(std::max(from, 0), -1, 0);
-}
-
-void Composition::NoteTextChange(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {
-    if (removed < 0 || dirtyHi == INT_MAX) {
-        dirtyLo = std::min(dirtyLo, pos);
-        dirtyHi = dirtyOldHi = INT_MAX;
-        return;
-    }
-    if (dirtyLo == INT_MAX) {
-        dirtyLo = pos;
-        dirtyHi = pos + inserted;
-        dirtyOldHi = pos + removed;
-        return;
-    }
-    if (pos + removed > dirtyHi) {
-        dirtyOldHi = pos + removed - (dirtyHi - dirtyOldHi);
-        dirtyHi = pos + inserted;
-    } else {
-        dirtyHi += inserted - removed;
-    }
-    dirtyLo = std::min(dirtyLo, pos);
 }
 
 StoryImpl* StoryOf(IDataBase* db, UID story) {
