@@ -56,7 +56,19 @@ std::vector<double> MeasureOf(IDataBase* db, UID table) {
     return out;
 }
 
-class TableMeasureTest : public TableTest {};
+class TableMeasureTest : public TableTest {
+protected:
+    // The table's measure in a saved copy opened afresh: measured from scratch.
+    std::vector<double> MeasureAfresh(UID table) {
+        const std::string path = Path("measure.qdoc");
+        if (DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)) != kSuccess) return {};
+        UIDRef fresh;
+        if (DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh) != kSuccess) return {};
+        std::vector<double> out = MeasureOf(fresh.GetDataBase(), table);
+        EXPECT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
+        return out;
+    }
+};
 
 TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
     const UIDRef story = Thread(3, 260);
@@ -157,7 +169,6 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
         [&] { Model(frames[0])->Recompose(); },
         [] {},
     };
-    const std::string path = Path("measure.qdoc");
     for (int step = 0; step < 300; ++step) {
         for (int k = 1 + pick(3); k > 0; --k) {
             edits[static_cast<std::size_t>(pick(static_cast<std::int32_t>(edits.size())))]();
@@ -165,12 +176,9 @@ TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
             reads[static_cast<std::size_t>(pick(static_cast<std::int32_t>(reads.size())))]();
         }
         Model(frames[0])->Recompose();
-        ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
-        UIDRef fresh;
-        ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
-        const std::vector<double> kept = MeasureOf(fDB, table), scratch = MeasureOf(fresh.GetDataBase(), table);
-        ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
-        ASSERT_EQ(kept, scratch) << "after step " << step;
+        const std::vector<double> scratch = MeasureAfresh(table);
+        ASSERT_FALSE(scratch.empty());
+        ASSERT_EQ(MeasureOf(fDB, table), scratch) << "after step " << step;
     }
 }
 
@@ -245,7 +253,6 @@ TEST_F(TableMeasureTest, AnInlineFrameResizedInACellGivesItsRowTheNewHeight) {
     text->Recompose();
     auto geo = Get<ITableGeometry>(table);
     const PMReal small = geo->GetRowHeight(2);
-    const std::string path = Path("inline.qdoc");
     for (const bool layOut : {false, true}) {
         SCOPED_TRACE(layOut ? "with the story laid out" : "the row's height read alone");
         const PMReal height = layOut ? 50 : 80;
@@ -255,12 +262,9 @@ TEST_F(TableMeasureTest, AnInlineFrameResizedInACellGivesItsRowTheNewHeight) {
         EXPECT_GE(geo->GetRowHeight(2), height);
         EXPECT_GT(geo->GetRowHeight(2), small);
         text->Recompose();
-        ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
-        UIDRef fresh;
-        ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
-        const std::vector<double> kept = MeasureOf(fDB, table), scratch = MeasureOf(fresh.GetDataBase(), table);
-        ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
-        EXPECT_EQ(kept, scratch);
+        const std::vector<double> scratch = MeasureAfresh(table);
+        ASSERT_FALSE(scratch.empty());
+        EXPECT_EQ(MeasureOf(fDB, table), scratch);
     }
 }
 
