@@ -12,8 +12,7 @@
 #include "logic/placement/dtpLayoutPlaceHandler.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/server/dtpVersionInterface.h"
-#include "tests/support/ShellCommand.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/DrillTableRows.h"
 
 namespace placementtest {
 namespace {
@@ -71,14 +70,7 @@ protected:
     // Another user's change on the server: the drill's table rows as the
     // sample catalogue holds them, changed by Python statements on `rows`.
     static void changeRows(const std::string& edit) {
-        const std::string tables = testsupport::sourceDir() + "/testserver/catalogue/tables.json";
-        const auto made = testsupport::runShellCommand(
-            "python3 -c 'import json, sys\n"
-            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n" +
-            edit +
-            "\n"
-            "print(json.dumps({\"tables\": {\"T-DRILL-SPECS\": rows}}))' " +
-            tables);
+        const auto made = testsupport::drillTableRowsChanged(edit);
         ASSERT_EQ(made.status, 0) << made.out;
         ASSERT_EQ(sHttp->control("POST", "/uiviews", made.out).status, 200) << made.out;
     }

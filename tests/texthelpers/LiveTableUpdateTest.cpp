@@ -27,8 +27,7 @@
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/texthelpers/LiveStoryTestSupport.h"
-#include "tests/support/ShellCommand.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/DrillTableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +73,7 @@ protected:
     // catalogue holds them, changed by Python statements on `rows` (with
     // the further arguments in sys.argv from 2 on).
     static void changeRows(const std::string& edit, const std::string& arguments = std::string()) {
-        const std::string tables = testsupport::sourceDir() + "/testserver/catalogue/tables.json";
-        const auto made = testsupport::runShellCommand(
-            "python3 -c 'import json, sys\n"
-            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n" +
-            edit +
-            "\n"
-            "print(json.dumps({\"tables\": {\"T-DRILL-SPECS\": rows}}))' " +
-            tables + " " + arguments);
+        const auto made = testsupport::drillTableRowsChanged(edit, arguments);
         ASSERT_EQ(made.status, 0) << made.out;
         ASSERT_EQ(sHttp->control("POST", "/uiviews", made.out).status, 200) << made.out;
     }
