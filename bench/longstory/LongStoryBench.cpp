@@ -13,6 +13,7 @@
 // run checks what it placed and stops with an error when something is
 // missing, so that a path cannot get faster by doing less.
 #include "bench/core/BenchPlatform.h"
+#include "bench/core/BenchWorkspace.h"
 #include "bench/core/Ratios.h"
 #include "host/Builder.h"
 #include "host/Documents.h"
@@ -121,19 +122,6 @@ void startPlatform() {
     static BenchPlatform platform("longstory-bench");
 }
 
-// The workspace's data as the host keeps them, without fitting tables to
-// their frames: the columns keep the server's widths.
-class Workspace : public dtpAppDataStore {
-public:
-    Workspace() { fData.fTableFit = false; }
-    const dtpTOVAAppDataHolder* workspaceAppData() override { return &fData; }
-    bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override {
-        fData = holder;
-        return true;
-    }
-    dtpTOVAAppDataHolder fData;
-};
-
 // The client as the plug-in runs it, connected to the size's server (reset
 // to its catalogue as loaded), with a retrieval service of its own so that
 // nothing read for an earlier run is kept.
@@ -158,7 +146,7 @@ public:
     bool fOk = true;
 
 private:
-    Workspace fWorkspace;
+    BenchWorkspace fWorkspace;
     dtpScopedAppDataStore fStore;
     dtpObjectRetrievalService fRetrieval;
     dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fRetrieval};

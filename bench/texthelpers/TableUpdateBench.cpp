@@ -8,6 +8,7 @@
 // must find nothing to do, runs on every update too. Each update reports the
 // text updates it made: in place, the one changed cell.
 #include "bench/core/BenchPlatform.h"
+#include "bench/core/BenchWorkspace.h"
 #include "bench/core/Ratios.h"
 #include "host/Builder.h"
 #include "host/Layout.h"
@@ -40,19 +41,6 @@ namespace {
 
 constexpr double kRowHeight = fakes::kSpecsRowHeight;
 constexpr double kFrameHeight = 700;
-
-// The workspace's data as the host keeps them, without fitting tables to
-// their frames: the columns keep the server's widths.
-class Workspace : public dtpAppDataStore {
-public:
-    Workspace() { fData.fTableFit = false; }
-    const dtpTOVAAppDataHolder* workspaceAppData() override { return &fData; }
-    bool storeWorkspaceAppData(const dtpTOVAAppDataHolder& holder) override {
-        fData = holder;
-        return true;
-    }
-    dtpTOVAAppDataHolder fData;
-};
 
 // A stand-in document whose story runs through one frame a page, enough to
 // show the whole table, with the server's table placed in it after "Specs: ".
@@ -119,7 +107,7 @@ public:
     bool fOk = true;
 
 private:
-    Workspace fWorkspace;
+    BenchWorkspace fWorkspace;
     dtpScopedAppDataStore fStore;
     inTOVAPageFactory fFactory;
     dtpPageItemFactory* fPrevious = nullptr;
