@@ -657,22 +657,22 @@ void StoryImpl::Apply(const Delta& d, bool forward) {
         auto lo = std::lower_bound(fAnchors.begin(), fAnchors.end(), d.pos,
                                    [](const Anchor& a, std::int32_t i) { return a.index < i; });
         auto hi = std::lower_bound(lo, fAnchors.end(), d.pos + n, [](const Anchor& a, std::int32_t i) { return a.index < i; });
-        for (auto it = hi; it != fAnchors.end(); ++it) it->index += m - n;
+        fAnchors.Shift(static_cast<std::size_t>(hi - fAnchors.begin()), m - n);
         const auto& add = forward ? d.newAnchors : d.oldAnchors;
         if (lo != hi || !add.empty()) {
             const auto first = static_cast<std::uint32_t>(lo - fAnchors.begin());
             const auto removed = static_cast<std::uint32_t>(hi - lo), added = static_cast<std::uint32_t>(add.size());
             fDepthFrom = std::min<std::size_t>(fDepthFrom, first);
             for (auto it = lo; it != hi; ++it) {
-                Marks* marks = FollowMoves(it->object);
+                const UID object = it->object;
+                Marks* marks = FollowMoves(object);
                 if (!marks) continue;
                 const auto place = static_cast<std::uint32_t>(it - fAnchors.begin());
                 std::erase_if(*marks, [place](const Mark& mark) { return mark.place == place; });
-                if (marks->empty()) fAnchorsByObject.erase(it->object.Get());
+                if (marks->empty()) fAnchorsByObject.erase(object.Get());
             }
             const auto after = static_cast<std::uint32_t>(hi - fAnchors.begin());
-            lo = fAnchors.erase(lo, hi);
-            fAnchors.insert(lo, add.begin(), add.end());
+            fAnchors.Splice(first, after, add);
             if (added != removed)
                 fMoves.push_back({after, static_cast<std::int32_t>(added) - static_cast<std::int32_t>(removed)});
             const std::uint64_t now = fMovesBefore + fMoves.size();
@@ -777,10 +777,11 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     XferRuns(s, fCharRuns);
     fParaStarts.From(0);
     fCharStarts.From(0);
-    std::int32_t count = static_cast<std::int32_t>(fAnchors.size());
+    std::vector<Anchor>& anchors = fAnchors.Settled();
+    std::int32_t count = static_cast<std::int32_t>(anchors.size());
     s.XferCount(count, 4 + 4 + 1);
-    if (s.IsReading()) fAnchors.assign(static_cast<std::size_t>(count), Anchor{});
-    for (auto& a : fAnchors) {
+    if (s.IsReading()) anchors.assign(static_cast<std::size_t>(count), Anchor{});
+    for (auto& a : anchors) {
         s.XferInt32(a.index);
         s.XferID(a.object);
         s.XferByte(a.kind);
@@ -789,7 +790,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferID(fProps.element);
     s.XferInt32(fProps.locks);
     if (s.IsReading()) {
-        if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, fAnchors)) s.SetBad();
+        if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, anchors)) s.SetBad();
         IndexAllAnchors();
         fVersion = ++sVersions;
         fEdits.clear();

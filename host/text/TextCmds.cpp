@@ -434,7 +434,7 @@ UID NewStory(IDataBase* db, UID* frameList) {
 void DeleteStory(IDataBase* db, UID storyUID) {
     auto* story = text::StoryOf(db, storyUID);
     if (!story) return;
-    const std::vector<Anchor> anchors = story->Anchors();
+    const std::vector<Anchor> anchors = story->Anchors().Copy();
     for (const auto& a : anchors) {
         if (a.kind == kInlineAnchor) model::DeleteTree(db, a.object);
         if (a.kind == kElementStart) RemoveElement(db, a.object, false);

@@ -5,12 +5,16 @@
 #include "host/BossImpl.h"
 #include "host/text/Text.h"
 
+#include <algorithm>
+#include <compare>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace host::text {
 
@@ -20,6 +24,93 @@ struct Anchor {
     UID object;
     std::uint8_t kind = kInlineAnchor;
     friend bool operator==(const Anchor&, const Anchor&) = default;
+};
+
+// The anchors of a story in text order. An edit moves every anchor after it:
+// that move is kept pending for the anchors from one place on and worked
+// into them as later edits pass over them. Placing walks a story from its
+// end back, edit by edit; each edit then costs the distance from the last,
+// not the anchors after it. Read through here, an anchor has its index now.
+class AnchorList {
+public:
+    std::size_t size() const { return fList.size(); }
+    bool empty() const { return fList.empty(); }
+    Anchor operator[](std::size_t i) const {
+        Anchor a = fList[i];
+        if (i >= fFrom) a.index += fBy;
+        return a;
+    }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Anchor;
+        using difference_type = std::ptrdiff_t;
+        using reference = Anchor;
+        struct pointer {
+            Anchor a;
+            const Anchor* operator->() const { return &a; }
+        };
+        const_iterator() = default;
+        const_iterator(const AnchorList* list, std::size_t i) : fL(list), fI(i) {}
+        Anchor operator*() const { return (*fL)[fI]; }
+        pointer operator->() const { return {(*fL)[fI]}; }
+        Anchor operator[](difference_type n) const { return (*fL)[fI + static_cast<std::size_t>(n)]; }
+        const_iterator& operator++() { ++fI; return *this; }
+        const_iterator operator++(int) { auto t = *this; ++fI; return t; }
+        const_iterator& operator--() { --fI; return *this; }
+        const_iterator operator--(int) { auto t = *this; --fI; return t; }
+        const_iterator& operator+=(difference_type n) { fI = static_cast<std::size_t>(static_cast<difference_type>(fI) + n); return *this; }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.fI) - static_cast<difference_type>(b.fI);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.fI == b.fI; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.fI <=> b.fI; }
+
+    private:
+        const AnchorList* fL = nullptr;
+        std::size_t fI = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, fList.size()}; }
+    std::vector<Anchor> Copy() const { return {begin(), end()}; }
+
+    // The story's mutations.
+    // Moves every anchor from `place` on by `by` characters.
+    void Shift(std::size_t place, std::int32_t by) {
+        MoveBoundary(place);
+        fBy += by;
+    }
+    // Puts `add` (indices as they are now) in the place of [lo, hi).
+    void Splice(std::size_t lo, std::size_t hi, const std::vector<Anchor>& add) {
+        MoveBoundary(hi);
+        const auto at = fList.erase(fList.begin() + static_cast<std::ptrdiff_t>(lo), fList.begin() + static_cast<std::ptrdiff_t>(hi));
+        fList.insert(at, add.begin(), add.end());
+        fFrom = lo + add.size();
+    }
+    // Every anchor with its index now, to stream or replace.
+    std::vector<Anchor>& Settled() {
+        MoveBoundary(fList.size());
+        return fList;
+    }
+
+private:
+    void MoveBoundary(std::size_t to) {
+        to = std::min(to, fList.size());
+        if (fBy != 0) {
+            for (std::size_t i = to; i < fFrom; ++i) fList[i].index -= fBy;
+            for (std::size_t i = fFrom; i < to; ++i) fList[i].index += fBy;
+        }
+        fFrom = to;
+        if (fFrom == fList.size()) fBy = 0;
+    }
+    std::vector<Anchor> fList;
+    std::size_t fFrom = 0;  // anchors from here on are stored fBy short of their index
+    std::int32_t fBy = 0;
 };
 
 struct Run {
@@ -115,7 +206,7 @@ public:
     }
     const StoryProps& Props() const { return fProps; }
     void SetProps(const StoryProps& props);
-    const std::vector<Anchor>& Anchors() const { return fAnchors; }
+    const AnchorList& Anchors() const { return fAnchors; }
     // The place in Anchors() of the first anchor at or after an index.
     std::size_t FirstAnchorAt(std::int32_t index) const;
     // The innermost element whose start marker stands before `index` and
@@ -197,7 +288,7 @@ private:
 
     TextBuffer fText;
     std::vector<Run> fParaRuns, fCharRuns;
-    std::vector<Anchor> fAnchors;  // by index
+    AnchorList fAnchors;
     // Each object's anchors (an element has two) as places in fAnchors, by
     // UID: marking text and walking elements ask for markers of one element
     // at a time, and a map made again after each edit cost the square. Text

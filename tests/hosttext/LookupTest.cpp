@@ -83,6 +83,18 @@ protected:
     void ExpectLookupsAgree(const char* after) {
         SCOPED_TRACE(after);
         const text::StoryImpl& s = Impl();
+        // Each anchor stands on its marker, in text order: the indices the
+        // look-ups start from are right.
+        const std::u16string text = s.GetText(0, s.TotalLength());
+        std::int32_t previous = -1;
+        for (const Anchor& a : s.Anchors()) {
+            const char16_t marker = a.kind == text::kInlineAnchor ? kTextChar_ObjectReplacementCharacter
+                                    : a.kind == text::kTableAnchor ? kTextChar_Table
+                                                                   : kTextChar_ZeroSpaceNoBreak;
+            ASSERT_TRUE(a.index > previous && a.index < s.TotalLength()) << "anchor at " << a.index;
+            ASSERT_EQ(text[static_cast<std::size_t>(a.index)], marker) << "anchor at " << a.index;
+            previous = a.index;
+        }
         // One walk for every object's markers.
         std::map<UID, std::pair<std::int32_t, std::int32_t>> walked;
         for (const Anchor& a : s.Anchors()) {
