@@ -3,10 +3,22 @@
 // not offer them.
 #include "logic/tags/dtpPageItemTextHelpers.h"
 
+#include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 
 dtpPageItemTextHelper::~dtpPageItemTextHelper() = default;
 dtpPageItemTableHelper::~dtpPageItemTableHelper() = default;
+
+dtpXMLElement dtpPageItemTableHelper::getXMLElementAttributes(const std::vector<std::wstring_view>& names) {
+    const dtpXMLElement whole = getXMLElement();
+    dtpXMLElement element;
+    std::wstring value;
+    for (std::wstring_view name : names) {
+        whole.getAttribute(name, value);
+        element.setAttribute(name, value);
+    }
+    return element;
+}
 dtpPageItemTextNewHelper::~dtpPageItemTextNewHelper() = default;
 
 bool dtpPageItemTextHelper::insertText(const std::wstring&, std::int32_t, bool) { return false; }

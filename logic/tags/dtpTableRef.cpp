@@ -28,6 +28,8 @@ using namespace dtpTableRefSupport;
 namespace {
 
 const std::wstring kTableType = L"TT";
+// What tells one table tag from another.
+const std::vector<std::wstring_view> kTableKeys = {kTableType, kObjectID, kObjectType};
 const std::wstring kPaginationState = L"PS";
 const std::wstring kExtraRow = L"ER";
 const char* const kTraceCategory = "writeTableForUnitTest";
@@ -108,8 +110,8 @@ dtpTableRef::PageItems storyFrames(dtpPageItemTextHelper& helper)
 
 bool isSameTable(const dtpXMLElement& tag, const dtpXMLElement& element)
 {
-    for (const std::wstring* key : {&kTableType, &kObjectID, &kObjectType})
-        if (tag.getAttributeRef(*key) != element.getAttributeRef(*key))
+    for (std::wstring_view key : kTableKeys)
+        if (tag.getAttributeRef(key) != element.getAttributeRef(key))
             return false;
     return true;
 }
@@ -278,7 +280,7 @@ void dtpTableRef::collectTableFrames(PageItems& parts, dtpPageItem& item, bool f
     while (children && children->next()) {
         dtpTagPageItem child = tagTableModel().currentItem(*children);
         dtpPageItemTableHelper* helper = tableHelperOf(child.get());
-        if (!helper || !isSameTable(*this, helper->getXMLElement()))
+        if (!helper || !isSameTable(*this, helper->getXMLElementAttributes(kTableKeys)))
             continue;
         parts.push_back(std::move(child));
         if (firstOnly)

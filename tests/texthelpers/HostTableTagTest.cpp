@@ -139,6 +139,15 @@ TEST_F(HostTableTag, AServerTableIsPlacedInTheStoryThroughTheDocument) {
     EXPECT_EQ(element.fName, L"TOVATABLE");
     EXPECT_EQ(element.getAttributeRef(L"O"), L"P-DRILL");
     EXPECT_NE(element.getAttributeRef(L"PV").find(L"r3c2"), std::wstring::npos);
+    // The attributes that tell tables apart, read alone, are the element's
+    // and leave the placed table out.
+    const dtpXMLElement keys = table.getXMLElementAttributes({L"TT", L"O", L"OT", L"NONE"});
+    for (const wchar_t* key : {L"TT", L"O", L"OT"}) {
+        EXPECT_FALSE(element.getAttributeRef(key).empty()) << key;
+        EXPECT_EQ(keys.getAttributeRef(key), element.getAttributeRef(key)) << key;
+    }
+    EXPECT_FALSE(keys.hasAttribute(L"NONE"));
+    EXPECT_FALSE(keys.hasAttribute(L"PV"));
     EXPECT_EQ(tableCount(), 1);
 
     // The same server table again, comparing content: nothing is rebuilt.

@@ -213,11 +213,7 @@ dtpXMLElement TableHelper::getXMLElement() {
     return element;
 }
 
-dtpXMLElement TableHelper::getVersionElement() {
-    static const std::wstring* const names[] = {&dtpRefKeys::kContext, &dtpRefKeys::kWorkspace,
-                                                &dtpRefKeys::kVersionObject, &dtpRefKeys::kVersionContext};
-    static const host::WideString keys[] = {host::WideString(*names[0]), host::WideString(*names[1]),
-                                            host::WideString(*names[2]), host::WideString(*names[3])};
+dtpXMLElement TableHelper::getXMLElementAttributes(const std::vector<std::wstring_view>& names) {
     dtpXMLElement element;
     host::InterfacePtr<host::IIDXMLElement> hostElement = queryElement();
     if (!hostElement)
@@ -229,17 +225,24 @@ dtpXMLElement TableHelper::getVersionElement() {
     thread_local std::vector<dtpXMLElement::TextSpan> spans;
     chars.clear();
     spans.clear();
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
-        if (!hostElement->HasAttribute(keys[i]))
+    for (std::wstring_view name : names) {
+        const host::WideString key{std::wstring(name)};
+        if (!hostElement->HasAttribute(key))
             continue;
-        WideStringToWString(hostElement->GetAttributeValue(keys[i]), value);
-        spans.push_back({chars.size(), names[i]->size()});
-        chars += *names[i];
+        WideStringToWString(hostElement->GetAttributeValue(key), value);
+        spans.push_back({chars.size(), name.size()});
+        chars += name;
         spans.push_back({chars.size(), value.size()});
         chars += value;
     }
     element.assignAttributes(chars, spans.data(), spans.size() / 2);
     return element;
+}
+
+dtpXMLElement TableHelper::getVersionElement() {
+    static const std::vector<std::wstring_view> names = {dtpRefKeys::kContext, dtpRefKeys::kWorkspace,
+                                                         dtpRefKeys::kVersionObject, dtpRefKeys::kVersionContext};
+    return getXMLElementAttributes(names);
 }
 
 void TableHelper::setXMLElement(const dtpXMLElement& tag) {

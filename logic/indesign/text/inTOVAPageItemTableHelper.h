@@ -46,6 +46,7 @@ public:
 
     // ---- the table's element ----
     dtpXMLElement getXMLElement() override;
+    dtpXMLElement getXMLElementAttributes(const std::vector<std::wstring_view>& names) override;
     void setXMLElement(const dtpXMLElement& tag) override;
     // The element's name and its version attributes alone: all a cell's value
     // takes from the table, without copying every attribute.
