@@ -777,7 +777,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     XferRuns(s, fCharRuns);
     fParaStarts.From(0);
     fCharStarts.From(0);
-    std::vector<Anchor>& anchors = fAnchors.Settled();
+    std::vector<Anchor> anchors = s.IsReading() ? std::vector<Anchor>() : fAnchors.Copy();
     std::int32_t count = static_cast<std::int32_t>(anchors.size());
     s.XferCount(count, 4 + 4 + 1);
     if (s.IsReading()) anchors.assign(static_cast<std::size_t>(count), Anchor{});
@@ -791,6 +791,7 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     s.XferInt32(fProps.locks);
     if (s.IsReading()) {
         if (s.IsGood() && !wellFormed(text, fParaRuns, fCharRuns, anchors)) s.SetBad();
+        fAnchors.Assign(std::move(anchors));
         IndexAllAnchors();
         fVersion = ++sVersions;
         fEdits.clear();

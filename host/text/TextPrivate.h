@@ -28,16 +28,18 @@ struct Anchor {
 
 // The anchors of a story in text order. An edit moves every anchor after it:
 // that move is kept pending for the anchors from one place on and worked
-// into them as later edits pass over them. Placing walks a story from its
-// end back, edit by edit; each edit then costs the distance from the last,
-// not the anchors after it. Read through here, an anchor has its index now.
+// into them as later edits pass over them, and anchors come and go at a gap
+// kept at that place. Placing walks a story from its end back, edit by
+// edit; each edit then costs the distance from the last, not the anchors
+// after it. Read through here, an anchor has its index now.
 class AnchorList {
 public:
-    std::size_t size() const { return fList.size(); }
-    bool empty() const { return fList.empty(); }
+    std::size_t size() const { return fList.size() - fGap; }
+    bool empty() const { return size() == 0; }
     Anchor operator[](std::size_t i) const {
-        Anchor a = fList[i];
-        if (i >= fFrom) a.index += fBy;
+        if (i < fFrom) return fList[i];
+        Anchor a = fList[i + fGap];
+        a.index += fBy;
         return a;
     }
 
@@ -76,7 +78,7 @@ public:
         std::size_t fI = 0;
     };
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, fList.size()}; }
+    const_iterator end() const { return {this, size()}; }
     std::vector<Anchor> Copy() const { return {begin(), end()}; }
 
     // The story's mutations.
@@ -88,28 +90,52 @@ public:
     // Puts `add` (indices as they are now) in the place of [lo, hi).
     void Splice(std::size_t lo, std::size_t hi, const std::vector<Anchor>& add) {
         MoveBoundary(hi);
-        const auto at = fList.erase(fList.begin() + static_cast<std::ptrdiff_t>(lo), fList.begin() + static_cast<std::ptrdiff_t>(hi));
-        fList.insert(at, add.begin(), add.end());
-        fFrom = lo + add.size();
+        // [lo, hi) stand just before the gap: they join it.
+        fGap += fFrom - lo;
+        fFrom = lo;
+        if (fGap < add.size()) {
+            // Grow by half the list at least, so that adding stays amortised constant.
+            const std::size_t grow = std::max(add.size() - fGap, fList.size() / 2 + 16);
+            fList.insert(fList.begin() + static_cast<std::ptrdiff_t>(fFrom + fGap), grow, Anchor{});
+            fGap += grow;
+        }
+        std::copy(add.begin(), add.end(), fList.begin() + static_cast<std::ptrdiff_t>(fFrom));
+        fFrom += add.size();
+        fGap -= add.size();
     }
-    // Every anchor with its index now, to stream or replace.
-    std::vector<Anchor>& Settled() {
-        MoveBoundary(fList.size());
-        return fList;
+    // The anchors a stream brings.
+    void Assign(std::vector<Anchor> list) {
+        fList = std::move(list);
+        fFrom = fList.size();
+        fGap = 0;
+        fBy = 0;
     }
 
 private:
     void MoveBoundary(std::size_t to) {
-        to = std::min(to, fList.size());
-        if (fBy != 0) {
-            for (std::size_t i = to; i < fFrom; ++i) fList[i].index -= fBy;
-            for (std::size_t i = fFrom; i < to; ++i) fList[i].index += fBy;
+        to = std::min(to, size());
+        if (fGap == 0 && fBy == 0) {
+            fFrom = to;
+            return;
+        }
+        // Anchors crossing the boundary cross the gap, and take on or give
+        // up the pending move.
+        for (std::size_t i = fFrom; i-- > to;) {
+            Anchor a = fList[i];
+            a.index -= fBy;
+            fList[i + fGap] = a;
+        }
+        for (std::size_t i = fFrom; i < to; ++i) {
+            Anchor a = fList[i + fGap];
+            a.index += fBy;
+            fList[i] = a;
         }
         fFrom = to;
-        if (fFrom == fList.size()) fBy = 0;
+        if (fFrom == size()) fBy = 0;
     }
-    std::vector<Anchor> fList;
-    std::size_t fFrom = 0;  // anchors from here on are stored fBy short of their index
+    std::vector<Anchor> fList;  // the anchors before the gap, the gap, the rest
+    std::size_t fFrom = 0;      // the gap's place: anchors from here on are stored fBy short of their index
+    std::size_t fGap = 0;
     std::int32_t fBy = 0;
 };
 
