@@ -33,9 +33,12 @@ public:
             const double iterations = static_cast<double>(run.iterations);
             const Times times{run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations};
             const std::string name = run.run_name.str();
-            // With repetitions the median stands for the benchmark.
+            // With repetitions the median stands for the benchmark, or the
+            // least time where a benchmark works that out.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 fMedians[name] = times;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                fLeast[name] = times;
             else if (run.run_type == Run::RT_Iteration)
                 fTimes[name] = times;
         }
@@ -46,6 +49,8 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n");
         for (const auto& [name, time] : fMedians)
+            fTimes[name] = time;
+        for (const auto& [name, time] : fLeast)
             fTimes[name] = time;
         for (const RatioPair& pair : ratioPairs()) {
             auto a = fTimes.find(pair.numerator);
@@ -68,6 +73,7 @@ private:
     };
     std::map<std::string, Times> fTimes;
     std::map<std::string, Times> fMedians;
+    std::map<std::string, Times> fLeast;
 };
 
 } // namespace
@@ -97,6 +103,17 @@ int runBenchmarks(int argc, char** argv)
     });
     if (!given && QUILLON_BENCH_WARMUP > 0)
         args.insert(args.begin() + (argc > 0 ? 1 : 0), warmUp.data());
+#ifdef QUILLON_BENCH_INTERLEAVE
+    // The repetitions of all runs in a random order: a burst of other work
+    // on a shared machine then falls on one repetition of several sizes,
+    // not on every repetition of one.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    const bool ordered = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string_view(arg).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    });
+    if (!ordered)
+        args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave.data());
+#endif
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

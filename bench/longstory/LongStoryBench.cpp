@@ -44,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -518,10 +519,19 @@ void BM_ImportStyleNames(benchmark::State& state) {
     state.counters["styles"] = count;
 }
 
-// Each size once: the largest takes seconds today.
+// Each size five times, one iteration each, the repetitions of every run
+// in a random order; the least time stands for the size. The first time at
+// a size is cold: the heap grows to a new peak and every fresh page
+// faults, and the program's first placing also sets up what the process
+// keeps, which a long-running host pays once. Of the warm ones the least
+// is the one other work on a shared machine moved least.
+constexpr int kRepeats = 5;
+
+double least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 void sizes(benchmark::internal::Benchmark* bench) {
-    bench->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
-        ->Complexity();
+    bench->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Repetitions(kRepeats)->ComputeStatistics("min", least)
+        ->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Complexity();
 }
 
 BENCHMARK_CAPTURE(BM_PlaceTags, threaded, Layout::kThreaded)->Apply(sizes);
@@ -533,7 +543,7 @@ BENCHMARK(BM_CreateParagraphStyles)->Apply(sizes);
 BENCHMARK(BM_ImportStyleNames)->Apply(sizes);
 
 std::string runName(const std::string& bench, int size) {
-    return bench + "/" + std::to_string(size) + "/iterations:1/process_time";
+    return bench + "/" + std::to_string(size) + "/iterations:1/repeats:" + std::to_string(kRepeats) + "/process_time";
 }
 
 bool addGrowth(const std::string& what, const std::string& bench) {
