@@ -181,9 +181,9 @@ public:
     virtual std::unique_ptr<dtpPageItem> getItemForTableLocation(double x, double y) = 0;
     // An empty element when the table has none.
     virtual dtpXMLElement getXMLElement() = 0;
-    // The element with the named attributes alone (those it has): enough
-    // to tell one table from another without a copy of the placed table it
-    // also holds, which grows with the table.
+    // The element's named attributes alone (those it has; its name may be
+    // left out): enough to tell one table from another without a copy of
+    // the placed table it also holds, which grows with the table.
     virtual dtpXMLElement getXMLElementAttributes(const std::vector<std::wstring_view>& names);
     virtual void setXMLElement(const dtpXMLElement& tag) = 0;
     virtual dtpVersionedRef* getVersionedRef() = 0;

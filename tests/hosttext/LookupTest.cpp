@@ -62,6 +62,53 @@ std::vector<UID> children(IDataBase* db, UID element) {
     return out;
 }
 
+// The story's anchor list against a plain vector doing what the list
+// replaced: every anchor after an edit moved at once, anchors erased and
+// inserted in place. Random edits with anchors taken out and put in,
+// and now and then the whole list assigned, as a stream brings it.
+TEST(AnchorListTest, AnswersAsAPlainVectorThroughRandomEdits) {
+    auto before = [](const Anchor& a, std::int32_t i) { return a.index < i; };
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, std::max(lo, hi))(random); };
+        text::AnchorList list;
+        std::vector<Anchor> plain;
+        std::uint32_t objects = 0;
+        for (int step = 0; step < 300; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+            if (pick(0, 19) == 0) {
+                list.Assign(plain);
+            } else {
+                const int total = plain.empty() ? 10 : plain.back().index + 1 + pick(0, 5);
+                const int pos = pick(0, total), removed = pick(0, std::min(20, total - pos)), inserted = pick(0, 20);
+                const auto lo = std::lower_bound(list.begin(), list.end(), pos, before);
+                const auto hi = std::lower_bound(lo, list.end(), pos + removed, before);
+                const auto plainLo = std::lower_bound(plain.begin(), plain.end(), pos, before);
+                const auto plainHi = std::lower_bound(plainLo, plain.end(), pos + removed, before);
+                const auto first = static_cast<std::size_t>(lo - list.begin()), after = static_cast<std::size_t>(hi - list.begin());
+                ASSERT_EQ(first, static_cast<std::size_t>(plainLo - plain.begin()));
+                ASSERT_EQ(after, static_cast<std::size_t>(plainHi - plain.begin()));
+                for (auto it = plainHi; it != plain.end(); ++it) it->index += inserted - removed;
+                list.Shift(after, inserted - removed);
+                // Anchors on some of the inserted characters, in order.
+                std::vector<Anchor> add;
+                for (int i = 0; i < inserted; ++i)
+                    if (pick(0, 2) == 0) add.push_back({pos + i, UID(++objects), static_cast<std::uint8_t>(pick(0, 3))});
+                if (first != after || !add.empty()) {
+                    plain.insert(plain.erase(plainLo, plainHi), add.begin(), add.end());
+                    list.Splice(first, after, add);
+                }
+            }
+            ASSERT_EQ(list.size(), plain.size());
+            ASSERT_EQ(list.Copy(), plain);
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_EQ(list[i], plain[i]) << "at " << i;
+                ASSERT_EQ((list.begin() + static_cast<std::ptrdiff_t>(i))->index, plain[i].index) << "at " << i;
+            }
+        }
+    }
+}
+
 class LookupTest : public TextTest {
 protected:
     void SetUp() override {

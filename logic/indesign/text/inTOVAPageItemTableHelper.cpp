@@ -226,7 +226,7 @@ dtpXMLElement TableHelper::getXMLElementAttributes(const std::vector<std::wstrin
     chars.clear();
     spans.clear();
     for (std::wstring_view name : names) {
-        const host::WideString key{std::wstring(name)};
+        const host::WideString key{name};
         if (!hostElement->HasAttribute(key))
             continue;
         WideStringToWString(hostElement->GetAttributeValue(key), value);
