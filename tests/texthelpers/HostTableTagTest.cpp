@@ -6,6 +6,7 @@
 
 #include "host/Layout.h"
 #include "host/table/Table.h"
+#include "logic/actions/dtpDumpDocumentWriter.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpMountedItemRecord.h"
@@ -29,10 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace texthelpertest {
@@ -766,6 +769,112 @@ TEST_F(CellTexts, AnImageAloneInACellIsTheCellsChildAndInThePageData) {
     EXPECT_NEAR(images[0].fTop, at.fTop, 1e-6);
     EXPECT_NEAR(images[0].fRight, at.fRight, 1e-6);
     EXPECT_NEAR(images[0].fBottom, at.fBottom, 1e-6);
+}
+
+// A server table of 12 rows of 24 pt through three linked frames 120, 120
+// and 150 pt high, the first cell of each row holding several characters,
+// one character or only an image: a later part of the table starts where
+// the first cell of its first row does. Each frame hands out its own part
+// and no cell hands out any, so each frame gives its details, its dump and
+// its objects, with the text of each cell of its part once and no other.
+TEST_F(CellTexts, EachFrameOfATableRunningOnGivesItsOwnPartsCellsOnce) {
+    std::ifstream png(std::filesystem::path(testsupport::sourceDir() + "/testserver/catalogue/assets/drill.png"),
+                      std::ios::binary);
+    dtpAssetDetail picture;
+    picture.fName = L"drill.png";
+    picture.fRefObject = dtpTOVAObjectRef(L"AS-DRILL", L"Asset");
+    picture.fTransformation = L"tova://asset?width=16&height=12";
+    picture.fContent.assign(std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(picture.fContent.empty());
+    struct Case {
+        const char* what;
+        const wchar_t* first;  // the text of each row's first cell
+        bool image;            // that cell holds only an image
+    };
+    const Case cases[] = {{"several characters", L"Torque", false},
+                          {"one character", L"V", false},
+                          {"only an image", L"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpTable server = fakes::specsServerTable(12);
+        for (dtpTable::Row& row : server.fRows) {
+            row.fCells[0].fContent = c.first;
+            if (c.image) {
+                row.fCells[0].fEntries.front().fObjectRef = picture.fRefObject;
+                row.fCells[0].fEntries.front().fAssetRefs = {picture};
+            }
+        }
+        const host::UIDRef model(fDB, placeTable(thread({120, 120, 150}), server));
+        ASSERT_EQ(parts(model), 3);
+        if (c.image) {
+            ASSERT_EQ(host::InterfacePtr<host::ITableModel>(model)->GetCellTextLength({4, 0}), 1)
+                << "the image's anchor is the cell's one character";
+        }
+        std::unique_ptr<dtpDocument> doc = document();
+
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            const host::UID partUID = part(model, i);
+            const std::vector<std::int32_t> rows = host::InterfacePtr<host::ITableFrame>(fDB, partUID)->GetRows();
+            std::unique_ptr<dtpPageItem> frame = createPageItem(host::UIDRef(fDB, fFrames[static_cast<std::size_t>(i)]));
+            std::unique_ptr<dtpPageItem> table = createPageItem(host::UIDRef(fDB, partUID));
+            ASSERT_TRUE(frame && table);
+            const auto tablesUnder = [](dtpPageItem& item) {
+                std::vector<dtpPageItemIDData> found;
+                std::unique_ptr<dtpPageItemIterator> items =
+                    createChildItemIterator(dtpTextItemOptions::kAllInlineGraphicAndTables, item);
+                while (items && items->next())
+                    if (std::unique_ptr<dtpPageItem> child = items->getPageItem(); child && child->getTypeName() == "TABLE")
+                        found.push_back(child->getPageItemIDData());
+                return found;
+            };
+            EXPECT_EQ(tablesUnder(*frame), std::vector<dtpPageItemIDData>{table->getPageItemIDData()});
+            inTOVAPageItemTableHelper walk(fDB, partUID);
+            for (std::unique_ptr<dtpPageItem> cell = walk.firstItem(); cell; cell = walk.nextItem())
+                EXPECT_TRUE(tablesUnder(*cell).empty()) << "cell " << walk.getIteratorRow() << ", " << walk.getIteratorColumn();
+
+            // The cells' texts where they stand: the frame's own text, then its part's rows.
+            dtpPageInfo::FrameRecord record;
+            frame->getFrameDetails(record);
+            std::vector<std::wstring> texts, expected;
+            if (i == 0)
+                expected.push_back(L"Specs: ");
+            for (const dtpPageInfo::UsageRecord& usage : record.fUsages)
+                if (!usage.fText.empty() && !usage.fRects.empty())
+                    texts.push_back(usage.fText);
+            for (std::int32_t row : rows) {
+                if (*c.first)
+                    expected.push_back(c.first);
+                for (int column = 1; column < 3; ++column)
+                    expected.push_back(L"r" + std::to_wstring(row) + L"c" + std::to_wstring(column));
+            }
+            EXPECT_EQ(texts, expected);
+            // Each image of the part's rows once in the part's details.
+            dtpPageInfo::FrameRecord partRecord;
+            table->getFrameDetails(partRecord);
+            std::size_t images = 0;
+            for (const dtpPageInfo::UsageRecord& usage : partRecord.fUsages)
+                images += usage.fKind == 3 && usage.fObject == picture.fRefObject;
+            EXPECT_EQ(images, c.image ? rows.size() : 0u);
+
+            // The writer dumps the document first, then the frame alone.
+            std::ostringstream out;
+            dtpDumpDocumentWriter writer(out, false, *doc);
+            const std::size_t before = out.str().size();
+            writer.dumpPageItem(*frame, -1);
+            const std::string dump = out.str().substr(before);
+            std::vector<std::int32_t> dumped;
+            for (std::size_t at = dump.find("<CELL R=\""); at != std::string::npos; at = dump.find("<CELL R=\"", at + 1))
+                dumped.push_back(std::stoi(dump.substr(at + 9)));
+            dumped.erase(std::unique(dumped.begin(), dumped.end()), dumped.end());
+            EXPECT_EQ(dumped, rows) << dump;
+
+            std::set<dtpTOVAObjectRef> objects;
+            frame->collectObjectRefs(objects);
+            EXPECT_EQ(objects.count(dtpTOVAObjectRef(L"P-DRILL", L"Product")), 1u);
+            EXPECT_EQ(objects.count(picture.fRefObject), c.image ? 1u : 0u);
+        }
+    }
 }
 
 TEST_F(CellTexts, TheCellsOfATableNoFrameShowsAreWhollyOverset) {

@@ -95,8 +95,7 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
         std::optional<TextSpan> span;
         const RangeOf rangeOf = [&]() -> const TextSpan& {
             if (!span) {
-                // A frame's range ends after its text; a cell's ends on its
-                // last character, which anchors items like any other.
+                // A cell's range ends on its last character: counted in, an image alone in a cell is the cell's child.
                 const dtpTextRange range = helper->getTextRange();
                 span = TextSpan{range.fFrameStart, range.fFrameEnd + (helper->isTableCellText() ? 1 : 0)};
             }
@@ -104,14 +103,15 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
         };
         host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*helper);
         if (tables)
-            addTablesToUIDList(model.get(), rangeOf);
+            addTablesToUIDList(*helper, model.get(), rangeOf);
         if (inlines)
             addInlineItemsToUIDList(*helper, model.get(), rangeOf);
     }
     fFresh = true;
 }
 
-void inTOVAPageItemTableIterator::addTablesToUIDList(host::ITextModel* model, const RangeOf& rangeOf) {
+void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model,
+                                                     const RangeOf& rangeOf) {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return;
@@ -122,6 +122,15 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(host::ITextModel* model, co
         logSoftwareAssert(DTP_POS, "tableList");
         return;
     }
+    // A cell's text lies inside its table's, and a later part of that table
+    // starts where the first cell of its rows does: a part of its own table
+    // is no child of the cell, or a walk down from the part comes back to it.
+    std::optional<host::UID> ownTable;
+    const auto holdsText = [&](host::UID table) {
+        if (!ownTable)
+            ownTable = helper.isTableCellText() ? toUIDRef(helper.getFrameUIDRef()).GetUID() : host::kInvalidUID;
+        return table == *ownTable;
+    };
     for (host::UID table : tables->GetTables()) {
         host::InterfacePtr<host::ITableLayout> layout(db, table);
         if (!layout) {
@@ -143,7 +152,7 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(host::ITextModel* model, co
             }
             const std::int32_t position = owned->GetTextIndex();
             const TextSpan& range = rangeOf();
-            if (range.fStart <= position && position < range.fEnd)
+            if (range.fStart <= position && position < range.fEnd && !holdsText(table))
                 fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
         }
     }

@@ -50,7 +50,7 @@ private:
     };
     using RangeOf = std::function<const TextSpan&()>;
     // The story's model is the helper's, null when it has none.
-    void addTablesToUIDList(host::ITextModel* model, const RangeOf& rangeOf);
+    void addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf);
     void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf);
 
     const Options* fOptions;
