@@ -791,9 +791,8 @@ TEST_F(CellTexts, EachFrameOfATableRunningOnGivesItsOwnPartsCellsOnce) {
         const wchar_t* first;  // the text of each row's first cell
         bool image;            // that cell holds only an image
     };
-    const Case cases[] = {{"several characters", L"Torque", false},
-                          {"one character", L"V", false},
-                          {"only an image", L"", true}};
+    const Case cases[] = {
+        {"several characters", L"Torque", false}, {"one character", L"V", false}, {"only an image", L"", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dtpTable server = fakes::specsServerTable(12);
@@ -816,7 +815,8 @@ TEST_F(CellTexts, EachFrameOfATableRunningOnGivesItsOwnPartsCellsOnce) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
             const host::UID partUID = part(model, i);
             const std::vector<std::int32_t> rows = host::InterfacePtr<host::ITableFrame>(fDB, partUID)->GetRows();
-            std::unique_ptr<dtpPageItem> frame = createPageItem(host::UIDRef(fDB, fFrames[static_cast<std::size_t>(i)]));
+            std::unique_ptr<dtpPageItem> frame =
+                createPageItem(host::UIDRef(fDB, fFrames[static_cast<std::size_t>(i)]));
             std::unique_ptr<dtpPageItem> table = createPageItem(host::UIDRef(fDB, partUID));
             ASSERT_TRUE(frame && table);
             const auto tablesUnder = [](dtpPageItem& item) {
@@ -824,14 +824,16 @@ TEST_F(CellTexts, EachFrameOfATableRunningOnGivesItsOwnPartsCellsOnce) {
                 std::unique_ptr<dtpPageItemIterator> items =
                     createChildItemIterator(dtpTextItemOptions::kAllInlineGraphicAndTables, item);
                 while (items && items->next())
-                    if (std::unique_ptr<dtpPageItem> child = items->getPageItem(); child && child->getTypeName() == "TABLE")
+                    if (std::unique_ptr<dtpPageItem> child = items->getPageItem();
+                        child && child->getTypeName() == "TABLE")
                         found.push_back(child->getPageItemIDData());
                 return found;
             };
             EXPECT_EQ(tablesUnder(*frame), std::vector<dtpPageItemIDData>{table->getPageItemIDData()});
             inTOVAPageItemTableHelper walk(fDB, partUID);
             for (std::unique_ptr<dtpPageItem> cell = walk.firstItem(); cell; cell = walk.nextItem())
-                EXPECT_TRUE(tablesUnder(*cell).empty()) << "cell " << walk.getIteratorRow() << ", " << walk.getIteratorColumn();
+                EXPECT_TRUE(tablesUnder(*cell).empty())
+                    << "cell " << walk.getIteratorRow() << ", " << walk.getIteratorColumn();
 
             // The cells' texts where they stand: the frame's own text, then its part's rows.
             dtpPageInfo::FrameRecord record;
@@ -864,7 +866,8 @@ TEST_F(CellTexts, EachFrameOfATableRunningOnGivesItsOwnPartsCellsOnce) {
             writer.dumpPageItem(*frame, -1);
             const std::string dump = out.str().substr(before);
             std::vector<std::int32_t> dumped;
-            for (std::size_t at = dump.find("<CELL R=\""); at != std::string::npos; at = dump.find("<CELL R=\"", at + 1))
+            for (std::size_t at = dump.find("<CELL R=\""); at != std::string::npos;
+                 at = dump.find("<CELL R=\"", at + 1))
                 dumped.push_back(std::stoi(dump.substr(at + 9)));
             dumped.erase(std::unique(dumped.begin(), dumped.end()), dumped.end());
             EXPECT_EQ(dumped, rows) << dump;
