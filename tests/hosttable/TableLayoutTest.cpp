@@ -15,29 +15,6 @@ struct Part {
     bool last;
 };
 
-// Everything a layout shows of the table: row heights, each cell's overset,
-// and each part's rows, height, text index and whether it is the last.
-std::vector<double> TableLayoutOf(IDataBase* db, UID table) {
-    std::vector<double> out;
-    InterfacePtr<ITableModel> model(UIDRef(db, table), kTableModelIID);
-    InterfacePtr<ITableGeometry> geo(UIDRef(db, table), kTableGeometryIID);
-    InterfacePtr<ITableLayout> layout(UIDRef(db, table), kTableLayoutIID);
-    const std::int32_t rows = model->GetTotalRows().count, cols = model->GetTotalCols().count;
-    for (std::int32_t r = 0; r < rows; ++r) {
-        out.push_back(geo->GetRowHeight(r));
-        for (std::int32_t c = 0; c < cols; ++c)
-            if (model->GetCellAnchor({r, c}) == GridAddress{r, c}) out.push_back(layout->IsCellOverset({r, c}) ? -1 : -2);
-    }
-    for (int i = 0; i < layout->GetPartCount(); ++i) {
-        InterfacePtr<ITableFrame> f(UIDRef(db, layout->GetNthFrame(i)), kTableFrameIID);
-        for (std::int32_t r : f->GetRows()) out.push_back(r);
-        out.push_back(f->GetBounds().Height());
-        out.push_back(f->GetTextIndex());
-        out.push_back(f->IsLastPart());
-    }
-    return out;
-}
-
 class TableLayoutTest : public TableTest {
 protected:
     // The 3 x 40 table of 10 pt text in three frames 200 high.
@@ -60,20 +37,15 @@ protected:
         return out;
     }
     PMReal RowHeight(std::int32_t row) { return Get<ITableGeometry>(table)->GetRowHeight(row); }
-    // Makes each edit in turn and compares the tables' layout with the one a
-    // saved copy opened again lays out from scratch.
+    // Makes each edit in turn and compares the tables' layout, read first,
+    // with the one a saved copy opened again lays out from scratch.
     void ExpectFreshLayouts(const std::vector<std::function<void()>>& edits, const std::vector<UID>& tables) {
         auto text = Model(frames[0]);
-        const std::string path = Path("relayout.qdoc");
         int step = 0;
         for (const auto& edit : edits) {
             edit();
             text->Recompose();
-            ASSERT_EQ(DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)), kSuccess);
-            UIDRef fresh;
-            ASSERT_EQ(DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh), kSuccess);
-            for (UID t : tables) EXPECT_EQ(TableLayoutOf(fDB, t), TableLayoutOf(fresh.GetDataBase(), t)) << "after edit " << step;
-            ASSERT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
+            EXPECT_EQ(CompareWithACopy(tables, ReadTables(fDB, tables)), "") << "after edit " << step;
             ++step;
         }
     }

@@ -1,186 +1,290 @@
 // Row heights are kept between reads and measured again only for the rows
-// that changed. Random edits of a table's cells, rows, columns and widths,
-// read in between as a caller placing a table reads them (one row's height,
-// a cell's text, a layout), must answer what a measure from scratch of a
-// saved copy answers.
+// that changed. Random edits of a table and of the frames that show it,
+// each followed by everything a user reads of the table, must answer what
+// a saved copy opened afresh answers. The live document is read first:
+// saving and opening move the process-wide change counters, which would
+// make the live composition look again at what an edit failed to note.
 #include "TableFixture.h"
 
+#include "host/Layout.h"
+
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace hosttest {
 namespace {
 
-// Everything the measure and layout give of a table: each row's height,
-// each anchor cell's text place, overset and composed lines with their
-// origin, and each part's rows and place.
-std::vector<double> MeasureOf(IDataBase* db, UID table) {
-    std::vector<double> out;
-    InterfacePtr<ITableModel> model(UIDRef(db, table), kTableModelIID);
-    InterfacePtr<ITableGeometry> geo(UIDRef(db, table), kTableGeometryIID);
-    InterfacePtr<ITableLayout> layout(UIDRef(db, table), kTableLayoutIID);
-    const std::int32_t rows = model->GetTotalRows().count, cols = model->GetTotalCols().count;
-    for (std::int32_t r = 0; r < rows; ++r) out.push_back(geo->GetRowHeight(r));
-    std::vector<InterfacePtr<ITableFrame>> parts;
-    for (int i = 0; i < layout->GetPartCount(); ++i) {
-        parts.emplace_back(UIDRef(db, layout->GetNthFrame(i)), kTableFrameIID);
-        for (std::int32_t r : parts.back()->GetRows()) out.push_back(r);
-        out.push_back(parts.back()->GetBounds().Height());
-        out.push_back(parts.back()->GetTextIndex());
-    }
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t c = 0; c < cols; ++c) {
-            if (!(model->GetCellAnchor({r, c}) == GridAddress{r, c})) continue;
-            const std::int32_t start = model->GetCellTextStart({r, c});
-            out.push_back(start);
-            out.push_back(model->GetCellTextLength({r, c}));
-            const GridAddress at = model->GetCellAtIndex(start);
-            out.push_back(at.row * 1000 + at.col);
-            out.push_back(layout->IsCellOverset({r, c}));
-            for (const auto& part : parts) {
-                PMPoint origin;
-                std::vector<WaxLine> lines;
-                if (!part->GetCellLines({r, c}, &origin, &lines)) continue;
-                out.push_back(origin.x);
-                out.push_back(origin.y);
-                for (const WaxLine& line : lines) {
-                    out.push_back(line.textStart);
-                    out.push_back(line.span);
-                    out.push_back(line.top);
-                    out.push_back(line.baseline);
-                    out.push_back(line.widthWithout);
-                }
-                break;
-            }
-        }
-    return out;
-}
-
 class TableMeasureTest : public TableTest {
 protected:
-    // The table's measure in a saved copy opened afresh: measured from scratch.
-    std::vector<double> MeasureAfresh(UID table) {
-        const std::string path = Path("measure.qdoc");
-        if (DocUtils::SaveACopy(LayoutUtils::GetDocument(fDB), IDFile(path)) != kSuccess) return {};
-        UIDRef fresh;
-        if (DocUtils::OpenDocument({IDFile(path), kSuppressUI}, &fresh) != kSuccess) return {};
-        std::vector<double> out = MeasureOf(fresh.GetDataBase(), table);
-        EXPECT_EQ(DocUtils::CloseDocument(fresh), kSuccess);
-        return out;
+    // Four frames threaded over two pages; text, a table of 14 rows under a
+    // style, text, a small table and text; and `steps` random edits, each
+    // followed by the live tables read (their sections in a random order)
+    // and compared with a copy saved and opened afresh.
+    void RandomEdits(std::uint32_t seed, int steps) {
+        frames = {Frame({20, 20, 420, 200}), Frame({20, 220, 420, 420}, 2, 10), Frame({20, 440, 420, 700}),
+                  AddTextFrame(fDB, 1, {20, 20, 420, 300})};
+        for (std::size_t k = 1; k < frames.size(); ++k)
+            ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, frames[k - 1]), UIDRef(fDB, frames[k])), kSuccess);
+        const UIDRef story = Story(frames[0]);
+        ASSERT_EQ(TextCmds::InsertText(story, 0, u"Text before the table\r"), kSuccess);
+        UID style;
+        ASSERT_EQ(TableCmds::CreateTableStyle(fDB, PMString("Spaced", PMString::kDontTranslateDuringCall),
+                                              {{kCellAttrInsetBottom, AttrValue::Number(6)}}, &style),
+                  kSuccess);
+        NewTableSpec spec;
+        spec.style = style;
+        spec.rows = 14;
+        spec.cols = 4;
+        spec.headerRows = 1;
+        spec.columnWidth = 90;
+        const UID table = Insert(story, Model(frames[0])->TotalLength() - 1, spec);
+        ASSERT_EQ(TextCmds::InsertText(story, Model(frames[0])->TotalLength() - 1, u"\rText between the tables\r"),
+                  kSuccess);
+        // A small table after it, which moves as the first grows.
+        NewTableSpec small;
+        small.rows = 3;
+        small.cols = 2;
+        const UID second = Insert(story, Model(frames[0])->TotalLength() - 1, small);
+        ASSERT_EQ(TextCmds::InsertText(story, Model(frames[0])->TotalLength() - 1, u"\rText after the tables"),
+                  kSuccess);
+        const std::vector<UID> tables{table, second};
+        // Undo goes back no further than the tables.
+        CmdUtils::ClearUndoHistory(fDB);
+        auto model = [&] { return TableOf(table); };
+        auto text = [&] { return Model(frames[0]); };
+        std::mt19937 random(seed);
+        auto pick = [&](std::int32_t n) {
+            return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(std::max(n, 1)));
+        };
+        auto rows = [&] { return model()->GetTotalRows().count; };
+        auto cols = [&] { return model()->GetTotalCols().count; };
+        auto anyAnchor = [&] { return model()->GetCellAnchor({pick(rows()), pick(cols())}); };
+        // A cell with text, when a few tries find one.
+        auto filledCell = [&] {
+            GridAddress cell = anyAnchor();
+            for (int k = 0; k < 8 && model()->GetCellTextLength(cell) == 0; ++k)
+                cell = anyAnchor();
+            return cell;
+        };
+        auto inCell = [&](const GridAddress& cell) {
+            return model()->GetCellTextStart(cell) + pick(model()->GetCellTextLength(cell) + 1);
+        };
+        auto words = [&] {
+            static const char16_t* const kWords[] = {
+                u"short", u"a little longer", u"wrapping words go on and on across the cell",
+                u"x",     u"two\u2028lines",  u"a paragraph\rand another"};
+            return std::u16string(kWords[pick(6)]);
+        };
+        // The frames of the story's thread: always the first few, as
+        // threading goes on from the last and unthreading cuts after one.
+        auto threaded = [&] {
+            std::size_t k = 1;
+            while (k < frames.size() && Story(frames[k]) == story)
+                ++k;
+            return k;
+        };
+        std::vector<UID> inlines;
+        int step = 0;
+        using Edit = std::pair<const char*, std::function<void()>>;
+        std::vector<Edit> edits = {
+            {"set a cell", [&] { SetCell(table, anyAnchor(), words()); }},
+            {"type in a cell", [&] { TextCmds::InsertText(story, inCell(anyAnchor()), words()); }},
+            {"delete in a cell",
+             [&] {
+                 const GridAddress cell = filledCell();
+                 const std::int32_t length = model()->GetCellTextLength(cell);
+                 if (length == 0)
+                     return;
+                 const std::int32_t from = pick(length);
+                 TextCmds::DeleteText(story, model()->GetCellTextStart(cell) + from, 1 + pick(length - from));
+             }},
+            {"point size in a cell",
+             [&] {
+                 const GridAddress cell = filledCell();
+                 const std::int32_t length = model()->GetCellTextLength(cell);
+                 if (length == 0)
+                     return;
+                 TextCmds::SetOverrides(story, model()->GetCellTextStart(cell), length, StyleKind::kCharacter,
+                                        {{kTextAttrPointSize, AttrValue::Number(6 + pick(14))}});
+             }},
+            // As a placing writes a row, reading its height after each cell.
+            {"write a row",
+             [&] {
+                 const std::int32_t row = pick(rows());
+                 for (std::int32_t c = 0; c < cols(); ++c) {
+                     const GridAddress cell = model()->GetCellAnchor({row, c});
+                     if (cell.row != row || cell.col != c)
+                         continue;
+                     SetCell(table, cell, words());
+                     if (pick(2))
+                         Get<ITableGeometry>(table)->GetRowHeight(row);
+                 }
+             }},
+            {"cell insets",
+             [&] {
+                 const std::int32_t top = pick(rows()), left = pick(cols());
+                 Cmds(table)->ApplyCellAttributes({top, left, top + 1 + pick(2), left + 1},
+                                                  {{kCellAttrInsetTop, AttrValue::Number(pick(9))},
+                                                   {kCellAttrInsetLeft, AttrValue::Number(pick(12))}});
+             }},
+            {"row attributes",
+             [&] {
+                 Cmds(table)->ApplyRowAttributes({pick(rows()), 1 + pick(2)},
+                                                 {{kRowAttrAutoGrow, AttrValue::Number(pick(3) ? 1 : 0)},
+                                                  {kRowAttrMinHeight, AttrValue::Number(pick(30))},
+                                                  {kRowAttrKeepWithNext, AttrValue::Number(pick(4) ? 0 : 1)}});
+             }},
+            {"row height",
+             [&] {
+                 Cmds(table)->ResizeRows({pick(rows()), 1}, 10 + pick(30));
+             }},
+            {"column width",
+             [&] {
+                 Cmds(table)->ResizeColumns({pick(cols()), 1}, 30 + pick(90));
+             }},
+            {"insert rows", [&] { Cmds(table)->InsertRows(pick(rows()), 1 + pick(2), pick(2) == 1, 0); }},
+            {"delete a row",
+             [&] {
+                 if (rows() > 4)
+                     Cmds(table)->DeleteRows({1 + pick(rows() - 2), 1});
+             }},
+            {"insert a column",
+             [&] {
+                 if (cols() < 6)
+                     Cmds(table)->InsertColumns(pick(cols()), 1, pick(2) == 1, 40 + pick(40));
+             }},
+            {"delete a column",
+             [&] {
+                 if (cols() > 2)
+                     Cmds(table)->DeleteColumns({pick(cols()), 1});
+             }},
+            // Cells over several rows make the measure work every row out
+            // again; merging only in the later half leaves the first half to
+            // the path that sets the rows an edit reached one by one.
+            {"merge cells",
+             [&] {
+                 if (step < steps / 2)
+                     return;
+                 const std::int32_t top = pick(rows() - 1), left = pick(cols() - 1);
+                 Cmds(table)->MergeCells({top, left, top + 2, left + 1 + pick(2)});
+             }},
+            {"header or footer rows",
+             [&] {
+                 if (pick(2))
+                     Cmds(table)->ConvertToHeaderRows({0, 1 + pick(2)});
+                 else
+                     Cmds(table)->ConvertToFooterRows({rows() - 1, 1});
+             }},
+            {"text before the table", [&] { TextCmds::InsertText(story, pick(5), words()); }},
+            // A catalogue's table often starts a page: where it goes then
+            // follows the pages its frames lie on.
+            {"table starts a column, frame or page",
+             [&] {
+                 InterfacePtr<ITableTextContainer> where(UIDRef(fDB, table), kTableTextContainerIID);
+                 TextCmds::SetOverrides(story, where->GetTextIndex(), 1, StyleKind::kParagraph,
+                                        {{kTextAttrStart, AttrValue::Number(pick(4))}});
+             }},
+            {"the second table",
+             [&] {
+                 InterfacePtr<ITableModel> other(UIDRef(fDB, second), kTableModelIID);
+                 if (pick(3) == 0)
+                     Cmds(second)->InsertRows(pick(other->GetTotalRows().count), 1, pick(2) == 1, 0);
+                 else
+                     SetCell(second, other->GetCellAnchor({pick(other->GetTotalRows().count), pick(2)}), words());
+             }},
+            {"tag the table", [&] { Cmds(table)->TagTable(WideString(L"TOVATABLE"), WideString(L"Cell")); }},
+            {"text after the tables",
+             [&] { TextCmds::InsertText(story, text()->TotalLength() - 1 - pick(3), words()); }},
+            {"table style",
+             [&] {
+                 TextCmds::EditStyle(UIDRef(fDB, style), {{kCellAttrInsetBottom, AttrValue::Number(pick(10))},
+                                                          {kRowAttrMinHeight, AttrValue::Number(pick(25))}});
+             }},
+            {"inline in a cell",
+             [&] {
+                 if (UID frame = AddInlineFrame(story, inCell(anyAnchor()), 5 + pick(60), 5 + pick(50));
+                     frame.IsValid())
+                     inlines.push_back(frame);
+             }},
+            {"resize an inline",
+             [&] {
+                 // Those whose cell text is gone went with it.
+                 std::erase_if(inlines, [&](UID frame) { return !fDB->Exists(frame); });
+                 if (inlines.empty())
+                     return;
+                 const UID frame = inlines[static_cast<std::size_t>(pick(static_cast<std::int32_t>(inlines.size())))];
+                 LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}),
+                                            {PMRect{0, 0, 5.0 + pick(60), 5.0 + pick(70)}, CoordinateSpace::kInner});
+             }},
+            {"resize a frame",
+             [&] {
+                 const PMReal w = 200 + pick(220), h = 60 + pick(260);
+                 const UID frame = frames[static_cast<std::size_t>(pick(static_cast<std::int32_t>(threaded())))];
+                 LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}),
+                                            {PMRect{-w / 2, -h / 2, w / 2, h / 2}, CoordinateSpace::kInner});
+             }},
+            {"frame to the other page",
+             [&] {
+                 const UID frame = frames[static_cast<std::size_t>(pick(4))];
+                 InterfacePtr<ISpreadList> spreads(LayoutUtils::GetDocument(fDB), kSpreadListIID);
+                 const UID now = LayoutUtils::GetSpreadOf(UIDRef(fDB, frame));
+                 const UID other = spreads->GetNthUID(spreads->GetNthUID(0) == now ? 1 : 0);
+                 LayoutCmds::MoveToSpread(UIDList(fDB, {frame}), UIDRef(fDB, other));
+             }},
+            {"text columns",
+             [&] {
+                 TextColumnSettings columns;
+                 columns.count = 1 + pick(3);
+                 columns.gutter = 6 + pick(12);
+                 TextCmds::SetTextColumns(UIDRef(fDB, frames[static_cast<std::size_t>(pick(4))]), columns);
+             }},
+            {"unthread",
+             [&] {
+                 if (const std::size_t k = threaded(); k > 1)
+                     TextCmds::UnlinkFrames(
+                         UIDRef(fDB, frames[static_cast<std::size_t>(pick(static_cast<std::int32_t>(k) - 1))]));
+             }},
+            {"thread",
+             [&] {
+                 if (const std::size_t k = threaded(); k < frames.size())
+                     TextCmds::LinkFrames(UIDRef(fDB, frames[k - 1]), UIDRef(fDB, frames[k]));
+             }},
+            {"undo", [&] { CmdUtils::Undo(fDB); }},
+            {"redo", [&] { CmdUtils::Redo(fDB); }},
+        };
+        // Shapes that change without an edit of the text, twice as often.
+        for (std::size_t k = 0, n = edits.size(); k < n; ++k)
+            if (std::string_view(edits[k].first).starts_with("resize") ||
+                std::string_view(edits[k].first) == "inline in a cell")
+                edits.push_back(edits[k]);
+        std::vector<std::string> done;
+        for (step = 0; step < steps; ++step) {
+            const Edit& edit = edits[static_cast<std::size_t>(pick(static_cast<std::int32_t>(edits.size())))];
+            edit.second();
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);  // an edit refused changes nothing
+            done.push_back(edit.first);
+            if (pick(4) == 0)
+                text()->Recompose();
+            Order order = kInOrder;
+            std::shuffle(order.begin(), order.end(), random);
+            const Reading live = ReadTables(fDB, tables, order);
+            std::string history;
+            for (std::size_t k = done.size() > 8 ? done.size() - 8 : 0; k < done.size(); ++k)
+                history += " / " + done[k];
+            ASSERT_EQ(CompareWithACopy(tables, live), "")
+                << "seed " << seed << ", step " << step << ", after ..." << history;
+        }
     }
 };
 
-TEST_F(TableMeasureTest, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) {
-    const UIDRef story = Thread(3, 260);
-    ASSERT_EQ(TextCmds::InsertText(story, 0, u"Text before the table\r"), kSuccess);
-    UID style;
-    ASSERT_EQ(TableCmds::CreateTableStyle(fDB, PMString("Spaced", PMString::kDontTranslateDuringCall),
-                                          {{kCellAttrInsetBottom, AttrValue::Number(6)}}, &style),
-              kSuccess);
-    NewTableSpec spec;
-    spec.style = style;
-    spec.rows = 14;
-    spec.cols = 4;
-    spec.headerRows = 1;
-    spec.columnWidth = 90;
-    const UID table = Insert(story, Model(frames[0])->TotalLength() - 1, spec);
-    auto model = [&] { return TableOf(table); };
-    std::mt19937 random(105);
-    auto pick = [&](std::int32_t n) {
-        return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(std::max(n, 1)));
-    };
-    auto rows = [&] { return model()->GetTotalRows().count; };
-    auto cols = [&] { return model()->GetTotalCols().count; };
-    auto anyAnchor = [&] { return model()->GetCellAnchor({pick(rows()), pick(cols())}); };
-    auto words = [&] {
-        static const char16_t* const kWords[] = {u"short",
-                                                 u"a little longer",
-                                                 u"wrapping words go on and on across the cell",
-                                                 u"x",
-                                                 u"two\u2028lines",
-                                                 u"a paragraph\rand another"};
-        return std::u16string(kWords[pick(6)]);
-    };
-    const std::vector<std::function<void()>> edits = {
-        [&] { SetCell(table, anyAnchor(), words()); },
-        [&] { SetCell(table, anyAnchor(), words()); },
-        [&] {
-            const GridAddress cell = anyAnchor();
-            const std::int32_t at = model()->GetCellTextStart(cell) + pick(model()->GetCellTextLength(cell) + 1);
-            ASSERT_EQ(TextCmds::InsertText(story, at, words()), kSuccess);
-        },
-        [&] {
-            const GridAddress cell = anyAnchor();
-            const std::int32_t length = model()->GetCellTextLength(cell);
-            if (length == 0) return;
-            const std::int32_t from = pick(length);
-            const std::int32_t count = 1 + pick(length - from);
-            ASSERT_EQ(TextCmds::DeleteText(story, model()->GetCellTextStart(cell) + from, count), kSuccess);
-        },
-        [&] {
-            const GridAddress cell = anyAnchor();
-            const std::int32_t length = model()->GetCellTextLength(cell);
-            if (length == 0) return;
-            ASSERT_EQ(TextCmds::SetOverrides(story, model()->GetCellTextStart(cell), length, StyleKind::kCharacter,
-                                             {{kTextAttrPointSize, AttrValue::Number(6 + pick(14))}}),
-                      kSuccess);
-        },
-        [&] {
-            const std::int32_t top = pick(rows()), left = pick(cols());
-            Cmds(table)->ApplyCellAttributes({top, left, top + 1 + pick(2), left + 1},
-                                             {{kCellAttrInsetTop, AttrValue::Number(pick(9))},
-                                              {kCellAttrInsetLeft, AttrValue::Number(pick(12))}});
-        },
-        [&] {
-            const std::int32_t top = pick(rows());
-            Cmds(table)->ApplyRowAttributes({top, 1 + pick(2)}, {{kRowAttrAutoGrow, AttrValue::Number(pick(3) ? 1 : 0)},
-                                                                 {kRowAttrMinHeight, AttrValue::Number(pick(30))}});
-        },
-        [&] { Cmds(table)->ResizeRows({pick(rows()), 1}, 10 + pick(30)); },
-        [&] { Cmds(table)->ResizeColumns({pick(cols()), 1}, 30 + pick(90)); },
-        [&] { Cmds(table)->InsertRows(pick(rows()), 1 + pick(2), pick(2) == 1, 0); },
-        [&] {
-            if (rows() > 4) Cmds(table)->DeleteRows({1 + pick(rows() - 2), 1});
-        },
-        [&] {
-            if (cols() < 6) Cmds(table)->InsertColumns(pick(cols()), 1, pick(2) == 1, 40 + pick(40));
-        },
-        [&] {
-            if (cols() > 2) Cmds(table)->DeleteColumns({pick(cols()), 1});
-        },
-        [&] {
-            const std::int32_t top = pick(rows() - 1), left = pick(cols() - 1);
-            Cmds(table)->MergeCells({top, left, top + 2, left + 1 + pick(2)});
-        },
-        [&] { ASSERT_EQ(TextCmds::InsertText(story, pick(5), words()), kSuccess); },
-        [&] {
-            ASSERT_EQ(TextCmds::EditStyle(UIDRef(fDB, style), {{kCellAttrInsetBottom, AttrValue::Number(pick(10))},
-                                                               {kRowAttrMinHeight, AttrValue::Number(pick(25))}}),
-                      kSuccess);
-        },
-        [&] { CmdUtils::Undo(fDB); },
-        [&] { CmdUtils::Redo(fDB); },
-    };
-    // What a caller reads between edits: one row's height (as a placing reads
-    // it after writing the row), a cell's text, or the whole layout.
-    const std::vector<std::function<void()>> reads = {
-        [&] { Get<ITableGeometry>(table)->GetRowHeight(pick(rows())); },
-        [&] { model()->GetCellTextStart(anyAnchor()); },
-        [&] { Model(frames[0])->Recompose(); },
-        [] {},
-    };
-    for (int step = 0; step < 300; ++step) {
-        for (int k = 1 + pick(3); k > 0; --k) {
-            edits[static_cast<std::size_t>(pick(static_cast<std::int32_t>(edits.size())))]();
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);  // an edit the table refuses changes nothing
-            reads[static_cast<std::size_t>(pick(static_cast<std::int32_t>(reads.size())))]();
-        }
-        Model(frames[0])->Recompose();
-        const std::vector<double> scratch = MeasureAfresh(table);
-        ASSERT_FALSE(scratch.empty());
-        ASSERT_EQ(MeasureOf(fDB, table), scratch) << "after step " << step;
-    }
-}
+class TableMeasureSeed : public TableMeasureTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(TableMeasureSeed, KeptRowHeightsAndCellLinesMatchAMeasureFromScratch) { RandomEdits(GetParam(), 250); }
+INSTANTIATE_TEST_SUITE_P(Seeds, TableMeasureSeed, ::testing::Values(105u, 109u, 113u));
 
 // A table whose first rows no longer fill the column they start in moves
 // back after the text before it, as a fresh layout places it, when only
@@ -261,10 +365,7 @@ TEST_F(TableMeasureTest, AnInlineFrameResizedInACellGivesItsRowTheNewHeight) {
         if (layOut) text->Recompose();
         EXPECT_GE(geo->GetRowHeight(2), height);
         EXPECT_GT(geo->GetRowHeight(2), small);
-        text->Recompose();
-        const std::vector<double> scratch = MeasureAfresh(table);
-        ASSERT_FALSE(scratch.empty());
-        EXPECT_EQ(MeasureOf(fDB, table), scratch);
+        EXPECT_EQ(CompareWithACopy({table}, ReadTables(fDB, {table})), "");
     }
 }
 
