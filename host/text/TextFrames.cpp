@@ -6,6 +6,7 @@
 #include "host/Layout.h"
 #include "host/LayoutModel.h"
 #include "host/Stream.h"
+#include "host/table/Table.h"
 #include "host/text/Composer.h"
 #include "host/text/XML.h"
 
@@ -235,6 +236,37 @@ public:
     }
 };
 
+// Where a cell's composer set an anchor in a table's text: on the line of
+// the cell that holds it, in the part whose line spans it. False when the
+// part does not show that line (the cell's text is cut off).
+bool cellAnchorMatrix(IDataBase* db, const WaxLine& l, std::int32_t index, PMMatrix& m) {
+    auto model = Get<ITableModel>(db, l.table);
+    auto layout = Get<ITableLayout>(db, l.table);
+    if (!model || !layout) return false;
+    const GridAddress cell = model->GetCellAtIndex(index);
+    if (!cell.IsValid()) return false;
+    for (int part = 0; part < layout->GetPartCount(); ++part) {
+        auto frame = Get<ITableFrame>(db, layout->GetNthFrame(part));
+        if (!frame || frame->GetTextIndex() != l.textStart) continue;
+        PMPoint origin;
+        std::vector<WaxLine> lines;
+        if (!frame->GetCellLines(cell, &origin, &lines)) return false;
+        for (const WaxLine& cl : lines) {
+            if (index < cl.textStart || index >= cl.textStart + cl.span) continue;
+            PMReal x = cl.x;
+            for (const auto& run : cl.runs)
+                for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
+                    if (run.textStart + static_cast<std::int32_t>(g) >= index) break;
+                    x += run.glyphWidths[g];
+                }
+            m = PMMatrix::Translation(origin.x + x, origin.y + cl.baseline).Then(frame->GetInnerToPasteboard());
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 // Where the composer set the anchor: the origin sits on the baseline.
 class InlineTransformImpl : public CPMUnknown<ITransform> {
 public:
@@ -246,6 +278,11 @@ public:
         const int line = story && index >= 0 ? story->FindWaxLine(index) : -1;
         if (line < 0) return {};
         const WaxLine& l = story->GetWaxLines()[static_cast<std::size_t>(line)];
+        // A table part's line spans its cells' text but lays none of it.
+        if (l.table.IsValid()) {
+            PMMatrix m;
+            if (cellAnchorMatrix(fBoss->fDataBase, l, index, m)) return m;
+        }
         PMReal x = 0;
         std::int32_t at = l.textStart;
         for (const auto& run : l.runs)

@@ -240,6 +240,39 @@ TEST_F(TableLayoutTest, AKeptMeasureNeverOutlivesWhatItCameFrom) {
         {table, styled});
 }
 
+// An item anchored in a cell sits on the cell's line in the part that shows
+// the cell, not at the corner of the part's line that spans the cell's text:
+// its bounds are what the page data and the proof take for its place.
+TEST_F(TableLayoutTest, AnItemInACellSitsOnTheCellsLineInItsPart) {
+    struct Case {
+        GridAddress cell;
+        std::size_t frame;
+        PMPoint bottomLeft;  // in the frame, worked out by hand below
+    };
+    // A 10 pt inline after "ab" makes a line 12.4 deep with its baseline at
+    // 10, so the row is 20.4: row 3's pushes row 9 on to the second part,
+    // which then shows the header, rows 9 to 11 and row 12 from 80 down.
+    const Case cases[] = {{{3, 2}, 0, {200 + 4 + 10, 60 + 4 + 10}}, {{12, 1}, 1, {100 + 4 + 10, 80 + 4 + 10}}};
+    std::vector<UID> items;
+    for (const Case& c : cases) {
+        SetCell(table, c.cell, u"ab");
+        items.push_back(AddInlineFrame(story, TableOf(table)->GetCellTextStart(c.cell) + 2, 20, 10));
+        ASSERT_TRUE(items.back().IsValid());
+    }
+    ASSERT_EQ(Parts()[1].body.start, 9);
+    auto facade = Utils<IGeometryFacade>();
+    ASSERT_TRUE(facade);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const PMRect frame = Geometry::GetBoundsInPasteboard(UIDRef(fDB, frames[c.frame]));
+        const PMRect r = facade->GetItemBounds(UIDRef(fDB, items[i]), 0);
+        EXPECT_DOUBLE_EQ(r.left, frame.left + c.bottomLeft.x) << c.cell.row;
+        EXPECT_DOUBLE_EQ(r.bottom, frame.top + c.bottomLeft.y) << c.cell.row;
+        EXPECT_DOUBLE_EQ(r.Width(), 20) << c.cell.row;
+        EXPECT_DOUBLE_EQ(r.Height(), 10) << c.cell.row;
+    }
+}
+
 class TableFrameTest : public TableTest {
 protected:
     void SetUp() override {

@@ -743,6 +743,18 @@ TEST_F(CellTexts, AnImageAloneInACellIsTheCellsChildAndInThePageData) {
     ASSERT_TRUE(imageItem);
     dtpBounds at;
     ASSERT_TRUE(imageItem->getBounds(at.fLeft, at.fTop, at.fRight, at.fBottom, true, false));
+    // It stands in its cell, not at the corner of the table's part.
+    host::InterfacePtr<host::ITableLayout> layout(model);
+    ASSERT_TRUE(layout);
+    host::InterfacePtr<host::ITableFrame> part(fDB, layout->GetNthFrame(0));
+    host::PMRect area;
+    ASSERT_TRUE(part && part->GetCellArea({0, 2}, &area));
+    const host::PMRect cell = part->GetInnerToPasteboard().Transform(area);
+    const host::PMRect shown = host::Geometry::GetBoundsInPasteboard(host::UIDRef(fDB, image));
+    EXPECT_TRUE(cell.left <= shown.left && shown.right <= cell.right && cell.top <= shown.top &&
+                shown.bottom <= cell.bottom)
+        << "image " << shown.left << "," << shown.top << " " << shown.right << "," << shown.bottom << " cell "
+        << cell.left << "," << cell.top << " " << cell.right << "," << cell.bottom;
 
     // Of all the cells, only that one has a child.
     inTOVAPageItemTableHelper cellItems(fDB, model.GetUID());
