@@ -120,6 +120,15 @@ void Read(IDataBase* db, UID table, Section section, std::vector<std::string>& o
                 out.push_back("column " + std::to_string(c.Get()) + " shows " + std::to_string(column->GetTextStart()) +
                               "+" + std::to_string(column->GetTextSpan()));
             }
+            // Where each item anchored in the story stands, those in cells among them.
+            for (UID owned : story->GetOwnedItems(0, story->TotalLength())) {
+                InterfacePtr<IHierarchy> h(UIDRef(db, owned), kHierarchyIID);
+                if (!h || h->GetChildCount() == 0)
+                    continue;
+                const PMRect r = Geometry::GetBoundsInPasteboard(UIDRef(db, h->GetChildUID(0)));
+                out.push_back("inline " + std::to_string(owned.Get()) + " at " + N(r.left) + "," + N(r.top) + " " +
+                              N(r.right) + "," + N(r.bottom));
+            }
             break;
         }
         case kSectionCount:
