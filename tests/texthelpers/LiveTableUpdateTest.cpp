@@ -22,10 +22,14 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "tests/texthelpers/LiveStoryTestSupport.h"
 #include "tests/support/DrillTableRows.h"
 
@@ -48,6 +52,17 @@ public:
     }
     const bool fAnswer;
     std::vector<std::wstring> fQuestions;
+};
+
+// A cell's helper that gives the tag iterator the cell's own element, which
+// carries the tag of a value filling the cell.
+class CellGivingItsElement : public inTOVAPageItemTextTableCellHelper, public inTOVAHostTextAccess {
+public:
+    using inTOVAPageItemTextTableCellHelper::inTOVAPageItemTextTableCellHelper;
+    host::XMLReference getFrameXMLReference() const override {
+        return inTOVAPageItemTextTableCellHelper::getFrameXMLReference();
+    }
+    std::vector<std::wstring> getCellOrigins() const override { return {}; }
 };
 
 class LiveTableUpdate : public texthelpertest::LiveStoryTest {
@@ -467,6 +482,51 @@ TEST_F(LiveTableUpdate, TheCheckOfAPlannedPagesTableIsServedByItsPrefetch) {
     EXPECT_NE(requests.substr(asked, requests.find("</value>", asked) - asked).find("<planID>PP-11</planID>"),
               std::string::npos)
         << requests;
+}
+
+// A value in a table cell edited in the document is read for the write-back
+// from its own text: the accessory's, tagged inside the cell's text, and
+// the weight's, which fills its cell and is tagged on the cell's element
+// (read here through a cell helper that gives the iterator that element).
+TEST_F(LiveTableUpdate, TheWriteBackReadsACellsValueFromItsOwnText) {
+    // The weight's cell takes a reference over its whole text.
+    changeRows("rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
+               "\"attribID\": \"A-WEIGHT\", \"startPos\": 0, \"endPos\": 6, \"refType\": 1}]");
+    ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    struct Case {
+        const char* what;
+        int row, column;
+        std::u16string from, to;
+        const wchar_t* attribute;
+        const wchar_t* edited;
+    };
+    const Case cases[] = {
+        {"a value tagged in the cell's text", 5, 0, u"10", u"12", L"A-NAME", L"Drill bit set, 12 pieces"},
+        {"a value filling the cell", 4, 1, u"1.4", u"1.5", L"A-WEIGHT", L"1.5 kg"},
+    };
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t start = model->GetCellTextStart({c.row, c.column});
+        const std::int32_t at = start + static_cast<std::int32_t>(rawCellText(table, c.row, c.column).find(c.from));
+        ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, static_cast<std::int32_t>(c.from.size())), host::kSuccess);
+        ASSERT_EQ(host::TextCmds::InsertText(fStory, at, c.to), host::kSuccess);
+
+        dtpPageItemText cell(nullptr, std::make_unique<CellGivingItsElement>(fDB, table, c.row, c.column), nullptr);
+        dtpQueryHolder queries;
+        const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
+        std::vector<std::wstring> read;  // without the paragraph style that leads tagged text
+        for (const auto& [key, records] : data.updateLists)
+            for (const dtpAttributeUpdateData& record : records)
+                read.push_back(record.attribID.fID + L" " +
+                               (record.dataValue.starts_with(L"<pstyle:")
+                                    ? record.dataValue.substr(record.dataValue.find(L'>') + 1)
+                                    : record.dataValue));
+        EXPECT_EQ(read, std::vector<std::wstring>{std::wstring(c.attribute) + L" " + c.edited});
+    }
 }
 
 }  // namespace
