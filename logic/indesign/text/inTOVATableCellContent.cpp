@@ -506,7 +506,7 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         if (changed || options.fForced)
             replace(reference);
         else if (!elementValue)
-            keepShown();  // no value on the element to refresh
+            keepShown();  // its value is its text
         else if (options.fDontUpdateValue)
             updateCellReference(reference, placed, tableTag);
         else
