@@ -49,7 +49,7 @@ public:
     virtual int32_t getMatchState() const;
     // After a match: whether the element is the one that carries the walked
     // text as a whole (a table cell's own). Its content positions are then
-    // text indices; every other tag's count from the tag's start.
+    // text indices; those of every other tag count from the tag's start.
     virtual bool atOwnElement() const;
 
     int64_t fStart = 0;  // after a match, the length of the tag text
