@@ -191,3 +191,8 @@ int32_t dtpTOVATextIterator::getMatchState() const
 {
     return fState;
 }
+
+bool dtpTOVATextIterator::atOwnElement() const
+{
+    return false;
+}

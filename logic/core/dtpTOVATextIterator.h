@@ -47,6 +47,10 @@ public:
     virtual bool currentInFrame() const;
     virtual void advance(int64_t count);
     virtual int32_t getMatchState() const;
+    // After a match: whether the element is the one that carries the walked
+    // text as a whole (a table cell's own). Its content positions are then
+    // text indices; those of every other tag count from the tag's start.
+    virtual bool atOwnElement() const;
 
     int64_t fStart = 0;  // after a match, the length of the tag text
     std::wstring fText;

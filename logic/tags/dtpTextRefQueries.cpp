@@ -77,9 +77,13 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     const dtpAttribID attribute = getValidatedAttribID();
     std::wstring current = getPlacedValue();
     if (fromText) {
+        // Only the element carrying the whole text gives text indices (to its
+        // end); a tag inside a cell's text counts from its own start too.
         std::int64_t contentStart = fContentStart;
         std::int64_t contentEnd = fContentEnd;
-        if (!helper->isTableCellText()) {
+        if (iterator->atOwnElement()) {
+            contentEnd = helper->textEnd(helper->getTextExtent());
+        } else {
             contentStart += iterator->getOffset();
             contentEnd += iterator->getOffset();
         }

@@ -51,6 +51,7 @@ TEST_F(TextIterator, AMarkedTOVAElementIsOneTag) {
     EXPECT_EQ(it->getAttributeRef(L"A"), L"X");
     EXPECT_EQ(it->fContentStart, 1);
     EXPECT_EQ(it->fContentEnd, 3);
+    EXPECT_FALSE(it->atOwnElement()) << "its content counts from its start";
     EXPECT_EQ(it->fBuffer, L"ab");
     EXPECT_TRUE(it->currentInFrame());
     EXPECT_EQ(it->next(), It::kNothing);
@@ -197,6 +198,7 @@ TEST_F(TextIterator, ACellsOwnElementIsReportedOnceWhenItCarriesKeys) {
             EXPECT_EQ(it.fName, L"TOVACELL");
             EXPECT_EQ(it.getAttributeRef(L"O"), L"7");
             EXPECT_EQ(it.fContentStart, c.start);
+            EXPECT_TRUE(it.atOwnElement()) << "its content in text indices";
             EXPECT_EQ(it.getPosition(), storyText(story).size() - 1);
             EXPECT_EQ(it.next(), It::kNothing);  // once
         }

@@ -15,6 +15,8 @@
 #include "logic/core/dtpInstallable.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpLayerVersionTable.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
@@ -22,15 +24,20 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
+#include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
+#include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/tags/dtpQueryHolder.h"
 #include "tests/texthelpers/LiveStoryTestSupport.h"
 #include "tests/support/DrillTableRows.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +57,17 @@ public:
     std::vector<std::wstring> fQuestions;
 };
 
+// A cell's helper that gives the tag iterator the cell's own element, which
+// carries the tag of a value filling the cell.
+class CellGivingItsElement : public inTOVAPageItemTextTableCellHelper, public inTOVAHostTextAccess {
+public:
+    using inTOVAPageItemTextTableCellHelper::inTOVAPageItemTextTableCellHelper;
+    host::XMLReference getFrameXMLReference() const override {
+        return inTOVAPageItemTextTableCellHelper::getFrameXMLReference();
+    }
+    std::vector<std::wstring> getCellOrigins() const override { return {}; }
+};
+
 class LiveTableUpdate : public texthelpertest::LiveStoryTest {
 protected:
     LiveTableUpdate() : LiveStoryTest({36, 36, 536, 636}) {}
@@ -59,8 +77,7 @@ protected:
         LiveStoryTest::SetUp();
         connect(httpServer());
         // The drill's table of technical data as placing writes its tag.
-        ASSERT_TRUE(host::SetStoryText(fStory, u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" "
-                                               u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />"));
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
     }
     std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
     std::wstring cellText(host::UID table, int row, int column) const {
@@ -94,6 +111,10 @@ protected:
         host::InterfacePtr<host::ITableFrame> frame(fDB, layout->GetNthFrame(part));
         return frame ? frame->GetRows() : std::vector<std::int32_t>{};
     }
+    host::UID firstPart(host::UID table) const {
+        host::InterfacePtr<host::ITextModel>(fStory)->Recompose();
+        return host::InterfacePtr<host::ITableLayout>(fDB, table)->GetNthFrame(0);
+    }
     int partCount(host::UID table) const {
         host::InterfacePtr<host::ITextModel>(fStory)->Recompose();
         return host::InterfacePtr<host::ITableLayout>(fDB, table)->GetPartCount();
@@ -116,8 +137,8 @@ protected:
         return styles;
     }
     // The tag of a value inside the table's text that names the attribute:
-    // its attributes and the text it marks; empty when there is none.
-    std::wstring valueTag(host::UID table, const std::wstring& attribute) const {
+    // its keys, and the text it marks as "over"; no name when there is none.
+    dtpXMLElement valueTagElement(host::UID table, const std::wstring& attribute) const {
         host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
         std::vector<host::XMLReference> open{host::InterfacePtr<host::IXMLReferenceData>(host::UIDRef(fDB, table))
                                                  ->GetReference()};
@@ -132,16 +153,37 @@ protected:
             if (element->GetAttributeValue(host::WideString(L"A")).ToWString() != attribute ||
                 !utils->GetElementIndices(element->GetXMLReference(), &first, &last))
                 continue;
-            std::wstring text;
+            dtpXMLElement tag(element->GetTagString().ToWString());
             for (int i = 0; i < element->GetAttributeCount(); ++i)
-                text += element->GetAttributeNameAt(i).ToWString() + L"=\"" +
-                        element->GetAttributeValueAt(i).ToWString() + L"\" ";
-            return text + L"over \"" +
-                   host::WideString(host::InterfacePtr<host::ITextModel>(fStory)->GetText(first + 1, last - first - 1))
-                       .ToWString() +
-                   L"\"";
+                tag.setAttribute(element->GetAttributeNameAt(i).ToWString(), element->GetAttributeValueAt(i).ToWString());
+            tag.setAttribute(L"over", host::WideString(host::InterfacePtr<host::ITextModel>(fStory)->GetText(
+                                                           first + 1, last - first - 1))
+                                          .ToWString());
+            return tag;
         }
-        return {};
+        return dtpXMLElement();
+    }
+    // The same as a text: the keys in name order, then the text marked.
+    std::wstring valueTag(host::UID table, const std::wstring& attribute) const {
+        const dtpXMLElement tag = valueTagElement(table, attribute);
+        if (tag.fName.empty())
+            return {};
+        std::wstring text;
+        for (const auto& [name, value] : tag.fAttributes)
+            if (name != L"over")
+                text += name + L"=\"" + value + L"\" ";
+        return text + L"over \"" + tag.getAttributeRef(L"over") + L"\"";
+    }
+    // A value's tag that took the version keys of the table's tag.
+    static dtpXMLElement withTableVersion(dtpXMLElement tag, const dtpXMLElement& table) {
+        for (const wchar_t* key : {L"C", L"W", L"VO", L"VC"}) {
+            const std::wstring& value = table.getAttributeRef(key);
+            if (value.empty())
+                tag.removeAttribute(key);
+            else
+                tag.setAttribute(key, value);
+        }
+        return tag;
     }
     std::wstring storyText() const {
         host::InterfacePtr<host::ITextModel> text(fStory);
@@ -150,6 +192,39 @@ protected:
     // The requests since the server's log was cleared that ask for the drill.
     static int drillRequests() { return occurrences(sHttp->requestLog(), "<objectID>P-DRILL</objectID>"); }
 
+    // Every cell's text, row by row, element markers included.
+    std::vector<std::u16string> allCellTexts(host::UID table) const {
+        host::InterfacePtr<host::ITableModel> m(fDB, table);
+        std::vector<std::u16string> texts;
+        for (int row = 0; row < m->GetTotalRows().count; ++row)
+            for (int column = 0; column < m->GetTotalCols().count; ++column)
+                if (m->GetCellAnchor({row, column}) == host::GridAddress{row, column})
+                    texts.push_back(rawCellText(table, row, column));
+        return texts;
+    }
+    // The story's table placed, "Voltage" made bold by the user.
+    host::UID placeWithBoldVoltage(const char16_t* story) {
+        EXPECT_TRUE(host::SetStoryText(fStory, story));
+        EXPECT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+        if (tables().size() != 1u)
+            return host::kInvalidUID;
+        const host::UID table = tables().front();
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        EXPECT_EQ(host::TextCmds::SetOverrides(fStory, model->GetCellTextStart({1, 0}), 7,
+                                               host::StyleKind::kCharacter,
+                                               {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}}),
+                  host::kSuccess);
+        return table;
+    }
+    // Neither the check nor the write-back check finds anything to do.
+    void expectQuiet() {
+        EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "the check";
+        EXPECT_TRUE(document().getFrameUpdateData(true).empty()) << "the write-back check";
+    }
+
+    // The drill's table of technical data, as placing writes its tag.
+    static constexpr const char16_t* kSpecs = u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" "
+                                              u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />";
     // The drill's name, then its table of technical data, as placing writes their tags.
     static constexpr const char16_t* kNameAndSpecs =
         u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />\r"
@@ -467,6 +542,133 @@ TEST_F(LiveTableUpdate, TheCheckOfAPlannedPagesTableIsServedByItsPrefetch) {
     EXPECT_NE(requests.substr(asked, requests.find("</value>", asked) - asked).find("<planID>PP-11</planID>"),
               std::string::npos)
         << requests;
+}
+
+// Every road that updates a placed table's cells under a version change:
+// the relink action trying the tables' content, to the same version, to
+// the German one and keeping the placed values; an update with a version
+// change (the options a layout pickup that relinks versions updates with);
+// and the table's own layer action comparing it with the server's. Each
+// rewrites only the cell changed on the server; the other cells keep their
+// text and the user's bold, the accessory's value keeps its text and its
+// tag, which takes the table's version keys, and nothing is left to check.
+TEST_F(LiveTableUpdate, AVersionChangeRewritesOnlyTheChangedCellsAndKeepsTheUsersFormattingAndValueTags) {
+    dtpUpdateOptions versionChange(true, true, true);
+    versionChange.fTryTableContent = true;
+    versionChange.fVersionChange = 1;
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* version;  // the table's afterwards
+        bool changeOnServer = true;  // the torque's value
+    };
+    const Case cases[] = {
+        {"relink action", [&] { relink(L"<relinkDocument tryTableContentUpdate=\"1\"/>"); }, L"V-BASE"},
+        {"relink action keeping the placed values",
+         [&] { relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\"/>"); }, L"V-BASE", false},
+        {"relink action to the German version",
+         [&] {
+             relink(L"<relinkDocument tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"V-DE"},
+        {"update with a version change", [&] { EXPECT_TRUE(document().update(versionChange)); }, L"V-BASE"},
+        {"the table's layer action, comparing",
+         [&] {
+             const dtpLayerVersionMap layers = commands()->getLayerMap();
+             ASSERT_EQ(layers.size(), 1u) << "the frame's layer, in the base version";
+             std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, firstPart(tables().front())));
+             ASSERT_TRUE(item);
+             EXPECT_TRUE(item->layerAction(layers, true, true, 0, false));
+         },
+         L"V-BASE"},
+    };
+    // The frame shows the drill in the base version, as placing records it.
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    const std::vector<std::u16string> bold(7, u"Bold");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+        const host::UID table = placeWithBoldVoltage(kSpecs);
+        ASSERT_NE(table, host::kInvalidUID) << outLog();
+        const std::vector<std::u16string> before = allCellTexts(table);
+        const dtpXMLElement accessory = valueTagElement(table, L"A-NAME");
+        ASSERT_EQ(accessory.getAttributeRef(L"VO"), L"V-BASE") << valueTag(table, L"A-NAME");
+        if (c.changeOnServer)
+            changeCell(2, 1, "50 Nm");
+
+        dtpUpdateCounts::instance().reset();
+        c.run();
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), c.changeOnServer ? 1 : 0) << "a text update per changed cell";
+        std::vector<std::u16string> expected = before;
+        if (c.changeOnServer)
+            expected[5] = u"50 Nm";  // row 2, column 1
+        EXPECT_EQ(allCellTexts(table), expected);
+        EXPECT_EQ(cellFontStyles(table, 1, 0), bold) << "the user's bold stays";
+        const dtpXMLElement tableTag = inTOVAPageItemTableHelper(fDB, table).getXMLElement();
+        EXPECT_EQ(tableTag.getAttributeRef(L"VO"), c.version);
+        EXPECT_EQ(valueTagElement(table, L"A-NAME").toString(0), withTableVersion(accessory, tableTag).toString(0))
+            << "the accessory's value keeps its text and its tag, in the table's version";
+        expectQuiet();
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
+// A value in a table cell edited in the document is read for the write-back
+// from its own text: the accessory's, tagged inside the cell's text, and
+// the weight's, which fills its cell and is tagged on the cell's element
+// (read here through a cell helper that gives the iterator that element).
+TEST_F(LiveTableUpdate, TheWriteBackReadsACellsValueFromItsOwnText) {
+    // The weight's cell takes a reference over its whole text.
+    changeRows("rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
+               "\"attribID\": \"A-WEIGHT\", \"startPos\": 0, \"endPos\": 6, \"refType\": 1}]");
+    ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    struct Case {
+        const char* what;
+        int row, column;
+        std::u16string from, to;
+        const wchar_t* attribute;
+        const wchar_t* edited;
+    };
+    const Case cases[] = {
+        {"a value tagged in the cell's text", 5, 0, u"10", u"12", L"A-NAME", L"Drill bit set, 12 pieces"},
+        {"a value filling the cell", 4, 1, u"1.4", u"1.5", L"A-WEIGHT", L"1.5 kg"},
+    };
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t start = model->GetCellTextStart({c.row, c.column});
+        const std::int32_t at = start + static_cast<std::int32_t>(rawCellText(table, c.row, c.column).find(c.from));
+        ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, static_cast<std::int32_t>(c.from.size())), host::kSuccess);
+        ASSERT_EQ(host::TextCmds::InsertText(fStory, at, c.to), host::kSuccess);
+
+        dtpPageItemText cell(nullptr, std::make_unique<CellGivingItsElement>(fDB, table, c.row, c.column), nullptr);
+        dtpQueryHolder queries;
+        const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
+        std::vector<std::wstring> read;  // without the paragraph style that leads tagged text
+        for (const auto& [key, records] : data.updateLists)
+            for (const dtpAttributeUpdateData& record : records)
+                read.push_back(record.attribID.fID + L" " +
+                               (record.dataValue.starts_with(L"<pstyle:")
+                                    ? record.dataValue.substr(record.dataValue.find(L'>') + 1)
+                                    : record.dataValue));
+        EXPECT_EQ(read, std::vector<std::wstring>{std::wstring(c.attribute) + L" " + c.edited});
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // from its library: a placed product price that changed on the server is
 // updated from the menu, an edited one is written back, and the object's
 // link reaches the local client.
+#include "tests/support/DrillTableRows.h"
 #include "tests/support/LocalClientSocket.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/LiveUISession.h"
@@ -19,7 +20,9 @@
 #include "host/ui/WidgetData.h"
 #include "host/ui/Widgets.h"
 #include "host/script/ScriptUtils.h"
+#include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
+#include "logic/data/dtpUpdateOptions.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "tools/script/ScriptEngine.h"
 #include "ui/models/dtpTreeNodeData.h"
@@ -44,6 +47,7 @@
 #include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 using namespace host;
 
@@ -269,6 +273,91 @@ TEST_F(LivePlacedPrice, TheSelectionsLinkReachesTheLocalClient)
     EXPECT_EQ(link.rfind("tova://product?", 0), 0u) << link;
     EXPECT_NE(link.find("contextid=CTX-EN"), std::string::npos) << link;
     EXPECT_NE(link.find("id=P-DRILL"), std::string::npos) << link;
+}
+
+// The drill's name and its table of technical data placed in one frame of a
+// document of the base version, as the logic places a story's tags.
+class LivePlacedSpecs : public LiveActions {
+protected:
+    void SetUp() override
+    {
+        LiveActions::SetUp();
+        storeVersion(L"V-BASE", L"CTX-EN");
+        ASSERT_TRUE(login());
+        fDb = openDocument({1});
+        fFrame = AddTextFrame(fDb, 0, {36, 36, 536, 636});
+        ASSERT_TRUE(SetStoryText(story(), kNameAndSpecs));
+        ASSERT_TRUE(command()->update(dtpUpdateOptions(true, false, true), UIDRef::gNull));
+        ASSERT_GE(indexOf(u"Drill bit set, 10 pieces"), 0) << "the accessory's value in the table";
+    }
+    void TearDown() override
+    {
+        dtpDBUpdateModel::build(dtpFrameUpdateDataMap());
+        LiveActions::TearDown();
+    }
+    InterfacePtr<IinTOVALogicDocCmd> command()
+    {
+        return InterfacePtr<IinTOVALogicDocCmd>(LayoutUtils::GetDocument(fDb), IinTOVALogicDocCmd::kDefaultIID);
+    }
+    UIDRef story() const { return StoryOf(fDb, fFrame); }
+    int32_t indexOf(const std::u16string& fragment) const
+    {
+        InterfacePtr<ITextModel> model(story());
+        const size_t at = model->GetText(0, model->TotalLength()).find(fragment);
+        return at == std::u16string::npos ? -1 : static_cast<int32_t>(at);
+    }
+
+    static constexpr const char16_t* kNameAndSpecs =
+        u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />\r"
+        u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />";
+    IDataBase* fDb = nullptr;
+    UID fFrame = kInvalidUID;
+};
+
+// The accessory's name, a value tagged inside a cell of the table: right
+// after placing, and after an update that took another user's change of a
+// cell, the write-back finds nothing; edited in the document, it alone is
+// listed, and written back with its own text to its own object.
+TEST_F(LivePlacedSpecs, AValueEditedInATableCellIsWrittenBackToItsOwnObjectAlone)
+{
+    EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "right after placing the check finds nothing";
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "nor does the write-back check";
+
+    const testsupport::ShellResult changed =
+        testsupport::drillTableRowsChanged("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+    ASSERT_EQ(changed.status, 0) << changed.out;
+    ASSERT_EQ(sHttp->control("POST", "/uiviews", changed.out).status, 200);
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(command()->update(tryContent, UIDRef::gNull));
+    ASSERT_GE(indexOf(u"20 V"), 0);
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "after the update the write-back finds nothing";
+
+    // The user makes it twelve bits and writes back all that the dialog lists.
+    const int32_t at = indexOf(u"10 pieces");
+    ASSERT_EQ(TextCmds::DeleteText(story(), at, 2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story(), at, u"12"), kSuccess);
+    int32_t listed = -1;
+    queueDriver(3200, [&](IDialog* dialog) {
+        listed = dtpDBUpdateModel::getNumRows();
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    });
+    ASSERT_TRUE(perform(0x3a));
+    EXPECT_EQ(listed, 1) << "the edited value alone";
+    EXPECT_EQ(requests("objw:write"), 1);
+    // What the server stored, its lines joined.
+    std::string written;
+    for (std::istringstream lines(sHttp->control("GET", "/written").body); lines;) {
+        std::string line;
+        std::getline(lines >> std::ws, line);
+        written += line;
+    }
+    EXPECT_NE(written.find(R"("written": [{"objectID": "P-BITS","attribID": "A-NAME",)"
+                           R"("values": ["Drill bit set, 12 pieces"]}])"),
+              std::string::npos)
+        << written;
 }
 
 // A document converted into linked content of the drill through the menu,

@@ -84,6 +84,9 @@ public:
     void setCellOrigins(const dtpTable::Cell& cell);
     void updateCellReference(const dtpMountedItemRecord& record, const std::wstring& text,
                              const dtpXMLElement& tableTag);
+    // The value tags in the cell's text take the table's version keys; the
+    // text stays as it is.
+    void refreshValueTags(const dtpXMLElement& tableTag);
 
     // ---- content from the server's table ----
     void setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,

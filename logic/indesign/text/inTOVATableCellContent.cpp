@@ -37,6 +37,7 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/tags/dtpVersionedRef.h"
 #include "logic/server/dtpAuthenticateInterface.h"
+#include "logic/tags/dtpRefKeys.h"
 #include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
@@ -481,10 +482,10 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     // Placing leaves a value on the cell's element only when one record
     // covers the whole text; any other cell's placed value is the text it
     // shows, so that an unchanged cell keeps the user's formatting and the
-    // value tags inside it. Under a version change such a cell is written
-    // again, so that the tags in it take the new version.
+    // value tags inside it, under a version change too: its tags then take
+    // the new version where they stand. Written again, the cells of a
+    // relinked table would lose both.
     const std::optional<std::wstring> elementValue = cellElementValue();
-    const bool compareShown = !elementValue && !options.fVersionChange;
     auto shownText = [&] {
         return getText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1}, false);
     };
@@ -493,15 +494,19 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         updateCellReference(record, text, tableTag);
         dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kText);
     };
+    auto keepShown = [&] {
+        if (options.fVersionChange)
+            refreshValueTags(tableTag);
+    };
     if (cell.fTyped) {
         setCellOrigins(cell);
         const dtpMountedItemRecord reference = records.empty() ? dtpMountedItemRecord() : records.front();
-        const std::wstring placed = compareShown ? shownText() : elementValue.value_or(std::wstring());
+        const std::wstring placed = elementValue ? *elementValue : shownText();
         const bool changed = !options.fDontUpdateValue && placed != text;
         if (changed || options.fForced)
             replace(reference);
-        else if (compareShown)
-            return;  // no value on the element to refresh
+        else if (!elementValue)
+            keepShown();  // its value is its text
         else if (options.fDontUpdateValue)
             updateCellReference(reference, placed, tableTag);
         else
@@ -516,12 +521,33 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     const bool hasAttribute = !record.fAttribID.isEmpty();
     if (hasAttribute && record.fEnd < static_cast<std::int32_t>(text.size()))
         return;
-    const std::wstring current =
-        hasAttribute && !compareShown ? elementValue.value_or(std::wstring()) : shownText();
+    const std::wstring current = hasAttribute && elementValue ? *elementValue : shownText();
     if (options.fForced || current != text)
         replace(record);
+    else if (!elementValue)
+        keepShown();
     else if (options.fVersionChange)
         updateCellReference(record, text, tableTag);
+}
+
+void Cell::refreshValueTags(const dtpXMLElement& tableTag) {
+    host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(storyRef(), "textModel");
+    if (!model)
+        return;
+    const dtpTextRange range = getThreadRange();
+    const host::XMLReference own = getFrameXMLReference();
+    // The values placed in the cell's text are the elements marked in it.
+    for (host::UID uid : model->GetElementsIn(range.fFrameStart, range.fFrameEnd + 1)) {
+        const host::XMLReference reference(storyRef().GetDataBase(), uid);
+        host::InterfacePtr<host::IIDXMLElement> element(reference.Instantiate());
+        if (!element || reference == own || element->GetTagString().ToWString() != dtpRefKeys::kTextRef)
+            continue;
+        dtpXMLElement attributes;
+        copyToDtpXMLElement(attributes, element.get());
+        dtpTextRef tag(attributes, nullptr);
+        tag.copyVersionAttributes(tableTag);
+        setElementAttributes(element.get(), tag);
+    }
 }
 
 std::optional<std::wstring> Cell::cellElementValue() const {

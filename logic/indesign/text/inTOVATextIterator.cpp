@@ -77,6 +77,7 @@ void inTOVATextIterator::deleteIterator() {
 
 int32_t inTOVATextIterator::next() {
     fState = kNothing;
+    fAtOwnElement = false;
     fBuffer.clear();
     fBufferIndices.clear();
     fTextSinceMark = fFirstMark = -1;
@@ -103,6 +104,7 @@ int32_t inTOVATextIterator::next() {
             return kNothing;
         }
         copyToDtpXMLElement(*this, element.get());
+        fAtOwnElement = true;
         return fState;
     }
 

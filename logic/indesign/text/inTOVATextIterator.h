@@ -40,6 +40,7 @@ public:
     void shiftPositions(int64_t count, int64_t index) override;
     bool currentInFrame() const override;
     void advance(int64_t count) override;
+    bool atOwnElement() const override { return fAtOwnElement; }
 
     void createIterator(int64_t index);
     void deleteIterator();
@@ -56,6 +57,7 @@ private:
     int32_t fLimitOffset = 0;
     int32_t fSavedPosition = 0;
     bool fPendingCellElement = false;
+    bool fAtOwnElement = false;  // the last match was the helper's own element
     bool fLimitSet = false;
     int64_t fTextSinceMark = -1;
     int64_t fFirstMark = -1;
