@@ -199,7 +199,7 @@ protected:
             EXPECT_EQ(use.fObjects.count(kAccessoryObject), 1u) << "the accessory row's value";
         }
         EXPECT_EQ(use.fObjects.count(kPictureObject), showsRow(page, 35) ? 1u : 0u);
-        EXPECT_EQ(use.fImages > 0, showsRow(page, 35));
+        EXPECT_EQ(use.fImages, showsRow(page, 35) ? 1 : 0) << "the picture is used once, by its cell";
     }
     // The test server's page records of the document's last write, each
     // record's text from its version to the next record.

@@ -53,6 +53,19 @@ bool collectTagRanges(const host::UIDRef& story, std::vector<std::pair<std::int3
     return true;
 }
 
+// The (anchor, end mark) indices of the story's tables, in text order.
+void collectTableRanges(host::ITextModel* model, std::vector<std::pair<std::int32_t, std::int32_t>>& ranges) {
+    host::InterfacePtr<host::ITableList> tables(model, host::ITableList::kDefaultIID);
+    if (!tables)
+        return;
+    host::IDataBase* db = host::GetDataBase(model);
+    for (host::UID table : tables->GetTables()) {
+        host::InterfacePtr<host::ITableTextContainer> text(db, table);
+        if (text && text->GetTextIndex() >= 0)
+            ranges.emplace_back(text->GetTextIndex(), text->GetTextIndex() + text->GetTextSpan() - 1);
+    }
+}
+
 // Whether an anchor lies inside one of the tag ranges, which come in text order.
 bool insideTag(std::int32_t anchor, const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges) {
     for (const auto& [first, last] : ranges) {
@@ -192,6 +205,12 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
     std::vector<std::pair<std::int32_t, std::int32_t>> tagRanges;
     if (!collectTagRanges(host::GetUIDRef(model), tagRanges))
         return;
+    // A table's cells hold their text within the story's here, but what is
+    // anchored there is the cell's, reached through the table: a frame that
+    // listed it too gave it twice to the walks that go on into its cells.
+    std::vector<std::pair<std::int32_t, std::int32_t>> tableRanges;
+    if (!helper.isTableCellText())
+        collectTableRanges(model, tableRanges);
     const host::UIDRef shownIn = getOwningSplineItem(toUIDRef(helper.getFrameUIDRef()));
     for (host::UID item : inlines) {
         host::InterfacePtr<host::IOwnedItem> owned(db, item);
@@ -201,6 +220,8 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
         }
         const std::int32_t anchor = owned->GetTextIndex();
         if (!fOptions->fAllInline && insideTag(anchor, tagRanges))
+            continue;
+        if (insideTag(anchor, tableRanges))
             continue;
         host::InterfacePtr<host::IHierarchy> hierarchy(db, item);
         if (!hierarchy) {
