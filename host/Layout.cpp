@@ -1111,7 +1111,20 @@ UID GetPageOf(const UIDRef& item) {
     const PMPoint centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     for (UID page : spread->GetPages())
         if (Geometry::GetBoundsInPasteboard(UIDRef(db, page)).Contains(centre)) return page;
-    return kInvalidUID;
+    // An item that hangs off a page onto the pasteboard, its centre beside
+    // the page, still lies on the page it covers most.
+    UID most;
+    PMReal largest = 0;
+    for (UID page : spread->GetPages()) {
+        const PMRect p = Geometry::GetBoundsInPasteboard(UIDRef(db, page));
+        const PMReal area = std::max<PMReal>(std::min(r.right, p.right) - std::max(r.left, p.left), 0) *
+                            std::max<PMReal>(std::min(r.bottom, p.bottom) - std::max(r.top, p.top), 0);
+        if (area > largest) {
+            largest = area;
+            most = page;
+        }
+    }
+    return most;
 }
 
 PageKind GetPageKind(const UIDRef& page) {

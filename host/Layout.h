@@ -274,7 +274,8 @@ namespace LayoutUtils {
 bool IsPageItem(const UIDRef& object);
 UIDRef GetDocument(IDataBase* db);  // the root object
 UID GetSpreadOf(const UIDRef& object);
-// The page that holds an item (its bounds' centre), kInvalidUID when none.
+// The page that holds an item (its bounds' centre), else the page it covers
+// most; kInvalidUID when it covers none.
 UID GetPageOf(const UIDRef& item);
 PageKind GetPageKind(const UIDRef& page);
 // The document layer of a page item, kInvalidUID when none.

@@ -86,7 +86,13 @@ bool doPaste(Ctx& c) {
 }
 
 bool applyRuns(Ctx& c, bool paragraph, bool style) {
-    if (!storyWritable(c, IItemLockData::kAttributeLock) || !rangeOK(c, c.spec.start, c.spec.length)) return false;
+    // The last return holds the last paragraph's attributes: a paragraph
+    // range may reach it, as one that names the paragraph after a tag does.
+    const bool toLastReturn = paragraph && c.story && c.spec.length > 0 &&
+                              c.spec.start + c.spec.length == c.story->TotalLength();
+    if (!storyWritable(c, IItemLockData::kAttributeLock) ||
+        !rangeOK(c, c.spec.start, c.spec.length - (toLastReturn ? 1 : 0)))
+        return false;
     if (style && c.spec.style.IsValid()) {
         InterfacePtr<IStyleInfo> info(UIDRef(c.db, c.spec.style), kStyleInfoIID);
         if (!info || (info->GetKind() == StyleKind::kParagraph) != paragraph) return fail(kInvalidArgument, "not a style of that kind");

@@ -339,6 +339,34 @@ TEST_F(Layout, GeometryReadsKeepCountsAndHonourFaultsAndHiding) {
     }
 }
 
+// An item lies on the page that holds its centre; one that hangs off a
+// page onto the pasteboard, its centre beside the page, on the page it
+// covers most; one that covers no page on none.
+TEST_F(Layout, AnItemLiesOnThePageThatHoldsItsCentreElseOnThePageItCoversMost) {
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).PageSize(612, 792).Build();
+    ASSERT_NE(db, nullptr);
+    const UID left = PageRef(db, 1).GetUID(), right = PageRef(db, 2).GetUID();
+    struct Case {
+        const char* what;
+        PMRect onLeftPage;
+        UID page;
+    };
+    const Case cases[] = {
+        {"on the page", {36, 36, 536, 636}, left},
+        {"hanging off its bottom, 1,600 pt high", {36, 36, 536, 1636}, left},
+        {"hanging off its outer edge", {-900, 36, 100, 236}, left},
+        {"across the spine, its centre on the right page", {500, 36, 800, 236}, right},
+        {"across both pages and off the right one, more of it on the right", {560, 36, 1900, 236}, right},
+        {"below the page on the pasteboard", {36, 800, 536, 900}, UID()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UID frame = AddFrame(db, 1, c.onLeftPage);
+        ASSERT_TRUE(frame.IsValid());
+        EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, frame)), c.page);
+    }
+}
+
 TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
     auto pages = Pages(db);

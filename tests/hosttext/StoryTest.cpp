@@ -2,6 +2,8 @@
 // paste across stories and breaks.
 #include "TextFixture.h"
 
+#include <functional>
+
 namespace hosttest {
 namespace {
 
@@ -90,6 +92,42 @@ TEST_F(StoryTest, JoinedParagraphsKeepTheFirstOnesAttributes) {
     ASSERT_EQ(TextCmds::EditStyle(UIDRef(fDB, head), {{kTextAttrPointSize, AttrValue::Number(40)}}), kSuccess);
     EXPECT_EQ(Size(4), 40);
     EXPECT_DOUBLE_EQ(fModel->GetWaxLines()[0].leading, 48);
+}
+
+// The last return carries the last paragraph's attributes: a paragraph
+// style or paragraph attributes may name it, as the paragraph after a tag
+// that ends the story is named; no other edit reaches it.
+TEST_F(StoryTest, AParagraphRangeMayReachTheLastReturnAndNoOtherEditMay) {
+    ASSERT_TRUE(SetStoryText(fStory, u"one\rtwo"));
+    const UID price = Style(StyleKind::kParagraph, "Price", {{kTextAttrPointSize, AttrValue::Number(9)}});
+    const UID em = Style(StyleKind::kCharacter, "Em");
+    ASSERT_EQ(fModel->TotalLength(), 8);
+    ASSERT_EQ(TextCmds::ApplyStyle(fStory, 7, 1, StyleKind::kParagraph, price), kSuccess);
+    EXPECT_EQ(fModel->GetParaStyleUID(4), price);
+    EXPECT_EQ(fModel->GetParaStyleUID(7), price);
+    EXPECT_NE(fModel->GetParaStyleUID(0), price);
+    ASSERT_EQ(TextCmds::SetOverrides(fStory, 2, 6, StyleKind::kParagraph, {{kTextAttrPointSize, AttrValue::Number(20)}}),
+              kSuccess);
+    EXPECT_EQ(Size(0), 20);
+    EXPECT_EQ(Size(5), 20);
+    struct Refused {
+        const char* what;
+        std::function<ErrorCode()> edit;
+    };
+    const Refused refused[] = {
+        {"a paragraph range beyond the story", [&] { return TextCmds::ApplyStyle(fStory, 8, 1, StyleKind::kParagraph, price); }},
+        {"an empty paragraph range after the last return",
+         [&] { return TextCmds::ApplyStyle(fStory, 8, 0, StyleKind::kParagraph, price); }},
+        {"a character style on the last return", [&] { return TextCmds::ApplyStyle(fStory, 7, 1, StyleKind::kCharacter, em); }},
+        {"deleting the last return", [&] { return TextCmds::DeleteText(fStory, 7, 1); }},
+        {"typing after the last return", [&] { return TextCmds::InsertText(fStory, 8, u"x"); }},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.edit(), kInvalidArgument);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    }
+    EXPECT_EQ(fModel->TotalLength(), 8);
 }
 
 TEST_F(StoryTest, StylesByNameWithGroups) {

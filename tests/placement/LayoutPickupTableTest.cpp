@@ -6,6 +6,7 @@
 
 #include "host/table/Table.h"
 #include "host/text/Text.h"
+#include "host/text/TextCmds.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpUpdateOptions.h"
@@ -22,6 +23,7 @@ using host::UID;
 class LayoutPickupTable : public PlacementTest {
 protected:
     void SetUp() override {
+        fLogRules = rule("logic", "error");
         PlacementTest::SetUp();
         templateDb = page();
         destinationDb = page();
@@ -142,6 +144,79 @@ TEST_F(LayoutPickupTable, APickupOfChangedRowsAsksBeforeLayingTheTableOutAgain) 
         ASSERT_EQ(tablesIn(templateDb).size(), 1u);
         EXPECT_EQ(rowCount(tablesIn(templateDb).front()), 7);
         EXPECT_EQ(cellText(tablesIn(templateDb).front(), 1, 1), L"18 V");
+    }
+}
+
+// The drill's table runs on from a frame into a second one threaded after
+// it. The host copies one frame of a thread as the text it shows, so a
+// pickup that takes only some frames of the thread cannot copy the table:
+// the copy holds the text of its rows without it, and the pickup says so
+// once, in an alert and the log, instead of turning the table silently into
+// plain text. A table that stands whole in the copied frame is copied as a
+// table and nothing is said. Then the check finds nothing to do, also after
+// an update of the copies.
+TEST_F(LayoutPickupTable, APickupOfPartOfAThreadSaysThatTheTableRunningThroughItCouldNotBeCopied) {
+    struct Case {
+        const char* what;
+        bool threaded;
+        bool firstLinked, secondLinked;
+        std::size_t tables;
+        int alerts;
+        const wchar_t* copiedRow;  // the text of a row the copies hold
+    };
+    const Case cases[] = {
+        {"the frame that shows the second part", true, false, true, 0, 1, L"13 mm & keyless"},
+        {"the frame that shows the table's start", true, true, false, 0, 1, L"Voltage"},
+        {"both frames, each copied as the text it shows", true, true, true, 0, 1, L"13 mm & keyless"},
+        {"one frame that shows the whole table", false, true, false, 1, 0, L"13 mm & keyless"},
+    };
+    const std::wstring said = L"The table TT-SPECS of P-DRILL runs on through threaded frames";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fAnswering.fAlerts.clear();
+        host::IDataBase* source = page();
+        std::unique_ptr<dtpDocument> sourceDoc = document(source);
+        const UID first = host::AddTextFrame(source, 0, {36, 36, 536, c.threaded ? 156.0 : 636.0});
+        showVersion(source, first, L"V-SPRING", L"CTX-EN", c.firstLinked ? drill : dtpTOVAObjectRef());
+        if (c.threaded) {
+            const UID second = host::AddTextFrame(source, 0, {36, 200, 536, 700});
+            ASSERT_EQ(host::TextCmds::LinkFrames(host::UIDRef(source, first), host::UIDRef(source, second)),
+                      host::kSuccess);
+            showVersion(source, second, L"V-SPRING", L"CTX-EN", c.secondLinked ? drill : dtpTOVAObjectRef());
+        }
+        ASSERT_TRUE(host::SetStoryText(
+            host::StoryOf(source, first),
+            u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-SPRING\" "
+            u"VO=\"V-SPRING\" />\r"
+            u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-SPRING\" "
+            u"VO=\"V-SPRING\" />"));
+        ASSERT_TRUE(sourceDoc->update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tablesIn(source).size(), 1u);
+        host::InterfacePtr<host::ITextModel>(host::StoryOf(source, first))->Recompose();
+        ASSERT_EQ(host::InterfacePtr<host::ITableLayout>(tablesIn(source).front())->GetPartCount(),
+                  c.threaded ? 2 : 1);
+
+        host::IDataBase* db = page();
+        std::unique_ptr<dtpDocument> target = document(db);
+        dtpPlaceData place = data;
+        const std::string logged = "The table TT-SPECS of P-DRILL runs on through threaded frames";
+        const int before = occurrences(outLog(), logged);
+        ASSERT_TRUE(std::make_unique<dtpLayoutPlaceHandler>(sourceDoc.get(), target.get(), &place, false)->place());
+
+        EXPECT_EQ(alerts(said), c.alerts);
+        EXPECT_EQ(occurrences(outLog(), logged) - before, c.alerts) << outLog();
+        EXPECT_EQ(tablesIn(db).size(), c.tables);
+        std::wstring copied;
+        for (const UID story : host::TextUtils::AllStories(db)) {
+            host::InterfacePtr<host::ITextModel> text{host::UIDRef(db, story)};
+            copied += host::WideString(text->GetText(0, text->TotalLength())).ToWString();
+        }
+        EXPECT_NE(copied.find(c.copiedRow), std::wstring::npos) << "the copies hold the rows' text";
+        EXPECT_TRUE(target->getFrameUpdateData(false).empty()) << "right after the pickup nothing is to do";
+        ASSERT_TRUE(target->update(dtpUpdateOptions(true, false, true)));
+        EXPECT_EQ(tablesIn(db).size(), c.tables);
+        EXPECT_TRUE(target->getFrameUpdateData(false).empty()) << "after an update nothing is to do";
+        EXPECT_EQ(alerts(said), c.alerts) << "the update says nothing more";
     }
 }
 

@@ -6,15 +6,20 @@
 #include "host/Documents.h"
 #include "host/Environment.h"
 #include "host/LayoutCmds.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
 #include "host/text/Utilities.h"
 #include "logic/core/dtpLog.h"
+#include "logic/core/dtpXMLElement.h"
 #include "logic/indesign/document/inTOVADocumentPrivate.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
+#include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -369,6 +374,58 @@ private:
     mutable std::size_t fResolvedCount = 0, fTargetCount = 0;
 };
 
+// The host copies the frames of a whole thread in one copy as their story,
+// and a frame of a thread on its own as the text it shows: a table that runs
+// on beyond that text stays behind, its rows' text copied without it. Each
+// such table is reported once, so that it does not silently turn into plain
+// text.
+void reportCutTables(const host::UIDRef& item, std::set<host::UID>& reported) {
+    host::IDataBase* db = item.GetDataBase();
+    std::vector<host::UID> objects = host::LayoutUtils::Descendants(item);
+    objects.push_back(item.GetUID());
+    // The copied item's text frames, by their thread.
+    std::map<host::UID, std::vector<host::InterfacePtr<host::IMultiColumnTextFrame>>> threads;
+    for (const host::UID object : objects)
+        if (host::InterfacePtr<host::IMultiColumnTextFrame> frame{host::UIDRef(db, object)})
+            threads[frame->GetFrameListUID()].push_back(std::move(frame));
+    for (const auto& [list, copied] : threads) {
+        host::InterfacePtr<host::IFrameList> frames(host::UIDRef(db, list));
+        host::InterfacePtr<host::ITableList> tables(copied.front()->GetStoryRef());
+        if (!frames || !tables || tables->GetTables().empty())
+            continue;
+        std::set<host::UID> threaded;
+        for (const host::UID column : frames->GetFrames())
+            if (host::InterfacePtr<host::IHierarchy> hierarchy{host::UIDRef(db, column)})
+                threaded.insert(hierarchy->GetParentUID());
+        if (threaded.size() == copied.size())
+            continue;  // the whole thread: its story goes along once
+        host::InterfacePtr<host::ITextModel> story(copied.front()->GetStoryRef());
+        const std::int32_t last = story ? story->TotalLength() - 1 : 0;
+        for (const auto& frame : copied) {
+            const std::int32_t start = frame->GetTextStart();
+            const std::int32_t end = std::min(start + frame->GetTextSpan(), last);
+            for (const host::UID table : tables->GetTables()) {
+                host::InterfacePtr<host::ITableTextContainer> text(host::UIDRef(db, table));
+                const std::int32_t first = text ? text->GetTextIndex() : -1;
+                const std::int32_t after = first + (text ? text->GetTextSpan() : 0);
+                const bool shown = first >= 0 && first < end && after > start;
+                if (!shown || (first >= start && after <= end) || !reported.insert(table).second)
+                    continue;
+                const dtpXMLElement tag =
+                    inTOVAPageItemTableHelper(db, table).getXMLElementAttributes({L"TT", L"O"});
+                const std::wstring name = tag.getAttributeRef(L"TT").empty()
+                                              ? std::wstring(L"A table")
+                                              : L"The table " + tag.getAttributeRef(L"TT").str() + L" of " +
+                                                    tag.getAttributeRef(L"O").str();
+                alertError(DTP_POS,
+                           "%ls runs on through threaded frames and could not be copied: each copied frame takes "
+                           "the text it shows, so the copy holds the text of its rows without the table.\n",
+                           name.c_str());
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, const dtpPageItemSet& sources,
@@ -412,10 +469,13 @@ bool inTOVADocumentHelper::copyToDestination(std::int32_t destinationPageIndex, 
     // The copies take their object IDs and stacking from the order they are
     // made in: the template's stacking.
     std::vector<host::UID> spreadLayers;  // one buffer serves every item
+    std::set<host::UID> cutTables;
     for (const host::UIDRef& ref : stackedRefs(sources)) {
         spreadLayers.clear();
         if (!destinations.get(ref, spreadLayers))
             continue;
+        if (!spreadLayers.empty())
+            reportCutTables(ref, cutTables);
         host::InterfacePtr<host::IHierarchy> hierarchy(ref);
         const host::UID sourceSpread = hierarchy ? hierarchy->GetSpreadUID() : host::kInvalidUID;
         for (host::UID spreadLayer : spreadLayers)
