@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -197,6 +198,12 @@ std::vector<dtpObjectDetailRequest> dtpDocument::collectUpdateQueries() {
 bool dtpDocument::databaseUpdate(const dtpFrameUpdateDataMap& frames) {
     dtpUpdateCounts& counts = dtpUpdateCounts::instance();
     counts.reset();
+    // A part is taken once: each frame of a story is listed, and the first
+    // listing met takes them all. What this walk took, not the pass's updated
+    // items: a frame's update marks the tables in its text as updated after
+    // walking them with the frame's own records only, which would drop a
+    // table's own listing.
+    std::set<dtpPageItemIDData> taken;
     bool result = true;
     for (auto entry = frames.begin(); result && entry != frames.end(); ++entry) {
         if (entry->second.updateLists.empty())
@@ -206,7 +213,7 @@ bool dtpDocument::databaseUpdate(const dtpFrameUpdateDataMap& frames) {
             continue;
         const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
         for (auto id = parts.rbegin(); result && id != parts.rend(); ++id) {
-            if (counts.isItemUpdated(*id))
+            if (id->isSet() && !taken.insert(*id).second)
                 continue;
             counts.addUpdatedItemID(*id);
             const auto found = frames.find(*id);

@@ -360,6 +360,35 @@ TEST_F(LivePlacedSpecs, AValueEditedInATableCellIsWrittenBackToItsOwnObjectAlone
         << written;
 }
 
+// Another user changes the drill's name and a cell of its table; the user
+// updates all that the update dialog lists: the frame, listed first, and
+// the table in its text each take their change, and the next check finds
+// nothing.
+TEST_F(LivePlacedSpecs, TheUpdateDialogTakesTheTablesChangeBesideTheNameInItsFrame)
+{
+    const testsupport::ShellResult rows =
+        testsupport::drillTableRowsChanged("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+    ASSERT_EQ(rows.status, 0) << rows.out;
+    ASSERT_EQ(rows.out.front(), '{');
+    ASSERT_EQ(sHttp->control("POST", "/uiviews",
+                             R"({"values": [{"objectID": "P-DRILL", "attribID": "A-NAME", "values": ["Drill CD-20"]}],)" +
+                                 rows.out.substr(1))
+                  .status,
+              200);
+    int32_t listed = -1;
+    queueDriver(3200, [&](IDialog* dialog) {
+        listed = dtpDBUpdateModel::getNumRows();
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    });
+    ASSERT_TRUE(perform(0x1c));
+    EXPECT_EQ(listed, 2) << "the name and the table";
+    EXPECT_GE(indexOf(u"Drill CD-20"), 0);
+    EXPECT_GE(indexOf(u"20 V"), 0) << "the table's change is taken";
+    EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "after the update the check finds nothing";
+}
+
 // A document converted into linked content of the drill through the menu,
 // with the request going through the host's script engine to the logic.
 class LiveConversion : public LiveActions {
