@@ -108,7 +108,7 @@ TEST_F(LiveListingUpdate, EveryListedChangeIsTakenTheTablesBesideTheTextValuesIn
         ASSERT_EQ(partRows(table), c.parts);
         ASSERT_TRUE(command()->getFrameUpdateData(false).empty()) << "right after placing nothing is to do";
 
-        changeOnServer();
+        ASSERT_NO_FATAL_FAILURE(changeOnServer());
         dtpFrameUpdateDataMap listed = command()->getFrameUpdateData(false);
         ASSERT_EQ(listed.size(), c.parts.size() + 1) << "each frame of the story and the table";
         ASSERT_NE(listed.begin()->first.uid(), table.Get()) << "a text frame is listed before the table";
@@ -123,9 +123,7 @@ TEST_F(LiveListingUpdate, EveryListedChangeIsTakenTheTablesBesideTheTextValuesIn
         EXPECT_NE(text.find(L"Cordless drill CD-20"), std::wstring::npos) << outLog();
         EXPECT_NE(text.find(L"149.00"), std::wstring::npos);
         ASSERT_EQ(tables().size(), 1u);
-        if (c.structureMatch) {
-            EXPECT_EQ(tables().front(), table) << "the table is taken in place";
-        }
+        EXPECT_EQ(tables().front() == table, c.structureMatch) << "in place, or laid out again";
         EXPECT_EQ(cellText(tables().front(), 1, 1), L"20 V");
         EXPECT_EQ(cellText(tables().front(), 4, 1), L"1.3 kg");
         EXPECT_EQ(partRows(tables().front()), c.parts);
