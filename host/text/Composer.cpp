@@ -348,7 +348,10 @@ bool takeKept(Composition& c, std::int32_t idx, const LineState& state) {
     // A page number's width follows its page's number, which no edit of the
     // story notes: such a line is laid again.
     if (c.KeptStart(k) != idx || k.line.table.IsValid() || k.state.pageNumber || !k.state.Same(state)) return false;
-    shiftLine(k.line, c.keptShift - k.base);
+    const std::int32_t by = c.keptShift - k.base;
+    shiftLine(k.line, by);
+    // How far it looked moves with it: an insertion there lays it again.
+    k.state.readTo += by;
     c.lines.push_back(std::move(k.line));
     c.lineYBefore.push_back(k.yBefore);
     c.lineStates.push_back(k.state);

@@ -4,11 +4,13 @@
 // through random edits, undo and redo of a story threaded through frames of
 // different sizes with styles, inline frames, XML elements and a table.
 #include "TextFixture.h"
+#include "TextState.h"
 
 #include "host/table/Table.h"
 #include "host/text/Composer.h"
 #include "host/text/TextPrivate.h"
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -244,6 +246,7 @@ protected:
 };
 
 class EmptyFrameTest : public TextTest {};
+class TakenOverLineTest : public TextTest {};
 
 TEST_F(IncrementalTest, AnswersAsACompositionFromScratchThroughRandomEdits) {
     for (const unsigned seed : {1u, 7u, 2024u, 5u}) {
@@ -308,6 +311,59 @@ TEST_F(EmptyFrameTest, AFrameThatShowedNothingShowsTheTextOnceItGrows) {
     ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{-50, -50, 50, 50}, CoordinateSpace::kInner}), kSuccess);
     EXPECT_EQ(model->GetWaxLines().size(), 1u);
     EXPECT_FALSE(model->IsOverset());
+}
+
+// Text typed just before a table joins the line before it, as in a copy
+// opened afresh, after that line was taken over from an earlier
+// composition, moved on by typing before it, and laying stopped at the table.
+TEST_F(TakenOverLineTest, TextTypedJustBeforeATableJoinsTheLineBeforeIt) {
+    using Edit = std::function<void(const UIDRef&, UID)>;
+    const std::vector<std::pair<const char*, Edit>> before = {
+        {"typing in the first table's first cell",
+         [](const UIDRef& story, UID table) {
+             InterfacePtr<ITableModel> model(UIDRef(story.GetDataBase(), table), kTableModelIID);
+             ASSERT_EQ(TextCmds::InsertText(story, model->GetCellTextStart({0, 0}), u"x"), kSuccess);
+         }},
+        {"typing in the first paragraph", [](const UIDRef& story, UID) { ASSERT_EQ(TextCmds::InsertText(story, 2, u"x"), kSuccess); }},
+        {"typing in the paragraph between the tables",
+         [](const UIDRef& story, UID table) {
+             InterfacePtr<ITableTextContainer> text(UIDRef(story.GetDataBase(), table), kTableTextContainerIID);
+             ASSERT_EQ(TextCmds::InsertText(story, text->GetTextIndex() + text->GetTextSpan() + 1, u"xy"), kSuccess);
+         }},
+    };
+    for (const auto& [what, edit] : before) {
+        SCOPED_TRACE(what);
+        const UID first = Frame({10, 10, 410, 110}), second = Frame({10, 200, 410, 300});
+        ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, first), UIDRef(fDB, second)), kSuccess);
+        const UIDRef story = Story(first);
+        ASSERT_TRUE(SetStoryText(story, u"Before\rMiddle\rAfter"));
+        NewTableSpec small, tall;
+        small.rows = small.cols = tall.cols = 2;
+        tall.rows = 12;
+        UID table, next;
+        ASSERT_EQ(TableCmds::InsertTable(story, 7, small, &table), kSuccess);
+        auto model = Model(first);
+        ASSERT_EQ(TableCmds::InsertTable(story, model->TotalLength() - 1, tall, &next), kSuccess);  // right after "After"
+        ASSERT_TRUE(model->IsOverset());
+        edit(story, table);
+        model->Recompose();
+        ASSERT_EQ(TextCmds::InsertText(story, model->TotalLength() - 1, u"z"), kSuccess);  // overset text
+        InterfacePtr<ITableTextContainer> at(UIDRef(fDB, next), kTableTextContainerIID);
+        const std::int32_t mark = at->GetTextIndex();
+        ASSERT_EQ(TextCmds::InsertText(story, mark, u"q"), kSuccess);
+        // "Afterq" is one line, and the table stands where it stood.
+        const int line = model->FindWaxLine(mark);
+        ASSERT_GE(line, 0);
+        const WaxLine& typed = model->GetWaxLines()[static_cast<std::size_t>(line)];
+        EXPECT_EQ(typed.textStart + typed.span, mark + 1);
+        EXPECT_EQ(model->GetText(typed.textStart, typed.span), u"Afterq");
+        const std::vector<std::string> live = StoryComposition(fDB, story.GetUID());
+        const UIDRef copy = ReopenedCopy(fDB, Path("before-a-table.qdoc"));
+        ASSERT_FALSE(copy.IsNull());
+        EXPECT_EQ(FirstDifference(live, StoryComposition(copy.GetDataBase(), story.GetUID())), "");
+        EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
+        ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {first, second})), kSuccess);
+    }
 }
 
 }  // namespace
