@@ -448,10 +448,12 @@ public:
         PMString p = prefix, b = baseName;
         p.SetTranslatable(false);
         b.SetTranslatable(false);
+        ModelChanges::NotePageNumbers();  // a master page shows its prefix
         change(this, fPrefix, p);
         change(this, fBaseName, b);
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
+        if (s.IsReading()) ModelChanges::NotePageNumbers();
         fPrefix.ReadWrite(s);
         fBaseName.ReadWrite(s);
     }
@@ -768,19 +770,24 @@ PageListImpl* pageListOf(const IPMUnknown* object) {
     return pageListOf(from && from->fInDataBase ? from->fDataBase : nullptr);
 }
 
+// Each change of the page order may change the numbers pages show.
 void notePagesChanged(const IPMUnknown* spread, const std::vector<UID>& pages, int binding) {
+    ModelChanges::NotePageNumbers();
     if (PageListImpl* list = pageListOf(spread)) list->PagesChanged(GetUID(spread), pages, binding);
 }
 
 void noteSpreadAppended(const IPMUnknown* list, UID spread) {
+    ModelChanges::NotePageNumbers();
     if (PageListImpl* pages = pageListOf(list)) pages->SpreadAppended(spread);
 }
 
 void noteSpreadRemoved(const IPMUnknown* list, bool wasLast) {
+    ModelChanges::NotePageNumbers();
     if (PageListImpl* pages = pageListOf(list)) pages->SpreadRemoved(wasLast);
 }
 
 void notePageOrderUnknown(const IPMUnknown* changed) {
+    ModelChanges::NotePageNumbers();
     if (PageListImpl* pages = pageListOf(changed)) pages->OrderUnknown();
 }
 
@@ -815,6 +822,7 @@ public:
         return found;
     }
     void SetSections(const std::vector<Section>& sections) override {
+        ModelChanges::NotePageNumbers();
         PreDirty();
         fSections = sections;
         for (auto& s : fSections) {
@@ -826,6 +834,7 @@ public:
     const std::vector<Section>& GetSections() const override { return fSections; }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         std::uint32_t count = static_cast<std::uint32_t>(fSections.size());
+        if (s.IsReading()) ModelChanges::NotePageNumbers();
         if (!s.XferCount(count, 4 + 1 + 4 + 4 + 3 * 5 + 1)) return;
         if (s.IsReading()) fSections.assign(count, Section{});
         for (auto& sec : fSections) xferSection(s, sec);

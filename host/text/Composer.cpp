@@ -137,6 +137,7 @@ struct LineResult {
     PMReal inlineHeight = 0;
     std::int32_t readTo = 0;  // a line that breaks at a space looked at the word after it
     bool pageNumber = false;
+    std::u16string number;  // the page number it holds
 };
 
 struct LineScratch {
@@ -204,8 +205,8 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
             out.pageNumber = true;
             IDataBase* db = s.GetBoss()->fDataBase;
             const UID page = column ? LayoutUtils::GetPageOf(UIDRef(db, column->spline)) : kInvalidUID;
-            const std::size_t digits = TextUtils::PageNumberText(db, page).size();
-            adv = 0.5 * cur.Size() * static_cast<PMReal>(std::max<std::size_t>(digits, 1));
+            out.number = TextUtils::PageNumberText(db, page);
+            adv = 0.5 * cur.Size() * static_cast<PMReal>(std::max<std::size_t>(out.number.size(), 1));
         } else if (!isMarker(c)) {
             adv = 0.5 * cur.Size();
         }
@@ -288,11 +289,8 @@ void shiftLine(WaxLine& line, std::int32_t by) {
 }
 
 // Frames that changed size, moved in the thread or came and went, and
-// inline items of another size, lay out again from where they start. Only
-// when shapes changed (or the thread did): text edits leave them alone.
-void checkShapes(const StoryImpl& s, Composition& c) {
-    const std::uint64_t shapes = ModelChanges::ShapeGeneration();
-    if (!c.columnsStale && c.shapesChecked == shapes && !FaultsActive()) return;
+// inline items of another size, lay out again from where they start.
+void checkColumns(const StoryImpl& s, Composition& c) {
     std::vector<ColumnSlot> now = currentColumns(s);
     const bool sameThread = now.size() == c.columns.size() &&
                             std::equal(now.begin(), now.end(), c.columns.begin(),
@@ -337,7 +335,48 @@ void checkShapes(const StoryImpl& s, Composition& c) {
     }
     c.inlines = std::move(inlines);
     c.columnsStale = false;
-    c.shapesChecked = shapes;
+}
+
+// A column whose page shows another number than the one laid lays its page
+// numbers again (the rest of its lines are taken over as they meet them).
+void checkNumbers(const StoryImpl& s, Composition& c) {
+    IDataBase* db = s.GetBoss()->fDataBase;
+    for (auto it = c.numbers.begin(); it != c.numbers.end();) {
+        auto slot = std::find_if(c.columns.begin(), c.columns.end(), [&](const ColumnSlot& x) { return x.column == it->first; });
+        if (slot != c.columns.end() && TextUtils::PageNumberText(db, slot->page) == it->second) {
+            ++it;
+            continue;
+        }
+        if (slot != c.columns.end()) {
+            const int col = static_cast<int>(slot - c.columns.begin());
+            auto line = std::lower_bound(c.lines.begin(), c.lines.end(), col,
+                                         [](const WaxLine& l, int i) { return l.frameIndex < i; });
+            for (; line != c.lines.end() && line->frameIndex == col; ++line)
+                if (c.lineStates[static_cast<std::size_t>(line - c.lines.begin())].pageNumber) {
+                    c.Trim(line->textStart);
+                    break;
+                }
+            std::erase_if(c.kept, [col](const Composition::Kept& k) { return k.line.frameIndex == col && k.state.pageNumber; });
+        }
+        it = c.numbers.erase(it);  // laid again, it notes its number again
+    }
+}
+
+// Frames that changed size, moved in the thread or came and went, and
+// inline items of another size, lay out again from where they start; so do
+// page numbers whose page shows another number. Only when shapes or page
+// numbers changed (or the thread did): text edits leave them alone.
+void checkShapes(const StoryImpl& s, Composition& c) {
+    const std::uint64_t shapes = ModelChanges::ShapeGeneration(), numbers = ModelChanges::PageNumberGeneration();
+    const bool faults = FaultsActive();
+    if (c.columnsStale || c.shapesChecked != shapes || faults) {
+        checkColumns(s, c);
+        c.shapesChecked = shapes;
+    }
+    if (c.numbersChecked != numbers || faults) {
+        checkNumbers(s, c);
+        c.numbersChecked = numbers;
+    }
 }
 
 // Takes the kept line at `idx` when it was laid in the same state.
@@ -345,9 +384,9 @@ bool takeKept(Composition& c, std::int32_t idx, const LineState& state) {
     while (!c.kept.empty() && c.KeptStart(c.kept.back()) < idx) c.kept.pop_back();
     if (c.kept.empty()) return false;
     Composition::Kept& k = c.kept.back();
-    // A page number's width follows its page's number, which no edit of the
-    // story notes: such a line is laid again.
-    if (c.KeptStart(k) != idx || k.line.table.IsValid() || k.state.pageNumber || !k.state.Same(state)) return false;
+    // A line holding a page number is taken too: a change of its page's
+    // number lays it again (checkNumbers).
+    if (c.KeptStart(k) != idx || k.line.table.IsValid() || !k.state.Same(state)) return false;
     const std::int32_t by = c.keptShift - k.base;
     shiftLine(k.line, by);
     // How far it looked moves with it: an insertion there lays it again.
@@ -509,6 +548,7 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
         state.yAfter = y;
         state.readTo = lr.readTo;
         state.pageNumber = lr.pageNumber;
+        if (lr.pageNumber) c.numbers[slot.column] = std::move(lr.number);
         c.lineStates.push_back(state);
         idx += line.span;
         c.lines.push_back(std::move(line));

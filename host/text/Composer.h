@@ -54,6 +54,10 @@ struct Composition {
     // 0 (or `columnsStale`): compare them at the next look.
     std::uint64_t shapesChecked = 0;
     bool columnsStale = true;
+    // The page-number count when the numbers below were last compared, and
+    // the number laid in each column (by column) that holds a page number.
+    std::uint64_t numbersChecked = 0;
+    std::map<UID, std::u16string> numbers;
     // Lines of an earlier composition past the frontier, the nearest last;
     // a line's index now is its own plus `keptShift` less its `base`.
     struct Kept {
