@@ -574,16 +574,6 @@ void ComposeStory(const StoryImpl& s) { ComposeStory(s, INT_MAX, INT_MAX); }
 
 void CheckShapes(const StoryImpl& s) { checkShapes(s, s.Comp()); }
 
-std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& s) {
-    std::unique_ptr<Composition> kept = s.SwapComp(std::make_unique<Composition>());
-    ComposeStory(s);
-    std::unique_ptr<Composition> fresh = s.SwapComp(std::move(kept));
-    // Its tables' frames are its own.
-    for (auto& [uid, tc] : fresh->tables)
-        for (UID frame : tc.frames) s.GetBoss()->fDataBase->DeleteDerivedObject(frame);
-    return fresh;
-}
-
 std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::int32_t end, PMReal width) {
     std::vector<WaxLine> out;
     Cursor cur(s);

@@ -83,10 +83,6 @@ struct Composition {
     std::int32_t KeptStart(const Kept& k) const { return k.line.textStart + keptShift - k.base; }
 };
 
-// The whole story composed from scratch, apart from the composition the
-// story keeps (left as it was): the plain composer, to check the other by.
-std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& story);
-
 // Notes frames and inline items that changed size since the last look
 // (nothing to do while no shape changed): what was laid from them, and a
 // table cell holding such an item, is laid or measured again.

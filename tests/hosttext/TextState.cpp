@@ -75,6 +75,7 @@ std::vector<UID> tablesOf(IDataBase* db, UID story) {
 }  // namespace
 
 UIDRef ReopenedCopy(IDataBase* db, const std::string& path) {
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);  // an edit refused before does not stop the save
     if (DocUtils::SaveACopy(LayoutUtils::GetDocument(db), IDFile(path)) != kSuccess) return UIDRef::gNull;
     UIDRef copy;
     if (DocUtils::OpenDocument({IDFile(path), kSuppressUI, false}, &copy) != kSuccess) return UIDRef::gNull;
