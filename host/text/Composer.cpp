@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace host::text {
 
@@ -340,26 +341,30 @@ void checkColumns(const StoryImpl& s, Composition& c) {
 // A column whose page shows another number than the one laid lays its page
 // numbers again (the rest of its lines are taken over as they meet them).
 void checkNumbers(const StoryImpl& s, Composition& c) {
+    if (c.numbers.empty()) return;
     IDataBase* db = s.GetBoss()->fDataBase;
-    for (auto it = c.numbers.begin(); it != c.numbers.end();) {
-        auto slot = std::find_if(c.columns.begin(), c.columns.end(), [&](const ColumnSlot& x) { return x.column == it->first; });
-        if (slot != c.columns.end() && TextUtils::PageNumberText(db, slot->page) == it->second) {
-            ++it;
-            continue;
-        }
-        if (slot != c.columns.end()) {
-            const int col = static_cast<int>(slot - c.columns.begin());
-            auto line = std::lower_bound(c.lines.begin(), c.lines.end(), col,
-                                         [](const WaxLine& l, int i) { return l.frameIndex < i; });
-            for (; line != c.lines.end() && line->frameIndex == col; ++line)
-                if (c.lineStates[static_cast<std::size_t>(line - c.lines.begin())].pageNumber) {
-                    c.Trim(line->textStart);
-                    break;
-                }
-            std::erase_if(c.kept, [col](const Composition::Kept& k) { return k.line.frameIndex == col && k.state.pageNumber; });
-        }
-        it = c.numbers.erase(it);  // laid again, it notes its number again
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < c.columns.size(); ++k) {
+        auto it = c.numbers.find(c.columns[k].column);
+        if (it == c.numbers.end()) continue;
+        ++seen;
+        if (TextUtils::PageNumberText(db, c.columns[k].page) == it->second) continue;
+        const int col = static_cast<int>(k);
+        auto line = std::lower_bound(c.lines.begin(), c.lines.end(), col, [](const WaxLine& l, int i) { return l.frameIndex < i; });
+        for (; line != c.lines.end() && line->frameIndex == col; ++line)
+            if (c.lineStates[static_cast<std::size_t>(line - c.lines.begin())].pageNumber) {
+                c.Trim(line->textStart);
+                break;
+            }
+        std::erase_if(c.kept, [col](const Composition::Kept& kept) { return kept.line.frameIndex == col && kept.state.pageNumber; });
+        c.numbers.erase(it);  // laid again, it notes its number again
+        --seen;
     }
+    if (seen == c.numbers.size()) return;
+    // Columns gone from the thread: their lines were laid again from there.
+    std::set<UID> thread;
+    for (const ColumnSlot& slot : c.columns) thread.insert(slot.column);
+    std::erase_if(c.numbers, [&](const auto& entry) { return !thread.count(entry.first); });
 }
 
 // Frames that changed size, moved in the thread or came and went, and
