@@ -172,6 +172,15 @@ inline void NoteShape() { gShapeGeneration.fetch_add(1, std::memory_order_relaxe
 inline std::uint64_t ShapeGeneration() { return gShapeGeneration.load(std::memory_order_relaxed); }
 }  // namespace ModelChanges
 
+// Counts changes that may change the number a page shows (sections, the
+// order of pages and spreads, master prefixes): lines that hold a page
+// number ask for it, and text edits leave it as it is.
+extern std::atomic<std::uint64_t> gPageNumberGeneration __attribute__((visibility("hidden")));
+namespace ModelChanges {
+inline void NotePageNumbers() { gPageNumberGeneration.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t PageNumberGeneration() { return gPageNumberGeneration.load(std::memory_order_relaxed); }
+}  // namespace ModelChanges
+
 namespace Journal {
 // Called before an object (or the database header, uid 0) changes.
 void Note(IDataBase* db, UID uid);

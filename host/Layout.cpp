@@ -19,6 +19,14 @@ namespace {
 
 IDataBase* dbOf(const IPMUnknown* iface) { return iface->GetBoss()->fDataBase; }
 
+// A document being built or opened has composed nothing yet: what it reads
+// is not noted as a change of shapes or page numbers, which would make
+// every story of every open document look at its frames again.
+bool building(const IPMUnknown* iface) {
+    const IDataBase* db = dbOf(iface);
+    return db && db->IsBuilding();
+}
+
 // What spreads and the document's spread list tell the document's page
 // index when they change (defined with the page list below).
 void notePagesChanged(const IPMUnknown* spread, const std::vector<UID>& pages, int binding);
@@ -54,7 +62,7 @@ public:
         removeChild(this, fChildren, child);
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
-        if (s.IsReading()) ModelChanges::NoteShape();
+        if (s.IsReading() && !building(this)) ModelChanges::NoteShape();
         s.XferID(fParent);
         s.XferUIDs(fChildren);
     }
@@ -86,7 +94,7 @@ public:
         change(this, fBounds, r);
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
-        if (s.IsReading()) ModelChanges::NoteShape();
+        if (s.IsReading() && !building(this)) ModelChanges::NoteShape();
         s.XferRect(fBounds);
     }
 
@@ -129,7 +137,7 @@ public:
         change(this, fMatrix, m);
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
-        if (s.IsReading()) ModelChanges::NoteShape();
+        if (s.IsReading() && !building(this)) ModelChanges::NoteShape();
         s.XferMatrix(fMatrix);
     }
 
@@ -448,10 +456,12 @@ public:
         PMString p = prefix, b = baseName;
         p.SetTranslatable(false);
         b.SetTranslatable(false);
+        ModelChanges::NotePageNumbers();  // a master page shows its prefix
         change(this, fPrefix, p);
         change(this, fBaseName, b);
     }
     void ReadWrite(IPMStream& s, ImplementationID) override {
+        if (s.IsReading() && !building(this)) ModelChanges::NotePageNumbers();
         fPrefix.ReadWrite(s);
         fBaseName.ReadWrite(s);
     }
@@ -768,19 +778,24 @@ PageListImpl* pageListOf(const IPMUnknown* object) {
     return pageListOf(from && from->fInDataBase ? from->fDataBase : nullptr);
 }
 
+// Each change of the page order may change the numbers pages show.
 void notePagesChanged(const IPMUnknown* spread, const std::vector<UID>& pages, int binding) {
+    if (!building(spread)) ModelChanges::NotePageNumbers();
     if (PageListImpl* list = pageListOf(spread)) list->PagesChanged(GetUID(spread), pages, binding);
 }
 
 void noteSpreadAppended(const IPMUnknown* list, UID spread) {
+    if (!building(list)) ModelChanges::NotePageNumbers();
     if (PageListImpl* pages = pageListOf(list)) pages->SpreadAppended(spread);
 }
 
 void noteSpreadRemoved(const IPMUnknown* list, bool wasLast) {
+    if (!building(list)) ModelChanges::NotePageNumbers();
     if (PageListImpl* pages = pageListOf(list)) pages->SpreadRemoved(wasLast);
 }
 
 void notePageOrderUnknown(const IPMUnknown* changed) {
+    if (!building(changed)) ModelChanges::NotePageNumbers();
     if (PageListImpl* pages = pageListOf(changed)) pages->OrderUnknown();
 }
 
@@ -815,6 +830,7 @@ public:
         return found;
     }
     void SetSections(const std::vector<Section>& sections) override {
+        ModelChanges::NotePageNumbers();
         PreDirty();
         fSections = sections;
         for (auto& s : fSections) {
@@ -826,6 +842,7 @@ public:
     const std::vector<Section>& GetSections() const override { return fSections; }
     void ReadWrite(IPMStream& s, ImplementationID) override {
         std::uint32_t count = static_cast<std::uint32_t>(fSections.size());
+        if (s.IsReading() && !building(this)) ModelChanges::NotePageNumbers();
         if (!s.XferCount(count, 4 + 1 + 4 + 4 + 3 * 5 + 1)) return;
         if (s.IsReading()) fSections.assign(count, Section{});
         for (auto& sec : fSections) xferSection(s, sec);

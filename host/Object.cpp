@@ -580,6 +580,7 @@ void ReleaseBoss(const Boss* boss) { boss->Release(); }
 
 std::atomic<std::uint64_t> gModelGeneration{1};
 std::atomic<std::uint64_t> gShapeGeneration{1};
+std::atomic<std::uint64_t> gPageNumberGeneration{1};
 
 void PreDirtyBoss(const Boss* boss) {
     ModelChanges::Note();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace host::text {
 
@@ -137,6 +138,7 @@ struct LineResult {
     PMReal inlineHeight = 0;
     std::int32_t readTo = 0;  // a line that breaks at a space looked at the word after it
     bool pageNumber = false;
+    std::u16string number;  // the page number it holds
 };
 
 struct LineScratch {
@@ -204,8 +206,8 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
             out.pageNumber = true;
             IDataBase* db = s.GetBoss()->fDataBase;
             const UID page = column ? LayoutUtils::GetPageOf(UIDRef(db, column->spline)) : kInvalidUID;
-            const std::size_t digits = TextUtils::PageNumberText(db, page).size();
-            adv = 0.5 * cur.Size() * static_cast<PMReal>(std::max<std::size_t>(digits, 1));
+            out.number = TextUtils::PageNumberText(db, page);
+            adv = 0.5 * cur.Size() * static_cast<PMReal>(std::max<std::size_t>(out.number.size(), 1));
         } else if (!isMarker(c)) {
             adv = 0.5 * cur.Size();
         }
@@ -288,11 +290,8 @@ void shiftLine(WaxLine& line, std::int32_t by) {
 }
 
 // Frames that changed size, moved in the thread or came and went, and
-// inline items of another size, lay out again from where they start. Only
-// when shapes changed (or the thread did): text edits leave them alone.
-void checkShapes(const StoryImpl& s, Composition& c) {
-    const std::uint64_t shapes = ModelChanges::ShapeGeneration();
-    if (!c.columnsStale && c.shapesChecked == shapes && !FaultsActive()) return;
+// inline items of another size, lay out again from where they start.
+void checkColumns(const StoryImpl& s, Composition& c) {
     std::vector<ColumnSlot> now = currentColumns(s);
     const bool sameThread = now.size() == c.columns.size() &&
                             std::equal(now.begin(), now.end(), c.columns.begin(),
@@ -337,7 +336,52 @@ void checkShapes(const StoryImpl& s, Composition& c) {
     }
     c.inlines = std::move(inlines);
     c.columnsStale = false;
-    c.shapesChecked = shapes;
+}
+
+// A column whose page shows another number than the one laid lays its page
+// numbers again (the rest of its lines are taken over as they meet them).
+void checkNumbers(const StoryImpl& s, Composition& c) {
+    if (c.numbers.empty()) return;
+    IDataBase* db = s.GetBoss()->fDataBase;
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < c.columns.size(); ++k) {
+        auto it = c.numbers.find(c.columns[k].column);
+        if (it == c.numbers.end()) continue;
+        ++seen;
+        if (TextUtils::PageNumberText(db, c.columns[k].page) == it->second) continue;
+        const int col = static_cast<int>(k);
+        auto line = std::lower_bound(c.lines.begin(), c.lines.end(), col, [](const WaxLine& l, int i) { return l.frameIndex < i; });
+        for (; line != c.lines.end() && line->frameIndex == col; ++line)
+            if (c.lineStates[static_cast<std::size_t>(line - c.lines.begin())].pageNumber) {
+                c.Trim(line->textStart);
+                break;
+            }
+        std::erase_if(c.kept, [col](const Composition::Kept& kept) { return kept.line.frameIndex == col && kept.state.pageNumber; });
+        c.numbers.erase(it);  // laid again, it notes its number again
+        --seen;
+    }
+    if (seen == c.numbers.size()) return;
+    // Columns gone from the thread: their lines were laid again from there.
+    std::set<UID> thread;
+    for (const ColumnSlot& slot : c.columns) thread.insert(slot.column);
+    std::erase_if(c.numbers, [&](const auto& entry) { return !thread.count(entry.first); });
+}
+
+// Frames that changed size, moved in the thread or came and went, and
+// inline items of another size, lay out again from where they start; so do
+// page numbers whose page shows another number. Only when shapes or page
+// numbers changed (or the thread did): text edits leave them alone.
+void checkShapes(const StoryImpl& s, Composition& c) {
+    const std::uint64_t shapes = ModelChanges::ShapeGeneration(), numbers = ModelChanges::PageNumberGeneration();
+    const bool faults = FaultsActive();
+    if (c.columnsStale || c.shapesChecked != shapes || faults) {
+        checkColumns(s, c);
+        c.shapesChecked = shapes;
+    }
+    if (c.numbersChecked != numbers || faults) {
+        checkNumbers(s, c);
+        c.numbersChecked = numbers;
+    }
 }
 
 // Takes the kept line at `idx` when it was laid in the same state.
@@ -345,10 +389,13 @@ bool takeKept(Composition& c, std::int32_t idx, const LineState& state) {
     while (!c.kept.empty() && c.KeptStart(c.kept.back()) < idx) c.kept.pop_back();
     if (c.kept.empty()) return false;
     Composition::Kept& k = c.kept.back();
-    // A page number's width follows its page's number, which no edit of the
-    // story notes: such a line is laid again.
-    if (c.KeptStart(k) != idx || k.line.table.IsValid() || k.state.pageNumber || !k.state.Same(state)) return false;
-    shiftLine(k.line, c.keptShift - k.base);
+    // A line holding a page number is taken too: a change of its page's
+    // number lays it again (checkNumbers).
+    if (c.KeptStart(k) != idx || k.line.table.IsValid() || !k.state.Same(state)) return false;
+    const std::int32_t by = c.keptShift - k.base;
+    shiftLine(k.line, by);
+    // How far it looked moves with it: an insertion there lays it again.
+    k.state.readTo += by;
     c.lines.push_back(std::move(k.line));
     c.lineYBefore.push_back(k.yBefore);
     c.lineStates.push_back(k.state);
@@ -506,6 +553,7 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
         state.yAfter = y;
         state.readTo = lr.readTo;
         state.pageNumber = lr.pageNumber;
+        if (lr.pageNumber) c.numbers[slot.column] = std::move(lr.number);
         c.lineStates.push_back(state);
         idx += line.span;
         c.lines.push_back(std::move(line));
@@ -530,16 +578,6 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
 void ComposeStory(const StoryImpl& s) { ComposeStory(s, INT_MAX, INT_MAX); }
 
 void CheckShapes(const StoryImpl& s) { checkShapes(s, s.Comp()); }
-
-std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& s) {
-    std::unique_ptr<Composition> kept = s.SwapComp(std::make_unique<Composition>());
-    ComposeStory(s);
-    std::unique_ptr<Composition> fresh = s.SwapComp(std::move(kept));
-    // Its tables' frames are its own.
-    for (auto& [uid, tc] : fresh->tables)
-        for (UID frame : tc.frames) s.GetBoss()->fDataBase->DeleteDerivedObject(frame);
-    return fresh;
-}
 
 std::vector<WaxLine> ComposeRange(const StoryImpl& s, std::int32_t start, std::int32_t end, PMReal width) {
     std::vector<WaxLine> out;

@@ -54,6 +54,10 @@ struct Composition {
     // 0 (or `columnsStale`): compare them at the next look.
     std::uint64_t shapesChecked = 0;
     bool columnsStale = true;
+    // The page-number count when the numbers below were last compared, and
+    // the number laid in each column (by column) that holds a page number.
+    std::uint64_t numbersChecked = 0;
+    std::map<UID, std::u16string> numbers;
     // Lines of an earlier composition past the frontier, the nearest last;
     // a line's index now is its own plus `keptShift` less its `base`.
     struct Kept {
@@ -78,10 +82,6 @@ struct Composition {
     void DropKept(std::int32_t to);
     std::int32_t KeptStart(const Kept& k) const { return k.line.textStart + keptShift - k.base; }
 };
-
-// The whole story composed from scratch, apart from the composition the
-// story keeps (left as it was): the plain composer, to check the other by.
-std::unique_ptr<Composition> ComposeAfresh(const StoryImpl& story);
 
 // Notes frames and inline items that changed size since the last look
 // (nothing to do while no shape changed): what was laid from them, and a

@@ -775,8 +775,11 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
     XferText(s, text);
     XferRuns(s, fParaRuns);
     XferRuns(s, fCharRuns);
-    fParaStarts.From(0);
-    fCharStarts.From(0);
+    if (s.IsReading()) {
+        // Saving leaves them: a save must not refresh what it writes out.
+        fParaStarts.From(0);
+        fCharStarts.From(0);
+    }
     std::vector<Anchor> anchors = s.IsReading() ? std::vector<Anchor>() : fAnchors.Copy();
     std::int32_t count = static_cast<std::int32_t>(anchors.size());
     s.XferCount(count, 4 + 4 + 1);
@@ -804,11 +807,6 @@ void StoryImpl::ReadWrite(IPMStream& s, ImplementationID) {
 Composition& StoryImpl::Comp() const {
     if (!fComp) fComp = std::make_unique<Composition>();
     return *fComp;
-}
-
-std::unique_ptr<Composition> StoryImpl::SwapComp(std::unique_ptr<Composition> other) const {
-    std::swap(fComp, other);
-    return other;
 }
 
 void StoryImpl::Damage(std::int32_t from) const {

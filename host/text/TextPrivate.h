@@ -271,8 +271,6 @@ public:
 
     // Composition state, kept beside the story (never stored).
     Composition& Comp() const;
-    // Puts another composition in the story's place, answering the one it held.
-    std::unique_ptr<Composition> SwapComp(std::unique_ptr<Composition> other) const;
     // What a column shows, composing until it is done; false when the
     // column is not in the story's thread.
     bool ColumnText(UID column, std::int32_t* start, std::int32_t* span) const;

@@ -1,56 +1,38 @@
 // The composition a story keeps is made only as far as each query needs and
 // takes over the lines after an edit; whatever is asked, in whatever order,
-// it answers what composing the whole story from scratch answers. Checked
-// through random edits, undo and redo of a story threaded through frames of
-// different sizes with styles, inline frames, XML elements and a table.
+// it answers what a copy of the document saved and opened again answers,
+// composed from nothing. Checked after every one of many random edits of a
+// story threaded through frames of different sizes on three pages, with
+// styles, tabs, page numbers, inline frames, XML elements and tables, as
+// users and the logic change them.
 #include "TextFixture.h"
+#include "TextState.h"
 
 #include "host/table/Table.h"
 #include "host/text/Composer.h"
 #include "host/text/TextPrivate.h"
 
+#include <algorithm>
+#include <functional>
 #include <random>
-#include <sstream>
+#include <utility>
 
 namespace hosttest {
 namespace {
 
-using text::Composition;
-
-std::string describe(const WaxLine& l) {
-    std::ostringstream out;
-    out << "start " << l.textStart << " span " << l.span << " frame " << l.frameIndex << " top " << l.top << " baseline "
-        << l.baseline << " x " << l.x << " height " << l.height << " width " << l.widthWithout;
-    return out.str();
-}
-
-bool sameLine(const WaxLine& a, const WaxLine& b) {
-    if (a.textStart != b.textStart || a.span != b.span || a.frameIndex != b.frameIndex || a.column != b.column ||
-        a.top != b.top || a.baseline != b.baseline || a.x != b.x || a.height != b.height ||
-        a.widthWithout != b.widthWithout || a.table != b.table || a.runs.size() != b.runs.size())
-        return false;
-    for (std::size_t k = 0; k < a.runs.size(); ++k)
-        if (a.runs[k].textStart != b.runs[k].textStart || a.runs[k].glyphWidths != b.runs[k].glyphWidths) return false;
-    return true;
-}
-
-// What a column shows in a composition: its lines' text, or where the text
-// before it ends.
-std::pair<std::int32_t, std::int32_t> shown(const Composition& c, int column) {
-    std::int32_t start = 0, end = -1;
-    for (const WaxLine& l : c.lines) {
-        if (l.frameIndex < column) start = l.textStart + l.span;
-        if (l.frameIndex != column) continue;
-        if (end < 0) start = l.textStart;
-        end = l.textStart + l.span;
-    }
-    return {start, end < 0 ? 0 : end - start};
-}
+// A question a caller asks of the composition, asked of the live document
+// and of the copy alike.
+struct Query {
+    std::string name;
+    UID story;  // the story it looks at, whose lines laid so far are checked too; none for a row height
+    std::function<std::string(IDataBase*)> ask;
+};
 
 class IncrementalTest : public TextTest {
 protected:
     void SetUp() override {
         TextTest::SetUp();
+        ASSERT_EQ(LayoutCmds::NewSpread(fDB, NewSpreadSpec{}), kSuccess);  // a third page to move things to
         DefaultSize(10);
         auto style = [&](StyleKind kind, const char* name, AttrMap attrs) {
             UID uid;
@@ -74,194 +56,405 @@ protected:
                    AddTextFrame(fDB, 1, {200, 20, 500, 260})};
         for (std::size_t k = 1; k < fFrames.size(); ++k)
             ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, fFrames[k - 1]), UIDRef(fDB, fFrames[k])), kSuccess);
-        fStory = Story(fFrames[0]);
         std::u16string text;
-        for (int p = 0; p < 24; ++p) text += Words(3 + p * 7 % 11, static_cast<char16_t>(u'a' + p % 26));
+        for (int p = 0; p < 24; ++p) {
+            std::u16string para = Words(3 + p * 7 % 11, static_cast<char16_t>(u'a' + p % 26));
+            if (p % 5 == 2) para.insert(0, u"\t");
+            if (p % 6 == 3) para.insert(0, u"page \u0019 ");
+            text += para;
+        }
         text.pop_back();
-        ASSERT_TRUE(SetStoryText(fStory, text));
+        ASSERT_TRUE(SetStoryText(Main(), text));
         NewTableSpec spec;
         spec.rows = 4;
         spec.cols = 2;
         spec.columnWidth = 60;
-        ASSERT_EQ(TableCmds::InsertTable(fStory, Impl().GetParagraphStart(300), spec, &fTable), kSuccess);
-        ASSERT_NE(AddInlineFrame(fStory, 40, 20, 12), kInvalidUID);
+        ASSERT_EQ(TableCmds::InsertTable(Main(), Impl().GetParagraphStart(300), spec, &fTable), kSuccess);
+        // And one that a line runs into.
+        spec.rows = 3;
+        ASSERT_EQ(TableCmds::InsertTable(Main(), Impl().GetParagraphStart(500) - 1, spec), kSuccess);
+        ASSERT_NE(AddInlineFrame(Main(), 40, 20, 12), kInvalidUID);
         fElements = Utils<IXMLElementCommands>();
         ASSERT_TRUE(fElements);
     }
 
-    const text::StoryImpl& Impl() const { return *text::StoryOf(fStory); }
+    // The story of the first frame: unthreading leaves it there.
+    UIDRef Main() const { return Story(fFrames[0]); }
+    const text::StoryImpl& Impl() const { return *text::StoryOf(Main()); }
     std::vector<UID> Columns() const {
         return InterfacePtr<IFrameList>(UIDRef(fDB, Impl().GetFrameListUID()), kFrameListIID)->GetFrames();
     }
+    // Every story the frames show, in the frames' order.
+    std::vector<UID> Stories() const {
+        std::vector<UID> out;
+        for (UID frame : fFrames)
+            if (const UID story = Story(frame).GetUID(); story.IsValid() && std::find(out.begin(), out.end(), story) == out.end())
+                out.push_back(story);
+        return out;
+    }
+    std::vector<UID> Tables() const {
+        InterfacePtr<ITableList> list(Main(), kTableListIID);
+        return list ? list->GetTables() : std::vector<UID>{};
+    }
+    int Pick(int n) { return static_cast<int>(fRandom() % static_cast<unsigned>(std::max(n, 1))); }
 
-    // Every line, what each column shows, the composed end and the tables' parts.
-    std::string CompareAll() {
-        const auto fresh = text::ComposeAfresh(Impl());
-        const auto& lines = Impl().GetWaxLines();
-        if (lines.size() != fresh->lines.size())
-            return std::to_string(lines.size()) + " lines, afresh " + std::to_string(fresh->lines.size());
-        for (std::size_t k = 0; k < lines.size(); ++k)
-            if (!sameLine(lines[k], fresh->lines[k]))
-                return "line " + std::to_string(k) + ": " + describe(lines[k]) + "; afresh " + describe(fresh->lines[k]);
-        if (Impl().GetComposedEnd() != fresh->composedEnd) return "composed end";
-        const std::vector<UID> columns = Columns();
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            if (std::string diff = CompareColumn(*fresh, static_cast<int>(k)); !diff.empty()) return diff;
-        for (const auto& [uid, tc] : fresh->tables) {
-            const auto& now = Impl().Comp().tables;
-            auto it = now.find(uid);
-            if (it == now.end()) return "a table not composed";
-            if (it->second.parts.size() != tc.parts.size()) return "table parts";
-            for (std::size_t k = 0; k < tc.parts.size(); ++k) {
-                const auto &a = it->second.parts[k], &b = tc.parts[k];
-                if (a.rows != b.rows || a.column != b.column || a.top != b.top || a.height != b.height ||
-                    a.textIndex != b.textIndex || a.last != b.last)
-                    return "table part " + std::to_string(k);
-            }
-            if (it->second.rowHeights != tc.rowHeights) return "row heights";
+    // The query and the live document first (saving and opening a copy must
+    // not refresh what is checked), then the copy: the query's answer, each
+    // story's text and structure, and what is composed, all of it (`full`)
+    // or the lines laid so far.
+    std::string AgainstACopy(const Query& q, bool full) {
+        const std::string answer = q.ask(fDB);
+        const std::vector<UID> stories = Stories();
+        std::vector<std::vector<std::string>> structure, composition;
+        for (UID s : stories) structure.push_back(StoryStructure(fDB, s));
+        if (full)
+            for (UID s : stories) composition.push_back(StoryComposition(fDB, s));
+        std::vector<std::string> laid;
+        if (!full && q.story.IsValid())
+            for (const WaxLine& l : text::StoryOf(fDB, q.story)->Comp().lines) laid.push_back(DescribeLine(l));
+        const UIDRef copy = ReopenedCopy(fDB, Path("incremental.qdoc"));
+        if (copy.IsNull()) return "no copy";
+        IDataBase* db = copy.GetDataBase();
+        std::string diff;
+        if (const std::string expected = q.ask(db); expected != answer) diff = q.name + ": live " + answer + "; copy " + expected;
+        for (std::size_t k = 0; k < stories.size() && diff.empty(); ++k) {
+            diff = FirstDifference(structure[k], StoryStructure(db, stories[k]));
+            if (diff.empty() && full) diff = FirstDifference(composition[k], StoryComposition(db, stories[k]));
+            if (!diff.empty()) diff = "story " + std::to_string(stories[k].Get()) + ": " + diff;
         }
-        return {};
+        if (diff.empty() && !laid.empty()) {
+            InterfacePtr<ITextModel> model(UIDRef(db, q.story), kTextModelIID);
+            std::vector<std::string> expected;
+            for (std::size_t k = 0; k < laid.size() && k < model->GetWaxLines().size(); ++k)
+                expected.push_back(DescribeLine(model->GetWaxLines()[k]));
+            diff = FirstDifference(laid, expected);
+            if (!diff.empty()) diff = "laid so far: " + diff;
+        }
+        EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
+        return diff;
     }
+    std::string CompareAll() { return AgainstACopy({"nothing", kInvalidUID, [](IDataBase*) { return std::string(); }}, true); }
 
-    std::string CompareColumn(const Composition& fresh, int k) {
-        InterfacePtr<ITextFrameColumn> column(UIDRef(fDB, Columns()[static_cast<std::size_t>(k)]), kTextFrameColumnIID);
-        const auto [start, span] = shown(fresh, k);
-        if (column->GetTextStart() != start || column->GetTextSpan() != span)
-            return "column " + std::to_string(k) + " shows " + std::to_string(column->GetTextStart()) + "+" +
-                   std::to_string(column->GetTextSpan()) + ", afresh " + std::to_string(start) + "+" + std::to_string(span);
-        return {};
-    }
-
-    std::string CompareLineAt(std::int32_t index) {
-        const auto fresh = text::ComposeAfresh(Impl());
-        const int line = Impl().FindWaxLine(index);
-        int expected = -1;
-        for (std::size_t k = 0; k < fresh->lines.size(); ++k)
-            if (fresh->lines[k].textStart <= index && index < fresh->lines[k].textStart + fresh->lines[k].span)
-                expected = static_cast<int>(k);
-        if (line != expected) return "the line at " + std::to_string(index) + ": " + std::to_string(line) + ", afresh " + std::to_string(expected);
-        if (line >= 0 && !sameLine(Impl().Comp().lines[static_cast<std::size_t>(line)], fresh->lines[static_cast<std::size_t>(line)]))
-            return "the line at " + std::to_string(index) + " differs";
-        return {};
-    }
-
-    // One random edit as a user makes it; its name.
-    const char* Edit(std::mt19937& rng) {
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    // One random edit as a user or the logic makes it; its name.
+    const char* Edit() {
+        const UIDRef story = Main();
+        if (const UID table = std::exchange(fJustBeforeTable, kInvalidUID); table.IsValid()) {
+            InterfacePtr<ITableTextContainer> text(UIDRef(fDB, table), kTableTextContainerIID);
+            if (!text || text->GetTextIndex() < 0) return "no table";
+            TextCmds::InsertText(story, text->GetTextIndex(), u"just before");
+            return "type just before a table";
+        }
         const std::int32_t total = Impl().TotalLength();
-        const std::int32_t at = pick(total);
-        switch (pick(12)) {
-            case 0:
-            case 1: {
-                std::u16string text;
-                for (int w = pick(6) + 1; w > 0; --w) text += std::u16string(static_cast<std::size_t>(pick(7) + 1), u'a' + pick(26)) + u' ';
-                if (pick(3) == 0) text += u'\r';
-                TextCmds::InsertText(fStory, at, text);
-                return "insert";
+        const std::int32_t at = Pick(total);
+        const std::vector<UID> tables = Tables();
+        const UID table = tables.empty() ? kInvalidUID : tables[static_cast<std::size_t>(Pick(static_cast<int>(tables.size())))];
+        const UID frame = fFrames[static_cast<std::size_t>(Pick(static_cast<int>(fFrames.size())))];
+        InterfacePtr<ISpreadList> spreads(LayoutUtils::GetDocument(fDB), kSpreadListIID);
+        const int spreadCount = spreads->GetCount();
+        InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
+        auto words = [&] {
+            std::u16string text;
+            for (int w = Pick(6) + 1; w > 0; --w) {
+                text += std::u16string(static_cast<std::size_t>(Pick(7) + 1), static_cast<char16_t>(u'a' + Pick(26)));
+                text += Pick(8) == 0 ? u'\t' : Pick(12) == 0 ? kTextChar_PageNumber : u' ';
             }
+            if (Pick(3) == 0) text += u'\r';
+            return text;
+        };
+        switch (Pick(29)) {
+            case 0:
+            case 1:
             case 2:
-                TextCmds::DeleteText(fStory, at, pick(20) + 1);
-                return "delete";
+                TextCmds::InsertText(story, at, words());
+                return "insert";
             case 3:
-                TextCmds::ApplyStyle(fStory, at, 1, StyleKind::kParagraph, fParaStyles[static_cast<std::size_t>(pick(5))]);
-                return "paragraph style";
+                TextCmds::DeleteText(story, at, Pick(20) + 1);
+                return "delete";
             case 4:
-                TextCmds::ApplyStyle(fStory, at, pick(30) + 1, StyleKind::kCharacter, fCharStyles[static_cast<std::size_t>(pick(2))]);
+                TextCmds::ApplyStyle(story, at, 1, StyleKind::kParagraph, fParaStyles[static_cast<std::size_t>(Pick(5))]);
+                return "paragraph style";
+            case 5:
+                TextCmds::ApplyStyle(story, at, Pick(30) + 1, StyleKind::kCharacter, fCharStyles[static_cast<std::size_t>(Pick(2))]);
                 return "character style";
-            case 5: {
-                const UID frame = fFrames[static_cast<std::size_t>(pick(static_cast<int>(fFrames.size())))];
-                const PMReal w = 100 + pick(200), h = 40 + pick(250);
+            case 6: {
+                const PMReal w = 100 + Pick(200), h = 40 + Pick(250);
                 LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{-w / 2, -h / 2, w / 2, h / 2}, CoordinateSpace::kInner});
                 return "resize a frame";
             }
-            case 6: {
-                auto rows = TableCmds::Commands(UIDRef(fDB, fTable));
-                InterfacePtr<ITableModel> model(UIDRef(fDB, fTable), kTableModelIID);
+            case 7: {
+                InterfacePtr<ITableModel> model(UIDRef(fDB, table), kTableModelIID);
+                auto rows = TableCmds::Commands(UIDRef(fDB, table));
                 if (!rows || !model) return "no table";
                 const std::int32_t count = model->GetTotalRows().count;
-                if (pick(2) == 0 || count < 3)
-                    rows->InsertRows(pick(count), pick(2) + 1, pick(2) == 0, 0);
+                if (Pick(2) == 0 || count < 3)
+                    rows->InsertRows(Pick(count), Pick(2) + 1, Pick(2) == 0, 0);
                 else
-                    rows->DeleteRows({pick(count), 1});
+                    rows->DeleteRows({Pick(count), 1});
                 return "table rows";
             }
-            case 7:
-                if (fInlines.empty() || pick(3) == 0) {
-                    if (UID frame = AddInlineFrame(fStory, at, 10 + pick(30), 5 + pick(40)); frame.IsValid()) fInlines.push_back(frame);
+            case 8:
+                if (fInlines.empty() || Pick(3) == 0) {
+                    if (UID inline_ = AddInlineFrame(story, at, 10 + Pick(30), 5 + Pick(40)); inline_.IsValid()) fInlines.push_back(inline_);
                 } else {
-                    const PMReal w = 5 + pick(40), h = 5 + pick(60);
-                    LayoutCmds::SetBoundingBox(UIDList(fDB, {fInlines[static_cast<std::size_t>(pick(static_cast<int>(fInlines.size())))]}),
+                    const PMReal w = 5 + Pick(40), h = 5 + Pick(60);
+                    LayoutCmds::SetBoundingBox(UIDList(fDB, {fInlines[static_cast<std::size_t>(Pick(static_cast<int>(fInlines.size())))]}),
                                                {PMRect{0, 0, w, h}, CoordinateSpace::kInner});
                 }
                 return "inline frame";
-            case 8:
-                fElements->CreateElement(WideString(std::wstring(L"E")), fStory, at, std::min(at + pick(40), total - 1), {}, true);
-                return "element";
             case 9:
-                TextCmds::SetOverrides(fStory, at, 1, StyleKind::kParagraph, {{kTextAttrSpaceAfter, AttrValue::Number(pick(12))}});
+                fElements->CreateElement(WideString(std::wstring(L"E")), story, at, std::min(at + Pick(40), total - 1), {}, true);
+                return "element";
+            case 10: {
+                const std::vector<UID> elements = Impl().GetElementsIn(0, total);
+                if (elements.empty()) return "no element";
+                fElements->DeleteElement({fDB, elements[static_cast<std::size_t>(Pick(static_cast<int>(elements.size())))]});
+                return "delete an element";
+            }
+            case 11:
+                TextCmds::SetOverrides(story, at, 1, StyleKind::kParagraph, {{kTextAttrSpaceAfter, AttrValue::Number(Pick(12))}});
                 return "space after";
-            case 10:
+            case 12:
+                TextCmds::SetOverrides(story, at, Pick(40) + 1, StyleKind::kParagraph, {{kTextAttrAlignment, AttrValue::Number(Pick(4))}});
+                return "align";
+            case 13: {
+                static constexpr std::uint32_t kIndents[] = {kTextAttrLeftIndent, kTextAttrRightIndent, kTextAttrFirstLineIndent};
+                TextCmds::SetOverrides(story, at, 1, StyleKind::kParagraph, {{kIndents[Pick(3)], AttrValue::Number(Pick(40))}});
+                return "indent";
+            }
+            case 14: {
+                std::vector<double> stops;
+                for (int k = Pick(4); k > 0; --k) stops.push_back(10 + Pick(200));
+                TextCmds::SetOverrides(story, at, 1, StyleKind::kParagraph, {{kTextAttrTabStops, AttrValue::List(stops)}});
+                TextCmds::InsertText(story, Impl().GetParagraphStart(at), u"\t");
+                return "tab";
+            }
+            case 15: {
+                const std::int32_t from = Pick(total - 1);
+                TextCmds::PasteText(story, at, story, from, std::min(Pick(30) + 1, total - 1 - from));
+                return "paste";
+            }
+            case 16: {
+                // Renumbered as the logic does when it places pages of a section.
+                const int index = Pick(sections->GetSectionCount());
+                Section s = sections->GetNthSection(index);
+                static constexpr int kStarts[] = {1, 9, 99, 998};
+                s.continueNumbering = Pick(3) == 0;
+                s.startNumber = kStarts[Pick(4)];
+                s.style = static_cast<NumberingStyle>(Pick(3) == 0 ? Pick(5) : 0);
+                LayoutCmds::ModifySection(fDB, index, s);
+                return "renumber a section";
+            }
+            case 17:
+                if (sections->GetSectionCount() > 1 && Pick(2) == 0) {
+                    LayoutCmds::DeleteSection(fDB, 1 + Pick(sections->GetSectionCount() - 1));
+                } else {
+                    Section s;
+                    s.startPage = PageRef(fDB, 1 + Pick(spreadCount - 1)).GetUID();
+                    s.continueNumbering = false;
+                    s.startNumber = 1 + Pick(150);
+                    LayoutCmds::NewSection(fDB, s);
+                }
+                return "add or remove a section";
+            case 18:
+                LayoutCmds::MoveSpread(SpreadRef(fDB, Pick(spreadCount)), Pick(spreadCount));
+                return "move a spread";
+            case 19:
+                LayoutCmds::MoveToSpread(UIDList(fDB, {frame}), SpreadRef(fDB, Pick(spreadCount)));
+                return "move a frame to another page";
+            case 20: {
+                // The frames of the main thread, in order.
+                std::vector<UID> thread;
+                for (UID column : Columns()) {
+                    const UID spline = InterfacePtr<IMultiColumnTextFrame>(UIDRef(fDB, text::MultiColumnOf(fDB, column)),
+                                                                           kMultiColumnTextFrameIID)->GetSplineUID();
+                    if (thread.empty() || thread.back() != spline) thread.push_back(spline);
+                }
+                std::vector<UID> heads;  // first frames of other threads
+                for (UID f : fFrames) {
+                    InterfacePtr<IMultiColumnTextFrame> mc(UIDRef(fDB, TextUtils::GetMultiColumnOf(UIDRef(fDB, f))), kMultiColumnTextFrameIID);
+                    if (std::find(thread.begin(), thread.end(), f) == thread.end() && !mc->GetPreviousFrame().IsValid()) heads.push_back(f);
+                }
+                if (thread.size() > 1 && (heads.empty() || Pick(2) == 0)) {
+                    TextCmds::UnlinkFrames(UIDRef(fDB, thread[static_cast<std::size_t>(Pick(static_cast<int>(thread.size()) - 1))]));
+                    return "unthread";
+                }
+                if (heads.empty()) return "nothing to thread";
+                TextCmds::LinkFrames(UIDRef(fDB, thread[static_cast<std::size_t>(Pick(static_cast<int>(thread.size())))]),
+                                     UIDRef(fDB, heads[static_cast<std::size_t>(Pick(static_cast<int>(heads.size())))]));
+                return "thread";
+            }
+            case 21: {
+                TextColumnSettings columns;
+                columns.count = 1 + Pick(3);
+                columns.gutter = Pick(20);
+                if (Pick(3) == 0) columns.insets = {static_cast<PMReal>(Pick(8)), static_cast<PMReal>(Pick(8)), 0, static_cast<PMReal>(Pick(8))};
+                TextCmds::SetTextColumns(UIDRef(fDB, frame), columns);
+                return "change columns";
+            }
+            case 22: {
+                InterfacePtr<ITableModel> model(UIDRef(fDB, table), kTableModelIID);
+                if (!model) return "no table";
+                const GridAddress cell = model->GetCellAnchor({Pick(model->GetTotalRows().count), Pick(model->GetTotalCols().count)});
+                TextCmds::InsertText(story, model->GetCellTextStart(cell) + Pick(model->GetCellTextLength(cell) + 1), words());
+                return "type in a cell";
+            }
+            case 23: {
+                auto commands = TableCmds::Commands(UIDRef(fDB, table));
+                if (!commands || (tables.size() < 3 && Pick(2) == 0)) {
+                    NewTableSpec spec;
+                    spec.rows = 1 + Pick(6);
+                    spec.cols = 1 + Pick(3);
+                    spec.columnWidth = 30 + Pick(60);
+                    TableCmds::InsertTable(story, Pick(2) == 0 ? at : Impl().GetParagraphStart(at), spec);
+                    return "insert a table";
+                }
+                if (Pick(2) == 0) {
+                    commands->TagTable(WideString(L"Table"), WideString(L"Cell"));
+                    return "tag a table";
+                }
+                commands->DeleteTable();
+                return "delete a table";
+            }
+            case 24:
                 CmdUtils::Undo(fDB);
                 return "undo";
-            default:
+            case 25:
                 CmdUtils::Redo(fDB);
                 return "redo";
+            case 26:
+                TextCmds::InsertText(story, at, std::u16string(1, kTextChar_PageNumber));
+                return "page number";
+            default: {
+                // A placing pass over a table: text placed before it, the
+                // line before it read (next query), text placed just before
+                // it (next edit).
+                InterfacePtr<ITableTextContainer> text(UIDRef(fDB, table), kTableTextContainerIID);
+                if (!text) return "no table";
+                TextCmds::InsertText(story, Pick(text->GetTextIndex() + 1), u"xy");
+                fBeforeTable = table;
+                return "type before a table";
+            }
         }
     }
 
-    // A query of part of the composition, checked against one made afresh.
-    std::string Query(std::mt19937& rng) {
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const int columns = static_cast<int>(Columns().size());
-        switch (pick(5)) {
+    // A query of part of the composition (or all of it), as callers ask.
+    Query RandomQuery() {
+        const UID main = Main().GetUID();
+        auto impl = [main](IDataBase* db) -> const text::StoryImpl& { return *text::StoryOf(db, main); };
+        const std::int32_t index = Pick(Impl().TotalLength());
+        const UID placing = std::exchange(fBeforeTable, kInvalidUID);
+        fJustBeforeTable = placing;
+        switch (placing.IsValid() ? 7 : Pick(12)) {  // a quarter of them read everything
+            case 7:
+            case 8: {
+                // The line that runs into a table, as far as that line.
+                const std::vector<UID> tables = Tables();
+                if (tables.empty()) break;
+                const UID table = placing.IsValid() ? placing : tables[static_cast<std::size_t>(Pick(static_cast<int>(tables.size())))];
+                InterfacePtr<ITableTextContainer> text(UIDRef(fDB, table), kTableTextContainerIID);
+                if (text->GetTextIndex() < 0) break;
+                const std::int32_t before = std::max(text->GetTextIndex() - 1, 0);
+                return {"the line before a table, at " + std::to_string(before), main, [=](IDataBase* db) {
+                            const int line = impl(db).FindWaxLine(before);
+                            return std::to_string(line) + (line < 0 ? "" : " " + DescribeLine(impl(db).Comp().lines[static_cast<std::size_t>(line)]));
+                        }};
+            }
             case 0:
-                return {};  // nothing before the next edit
-            case 1:
-                return CompareColumn(*text::ComposeAfresh(Impl()), pick(columns));
-            case 2:
-                return CompareLineAt(pick(Impl().TotalLength()));
-            case 3: {
-                // One frame's start, as a threaded frame is asked.
-                const UID frame = fFrames[static_cast<std::size_t>(pick(static_cast<int>(fFrames.size())))];
-                InterfacePtr<IMultiColumnTextFrame> mc(UIDRef(fDB, TextUtils::GetMultiColumnOf(UIDRef(fDB, frame))),
-                                                       kMultiColumnTextFrameIID);
-                const auto fresh = text::ComposeAfresh(Impl());
-                const std::vector<UID> all = Columns();
-                const int k = static_cast<int>(std::find(all.begin(), all.end(), mc->GetColumns().front()) - all.begin());
-                if (mc->GetTextStart() != shown(*fresh, k).first) return "a frame's start";
-                return {};
+                return {"the line at " + std::to_string(index), main, [=](IDataBase* db) {
+                            // As far as that line, and no further.
+                            const int line = impl(db).FindWaxLine(index);
+                            return std::to_string(line) + (line < 0 ? "" : " " + DescribeLine(impl(db).Comp().lines[static_cast<std::size_t>(line)]));
+                        }};
+            case 1: {
+                const std::vector<UID> columns = Columns();
+                const UID column = columns[static_cast<std::size_t>(Pick(static_cast<int>(columns.size())))];
+                return {"column " + std::to_string(column.Get()), main, [=](IDataBase* db) {
+                            InterfacePtr<ITextFrameColumn> c(UIDRef(db, column), kTextFrameColumnIID);
+                            return std::to_string(c->GetTextStart()) + "+" + std::to_string(c->GetTextSpan());
+                        }};
+            }
+            case 2: {
+                const UID frame = fFrames[static_cast<std::size_t>(Pick(static_cast<int>(fFrames.size())))];
+                return {"frame " + std::to_string(frame.Get()), Story(frame).GetUID(), [=](IDataBase* db) {
+                            InterfacePtr<IMultiColumnTextFrame> mc(UIDRef(db, TextUtils::GetMultiColumnOf(UIDRef(db, frame))),
+                                                                   kMultiColumnTextFrameIID);
+                            return std::to_string(mc->GetTextStart()) + "+" + std::to_string(mc->GetTextSpan());
+                        }};
+            }
+            case 3:
+                return {"the matrix of the line at " + std::to_string(index), main, [=](IDataBase* db) {
+                            const int line = impl(db).FindWaxLine(index);
+                            return std::to_string(line) + " " + DescribeMatrix(impl(db).GetWaxLineMatrix(line));
+                        }};
+            case 4:
+                return {"overset", main, [=](IDataBase* db) {
+                            return std::to_string(impl(db).GetComposedEnd()) + (impl(db).IsOverset() ? " overset" : "");
+                        }};
+            case 5: {
+                const std::vector<UID> items = Impl().GetOwnedItems(0, Impl().TotalLength());
+                if (items.empty()) break;
+                const UID item = items[static_cast<std::size_t>(Pick(static_cast<int>(items.size())))];
+                return {"inline " + std::to_string(item.Get()), main,
+                        [=](IDataBase* db) { return DescribeMatrix(Geometry::InnerToPasteboardMatrix(UIDRef(db, item))); }};
+            }
+            case 6: {
+                const std::vector<UID> tables = Tables();
+                if (tables.empty()) break;
+                const UID table = tables[static_cast<std::size_t>(Pick(static_cast<int>(tables.size())))];
+                const std::int32_t row = Pick(8);
+                if (Pick(2) == 0)
+                    return {"a row height", kInvalidUID, [=](IDataBase* db) {
+                                return std::to_string(InterfacePtr<ITableGeometry>(UIDRef(db, table), kTableGeometryIID)->GetRowHeight(row));
+                            }};
+                return {"a table's parts", main, [=](IDataBase* db) {
+                            InterfacePtr<ITableLayout> layout(UIDRef(db, table), kTableLayoutIID);
+                            std::string out = std::to_string(layout->GetPartCount());
+                            for (int i = 0; i < layout->GetPartCount(); ++i)
+                                for (std::int32_t r : InterfacePtr<ITableFrame>(UIDRef(db, layout->GetNthFrame(i)), kTableFrameIID)->GetRows())
+                                    out += (r == 0 ? " | " : " ") + std::to_string(r);
+                            return out;
+                        }};
             }
             default:
-                Impl().GetFirstDamagedIndex();
-                return {};
+                break;
         }
+        return {"everything", kInvalidUID, [](IDataBase*) { return std::string(); }};
     }
 
-    UIDRef fStory;
     UID fTable;
     std::vector<UID> fFrames, fInlines, fParaStyles, fCharStyles;
     InterfacePtr<IXMLElementCommands> fElements;
+    std::mt19937 fRandom;
+    UID fBeforeTable, fJustBeforeTable;  // a placing pass over a table: its next query and edit
+    static constexpr int kSteps = 200;
 };
 
 class EmptyFrameTest : public TextTest {};
+class TakenOverLineTest : public TextTest {};
 
-TEST_F(IncrementalTest, AnswersAsACompositionFromScratchThroughRandomEdits) {
-    for (const unsigned seed : {1u, 7u, 2024u, 5u}) {
+// After every edit a query of part of the composition, then the live
+// document against a copy of it: each story's structure, and everything
+// composed (all of it after a full query). Not a full read after each
+// edit: that would leave every edit meeting a whole composition, and some
+// faults need an edit that meets one laid only part of the way.
+TEST_F(IncrementalTest, AnswersAsACopyOpenedAfreshAfterEveryRandomEdit) {
+    int full = 0;
+    for (const unsigned seed : {1u, 7u, 2024u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
+        fRandom.seed(seed);
         ASSERT_EQ(CompareAll(), "");
-        for (int step = 1; step <= 300; ++step) {
-            const char* edit = Edit(rng);
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);  // an edit the story refuses is a fine edit too
-            SCOPED_TRACE("step " + std::to_string(step) + ": " + edit);
-            const std::string q = Query(rng);
-            ASSERT_EQ(q, "");
-            if (step % 9 == 0) {
-                ASSERT_EQ(CompareAll(), "");
-            }
+        for (int step = 1; step <= kSteps; ++step) {
+            const char* edit = Edit();
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);  // an edit the document refuses is a fine edit too
+            const Query q = RandomQuery();
+            SCOPED_TRACE("step " + std::to_string(step) + ": " + edit + ", then " + q.name);
+            const bool all = q.name == "everything";
+            full += all ? 1 : 0;
+            ASSERT_EQ(AgainstACopy(q, all), "");
         }
         ASSERT_EQ(CompareAll(), "");
     }
+    EXPECT_GT(full, kSteps / 2);  // of 3 x kSteps
 }
 
 // Right after a composition, a look finds nothing to lay out again.
@@ -274,9 +467,8 @@ TEST_F(IncrementalTest, AComposedStoryHasNothingLeftToDo) {
     EXPECT_EQ(Impl().Comp().pass, pass);
 }
 
-// A page number's width follows its page's number, which no edit of the
-// story notes: an edit before it lays its line again rather than taking the
-// one laid for the old number.
+// A page number's width follows its page's number: renumbered, then edited
+// before it, its line is laid for the page's number now.
 TEST_F(IncrementalTest, AnEditBeforeAPageNumberLaysItForThePagesNumberNow) {
     // The last column that shows text (the edit below is in the first).
     InterfacePtr<ITextFrameColumn> last;
@@ -286,14 +478,14 @@ TEST_F(IncrementalTest, AnEditBeforeAPageNumberLaysItForThePagesNumberNow) {
     }
     ASSERT_TRUE(last);
     ASSERT_GT(last->GetTextStart(), 0);
-    ASSERT_EQ(TextCmds::InsertText(fStory, last->GetTextStart() + 2, std::u16string(1, kTextChar_PageNumber)), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(Main(), last->GetTextStart() + 2, std::u16string(1, kTextChar_PageNumber)), kSuccess);
     ASSERT_EQ(CompareAll(), "");
     InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
     Section section = sections->GetNthSection(0);
     section.continueNumbering = false;
     section.startNumber = 99;  // the second page is numbered 100
     ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, section), kSuccess);
-    ASSERT_EQ(TextCmds::InsertText(fStory, 0, u"x"), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(Main(), 0, u"x"), kSuccess);
     EXPECT_EQ(CompareAll(), "");
 }
 
@@ -308,6 +500,59 @@ TEST_F(EmptyFrameTest, AFrameThatShowedNothingShowsTheTextOnceItGrows) {
     ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{-50, -50, 50, 50}, CoordinateSpace::kInner}), kSuccess);
     EXPECT_EQ(model->GetWaxLines().size(), 1u);
     EXPECT_FALSE(model->IsOverset());
+}
+
+// Text typed just before a table joins the line before it, as in a copy
+// opened afresh, after that line was taken over from an earlier
+// composition, moved on by typing before it, and laying stopped at the table.
+TEST_F(TakenOverLineTest, TextTypedJustBeforeATableJoinsTheLineBeforeIt) {
+    using Edit = std::function<void(const UIDRef&, UID)>;
+    const std::vector<std::pair<const char*, Edit>> before = {
+        {"typing in the first table's first cell",
+         [](const UIDRef& story, UID table) {
+             InterfacePtr<ITableModel> model(UIDRef(story.GetDataBase(), table), kTableModelIID);
+             ASSERT_EQ(TextCmds::InsertText(story, model->GetCellTextStart({0, 0}), u"x"), kSuccess);
+         }},
+        {"typing in the first paragraph", [](const UIDRef& story, UID) { ASSERT_EQ(TextCmds::InsertText(story, 2, u"x"), kSuccess); }},
+        {"typing in the paragraph between the tables",
+         [](const UIDRef& story, UID table) {
+             InterfacePtr<ITableTextContainer> text(UIDRef(story.GetDataBase(), table), kTableTextContainerIID);
+             ASSERT_EQ(TextCmds::InsertText(story, text->GetTextIndex() + text->GetTextSpan() + 1, u"xy"), kSuccess);
+         }},
+    };
+    for (const auto& [what, edit] : before) {
+        SCOPED_TRACE(what);
+        const UID first = Frame({10, 10, 410, 110}), second = Frame({10, 200, 410, 300});
+        ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, first), UIDRef(fDB, second)), kSuccess);
+        const UIDRef story = Story(first);
+        ASSERT_TRUE(SetStoryText(story, u"Before\rMiddle\rAfter"));
+        NewTableSpec small, tall;
+        small.rows = small.cols = tall.cols = 2;
+        tall.rows = 12;
+        UID table, next;
+        ASSERT_EQ(TableCmds::InsertTable(story, 7, small, &table), kSuccess);
+        auto model = Model(first);
+        ASSERT_EQ(TableCmds::InsertTable(story, model->TotalLength() - 1, tall, &next), kSuccess);  // right after "After"
+        ASSERT_TRUE(model->IsOverset());
+        edit(story, table);
+        model->Recompose();
+        ASSERT_EQ(TextCmds::InsertText(story, model->TotalLength() - 1, u"z"), kSuccess);  // overset text
+        InterfacePtr<ITableTextContainer> at(UIDRef(fDB, next), kTableTextContainerIID);
+        const std::int32_t mark = at->GetTextIndex();
+        ASSERT_EQ(TextCmds::InsertText(story, mark, u"q"), kSuccess);
+        // "Afterq" is one line, and the table stands where it stood.
+        const int line = model->FindWaxLine(mark);
+        ASSERT_GE(line, 0);
+        const WaxLine& typed = model->GetWaxLines()[static_cast<std::size_t>(line)];
+        EXPECT_EQ(typed.textStart + typed.span, mark + 1);
+        EXPECT_EQ(model->GetText(typed.textStart, typed.span), u"Afterq");
+        const std::vector<std::string> live = StoryComposition(fDB, story.GetUID());
+        const UIDRef copy = ReopenedCopy(fDB, Path("before-a-table.qdoc"));
+        ASSERT_FALSE(copy.IsNull());
+        EXPECT_EQ(FirstDifference(live, StoryComposition(copy.GetDataBase(), story.GetUID())), "");
+        EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
+        ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {first, second})), kSuccess);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Look-ups the text model answers from kept indices: an object's markers,
-// the element open at a place, anchors in a range, the parent and place of
-// a newly marked element, and styles by name. Each is checked against a
-// walk over the story's anchors or the style lists, after random edits,
-// undo, redo and a save and open.
+// the element open at a place, anchors in a range, the table at a mark, the
+// parent and place of a newly marked element, and styles by name. Each is
+// checked against a walk over the story's anchors or the style lists, and
+// after every random edit against a copy of the document saved and opened
+// again, which builds its indices afresh from the file.
 #include "TextFixture.h"
+#include "TextState.h"
 
 #include "host/Documents.h"
 #include "host/Files.h"
+#include "host/table/Table.h"
 #include "host/text/TextPrivate.h"
 
 #include <algorithm>
@@ -109,6 +112,31 @@ TEST(AnchorListTest, AnswersAsAPlainVectorThroughRandomEdits) {
     }
 }
 
+// What the look-ups answer for given objects, places and ranges, and the
+// children of every element, as text: the same questions put to a copy.
+std::vector<std::string> lookups(IDataBase* db, UID story, const std::vector<UID>& objects,
+                                 const std::vector<std::int32_t>& places,
+                                 const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges) {
+    std::vector<std::string> out;
+    InterfacePtr<ITextModel> model(UIDRef(db, story), kTextModelIID);
+    InterfacePtr<IXMLUtils> utils(QueryUtils<IXMLUtils>());
+    for (UID object : objects) {
+        std::string line = "object " + std::to_string(object.Get()) + " at " + std::to_string(model->GetAnchorIndex(object, false)) +
+                           ".." + std::to_string(model->GetAnchorIndex(object, true)) + " children";
+        for (UID child : children(db, object)) line += " " + std::to_string(child.Get());
+        out.push_back(line);
+    }
+    for (std::int32_t i : places) out.push_back("at " + std::to_string(i) + ": " + std::to_string(utils->GetElementAt(UIDRef(db, story), i).fUID.Get()));
+    for (const auto& [a, b] : ranges) {
+        std::string line = "in " + std::to_string(a) + ".." + std::to_string(b) + ":";
+        for (UID e : model->GetElementsIn(a, b)) line += " " + std::to_string(e.Get());
+        line += " owned";
+        for (UID e : model->GetOwnedItems(a, b - a)) line += " " + std::to_string(e.Get());
+        out.push_back(line);
+    }
+    return out;
+}
+
 class LookupTest : public TextTest {
 protected:
     void SetUp() override {
@@ -174,6 +202,29 @@ protected:
             EXPECT_EQ(s.GetElementsIn(a, b), elements);
             EXPECT_EQ(s.GetOwnedItems(a, b - a), owned);
         }
+        if (fCopies) ExpectACopyAgrees(places);
+    }
+
+    // The live story's answers (read first: saving must not refresh what is
+    // checked) against a copy saved and opened again.
+    void ExpectACopyAgrees(const std::vector<std::int32_t>& places) {
+        const text::StoryImpl& s = Impl();
+        std::vector<UID> objects{UID(999999)};
+        for (const Anchor& a : s.Anchors()) objects.push_back(a.object);
+        if (s.Props().element.IsValid()) objects.push_back(s.Props().element);
+        std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+        for (int k = 0; k < 6; ++k) {
+            const std::int32_t a = Pick(0, s.TotalLength()), b = Pick(a, s.TotalLength());
+            ranges.emplace_back(a, b);
+        }
+        const UID story = fStory.GetUID();
+        const std::vector<std::string> live = lookups(fDB, story, objects, places, ranges);
+        const std::vector<std::string> structure = StoryStructure(fDB, story);
+        const UIDRef copy = ReopenedCopy(fDB, Path("lookups-copy.qdoc"));
+        ASSERT_FALSE(copy.IsNull());
+        EXPECT_EQ(FirstDifference(live, lookups(copy.GetDataBase(), story, objects, places, ranges)), "");
+        EXPECT_EQ(FirstDifference(structure, StoryStructure(copy.GetDataBase(), story)), "");
+        EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
     }
 
     // Marks a random range; where it succeeds, its parent and the parent's
@@ -233,7 +284,7 @@ protected:
     }
 
     void EditRandomly() {
-        const int op = Pick(0, 9);
+        const int op = Pick(0, 12);
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);  // a refusal before does not count against this step
         const std::int32_t total = Total();
         if (op <= 3) {
@@ -249,8 +300,29 @@ protected:
             TextCmds::PasteText(fStory, Pick(0, total - 1), fStory, from, std::min(Pick(1, 30), total - 1 - from));
         } else if (op == 8 && CmdUtils::CanUndo(fDB)) {
             CmdUtils::Undo(fDB);
-        } else if (CmdUtils::CanRedo(fDB)) {
+        } else if (op == 9 && CmdUtils::CanRedo(fDB)) {
             CmdUtils::Redo(fDB);
+        } else if (op == 10) {
+            AddInlineFrame(fStory, Pick(0, total - 1), 10, 10);
+        } else if (op == 11) {
+            // A table comes or goes: its mark is an anchor too.
+            InterfacePtr<ITableList> tables(fStory, kTableListIID);
+            if (tables->GetTables().empty() || Pick(0, 1) == 0) {
+                NewTableSpec spec;
+                spec.rows = Pick(1, 3);
+                spec.cols = Pick(1, 2);
+                TableCmds::InsertTable(fStory, Pick(0, total - 1), spec);
+            } else {
+                const std::vector<UID> all = tables->GetTables();
+                TableCmds::Commands(UIDRef(fDB, all[static_cast<std::size_t>(Pick(0, static_cast<int>(all.size()) - 1))]))->DeleteTable();
+            }
+        } else if (op == 12) {
+            // Paragraphs and words of their own attributes: runs of their own.
+            const std::int32_t at = Pick(0, total - 1);
+            if (Pick(0, 1) == 0)
+                TextCmds::SetOverrides(fStory, at, 1, StyleKind::kParagraph, {{kTextAttrSpaceAfter, AttrValue::Number(Pick(0, 3))}});
+            else
+                TextCmds::SetOverrides(fStory, at, Pick(1, 8), StyleKind::kCharacter, {{kTextAttrPointSize, AttrValue::Number(Pick(9, 11))}});
         }
     }
 
@@ -259,9 +331,11 @@ protected:
     InterfacePtr<IXMLUtils> fXML;
     std::mt19937 fRandom{105};
     int fMarked = 0;
+    bool fCopies = false;  // compare with a copy too
 };
 
 TEST_F(LookupTest, ElementsAndAnchorsAnswerAsAWalkThroughRandomEdits) {
+    fCopies = true;
     for (int step = 0; step < 400; ++step) {
         EditRandomly();
         ExpectLookupsAgree(("step " + std::to_string(step)).c_str());

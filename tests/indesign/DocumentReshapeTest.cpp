@@ -15,6 +15,8 @@
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/indesign/adapter/inTOVAQuery.h"
 #include "logic/indesign/data/inTOVAPageItemID.h"
+#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
+#include "host/text/TextCmds.h"
 
 #include <filesystem>
 #include <fstream>
@@ -245,6 +247,99 @@ TEST_F(DocumentReshape, SectionStartRenumbersTheFirstPage) {
     EXPECT_EQ(helper.getPageNumber(1), 8);
     EXPECT_TRUE(helper.deletePages(0, 1, nullptr, nullptr, 3));
     EXPECT_EQ(helper.getPageNumber(0), 3);
+}
+
+// What the logic reads of text frames after it renumbers or deletes pages:
+// each frame's range of the story, overset and the width its text takes.
+// A line that holds a page number takes the room of the number its page
+// shows now, as in a copy of the document opened again.
+class RenumberedText : public DocumentReshape {
+protected:
+    // Threaded text frames of 114 x 20 (one line of 12 pt text), one a page.
+    std::vector<UID> frames(host::IDataBase* db, int count, const std::u16string& text) {
+        std::vector<UID> out;
+        for (int page = 0; page < count; ++page) {
+            out.push_back(host::AddTextFrame(db, page, {20, 20, 134, 40}));
+            if (page > 0) {
+                EXPECT_EQ(host::TextCmds::LinkFrames(UIDRef(db, out[out.size() - 2]), UIDRef(db, out.back())), host::kSuccess);
+            }
+        }
+        const UIDRef story = host::StoryOf(db, out[0]);
+        EXPECT_TRUE(host::SetStoryText(story, text));
+        EXPECT_EQ(host::TextCmds::SetOverrides(story, 0, static_cast<std::int32_t>(text.size()), host::StyleKind::kCharacter,
+                                               {{host::kTextAttrPointSize, host::AttrValue::Number(12)}}),
+                  host::kSuccess);
+        return out;
+    }
+    static std::string reading(host::IDataBase* db, const std::vector<UID>& frames) {
+        std::string out;
+        for (UID frame : frames) {
+            inTOVAPageItemTextHelper text(UIDRef(db, frame));
+            const dtpTextRange range = text.getTextRange();
+            out += "frame " + std::to_string(range.fFrameStart) + ".." + std::to_string(range.fShownEnd) + " of " +
+                   std::to_string(range.fStoryLast) + (text.getOverflow() ? " overset" : "") + " width " +
+                   std::to_string(text.getUsedWidth()) + "\n";
+        }
+        return out;
+    }
+    // The same read from a copy saved and opened again, after the live one.
+    std::string readingOfACopy(host::IDataBase* db, const std::vector<UID>& frames, const std::string& name) {
+        const std::string path = fTmp + name;
+        EXPECT_EQ(host::DocUtils::SaveACopy(root(db), host::IDFile(path)), host::kSuccess);
+        UIDRef copy;
+        EXPECT_EQ(host::DocUtils::OpenDocument({host::IDFile(path), host::kSuppressUI, false}, &copy), host::kSuccess);
+        const std::string out = reading(copy.GetDataBase(), frames);
+        host::DocUtils::CloseDocument(copy);
+        return out;
+    }
+};
+
+TEST_F(RenumberedText, APageNumberTakesTheRoomOfItsPagesNewNumber) {
+    host::IDataBase* db = document(false, {1, 1});
+    const std::vector<UID> frame = frames(db, 1, u"page \u0019 of the book");  // on page 1
+    ASSERT_EQ(host::LayoutCmds::MoveToSpread(host::UIDList(db, {frame[0]}), host::SpreadRef(db, 1)), host::kSuccess);
+    inTOVAPageItemTextHelper text(UIDRef(db, frame[0]));
+    EXPECT_FALSE(text.getOverflow());
+    EXPECT_DOUBLE_EQ(text.getUsedWidth(), 108);  // 18 characters of 6 pt
+    inTOVADocumentHelper helper(root(db));
+    helper.setSectionStart(100);  // page 1 shows 101: the text takes two lines
+    EXPECT_EQ(helper.getPageNumber(1), 101);
+    EXPECT_TRUE(text.getOverflow());
+    const std::string renumbered = reading(db, frame);
+    EXPECT_EQ(renumbered, readingOfACopy(db, frame, "renumbered.qdoc"));
+    // Its page becomes the first, numbered 9: one line again.
+    EXPECT_TRUE(helper.deletePages(0, 1, nullptr, nullptr, 9));
+    EXPECT_EQ(helper.getPageNumber(0), 9);
+    EXPECT_FALSE(text.getOverflow());
+    EXPECT_DOUBLE_EQ(text.getUsedWidth(), 108);
+    const std::string reduced = reading(db, frame);
+    EXPECT_EQ(reduced, readingOfACopy(db, frame, "reduced.qdoc"));
+}
+
+// A story threaded through three pages, a page number on each: renumbered
+// to 98, the third page's "100" no longer fits its frame; the user then
+// types at the start, deletes the first page and undoes that.
+TEST_F(RenumberedText, AThreadedStoryWithPageNumbersFollowsItsPagesNumbers) {
+    host::IDataBase* db = document(false, {1, 1, 1});
+    const std::vector<UID> thread = frames(db, 3, u"p \u0019 of 12345678901\rp \u0019 of 12345678901\rp \u0019 of 12345678901");
+    const std::string before = reading(db, thread);
+    EXPECT_EQ(before, readingOfACopy(db, thread, "thread.qdoc"));
+    EXPECT_EQ(before.find("overset"), std::string::npos) << before;
+    inTOVADocumentHelper helper(root(db));
+    helper.setSectionStart(98);
+    const std::string renumbered = reading(db, thread);
+    EXPECT_NE(renumbered.find("overset"), std::string::npos) << renumbered;
+    EXPECT_EQ(renumbered, readingOfACopy(db, thread, "thread-98.qdoc"));
+    ASSERT_EQ(host::TextCmds::InsertText(host::StoryOf(db, thread[0]), 0, u"x"), host::kSuccess);
+    const std::string typed = reading(db, thread);
+    EXPECT_EQ(typed, readingOfACopy(db, thread, "thread-typed.qdoc"));
+    // The first page goes, its frame with it: 99 and 100 become 9 and 10.
+    EXPECT_TRUE(helper.deletePages(0, 1, nullptr, nullptr, 9));
+    const std::vector<UID> rest(thread.begin() + 1, thread.end());
+    const std::string reduced = reading(db, rest);
+    EXPECT_EQ(reduced, readingOfACopy(db, rest, "thread-reduced.qdoc"));
+    ASSERT_TRUE(host::CmdUtils::Undo(db));
+    EXPECT_EQ(reading(db, rest), readingOfACopy(db, rest, "thread-undone.qdoc"));
 }
 
 TEST_F(DocumentReshape, FlatteningLeavesEveryItemOnTheFirstContentLayer) {
