@@ -626,6 +626,74 @@ TEST_F(LiveTableUpdate, AVersionChangeRewritesOnlyTheChangedCellsAndKeepsTheUser
     }
 }
 
+// Every road that keeps the document's values while it moves a placed table
+// to a version: the table's own layer action on its object without
+// comparing, in the mode that keeps them. A cell changed on the server meanwhile stays as the document has
+// it, and so does every other cell, to its last character: the user's bold
+// stays, the accessory's value keeps its text and its tag, which takes the
+// table's version. Nothing is counted as a text update, and nothing is left
+// to write back; the check lists the table once the server changed it, else
+// nothing.
+TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* version;  // the table's afterwards
+    };
+    const Case cases[] = {
+        {"the table's layer action on its object, keeping the placed values",
+         [&] {
+             const dtpLayerVersionMap layers = commands()->getLayerMap();
+             ASSERT_EQ(layers.size(), 1u) << "the frame's layer, in the base version";
+             std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, firstPart(tables().front())));
+             ASSERT_TRUE(item);
+             item->layerActionOnObject(dtpTOVAObjectRef(L"P-DRILL", L"Product"), layers, false, 2, false);
+         },
+         L"V-BASE"},
+    };
+    // The frame shows the drill in the base version, as placing records it.
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    const std::vector<std::u16string> bold(7, u"Bold");
+    for (const Case& c : cases)
+    for (const bool changeOnServer : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.what << (changeOnServer ? ", a cell changed on the server" : ""));
+        ASSERT_TRUE(sHttp->reset());
+        inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+        const host::UID table = placeWithBoldVoltage(kSpecs);
+        ASSERT_NE(table, host::kInvalidUID) << outLog();
+        const std::vector<std::u16string> before = allCellTexts(table);
+        const dtpXMLElement accessory = valueTagElement(table, L"A-NAME");
+        const std::wstring placed = inTOVAPageItemTableHelper(fDB, table).getXMLElement().getAttributeRef(L"PV");
+        ASSERT_NE(placed.find(L"45 Nm"), std::wstring::npos) << placed;
+        if (changeOnServer)
+            changeCell(2, 1, "50 Nm");
+
+        dtpUpdateCounts::instance().reset();
+        c.run();
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0) << "no cell is written again";
+        EXPECT_EQ(allCellTexts(table), before) << "every cell as the document had it";
+        EXPECT_EQ(cellFontStyles(table, 1, 0), bold) << "the user's bold stays";
+        const dtpXMLElement tableTag = inTOVAPageItemTableHelper(fDB, table).getXMLElement();
+        EXPECT_EQ(tableTag.getAttributeRef(L"VO"), c.version);
+        EXPECT_EQ(tableTag.getAttributeRef(L"PV"), placed) << "the placed table is the document's still";
+        const dtpXMLElement kept = valueTagElement(table, L"A-NAME");
+        for (const wchar_t* key : {L"over", L"PV", L"O", L"A"})
+            EXPECT_EQ(kept.getAttributeRef(key), accessory.getAttributeRef(key)) << "the accessory's value keeps its tag";
+        EXPECT_EQ(kept.getAttributeRef(L"VO"), c.version) << "in the table's version";
+        EXPECT_TRUE(document().getFrameUpdateData(true).empty()) << "nothing to write back";
+        EXPECT_EQ(document().getFrameUpdateData(false).size(), changeOnServer ? 1u : 0u)
+            << "the check lists the table the server changed, and only then";
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
 // A value in a table cell edited in the document is read for the write-back
 // from its own text: the accessory's, tagged inside the cell's text, and
 // the weight's, which fills its cell and is tagged on the cell's element

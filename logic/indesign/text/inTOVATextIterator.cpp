@@ -30,8 +30,10 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
     if (!fTextHelper)
         return;
     const dtpTextRange range = fTextHelper->getTextExtent();
-    fRangeEnd = range.fFrameEnd;
-    fLastIndex = range.fStoryLast;
+    // A cell's range ends on its last character, not after it: counted in, the walk reads a cell's text whole.
+    fPastLast = fTextHelper->isTableCellText() ? 1 : 0;
+    fRangeEnd = range.fFrameEnd + fPastLast;
+    fLastIndex = range.fStoryLast + fPastLast;
     createIterator(range.fFrameStart);
     const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
     if (!cell.IsValid())
@@ -235,9 +237,10 @@ void inTOVATextIterator::resume(int64_t index) {
     if (fIterator || !fTextHelper)
         return;
     const dtpTextRange range = fTextHelper->getTextExtent();
-    const int64_t change = range.fStoryLast - fLastIndex;
-    fRangeEnd = fLimitSet ? range.fStoryLast : range.fFrameEnd;
-    fLastIndex = range.fStoryLast;
+    const int64_t last = range.fStoryLast + fPastLast;
+    const int64_t change = last - fLastIndex;
+    fRangeEnd = fLimitSet ? last : range.fFrameEnd + fPastLast;
+    fLastIndex = last;
     createIterator(index == -1 ? fSavedPosition + change : index);
     fStart += change;
 }
