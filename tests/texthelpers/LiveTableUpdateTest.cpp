@@ -627,20 +627,34 @@ TEST_F(LiveTableUpdate, AVersionChangeRewritesOnlyTheChangedCellsAndKeepsTheUser
 }
 
 // Every road that keeps the document's values while it moves a placed table
-// to a version: the table's own layer action on its object without
-// comparing, in the mode that keeps them. A cell changed on the server meanwhile stays as the document has
+// to a version: the relink action that keeps them and tries the tables'
+// content, to the same version and to the German one, and the table's own
+// layer action on its object without comparing, in the mode that keeps
+// them. A cell changed on the server meanwhile stays as the document has
 // it, and so does every other cell, to its last character: the user's bold
 // stays, the accessory's value keeps its text and its tag, which takes the
 // table's version. Nothing is counted as a text update, and nothing is left
 // to write back; the check lists the table once the server changed it, else
 // nothing.
 TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
     struct Case {
         const char* what;
         std::function<void()> run;
         const wchar_t* version;  // the table's afterwards
     };
     const Case cases[] = {
+        {"relink action keeping the placed values",
+         [&] { relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\"/>"); }, L"V-BASE"},
+        {"relink action to the German version keeping the placed values",
+         [&] {
+             relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"V-DE"},
         {"the table's layer action on its object, keeping the placed values",
          [&] {
              const dtpLayerVersionMap layers = commands()->getLayerMap();
