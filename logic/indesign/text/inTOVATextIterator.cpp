@@ -43,10 +43,12 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
         logSoftwareAssert(DTP_POS, "elem");
         return;
     }
-    // The cell's own element counts as a tag once it carries more than its origins.
-    const int count = element->GetAttributeCount();
+    // The cell's own element counts as a tag once it names a value: beside
+    // its origins, a cell of free text keeps only its placed text with the
+    // table's version keys there, no value whose tag its text would be.
+    static const host::WideString kAttribute(L"A"), kObject(L"O");
     fPendingCellElement =
-        count > 1 || (count == 1 && element->GetAttributeNameAt(0).ToWString() != L"CELLORIGINS");
+        !element->GetAttributeValue(kAttribute).empty() || !element->GetAttributeValue(kObject).empty();
 }
 
 inTOVATextIterator::~inTOVATextIterator() { deleteIterator(); }
