@@ -704,8 +704,8 @@ TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
 // table's content after another user changed it takes the new value in
 // place, and so does the update of the attributes, which the table's item
 // hands to each cell, whose own tag takes the value; a relink to the German
-// version trying the content leaves the value and gives its tag the German
-// keys. Afterwards the page data name it
+// version, trying the content or keeping the document's values, leaves the
+// value and gives its tag the German keys. Afterwards the page data name it
 // still, and while the server's value is not the document's, the check
 // lists the table and the write-back check the document's value, in the
 // tag's version; else nothing is listed but by the check the table whose
@@ -753,6 +753,12 @@ TEST_F(LiveTableUpdate, AValueFillingItsCellIsTheCellsOwnTagThroughEveryPass) {
         {"relink to the German version trying the content", false,
          [&] {
              relink(L"<relinkDocument tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"1.4 kg", 0, L"V-DE"},
+        {"relink to the German version keeping the document's values", true,
+         [&] {
+             relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
                     L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
          },
          L"1.4 kg", 0, L"V-DE"},
