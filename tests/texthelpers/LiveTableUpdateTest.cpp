@@ -27,6 +27,7 @@
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemText.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPlacedPosition.h"
@@ -39,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -700,7 +702,8 @@ TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
 // A value filling its cell (the weight's, whose reference covers the cell's
 // text) is the cell's own tag, on the cell's element, through every pass
 // over the cell. Right after placing, the page data name its object and
-// attribute, and neither check finds anything. Then: an update trying the
+// attribute, the dump writes it as its tag, and neither check finds
+// anything. Then: an update trying the
 // table's content after another user changed it takes the new value in
 // place, and so does the update of the attributes, which the table's item
 // hands to each cell, whose own tag takes the value; a relink to the German
@@ -792,6 +795,11 @@ TEST_F(LiveTableUpdate, AValueFillingItsCellIsTheCellsOwnTagThroughEveryPass) {
         const host::UID table = tables().front();
         ASSERT_EQ(cellText(table, 4, 1), L"1.4 kg");
         EXPECT_EQ(weightUsage(table), L"A-WEIGHT of P-DRILL: 1.4 kg") << "the page data name the value";
+        std::ostringstream dumped;
+        dtpDumpDocumentHandler writer(dumped);
+        createPageItem(host::UIDRef(fDB, firstPart(table)))->dump(writer);
+        EXPECT_NE(dumped.str().find("<CELL R=\"4\" C=\"1\"><TOVAREF A=\"A-WEIGHT\""), std::string::npos)
+            << "the dump writes the cell's text as its tag's\n" << dumped.str();
         expectQuiet();
         std::vector<std::u16string> others = allCellTexts(table);
         if (c.heavier)
