@@ -690,7 +690,8 @@ TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
         EXPECT_EQ(tableTag.getAttributeRef(L"PV"), placed) << "the placed table is the document's still";
         const dtpXMLElement kept = valueTagElement(table, L"A-NAME");
         for (const wchar_t* key : {L"over", L"PV", L"O", L"A"})
-            EXPECT_EQ(kept.getAttributeRef(key), accessory.getAttributeRef(key)) << "the accessory's value keeps its tag";
+            EXPECT_EQ(kept.getAttributeRef(key), accessory.getAttributeRef(key))
+                << "the accessory's value keeps its tag";
         EXPECT_EQ(kept.getAttributeRef(L"VO"), c.version) << "in the table's version";
         EXPECT_TRUE(document().getFrameUpdateData(true).empty()) << "nothing to write back";
         EXPECT_EQ(document().getFrameUpdateData(false).size(), changeOnServer ? 1u : 0u)
@@ -720,10 +721,9 @@ TEST_F(LiveTableUpdate, AValueFillingItsCellIsTheCellsOwnTagThroughEveryPass) {
     // Another user makes the drill heavier: its attribute and the table's cell.
     auto heavier = [&] {
         changeRows(weightReference + "rows[4][\"cells\"][1][\"content\"] = \"1.5 kg\"");
-        ASSERT_EQ(sHttp->control("POST", "/uiviews",
-                                 R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.5 kg"]}]})")
-                      .status,
-                  200);
+        const std::string value =
+            R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.5 kg"]}]})";
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", value).status, 200);
     };
     auto relink = [&](const wchar_t* request) {
         dtpDocument relinked = document();
