@@ -704,16 +704,16 @@ TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
 // text) is the cell's own tag, on the cell's element, through every pass
 // over the cell. Right after placing, the page data name its object and
 // attribute, the dump writes it as its tag, and neither check finds
-// anything. Then: an update trying the
-// table's content after another user changed it takes the new value in
-// place, and so does the update of the attributes, which the table's item
-// hands to each cell, whose own tag takes the value; a relink to the German
-// version, trying the content or keeping the document's values, leaves the
-// value and gives its tag the German keys. Afterwards the page data name it
-// still, and while the server's value is not the document's, the check
-// lists the table and the write-back check the document's value, in the
-// tag's version; else nothing is listed but by the check the table whose
-// placed table the cells' own updates leave as it was placed.
+// anything. Then: an update trying the table's content after another user
+// changed it takes the new value in place, and so does the update of the
+// attributes, which the table's item hands to each cell, whose own tag
+// takes the value; a relink to the German version, trying the content or
+// keeping the document's values, leaves the value and gives its tag the
+// German keys. Afterwards the page data name it still, and while the
+// server's value is not the document's, the check lists the table and the
+// write-back check the document's value, in the tag's version; else nothing
+// is listed but by the check the table whose placed table the cells' own
+// updates leave as it was placed.
 TEST_F(LiveTableUpdate, AValueFillingItsCellIsTheCellsOwnTagThroughEveryPass) {
     const std::string weightReference =
         "rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
