@@ -50,6 +50,9 @@ bool dtpPageItemTable::update(const dtpUpdateOptions& options) {
             dtpUpdateOptions tableOptions(options.fForced);
             tableOptions.fTryTableContent = options.fTryTableContent;
             tableOptions.fVersionChange = options.fVersionChange;
+            // Asked to keep the placed values, the cells keep them: the
+            // content tried is the document's, not the server's.
+            tableOptions.fDontUpdateValue = options.fDontUpdateValue;
             return handleTableUpdate(tableOptions, *tag, *story);
         }
         story->setUpdateFlags();

@@ -247,17 +247,21 @@ void dtpPageItemText::processInReverse() {
     std::unique_ptr<dtpTOVATextIterator> walk = createTextIterator();
     if (!walk)
         return;
-    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    struct Found {
+        std::int64_t start, end;
+        bool own;  // the element carrying the text as a whole, which only a new walk reports
+    };
+    std::vector<Found> ranges;
     forEachTag(*walk, [&](dtpTOVATextIterator& iterator, TagPtr&, bool) {
-        ranges.emplace_back(iterator.getOffset(), iterator.getPosition());
+        ranges.push_back({iterator.getOffset(), iterator.getPosition(), iterator.atOwnElement()});
         return true;
     });
     walk.reset();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-        const auto [start, end] = *range;
+        const auto [start, end, own] = *range;
         // Started at the tag itself: finding it again never walks the text before it.
         std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
-        if (iterator)
+        if (iterator && !own)
             iterator->restart(start);
         iterator = findEnclosingTag(std::move(iterator), start, end);
         if (!iterator) {

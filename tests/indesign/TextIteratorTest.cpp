@@ -173,6 +173,10 @@ TEST_F(TextIterator, ACellsOwnElementIsReportedOnceWhenItCarriesKeys) {
     text(u"abcdef");
     const host::XMLReference origins = mark(story, L"Cell", 0, 2, {{L"CELLORIGINS", L"0:0"}});
     const host::XMLReference keyed = mark(story, L"TOVACELL", 4, 6, {{L"CELLORIGINS", L"0:1"}, {L"O", L"7"}});
+    // A cell of free text: its placed text with the table's version keys, no value.
+    const auto f = static_cast<std::int32_t>(storyText(story).find(u'f'));
+    const host::XMLReference freeText =
+        mark(story, L"Cell", f, f + 1, {{L"CELLORIGINS", L"0:2"}, {L"VO", L"V1"}, {L"PV", L"f"}});
     struct Case {
         const char* name;
         host::XMLReference element;
@@ -183,6 +187,7 @@ TEST_F(TextIterator, ACellsOwnElementIsReportedOnceWhenItCarriesKeys) {
         {"origins only", origins, 1, 3, -1, It::kNothing},
         {"keys", keyed, 5, 7, -1, It::kHostElement},
         {"keys, restarted inside", keyed, 5, 7, 6, It::kNothing},
+        {"version keys and the placed text", freeText, f + 1, f + 2, -1, It::kNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "host/Layout.h"
 #include "host/table/Table.h"
+#include "host/text/TextCmds.h"
 #include "logic/actions/dtpDumpDocumentWriter.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
@@ -17,9 +18,11 @@
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
+#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemTable.h"
+#include "logic/model/dtpPageItemText.h"
 #include "logic/model/dtpPageItemTextOptions.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/place/dtpPageInfo.h"
@@ -656,6 +659,39 @@ TEST_F(CellTexts, AShownTablesCellsUseTheirWholeText) {
     for (const char* text : {"Property", "V", "18 V", "x", "ab"})
         EXPECT_NE(out.str().find(dumped(text)), std::string::npos) << text << " in\n" << out.str();
     EXPECT_NE(out.str().find("<CELL R=\"0\" C=\"2\"></CELL>"), std::string::npos) << out.str();
+}
+
+// The tag walk over a cell reads the cell's text to its last character:
+// what the comparison and the updates that keep the placed values take as
+// the cell's placed text, whatever its length; and a tag typed into a cell
+// is found although it closes the cell.
+TEST_F(CellTexts, TheTagWalkOverACellReadsItsTextToItsLastCharacter) {
+    const host::UIDRef story = thread({600});
+    const host::UID model = placeTable(story, words());
+    std::vector<std::wstring> read;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            dtpPageItemText cell(nullptr, std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, model, row, column),
+                                 nullptr);
+            const std::wstring text = cell.getUsageDetails().fContent;
+            if (!text.empty())
+                read.push_back(text);
+        }
+    EXPECT_EQ(read, wordTexts());
+
+    // The cell of "ab" takes a typed tag after its text.
+    host::InterfacePtr<host::ITableModel> cells(host::UIDRef(fDB, model));
+    const std::u16string typed = u"<TOVAREF A=\"A-NAME\" />";
+    ASSERT_EQ(host::TextCmds::InsertText(story, cells->GetCellTextStart({1, 2}) + 2, typed), host::kSuccess);
+    inTOVAPageItemTextTableCellHelper helper(fDB, model, 1, 2);
+    inTOVATextIterator walk(&helper);
+    ASSERT_EQ(walk.next(), dtpTOVATextIterator::kTag);
+    EXPECT_EQ(walk.fName, L"TOVAREF");
+    EXPECT_EQ(walk.getAttributeRef(L"A"), L"A-NAME");
+    EXPECT_EQ(walk.fBuffer, L"ab");
+    EXPECT_EQ(walk.getOffset(), cells->GetCellTextStart({1, 2}) + 2);
+    EXPECT_EQ(walk.getPosition(), cells->GetCellTextStart({1, 2}) + static_cast<std::int32_t>(2 + typed.size()));
+    EXPECT_EQ(walk.next(), dtpTOVATextIterator::kNothing);
 }
 
 // A cell's text is measured on the cell's own lines: part of a line, and a

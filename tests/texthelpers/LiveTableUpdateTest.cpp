@@ -24,11 +24,12 @@
 #include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
-#include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/text/inTOVAPageItemTableHelper.h"
 #include "logic/indesign/text/inTOVAPageItemTextTableCellHelper.h"
 #include "logic/model/dtpDocument.h"
+#include "logic/model/dtpDumpDocumentHandler.h"
 #include "logic/model/dtpPageItemText.h"
+#include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPlacedPosition.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "logic/tags/dtpQueryHolder.h"
@@ -39,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,17 +57,6 @@ public:
     }
     const bool fAnswer;
     std::vector<std::wstring> fQuestions;
-};
-
-// A cell's helper that gives the tag iterator the cell's own element, which
-// carries the tag of a value filling the cell.
-class CellGivingItsElement : public inTOVAPageItemTextTableCellHelper, public inTOVAHostTextAccess {
-public:
-    using inTOVAPageItemTextTableCellHelper::inTOVAPageItemTextTableCellHelper;
-    host::XMLReference getFrameXMLReference() const override {
-        return inTOVAPageItemTextTableCellHelper::getFrameXMLReference();
-    }
-    std::vector<std::wstring> getCellOrigins() const override { return {}; }
 };
 
 class LiveTableUpdate : public texthelpertest::LiveStoryTest {
@@ -626,10 +617,224 @@ TEST_F(LiveTableUpdate, AVersionChangeRewritesOnlyTheChangedCellsAndKeepsTheUser
     }
 }
 
+// Every road that keeps the document's values while it moves a placed table
+// to a version: the relink action that keeps them and tries the tables'
+// content, to the same version and to the German one, and the table's own
+// layer action on its object without comparing, in the mode that keeps
+// them. A cell changed on the server meanwhile stays as the document has
+// it, and so does every other cell, to its last character: the user's bold
+// stays, the accessory's value keeps its text and its tag, which takes the
+// table's version. Nothing is counted as a text update, and nothing is left
+// to write back; the check lists the table once the server changed it, else
+// nothing.
+TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* version;  // the table's afterwards
+    };
+    const Case cases[] = {
+        {"relink action keeping the placed values",
+         [&] { relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\"/>"); }, L"V-BASE"},
+        {"relink action to the German version keeping the placed values",
+         [&] {
+             relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"V-DE"},
+        {"the table's layer action on its object, keeping the placed values",
+         [&] {
+             const dtpLayerVersionMap layers = commands()->getLayerMap();
+             ASSERT_EQ(layers.size(), 1u) << "the frame's layer, in the base version";
+             std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, firstPart(tables().front())));
+             ASSERT_TRUE(item);
+             item->layerActionOnObject(dtpTOVAObjectRef(L"P-DRILL", L"Product"), layers, false, 2, false);
+         },
+         L"V-BASE"},
+    };
+    // The frame shows the drill in the base version, as placing records it.
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    const std::vector<std::u16string> bold(7, u"Bold");
+    for (const Case& c : cases)
+    for (const bool changeOnServer : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.what << (changeOnServer ? ", a cell changed on the server" : ""));
+        ASSERT_TRUE(sHttp->reset());
+        inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+        const host::UID table = placeWithBoldVoltage(kSpecs);
+        ASSERT_NE(table, host::kInvalidUID) << outLog();
+        const std::vector<std::u16string> before = allCellTexts(table);
+        const dtpXMLElement accessory = valueTagElement(table, L"A-NAME");
+        const std::wstring placed = inTOVAPageItemTableHelper(fDB, table).getXMLElement().getAttributeRef(L"PV");
+        ASSERT_NE(placed.find(L"45 Nm"), std::wstring::npos) << placed;
+        if (changeOnServer)
+            changeCell(2, 1, "50 Nm");
+
+        dtpUpdateCounts::instance().reset();
+        c.run();
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0) << "no cell is written again";
+        EXPECT_EQ(allCellTexts(table), before) << "every cell as the document had it";
+        EXPECT_EQ(cellFontStyles(table, 1, 0), bold) << "the user's bold stays";
+        const dtpXMLElement tableTag = inTOVAPageItemTableHelper(fDB, table).getXMLElement();
+        EXPECT_EQ(tableTag.getAttributeRef(L"VO"), c.version);
+        EXPECT_EQ(tableTag.getAttributeRef(L"PV"), placed) << "the placed table is the document's still";
+        const dtpXMLElement kept = valueTagElement(table, L"A-NAME");
+        for (const wchar_t* key : {L"over", L"PV", L"O", L"A"})
+            EXPECT_EQ(kept.getAttributeRef(key), accessory.getAttributeRef(key))
+                << "the accessory's value keeps its tag";
+        EXPECT_EQ(kept.getAttributeRef(L"VO"), c.version) << "in the table's version";
+        EXPECT_TRUE(document().getFrameUpdateData(true).empty()) << "nothing to write back";
+        EXPECT_EQ(document().getFrameUpdateData(false).size(), changeOnServer ? 1u : 0u)
+            << "the check lists the table the server changed, and only then";
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
+// A value filling its cell (the weight's, whose reference covers the cell's
+// text) is the cell's own tag, on the cell's element, through every pass
+// over the cell. Right after placing, the page data name its object and
+// attribute, the dump writes it as its tag, and neither check finds
+// anything. Then: an update trying the table's content after another user
+// changed it takes the new value in place, and so does the update of the
+// attributes, which the table's item hands to each cell, whose own tag
+// takes the value; a relink to the German version, trying the content or
+// keeping the document's values, leaves the value and gives its tag the
+// German keys. Afterwards the page data name it still, and while the
+// server's value is not the document's, the check lists the table and the
+// write-back check the document's value, in the tag's version; else nothing
+// is listed but by the check the table whose placed table the cells' own
+// updates leave as it was placed.
+TEST_F(LiveTableUpdate, AValueFillingItsCellIsTheCellsOwnTagThroughEveryPass) {
+    const std::string weightReference =
+        "rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
+        "\"attribID\": \"A-WEIGHT\", \"startPos\": 0, \"endPos\": 6, \"refType\": 1}]\n";
+    // Another user makes the drill heavier: its attribute and the table's cell.
+    auto heavier = [&] {
+        changeRows(weightReference + "rows[4][\"cells\"][1][\"content\"] = \"1.5 kg\"");
+        const std::string value =
+            R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.5 kg"]}]})";
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", value).status, 200);
+    };
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
+    struct Case {
+        const char* what;
+        bool heavier;  // changed on the server first
+        std::function<void()> run;
+        const wchar_t* weight;   // the cell's text afterwards
+        int texts;               // text updates counted
+        const wchar_t* version;  // the value's tag's afterwards
+        bool placedTableKept = false;  // the table's placed table stays as placed
+    };
+    const Case cases[] = {
+        {"update trying the table's content", true,
+         [&] {
+             dtpUpdateOptions tryContent(false, false, true);
+             tryContent.fTryTableContent = true;
+             ASSERT_TRUE(document().update(tryContent));
+         },
+         L"1.5 kg", 1, L"V-BASE"},
+        {"update of the attributes by the table's item", true,
+         [&] {
+             std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, firstPart(tables().front())));
+             ASSERT_TRUE(item);
+             EXPECT_TRUE(item->update(dtpUpdateOptions(true, false, false)));
+         },
+         L"1.5 kg", 1, L"V-BASE", true},
+        {"relink to the German version trying the content", false,
+         [&] {
+             relink(L"<relinkDocument tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"1.4 kg", 0, L"V-DE"},
+        {"relink to the German version keeping the document's values", true,
+         [&] {
+             relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"1.4 kg", 0, L"V-DE"},
+    };
+    // The weight's usage in the page data of the table's first part.
+    auto weightUsage = [&](host::UID table) {
+        dtpPageInfo::FrameRecord record;
+        std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(fDB, firstPart(table)));
+        if (item)
+            item->getFrameDetails(record);
+        for (const dtpPageInfo::UsageRecord& usage : record.fUsages)
+            if (usage.fText.ends_with(L" kg"))
+                return usage.fAttribID.fID + L" of " + usage.fObject.fObjectID + L": " + usage.fText;
+        return std::wstring();
+    };
+    // The frame shows the drill in the base version, as placing records it.
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        changeRows(weightReference);
+        inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        ASSERT_EQ(cellText(table, 4, 1), L"1.4 kg");
+        EXPECT_EQ(weightUsage(table), L"A-WEIGHT of P-DRILL: 1.4 kg") << "the page data name the value";
+        std::ostringstream dumped;
+        dtpDumpDocumentHandler writer(dumped);
+        createPageItem(host::UIDRef(fDB, firstPart(table)))->dump(writer);
+        EXPECT_NE(dumped.str().find("<CELL R=\"4\" C=\"1\"><TOVAREF A=\"A-WEIGHT\""), std::string::npos)
+            << "the dump writes the cell's text as its tag's\n" << dumped.str();
+        expectQuiet();
+        std::vector<std::u16string> others = allCellTexts(table);
+        if (c.heavier)
+            heavier();
+
+        dtpUpdateCounts::instance().reset();
+        c.run();
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), c.texts);
+        EXPECT_EQ(cellText(table, 4, 1), c.weight);
+        others[9] = host::WideString(c.weight).Units();  // row 4, column 1
+        EXPECT_EQ(allCellTexts(table), others) << "the other cells as they were";
+        const dtpXMLElement own = inTOVAPageItemTextTableCellHelper(fDB, table, 4, 1).getFrameTextRef();
+        EXPECT_EQ(own.getAttributeRef(L"A"), L"A-WEIGHT");
+        EXPECT_EQ(own.getAttributeRef(L"PV"), c.weight) << "its tag holds what the cell shows";
+        EXPECT_EQ(own.getAttributeRef(L"VO"), c.version);
+        EXPECT_EQ(weightUsage(table), L"A-WEIGHT of P-DRILL: " + std::wstring(c.weight));
+        const bool kept = c.heavier && c.texts == 0;
+        std::vector<std::wstring> writable;
+        for (const auto& [frame, listed] : document().getFrameUpdateData(true))
+            for (const auto& [key, records] : listed.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    writable.push_back(record.attribID.fID + L" " + record.dataValue + L" in " + key.version);
+        EXPECT_EQ(writable, kept ? std::vector<std::wstring>{L"A-WEIGHT 1.4 kg in " + std::wstring(c.version)}
+                                 : std::vector<std::wstring>{});
+        EXPECT_EQ(document().getFrameUpdateData(false).size(), kept || c.placedTableKept ? 1u : 0u)
+            << "the check lists the table";
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
 // A value in a table cell edited in the document is read for the write-back
 // from its own text: the accessory's, tagged inside the cell's text, and
-// the weight's, which fills its cell and is tagged on the cell's element
-// (read here through a cell helper that gives the iterator that element).
+// the weight's, which fills its cell and is tagged on the cell's element.
 TEST_F(LiveTableUpdate, TheWriteBackReadsACellsValueFromItsOwnText) {
     // The weight's cell takes a reference over its whole text.
     changeRows("rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
@@ -657,7 +862,8 @@ TEST_F(LiveTableUpdate, TheWriteBackReadsACellsValueFromItsOwnText) {
         ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, static_cast<std::int32_t>(c.from.size())), host::kSuccess);
         ASSERT_EQ(host::TextCmds::InsertText(fStory, at, c.to), host::kSuccess);
 
-        dtpPageItemText cell(nullptr, std::make_unique<CellGivingItsElement>(fDB, table, c.row, c.column), nullptr);
+        dtpPageItemText cell(nullptr, std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, table, c.row, c.column),
+                             nullptr);
         dtpQueryHolder queries;
         const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
         std::vector<std::wstring> read;  // without the paragraph style that leads tagged text

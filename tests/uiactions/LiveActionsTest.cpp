@@ -276,7 +276,9 @@ TEST_F(LivePlacedPrice, TheSelectionsLinkReachesTheLocalClient)
 }
 
 // The drill's name and its table of technical data placed in one frame of a
-// document of the base version, as the logic places a story's tags.
+// document of the base version, as the logic places a story's tags; the
+// weight's cell holds a reference over its whole text, so that its value
+// fills the cell and its tag is the cell's own.
 class LivePlacedSpecs : public LiveActions {
 protected:
     void SetUp() override
@@ -284,16 +286,34 @@ protected:
         LiveActions::SetUp();
         storeVersion(L"V-BASE", L"CTX-EN");
         ASSERT_TRUE(login());
-        fDb = openDocument({1});
-        fFrame = AddTextFrame(fDb, 0, {36, 36, 536, 636});
-        ASSERT_TRUE(SetStoryText(story(), kNameAndSpecs));
-        ASSERT_TRUE(command()->update(dtpUpdateOptions(true, false, true), UIDRef::gNull));
-        ASSERT_GE(indexOf(u"Drill bit set, 10 pieces"), 0) << "the accessory's value in the table";
     }
     void TearDown() override
     {
         dtpDBUpdateModel::build(dtpFrameUpdateDataMap());
         LiveActions::TearDown();
+    }
+    // A new document whose frame shows the drill's name and table as the
+    // server holds them.
+    void place()
+    {
+        changeRows(std::string());
+        fDb = openDocument({1});
+        fFrame = AddTextFrame(fDb, 0, {36, 36, 536, 636});
+        ASSERT_TRUE(SetStoryText(story(), kNameAndSpecs));
+        ASSERT_TRUE(command()->update(dtpUpdateOptions(true, false, true), UIDRef::gNull));
+        ASSERT_GE(indexOf(u"Drill bit set, 10 pieces"), 0) << "the accessory's value in the table";
+        ASSERT_GE(indexOf(u"1.4 kg"), 0) << "the weight's value in the table";
+    }
+    // Another user's change of the table's rows (Python statements on
+    // `rows`); the weight's reference stays.
+    static void changeRows(const std::string& edit)
+    {
+        const testsupport::ShellResult changed = testsupport::drillTableRowsChanged(
+            "rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
+            "\"attribID\": \"A-WEIGHT\", \"startPos\": 0, \"endPos\": 6, \"refType\": 1}]\n" +
+            edit);
+        ASSERT_EQ(changed.status, 0) << changed.out;
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", changed.out).status, 200);
     }
     InterfacePtr<IinTOVALogicDocCmd> command()
     {
@@ -314,50 +334,63 @@ protected:
     UID fFrame = kInvalidUID;
 };
 
-// The accessory's name, a value tagged inside a cell of the table: right
-// after placing, and after an update that took another user's change of a
-// cell, the write-back finds nothing; edited in the document, it alone is
-// listed, and written back with its own text to its own object.
+// A value in a cell of the table, tagged inside the cell's text (the
+// accessory's name) or filling the cell (the weight): right after placing,
+// and after an update that took another user's change of a cell, the
+// write-back finds nothing; edited in the document, it alone is listed, and
+// written back with its own text to its own object, after which nothing is
+// left to write back.
 TEST_F(LivePlacedSpecs, AValueEditedInATableCellIsWrittenBackToItsOwnObjectAlone)
 {
-    EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "right after placing the check finds nothing";
-    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "nor does the write-back check";
+    struct Case {
+        const char* what;
+        std::u16string from, to;
+        const char* written;  // the server's record of it, its lines joined
+    };
+    const Case cases[] = {
+        {"a value tagged in the cell's text", u"10 pieces", u"12 pieces",
+         R"("written": [{"objectID": "P-BITS","attribID": "A-NAME","values": ["Drill bit set, 12 pieces"]}])"},
+        {"a value filling its cell", u"1.4 kg", u"1.5 kg",
+         R"("written": [{"objectID": "P-DRILL","attribID": "A-WEIGHT","values": ["1.5 kg"]}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        place();
+        EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "right after placing the check finds nothing";
+        EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "nor does the write-back check";
 
-    const testsupport::ShellResult changed =
-        testsupport::drillTableRowsChanged("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
-    ASSERT_EQ(changed.status, 0) << changed.out;
-    ASSERT_EQ(sHttp->control("POST", "/uiviews", changed.out).status, 200);
-    dtpUpdateOptions tryContent(false, false, true);
-    tryContent.fTryTableContent = true;
-    ASSERT_TRUE(command()->update(tryContent, UIDRef::gNull));
-    ASSERT_GE(indexOf(u"20 V"), 0);
-    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "after the update the write-back finds nothing";
+        changeRows("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+        dtpUpdateOptions tryContent(false, false, true);
+        tryContent.fTryTableContent = true;
+        ASSERT_TRUE(command()->update(tryContent, UIDRef::gNull));
+        ASSERT_GE(indexOf(u"20 V"), 0);
+        EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "after the update the write-back finds nothing";
 
-    // The user makes it twelve bits and writes back all that the dialog lists.
-    const int32_t at = indexOf(u"10 pieces");
-    ASSERT_EQ(TextCmds::DeleteText(story(), at, 2), kSuccess);
-    ASSERT_EQ(TextCmds::InsertText(story(), at, u"12"), kSuccess);
-    int32_t listed = -1;
-    queueDriver(3200, [&](IDialog* dialog) {
-        listed = dtpDBUpdateModel::getNumRows();
-        InterfacePtr<IControlView> window(dialog, kControlViewIID);
-        UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
-        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
-    });
-    ASSERT_TRUE(perform(0x3a));
-    EXPECT_EQ(listed, 1) << "the edited value alone";
-    EXPECT_EQ(requests("objw:write"), 1);
-    // What the server stored, its lines joined.
-    std::string written;
-    for (std::istringstream lines(sHttp->control("GET", "/written").body); lines;) {
-        std::string line;
-        std::getline(lines >> std::ws, line);
-        written += line;
+        // The user edits the value and writes back all that the dialog lists.
+        const int32_t at = indexOf(c.from);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(TextCmds::DeleteText(story(), at, static_cast<int32_t>(c.from.size())), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(story(), at, c.to), kSuccess);
+        int32_t listed = -1;
+        queueDriver(3200, [&](IDialog* dialog) {
+            listed = dtpDBUpdateModel::getNumRows();
+            InterfacePtr<IControlView> window(dialog, kControlViewIID);
+            UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+            UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+        });
+        ASSERT_TRUE(perform(0x3a));
+        EXPECT_EQ(listed, 1) << "the edited value alone";
+        EXPECT_EQ(requests("objw:write"), 1);
+        std::string written;
+        for (std::istringstream lines(sHttp->control("GET", "/written").body); lines;) {
+            std::string line;
+            std::getline(lines >> std::ws, line);
+            written += line;
+        }
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "once written back nothing is left to write";
     }
-    EXPECT_NE(written.find(R"("written": [{"objectID": "P-BITS","attribID": "A-NAME",)"
-                           R"("values": ["Drill bit set, 12 pieces"]}])"),
-              std::string::npos)
-        << written;
 }
 
 // Another user changes the drill's name and a cell of its table; the user

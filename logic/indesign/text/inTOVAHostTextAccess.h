@@ -19,8 +19,12 @@ class inTOVAHostTextAccess {
 public:
     virtual ~inTOVAHostTextAccess() = default;
     virtual host::XMLReference getFrameXMLReference() const = 0;
-    // The cell references recorded on the cell's element ("CELLORIGINS").
-    virtual std::vector<std::wstring> getCellOrigins() const = 0;
+    // The cell references recorded on the cell's element ("CELLORIGINS"),
+    // which keep the text's inline items from the walks that do not ask for
+    // all. A table cell's helper reports none: the records keep no asset
+    // values, so an image its cell kept back would be missing from the
+    // cell's usage and comparison.
+    virtual std::vector<std::wstring> getCellOrigins() const { return {}; }
 };
 
 namespace inTOVAHostText {

@@ -7,6 +7,7 @@
 #include "host/Object.h"
 #include "host/Types.h"
 #include "logic/data/dtpTable.h"
+#include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/text/inTOVATaggedTextStrings.h"
 
 #include <map>
@@ -25,7 +26,7 @@ struct GridArea;
 struct XMLReference;
 }  // namespace host
 
-class inTOVAPageItemTextTableCellHelper : public inTOVAPageItemBaseTextHelper {
+class inTOVAPageItemTextTableCellHelper : public inTOVAPageItemBaseTextHelper, public inTOVAHostTextAccess {
 public:
     inTOVAPageItemTextTableCellHelper(host::IDataBase* db, host::UID uid, std::int32_t row, std::int32_t column);
 
@@ -68,8 +69,9 @@ public:
     double getTopBottomInsets() const { return insets(false); }
     // The summed heights of `count` rows from the cell's row; 0 below 1.
     double getRowHeight(std::int32_t count) const;
-    // The cell's element; invalid when the table is not tagged.
-    host::XMLReference getFrameXMLReference() const;
+    // The cell's element; invalid when the table is not tagged. The tag
+    // walk over the cell reports it first when it carries a value's tag.
+    host::XMLReference getFrameXMLReference() const override;
     // The cell element's attributes as a text tag's element; empty without.
     dtpXMLElement getFrameTextRef() const;
     // The mounted-item records kept in the cell element's "CELLORIGINS".

@@ -519,8 +519,16 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     }
     const dtpMountedItemRecord& record = records.front();
     const bool hasAttribute = !record.fAttribID.isEmpty();
-    if (hasAttribute && record.fEnd < static_cast<std::int32_t>(text.size()))
+    if (hasAttribute && record.fEnd < static_cast<std::int32_t>(text.size())) {
+        // Its text stays (a placed value's record keeps no positions, so the
+        // document's own values come here too); the value tags in it, and
+        // the tag of a kept value on the cell's element, still take a new
+        // version where they stand.
+        keepShown();
+        if (elementValue && options.fDontUpdateValue)
+            updateCellReference(record, *elementValue, tableTag);
         return;
+    }
     const std::wstring current = hasAttribute && elementValue ? *elementValue : shownText();
     if (options.fForced || current != text)
         replace(record);

@@ -30,8 +30,10 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
     if (!fTextHelper)
         return;
     const dtpTextRange range = fTextHelper->getTextExtent();
-    fRangeEnd = range.fFrameEnd;
-    fLastIndex = range.fStoryLast;
+    // A cell's range ends on its last character, not after it: counted in, the walk reads a cell's text whole.
+    fPastLast = fTextHelper->isTableCellText() ? 1 : 0;
+    fRangeEnd = range.fFrameEnd + fPastLast;
+    fLastIndex = range.fStoryLast + fPastLast;
     createIterator(range.fFrameStart);
     const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
     if (!cell.IsValid())
@@ -41,10 +43,12 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
         logSoftwareAssert(DTP_POS, "elem");
         return;
     }
-    // The cell's own element counts as a tag once it carries more than its origins.
-    const int count = element->GetAttributeCount();
+    // The cell's own element counts as a tag once it names a value: beside
+    // its origins, a cell of free text keeps only its placed text with the
+    // table's version keys there, no value whose tag its text would be.
+    static const host::WideString kAttribute(L"A"), kObject(L"O");
     fPendingCellElement =
-        count > 1 || (count == 1 && element->GetAttributeNameAt(0).ToWString() != L"CELLORIGINS");
+        !element->GetAttributeValue(kAttribute).empty() || !element->GetAttributeValue(kObject).empty();
 }
 
 inTOVATextIterator::~inTOVATextIterator() { deleteIterator(); }
@@ -235,9 +239,10 @@ void inTOVATextIterator::resume(int64_t index) {
     if (fIterator || !fTextHelper)
         return;
     const dtpTextRange range = fTextHelper->getTextExtent();
-    const int64_t change = range.fStoryLast - fLastIndex;
-    fRangeEnd = fLimitSet ? range.fStoryLast : range.fFrameEnd;
-    fLastIndex = range.fStoryLast;
+    const int64_t last = range.fStoryLast + fPastLast;
+    const int64_t change = last - fLastIndex;
+    fRangeEnd = fLimitSet ? last : range.fFrameEnd + fPastLast;
+    fLastIndex = last;
     createIterator(index == -1 ? fSavedPosition + change : index);
     fStart += change;
 }

@@ -54,6 +54,7 @@ private:
     dtpPageItemTextHelper* fTextHelper;
     int64_t fRangeEnd = 0;
     int64_t fLastIndex = 0;
+    int32_t fPastLast = 0;  // 1 over a table cell: its range's ends count its last character in
     int32_t fLimitOffset = 0;
     int32_t fSavedPosition = 0;
     bool fPendingCellElement = false;
