@@ -308,12 +308,16 @@ protected:
     // `rows`); the weight's reference stays.
     static void changeRows(const std::string& edit)
     {
-        const testsupport::ShellResult changed = testsupport::drillTableRowsChanged(
+        const testsupport::ShellResult changed = changedRows(edit);
+        ASSERT_EQ(changed.status, 0) << changed.out;
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", changed.out).status, 200);
+    }
+    static testsupport::ShellResult changedRows(const std::string& edit)
+    {
+        return testsupport::drillTableRowsChanged(
             "rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
             "\"attribID\": \"A-WEIGHT\", \"startPos\": 0, \"endPos\": 6, \"refType\": 1}]\n" +
             edit);
-        ASSERT_EQ(changed.status, 0) << changed.out;
-        ASSERT_EQ(sHttp->control("POST", "/uiviews", changed.out).status, 200);
     }
     InterfacePtr<IinTOVALogicDocCmd> command()
     {
@@ -399,8 +403,10 @@ TEST_F(LivePlacedSpecs, AValueEditedInATableCellIsWrittenBackToItsOwnObjectAlone
 // nothing.
 TEST_F(LivePlacedSpecs, TheUpdateDialogTakesTheTablesChangeBesideTheNameInItsFrame)
 {
-    const testsupport::ShellResult rows =
-        testsupport::drillTableRowsChanged("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+    ASSERT_TRUE(sHttp->reset());
+    place();
+    ASSERT_TRUE(command()->getFrameUpdateData(false).empty()) << "right after placing the check finds nothing";
+    const testsupport::ShellResult rows = changedRows("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
     ASSERT_EQ(rows.status, 0) << rows.out;
     ASSERT_EQ(rows.out.front(), '{');
     ASSERT_EQ(sHttp->control("POST", "/uiviews",
