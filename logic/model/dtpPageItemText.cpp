@@ -33,9 +33,8 @@ bool hasContentToPlace(dtpRef& tag) { return dynamic_cast<dtpTextRef*>(&tag) != 
 }  // namespace
 
 std::pair<std::int64_t, std::int64_t> contentRangeInStory(const dtpTOVATextIterator& iterator) {
-    // The element that spans a story (a cell's) reports its content in story
-    // indices, ending at the element's end; every other element reports it
-    // from its own start, always short of its length.
+    // Content counts from the element's start; content reaching the
+    // iterator's position can only be a text's own element starting at 0.
     if (iterator.fContentEnd >= iterator.getPosition())
         return {iterator.fContentStart, iterator.fContentEnd};
     const std::int64_t start = iterator.getOffset();

@@ -77,16 +77,11 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     const dtpAttribID attribute = getValidatedAttribID();
     std::wstring current = getPlacedValue();
     if (fromText) {
-        // Only the element carrying the whole text gives text indices (to its
-        // end); a tag inside a cell's text counts from its own start too.
-        std::int64_t contentStart = fContentStart;
-        std::int64_t contentEnd = fContentEnd;
-        if (iterator->atOwnElement()) {
-            contentEnd = helper->textEnd(helper->getTextExtent());
-        } else {
-            contentStart += iterator->getOffset();
-            contentEnd += iterator->getOffset();
-        }
+        // Content offsets count from the tag's start, a tag inside a cell's
+        // text too; the element carrying the whole text reads to its end.
+        const std::int64_t contentStart = fContentStart + iterator->getOffset();
+        const std::int64_t contentEnd = iterator->atOwnElement() ? helper->textEnd(helper->getTextExtent())
+                                                                 : fContentEnd + iterator->getOffset();
         current = helper->getText(dtpRefSupport::narrow(contentStart), dtpRefSupport::narrow(contentEnd), true, this);
     }
     std::wstring keyLetter;

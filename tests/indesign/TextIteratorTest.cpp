@@ -202,8 +202,11 @@ TEST_F(TextIterator, ACellsOwnElementIsReportedOnceWhenItCarriesKeys) {
         if (c.expected == It::kHostElement) {
             EXPECT_EQ(it.fName, L"TOVACELL");
             EXPECT_EQ(it.getAttributeRef(L"O"), L"7");
-            EXPECT_EQ(it.fContentStart, c.start);
-            EXPECT_TRUE(it.atOwnElement()) << "its content in text indices";
+            // Its content counts from its start, as every element's does.
+            EXPECT_EQ(it.getOffset(), c.start);
+            EXPECT_EQ(it.fContentStart, 0);
+            EXPECT_EQ(it.getOffset() + it.fContentEnd, it.getPosition());
+            EXPECT_TRUE(it.atOwnElement());
             EXPECT_EQ(it.getPosition(), storyText(story).size() - 1);
             EXPECT_EQ(it.next(), It::kNothing);  // once
         }

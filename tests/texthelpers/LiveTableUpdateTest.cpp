@@ -877,4 +877,46 @@ TEST_F(LiveTableUpdate, TheWriteBackReadsACellsValueFromItsOwnText) {
     }
 }
 
+// A value filling its cell with another value tagged inside it, the cell
+// far into the story: both are read from the cell's own text.
+TEST_F(LiveTableUpdate, TheWriteBackReadsAValueTaggedInsideACellThatAValueFills) {
+    changeRows("rows[4][\"cells\"][1][\"references\"] = [{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", "
+               "\"attribID\": \"A-WEIGHT\", \"startPos\": 0, \"endPos\": 6, \"refType\": 1}]");
+    ASSERT_TRUE(host::SetStoryText(fStory, kNameAndSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    const std::int32_t start = model->GetCellTextStart({4, 1});
+    ASSERT_EQ(rawCellText(table, 4, 1), u"1.4 kg");
+    ASSERT_GT(start, 12) << "the cell lies past twice its length";
+    host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+    host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+    host::XMLReference inner;
+    ASSERT_EQ(elements->CreateElement(host::WideString(L"TOVAREF"), fStory, start, start + 3, host::XMLReference(),
+                                      true, &inner),
+              host::kSuccess);
+    for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
+             {L"A", L"A-NAME"}, {L"O", L"P-BITS"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"},
+             {L"VO", L"V-BASE"}})
+        ASSERT_EQ(attributes->CreateAttribute(inner, host::WideString(name), host::WideString(value)), host::kSuccess);
+    const std::u16string tagged = rawCellText(table, 4, 1);
+    const std::int32_t at = start + static_cast<std::int32_t>(tagged.find(u"4"));
+    ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, 1), host::kSuccess);
+    ASSERT_EQ(host::TextCmds::InsertText(fStory, at, u"5"), host::kSuccess);
+
+    dtpPageItemText cell(nullptr, std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, table, 4, 1), nullptr);
+    dtpQueryHolder queries;
+    const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
+    std::vector<std::wstring> read;
+    for (const auto& [key, records] : data.updateLists)
+        for (const dtpAttributeUpdateData& record : records)
+            read.push_back(std::wstring(key.object.fObjectID) + L" " + record.attribID.fID + L" " +
+                           (record.dataValue.starts_with(L"<pstyle:")
+                                ? record.dataValue.substr(record.dataValue.find(L'>') + 1)
+                                : record.dataValue));
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::wstring>{L"P-BITS A-NAME 1.5", L"P-DRILL A-WEIGHT 1.5 kg"})) << tagged.size();
+}
+
 }  // namespace

@@ -100,8 +100,10 @@ int32_t inTOVATextIterator::next() {
         const int64_t start = fTextHelper->getTextExtent().fFrameStart;
         moveTo(fLastIndex);
         fStart = fLastIndex - start;
-        fContentStart = start;
-        fContentEnd = fLastIndex;
+        // From the element's start, as every element's: the tags' walks add
+        // the offset, and story indices here counted the start twice.
+        fContentStart = 0;
+        fContentEnd = fLastIndex - start;
         host::InterfacePtr<host::IIDXMLElement> element(inTOVAHostText::getFrameXMLReference(*fTextHelper).Instantiate());
         if (!element) {
             logSoftwareAssert(DTP_POS, "element");
