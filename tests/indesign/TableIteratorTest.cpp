@@ -150,8 +150,10 @@ TEST_F(TableIterator, InlineItemsInTagsAndCellsNeedTheirFlag) {
     }
 }
 // Tables and inline items listed together answer as the two lists made
-// apart, frame by frame: one reading of the frame's range serves both, and a
-// frame without inline items skips its story's tags.
+// apart, frame by frame, except the items anchored in the cells of a table
+// listed too, which are reached through its entries: one reading of the
+// frame's range serves both, and a frame without inline items skips its
+// story's tags.
 TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
     const UIDRef story = thread(3, 100);
     ASSERT_TRUE(host::SetStoryText(story, u"abcdefgh"));
@@ -174,7 +176,14 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
         {"tag contents too", O(0, 1, 0, 1, 0, 0, 0, 0, 1, 0), O(0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
          O(0, 1, 0, 0, 0, 0, 0, 0, 1, 0)},
     };
+    host::InterfacePtr<host::ITableTextContainer> tableText(UIDRef(db, table));
+    ASSERT_TRUE(tableText);
+    const auto inCells = [&](const Entry& entry) {
+        return tableText->GetTextIndex() < entry.second &&
+               entry.second < tableText->GetTextIndex() + tableText->GetTextSpan() - 1;
+    };
     std::size_t listed = 0;
+    std::size_t inCellsApart = 0;  // items in cells that only the listing without tables hands out
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(i));
@@ -184,14 +193,20 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
             tables.setTextFrame(frame);
             inlines.setTextFrame(frame);
             std::vector<Entry> apart = entries(tables);
-            const std::vector<Entry> inlineEntries = entries(inlines);
-            apart.insert(apart.end(), inlineEntries.begin(), inlineEntries.end());
+            const bool tableListed = !apart.empty();
+            for (const Entry& entry : entries(inlines)) {
+                if (tableListed && inCells(entry))
+                    ++inCellsApart;
+                else
+                    apart.push_back(entry);
+            }
             const std::vector<Entry> both = entries(together);
             EXPECT_EQ(both, apart);
             listed += both.size();
         }
     }
-    EXPECT_GE(listed, 6u);  // the layout has something to list in each case
+    EXPECT_GE(listed, 6u);        // the layout has something to list in each case
+    EXPECT_GE(inCellsApart, 2u);  // and items in the cells of a listed table
 }
 
 // Only elements whose name starts with "TOVA" hide the items inside them.

@@ -15,6 +15,7 @@
 #include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
 #include "logic/model/dtpPageItem.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -51,19 +52,6 @@ bool collectTagRanges(const host::UIDRef& story, std::vector<std::pair<std::int3
             ranges.emplace_back(first, last);
     }
     return true;
-}
-
-// The (anchor, end mark) indices of the story's tables, in text order.
-void collectTableRanges(host::ITextModel* model, std::vector<std::pair<std::int32_t, std::int32_t>>& ranges) {
-    host::InterfacePtr<host::ITableList> tables(model, host::ITableList::kDefaultIID);
-    if (!tables)
-        return;
-    host::IDataBase* db = host::GetDataBase(model);
-    for (host::UID table : tables->GetTables()) {
-        host::InterfacePtr<host::ITableTextContainer> text(db, table);
-        if (text && text->GetTextIndex() >= 0)
-            ranges.emplace_back(text->GetTextIndex(), text->GetTextIndex() + text->GetTextSpan() - 1);
-    }
 }
 
 // Whether an anchor lies inside one of the tag ranges, which come in text order.
@@ -115,16 +103,17 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
             return *span;
         };
         host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*helper);
+        Ranges listed;
         if (tables)
-            addTablesToUIDList(*helper, model.get(), rangeOf);
+            addTablesToUIDList(*helper, model.get(), rangeOf, listed);
         if (inlines)
-            addInlineItemsToUIDList(*helper, model.get(), rangeOf);
+            addInlineItemsToUIDList(*helper, model.get(), rangeOf, listed);
     }
     fFresh = true;
 }
 
 void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model,
-                                                     const RangeOf& rangeOf) {
+                                                     const RangeOf& rangeOf, Ranges& listed) {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return;
@@ -151,6 +140,7 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
             return;
         }
         const int parts = fOptions->fAnchoredTablesOnly ? std::min(layout->GetPartCount(), 1) : layout->GetPartCount();
+        bool taken = false;
         for (int part = 0; part < parts; ++part) {
             const host::UID frameUID = layout->GetNthFrame(part);
             host::InterfacePtr<host::ITableFrame> frame(db, frameUID);
@@ -165,14 +155,19 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
             }
             const std::int32_t position = owned->GetTextIndex();
             const TextSpan& range = rangeOf();
-            if (range.fStart <= position && position < range.fEnd && !holdsText(table))
+            if (range.fStart <= position && position < range.fEnd && !holdsText(table)) {
                 fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
+                taken = true;
+            }
         }
+        host::InterfacePtr<host::ITableTextContainer> text(db, table);
+        if (taken && text && text->GetTextIndex() >= 0)
+            listed.emplace_back(text->GetTextIndex(), text->GetTextIndex() + text->GetTextSpan() - 1);
     }
 }
 
 void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model,
-                                                          const RangeOf& rangeOf) {
+                                                          const RangeOf& rangeOf, const Ranges& listed) {
     if (!model) {
         // An empty range never needed the model.
         if (rangeOf().fStart != rangeOf().fEnd)
@@ -205,12 +200,12 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
     std::vector<std::pair<std::int32_t, std::int32_t>> tagRanges;
     if (!collectTagRanges(host::GetUIDRef(model), tagRanges))
         return;
-    // A table's cells hold their text within the story's here, but what is
-    // anchored there is the cell's, reached through the table: a frame that
-    // listed it too gave it twice to the walks that go on into its cells.
-    std::vector<std::pair<std::int32_t, std::int32_t>> tableRanges;
-    if (!helper.isTableCellText())
-        collectTableRanges(model, tableRanges);
+    // A table's cells hold their text within the story's here: what is
+    // anchored in the cells of a table listed above is reached through its
+    // entries, and listed here too it went twice to the walks into cells.
+    // A listing without tables still hands such items out.
+    std::vector<std::pair<std::int32_t, std::int32_t>> tableRanges = listed;
+    std::sort(tableRanges.begin(), tableRanges.end());
     const host::UIDRef shownIn = getOwningSplineItem(toUIDRef(helper.getFrameUIDRef()));
     for (host::UID item : inlines) {
         host::InterfacePtr<host::IOwnedItem> owned(db, item);

@@ -50,8 +50,14 @@ private:
     };
     using RangeOf = std::function<const TextSpan&()>;
     // The story's model is the helper's, null when it has none.
-    void addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf);
-    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf);
+    // The tables that this listing handed a part (or the table) of go to
+    // `listed`, as their (first, last) text indices; the inline items
+    // anchored in them are left to those entries.
+    using Ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    void addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf,
+                            Ranges& listed);
+    void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf,
+                                 const Ranges& listed);
 
     const Options* fOptions;
     std::vector<Entry> fEntries;
