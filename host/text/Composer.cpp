@@ -352,11 +352,17 @@ void checkNumbers(const StoryImpl& s, Composition& c) {
         const int col = static_cast<int>(k);
         auto line = std::lower_bound(c.lines.begin(), c.lines.end(), col, [](const WaxLine& l, int i) { return l.frameIndex < i; });
         for (; line != c.lines.end() && line->frameIndex == col; ++line)
-            if (c.lineStates[static_cast<std::size_t>(line - c.lines.begin())].pageNumber) {
-                c.Trim(line->textStart);
-                break;
-            }
-        std::erase_if(c.kept, [col](const Composition::Kept& kept) { return kept.line.frameIndex == col && kept.state.pageNumber; });
+            if (c.lineStates[static_cast<std::size_t>(line - c.lines.begin())].pageNumber) break;
+        if (line != c.lines.end() && line->frameIndex == col) {
+            c.Trim(line->textStart);
+        } else {
+            // Only tried here: with another number the line may fit after all.
+            c.Trim(line != c.lines.end() ? line->textStart : c.composedEnd);
+        }
+        // Nor is a line that did not fit here taken over where it went.
+        std::erase_if(c.kept, [col](const Composition::Kept& kept) {
+            return kept.line.frameIndex == col ? kept.state.pageNumber : kept.state.col == col;
+        });
         c.numbers.erase(it);  // laid again, it notes its number again
         --seen;
     }
@@ -538,6 +544,8 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
         line.height = ascent + 0.2 * line.leading;
         const PMReal top = y + (first && linesInColumn ? para.before : 0);
         if (top + line.height > slot.height + kEpsilon) {
+            // Whether it fits may turn on the width of the number it shows.
+            if (lr.pageNumber) c.numbers.try_emplace(slot.column, std::move(lr.number));
             if (!linesInColumn) break;  // fits no empty column: overset from here
             ++col;
             y = 0;

@@ -55,7 +55,8 @@ struct Composition {
     std::uint64_t shapesChecked = 0;
     bool columnsStale = true;
     // The page-number count when the numbers below were last compared, and
-    // the number laid in each column (by column) that holds a page number.
+    // the number laid in each column (by column) that holds a page number,
+    // or that a line holding one was tried in and did not fit.
     std::uint64_t numbersChecked = 0;
     std::map<UID, std::u16string> numbers;
     // Lines of an earlier composition past the frontier, the nearest last;

@@ -439,7 +439,7 @@ class TakenOverLineTest : public TextTest {};
 // faults need an edit that meets one laid only part of the way.
 TEST_F(IncrementalTest, AnswersAsACopyOpenedAfreshAfterEveryRandomEdit) {
     int full = 0;
-    for (const unsigned seed : {1u, 7u, 2024u}) {
+    for (const unsigned seed : {1u, 5u, 7u, 2024u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         fRandom.seed(seed);
         ASSERT_EQ(CompareAll(), "");

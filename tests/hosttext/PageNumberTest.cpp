@@ -205,5 +205,46 @@ TEST_F(PageNumberTest, ARenumberingLaysOnlyTheLinesOfPagesWhoseNumberChanged) {
     EXPECT_EQ(AgainstACopy(story), "");
 }
 
+// A line that did not fit where its number was narrow may fit when the
+// number grows, breaking before its larger type: renumbered, it is tried
+// there again, the line that went on to the next frame in its place too,
+// though that line holds no number of its own.
+TEST_F(PageNumberTest, ALineThatDidNotFitForItsNumberIsTriedAgainWhenTheNumberChanges) {
+    Build(1, {1, 1});
+    const UID first = AddTextFrame(fDB, 0, {20, 20, 120, 50});   // 100 wide, room for a small line under the first
+    const UID second = AddTextFrame(fDB, 1, {20, 20, 40, 200});  // 20 wide: "ab ", then "cd ", then the number
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, first), UIDRef(fDB, second)), kSuccess);
+    const UIDRef story = Story(first);
+    ASSERT_TRUE(SetStoryText(story, u"x\rab cd \u0019 WWWW"));
+    ASSERT_EQ(TextCmds::SetOverrides(story, 10, 4, StyleKind::kCharacter, {{kTextAttrPointSize, AttrValue::Number(24)}}),
+              kSuccess);
+    auto model = Model(first);
+    // "ab cd 1 WWWW" fits the first frame's width: with its large type it is too tall for the room left.
+    // In the second frame the number stands on the third line: the first one there never looked at it.
+    ASSERT_GE(model->GetWaxLines().size(), 3u);
+    ASSERT_EQ(model->GetWaxLines()[1].frameIndex, 1);
+    EXPECT_EQ(AgainstACopy(story), "");
+
+    Section section = SectionAt(0);
+    section.continueNumbering = false;
+    section.startNumber = 1000;
+    ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, section), kSuccess);
+    // "ab cd 1000 " breaks before the large type and fits under the first line.
+    ASSERT_GE(model->GetWaxLines().size(), 2u);
+    EXPECT_EQ(model->GetWaxLines()[1].frameIndex, 0);
+    EXPECT_EQ(model->GetWaxLines()[1].span, 8);  // "ab cd ", the number, the space
+    EXPECT_EQ(AgainstACopy(story), "");
+    const std::int32_t pass = text::StoryOf(story)->Comp().pass;
+    EXPECT_EQ(model->GetFirstDamagedIndex(), -1);
+    model->Recompose();
+    EXPECT_EQ(text::StoryOf(story)->Comp().pass, pass);
+
+    // And back: the number narrow again, the line goes on to the next frame.
+    section.startNumber = 1;
+    ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, section), kSuccess);
+    EXPECT_EQ(model->GetWaxLines()[1].frameIndex, 1);
+    EXPECT_EQ(AgainstACopy(story), "");
+}
+
 }  // namespace
 }  // namespace hosttest
