@@ -41,15 +41,13 @@ protected:
     std::u16string CellText(UID table, GridAddress cell);
     std::u16string All(const UIDRef& story);
     // The tables read in a saved copy opened afresh: measured from scratch.
-    // Read the live document before: saving and opening move the change
-    // counters its composition checks.
+    // Read the live document before, so that nothing the save or the open
+    // does can stand in for a note an edit failed to make.
     Reading ReadAfresh(const std::vector<UID>& tables);
     // Compares the live reading, taken first, with a saved copy opened
-    // afresh; then the live document, read again, must answer the same.
-    // That read also lets the live composition take in the change counters
-    // the open moved, so that after the next edit it has only that edit's
-    // own notes to go by: an edit that failed to note a shape would else
-    // pass, seen through the open's. Empty when all agree.
+    // afresh; then the live document, read again, must answer the same:
+    // the copy's save and open must leave the live composition as it was.
+    // Empty when all agree.
     std::string CompareWithACopy(const std::vector<UID>& tables, const Reading& live);
     std::vector<UID> frames;
 };

@@ -1,9 +1,9 @@
 // Row heights are kept between reads and measured again only for the rows
 // that changed. Random edits of a table and of the frames that show it,
 // each followed by everything a user reads of the table, must answer what
-// a saved copy opened afresh answers. The live document is read first:
-// saving and opening move the process-wide change counters, which would
-// make the live composition look again at what an edit failed to note.
+// a saved copy opened afresh answers. The live document is read first, so
+// that nothing the save or the open does can stand in for a note an edit
+// failed to make.
 #include "TableFixture.h"
 
 #include "host/Layout.h"
