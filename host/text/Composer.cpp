@@ -344,6 +344,7 @@ void checkNumbers(const StoryImpl& s, Composition& c) {
     if (c.numbers.empty()) return;
     IDataBase* db = s.GetBoss()->fDataBase;
     std::size_t seen = 0;
+    std::vector<bool> renumbered;
     for (std::size_t k = 0; k < c.columns.size(); ++k) {
         auto it = c.numbers.find(c.columns[k].column);
         if (it == c.numbers.end()) continue;
@@ -356,10 +357,18 @@ void checkNumbers(const StoryImpl& s, Composition& c) {
                 c.Trim(line->textStart);
                 break;
             }
-        std::erase_if(c.kept, [col](const Composition::Kept& kept) { return kept.line.frameIndex == col && kept.state.pageNumber; });
+        renumbered.resize(c.columns.size());
+        renumbered[k] = true;
         c.numbers.erase(it);  // laid again, it notes its number again
         --seen;
     }
+    // Their kept lines that hold a number are dropped in one pass: a pass a
+    // column made renumbering half a long thread cost its square.
+    if (!renumbered.empty())
+        std::erase_if(c.kept, [&](const Composition::Kept& kept) {
+            const auto col = static_cast<std::size_t>(kept.line.frameIndex);
+            return kept.state.pageNumber && col < renumbered.size() && renumbered[col];
+        });
     if (seen == c.numbers.size()) return;
     // Columns gone from the thread: their lines were laid again from there.
     std::set<UID> thread;

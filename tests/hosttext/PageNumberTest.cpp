@@ -252,6 +252,22 @@ TEST_F(PageNumberTest, ARenumberingLaysOnlyTheLinesOfPagesWhoseNumberChanged) {
     ASSERT_EQ(TextCmds::InsertText(story, 0, u"x"), kSuccess);
     EXPECT_EQ(model->GetWaxLines()[13].widthWithout, 6.0 * 12);
     EXPECT_EQ(AgainstACopy(story), "");
+    // Then two columns at once, the second and the third: 2 becomes 500
+    // and 30 becomes 501, neither taken over as it was laid.
+    Section second;
+    second.startPage = Page(1).GetUID();
+    second.continueNumbering = false;
+    second.startNumber = 500;
+    ASSERT_EQ(LayoutCmds::NewSection(fDB, second), kSuccess);
+    Section third2 = SectionAt(2);
+    third2.continueNumbering = true;
+    ASSERT_EQ(LayoutCmds::ModifySection(fDB, 2, third2), kSuccess);
+    InterfacePtr<ITextFrameColumn>(UIDRef(fDB, text::ColumnsOf(fDB, TextUtils::GetMultiColumnOf(UIDRef(fDB, frames[0])))[0]))->GetTextSpan();
+    EXPECT_EQ(c.lines.size(), 7u);
+    EXPECT_EQ(model->GetWaxLines()[3].widthWithout, 6.0 * 11);   // "page 1 here"
+    EXPECT_EQ(model->GetWaxLines()[8].widthWithout, 6.0 * 13);   // "page 500 here"
+    EXPECT_EQ(model->GetWaxLines()[13].widthWithout, 6.0 * 13);  // "page 501 here"
+    EXPECT_EQ(AgainstACopy(story), "");
 }
 
 }  // namespace
