@@ -456,7 +456,7 @@ public:
         PMString p = prefix, b = baseName;
         p.SetTranslatable(false);
         b.SetTranslatable(false);
-        ModelChanges::NotePageNumbers();  // a master page shows its prefix
+        if (!building(this)) ModelChanges::NotePageNumbers();  // a master page shows its prefix
         change(this, fPrefix, p);
         change(this, fBaseName, b);
     }
@@ -830,7 +830,7 @@ public:
         return found;
     }
     void SetSections(const std::vector<Section>& sections) override {
-        ModelChanges::NotePageNumbers();
+        if (!building(this)) ModelChanges::NotePageNumbers();
         PreDirty();
         fSections = sections;
         for (auto& s : fSections) {

@@ -3,7 +3,9 @@
 // frame and with a paragraph style each; a server table of N rows placed
 // across page frames, and its first update cell by cell after one cell
 // changed on the server; N paragraph styles made as the logic makes them,
-// and a tagged import that defines as many. At 1,000, 2,000 and 4,000 each
+// and a tagged import that defines as many; a story threaded through N
+// pages with a page number on each, then pages appended or a section
+// started and the story recomposed. At 1,000, 2,000 and 4,000 each
 // should grow about linearly: the ratios after the run hold every doubling
 // against 2.3 and the threaded story against the tall frame against 1.5.
 //
@@ -18,6 +20,7 @@
 #include "host/Builder.h"
 #include "host/Documents.h"
 #include "host/Layout.h"
+#include "host/LayoutCmds.h"
 #include "host/Session.h"
 #include "host/table/Table.h"
 #include "host/text/TaggedText.h"
@@ -153,11 +156,12 @@ private:
     dtpScopedInstall<dtpObjectRetrievalInterface> fInstall{fRetrieval};
 };
 
-// A stand-in document of `frames` pages, a text frame on each, threaded
-// into one story; with `frames` 0, one page and one frame `tallHeight` tall.
+// A stand-in document of `frames` pages, a text frame on each (`frameHeight`
+// tall), threaded into one story; with `frames` 0, one page and one frame
+// `tallHeight` tall.
 class Document {
 public:
-    Document(int frames, double tallHeight) {
+    Document(int frames, double tallHeight, double frameHeight = kFrameHeight) {
         inTOVALogicRegistry::ensureRegistered();
         host::Session::Start();
         fPrevious = dtpPageItemFactory::install(&fFactory);
@@ -170,7 +174,7 @@ public:
         fOk = fDB != nullptr;
         host::UID last;
         for (int page = 0; fOk && page < pages; ++page) {
-            const double height = frames > 0 ? kFrameHeight : tallHeight;
+            const double height = frames > 0 ? frameHeight : tallHeight;
             const host::UID frame = host::AddTextFrame(fDB, page, {36, kFrameTop, kPageWidth - 36, kFrameTop + height});
             fOk = frame.IsValid();
             if (page == 0)
@@ -519,6 +523,96 @@ void BM_ImportStyleNames(benchmark::State& state) {
     state.counters["styles"] = count;
 }
 
+// A story threaded through N pages, each frame three lines tall and its
+// first line "Page " and the page's number; then pages appended at the end
+// one at a time or a section started halfway, the story recomposed after
+// each. Appended pages change no number, so each look costs a check of the
+// N numbers and nothing is laid again; the section lays the lines of the
+// pages after it again.
+enum class Renumber { kAppendPages, kSection };
+constexpr int kAppendedPages = 20;
+constexpr int kSectionStart = 10001;
+
+std::u16string numberedStory(int pages) {
+    std::u16string text;
+    for (int page = 0; page < pages; ++page)
+        text += u"Page \u0019\rsecond line\rthird line\r";
+    text.pop_back();
+    return text;
+}
+
+// Each frame's first line takes the room of "Page " and the number its page
+// shows now, every frame keeps its three lines, and nothing is overset.
+std::string checkNumbers(const Document& doc, int pages, Renumber change) {
+    auto text = doc.model();
+    text->Recompose();
+    if (text->IsOverset())
+        return "the story is overset";
+    const auto& lines = text->GetWaxLines();
+    if (lines.size() != static_cast<std::size_t>(3 * pages))
+        return std::to_string(lines.size()) + " lines laid";
+    for (int page = 0; page < pages; ++page) {
+        const int number =
+            change == Renumber::kSection && page >= pages / 2 ? kSectionStart + page - pages / 2 : page + 1;
+        const host::WaxLine& line = lines[static_cast<std::size_t>(3 * page)];
+        // 12 pt type: 6 pt a character.
+        if (line.frameIndex != page || line.widthWithout != 6.0 * (5 + std::to_string(number).size()))
+            return "the number on page " + std::to_string(page + 1) + " is not " + std::to_string(number);
+    }
+    return {};
+}
+
+void BM_RenumberThreadedPages(benchmark::State& state, Renumber change) {
+    const int pages = static_cast<int>(state.range(0));
+    startPlatform();
+    const std::u16string story = numberedStory(pages);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What the run makes is also dropped while the clock is stopped.
+        {
+            Document doc(pages, 0, 3 * 14.4 + 1);
+            if (!doc.fOk || !host::SetStoryText(doc.fStory, story)) {
+                fail(state, "the story was not made");
+                return;
+            }
+            std::string error = checkNumbers(doc, pages, Renumber::kAppendPages);
+            if (!error.empty()) {
+                fail(state, "as made: " + error);
+                return;
+            }
+            auto text = doc.model();
+            bool changed = true;
+            state.ResumeTiming();
+            if (change == Renumber::kAppendPages) {
+                for (int k = 0; changed && k < kAppendedPages; ++k) {
+                    changed = host::LayoutCmds::NewSpread(doc.fDB, host::NewSpreadSpec{}) == host::kSuccess;
+                    text->Recompose();
+                }
+            } else {
+                host::Section section;
+                section.startPage = host::PageRef(doc.fDB, pages / 2).GetUID();
+                section.continueNumbering = false;
+                section.startNumber = kSectionStart;
+                changed = host::LayoutCmds::NewSection(doc.fDB, section) == host::kSuccess;
+                text->Recompose();
+            }
+            state.PauseTiming();
+            error = changed ? checkNumbers(doc, pages, change) : "the pages were not changed";
+            if (error.empty() && change == Renumber::kAppendPages &&
+                host::InterfacePtr<host::IPageList>(host::LayoutUtils::GetDocument(doc.fDB))->GetPageCount() !=
+                    pages + kAppendedPages)
+                error = "the pages were not appended";
+            if (!error.empty()) {
+                fail(state, error);
+                return;
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(pages);
+    state.counters["pages"] = pages;
+}
+
 // Each size five times, one iteration each, the repetitions of every run
 // in a random order; the least time stands for the size. The first time at
 // a size is cold: the heap grows to a new peak and every fresh page
@@ -541,6 +635,8 @@ BENCHMARK(BM_PlaceTable)->Apply(sizes);
 BENCHMARK(BM_UpdateTableCell)->Apply(sizes);
 BENCHMARK(BM_CreateParagraphStyles)->Apply(sizes);
 BENCHMARK(BM_ImportStyleNames)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_RenumberThreadedPages, append_pages, Renumber::kAppendPages)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_RenumberThreadedPages, section, Renumber::kSection)->Apply(sizes);
 
 std::string runName(const std::string& bench, int size) {
     return bench + "/" + std::to_string(size) + "/iterations:1/repeats:" + std::to_string(kRepeats) + "/process_time";
@@ -567,6 +663,8 @@ const bool kRatios[] = {
     addGrowth("table's first update of one cell", "BM_UpdateTableCell"),
     addGrowth("paragraph styles made", "BM_CreateParagraphStyles"),
     addGrowth("tagged import of style names", "BM_ImportStyleNames"),
+    addGrowth("pages appended to a threaded story with page numbers", "BM_RenumberThreadedPages/append_pages"),
+    addGrowth("section started in a threaded story with page numbers", "BM_RenumberThreadedPages/section"),
     addThreadedAgainstTall(),
 };
 

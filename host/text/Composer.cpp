@@ -344,6 +344,7 @@ void checkNumbers(const StoryImpl& s, Composition& c) {
     if (c.numbers.empty()) return;
     IDataBase* db = s.GetBoss()->fDataBase;
     std::size_t seen = 0;
+    std::vector<bool> renumbered;
     for (std::size_t k = 0; k < c.columns.size(); ++k) {
         auto it = c.numbers.find(c.columns[k].column);
         if (it == c.numbers.end()) continue;
@@ -359,12 +360,24 @@ void checkNumbers(const StoryImpl& s, Composition& c) {
             // Only tried here: with another number the line may fit after all.
             c.Trim(line != c.lines.end() ? line->textStart : c.composedEnd);
         }
-        // Nor is a line that did not fit here taken over where it went.
-        std::erase_if(c.kept, [col](const Composition::Kept& kept) {
-            return kept.line.frameIndex == col ? kept.state.pageNumber : kept.state.col == col;
-        });
+        renumbered.resize(c.columns.size());
+        renumbered[k] = true;
         c.numbers.erase(it);  // laid again, it notes its number again
         --seen;
+    }
+    // Their kept lines that hold a number are dropped in one pass (a pass a
+    // column made renumbering half a long thread cost its square); so are
+    // lines that did not fit in such a column and went on to a later one.
+    if (!renumbered.empty()) {
+        const auto in = [&](int col) {
+            const auto k = static_cast<std::size_t>(col);
+            return col >= 0 && k < renumbered.size() && renumbered[k];
+        };
+        std::erase_if(c.kept, [&](const Composition::Kept& kept) {
+            const int col = kept.line.frameIndex;
+            const bool number = kept.state.pageNumber && in(col);
+            return col == kept.state.col ? number : number || in(kept.state.col);
+        });
     }
     if (seen == c.numbers.size()) return;
     // Columns gone from the thread: their lines were laid again from there.

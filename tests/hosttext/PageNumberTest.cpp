@@ -169,6 +169,55 @@ TEST_F(PageNumberTest, AMasterPagesNumberFollowsItsPrefix) {
     EXPECT_EQ(AgainstACopy(story), "");
 }
 
+// A document built or opened has laid nothing: however it numbers its
+// pages, an open story of another document does not look at its page
+// numbers again for it. A change to that document's sections does make it
+// look (the change count is shared), and finds its own numbers unchanged.
+TEST_F(PageNumberTest, BuildingOrOpeningADocumentLeavesOtherStoriesNumbersAlone) {
+    Build(1);
+    const UID frame = AddTextFrame(fDB, 1, {20, 20, 420, 120});
+    const UIDRef story = Story(frame);
+    ASSERT_TRUE(SetStoryText(story, u"page \u0019 of the book"));
+    auto model = Model(frame);
+    ASSERT_EQ(model->GetWaxLines().size(), 1u);
+    const text::Composition& c = text::StoryOf(story)->Comp();
+    const std::uint64_t checked = c.numbersChecked;
+    const std::int32_t pass = c.pass;
+
+    // Built with its master "A" and its first section.
+    IDataBase* other = DocumentBuilder().FacingPages(false).PageSize(612, 792).Spreads({1, 1}).Build();
+    ASSERT_NE(other, nullptr);
+    model->GetWaxLines();
+    EXPECT_EQ(c.numbersChecked, checked) << "building";
+
+    // Given a section of its own and another prefix, then saved and opened.
+    Section second;
+    second.startPage = PageRef(other, 1).GetUID();
+    second.continueNumbering = false;
+    second.startNumber = 7;
+    second.prefix = PMString("B-", PMString::kDontTranslateDuringCall);
+    second.includePrefix = true;
+    ASSERT_EQ(LayoutCmds::NewSection(other, second), kSuccess);
+    InterfacePtr<IMasterSpreadList> masters(LayoutUtils::GetDocument(other), kMasterSpreadListIID);
+    InterfacePtr<IMasterSpread> master(UIDRef(other, masters->GetNthUID(0)), kMasterSpreadIID);
+    ASSERT_TRUE(master);
+    master->SetName(PMString("BC", PMString::kDontTranslateDuringCall), master->GetBaseName());
+    model->GetWaxLines();
+    const std::uint64_t looked = c.numbersChecked;
+    EXPECT_NE(looked, checked) << "a section added";
+    const UIDRef copy = ReopenedCopy(other, Path("numbered-other.qdoc"));
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_EQ(TextUtils::PageNumberText(copy.GetDataBase(), PageRef(copy.GetDataBase(), 1).GetUID()), u"B-7");
+    model->GetWaxLines();
+    EXPECT_EQ(c.numbersChecked, looked) << "opening";
+
+    // Its own line was never laid again.
+    EXPECT_EQ(c.pass, pass);
+    EXPECT_EQ(model->GetWaxLines().at(0).widthWithout, 6.0 * 18);
+    EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
+    EXPECT_EQ(DocUtils::CloseDocument(UIDRef(other, other->GetRootUID())), kSuccess);
+}
+
 // A renumbering lays again only the columns whose number changed, from
 // their first line that holds one; the other lines stay as they were laid.
 TEST_F(PageNumberTest, ARenumberingLaysOnlyTheLinesOfPagesWhoseNumberChanged) {
@@ -202,6 +251,22 @@ TEST_F(PageNumberTest, ARenumberingLaysOnlyTheLinesOfPagesWhoseNumberChanged) {
     // Then typing before every page number.
     ASSERT_EQ(TextCmds::InsertText(story, 0, u"x"), kSuccess);
     EXPECT_EQ(model->GetWaxLines()[13].widthWithout, 6.0 * 12);
+    EXPECT_EQ(AgainstACopy(story), "");
+    // Then two columns at once, the second and the third: 2 becomes 500
+    // and 30 becomes 501, neither taken over as it was laid.
+    Section second;
+    second.startPage = Page(1).GetUID();
+    second.continueNumbering = false;
+    second.startNumber = 500;
+    ASSERT_EQ(LayoutCmds::NewSection(fDB, second), kSuccess);
+    Section third2 = SectionAt(2);
+    third2.continueNumbering = true;
+    ASSERT_EQ(LayoutCmds::ModifySection(fDB, 2, third2), kSuccess);
+    InterfacePtr<ITextFrameColumn>(UIDRef(fDB, text::ColumnsOf(fDB, TextUtils::GetMultiColumnOf(UIDRef(fDB, frames[0])))[0]))->GetTextSpan();
+    EXPECT_EQ(c.lines.size(), 7u);
+    EXPECT_EQ(model->GetWaxLines()[3].widthWithout, 6.0 * 11);   // "page 1 here"
+    EXPECT_EQ(model->GetWaxLines()[8].widthWithout, 6.0 * 13);   // "page 500 here"
+    EXPECT_EQ(model->GetWaxLines()[13].widthWithout, 6.0 * 13);  // "page 501 here"
     EXPECT_EQ(AgainstACopy(story), "");
 }
 
