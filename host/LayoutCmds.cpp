@@ -430,6 +430,33 @@ std::vector<std::pair<UID, PMMatrix>> itemsOnPage(IDataBase* db, UID page) {
     return out;
 }
 
+// The pages of a spread but one, each with the items on it: when a page
+// joins the spread the others move over, and their items must follow.
+struct PageWithItems {
+    UID page;
+    PMMatrix before;
+    std::vector<std::pair<UID, PMMatrix>> items;
+};
+std::vector<PageWithItems> pagesWithItems(IDataBase* db, UID spread, UID except) {
+    std::vector<PageWithItems> out;
+    auto s = Get<ISpread>(db, spread);
+    if (!s)
+        return out;
+    for (UID p : s->GetPages())
+        if (p != except)
+            out.push_back({p, Geometry::InnerToPasteboardMatrix(UIDRef(db, p)), itemsOnPage(db, p)});
+    return out;
+}
+
+// After a relayout: each page's items sit on it where they sat before.
+void followPages(IDataBase* db, const std::vector<PageWithItems>& pages) {
+    for (const PageWithItems& p : pages) {
+        const PMMatrix moved = p.before.Inverse().Then(Geometry::InnerToPasteboardMatrix(UIDRef(db, p.page)));
+        for (const auto& [item, m] : p.items)
+            model::KeepOnPasteboard(db, item, m.Then(moved));
+    }
+}
+
 class MovePageCmd final : public HostCommand {
     using HostCommand::HostCommand;
     bool Run() override {
@@ -444,6 +471,7 @@ class MovePageCmd final : public HostCommand {
         if (!to || !from || !model::IsA(db, page, kPageBoss))
             return Fail(kInvalidArgument, "bad page or spread");
         auto items = itemsOnPage(db, page);
+        const auto others = pagesWithItems(db, GetUID(to.get()), page);
         const PMMatrix before = Geometry::InnerToPasteboardMatrix(UIDRef(db, page));
         detachPage(from.get(), page);
         std::vector<UID> list = to->GetPages();
@@ -461,6 +489,7 @@ class MovePageCmd final : public HostCommand {
             model::Attach(db, item, to->GetSpreadLayerUID(docLayer));
             model::KeepOnPasteboard(db, item, m.Then(moved));
         }
+        followPages(db, others);
         if (deleteIfEmpty(db, GetUID(from.get())))
             model::Relayout(db);
         model::RepairSections(db);
@@ -483,6 +512,7 @@ class DuplicatePageCmd final : public HostCommand {
         if (!to)
             return Fail(kInvalidArgument, "not a spread");
         auto items = itemsOnPage(db, page);
+        const auto others = pagesWithItems(db, toSpread, kInvalidUID);
         const PMMatrix pageBefore = Geometry::InnerToPasteboardMatrix(UIDRef(db, page));
         std::map<UID, UID> map;
         const UID copy = model::CopyTree(db, page, db, kInvalidUID, -1, map);
@@ -496,6 +526,7 @@ class DuplicatePageCmd final : public HostCommand {
         if (at < to->GetBindingLocation())
             to->SetBindingLocation(to->GetBindingLocation() + 1);
         model::Relayout(db);
+        followPages(db, others);
         // The copies sit on the new page where the originals sit on theirs.
         const PMMatrix moved = pageBefore.Inverse().Then(Geometry::InnerToPasteboardMatrix(UIDRef(db, copy)));
         for (auto& [item, m] : items) {

@@ -236,37 +236,6 @@ public:
     }
 };
 
-// Where a cell's composer set an anchor in a table's text: on the line of
-// the cell that holds it, in the part whose line spans it. False when the
-// part does not show that line (the cell's text is cut off).
-bool cellAnchorMatrix(IDataBase* db, const WaxLine& l, std::int32_t index, PMMatrix& m) {
-    auto model = Get<ITableModel>(db, l.table);
-    auto layout = Get<ITableLayout>(db, l.table);
-    if (!model || !layout) return false;
-    const GridAddress cell = model->GetCellAtIndex(index);
-    if (!cell.IsValid()) return false;
-    for (int part = 0; part < layout->GetPartCount(); ++part) {
-        auto frame = Get<ITableFrame>(db, layout->GetNthFrame(part));
-        if (!frame || frame->GetTextIndex() != l.textStart) continue;
-        PMPoint origin;
-        std::vector<WaxLine> lines;
-        if (!frame->GetCellLines(cell, &origin, &lines)) return false;
-        for (const WaxLine& cl : lines) {
-            if (index < cl.textStart || index >= cl.textStart + cl.span) continue;
-            PMReal x = cl.x;
-            for (const auto& run : cl.runs)
-                for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
-                    if (run.textStart + static_cast<std::int32_t>(g) >= index) break;
-                    x += run.glyphWidths[g];
-                }
-            m = PMMatrix::Translation(origin.x + x, origin.y + cl.baseline).Then(frame->GetInnerToPasteboard());
-            return true;
-        }
-        return false;
-    }
-    return false;
-}
-
 // Where the composer set the anchor: the origin sits on the baseline.
 class InlineTransformImpl : public CPMUnknown<ITransform> {
 public:
@@ -278,10 +247,11 @@ public:
         const int line = story && index >= 0 ? story->FindWaxLine(index) : -1;
         if (line < 0) return {};
         const WaxLine& l = story->GetWaxLines()[static_cast<std::size_t>(line)];
-        // A table part's line spans its cells' text but lays none of it.
+        // A table part's line spans its cells' text but lays none of it;
+        // an anchor on a line its cell cuts off has no place, as in overset text.
         if (l.table.IsValid()) {
             PMMatrix m;
-            if (cellAnchorMatrix(fBoss->fDataBase, l, index, m)) return m;
+            return CellAnchorMatrix(fBoss->fDataBase, l, index, m) ? m : PMMatrix();
         }
         PMReal x = 0;
         std::int32_t at = l.textStart;
@@ -369,6 +339,39 @@ void afterCopy(IDataBase* src, IDataBase* dst, const std::map<UID, UID>& copies)
 }
 
 }  // namespace
+
+bool CellAnchorMatrix(IDataBase* db, const WaxLine& l, std::int32_t index, PMMatrix& m) {
+    auto model = Get<ITableModel>(db, l.table);
+    auto layout = Get<ITableLayout>(db, l.table);
+    if (!model || !layout) return false;
+    const GridAddress cell = model->GetCellAtIndex(index);
+    if (!cell.IsValid()) return false;
+    for (int part = 0; part < layout->GetPartCount(); ++part) {
+        auto frame = Get<ITableFrame>(db, layout->GetNthFrame(part));
+        if (!frame || frame->GetTextIndex() != l.textStart) continue;
+        PMPoint origin;
+        PMRect area;
+        std::vector<WaxLine> lines;
+        if (!frame->GetCellLines(cell, &origin, &lines) || !frame->GetCellArea(cell, &area)) return false;
+        // The cell's lines run on past its area when its text does not fit;
+        // the part shows only those above its bottom inset.
+        const PMReal bottom = area.bottom - model->GetCellAttribute(cell, kCellAttrInsetBottom).number;
+        for (const WaxLine& cl : lines) {
+            if (index < cl.textStart || index >= cl.textStart + cl.span) continue;
+            if (origin.y + cl.top + cl.height > bottom + 1e-6) return false;
+            PMReal x = cl.x;
+            for (const auto& run : cl.runs)
+                for (std::size_t g = 0; g < run.glyphWidths.size(); ++g) {
+                    if (run.textStart + static_cast<std::int32_t>(g) >= index) break;
+                    x += run.glyphWidths[g];
+                }
+            m = PMMatrix::Translation(origin.x + x, origin.y + cl.baseline).Then(frame->GetInnerToPasteboard());
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
 
 std::vector<UID> ColumnsOf(IDataBase* db, UID multiColumn) {
     auto h = Get<IHierarchy>(db, multiColumn);

@@ -413,5 +413,9 @@ std::vector<UID> ColumnsOf(IDataBase* db, UID multiColumn);
 PMRect ColumnRect(IDataBase* db, UID column);
 // The multi-column item of a frame, a multi-column item or a column.
 UID MultiColumnOf(IDataBase* db, UID object);
+// Where an anchor in a cell's text sits, `l` being the line of the table's
+// part that spans it: on the cell's line in that part, in pasteboard space.
+// False when the part does not show that line (the cell cuts its text off).
+bool CellAnchorMatrix(IDataBase* db, const WaxLine& l, std::int32_t index, PMMatrix& m);
 
 }  // namespace host::text

@@ -89,7 +89,14 @@ bool oversetInline(IDataBase* db, UID in) {
     if (!in.IsValid()) return false;
     auto data = Get<IInlineData>(db, in);
     auto* story = data ? StoryOf(data->GetStoryRef()) : nullptr;
-    return !story || story->FindWaxLine(data->GetTextIndex()) < 0 || overset(db, db->GetBoss(frameOfInline(db, in)));
+    const std::int32_t index = data ? data->GetTextIndex() : -1;
+    const int line = story ? story->FindWaxLine(index) : -1;
+    if (line < 0) return true;
+    // In a cell: overset too where the cell cuts off the line it sits on.
+    const WaxLine& l = story->GetWaxLines()[static_cast<std::size_t>(line)];
+    PMMatrix m;
+    if (l.table.IsValid() && !CellAnchorMatrix(db, l, index, m)) return true;
+    return overset(db, db->GetBoss(frameOfInline(db, in)));
 }
 
 class PageItemTypeUtilsImpl : public CPMUnknown<IPageItemTypeUtils> {

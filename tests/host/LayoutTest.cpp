@@ -367,6 +367,95 @@ TEST_F(Layout, AnItemLiesOnThePageThatHoldsItsCentreElseOnThePageItCoversMost) {
     }
 }
 
+// Deleting, moving or copying a page takes the items that lie on it by the
+// rule above, those hanging off it onto the pasteboard too, and leaves
+// those on other pages where they were on theirs, when those pages move
+// over to make room as well.
+TEST_F(Layout, AnItemHangingOffItsPageGoesWithThePageItLiesOn) {
+    enum Action { kDelete, kMove, kMoveToTheFront, kDuplicate, kMoveSpread };
+    struct Case {
+        const char* what;
+        PMRect onLeftPage;  // the hanging item, on the second spread's left page (1)
+        Action action;
+        int actedOn;     // the page deleted, moved or copied: 0 the first spread's, 1 left, 2 right
+        int liesOn;      // the page the item lies on
+        int bystanderOn; // a small item's page
+    };
+    const PMRect tall{36, 36, 536, 1636}, outer{-900, 36, 100, 236}, spine{500, 36, 800, 236};
+    const Case cases[] = {
+        {"deleting its page, 1,600 pt high", tall, kDelete, 1, 1, 2},
+        {"deleting its page, hanging off the outer edge", outer, kDelete, 1, 1, 2},
+        {"deleting the other page, 1,600 pt high", tall, kDelete, 2, 1, 1},
+        {"deleting the left page, across the spine, its centre on the right", spine, kDelete, 1, 2, 2},
+        {"moving its page, 1,600 pt high", tall, kMove, 1, 1, 2},
+        {"moving its page, hanging off the outer edge", outer, kMove, 1, 1, 2},
+        {"moving the other page, 1,600 pt high", tall, kMove, 2, 1, 1},
+        {"moving the right page, across the spine, its centre on the right", spine, kMove, 2, 2, 1},
+        {"moving a page to the front of its spread, 1,600 pt high", tall, kMoveToTheFront, 0, 1, 2},
+        {"copying its page, 1,600 pt high", tall, kDuplicate, 1, 1, 2},
+        {"copying the other page, 1,600 pt high", tall, kDuplicate, 2, 1, 1},
+        {"moving its spread, 1,600 pt high", tall, kMoveSpread, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).PageSize(612, 792).Build();
+        ASSERT_NE(db, nullptr);
+        const UID acted = PageRef(db, c.actedOn).GetUID(), lies = PageRef(db, c.liesOn).GetUID();
+        const UID other = PageRef(db, c.bystanderOn).GetUID();
+        const UID hanging = AddFrame(db, 1, c.onLeftPage);
+        const UID bystander = AddFrame(db, c.bystanderOn, {36, 36, 136, 136});
+        ASSERT_EQ(LayoutUtils::GetPageOf(UIDRef(db, hanging)), lies);
+        // Where an item sits on a page, to compare after the change.
+        auto offset = [&](UID item, UID page) {
+            const PMRect r = Bounds(db, item), p = Bounds(db, page);
+            return PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top};
+        };
+        const PMRect hangingAt = offset(hanging, lies), bystanderAt = offset(bystander, other);
+        UID copy, newSpread;
+        switch (c.action) {
+            case kDelete:
+                ASSERT_EQ(LayoutCmds::DeletePages(UIDList(db, {acted})), kSuccess);
+                break;
+            case kMove:
+                ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 0}, &newSpread), kSuccess);
+                ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, acted), UIDRef(db, newSpread), 0), kSuccess);
+                break;
+            case kMoveToTheFront:
+                ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, acted), SpreadRef(db, 1), 0), kSuccess);
+                break;
+            case kDuplicate:
+                ASSERT_EQ(LayoutCmds::DuplicatePage(UIDRef(db, acted), UIDRef::gNull, -1, &copy), kSuccess);
+                break;
+            case kMoveSpread:
+                ASSERT_EQ(LayoutCmds::MoveSpread(UIDRef(db, LayoutUtils::GetSpreadOf(UIDRef(db, acted))), 0), kSuccess);
+                break;
+        }
+        // The item on another page stays on it, where it was.
+        ASSERT_TRUE(db->Exists(bystander));
+        EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, bystander)), other);
+        ExpectNear(offset(bystander, other), bystanderAt);
+        if (c.action == kDelete && c.liesOn == c.actedOn) {
+            EXPECT_FALSE(db->Exists(hanging));
+            continue;
+        }
+        // The hanging item keeps its place on its page, wherever that went.
+        ASSERT_TRUE(db->Exists(hanging));
+        EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, hanging)), lies);
+        EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, hanging)), LayoutUtils::GetSpreadOf(UIDRef(db, lies)));
+        ExpectNear(offset(hanging, lies), hangingAt);
+        if (c.action == kDuplicate) {
+            // The copy of the page holds a copy of the item only if the item lies on it.
+            int copies = 0;
+            for (UID item : LayoutUtils::ItemsOfSpread(UIDRef(db, LayoutUtils::GetSpreadOf(UIDRef(db, copy)))))
+                if (item != hanging && item != bystander && LayoutUtils::GetPageOf(UIDRef(db, item)) == copy) {
+                    ++copies;
+                    ExpectNear(offset(item, copy), hangingAt);
+                }
+            EXPECT_EQ(copies, c.liesOn == c.actedOn ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
     auto pages = Pages(db);

@@ -529,6 +529,51 @@ TEST_F(RenderTest, TablePartsDrawTheirCellFillsThenTheirStrokes) {
     EXPECT_TRUE(Near(at(mid(plain.left, plain.right), plain.top + 8), 0xffffff));
 }
 
+// An item anchored in a cell is drawn where it sits; one on a line that a
+// fixed row cuts off is not drawn at all, below the cell or anywhere else.
+TEST_F(RenderTest, AnItemOnALineItsCellCutsOffIsNotDrawn) {
+    const UID frame = AddTextFrame(fDB, 0, {100, 100, 400, 400});
+    const UIDRef story = TextUtils::GetStoryOf(UIDRef(fDB, frame));
+    NewTableSpec spec;
+    spec.rows = 2;
+    UID table;
+    ASSERT_EQ(TableCmds::InsertTable(story, 0, spec, &table), kSuccess);
+    auto cmds = TableCmds::Commands(UIDRef(fDB, table));
+    ASSERT_EQ(cmds->ApplyRowAttributes({1, 1}, {{kRowAttrAutoGrow, AttrValue::Number(0)},
+                                                {kRowAttrMinHeight, AttrValue::Number(20)}}),
+              kSuccess);
+    InterfacePtr<ITableModel> model(UIDRef(fDB, table));
+    // The second word wraps in the column's 92 pt; the row holds one line.
+    ASSERT_EQ(TextCmds::InsertText(story, model->GetCellTextStart({1, 0}), u"aaaaaaaaaa bbbbbbbbbb"), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story, model->GetCellTextStart({0, 0}), u"ab"), kSuccess);
+    UID red;
+    ASSERT_EQ(TextCmds::CreateSwatch(fDB, PMString("Red", PMString::kDontTranslateDuringCall), {0, 100, 100, 0}, &red),
+              kSuccess);
+    const UID shown = AddInlineFrame(story, model->GetCellTextStart({0, 0}) + 2, 10, 10);
+    const UID cut = AddInlineFrame(story, model->GetCellTextStart({1, 0}) + 21, 10, 10);
+    ASSERT_TRUE(shown.IsValid() && cut.IsValid());
+    ASSERT_EQ(TextCmds::ApplySwatch(UIDList(fDB, {shown, cut}), red), kSuccess);
+    // The spread with 50 pt of pasteboard around its page: red only where
+    // the shown item sits.
+    const PMRect page = Geometry::GetBoundsInPasteboard(PageRef(fDB, 0));
+    const PMRect area{page.left - 50, page.top - 50, page.right + 50, page.bottom + 50};
+    GraphicsImage image(int(area.Width()), int(area.Height()));
+    ASSERT_TRUE(image.Port().concat(PMMatrix::Translation(-area.left, -area.top)));
+    Renderer::DrawSpreadArea(image.Port(), SpreadRef(fDB, 0), area, {});
+    const PMRect at = Bounds(shown, 0);
+    ASSERT_DOUBLE_EQ(at.Width(), 10);
+    const int left = int(at.left - area.left), top = int(at.top - area.top);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const std::uint32_t p = image.PixelAt(x, y);
+            if (((p >> 16) & 0xff) < 200 || ((p >> 8) & 0xff) > 80) continue;
+            (x >= left && x < left + 10 && y >= top && y < top + 10 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 80);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(RenderTest, TextIsDrawnGlyphByGlyphAtComposedPositions) {
     const UID frame = AddTextFrame(fDB, 0, {100, 100, 400, 200});
     ASSERT_TRUE(SetStoryText(StoryOf(fDB, frame), u"MMMM MMMM"));

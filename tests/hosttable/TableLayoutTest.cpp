@@ -273,6 +273,95 @@ TEST_F(TableLayoutTest, AnItemInACellSitsOnTheCellsLineInItsPart) {
     }
 }
 
+// An item anchored on a line that its cell cuts off (a fixed row too low
+// for the cell's text) is not shown: it has no place, as in overset text,
+// rather than one below the cell, outside the table's part. Lines that fit
+// keep their place, in a right-to-left table and in a header row too.
+struct CellAnchorCase {
+    const char* name;
+    std::function<void(ITableCommands&)> shape;
+    GridAddress cell;
+    std::u16string text;
+    std::int32_t at;  // the anchor's index in the cell's text
+    PMReal size;      // the item is `size` square
+    bool shown;
+    std::size_t frame;
+    PMPoint bottomLeft;  // in the frame, worked out by hand below
+};
+
+void PrintTo(const CellAnchorCase& c, std::ostream* os) { *os << c.name; }
+
+class CellAnchorTest : public TableLayoutTest, public ::testing::WithParamInterface<CellAnchorCase> {};
+
+// A row fixed at `height`: its cells hold their insets' 8 pt less.
+std::function<void(ITableCommands&)> FixedRow(std::int32_t row, PMReal height) {
+    return [=](ITableCommands& t) {
+        ASSERT_EQ(t.ApplyRowAttributes({row, 1}, {{kRowAttrAutoGrow, AttrValue::Number(0)},
+                                                  {kRowAttrMinHeight, AttrValue::Number(height)}}),
+                  kSuccess);
+    };
+}
+std::function<void(ITableCommands&)> Then(std::function<void(ITableCommands&)> a, std::function<void(ITableCommands&)> b) {
+    return [=](ITableCommands& t) {
+        a(t);
+        b(t);
+    };
+}
+void RightToLeft(ITableCommands& t) {
+    ASSERT_EQ(t.ApplyTableAttributes({{kTableAttrDirection, AttrValue::Number(kTableRightToLeft)}}), kSuccess);
+}
+void AtTheBottom(ITableCommands& t) {
+    ASSERT_EQ(t.ApplyCellAttributes({3, 0, 4, 3}, {{kCellAttrVerticalJustification, AttrValue::Number(kVJBottom)}}),
+              kSuccess);
+}
+void AsIs(ITableCommands&) {}
+
+// 92 pt of a column 100 wide hold 18 characters: the second word wraps.
+const std::u16string kTwoLines = u"aaaaaaaaaa bbbbbbbbbb";
+
+// Rows are 20 (a 12 pt line and insets of 4); a 10 pt item deepens its line
+// to 12.4, baseline at 10; a 5 pt one leaves the baseline at 9.6.
+const CellAnchorCase kCellAnchorCases[] = {
+    {"AutoGrowRow", AsIs, {3, 2}, u"ab", 2, 10, true, 0, {200 + 4 + 10, 60 + 4 + 10}},
+    {"FixedRowFirstLine", FixedRow(3, 20), {3, 0}, kTwoLines, 2, 5, true, 0, {4 + 10, 60 + 4 + 9.6}},
+    {"FixedRowCutLine", FixedRow(3, 20), {3, 0}, kTwoLines, 21, 5, false, 0, {}},
+    {"FixedRowLineCutByItsItem", FixedRow(3, 20), {3, 0}, u"ab", 2, 10, false, 0, {}},
+    {"FixedRowCutLineInTheSecondPart", FixedRow(12, 20), {12, 1}, kTwoLines, 21, 5, false, 1, {}},
+    // 30 high: 22 hold the first line, justified to their bottom, 10 down.
+    {"BottomJustifiedFirstLine", Then(FixedRow(3, 30), AtTheBottom), {3, 0}, kTwoLines, 2, 5, true, 0,
+     {4 + 10, 60 + 4 + 10 + 9.6}},
+    {"BottomJustifiedCutLine", Then(FixedRow(3, 30), AtTheBottom), {3, 0}, kTwoLines, 21, 5, false, 0, {}},
+    {"RightToLeft", RightToLeft, {3, 0}, u"ab", 2, 10, true, 0, {200 + 4 + 10, 60 + 4 + 10}},
+    {"RightToLeftCutLine", Then(RightToLeft, FixedRow(3, 20)), {3, 0}, kTwoLines, 21, 5, false, 0, {}},
+    // The header's text is the first part's: the item sits in that part's header.
+    {"HeaderRow", AsIs, {0, 1}, u"ab", 2, 10, true, 0, {100 + 4 + 10, 4 + 10}},
+};
+
+TEST_P(CellAnchorTest, AnItemOnALineItsCellCutsOffHasNoPlace) {
+    const CellAnchorCase& c = GetParam();
+    auto cmds = Cmds(table);
+    c.shape(*cmds);
+    SetCell(table, c.cell, c.text);
+    const UID item = AddInlineFrame(story, TableOf(table)->GetCellTextStart(c.cell) + c.at, c.size, c.size);
+    ASSERT_TRUE(item.IsValid());
+    auto facade = Utils<IGeometryFacade>();
+    ASSERT_TRUE(facade);
+    const PMRect r = facade->GetItemBounds(UIDRef(fDB, item), 0);
+    if (!c.shown) {
+        EXPECT_EQ(r, PMRect());
+        EXPECT_EQ(facade->GetItemBounds(UIDRef(fDB, item), 1), PMRect());
+        return;
+    }
+    const PMRect frame = Geometry::GetBoundsInPasteboard(UIDRef(fDB, frames[c.frame]));
+    EXPECT_DOUBLE_EQ(r.left, frame.left + c.bottomLeft.x);
+    EXPECT_DOUBLE_EQ(r.bottom, frame.top + c.bottomLeft.y);
+    EXPECT_DOUBLE_EQ(r.Width(), c.size);
+    EXPECT_DOUBLE_EQ(r.Height(), c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CellAnchorTest, ::testing::ValuesIn(kCellAnchorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class TableFrameTest : public TableTest {
 protected:
     void SetUp() override {

@@ -541,10 +541,17 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
         const char* what;
         const wchar_t* version;
         int row;
+        bool fixed = false;  // a fixed row lower than the picture, made to hold it
     };
     for (const Case& c : {Case{"a version without mapping", L"V-1", 1}, Case{"no version", L"", 2},
-                          Case{"a mapped version", L"V-BASE", 3}}) {
+                          Case{"a mapped version", L"V-BASE", 3}, Case{"a fixed row", L"V-1", 0, true}}) {
         SCOPED_TRACE(c.what);
+        if (c.fixed) {
+            host::InterfacePtr<host::ITableCommands> commands = host::TableCmds::Commands(fModel);
+            ASSERT_EQ(commands->ResizeRows({c.row, 1}, 20), host::kSuccess);
+            ASSERT_EQ(commands->ApplyRowAttributes({c.row, 1}, {{host::kRowAttrAutoGrow, host::AttrValue::Number(0)}}),
+                      host::kSuccess);
+        }
         if (*c.version)
             fTableTag.setAttribute(L"VO", c.version);
         else
@@ -575,6 +582,10 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
         EXPECT_NEAR(bounds.right - bounds.left, 64, 1e-6);
         EXPECT_NEAR(bounds.bottom - bounds.top, 48, 1e-6);
         EXPECT_GE(host::InterfacePtr<host::ITableGeometry>(fModel)->GetRowHeight(c.row), 8 + 48);
+        // The picture fills its frame.
+        const std::vector<host::UID> images = assets.getDataLinkRefList();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(host::Geometry::GetBoundsInPasteboard(host::UIDRef(fDB, images[0])), bounds);
     }
     fs::remove_all(location);
 }

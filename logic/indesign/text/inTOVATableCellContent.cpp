@@ -615,6 +615,15 @@ void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::
     std::unique_ptr<dtpPageItem> item = frame.IsNull() ? nullptr : createPageItem(frame);
     if (!item || records.empty())
         return;
+    // A fixed row lower than the frame cuts off the frame's line, and a
+    // frame with no place on the page cannot be fitted to its picture: the
+    // row holds the frame while it is placed, then what the picture needs.
+    const host::InterfacePtr<host::ITableModel> model(getModelUIDRef());
+    const double rowBefore = getRowHeight(1), rowsBefore = getRowHeight(rowSpan);
+    const bool grown = tableHelper && model && model->GetRowAttribute(fRow, host::kRowAttrAutoGrow).number == 0 &&
+                       v + height > rowsBefore;
+    if (grown)
+        tableHelper->resize(v + height, 0, fRow, fRow + 1, true);
 
     const dtpMountedItemRecord& record = records.front();
     dtpPlaceData placeData;
@@ -664,7 +673,9 @@ void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::
 
     const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(frame);
     const double needed = v + (bounds.bottom - bounds.top);
-    if (tableHelper && needed > getRowHeight(rowSpan))
+    if (grown && needed <= rowsBefore)
+        tableHelper->resize(rowBefore, 0, fRow, fRow + 1, false);
+    else if (tableHelper && needed > (grown ? rowsBefore : getRowHeight(rowSpan)))
         tableHelper->resize(needed, 0, fRow, fRow + 1, true);
     retrieval.removeTemporaryAttrGroupValues(lent);
 }
