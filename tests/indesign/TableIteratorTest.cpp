@@ -160,6 +160,9 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
     const UID table = insertTable(story, 1, 8, 20);  // over the first two frames
     host::AddInlineFrame(story, 3, 10, 10);
     host::AddInlineFrame(story, 5, 10, 10);
+    // One in a cell of the last row, which a later frame shows.
+    const UID inLastRow = host::AddInlineFrame(
+        story, host::InterfacePtr<host::ITableModel>(UIDRef(db, table))->GetCellTextStart({7, 0}), 10, 10);
     const std::int32_t last = static_cast<std::int32_t>(storyText(story).size()) - 1;
     mark(story, L"TOVAREF", 2, 4, {{L"O", L"1"}});
     host::AddInlineFrame(story, last, 10, 10);  // in the last frame, after the table's rows
@@ -182,8 +185,14 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
         return tableText->GetTextIndex() < entry.second &&
                entry.second < tableText->GetTextIndex() + tableText->GetTextSpan() - 1;
     };
+    ASSERT_TRUE(part(table, 1).IsValid());
+    // Whether the frame shows a part of the table: an entry per table is the
+    // first part's, and what the cells of its other parts hold is reached
+    // through it too.
+    const O perPart(0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
     std::size_t listed = 0;
     std::size_t inCellsApart = 0;  // items in cells that only the listing without tables hands out
+    bool lastRowLeftOut = false;   // by a later frame than the table's first, listing per table
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(i));
@@ -193,12 +202,16 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
             tables.setTextFrame(frame);
             inlines.setTextFrame(frame);
             std::vector<Entry> apart = entries(tables);
-            const bool tableListed = !apart.empty();
+            inTOVAPageItemTableIterator parts(perPart);
+            parts.setTextFrame(frame);
+            const bool tableShown = !entries(parts).empty();
             for (const Entry& entry : entries(inlines)) {
-                if (tableListed && inCells(entry))
+                if (tableShown && inCells(entry)) {
                     ++inCellsApart;
-                else
+                    lastRowLeftOut |= i > 0 && c.together.fAnchoredTablesOnly && entry.first == inLastRow.Get();
+                } else {
                     apart.push_back(entry);
+                }
             }
             const std::vector<Entry> both = entries(together);
             EXPECT_EQ(both, apart);
@@ -207,6 +220,7 @@ TEST_F(TableIterator, TablesAndInlineItemsTogetherAreTheTwoListsMadeApart) {
     }
     EXPECT_GE(listed, 6u);        // the layout has something to list in each case
     EXPECT_GE(inCellsApart, 2u);  // and items in the cells of a listed table
+    EXPECT_TRUE(lastRowLeftOut);
 }
 
 // Only elements whose name starts with "TOVA" hide the items inside them.

@@ -139,9 +139,11 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
             logSoftwareAssert(DTP_POS, "tableLayout");
             return;
         }
+        // One entry per table is its first part's; what the cells of its
+        // other parts hold is reached through it, so they count as taken.
         const int parts = fOptions->fAnchoredTablesOnly ? std::min(layout->GetPartCount(), 1) : layout->GetPartCount();
         bool taken = false;
-        for (int part = 0; part < parts; ++part) {
+        for (int part = 0; part < layout->GetPartCount(); ++part) {
             const host::UID frameUID = layout->GetNthFrame(part);
             host::InterfacePtr<host::ITableFrame> frame(db, frameUID);
             if (!frame) {
@@ -156,7 +158,8 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
             const std::int32_t position = owned->GetTextIndex();
             const TextSpan& range = rangeOf();
             if (range.fStart <= position && position < range.fEnd && !holdsText(table)) {
-                fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
+                if (part < parts)
+                    fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
                 taken = true;
             }
         }
