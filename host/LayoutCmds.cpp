@@ -472,6 +472,9 @@ class MovePageCmd final : public HostCommand {
             return Fail(kInvalidArgument, "bad page or spread");
         auto items = itemsOnPage(db, page);
         const auto others = pagesWithItems(db, GetUID(to.get()), page);
+        // The pages left behind close up over the gap.
+        const auto left =
+            from.get() == to.get() ? std::vector<PageWithItems>() : pagesWithItems(db, GetUID(from.get()), page);
         const PMMatrix before = Geometry::InnerToPasteboardMatrix(UIDRef(db, page));
         detachPage(from.get(), page);
         std::vector<UID> list = to->GetPages();
@@ -490,6 +493,7 @@ class MovePageCmd final : public HostCommand {
             model::KeepOnPasteboard(db, item, m.Then(moved));
         }
         followPages(db, others);
+        followPages(db, left);
         if (deleteIfEmpty(db, GetUID(from.get())))
             model::Relayout(db);
         model::RepairSections(db);

@@ -456,6 +456,41 @@ TEST_F(Layout, AnItemHangingOffItsPageGoesWithThePageItLiesOn) {
     }
 }
 
+// A page moved out of its spread leaves a gap the others close up over:
+// their items go along with them.
+TEST_F(Layout, ThePagesLeftBehindByAMovedPageTakeTheirItemsAlong) {
+    struct Case {
+        const char* what;
+        bool facing;
+        std::vector<int> spreads;
+        int moved, kept;  // pages
+    };
+    const Case cases[] = {
+        {"the first of two side by side", false, {2}, 0, 1},
+        {"the middle one of three side by side", false, {3}, 1, 2},
+        {"a facing spread's right page, a page after it", true, {1, 3}, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDataBase* db = DocumentBuilder().FacingPages(c.facing).Spreads(c.spreads).PageSize(612, 792).Build();
+        ASSERT_NE(db, nullptr);
+        const UID moved = PageRef(db, c.moved).GetUID(), kept = PageRef(db, c.kept).GetUID();
+        const UID item = AddFrame(db, c.kept, {36, 36, 236, 236});
+        ASSERT_EQ(LayoutUtils::GetPageOf(UIDRef(db, item)), kept);
+        auto offset = [&](UID page) {
+            const PMRect r = Bounds(db, item), p = Bounds(db, page);
+            return PMRect{r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top};
+        };
+        const PMRect before = offset(kept), pageBefore = Bounds(db, kept);
+        UID newSpread;
+        ASSERT_EQ(LayoutCmds::NewSpread(db, {-1, 0}, &newSpread), kSuccess);
+        ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, moved), UIDRef(db, newSpread), 0), kSuccess);
+        EXPECT_NE(Bounds(db, kept).left, pageBefore.left) << "the page did not move over";
+        EXPECT_EQ(LayoutUtils::GetPageOf(UIDRef(db, item)), kept);
+        ExpectNear(offset(kept), before);
+    }
+}
+
 TEST_F(Layout, PagesAndSpreadsAreAddedMovedDuplicatedAndDeleted) {
     IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2}).Build();
     auto pages = Pages(db);
