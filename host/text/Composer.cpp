@@ -358,7 +358,7 @@ void checkNumbers(const StoryImpl& s, Composition& c) {
             c.Trim(line->textStart);
         } else {
             // Only tried here: with another number the line may fit after all.
-            c.Trim(line != c.lines.end() ? line->textStart : c.composedEnd);
+            c.Trim(line != c.lines.end() ? line->textStart : c.complete ? c.composedEnd : c.idx);
         }
         renumbered.resize(c.columns.size());
         renumbered[k] = true;
