@@ -542,13 +542,19 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
         const wchar_t* version;
         int row;
         bool fixed = false;  // a fixed row lower than the picture, made to hold it
+        double height = 20;  // the fixed row's
     };
-    for (const Case& c : {Case{"a version without mapping", L"V-1", 1}, Case{"no version", L"", 2},
-                          Case{"a mapped version", L"V-BASE", 3}, Case{"a fixed row", L"V-1", 0, true}}) {
+    for (const Case& c :
+         {Case{"a version without mapping", L"V-1", 1}, Case{"no version", L"", 2}, Case{"a mapped version", L"V-BASE", 3},
+          Case{"a fixed row", L"V-1", 0, true},
+          // Lower than the frame before it is fitted, high enough for the picture: it keeps its height.
+          Case{"a fixed row high enough for the fitted picture", L"V-1", 4, true, 70}}) {
         SCOPED_TRACE(c.what);
         if (c.fixed) {
             host::InterfacePtr<host::ITableCommands> commands = host::TableCmds::Commands(fModel);
-            ASSERT_EQ(commands->ResizeRows({c.row, 1}, 20), host::kSuccess);
+            if (c.row >= host::InterfacePtr<host::ITableModel>(fModel)->GetTotalRows().count)
+                ASSERT_EQ(commands->InsertRows(c.row - 1, 1, true, 20), host::kSuccess);
+            ASSERT_EQ(commands->ResizeRows({c.row, 1}, c.height), host::kSuccess);
             ASSERT_EQ(commands->ApplyRowAttributes({c.row, 1}, {{host::kRowAttrAutoGrow, host::AttrValue::Number(0)}}),
                       host::kSuccess);
         }
@@ -582,6 +588,10 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
         EXPECT_NEAR(bounds.right - bounds.left, 64, 1e-6);
         EXPECT_NEAR(bounds.bottom - bounds.top, 48, 1e-6);
         EXPECT_GE(host::InterfacePtr<host::ITableGeometry>(fModel)->GetRowHeight(c.row), 8 + 48);
+        if (c.fixed && c.height >= 8 + 48) {
+            EXPECT_EQ(host::InterfacePtr<host::ITableGeometry>(fModel)->GetRowHeight(c.row), c.height);
+            EXPECT_EQ(m->GetRowAttribute(c.row, host::kRowAttrAutoGrow).number, 0);
+        }
         // The picture fills its frame.
         const std::vector<host::UID> images = assets.getDataLinkRefList();
         ASSERT_EQ(images.size(), 1u);
