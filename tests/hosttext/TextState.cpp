@@ -1,5 +1,6 @@
 #include "TextState.h"
 
+#include "host/Commands.h"
 #include "host/Files.h"
 #include "host/Layout.h"
 #include "host/Session.h"
