@@ -15,6 +15,7 @@
 #include "logic/indesign/plugin/inTOVALogicRegistry.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/server/dtpObjectRetrievalService.h"
+#include "logic/server/dtpVersionMappingService.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <memory>
@@ -28,6 +29,9 @@ protected:
 
     void SetUp() override {
         LiveServerTest::SetUp();
+        // The plug-in links the version service whole; a test program takes
+        // its unit only when named, and a relink asks it for the versions.
+        dtpVersionMappingService::service();
         host::Session::Start();
         inTOVALogicRegistry::ensureRegistered();
         fPrevious = dtpPageItemFactory::install(&fFactory);
