@@ -552,8 +552,9 @@ TEST_F(CellTest, ImageCellsPlaceTheServersPicture) {
         SCOPED_TRACE(c.what);
         if (c.fixed) {
             host::InterfacePtr<host::ITableCommands> commands = host::TableCmds::Commands(fModel);
-            if (c.row >= host::InterfacePtr<host::ITableModel>(fModel)->GetTotalRows().count)
+            if (c.row >= host::InterfacePtr<host::ITableModel>(fModel)->GetTotalRows().count) {
                 ASSERT_EQ(commands->InsertRows(c.row - 1, 1, true, 20), host::kSuccess);
+            }
             ASSERT_EQ(commands->ResizeRows({c.row, 1}, c.height), host::kSuccess);
             ASSERT_EQ(commands->ApplyRowAttributes({c.row, 1}, {{host::kRowAttrAutoGrow, host::AttrValue::Number(0)}}),
                       host::kSuccess);

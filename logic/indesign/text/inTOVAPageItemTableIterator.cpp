@@ -103,7 +103,7 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
             return *span;
         };
         host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*helper);
-        Ranges listed;
+        ListedTables listed;
         if (tables)
             addTablesToUIDList(*helper, model.get(), rangeOf, listed);
         if (inlines)
@@ -113,7 +113,7 @@ void inTOVAPageItemTableIterator::setTextHelper(dtpPageItemTextHelper* helper) {
 }
 
 void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model,
-                                                     const RangeOf& rangeOf, Ranges& listed) {
+                                                     const RangeOf& rangeOf, ListedTables& listed) {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return;
@@ -139,11 +139,9 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
             logSoftwareAssert(DTP_POS, "tableLayout");
             return;
         }
-        // One entry per table is its first part's; what the cells of its
-        // other parts hold is reached through it, so they count as taken.
         const int parts = fOptions->fAnchoredTablesOnly ? std::min(layout->GetPartCount(), 1) : layout->GetPartCount();
         bool taken = false;
-        for (int part = 0; part < layout->GetPartCount(); ++part) {
+        for (int part = 0; part < parts; ++part) {
             const host::UID frameUID = layout->GetNthFrame(part);
             host::InterfacePtr<host::ITableFrame> frame(db, frameUID);
             if (!frame) {
@@ -158,19 +156,20 @@ void inTOVAPageItemTableIterator::addTablesToUIDList(dtpPageItemTextHelper& help
             const std::int32_t position = owned->GetTextIndex();
             const TextSpan& range = rangeOf();
             if (range.fStart <= position && position < range.fEnd && !holdsText(table)) {
-                if (part < parts)
-                    fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
+                fEntries.push_back({host::UIDRef(db, fOptions->fAnchoredTablesOnly ? table : frameUID), position});
                 taken = true;
             }
         }
-        host::InterfacePtr<host::ITableTextContainer> text(db, table);
-        if (taken && text && text->GetTextIndex() >= 0)
-            listed.emplace_back(text->GetTextIndex(), text->GetTextIndex() + text->GetTextSpan() - 1);
+        // One entry per table is its first part's: what the cells of the
+        // rows a later text shows hold is reached through it too. Whether
+        // this text shows any is asked only if it holds an inline item.
+        if (taken || (fOptions->fAnchoredTablesOnly && !holdsText(table)))
+            listed.push_back({table, taken});
     }
 }
 
 void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model,
-                                                          const RangeOf& rangeOf, const Ranges& listed) {
+                                                          const RangeOf& rangeOf, const ListedTables& listed) {
     if (!model) {
         // An empty range never needed the model.
         if (rangeOf().fStart != rangeOf().fEnd)
@@ -207,7 +206,15 @@ void inTOVAPageItemTableIterator::addInlineItemsToUIDList(dtpPageItemTextHelper&
     // anchored in the cells of a table listed above is reached through its
     // entries, and listed here too it went twice to the walks into cells.
     // A listing without tables still hands such items out.
-    std::vector<std::pair<std::int32_t, std::int32_t>> tableRanges = listed;
+    std::vector<std::pair<std::int32_t, std::int32_t>> tableRanges;
+    for (const auto& [table, taken] : listed) {
+        host::InterfacePtr<host::ITableTextContainer> text(db, table);
+        if (!text || text->GetTextIndex() < 0)
+            continue;
+        const std::int32_t first = text->GetTextIndex(), last = first + text->GetTextSpan() - 1;
+        if (taken || (first < range.fEnd && range.fStart <= last))
+            tableRanges.emplace_back(first, last);
+    }
     std::sort(tableRanges.begin(), tableRanges.end());
     const host::UIDRef shownIn = getOwningSplineItem(toUIDRef(helper.getFrameUIDRef()));
     for (host::UID item : inlines) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class dtpPageItemTextHelper;
@@ -49,15 +50,15 @@ private:
         std::int32_t fEnd = 0;
     };
     using RangeOf = std::function<const TextSpan&()>;
+    // The tables whose cells' items are left to table entries: those this
+    // listing handed a part (or the table) of, and, listing a table once,
+    // any other, kept if the text shows part of it.
+    using ListedTables = std::vector<std::pair<host::UID, bool>>;  // table, handed out here
     // The story's model is the helper's, null when it has none.
-    // The tables that this listing handed a part (or the table) of go to
-    // `listed`, as their (first, last) text indices; the inline items
-    // anchored in them are left to those entries.
-    using Ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
     void addTablesToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf,
-                            Ranges& listed);
+                            ListedTables& listed);
     void addInlineItemsToUIDList(dtpPageItemTextHelper& helper, host::ITextModel* model, const RangeOf& rangeOf,
-                                 const Ranges& listed);
+                                 const ListedTables& listed);
 
     const Options* fOptions;
     std::vector<Entry> fEntries;
