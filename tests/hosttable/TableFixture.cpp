@@ -58,8 +58,12 @@ void Read(IDataBase* db, UID table, Section section, std::vector<std::string>& o
                 InterfacePtr<ITableFrame> part(UIDRef(db, layout->GetNthFrame(k)), kTableFrameIID);
                 const PMPoint topLeft = part->GetInnerToPasteboard().Transform(PMPoint{0, 0});
                 std::string rowsShown;
-                for (std::int32_t r : part->GetRows())
-                    rowsShown += " " + std::to_string(r) + ":" + N(part->GetRowHeight(r));
+                for (std::int32_t r : part->GetRows()) {
+                    rowsShown += ' ';
+                    rowsShown += std::to_string(r);
+                    rowsShown += ':';
+                    rowsShown += N(part->GetRowHeight(r));
+                }
                 out.push_back("part " + std::to_string(k) + " body " + std::to_string(part->GetBodyRows().start) + "+" +
                               std::to_string(part->GetBodyRows().count) + (part->IsLastPart() ? " last" : "") +
                               " column " + std::to_string(part->GetTextFrameUID().Get()) + " at " + N(topLeft.x) + "," +
@@ -85,8 +89,10 @@ void Read(IDataBase* db, UID table, Section section, std::vector<std::string>& o
                                 N(l.widthWithout);
                         for (const WaxRun& run : l.runs) {
                             text += " [" + std::to_string(run.textStart);
-                            for (PMReal g : run.glyphWidths)
-                                text += " " + N(g);
+                            for (PMReal g : run.glyphWidths) {
+                                text += ' ';
+                                text += N(g);
+                            }
                             text += "]";
                         }
                     }

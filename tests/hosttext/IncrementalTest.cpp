@@ -28,6 +28,16 @@ struct Query {
     std::function<std::string(IDataBase*)> ask;
 };
 
+// A line's index and, when there is one, the line.
+std::string LineAnswer(int line, const text::StoryImpl& story) {
+    std::string out = std::to_string(line);
+    if (line >= 0) {
+        out += ' ';
+        out += DescribeLine(story.Comp().lines[static_cast<std::size_t>(line)]);
+    }
+    return out;
+}
+
 class IncrementalTest : public TextTest {
 protected:
     void SetUp() override {
@@ -58,10 +68,9 @@ protected:
             ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, fFrames[k - 1]), UIDRef(fDB, fFrames[k])), kSuccess);
         std::u16string text;
         for (int p = 0; p < 24; ++p) {
-            std::u16string para = Words(3 + p * 7 % 11, static_cast<char16_t>(u'a' + p % 26));
-            if (p % 5 == 2) para.insert(0, u"\t");
-            if (p % 6 == 3) para.insert(0, u"page \u0019 ");
-            text += para;
+            if (p % 6 == 3) text += u"page \u0019 ";
+            if (p % 5 == 2) text += u'\t';
+            text += Words(3 + p * 7 % 11, static_cast<char16_t>(u'a' + p % 26));
         }
         text.pop_back();
         ASSERT_TRUE(SetStoryText(Main(), text));
@@ -356,14 +365,14 @@ protected:
                 const std::int32_t before = std::max(text->GetTextIndex() - 1, 0);
                 return {"the line before a table, at " + std::to_string(before), main, [=](IDataBase* db) {
                             const int line = impl(db).FindWaxLine(before);
-                            return std::to_string(line) + (line < 0 ? "" : " " + DescribeLine(impl(db).Comp().lines[static_cast<std::size_t>(line)]));
+                            return LineAnswer(line, impl(db));
                         }};
             }
             case 0:
                 return {"the line at " + std::to_string(index), main, [=](IDataBase* db) {
                             // As far as that line, and no further.
                             const int line = impl(db).FindWaxLine(index);
-                            return std::to_string(line) + (line < 0 ? "" : " " + DescribeLine(impl(db).Comp().lines[static_cast<std::size_t>(line)]));
+                            return LineAnswer(line, impl(db));
                         }};
             case 1: {
                 const std::vector<UID> columns = Columns();

@@ -123,15 +123,24 @@ std::vector<std::string> lookups(IDataBase* db, UID story, const std::vector<UID
     for (UID object : objects) {
         std::string line = "object " + std::to_string(object.Get()) + " at " + std::to_string(model->GetAnchorIndex(object, false)) +
                            ".." + std::to_string(model->GetAnchorIndex(object, true)) + " children";
-        for (UID child : children(db, object)) line += " " + std::to_string(child.Get());
+        for (UID child : children(db, object)) {
+            line += ' ';
+            line += std::to_string(child.Get());
+        }
         out.push_back(line);
     }
     for (std::int32_t i : places) out.push_back("at " + std::to_string(i) + ": " + std::to_string(utils->GetElementAt(UIDRef(db, story), i).fUID.Get()));
     for (const auto& [a, b] : ranges) {
         std::string line = "in " + std::to_string(a) + ".." + std::to_string(b) + ":";
-        for (UID e : model->GetElementsIn(a, b)) line += " " + std::to_string(e.Get());
+        for (UID e : model->GetElementsIn(a, b)) {
+            line += ' ';
+            line += std::to_string(e.Get());
+        }
         line += " owned";
-        for (UID e : model->GetOwnedItems(a, b - a)) line += " " + std::to_string(e.Get());
+        for (UID e : model->GetOwnedItems(a, b - a)) {
+            line += ' ';
+            line += std::to_string(e.Get());
+        }
         out.push_back(line);
     }
     return out;
