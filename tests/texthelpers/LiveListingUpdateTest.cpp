@@ -31,17 +31,6 @@ protected:
     host::InterfacePtr<IinTOVALogicDocCmd> command() const {
         return host::InterfacePtr<IinTOVALogicDocCmd>(host::LayoutUtils::GetDocument(fDB));
     }
-    std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
-    std::wstring cellText(host::UID table, int row, int column) const {
-        host::InterfacePtr<host::ITableModel> m(fDB, table);
-        host::InterfacePtr<host::ITextModel> t(fStory);
-        return host::WideString(t->GetText(m->GetCellTextStart({row, column}), m->GetCellTextLength({row, column})))
-            .ToWString();
-    }
-    std::wstring storyText() const {
-        host::InterfacePtr<host::ITextModel> text(fStory);
-        return host::WideString(text->GetText(0, text->TotalLength())).ToWString();
-    }
     // The rows each part of the table shows, header and footer rows included.
     std::vector<std::vector<std::int32_t>> partRows(host::UID table) const {
         host::InterfacePtr<host::ITextModel>(fStory)->Recompose();

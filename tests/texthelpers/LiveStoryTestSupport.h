@@ -7,6 +7,7 @@
 #include "host/Documents.h"
 #include "host/Layout.h"
 #include "host/Session.h"
+#include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "logic/core/dtpInstallable.h"
 #include "logic/data/dtpUpdateCounts.h"
@@ -19,6 +20,8 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace texthelpertest {
 
@@ -44,6 +47,18 @@ protected:
         dtpPageItemFactory::install(fPrevious);
         host::Session::Stop();
         LiveServerTest::TearDown();
+    }
+
+    std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
+    std::wstring cellText(host::UID table, int row, int column) const {
+        host::InterfacePtr<host::ITableModel> m(fDB, table);
+        host::InterfacePtr<host::ITextModel> t(fStory);
+        return host::WideString(t->GetText(m->GetCellTextStart({row, column}), m->GetCellTextLength({row, column})))
+            .ToWString();
+    }
+    std::wstring storyText() const {
+        host::InterfacePtr<host::ITextModel> text(fStory);
+        return host::WideString(text->GetText(0, text->TotalLength())).ToWString();
     }
 
     dtpDocument document() const {

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -70,12 +71,24 @@ protected:
         // The drill's table of technical data as placing writes its tag.
         ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
     }
-    std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
-    std::wstring cellText(host::UID table, int row, int column) const {
-        host::InterfacePtr<host::ITableModel> m(fDB, table);
-        host::InterfacePtr<host::ITextModel> t(fStory);
-        return host::WideString(t->GetText(m->GetCellTextStart({row, column}), m->GetCellTextLength({row, column})))
-            .ToWString();
+    // What the write-back check reads of a cell: "object attribute text"
+    // (the object only when asked), in order, without the paragraph style
+    // that leads tagged text.
+    std::vector<std::wstring> writeBackOfCell(host::UID table, int row, int column, bool withObject) const {
+        dtpPageItemText cell(nullptr, std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, table, row, column),
+                             nullptr);
+        dtpQueryHolder queries;
+        const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
+        std::vector<std::wstring> read;
+        for (const auto& [key, records] : data.updateLists)
+            for (const dtpAttributeUpdateData& record : records) {
+                const std::wstring& value = record.dataValue;
+                read.push_back((withObject ? std::wstring(key.object.fObjectID) + L" " : std::wstring()) +
+                               record.attribID.fID + L" " +
+                               (value.starts_with(L"<pstyle:") ? value.substr(value.find(L'>') + 1) : value));
+            }
+        std::sort(read.begin(), read.end());
+        return read;
     }
     // Another user's change on the server: the table's rows as the sample
     // catalogue holds them, changed by Python statements on `rows` (with
@@ -175,10 +188,6 @@ protected:
                 tag.setAttribute(key, value);
         }
         return tag;
-    }
-    std::wstring storyText() const {
-        host::InterfacePtr<host::ITextModel> text(fStory);
-        return host::WideString(text->GetText(0, text->TotalLength())).ToWString();
     }
     // The requests since the server's log was cleared that ask for the drill.
     static int drillRequests() { return occurrences(sHttp->requestLog(), "<objectID>P-DRILL</objectID>"); }
@@ -862,18 +871,8 @@ TEST_F(LiveTableUpdate, TheWriteBackReadsACellsValueFromItsOwnText) {
         ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, static_cast<std::int32_t>(c.from.size())), host::kSuccess);
         ASSERT_EQ(host::TextCmds::InsertText(fStory, at, c.to), host::kSuccess);
 
-        dtpPageItemText cell(nullptr, std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, table, c.row, c.column),
-                             nullptr);
-        dtpQueryHolder queries;
-        const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
-        std::vector<std::wstring> read;  // without the paragraph style that leads tagged text
-        for (const auto& [key, records] : data.updateLists)
-            for (const dtpAttributeUpdateData& record : records)
-                read.push_back(record.attribID.fID + L" " +
-                               (record.dataValue.starts_with(L"<pstyle:")
-                                    ? record.dataValue.substr(record.dataValue.find(L'>') + 1)
-                                    : record.dataValue));
-        EXPECT_EQ(read, std::vector<std::wstring>{std::wstring(c.attribute) + L" " + c.edited});
+        EXPECT_EQ(writeBackOfCell(table, c.row, c.column, false),
+                  std::vector<std::wstring>{std::wstring(c.attribute) + L" " + c.edited});
     }
 }
 
@@ -905,18 +904,9 @@ TEST_F(LiveTableUpdate, TheWriteBackReadsAValueTaggedInsideACellThatAValueFills)
     ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, 1), host::kSuccess);
     ASSERT_EQ(host::TextCmds::InsertText(fStory, at, u"5"), host::kSuccess);
 
-    dtpPageItemText cell(nullptr, std::make_unique<inTOVAPageItemTextTableCellHelper>(fDB, table, 4, 1), nullptr);
-    dtpQueryHolder queries;
-    const dtpFrameUpdateData data = cell.getUpdateData(queries, true);
-    std::vector<std::wstring> read;
-    for (const auto& [key, records] : data.updateLists)
-        for (const dtpAttributeUpdateData& record : records)
-            read.push_back(std::wstring(key.object.fObjectID) + L" " + record.attribID.fID + L" " +
-                           (record.dataValue.starts_with(L"<pstyle:")
-                                ? record.dataValue.substr(record.dataValue.find(L'>') + 1)
-                                : record.dataValue));
-    std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, (std::vector<std::wstring>{L"P-BITS A-NAME 1.5", L"P-DRILL A-WEIGHT 1.5 kg"})) << tagged.size();
+    EXPECT_EQ(writeBackOfCell(table, 4, 1, true),
+              (std::vector<std::wstring>{L"P-BITS A-NAME 1.5", L"P-DRILL A-WEIGHT 1.5 kg"}))
+        << tagged.size();
 }
 
 }  // namespace

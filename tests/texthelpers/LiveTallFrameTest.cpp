@@ -30,19 +30,8 @@ protected:
         LiveStoryTest::SetUp();
         connect(httpServer());
     }
-    std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(fStory)->GetTables(); }
     int rowCount(host::UID table) const {
         return host::InterfacePtr<host::ITableModel>(fDB, table)->GetTotalRows().count;
-    }
-    std::wstring cellText(host::UID table, int row, int column) const {
-        host::InterfacePtr<host::ITableModel> m(fDB, table);
-        host::InterfacePtr<host::ITextModel> t(fStory);
-        return host::WideString(t->GetText(m->GetCellTextStart({row, column}), m->GetCellTextLength({row, column})))
-            .ToWString();
-    }
-    std::wstring storyText() const {
-        host::InterfacePtr<host::ITextModel> text(fStory);
-        return host::WideString(text->GetText(0, text->TotalLength())).ToWString();
     }
     // The paragraph style of the paragraph that holds the text.
     host::UID styleOf(const std::wstring& text) const {
