@@ -143,7 +143,6 @@ struct FoundTag {
     std::map<std::wstring, std::wstring> keys;
     std::int32_t start = 0, end = 0;  // its text [start, end)
     bool inCell = false, nested = false;
-    host::XMLReference element;
     std::wstring key(const wchar_t* name) const {
         const auto at = keys.find(name);
         return at == keys.end() ? std::wstring() : at->second;
@@ -559,31 +558,38 @@ protected:
     // text, and the cells' own elements that carry a value.
     static std::vector<FoundTag> valueTags(const Shape& shape) {
         std::vector<FoundTag> found;
-        walkElements(shape, [&](host::IIDXMLElement& element, int, bool inCell, bool nested, std::int32_t first,
-                                std::int32_t last, bool marked) {
-            const std::wstring name = element.GetTagString().ToWString();
-            const bool cell = element.GetContent().kind == host::kXMLCellContent;
-            if (!(name == L"TOVAREF" && marked) && !(cell && element.HasAttribute(host::WideString(L"A"))))
+        const std::vector<std::pair<std::int32_t, std::int32_t>> cells = cellRanges(shape);
+        walkElements(shape, [&](const Visit& at) {
+            const std::wstring name = at.element.GetTagString().ToWString();
+            const bool cell = at.element.GetContent().kind == host::kXMLCellContent;
+            if (!(name == L"TOVAREF" && at.marked) && !(cell && at.element.HasAttribute(host::WideString(L"A"))))
                 return;
             FoundTag tag;
-            for (int i = 0; i < element.GetAttributeCount(); ++i)
-                tag.keys[element.GetAttributeNameAt(i).ToWString()] = element.GetAttributeValueAt(i).ToWString();
-            tag.start = marked ? first + 1 : first;
-            tag.end = marked ? last : last;
-            tag.inCell = inCell || cell;
-            tag.nested = nested;
-            tag.element = element.GetXMLReference();
+            for (int i = 0; i < at.element.GetAttributeCount(); ++i)
+                tag.keys[at.element.GetAttributeNameAt(i).ToWString()] = at.element.GetAttributeValueAt(i).ToWString();
+            tag.start = at.marked ? at.first + 1 : at.first;
+            tag.end = at.last;
+            tag.inCell = cell || std::any_of(cells.begin(), cells.end(), [&](const auto& range) {
+                             return tag.start >= range.first && tag.start <= range.first + range.second;
+                         });
+            tag.nested = at.nested;
             found.push_back(tag);
         });
         std::stable_sort(found.begin(), found.end(), [](const FoundTag& a, const FoundTag& b) { return a.start < b.start; });
         return found;
     }
-    // Every element under the story's, depth first, with its depth,
-    // whether it lies in a table's cell or in a repeat's copy or a group,
-    // and its range: a marked one between its markers, a cell's its text.
-    static void walkElements(const Shape& shape,
-                             const std::function<void(host::IIDXMLElement&, int, bool, bool, std::int32_t,
-                                                      std::int32_t, bool)>& visit) {
+    // An element met by walkElements: its depth, whether it lies in a
+    // repeat's copy or an attribute group, and its range: a marked one
+    // between its markers [first, last], a cell's its text [first, last).
+    struct Visit {
+        host::IIDXMLElement& element;
+        int depth;
+        bool nested;
+        bool marked;
+        std::int32_t first, last;
+    };
+    // Every element under the story's, depth first.
+    static void walkElements(const Shape& shape, const std::function<void(const Visit&)>& visit) {
         host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
         host::InterfacePtr<host::IXMLReferenceData> data(shape.story());
         if (!data)
@@ -591,9 +597,9 @@ protected:
         struct Open {
             host::XMLReference element;
             int depth;
-            bool inCell, nested;
+            bool nested;
         };
-        std::vector<Open> open{{data->GetReference(), 0, false, false}};
+        std::vector<Open> open{{data->GetReference(), 0, false}};
         while (!open.empty()) {
             const Open at = open.back();
             open.pop_back();
@@ -603,23 +609,22 @@ protected:
             const std::wstring name = element->GetTagString().ToWString();
             const host::XMLContent content = element->GetContent();
             std::int32_t first = 0, last = 0;
-            bool marked = content.kind == host::kXMLTextRange && utils->GetElementIndices(at.element, &first, &last);
+            const bool marked =
+                content.kind == host::kXMLTextRange && utils->GetElementIndices(at.element, &first, &last);
             if (content.kind == host::kXMLCellContent) {
-                const auto [start, length] = cellRange(shape, element->GetContentReference(), element->GetXMLReference());
+                const auto [start, length] = cellRange(element->GetContentReference(), element->GetXMLReference());
                 first = start;
                 last = start + length;
             }
-            visit(*element, at.depth, at.inCell, at.nested, first, last, marked);
-            const bool inCell = at.inCell || content.kind == host::kXMLCellContent;
+            visit({*element, at.depth, at.nested, marked, first, last});
             const bool nested = at.nested || name == L"TOVAOBJ" || name == L"TOVAGROUP" || name == L"TOVAAGOBJ";
             for (int i = element->GetChildCount() - 1; i >= 0; --i)
-                open.push_back({element->GetNthChild(i), at.depth + 1, inCell, nested});
+                open.push_back({element->GetNthChild(i), at.depth + 1, nested});
         }
     }
     // A cell element's text range: the cells' elements follow the table's
     // anchor cells in row order.
-    static std::pair<std::int32_t, std::int32_t> cellRange(const Shape& shape, const host::UIDRef& table,
-                                                           const host::XMLReference& cell) {
+    static std::pair<std::int32_t, std::int32_t> cellRange(const host::UIDRef& table, const host::XMLReference& cell) {
         host::InterfacePtr<host::IIDXMLElement> cellElement(cell.Instantiate());
         host::InterfacePtr<host::IIDXMLElement> parent(cellElement->GetParent().Instantiate());
         host::InterfacePtr<host::ITableModel> model(table);
@@ -636,7 +641,6 @@ protected:
             for (int column = 0; column < model->GetTotalCols().count; ++column)
                 if (model->GetCellAnchor({row, column}) == host::GridAddress{row, column} && index-- == 0)
                     return {model->GetCellTextStart({row, column}), model->GetCellTextLength({row, column})};
-        (void)shape;
         return {0, 0};
     }
 
@@ -644,21 +648,21 @@ protected:
     Answers read(const Shape& shape, bool withChecks) const {
         Answers answers;
         answers.text = storyText(shape);
-        walkElements(shape, [&](host::IIDXMLElement& element, int depth, bool, bool, std::int32_t first,
-                                std::int32_t last, bool marked) {
+        walkElements(shape, [&](const Visit& at) {
             std::map<std::string, std::string> keys;
-            for (int i = 0; i < element.GetAttributeCount(); ++i)
-                keys[element.GetAttributeNameAt(i).ToUTF8()] = element.GetAttributeValueAt(i).ToUTF8();
-            std::string entry = std::string(static_cast<std::size_t>(depth) * 2, ' ') + element.GetTagString().ToUTF8();
+            for (int i = 0; i < at.element.GetAttributeCount(); ++i)
+                keys[at.element.GetAttributeNameAt(i).ToUTF8()] = at.element.GetAttributeValueAt(i).ToUTF8();
+            std::string entry = std::string(static_cast<std::size_t>(at.depth) * 2, ' ') +
+                                at.element.GetTagString().ToUTF8();
             for (const auto& [name, value] : keys)
                 entry += " " + name + "=\"" + shortened(value) + "\"";
-            if (marked)
-                entry += " over \"" + Answers::printable(answers.text.substr(static_cast<std::size_t>(first) + 1,
-                                                                             static_cast<std::size_t>(last - first - 1))) +
+            if (at.marked)
+                entry += " over \"" + Answers::printable(answers.text.substr(static_cast<std::size_t>(at.first) + 1,
+                                                                             static_cast<std::size_t>(at.last - at.first - 1))) +
                          "\"";
-            else if (element.GetContent().kind == host::kXMLCellContent)
-                entry += " cell \"" + Answers::printable(answers.text.substr(static_cast<std::size_t>(first),
-                                                                             static_cast<std::size_t>(last - first))) +
+            else if (at.element.GetContent().kind == host::kXMLCellContent)
+                entry += " cell \"" + Answers::printable(answers.text.substr(static_cast<std::size_t>(at.first),
+                                                                             static_cast<std::size_t>(at.last - at.first))) +
                          "\"";
             answers.tags.push_back(entry);
         });
@@ -737,7 +741,8 @@ protected:
             const ServerValue& value = kServerValues[pick(std::size(kServerValues))];
             std::vector<std::string> values;
             const std::wstring attribute = value.attribute;
-            if (attribute == L"A-SKU" && coin())
+            // The condition fails while the SKU is empty, and comes back.
+            if (attribute == L"A-SKU" && !serverValue(value.object, attribute).empty() && coin())
                 values = {};
             else if (attribute == L"A-COLOUR")
                 values = {"green", "s" + mark};
@@ -1173,7 +1178,7 @@ protected:
     // write-back check lists the user's edits that still stand and nothing
     // else: each record's text the user typed for that value.
     bool expectQuietAfterUpdate(const std::string& where) {
-        if (!expectCheckEmpty(where))
+        if (!expectCheckEmpty(where) || !expectValuesTagged(where))
             return false;
         bool ok = true;
         for (const Shape& shape : fShapes) {
@@ -1200,9 +1205,53 @@ protected:
                 const bool found = at != offered.end() && at->second.count(edit.text) != 0;
                 EXPECT_TRUE(found) << where << "the " << shape.name << " document's write-back check leaves out the "
                                    << "user's edit of " << narrow(edit.object) << " " << narrow(edit.attribute)
-                                   << " to \"" << narrow(edit.text) << "\"";
+                                   << " to \"" << narrow(edit.text) << "\"; its tags:\n"
+                                   << valuesOf(shape, edit.object, edit.attribute);
                 ok = ok && found;
             }
+        }
+        return ok;
+    }
+    // The tags of one value: where each stands, its keys and its text.
+    static std::string valuesOf(const Shape& shape, const std::wstring& object, const std::wstring& attribute) {
+        std::string text;
+        const std::u16string story = storyText(shape);
+        for (const FoundTag& tag : valueTags(shape)) {
+            if (tag.key(L"O") != object || tag.key(L"A") != attribute)
+                continue;
+            text += "  [" + std::to_string(tag.start) + "," + std::to_string(tag.end) + ")" +
+                    (tag.inCell ? " in a cell" : "") + (tag.nested ? " in a copy" : "");
+            for (const auto& [name, value] : tag.keys)
+                text += " " + narrow(name) + "=\"" + shortened(narrow(value)) + "\"";
+            text += " over \"" +
+                    Answers::printable(story.substr(static_cast<std::size_t>(tag.start),
+                                                    static_cast<std::size_t>(tag.end - tag.start))) +
+                    "\"\n";
+        }
+        return text;
+    }
+    // The values the template places in the text stay tagged: those of a
+    // condition too, while all of them have a value on the server.
+    bool expectValuesTagged(const std::string& where) {
+        std::vector<std::string> expected = {"P-BATTERY A-NAME", "P-BATTERY A-PRICE", "P-BITS A-NAME",
+                                             "P-BITS A-PRICE",   "P-DRILL A-COLOUR",  "P-DRILL A-IMAGE",
+                                             "P-DRILL A-NAME",   "P-DRILL A-NAME",    "P-DRILL A-WEIGHT",
+                                             "P-DRILL A-WEIGHT"};
+        if (!serverValue(L"P-BITS", L"A-SKU").empty())
+            expected.insert(expected.end(), {"P-BITS A-NAME", "P-BITS A-SKU", "P-DRILL A-WEIGHT"});
+        std::sort(expected.begin(), expected.end());
+        bool ok = true;
+        for (const Shape& shape : fShapes) {
+            std::vector<std::string> tagged;
+            for (const FoundTag& tag : valueTags(shape))
+                if (!tag.inCell && !tag.nested && !tag.key(L"A").empty())
+                    tagged.push_back(narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")));
+            std::sort(tagged.begin(), tagged.end());
+            std::ostringstream differences;
+            Answers::listDifference(differences, "the values tagged in the text (expected first)", expected, tagged);
+            EXPECT_TRUE(differences.str().empty()) << where << "after the update the " << shape.name << " document's "
+                                                   << differences.str() << Answers::printable(storyText(shape));
+            ok = ok && differences.str().empty();
         }
         return ok;
     }
