@@ -12,18 +12,26 @@
 // an object element round a paragraph), a check, an update (of everything,
 // of the plain kinds, or of what the check lists; trying the tables'
 // content or not), a write-back, an undo, or a save and reopen, all through
-// the logic plug-in's document commands and XML actions. After each step
-// both documents answer alike apart from positions: what the step's calls
-// answered and the update counts, the story's text, the tags with their
-// keys and text, the bold runs, and on a check the records of the check and
-// of the write-back check. And after an update of everything the check is
-// empty and the write-back check lists only values as the user typed them
-// (each edit still standing, at least once); a write-back sends only those
-// (read on the test server); a save and reopen changes no answer.
+// the logic plug-in's document commands and XML actions.
 //
-// The suite runs a few seeds. More, for a search:
-//   QUILLON_STORY_SEEDS=1-200 (a range, or a comma list: 7,19,23)
-//   QUILLON_STORY_STEPS=40 (steps per seed)
+// After each step both documents answer alike apart from positions: what
+// the step's calls answered (update counts, questions, alerts), the story's
+// text, the tags with their keys and text, the bold runs, and on a check the
+// records of the check and of the write-back check, which change nothing.
+// After an update of everything the check is empty, the template's values
+// are tags, and the write-back check lists only values as the user typed
+// them (each edit that still stands, at least once); a write-back sends only
+// those (read on the test server); a save and reopen changes no answer.
+//
+// The suite runs a few seeds. For a search or a replay:
+//   QUILLON_STORY_SEEDS=1-200   seeds (a range, or a list: 7,19,23)
+//   QUILLON_STORY_STEPS=40      steps per seed
+//   QUILLON_STORY_SKIP=2,5      steps left out of a replay (their random
+//                               choices are still drawn), to narrow it down
+//   QUILLON_STORY_IGNORE=regex  check records to look past while a known
+//                               fault is mended (the records' text is shown
+//                               in a failure)
+//   QUILLON_STORY_LOG=file      where the run's log is kept
 // A failure names the seed, the step and the steps before it, and the two
 // answers that differ; the same seed replays them.
 #include "SaveTestSupport.h"
@@ -977,6 +985,8 @@ protected:
             step.onEach = [this, options](Shape& shape) {
                 return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
             };
+            if (!tryContent)
+                step.before = [this] { tablesLaidOutAgain(); };
             break;
         }
         case kUpdateListed:
@@ -999,12 +1009,18 @@ protected:
                 return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
             };
             fWriter = writer;
+            if (!tryContent)
+                step.before = [this] { tablesLaidOutAgain(); };
             break;
         }
         case kUndo:
             step.what = "undo";
-            step.onEach = [](Shape& shape) {
-                return std::string(host::CmdUtils::Undo(shape.db) ? "undone" : "nothing to undo");
+            step.onEach = [this](Shape& shape) {
+                const std::string answer = host::CmdUtils::Undo(shape.db) ? "undone" : "nothing to undo";
+                // An undone relink leaves the version before it.
+                if (const std::wstring version = placedVersion(shape); !version.empty())
+                    fVersion = version;
+                return answer;
             };
             step.before = [this] { serverChanged(); };
             break;
@@ -1017,6 +1033,12 @@ protected:
         return step;
     }
 
+    // The version the document's frames are placed for.
+    static std::wstring placedVersion(const Shape& shape) {
+        std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.db, shape.frames.front()));
+        const std::set<std::wstring> versions = item ? item->getTOVAPageItemData().fVersions : std::set<std::wstring>();
+        return versions.size() == 1 ? *versions.begin() : std::wstring();
+    }
     // The anchor cells' text ranges of the story's tables (or of one).
     static std::vector<std::pair<std::int32_t, std::int32_t>> cellRanges(const Shape& shape, int tables = 2) {
         std::vector<std::pair<std::int32_t, std::int32_t>> cells;
@@ -1056,14 +1078,14 @@ protected:
         const std::wstring object = tag.key(L"O"), attribute = tag.key(L"A");
         // A repeat's copies and a group's are written again by the updates
         // that take in those areas: an edit there may not stand.
-        const bool regenerated = tag.nested;
-        step.before = [this, object, attribute, was, text, regenerated] {
+        const bool regenerated = tag.nested, inCell = tag.inCell;
+        step.before = [this, object, attribute, was, text, regenerated, inCell] {
             fUserTexts[{object, attribute}].insert(text);
             // An edit of a value the user edited before takes its place.
             std::erase_if(fEdits, [&](const Edit& edit) {
                 return edit.object == object && edit.attribute == attribute && edit.text == was;
             });
-            fEdits.push_back({object, attribute, text, !fPending && !regenerated});
+            fEdits.push_back({object, attribute, text, !fPending && !regenerated, inCell});
         };
     }
 
@@ -1074,7 +1096,16 @@ protected:
     struct Edit {
         std::wstring object, attribute, text;
         bool certain;
+        bool inCell;
     };
+    // An update of the tables that does not try their content lays each
+    // placed table out again from the server's: what the user did in its
+    // cells goes.
+    void tablesLaidOutAgain() {
+        for (Edit& edit : fEdits)
+            if (edit.inCell)
+                edit.certain = false;
+    }
     void serverChanged() {
         fPending = true;
         for (Edit& edit : fEdits)
