@@ -1,8 +1,10 @@
 // Values placed into a story and updated through the logic plug-in against
 // the TOVA test server, in the two shapes users have: the story in one
 // frame, and the same story threaded through frames on three pages, whose
-// answers must be the one frame's. A value of several values joined by the
-// default separator equals the server's and is written back as its values.
+// answers must be the one frame's. An attribute group written from an empty
+// template shows each of its values, also the terms of a terms attribute;
+// a value of several values joined by the default separator equals the
+// server's and is written back as its values.
 #include "tests/support/ui/LiveUISession.h"
 
 #include "host/Builder.h"
@@ -175,6 +177,55 @@ protected:
     std::vector<UID> fFrames;
     InterfacePtr<IinTOVALogicDocCmd> fReopened;
 };
+
+// An attribute group written from an empty template by the update that
+// includes groups shows each of its values in a copy of its own: the
+// weight, the colours and each of the three terms of the features, the
+// third an image. Right after placing, after an update of everything and
+// after the update of another user's change both checks find nothing, and
+// an update keeps every copy. Threaded through three pages the story shows
+// what it shows in one frame.
+TEST_F(LiveStoryValues, AnEmptyGroupTemplateShowsEachValueAndNoCheckListsIt)
+{
+    std::u16string oneFrame;
+    for (Shape shape : {Shape::kOneFrame, Shape::kThreaded}) {
+        SCOPED_TRACE(nameOf(shape));
+        ASSERT_TRUE(sHttp->reset());
+        build(shape, kLead + u"Data:\r<TOVAGROUP AG=\"AG-TECH\" RS=\"\\n\" " + kKeys + u"></TOVAGROUP>\rend");
+        ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+        const std::u16string placed = shown();
+        EXPECT_EQ(placed.find(u'<'), std::u16string::npos) << "no tag stands as text: " << narrow(placed);
+        for (const char16_t* value : {u"1.4 kg\r", u"green / black\r", u"Two-speed gearbox\r", u"LED work light\r"})
+            EXPECT_NE(placed.find(value), std::u16string::npos) << narrow(value) << " in " << narrow(placed);
+        EXPECT_EQ(std::count(placed.begin(), placed.end(), kTextChar_ObjectReplacementCharacter), 1)
+            << "the third term's image";
+        if (shape == Shape::kOneFrame)
+            oneFrame = placed;
+        else
+            EXPECT_EQ(narrow(placed), narrow(oneFrame));
+        expectQuiet("after placing");
+
+        ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+        ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+        EXPECT_EQ(narrow(shown()), narrow(placed)) << "the update keeps every copy";
+        const std::string asked = sHttp->requestLog();
+        const std::string features = "<attribID>A-FEATURES</attribID>";
+        const size_t first = asked.find(features);
+        EXPECT_NE(first, std::string::npos) << asked;
+        EXPECT_EQ(asked.find(features, first + 1), std::string::npos) << "the terms are asked for once: " << asked;
+        expectQuiet("after an update of everything");
+
+        changeOnServer("A-WEIGHT", R"(["1.5 kg"])");
+        const std::vector<std::string> changed = listed(false);
+        ASSERT_EQ(changed.size(), 1u) << ::testing::PrintToString(changed);
+        EXPECT_EQ(changed[0], "P-DRILL A-WEIGHT 1 [1.4 kg] [ / ] [1.5 kg]");
+        ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+        std::u16string expected = placed;
+        expected.replace(expected.find(u"1.4 kg"), 6, u"1.5 kg");
+        EXPECT_EQ(narrow(shown()), narrow(expected));
+        expectQuiet("after the update of the changed weight");
+    }
+}
 
 // The drill's colours, two values joined by the conversion table's default
 // separator, in a plain paragraph and inside a condition: right after
