@@ -47,8 +47,12 @@ std::string narrow(const std::u16string& text)
 
 std::string narrow(const std::wstring& text) { return narrow(std::u16string(text.begin(), text.end())); }
 
-// Eight lines before the values, so that threaded they stand on later pages.
+// Lines before the values, so that threaded they stand on later pages: after
+// eight lines in the second frame of the first page, after twelve in the
+// frame of the second page; six more lines reach the third page's frame.
 const std::u16string kLead = u"one\rtwo\rthree\rfour\rfive\rsix\rseven\reight\r";
+const std::u16string kSecondPage = kLead + u"nine\rten\releven\rtwelve\r";
+const std::u16string kSixLines = u"a\rb\rc\rd\re\rf\r";
 const std::u16string kKeys = u"O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\"";
 
 // Every value, table and attribute group, as the update that includes
@@ -113,6 +117,17 @@ protected:
         InterfacePtr<ITextModel> model(story());
         const size_t at = model->GetText(0, model->TotalLength()).find(fragment);
         return at == std::u16string::npos ? -1 : static_cast<int32_t>(at);
+    }
+    // Which of the story's frames shows the fragment; -1 when none does.
+    int frameShowing(const std::u16string& fragment) const
+    {
+        const int32_t at = indexOf(fragment);
+        for (size_t i = 0; at >= 0 && i < fFrames.size(); ++i) {
+            InterfacePtr<IMultiColumnTextFrame> frame(fDb, TextUtils::GetMultiColumnOf(UIDRef(fDb, fFrames[i])));
+            if (frame && frame->GetTextStart() <= at && at < frame->GetTextStart() + frame->GetTextSpan())
+                return static_cast<int>(i);
+        }
+        return -1;
     }
     void replace(const std::u16string& from, const std::u16string& to)
     {
@@ -199,10 +214,13 @@ TEST_F(LiveStoryValues, AnEmptyGroupTemplateShowsEachValueAndNoCheckListsIt)
             EXPECT_NE(placed.find(value), std::u16string::npos) << narrow(value) << " in " << narrow(placed);
         EXPECT_EQ(std::count(placed.begin(), placed.end(), kTextChar_ObjectReplacementCharacter), 1)
             << "the third term's image";
-        if (shape == Shape::kOneFrame)
+        if (shape == Shape::kOneFrame) {
             oneFrame = placed;
-        else
+        } else {
             EXPECT_EQ(narrow(placed), narrow(oneFrame));
+            EXPECT_EQ(frameShowing(u"1.4 kg"), 1) << "the group begins in the first page's second frame";
+            EXPECT_EQ(frameShowing(u"LED work light"), 2) << "and runs on to the second page";
+        }
         expectQuiet("after placing");
 
         ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
@@ -238,16 +256,19 @@ TEST_F(LiveStoryValues, AValueOfSeveralValuesEqualsTheServersInAParagraphAndInAC
     for (Shape shape : {Shape::kOneFrame, Shape::kThreaded}) {
         SCOPED_TRACE(nameOf(shape));
         ASSERT_TRUE(sHttp->reset());
-        build(shape, kLead + u"Colours: <TOVAREF A=\"A-COLOUR\" " + kKeys + u" />\rthen\r" +
+        build(shape, kSecondPage + u"Colours: <TOVAREF A=\"A-COLOUR\" " + kKeys + u" />\r" + kSixLines +
                          u"<TOVACOND>In: <TOVAREF A=\"A-COLOUR\" " + kKeys + u" /></TOVACOND>\rend");
         ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
         const std::u16string placed = shown();
         EXPECT_NE(placed.find(u"Colours: green / black\r"), std::u16string::npos) << narrow(placed);
         EXPECT_NE(placed.find(u"In: green / black\r"), std::u16string::npos) << narrow(placed);
-        if (shape == Shape::kOneFrame)
+        if (shape == Shape::kOneFrame) {
             oneFrame = placed;
-        else
+        } else {
             EXPECT_EQ(narrow(placed), narrow(oneFrame));
+            EXPECT_EQ(frameShowing(u"Colours: "), 2) << "on the second page";
+            EXPECT_EQ(frameShowing(u"In: "), 3) << "on the third page";
+        }
         expectQuiet("after placing");
         ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
         expectQuiet("after an update of everything");
@@ -279,8 +300,11 @@ TEST_F(LiveStoryValues, AnEditedValueOfSeveralValuesIsWrittenBackAsItsValues)
     for (Shape shape : {Shape::kOneFrame, Shape::kThreaded}) {
         SCOPED_TRACE(nameOf(shape));
         ASSERT_TRUE(sHttp->reset());
-        build(shape, kLead + u"Colours: <TOVAREF A=\"A-COLOUR\" " + kKeys + u" />\rend");
+        build(shape, kSecondPage + u"Colours: <TOVAREF A=\"A-COLOUR\" " + kKeys + u" />\rend");
         ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+        if (shape == Shape::kThreaded) {
+            EXPECT_EQ(frameShowing(u"green / black"), 2) << "on the second page";
+        }
         replace(u"black", u"blue");
         EXPECT_EQ(listed(true), std::vector<std::string>{"P-DRILL A-COLOUR 1 [green / blue] [ / ] [green / black]"});
 
