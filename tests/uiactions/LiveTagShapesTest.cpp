@@ -261,3 +261,66 @@ TEST_F(LiveTagShapes, AConditionThatComesBackKeepsItsValuesTagged)
 }
 
 }  // namespace
+
+namespace {
+
+// An image placed in text with the values around it: the write-back has no
+// text to write for it, so neither check lists it after placing or after an
+// update, and writing back what the dialog lists sends the edited value
+// alone and leaves the server's image as it is.
+TEST_F(LiveTagShapes, AnImageInTextIsNeverWrittenBack)
+{
+    const std::u16string story = filler(12) + u"Name: " + valueTag(u"A-NAME", u"P-DRILL") + u"\rImage: " +
+                                 valueTag(u"A-IMAGE", u"P-DRILL") + u" of the drill\rWeight: " +
+                                 valueTag(u"A-WEIGHT", u"P-DRILL") + u"\rEnd.";
+    std::vector<std::string> oracle;
+    for (bool threaded : {false, true}) {
+        ASSERT_TRUE(sHttp->reset());
+        const Shape shape = place(threaded, story);
+        SCOPED_TRACE(shape.fName);
+        ASSERT_EQ(indexOf(shape, u"<TOVA"), -1) << "every tag placed";
+        const int32_t image = indexOf(shape, std::u16string(1, kTextChar_ObjectReplacementCharacter));
+        ASSERT_GE(image, 0) << "the image placed in the text";
+        if (threaded) {
+            EXPECT_GE(frameShowing(shape, image), 2) << "the image on a later page";
+        }
+        std::vector<std::string> answers;
+        auto bothChecksEmpty = [&](const char* when) {
+            const std::vector<std::string> check = listed(shape, false), writeBack = listed(shape, true);
+            EXPECT_TRUE(check.empty()) << when << "\n" << joined(check);
+            EXPECT_TRUE(writeBack.empty()) << when << "\n" << joined(writeBack);
+            answers.push_back(joined(check) + joined(writeBack));
+        };
+        bothChecksEmpty("after placing");
+
+        changeOnServer("P-DRILL", "A-NAME", {"Cordless drill CD-20"});
+        ASSERT_TRUE(command(shape)->update(everything(), UIDRef::gNull));
+        ASSERT_NE(shown(shape).find(u"Name: Cordless drill CD-20"), std::u16string::npos);
+        bothChecksEmpty("after an update");
+
+        // The user edits the weight and writes back all the dialog lists.
+        const int32_t at = indexOf(shape, u"1.4 kg");
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(TextCmds::DeleteText(shape.fStory, at, 3), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(shape.fStory, at, u"1.5"), kSuccess);
+        EXPECT_EQ(writeBackAll(), 1) << "the edited weight alone";
+        const std::string sent = written();
+        EXPECT_NE(sent.find(R"("written": [{"objectID": "P-DRILL","attribID": "A-WEIGHT","values": ["1.5 kg"]}])"),
+                  std::string::npos)
+            << sent;
+        EXPECT_EQ(sent.find("A-IMAGE"), std::string::npos) << sent;
+        EXPECT_TRUE(listed(shape, true).empty()) << "after the write-back nothing is left to write";
+        ASSERT_TRUE(command(shape)->update(everything(), UIDRef::gNull));
+        EXPECT_GE(indexOf(shape, std::u16string(1, kTextChar_ObjectReplacementCharacter)), 0)
+            << "the server's image stays";
+        bothChecksEmpty("after the write-back and an update");
+        const std::u16string text = shown(shape);
+        answers.push_back(sent + std::string(text.begin(), text.end()));
+        if (oracle.empty())
+            oracle = answers;
+        else
+            EXPECT_EQ(answers, oracle) << "the thread answers as the one frame";
+    }
+}
+
+}  // namespace
