@@ -4,11 +4,14 @@
 // back alike. The one frame answers what the thread must.
 #include "tests/support/ui/LiveUISession.h"
 
+#include "host/Builder.h"
 #include "host/Documents.h"
 #include "host/Layout.h"
+#include "host/Session.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/ui/Actions.h"
+#include "host/ui/LayoutView.h"
 #include "host/ui/UITest.h"
 #include "host/ui/Widgets.h"
 #include "logic/data/dtpFrameUpdateData.h"
