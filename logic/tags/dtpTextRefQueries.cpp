@@ -89,8 +89,10 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
         // Images placed in text show no text of their value: writing back
         // what the document shows would empty the server's asset value.
         const bool mayShowImages =
-            current.empty() || helper->getCharacters(dtpRefSupport::narrow(contentStart), dtpRefSupport::narrow(contentEnd))
-                                       .find(kInlineItem) != std::wstring::npos;
+            !getPlacedValue().empty() &&
+            (current.empty() ||
+             helper->getCharacters(dtpRefSupport::narrow(contentStart), dtpRefSupport::narrow(contentEnd))
+                     .find(kInlineItem) != std::wstring::npos);
         if (mayShowImages && !getValueRecord(item).fAssets.empty())
             return;
     }

@@ -111,6 +111,7 @@ TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
     };
     const std::wstring repeat = L"<TOVAREPEAT C=\"CTX\" O=\"P-ROOT\" OT=\"Product\" W=\"WS\" >" +
                                 std::wstring(L"<TOVAREF A=\"A-NAME\" /></TOVAREPEAT>");
+    const std::wstring group = L"<TOVAGROUP AG=\"AG-TECH\" O=\"P-1\" OT=\"Product\" ></TOVAGROUP>";
     const std::wstring withDefault = L"<TOVAREF A=\"A-NAME\" O=\"P-4\" OT=\"Product\" TF=\"n/a\" />";
     struct Case {
         const char* what;
@@ -130,6 +131,9 @@ TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
         // Kept as its first copy's content, the area's template.
         {"a repeat area inside", repeat + L" " + nameRef(L"P-2"), {L"P-2"},
          L"[TOVACOND:[TOVAREPEAT:[TOVAOBJ:[TOVAREF:Alpha]][TOVAOBJ:[TOVAREF:Beta]]] [TOVAREF:Two]]"},
+        {"an attribute group inside", group + L" " + nameRef(L"P-2"), {L"P-2"},
+         L"[TOVACOND:[TOVAGROUP:[TOVAAGOBJ:[TOVAREF:value of A-WEIGHT]][TOVAAGOBJ:[TOVAREF:value of A-SKU]]] "
+         L"[TOVAREF:Two]]"},
     };
     const std::map<std::wstring, std::wstring> names{{L"P-2", L"Two"}, {L"P-3", L"Three"}};
     for (const Case& c : cases) {
@@ -137,6 +141,7 @@ TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
         fRetrieval.fValues.clear();
         fRetrieval.set(L"P-1", L"A-NAME", {L"One"});
         fRetrieval.setChildren(L"P-ROOT", {L"Alpha", L"Beta"});
+        fRetrieval.setGroup(L"P-1", {L"A-WEIGHT", L"A-SKU"});
         setStory(L"<TOVACOND RA=\"1\" TF=\"none\" >" + c.content + L"</TOVACOND>");
         ASSERT_TRUE(run());
         ASSERT_EQ(fStory.structure(), L"[TOVACOND:none]");
@@ -144,7 +149,8 @@ TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
             fRetrieval.set(c.returning[i], L"A-NAME", {names.at(c.returning[i])});
             dtpFrameUpdateDataManipulator manipulator;
             const bool last = i + 1 == c.returning.size();
-            EXPECT_EQ(compare(manipulator, false), !last) << "after " << std::string(c.returning[i].begin(), c.returning[i].end());
+            EXPECT_EQ(compare(manipulator, false), !last)
+                << "after " << std::string(c.returning[i].begin(), c.returning[i].end());
         }
         ASSERT_TRUE(run());
         EXPECT_EQ(fStory.structure(), c.back);
