@@ -141,7 +141,7 @@ TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
         fRetrieval.fValues.clear();
         fRetrieval.set(L"P-1", L"A-NAME", {L"One"});
         fRetrieval.setChildren(L"P-ROOT", {L"Alpha", L"Beta"});
-        fRetrieval.setGroup(L"P-1", {L"A-WEIGHT", L"A-SKU"});
+        fRetrieval.setGroup(L"P-1", std::vector<std::wstring>{L"A-WEIGHT", L"A-SKU"});
         setStory(L"<TOVACOND RA=\"1\" TF=\"none\" >" + c.content + L"</TOVACOND>");
         ASSERT_TRUE(run());
         ASSERT_EQ(fStory.structure(), L"[TOVACOND:none]");
