@@ -222,6 +222,62 @@ protected:
         EXPECT_TRUE(document().getFrameUpdateData(true).empty()) << "the write-back check";
     }
 
+    // What the write-back check lists: "object attribute text in version".
+    std::vector<std::wstring> writable() const {
+        std::vector<std::wstring> listed;
+        for (const auto& [frame, data] : document().getFrameUpdateData(true))
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    listed.push_back(std::wstring(key.object.fObjectID) + L" " + record.attribID.fID + L" " +
+                                     record.dataValue + L" in " + key.version);
+        return listed;
+    }
+    // Another user renames an object on the server.
+    static void renameObject(const char* object, const std::string& name) {
+        const std::string body = std::string(R"({"values": [{"objectID": ")") + object +
+                                 R"(", "attribID": "A-NAME", "values": [")" + name + R"("]}]})";
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", body).status, 200);
+    }
+    static void renameBits(const std::string& name) { renameObject("P-BITS", name); }
+    static void renameDrill(const std::string& name) { renameObject("P-DRILL", name); }
+    // The user tags the drill's name at the start of a cell as the drill's
+    // A-NAME in the base version, as the structure view's tagging does.
+    void tagDrillName(host::UID table, int row, int column) {
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        const std::int32_t start = model->GetCellTextStart({row, column});
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        host::XMLReference tag;
+        ASSERT_EQ(elements->CreateElement(host::WideString(L"TOVAREF"), fStory, start, start + 20, host::XMLReference(),
+                                          true, &tag),
+                  host::kSuccess);
+        for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
+                 {L"A", L"A-NAME"}, {L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"},
+                 {L"W", L"WS-MAIN"}, {L"VO", L"V-BASE"}, {L"PV", L"Cordless drill CD-18"}})
+            ASSERT_EQ(attributes->CreateAttribute(tag, host::WideString(name), host::WideString(value)), host::kSuccess);
+    }
+    // The drill's tag in a cell: its keys and the text it marks as "over".
+    dtpXMLElement drillTag(host::UID table, int row, int column) const {
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        host::InterfacePtr<host::ITextModel> text(fStory);
+        host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
+        const std::int32_t start = model->GetCellTextStart({row, column});
+        for (host::UID uid : text->GetElementsIn(start, start + model->GetCellTextLength({row, column}))) {
+            host::InterfacePtr<host::IIDXMLElement> element(host::XMLReference(fDB, uid).Instantiate());
+            std::int32_t first = 0, last = 0;
+            if (!element || element->GetAttributeValue(host::WideString(L"O")).ToWString() != L"P-DRILL" ||
+                !utils->GetElementIndices(element->GetXMLReference(), &first, &last))
+                continue;
+            dtpXMLElement tag(element->GetTagString().ToWString());
+            for (int i = 0; i < element->GetAttributeCount(); ++i)
+                tag.setAttribute(element->GetAttributeNameAt(i).ToWString(),
+                                 element->GetAttributeValueAt(i).ToWString());
+            tag.setAttribute(L"over", host::WideString(text->GetText(first + 1, last - first - 1)).ToWString());
+            return tag;
+        }
+        return dtpXMLElement();
+    }
+
     // The drill's table of technical data, as placing writes its tag.
     static constexpr const char16_t* kSpecs = u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" "
                                               u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />";
@@ -907,6 +963,169 @@ TEST_F(LiveTableUpdate, TheWriteBackReadsAValueTaggedInsideACellThatAValueFills)
     EXPECT_EQ(writeBackOfCell(table, 4, 1, true),
               (std::vector<std::wstring>{L"P-BITS A-NAME 1.5", L"P-DRILL A-WEIGHT 1.5 kg"}))
         << tagged.size();
+}
+
+
+// Another user renames the accessory on the server, and its cell with it;
+// the update that tries the table's content takes the change, and the cell
+// is as placing writes it: the value tagged over its own text beside the
+// plain text around it, the cell's own element without a value. Both
+// checks then find nothing, and a value the user edits afterwards is
+// written back alone, not the whole cell.
+TEST_F(LiveTableUpdate, AChangedCellKeepsItsValueTaggedOverItsOwnText) {
+    struct Case {
+        const char* what;
+        const char* cell;  // the server's new cell, its value from 'start'
+        int start;
+        const wchar_t* shown;  // the cell's text afterwards, markers included
+    };
+    const Case cases[] = {
+        {"the value and its cell renamed", "Accessory: Drill bit set, 12 pieces", 11,
+         L"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF"},
+        {"the text around the value changed too", "Included: Drill bit set, 12 pieces", 10,
+         L"Included: \uFEFFDrill bit set, 12 pieces\uFEFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        expectQuiet();
+
+        renameBits("Drill bit set, 12 pieces");
+        changeRows("rows[5][\"cells\"][0][\"content\"] = sys.argv[2]\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = int(sys.argv[3])\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = len(sys.argv[2])",
+                   "'" + std::string(c.cell) + "' " + std::to_string(c.start));
+        dtpUpdateOptions tryContent(false, false, true);
+        tryContent.fTryTableContent = true;
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 1);
+        EXPECT_EQ(cellText(table, 5, 0), c.shown);
+        const dtpXMLElement value = valueTagElement(table, L"A-NAME");
+        EXPECT_EQ(value.getAttributeRef(L"O"), L"P-BITS");
+        EXPECT_EQ(value.getAttributeRef(L"PV"), L"Drill bit set, 12 pieces");
+        EXPECT_EQ(value.getAttributeRef(L"over"), L"Drill bit set, 12 pieces");
+        const dtpXMLElement own = inTOVAPageItemTextTableCellHelper(fDB, table, 5, 0).getFrameTextRef();
+        EXPECT_EQ(own.getAttributeRef(L"A"), L"") << "the cell's own element holds no value";
+        EXPECT_EQ(own.getAttributeRef(L"PV"), L"");
+        expectQuiet();
+
+        // The user edits the value: it alone is written back.
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        const std::int32_t at =
+            model->GetCellTextStart({5, 0}) + static_cast<std::int32_t>(rawCellText(table, 5, 0).find(u"12"));
+        ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, 2), host::kSuccess);
+        ASSERT_EQ(host::TextCmds::InsertText(fStory, at, u"14"), host::kSuccess);
+        EXPECT_EQ(writeBackOfCell(table, 5, 0, true), std::vector<std::wstring>{L"P-BITS A-NAME Drill bit set, 14 pieces"});
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
+// A value the user tags inside a cell (the drill's name, beside the
+// accessory's value) stands for its own object: the server renames the
+// drill, the check lists the tag, and each road that updates the table's
+// cells takes the new name where the tag stands; a relink to the German
+// version gives it the German keys with the German name. The next update
+// finds nothing to do and leaves the cell as it is. Keeping the document's
+// values, the text stays and the tag moves to the version it is relinked
+// to, as every kept value does; an update then takes that version's name.
+TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* name;     // the drill's tag's text afterwards
+        const wchar_t* version;  // its version and the table's
+        bool kept = false;       // the document's values kept
+    };
+    const Case cases[] = {
+        {"update trying the table's content", [&] { ASSERT_TRUE(document().update(tryContent)); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"update of the check's listing",
+         [&] { ASSERT_TRUE(document().databaseUpdate(document().getFrameUpdateData(false))); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"relink trying the table's content", [&] { relink(L"<relinkDocument tryTableContentUpdate=\"1\"/>"); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"relink to the German version trying the table's content",
+         [&] {
+             relink(L"<relinkDocument tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"Akku-Bohrschrauber CD-18", L"V-DE"},
+        {"relink to the German version keeping the document's values",
+         [&] {
+             relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"Cordless drill CD-18", L"V-DE", true},
+    };
+    // The frame shows the drill in the base version, as placing records it.
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sHttp->reset());
+        changeRows("rows[5][\"cells\"][0][\"content\"] = \"Cordless drill CD-18 with Drill bit set, 10 pieces\"\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 26\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 50");
+        inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        ASSERT_EQ(cellText(table, 5, 0), L"Cordless drill CD-18 with \uFEFFDrill bit set, 10 pieces\uFEFF");
+        tagDrillName(table, 5, 0);
+        ASSERT_EQ(cellText(table, 5, 0),
+                  L"\uFEFFCordless drill CD-18\uFEFF with \uFEFFDrill bit set, 10 pieces\uFEFF");
+        expectQuiet();
+
+        renameDrill("Cordless drill CD-20");
+        ASSERT_EQ(document().getFrameUpdateData(false).size(), 1u) << "the check lists the drill's name";
+        c.run();
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        const dtpXMLElement drill = drillTag(table, 5, 0);
+        EXPECT_EQ(drill.getAttributeRef(L"over"), c.name);
+        EXPECT_EQ(drill.getAttributeRef(L"PV"), c.kept ? L"Cordless drill CD-18" : c.name);
+        EXPECT_EQ(drill.getAttributeRef(L"VO"), c.version);
+        const dtpXMLElement tableTag = inTOVAPageItemTableHelper(fDB, table).getXMLElement();
+        EXPECT_EQ(tableTag.getAttributeRef(L"VO"), c.version);
+        for (const wchar_t* key : {L"C", L"W", L"VO", L"VC"})
+            EXPECT_EQ(drill.getAttributeRef(key), tableTag.getAttributeRef(key)) << "in the table's version";
+        if (c.kept) {
+            // The kept name is offered to the German version, as a kept
+            // value filling its cell is; an update takes the German name.
+            EXPECT_EQ(writable(), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18 in V-DE"});
+            EXPECT_EQ(document().getFrameUpdateData(false).size(), 1u) << "the German name is listed";
+            ASSERT_TRUE(document().update(tryContent));
+            EXPECT_EQ(drillTag(table, 5, 0).getAttributeRef(L"over"), L"Akku-Bohrschrauber CD-18");
+        }
+        expectQuiet();
+
+        // The next update finds the cell as the server has it, its values aside.
+        const std::vector<std::u16string> before = allCellTexts(table);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+        EXPECT_EQ(allCellTexts(table), before);
+        expectQuiet();
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
 }
 
 }  // namespace
