@@ -232,6 +232,53 @@ protected:
                                      record.dataValue + L" in " + key.version);
         return listed;
     }
+    // The story threaded through a second frame below a shorter first one,
+    // which shows the table's first rows, the second frame the rest from
+    // the accessory's row on; or the one tall frame. Each frame holds the
+    // frame's page data. The second frame, when made.
+    host::UID threadStory(bool threaded, const dtpTOVAPageItemDataHolder* data = nullptr) {
+        const host::PMRect first = threaded ? host::PMRect{36, 36, 536, 156} : fFrameBounds;
+        EXPECT_EQ(host::LayoutCmds::SetBoundingBox(host::UIDList(fDB, {fFrame}), {first}), host::kSuccess);
+        host::UID next = host::kInvalidUID;
+        if (threaded) {
+            next = host::AddTextFrame(fDB, 0, {36, 176, 536, 636});
+            EXPECT_EQ(host::TextCmds::LinkFrames(host::UIDRef(fDB, fFrame), host::UIDRef(fDB, next)), host::kSuccess);
+        }
+        if (data)
+            for (host::UID frame : {fFrame, next})
+                if (frame.IsValid())
+                    inTOVAPageItemHelper(host::UIDRef(fDB, frame)).setTOVAPageItemData(*data);
+        return next;
+    }
+    // Whether the part in the second frame shows the accessory's row.
+    bool secondPartShowsAccessory(host::UID table) const {
+        if (partCount(table) != 2)
+            return false;
+        const std::vector<std::int32_t> rows = partRows(table, 1);
+        return std::find(rows.begin(), rows.end(), 5) != rows.end();
+    }
+    // The story emptied and its second frame, when made, deleted.
+    void unthread(host::UID next) {
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+        if (next.IsValid())
+            ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, {next})), host::kSuccess);
+    }
+    // The value records the check lists: "object attribute placed text".
+    std::vector<std::wstring> listedNames() const {
+        std::vector<std::wstring> listed;
+        for (const auto& [frame, data] : document().getFrameUpdateData(false))
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    if (record.updateType != dtpAttributeUpdateData::kTable)
+                        listed.push_back(std::wstring(key.object.fObjectID) + L" " + record.attribID.fID + L" " +
+                                         record.dataValue);
+        return listed;
+    }
+    static std::vector<std::wstring> distinct(std::vector<std::wstring> listed) {
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        return listed;
+    }
     // Another user renames an object on the server.
     static void renameObject(const char* object, const std::string& name) {
         const std::string body = std::string(R"({"values": [{"objectID": ")") + object +
@@ -985,13 +1032,17 @@ TEST_F(LiveTableUpdate, AChangedCellKeepsItsValueTaggedOverItsOwnText) {
         {"the text around the value changed too", "Included: Drill bit set, 12 pieces", 10,
          L"Included: \uFEFFDrill bit set, 12 pieces\uFEFF"},
     };
+    for (const bool threaded : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
         ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded);
         ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
         ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
         ASSERT_EQ(tables().size(), 1u) << outLog();
         const host::UID table = tables().front();
+        if (threaded)
+            ASSERT_TRUE(secondPartShowsAccessory(table));
         expectQuiet();
 
         renameBits("Drill bit set, 12 pieces");
@@ -1023,7 +1074,11 @@ TEST_F(LiveTableUpdate, AChangedCellKeepsItsValueTaggedOverItsOwnText) {
         ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, 2), host::kSuccess);
         ASSERT_EQ(host::TextCmds::InsertText(fStory, at, u"14"), host::kSuccess);
         EXPECT_EQ(writeBackOfCell(table, 5, 0, true), std::vector<std::wstring>{L"P-BITS A-NAME Drill bit set, 14 pieces"});
-        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+        // Threaded, what a frame showing a later part of the table lists of
+        // its cells is the frame walk's to leave to the table: here only what
+        // is listed counts, as one frame lists it.
+        EXPECT_EQ(distinct(writable()), std::vector<std::wstring>{L"P-BITS A-NAME Drill bit set, 14 pieces in "});
+        unthread(next);
     }
 }
 
@@ -1077,17 +1132,20 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
     data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
     data.fMountVersion = L"V-BASE";
     data.fVersions = {L"V-BASE"};
+    for (const bool threaded : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
         ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded, &data);
         changeRows("rows[5][\"cells\"][0][\"content\"] = \"Cordless drill CD-18 with Drill bit set, 10 pieces\"\n"
                    "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 26\n"
                    "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 50");
-        inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
         ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
         ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
         ASSERT_EQ(tables().size(), 1u) << outLog();
         const host::UID table = tables().front();
+        if (threaded)
+            ASSERT_TRUE(secondPartShowsAccessory(table));
         ASSERT_EQ(cellText(table, 5, 0), L"Cordless drill CD-18 with \uFEFFDrill bit set, 10 pieces\uFEFF");
         tagDrillName(table, 5, 0);
         ASSERT_EQ(cellText(table, 5, 0),
@@ -1095,7 +1153,8 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
         expectQuiet();
 
         renameDrill("Cordless drill CD-20");
-        ASSERT_EQ(document().getFrameUpdateData(false).size(), 1u) << "the check lists the drill's name";
+        EXPECT_EQ(distinct(listedNames()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18"})
+            << "the check lists the drill's name";
         c.run();
 
         ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
@@ -1110,8 +1169,9 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
         if (c.kept) {
             // The kept name is offered to the German version, as a kept
             // value filling its cell is; an update takes the German name.
-            EXPECT_EQ(writable(), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18 in V-DE"});
-            EXPECT_EQ(document().getFrameUpdateData(false).size(), 1u) << "the German name is listed";
+            EXPECT_EQ(distinct(writable()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18 in V-DE"});
+            EXPECT_EQ(distinct(listedNames()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18"})
+                << "the German name differs";
             ASSERT_TRUE(document().update(tryContent));
             EXPECT_EQ(drillTag(table, 5, 0).getAttributeRef(L"over"), L"Akku-Bohrschrauber CD-18");
         }
@@ -1124,7 +1184,7 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
         EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
         EXPECT_EQ(allCellTexts(table), before);
         expectQuiet();
-        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+        unthread(next);
     }
 }
 
