@@ -1188,4 +1188,42 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
     }
 }
 
+
+// A cell holding two values is placed as one tag on the cell's element that
+// names neither object nor attribute; the updates after it keep it so, and
+// do not make the whole cell the first value, which the check would list
+// for good and a write-back would send whole.
+TEST_F(LiveTableUpdate, ACellOfTwoValuesKeepsItsTagWithoutAnAttribute) {
+    changeRows("rows[3][\"cells\"][1][\"references\"] = ["
+               "{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", \"attribID\": \"A-SKU\", "
+               "\"startPos\": 0, \"endPos\": 5, \"refType\": 1}, "
+               "{\"objectTypeID\": \"Product\", \"objectID\": \"P-BITS\", \"attribID\": \"A-SKU\", "
+               "\"startPos\": 8, \"endPos\": 15, \"refType\": 1}]");
+    ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    auto own = [&] { return inTOVAPageItemTextTableCellHelper(fDB, table, 3, 1).getFrameTextRef(); };
+    // The server writes each value's text into the cell.
+    const std::wstring placed = cellText(table, 3, 1);
+    ASSERT_EQ(placed, L"CD-18-001 & DB-10");
+    ASSERT_EQ(own().getAttributeRef(L"PV"), placed) << "the cell's own tag";
+    ASSERT_EQ(own().getAttributeRef(L"A"), L"");
+    expectQuiet();
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "update " << round);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+        EXPECT_EQ(cellText(table, 3, 1), placed);
+        EXPECT_EQ(own().getAttributeRef(L"A"), L"");
+        EXPECT_EQ(own().getAttributeRef(L"O"), L"");
+        EXPECT_EQ(own().getAttributeRef(L"PV"), placed);
+        expectQuiet();
+    }
+}
+
 }  // namespace

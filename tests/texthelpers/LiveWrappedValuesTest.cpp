@@ -157,6 +157,13 @@ TEST_F(LiveWrappedValues, TheValuesInsideALineMarkedWithTheObjectAloneAreUpdated
          L"Cordless drill CD-20", L"V-BASE"},
         {"update of all attributes", [&] { ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, false))); },
          L"Cordless drill CD-20", L"V-BASE"},
+        {"update of the names alone",
+         [&] {
+             dtpUpdateOptions names(false, false, false);
+             names.fAttrList.insert(dtpAttribID(L"A-NAME"));
+             ASSERT_TRUE(document().update(names));
+         },
+         L"Cordless drill CD-20", L"V-BASE"},
         {"forced update of everything", [&] { ASSERT_TRUE(document().update(dtpUpdateOptions(true))); },
          L"Cordless drill CD-20", L"V-BASE"},
         {"relink to the German version",
