@@ -260,8 +260,9 @@ protected:
     // The story emptied and its second frame, when made, deleted.
     void unthread(host::UID next) {
         ASSERT_TRUE(host::SetStoryText(fStory, u""));
-        if (next.IsValid())
+        if (next.IsValid()) {
             ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, {next})), host::kSuccess);
+        }
     }
     // The value records the check lists: "object attribute placed text".
     std::vector<std::wstring> listedNames() const {
@@ -1041,8 +1042,9 @@ TEST_F(LiveTableUpdate, AChangedCellKeepsItsValueTaggedOverItsOwnText) {
         ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
         ASSERT_EQ(tables().size(), 1u) << outLog();
         const host::UID table = tables().front();
-        if (threaded)
+        if (threaded) {
             ASSERT_TRUE(secondPartShowsAccessory(table));
+        }
         expectQuiet();
 
         renameBits("Drill bit set, 12 pieces");
@@ -1144,8 +1146,9 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
         ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
         ASSERT_EQ(tables().size(), 1u) << outLog();
         const host::UID table = tables().front();
-        if (threaded)
+        if (threaded) {
             ASSERT_TRUE(secondPartShowsAccessory(table));
+        }
         ASSERT_EQ(cellText(table, 5, 0), L"Cordless drill CD-18 with \uFEFFDrill bit set, 10 pieces\uFEFF");
         tagDrillName(table, 5, 0);
         ASSERT_EQ(cellText(table, 5, 0),
@@ -1224,6 +1227,36 @@ TEST_F(LiveTableUpdate, ACellOfTwoValuesKeepsItsTagWithoutAnAttribute) {
         EXPECT_EQ(own().getAttributeRef(L"PV"), placed);
         expectQuiet();
     }
+}
+
+
+// Relinked keeping the document's values, each cell takes the new version
+// as it stands; the next update trying the table's content finds the cells
+// as the server has them and writes none again, the user's bold stays.
+TEST_F(LiveTableUpdate, AfterARelinkKeepingTheValuesTheNextUpdateWritesNoCellAgain) {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+    const host::UID table = placeWithBoldVoltage(kSpecs);
+    ASSERT_NE(table, host::kInvalidUID) << outLog();
+    dtpDocument relinked = document();
+    ASSERT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                                                     L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>"),
+              L"OK");
+    const std::vector<std::u16string> before = allCellTexts(table);
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    dtpUpdateCounts::instance().reset();
+    ASSERT_TRUE(document().update(tryContent));
+    EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+    EXPECT_EQ(cellFontStyles(table, 1, 0), std::vector<std::u16string>(7, u"Bold")) << "the user's bold stays";
+    EXPECT_EQ(allCellTexts(table), before);
+    expectQuiet();
 }
 
 }  // namespace

@@ -200,8 +200,9 @@ TEST_F(LiveWrappedValues, TheValuesInsideALineMarkedWithTheObjectAloneAreUpdated
                 << "the marked line keeps its own text";
             expectQuiet();
             ASSERT_TRUE(host::SetStoryText(fStory, u""));
-            if (threaded)
+            if (threaded) {
                 ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, {fFrames.back()})), host::kSuccess);
+            }
         }
 }
 

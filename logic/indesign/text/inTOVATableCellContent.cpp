@@ -531,16 +531,17 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         setCellOrigins(cell);
         const bool changed = !options.fDontUpdateValue && (elementValue ? *elementValue != text : !showsText(text));
         const std::optional<dtpMountedItemRecord> own = elementRecord(cell);
+        const dtpMountedItemRecord reference = own ? *own : records.empty() ? dtpMountedItemRecord() : records.front();
         if (changed || options.fForced)
             rewrite();
         else if (!elementValue)
             // Not stamped with the record as the whole cell's tag: a value
             // inside the cell would then be written back as the whole cell.
             updateValueTags(tableTag, options);
-        else if (own)
-            updateCellReference(*own, options.fDontUpdateValue ? *elementValue : text, tableTag);
-        else if (!options.fDontUpdateValue)
-            rewrite();  // its value no longer fills it
+        else if (!own && !reference.fAttribID.isEmpty() && !options.fDontUpdateValue)
+            rewrite();  // a value inside it stood as the whole cell's
+        else
+            updateCellReference(reference, options.fDontUpdateValue ? *elementValue : text, tableTag);
         return;
     }
     if (records.size() != 1) {
@@ -560,11 +561,15 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         return;
     }
     const bool same = hasAttribute && elementValue ? *elementValue == text : showsText(text);
-    if (options.fForced || !same)
+    if (options.fForced || !same) {
         rewrite();
-    else if (!elementValue)
+        return;
+    }
+    if (!elementValue)
         updateValueTags(tableTag, options);
-    else if (options.fVersionChange)
+    // A value inside the cell is not stamped as the whole cell's: it would
+    // be written back as the whole cell.
+    if (options.fVersionChange && (elementValue || !hasAttribute))
         updateCellReference(record, text, tableTag);
 }
 
