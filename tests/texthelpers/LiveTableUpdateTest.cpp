@@ -16,6 +16,7 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
@@ -1256,6 +1257,35 @@ TEST_F(LiveTableUpdate, AfterARelinkKeepingTheValuesTheNextUpdateWritesNoCellAga
     EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
     EXPECT_EQ(cellFontStyles(table, 1, 0), std::vector<std::u16string>(7, u"Bold")) << "the user's bold stays";
     EXPECT_EQ(allCellTexts(table), before);
+    expectQuiet();
+}
+
+
+// The accessory's cell as an earlier update left it: plain text, the value's
+// tag on the cell's element over the whole cell, which the write-back check
+// offers as the accessory's name; the next update writes the cell again as
+// placing writes it, and nothing is left to do.
+TEST_F(LiveTableUpdate, AValueStandingAsTheWholeCellIsWrittenBackInsideIt) {
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    const std::int32_t start = model->GetCellTextStart({5, 0});
+    ASSERT_EQ(host::TextCmds::DeleteText(fStory, start, model->GetCellTextLength({5, 0})), host::kSuccess);
+    ASSERT_EQ(host::TextCmds::InsertText(fStory, start, u"Accessory: Drill bit set, 10 pieces"), host::kSuccess);
+    dtpMountedItemRecord record(dtpTOVAObjectRef(L"P-BITS", L"Product"), dtpAttribID(L"A-NAME"), 11, 35, 1, L"", L"");
+    inTOVAPageItemTextTableCellHelper(fDB, table, 5, 0)
+        .updateCellReference(record, L"Accessory: Drill bit set, 10 pieces",
+                             inTOVAPageItemTableHelper(fDB, table).getXMLElement());
+    ASSERT_EQ(writable(), std::vector<std::wstring>{L"P-BITS A-NAME Accessory: Drill bit set, 10 pieces in "})
+        << "a write-back would send the whole cell as the accessory's name";
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(document().update(tryContent));
+    EXPECT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
+    EXPECT_EQ(inTOVAPageItemTextTableCellHelper(fDB, table, 5, 0).getFrameTextRef().getAttributeRef(L"A"), L"");
+    EXPECT_EQ(valueTagElement(table, L"A-NAME").getAttributeRef(L"PV"), L"Drill bit set, 10 pieces");
     expectQuiet();
 }
 
