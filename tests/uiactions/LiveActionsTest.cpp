@@ -428,6 +428,53 @@ TEST_F(LivePlacedSpecs, TheUpdateDialogTakesTheTablesChangeBesideTheNameInItsFra
     EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "after the update the check finds nothing";
 }
 
+// Another user renames the accessory, and its cell in the drill's table
+// with it; the user updates the table trying its content, then edits the
+// accessory's name in the cell and writes back all that the dialog lists:
+// the accessory's name is written as the name, not as the cell's text.
+TEST_F(LivePlacedSpecs, AValueInACellChangedOnTheServerIsWrittenBackAsItsOwnText)
+{
+    ASSERT_TRUE(sHttp->reset());
+    place();
+    changeRows("rows[5][\"cells\"][0][\"content\"] = \"Accessory: Drill bit set, 12 pieces\"");
+    ASSERT_EQ(sHttp->control("POST", "/uiviews",
+                             R"({"values": [{"objectID": "P-BITS", "attribID": "A-NAME",)"
+                             R"( "values": ["Drill bit set, 12 pieces"]}]})")
+                  .status,
+              200);
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(command()->update(tryContent, UIDRef::gNull));
+    EXPECT_GE(indexOf(u"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF"), 0) << "the value tagged over its own text";
+    EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "after the update the check finds nothing";
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "nor does the write-back check";
+
+    const int32_t at = indexOf(u"12 pieces");
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(TextCmds::DeleteText(story(), at, 2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story(), at, u"14"), kSuccess);
+    int32_t listed = -1;
+    queueDriver(3200, [&](IDialog* dialog) {
+        listed = dtpDBUpdateModel::getNumRows();
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    });
+    ASSERT_TRUE(perform(0x3a));
+    EXPECT_EQ(listed, 1) << "the edited name alone";
+    EXPECT_EQ(requests("objw:write"), 1);
+    std::string written;
+    for (std::istringstream lines(sHttp->control("GET", "/written").body); lines;) {
+        std::string line;
+        std::getline(lines >> std::ws, line);
+        written += line;
+    }
+    EXPECT_NE(written.find(R"("written": [{"objectID": "P-BITS","attribID": "A-NAME","values": ["Drill bit set, 14 pieces"]}])"),
+              std::string::npos)
+        << written;
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "once written back nothing is left to write";
+}
+
 // A document converted into linked content of the drill through the menu,
 // with the request going through the host's script engine to the logic.
 class LiveConversion : public LiveActions {
