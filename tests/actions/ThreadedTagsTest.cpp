@@ -182,7 +182,8 @@ protected:
     }
     // A check of the threaded story lists no record twice.
     static void expectEachOnce(const std::vector<std::wstring>& records) {
-        EXPECT_EQ(std::adjacent_find(records.begin(), records.end()), records.end()) << "a record listed twice";
+        const auto twice = std::adjacent_find(records.begin(), records.end());
+        EXPECT_TRUE(twice == records.end()) << "listed twice: " << *twice;
     }
     // Both checks find nothing in either document.
     void expectQuiet(const char* when) {
