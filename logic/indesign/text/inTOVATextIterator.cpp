@@ -55,9 +55,10 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
         logSoftwareAssert(DTP_POS, "elem");
         return;
     }
-    // The cell's own element counts as a tag once it names a value: beside
-    // its origins, a cell of free text keeps only its placed text with the
-    // table's version keys there, no value whose tag its text would be.
+    // The cell's own element counts as a tag only when it names a value, not
+    // whenever it holds more than its origins: a cell of free text that an
+    // update rewrote keeps the table's version keys and its text there, and
+    // taken for a tag, tidying a template's tags would replace that text by tag text.
     static const host::WideString kAttribute(L"A"), kObject(L"O");
     fPendingCellElement =
         !element->GetAttributeValue(kAttribute).empty() || !element->GetAttributeValue(kObject).empty();
