@@ -17,6 +17,8 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/model/dtpDocumentPlans.h"
+#include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPlaceData.h"
 #include "tests/support/DrillTableRows.h"
 
@@ -499,6 +501,72 @@ TEST_F(ThreadedTags, ASelectionInsideATagTheFrameBeforeBeginsIsFoundAsInOneFrame
         EXPECT_GE(indexOf(shape, u"Drill bit set, 10 pieces"), 0) << shape.fName << ": the name is not selected";
     }
 }
+
+// Seventy paragraphs "Line n page <page number>: <name> for <price>" run
+// through the frames. The version usage of each page gives the text its
+// frames show: the plain text that a frame break cuts ("\rLine 25 page ",
+// after the last line of a frame) is given once by each of the two frames,
+// each part with its own rectangles inside its frame, so the threaded story
+// has one usage more per frame break; joined again, its usages are the one
+// frame's, the values the same.
+TEST_F(ThreadedTags, TheVersionUsageOfAThreadedStoryGivesEachFrameTheTextItShows) {
+    std::u16string story;
+    for (int line = 1; line <= 70; ++line) {
+        const std::string head = (line > 1 ? "\r" : "") + ("Line " + std::to_string(line) + " page ");
+        story += std::u16string(head.begin(), head.end()) + u'\u0019' +
+                 u": <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" /> for "
+                 u"<TOVAREF A=\"A-PRICE\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />";
+    }
+    place(story);
+    struct Use {
+        int fKind;
+        std::wstring fObject, fAttribute, fText;
+        bool operator==(const Use&) const = default;
+    };
+    // Each frame's usages, the frames in story order, the pages in order.
+    const auto frames = both<std::vector<std::vector<Use>>>([this](Shape& shape) {
+        std::vector<std::vector<Use>> used;
+        std::unique_ptr<dtpDocument> document = documentOf(shape.fDB);
+        for (int page = 0; page < (shape.fFrames.size() > 1 ? 3 : 1); ++page)
+            for (const auto& [version, entry] : document->getPageNotes(page))
+                for (const dtpPageInfo::FrameRecord& frame : entry.fFrames) {
+                    used.emplace_back();
+                    for (const dtpPageInfo::UsageRecord& usage : frame.fUsages) {
+                        // Each part where its frame shows it (a line's box may reach above the frame's top).
+                        for (const dtpBounds& rect : usage.fRects) {
+                            const double x = (rect.fLeft + rect.fRight) / 2, y = (rect.fTop + rect.fBottom) / 2;
+                            EXPECT_TRUE(x >= frame.fBounds.fLeft && x <= frame.fBounds.fRight &&
+                                        y >= frame.fBounds.fTop && y <= frame.fBounds.fBottom)
+                                << shape.fName << " page " << page << ": a rectangle outside its frame";
+                        }
+                        used.back().push_back({usage.fKind, usage.fObject.fObjectID, usage.fAttribID.fID, usage.fText});
+                    }
+                }
+        return used;
+    });
+    ASSERT_EQ(frames[1].size(), 1u);
+    const std::vector<Use>& oneFrame = frames[1].front();
+    ASSERT_EQ(std::count_if(oneFrame.begin(), oneFrame.end(), [](const Use& use) { return use.fKind == 1; }), 140);
+    std::vector<Use> joined;
+    int cut = 0;
+    for (const std::vector<Use>& frame : frames[0]) {
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            // A frame's first plain text continues the plain text the frame before ends with.
+            if (i == 0 && !joined.empty() && joined.back().fKind == 0 && frame[i].fKind == 0) {
+                EXPECT_EQ(joined.back().fText, L"\r") << "the return that ends the frame before";
+                joined.back().fText += frame[i].fText;
+                ++cut;
+            } else {
+                joined.push_back(frame[i]);
+            }
+        }
+    }
+    EXPECT_EQ(cut, 2) << "the story's two frame breaks";
+    EXPECT_EQ(joined.size(), oneFrame.size());
+    EXPECT_TRUE(joined == oneFrame) << "joined again, the usages are the one frame's";
+}
+
+#undef KEYS
 
 }  // namespace
 }  // namespace actionstest
