@@ -69,7 +69,7 @@ const std::u16string kRepeat =
 
 // One of the two documents.
 struct Shape {
-    const char* fName;
+    const char* fName = "";
     host::IDataBase* fDB = nullptr;
     std::vector<host::UID> fFrames;
     std::string fFile;
@@ -195,7 +195,7 @@ protected:
                 << shape.fName << ": the write-back check " << when;
         }
     }
-    // The threaded story's table and where the text starts that shows a row.
+    // The story's one table, and how many parts show it.
     host::UID table(const Shape& shape) const {
         const std::vector<host::UID> tables = host::InterfacePtr<host::ITableList>(story(shape))->GetTables();
         return tables.size() == 1 ? tables.front() : host::kInvalidUID;
