@@ -56,9 +56,10 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
         return;
     }
     // The cell's own element counts as a tag only when it names a value, not
-    // whenever it holds more than its origins: a cell of free text that an
-    // update rewrote keeps the table's version keys and its text there, and
-    // taken for a tag, tidying a template's tags would replace that text by tag text.
+    // whenever it holds more than its origins: a cell of two values, or of
+    // free text that an update rewrote, keeps the table's version keys and
+    // its text there, which taken for a tag give the page data a value of no
+    // object and let tidying a template's tags replace the text by tag text.
     static const host::WideString kAttribute(L"A"), kObject(L"O");
     fPendingCellElement =
         !element->GetAttributeValue(kAttribute).empty() || !element->GetAttributeValue(kObject).empty();
