@@ -196,3 +196,8 @@ bool dtpTOVATextIterator::atOwnElement() const
 {
     return false;
 }
+
+int64_t dtpTOVATextIterator::enclosingTagStart() const
+{
+    return -1;
+}

@@ -218,6 +218,9 @@ std::unique_ptr<dtpTOVATextIterator> dtpPageItemText::findEnclosingTag(std::uniq
                                                                        std::int64_t start, std::int64_t end) {
     if (!iterator)
         return nullptr;
+    // A range in a frame may lie inside a tag that the frame before holds.
+    if (const std::int64_t enclosing = iterator->enclosingTagStart(); enclosing >= 0 && enclosing <= start)
+        iterator->restart(enclosing);
     while (iterator->next() != kNoElement) {
         // Elements come in story order: one starting after the range cannot
         // enclose it, nor can any later one.

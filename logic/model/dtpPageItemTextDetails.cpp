@@ -58,6 +58,40 @@ bool stripConversionMarkup(std::wstring& value) {
     return removed;
 }
 
+// The text cut at every separator; a separator at either end gives an empty
+// piece there, so joining the pieces again gives the text back.
+std::vector<std::wstring> cutAt(const std::wstring& text, const std::wstring& separator) {
+    std::vector<std::wstring> pieces;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(separator); at != std::wstring::npos; at = text.find(separator, from)) {
+        pieces.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+std::wstring convertPlacedValues(dtpPageItemTextHelper& helper, const std::wstring& placed,
+                                const std::wstring& server, const std::wstring& separator) {
+    if (separator.empty() || placed.find(separator) == std::wstring::npos)
+        return helper.convertPlacedValue(placed, server);
+    // The server's side is its values joined with the separator: convert each
+    // value on its own and keep the separator, which is no value's text (the
+    // conversion table may name it), so both sides and the write-back's split
+    // see the same values.
+    const std::vector<std::wstring> values = cutAt(placed, separator);
+    const std::vector<std::wstring> references = cutAt(server, separator);
+    const bool paired = values.size() == references.size();
+    std::wstring converted;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            converted += separator;
+        if (!values[i].empty())
+            converted += helper.convertPlacedValue(values[i], paired ? references[i] : server);
+    }
+    return converted;
+}
+
 std::wstring joinValues(const std::vector<std::wstring>& values) {
     std::wstring joined;
     for (const std::wstring& value : values)
@@ -118,7 +152,7 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(dtpFrameUpdateData& frame, dt
         if (stripConversionMarkup(stripped))
             record.dbValue = stripped;
     }
-    record.dataValue = fTextHelper->convertPlacedValue(record.dataValue, record.dbValue);
+    record.dataValue = convertPlacedValues(*fTextHelper, record.dataValue, record.dbValue, record.textSep);
     return record.dbValue == record.dataValue;
 }
 

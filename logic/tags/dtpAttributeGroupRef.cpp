@@ -26,6 +26,40 @@ const std::wstring& attributeObjectType()
     return type;
 }
 
+// A group lists each term of a terms attribute as a value of its own, told
+// apart only by the term's number and item: a copy names its value by all
+// three keys, or every term's copy would name the attribute as a whole.
+const std::wstring kTermNumber = L"PN";
+const std::wstring kTermItem = L"TP";
+
+void setValueKeys(dtpXMLElement& tag, const dtpAttribID& value)
+{
+    tag.setAttribute(kAttribute, value.fID);
+    tag.setIntAttribute(kTermNumber, value.fPriceNumber);
+    tag.setIntAttribute(kTermItem, value.fTermItem);
+}
+
+bool sameValue(const dtpAttribID& a, const dtpAttribID& b)
+{
+    return a.fID == b.fID && a.fPriceNumber == b.fPriceNumber && a.fTermItem == b.fTermItem;
+}
+
+std::wstring valueKey(const dtpAttribID& value)
+{
+    return value.fID + L'\n' + std::to_wstring(value.fPriceNumber) + L'\n' + std::to_wstring(value.fTermItem);
+}
+
+// What the group's query asks for: the attributes its content names. The
+// server answers every term of an attribute asked for once, so a term's
+// number would only ask for the whole attribute again.
+std::set<dtpAttribID> queriedAttributes(const std::set<dtpAttribID>& content)
+{
+    std::set<dtpAttribID> attributes;
+    for (const dtpAttribID& attribute : content)
+        attributes.insert(attribute.withoutPriceNumber());
+    return attributes;
+}
+
 }  // namespace
 
 dtpAttributeGroupRef::dtpAttributeGroupRef(const dtpXMLElement& element, dtpRef* refContext)
@@ -106,10 +140,10 @@ void dtpAttributeGroupRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpTag
 }
 
 void dtpAttributeGroupRef::retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end,
-                                        dtpTagTextItem& item, const std::wstring& attribute)
+                                        dtpTagTextItem& item, const dtpAttribID& attribute)
 {
     dtpRefSupport::retargetRange(*this, iterator, start, end, item,
-                                 [&](dtpRef& tag) { tag.setAttribute(kAttribute, attribute); });
+                                 [&](dtpRef& tag) { setValueKeys(tag, attribute); });
 }
 
 bool dtpAttributeGroupRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t)
@@ -141,6 +175,8 @@ bool dtpAttributeGroupRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem
             // The content names no attribute: each copy shows the attribute's value.
             dtpTextRef value(nullptr);
             value.setAttribID(dtpAttribID::pseudoAttrValueAttribID());
+            // Without the group's context and version its request would name none, and the server refuses it.
+            value.copyVersionAttributes(*this);
             const std::int64_t grown = storyEnd(*helper);
             helper->insertText(value.getTagText(), narrow(contentStart), false);
             contentEnd += storyEnd(*helper) - grown;
@@ -171,15 +207,16 @@ bool dtpAttributeGroupRef::merge(std::int64_t contentStart, std::int64_t content
     std::unique_ptr<dtpTagTextItem> work = fullOptionsCopy(item);
     std::vector<std::wstring> entries;
     for (const dtpAttributeValue& value : values.fValues)
-        entries.push_back(value.fAttribID.fID);
+        entries.push_back(valueKey(value.fAttribID));
     dtpRefSupport::MergeRules rules;
     rules.fDistinct = false;
     rules.fLastReusedFirst = true;
     rules.fCounterType = dtpUpdateCounts::kAttributeGroup;
     dtpRefSupport::mergeCopies(
-        *this, item, *work, contentStart, contentEnd, entries, [](dtpRef& copy) { return copy.getAttribID().fID; },
+        *this, item, *work, contentStart, contentEnd, entries,
+        [](dtpRef& copy) { return valueKey(copy.getAttribID()); },
         [&](dtpTOVATextIterator& walk, std::int64_t start, std::int64_t end, std::size_t entry) {
-            retargetItem(walk, start, end, *work, entries[entry]);
+            retargetItem(walk, start, end, *work, values.fValues[entry].fAttribID);
         },
         dtpRef::resolveSeparator(getAttributeRef(kSeparator)), rules);
     return true;
@@ -191,7 +228,7 @@ void dtpAttributeGroupRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIter
     performAction(item, this, false);
     collectContentAttributes(iterator, item);
     queries.addAttribGroup(getAttribID(), getEffectiveContextID(), getWorkspaceID(), getObjectRef(),
-                           getVersionObject(), dtpRefSupport::plannedPage(item), fContentAttribIDs);
+                           getVersionObject(), dtpRefSupport::plannedPage(item), queriedAttributes(fContentAttribIDs));
 }
 
 void dtpAttributeGroupRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpTagTextItem*)
@@ -211,7 +248,7 @@ void dtpAttributeGroupRef::getUpdateData(dtpFrameUpdateDataManipulator& manipula
     if (fromText)
         return;
     queries.addAttribGroup(getAttribID(), getEffectiveContextID(), getWorkspaceID(), getObjectRef(),
-                           getVersionObject(), dtpRefSupport::plannedPage(item), fContentAttribIDs);
+                           getVersionObject(), dtpRefSupport::plannedPage(item), queriedAttributes(fContentAttribIDs));
     manipulator.addAttributeGroupUpdate(getEffectiveContextID(), getWorkspaceID(), getObjectRef(), fValueAttribIDs,
                                         getAttribID(), start, end);
 }
@@ -252,7 +289,7 @@ bool dtpAttributeGroupAttributeRef::setAttribID(const dtpAttribID& attribute)
 {
     if (attribute.isEmpty())
         return false;
-    setAttribute(kAttribute, attribute.fID);
+    setValueKeys(*this, attribute);
     return true;
 }
 
@@ -269,7 +306,7 @@ bool dtpAttributeGroupAttributeRef::performAction(dtpTagTextItem* item, dtpRef* 
     bool changed = dtpRef::performAction(item, target, flag || !item || !item->hasUpdateOptions());
     if (!target)
         return changed;
-    const dtpAttribID attribute(getAttributeRef(kAttribute));
+    const dtpAttribID attribute = getAttribID();
     const dtpAttribID targetAttribute = target->getAttribID();
     const dtpTOVAObjectRef targetObject = target->getObjectRef();
     const bool aboutAttribute =
@@ -278,8 +315,8 @@ bool dtpAttributeGroupAttributeRef::performAction(dtpTagTextItem* item, dtpRef* 
          targetAttribute.fID != dtpAttribID::pseudoAttrValueAttribID().fID);
     if (aboutAttribute) {
         changed = target->setObjectRef(createAttributeObjectRef(attribute));
-    } else if (!attribute.isEmpty() && attribute.fID != targetAttribute.fID) {
-        target->setAttribute(kAttribute, attribute.fID);
+    } else if (!attribute.isEmpty() && !sameValue(attribute, targetAttribute)) {
+        setValueKeys(*target, attribute);
         target->setObjectRef(getObjectRef());
         changed = true;
     }

@@ -39,7 +39,7 @@ public:
     void collectContentAttributes(dtpTOVATextIterator* iterator, dtpTagTextItem* item);
     dtpAttributeGroupValue fetchGroupValues() const;
     void retargetItem(dtpTOVATextIterator& iterator, std::int64_t start, std::int64_t end, dtpTagTextItem& item,
-                      const std::wstring& attribute);
+                      const dtpAttribID& attribute);
     // The block without values: back to literal template text, or kept in "DELT".
     void handleNoValues(dtpTOVATextIterator& iterator, dtpTagTextItem& item, std::int64_t tagStart,
                         std::int64_t tagEnd, bool changed, int counterType);

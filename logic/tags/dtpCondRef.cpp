@@ -28,6 +28,58 @@ std::wstring keepBackslashes(const std::wstring& text)
     return out;
 }
 
+std::wstring templateText(dtpTagTextItem& item, dtpPageItemTextHelper& helper, std::int64_t start,
+                          std::int64_t end);
+
+// An area repeats its first copy's content: that content is its template.
+void firstCopy(dtpTagTextItem& item, std::int64_t& start, std::int64_t& end)
+{
+    std::unique_ptr<dtpTOVATextIterator> walk = dtpRefSupport::rangeIterator(item, start, end);
+    while (walk && walk->next() != dtpTOVATextIterator::kNothing) {
+        if (walk->getMatchState() == dtpTOVATextIterator::kHostElement &&
+            (walk->fName == kRepeatObjectRef || walk->fName == kGroupAttributeRef)) {
+            const std::int64_t copyStart = walk->getOffset();
+            start = copyStart + walk->fContentStart;
+            end = copyStart + walk->fContentEnd;
+            return;
+        }
+    }
+}
+
+// [start, end) of the story as the template it was placed from, so that the
+// values come back as tags when the text is put back: a value's mark as its
+// literal tag, without the value it placed; an enclosing mark as its start
+// tag, its content (an area's first copy) read alike and its end tag; other
+// text as it reads.
+std::wstring templateText(dtpTagTextItem& item, dtpPageItemTextHelper& helper, std::int64_t start,
+                          std::int64_t end)
+{
+    std::wstring text;
+    std::int64_t last = start;
+    std::unique_ptr<dtpTOVATextIterator> walk = dtpRefSupport::rangeIterator(item, start, end);
+    while (walk && walk->next() != dtpTOVATextIterator::kNothing) {
+        if (walk->getMatchState() != dtpTOVATextIterator::kHostElement)
+            continue;  // a literal tag reads as it stands
+        const std::int64_t tagStart = walk->getOffset();
+        std::int64_t contentStart = tagStart + walk->fContentStart;
+        std::int64_t contentEnd = tagStart + walk->fContentEnd;
+        text += helper.getText(narrow(last), narrow(tagStart), false, nullptr);
+        dtpXMLElement tag(static_cast<const dtpXMLElement&>(*walk));
+        tag.removeAttribute(kPlacedValue);
+        tag.removeAttribute(kDeletedText);
+        if (tag.fName == kTextRef || tag.fName == kTableRef || contentStart >= contentEnd) {
+            text += tag.toString(dtpXMLElement::kEmptyElement);
+        } else {
+            if (tag.fName == kRepeatRef || tag.fName == kGroupRef)
+                firstCopy(item, contentStart, contentEnd);
+            text += tag.toString(dtpXMLElement::kStartTag) + templateText(item, helper, contentStart, contentEnd) +
+                    tag.toString(dtpXMLElement::kEndTag);
+        }
+        last = walk->getPosition();
+    }
+    return text + helper.getText(narrow(last), narrow(end), false, nullptr);
+}
+
 }  // namespace
 
 dtpCondRef::dtpCondRef(const dtpXMLElement& element, dtpRef* refContext) : dtpRef(element, refContext) {}
@@ -130,8 +182,8 @@ bool dtpCondRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
     end = iterator->getPosition();
     setTextDeleted(L"");
     const std::int64_t contentLast = fLiteralForm ? end - endTagLength : end - 1;
-    const std::wstring content = keepBackslashes(
-        getTagText() + helper->getText(narrow(contentStart), narrow(contentLast), false, this) + getEndTagText());
+    const std::wstring content =
+        keepBackslashes(getTagText() + templateText(*item, *helper, contentStart, contentLast) + getEndTagText());
     std::int64_t first = 0;
     std::int64_t last = 0;
     if (!computeDeleteRange(iterator, first, last)) {
@@ -213,27 +265,53 @@ void dtpCondRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
 
 bool dtpCondRef::compareWithDB(dtpTOVATextIterator*, dtpTagTextItem* item, dtpAttributeUpdateData& record)
 {
-    bool allEmpty = true;
-    bool firstSeen = false;
     const std::wstring kept = getDeletedText();
     dtpTOVATextIterator outer(kept);
     if (outer.next() == 0)
         return true;
+    // The kept text keeps every value inside as a tag: it still matches while
+    // putting it back would fail again, not only while all values are empty.
+    return !keptConditionHolds(kept, outer, item, record);
+}
+
+bool dtpCondRef::keptConditionHolds(const std::wstring& kept, const dtpTOVATextIterator& condition,
+                                    dtpTagTextItem* item, dtpAttributeUpdateData& record)
+{
+    bool allRequired = false;
+    condition.getBoolAttribute(kAllRequired, allRequired);
+    // Values and conditions inside decide; other tags (tables, areas) only
+    // when there is neither, by whether any has a value.
+    bool decided = false;
+    bool holds = true;
+    bool anyValue = false;
     dtpTOVATextIterator inner(kept);
-    inner.moveTo(outer.getOffset() + outer.fContentStart);
-    inner.setLimit(outer.getOffset() + outer.fContentEnd);
+    inner.moveTo(condition.getOffset() + condition.fContentStart);
+    inner.setLimit(condition.getOffset() + condition.fContentEnd);
     dtpRefSupport::forEachTag(inner, item, this, [&](std::unique_ptr<dtpRef>& tag, bool) {
         if (!tag)
             return;
-        firstSeen = true;
-        const std::wstring value = dtpTextRef::getComparableAttributeValue(
-            tag->getEffectiveContextID(), tag->getWorkspaceID(), tag->getObjectRef(), tag->getAttribID(),
-            tag->getVersionObject(), dtpRefSupport::plannedPage(item), L"", L"");
         record.placedAttribs.insert(tag->getAttribID());
-        if (!value.empty())
-            allEmpty = false;
+        if (inner.fName == kCondRef) {
+            decided = true;
+            holds &= keptConditionHolds(kept, inner, item, record);
+            return;
+        }
+        const bool isValue = inner.fName == kTextRef;
+        // A value's default text counts, as when it is processed.
+        const bool hasValue = !dtpTextRef::getComparableAttributeValue(
+                                   tag->getEffectiveContextID(), tag->getWorkspaceID(), tag->getObjectRef(),
+                                   tag->getAttribID(), tag->getVersionObject(), dtpRefSupport::plannedPage(item),
+                                   L"", isValue ? std::wstring(tag->getDefaultText()) : std::wstring())
+                                   .empty();
+        if (isValue) {
+            decided = true;
+            holds &= hasValue;
+        }
+        anyValue |= hasValue;
     });
-    return allEmpty || !firstSeen;
+    if (!decided)
+        return anyValue;
+    return !allRequired || holds;
 }
 
 bool dtpCondRef::isPlaceComplete() const

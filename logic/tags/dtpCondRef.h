@@ -40,4 +40,9 @@ public:
 private:
     // The tags directly inside the first tag kept in "DELT".
     void forEachKeptTag(dtpTagTextItem* item, const std::function<void(dtpRef&, dtpTOVATextIterator&)>& visit);
+    // Whether the condition the iterator stands on in the kept text would
+    // hold with the server's values now; the attributes inside go into the
+    // record.
+    bool keptConditionHolds(const std::wstring& kept, const dtpTOVATextIterator& condition, dtpTagTextItem* item,
+                            dtpAttributeUpdateData& record);
 };

@@ -206,6 +206,9 @@ void dtpQueryHolder::addAttribGroup(const dtpAttribID& groupID, const dtpContext
         group.fGroupID = groupID.fID;
         group.fAttribs = attributes;
         selector->fAttribGroups.insert(std::move(group));
+        // A group's value may be an asset, placed in text as any value's: read
+        // it in the same form, or the check finds it changed right after placing.
+        selector->fAssetForm = assetPathMode();
     }
 }
 

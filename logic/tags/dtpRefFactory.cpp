@@ -64,6 +64,10 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
         return object && !(item.isUpdating() && options->fTryTableContent &&
                            static_cast<dtpTableRef&>(tag).isPlacedIn(&iterator, &item));
     case Keep::kAttributeAndObject:
+        // One that marks text and names no attribute has no value of its
+        // own: it is kept for the values inside it, which the options sort.
+        if (tag.getAttribID().fID.empty() && iterator.getMatchState() == dtpTOVATextIterator::kHostElement)
+            return object;
         return object && options->isAttrIncluded(tag.getAttribID());
     case Keep::kGroupAndObject:
         return object && options->fAttrGroup;

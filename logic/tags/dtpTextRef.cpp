@@ -285,6 +285,16 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
                 return false;
             end = iterator->getPosition();
         }
+        // Naming no attribute, it has no value of its own: the text it marks
+        // is its content's, which the empty-value rules would replace by its
+        // tag's text. Only its keys are written.
+        if (getAttribID().fID.empty()) {
+            if (actionChanged) {
+                dtpRefSupport::Pause pause(*iterator);
+                helper->updateTagging(*this, narrow(start));
+            }
+            return true;
+        }
     }
 
     const bool exportData = holdsExportData(*this);

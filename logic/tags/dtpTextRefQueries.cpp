@@ -14,6 +14,9 @@ using dtpRefSupport::textHelper;
 
 namespace {
 
+// The character that anchors an inline item in a story.
+constexpr wchar_t kInlineItem = L'\xFFFC';
+
 bool isAttributeObject(const dtpTOVAObjectRef& object)
 {
     return object.fObjectType == createAttributeObjectRef(dtpAttribID()).fObjectType;
@@ -83,6 +86,15 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
         const std::int64_t contentEnd = iterator->atOwnElement() ? helper->textEnd(helper->getTextExtent())
                                                                  : fContentEnd + iterator->getOffset();
         current = helper->getText(dtpRefSupport::narrow(contentStart), dtpRefSupport::narrow(contentEnd), true, this);
+        // Images placed in text show no text of their value: writing back
+        // what the document shows would empty the server's asset value.
+        const bool mayShowImages =
+            !getPlacedValue().empty() &&
+            (current.empty() ||
+             helper->getCharacters(dtpRefSupport::narrow(contentStart), dtpRefSupport::narrow(contentEnd))
+                     .find(kInlineItem) != std::wstring::npos);
+        if (mayShowImages && !getValueRecord(item).fAssets.empty())
+            return;
     }
     std::wstring keyLetter;
     if (attribute.fID == dtpAttribID::pseudoKeyletterAttribID().fID)

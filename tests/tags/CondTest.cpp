@@ -28,8 +28,9 @@ protected:
         TagTest::SetUp();
         fRetrieval.set(L"P-1", L"A-NAME", {L"One"});
     }
-    // The condition's update record and its comparison with the server.
-    bool compare(dtpFrameUpdateDataManipulator& manipulator)
+    // The condition's update record and its comparison with the server;
+    // the record names the attribute of every value inside, when asked.
+    bool compare(dtpFrameUpdateDataManipulator& manipulator, bool checkAttributes = true)
     {
         dtpPageItemText& text = item();
         std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator(*text.getPageItemTextHelper());
@@ -42,7 +43,9 @@ protected:
         tag->getUpdateData(manipulator, queries, iterator.get(), &text, iterator->getOffset(), false);
         dtpAttributeUpdateData record;
         const bool same = tag->compareWithDB(iterator.get(), &text, record);
-        EXPECT_EQ(record.placedAttribs, std::set<dtpAttribID>{dtpAttribID(L"A-NAME")});
+        if (checkAttributes) {
+            EXPECT_EQ(record.placedAttribs, std::set<dtpAttribID>{dtpAttribID(L"A-NAME")});
+        }
         return same;
     }
 };
@@ -55,8 +58,10 @@ TEST_F(Cond, AllRequiredKeepsTheContentUntilValuesReturn)
     ASSERT_TRUE(run());
     EXPECT_EQ(fStory.structure(), L"[TOVACOND:none]");
     const std::wstring kept = markTag(L"TOVACOND").getAttributeRef(L"DELT");
-    EXPECT_EQ(kept, L"<TOVACOND RA=\"1\" TF=\"none\" >One and <TOVAREF A=\"A-NAME\" O=\"P-2\" OT=\"Product\" "
-                    L"RS=\"\\\\n\" /></TOVACOND>");
+    // The value that had one is kept as its tag, without the value it placed,
+    // so that it is a tag again when the text comes back.
+    EXPECT_EQ(kept, L"<TOVACOND RA=\"1\" TF=\"none\" ><TOVAREF A=\"A-NAME\" O=\"P-1\" OT=\"Product\" /> and "
+                    L"<TOVAREF A=\"A-NAME\" O=\"P-2\" OT=\"Product\" RS=\"\\\\n\" /></TOVACOND>");
 
     // Still empty: the record matches the server.
     dtpFrameUpdateDataManipulator manipulator;
@@ -70,9 +75,9 @@ TEST_F(Cond, AllRequiredKeepsTheContentUntilValuesReturn)
     dtpFrameUpdateDataManipulator again;
     EXPECT_FALSE(compare(again));
     ASSERT_TRUE(run());
-    EXPECT_EQ(fStory.structure(), L"[TOVACOND:One and [TOVAREF:Two]]");
+    EXPECT_EQ(fStory.structure(), L"[TOVACOND:[TOVAREF:One] and [TOVAREF:Two]]");
     EXPECT_FALSE(markTag(L"TOVACOND").hasAttribute(L"DELT"));
-    EXPECT_EQ(markTag(L"TOVAREF").getAttributeRef(L"RS"), L"\\n");
+    EXPECT_EQ(markTag(L"TOVAREF", 1).getAttributeRef(L"RS"), L"\\n");
 }
 
 TEST_F(Cond, ContentStaysWithoutAllRequired)
@@ -93,5 +98,63 @@ TEST_F(Cond, DeleteBeforeTakesTheCharacters)
 
     fRetrieval.set(L"P-2", L"A-NAME", {L"Two"});
     ASSERT_TRUE(run());
-    EXPECT_EQ(fStory.structure(), L"x, [TOVACOND:One and [TOVAREF:Two]]y");
+    EXPECT_EQ(fStory.structure(), L"x, [TOVACOND:[TOVAREF:One] and [TOVAREF:Two]]y");
 }
+
+// A kept condition matches the server while putting it back would fail
+// again: while any value directly inside it (or inside a condition in it)
+// has none. Its default text counts as a value, as when it is processed.
+TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
+{
+    const auto inner = [](const std::wstring& object) {
+        return L"<TOVACOND RA=\"1\" >" + nameRef(object) + L"</TOVACOND>";
+    };
+    const std::wstring repeat = L"<TOVAREPEAT C=\"CTX\" O=\"P-ROOT\" OT=\"Product\" W=\"WS\" >" +
+                                std::wstring(L"<TOVAREF A=\"A-NAME\" /></TOVAREPEAT>");
+    const std::wstring group = L"<TOVAGROUP AG=\"AG-TECH\" O=\"P-1\" OT=\"Product\" ></TOVAGROUP>";
+    const std::wstring withDefault = L"<TOVAREF A=\"A-NAME\" O=\"P-4\" OT=\"Product\" TF=\"n/a\" />";
+    struct Case {
+        const char* what;
+        std::wstring content;
+        std::vector<std::wstring> returning;  // objects given a name, one at a time
+        std::wstring back;                    // the structure once all have one
+    };
+    const Case cases[] = {
+        {"two values empty", nameRef(L"P-1") + L" " + nameRef(L"P-2") + L" " + nameRef(L"P-3"), {L"P-2", L"P-3"},
+         L"[TOVACOND:[TOVAREF:One] [TOVAREF:Two] [TOVAREF:Three]]"},
+        {"a value with a default text", withDefault + L" " + nameRef(L"P-2"), {L"P-2"},
+         L"[TOVACOND:[TOVAREF:n/a] [TOVAREF:Two]]"},
+        {"a failed condition inside", nameRef(L"P-1") + L" " + inner(L"P-3") + L" " + nameRef(L"P-2"),
+         {L"P-2", L"P-3"}, L"[TOVACOND:[TOVAREF:One] [TOVACOND:[TOVAREF:Three]] [TOVAREF:Two]]"},
+        {"a held condition inside", inner(L"P-1") + L" " + nameRef(L"P-2"), {L"P-2"},
+         L"[TOVACOND:[TOVACOND:[TOVAREF:One]] [TOVAREF:Two]]"},
+        // Kept as its first copy's content, the area's template.
+        {"a repeat area inside", repeat + L" " + nameRef(L"P-2"), {L"P-2"},
+         L"[TOVACOND:[TOVAREPEAT:[TOVAOBJ:[TOVAREF:Alpha]][TOVAOBJ:[TOVAREF:Beta]]] [TOVAREF:Two]]"},
+        {"an attribute group inside", group + L" " + nameRef(L"P-2"), {L"P-2"},
+         L"[TOVACOND:[TOVAGROUP:[TOVAAGOBJ:[TOVAREF:value of A-WEIGHT]][TOVAAGOBJ:[TOVAREF:value of A-SKU]]] "
+         L"[TOVAREF:Two]]"},
+    };
+    const std::map<std::wstring, std::wstring> names{{L"P-2", L"Two"}, {L"P-3", L"Three"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fRetrieval.fValues.clear();
+        fRetrieval.set(L"P-1", L"A-NAME", {L"One"});
+        fRetrieval.setChildren(L"P-ROOT", {L"Alpha", L"Beta"});
+        fRetrieval.setGroup(L"P-1", std::vector<std::wstring>{L"A-WEIGHT", L"A-SKU"});
+        setStory(L"<TOVACOND RA=\"1\" TF=\"none\" >" + c.content + L"</TOVACOND>");
+        ASSERT_TRUE(run());
+        ASSERT_EQ(fStory.structure(), L"[TOVACOND:none]");
+        for (std::size_t i = 0; i < c.returning.size(); ++i) {
+            fRetrieval.set(c.returning[i], L"A-NAME", {names.at(c.returning[i])});
+            dtpFrameUpdateDataManipulator manipulator;
+            const bool last = i + 1 == c.returning.size();
+            EXPECT_EQ(compare(manipulator, false), !last)
+                << "after " << std::string(c.returning[i].begin(), c.returning[i].end());
+        }
+        ASSERT_TRUE(run());
+        EXPECT_EQ(fStory.structure(), c.back);
+        EXPECT_FALSE(markTag(L"TOVACOND").hasAttribute(L"DELT"));
+    }
+}
+

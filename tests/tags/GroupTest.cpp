@@ -118,3 +118,46 @@ TEST_F(Group, BadContentStartAndAttributeObjects)
     EXPECT_FALSE(copy.setObjectRef(product(L"P-2")));
     EXPECT_FALSE(dtpAttributeGroupRef(dtpXMLElement(L"TOVAGROUP"), nullptr).hasCompleteVersion());
 }
+
+// The value tags written into an empty template read their values where the
+// group does: in its context, workspace and version.
+TEST_F(Group, TheValueTagsOfAnEmptyTemplateTakeTheGroupsContextAndVersion)
+{
+    expand({L"A-WEIGHT", L"A-COLOUR"}, group(L"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\""));
+    const std::vector<const fakes::StoryMark*> refs = fStory.marks(L"TOVAREF");
+    ASSERT_EQ(refs.size(), 2u);
+    for (const fakes::StoryMark* ref : refs) {
+        EXPECT_EQ(ref->fTag.getAttributeRef(L"C"), L"CTX-EN");
+        EXPECT_EQ(ref->fTag.getAttributeRef(L"W"), L"WS-MAIN");
+        EXPECT_EQ(ref->fTag.getAttributeRef(L"VO"), L"V-BASE");
+    }
+}
+
+// A terms attribute gives the group one value a term: each term has a copy
+// of its own that names it by its number and shows its value; an update
+// keeps them, and a term that goes gives its copy to the one that comes.
+TEST_F(Group, EachTermOfAnAttributeHasACopyOfItsOwn)
+{
+    auto term = [](int number) {
+        dtpAttribID id(L"A-F");
+        id.fPriceNumber = number;
+        return id;
+    };
+    fRetrieval.setGroup(L"P-1", std::vector<dtpAttribID>{dtpAttribID(L"A-W"), term(1), term(2)});
+    setStory(group());
+    ASSERT_TRUE(run());
+    EXPECT_EQ(fStory.shown(), L"value of A-W\rvalue of A-F#1\rvalue of A-F#2");
+    EXPECT_EQ(markTag(L"TOVAAGOBJ", 2).getAttributeRef(L"PN"), L"2");
+    EXPECT_EQ(markTag(L"TOVAREF", 2).getAttributeRef(L"PN"), L"2");
+
+    const dtpUpdateOptions options(false);
+    ASSERT_TRUE(run(&options));
+    EXPECT_EQ(fStory.shown(), L"value of A-W\rvalue of A-F#1\rvalue of A-F#2");
+    EXPECT_EQ(counter(dtpUpdateCounts::kAttributeGroup), 0) << "no copy deleted";
+
+    fRetrieval.setGroup(L"P-1", std::vector<dtpAttribID>{dtpAttribID(L"A-W"), term(2), term(3)});
+    ASSERT_TRUE(run(&options));
+    EXPECT_EQ(fStory.shown(), L"value of A-W\rvalue of A-F#3\rvalue of A-F#2");
+    EXPECT_EQ(markTag(L"TOVAAGOBJ", 1).getAttributeRef(L"PN"), L"3");
+    EXPECT_EQ(counter(dtpUpdateCounts::kAttributeGroup), 1);
+}

@@ -53,19 +53,30 @@ public:
     // The group's attributes with the value "value of <ID>".
     void setGroup(const std::wstring& object, const std::vector<std::wstring>& attributes)
     {
+        setGroup(object, std::vector<dtpAttribID>(attributes.begin(), attributes.end()));
+    }
+    // The same with terms: a term's value is "value of <ID>#<number>".
+    void setGroup(const std::wstring& object, const std::vector<dtpAttribID>& attributes)
+    {
         dtpAttributeGroupValue& group = fGroups[object];
         group.fValues.clear();
-        for (const std::wstring& attribute : attributes) {
-            group.fValues.emplace_back(dtpAttribID(attribute), L"value of " + attribute);
-            set(object, attribute, {L"value of " + attribute});
+        for (const dtpAttribID& attribute : attributes) {
+            group.fValues.emplace_back(attribute, L"value of " + valueKey(attribute));
+            fValues[{object, valueKey(attribute)}] = group.fValues.back();
         }
+    }
+    // Where a value is kept: a term's under its attribute ID and number.
+    static std::wstring valueKey(const dtpAttribID& attribute)
+    {
+        return attribute.fPriceNumber == 0 ? attribute.fID
+                                           : attribute.fID + L"#" + std::to_wstring(attribute.fPriceNumber);
     }
 
     dtpAttributeValue getAttributeValue(const dtpContextID&, const dtpWorkspaceID&, const dtpTOVAObjectRef& object,
                                         const dtpAttribID& attribute, const std::wstring&, const std::wstring&) override
     {
         ++fReads;
-        auto found = fValues.find({object.fObjectID, attribute.fID});
+        auto found = fValues.find({object.fObjectID, valueKey(attribute)});
         return found == fValues.end() ? dtpAttributeValue() : found->second;
     }
     std::vector<dtpObjectDetail> getRefObjects(const dtpContextID&, const dtpWorkspaceID&,

@@ -252,3 +252,40 @@ TEST_F(TextRef, InlineAssetsArePlacedAfterTheTag)
     // The frames stand in place of the value's text.
     EXPECT_EQ(fStory.structure(), L"Name: [TOVAREF:].");
 }
+
+// The write-back records what the text shows of each value; an image value
+// shows no text of its own and is not recorded, while a text value the user
+// emptied is.
+TEST_F(TextRef, WriteBackRecordsTextValuesOnly)
+{
+    fakes::AssetFrames frames(fKit.fModel);
+    fakes::AssetCreation creation;
+    InlineAssetFactory factory(fKit.fModel, frames, creation);
+    fRetrieval.set(L"P-1", L"A-NAME", {});
+    fRetrieval.fValues[{L"P-1", L"A-NAME"}].fAssets.resize(1);
+    fRetrieval.set(L"P-2", L"A-NAME", {L"Saw"});
+    fRetrieval.set(L"P-3", L"A-NAME", {L"Hose"});
+    const std::wstring keys = L"C=\"CTX\" W=\"WS\"";
+    setStory(ref(L"P-1", keys) + L", " + ref(L"P-2", keys) + L", " + ref(L"P-3", keys));
+    ASSERT_TRUE(run());
+    ASSERT_EQ(creation.fInlineCreates, 1);
+    const fakes::StoryMark* hose = fStory.marks(L"TOVAREF").back();
+    fStory.erase(hose->fFirst + 1, hose->fLast);  // the user deletes the hose's name
+
+    dtpQueryHolder queries;
+    dtpFrameUpdateDataManipulator manipulator;
+    dtpPageItemText& text = item();
+    std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator(*text.getPageItemTextHelper());
+    while (iterator->next() != 0) {
+        bool excluded = false;
+        std::unique_ptr<dtpRef> tag;
+        createRefHandler(tag, &text, iterator.get(), excluded, nullptr);
+        ASSERT_TRUE(tag);
+        tag->getUpdateData(manipulator, queries, iterator.get(), &text, iterator->getOffset(), true);
+    }
+    std::map<std::wstring, std::wstring> recorded;
+    for (const auto& list : manipulator.getData().updateLists)
+        for (const dtpAttributeUpdateData& record : list.second)
+            recorded[list.first.object.fObjectID] = record.dataValue;
+    EXPECT_EQ(recorded, (std::map<std::wstring, std::wstring>{{L"P-2", L"Saw"}, {L"P-3", L""}}));
+}

@@ -16,6 +16,7 @@
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/data/dtpLayerVersionTable.h"
+#include "logic/data/dtpMountedItemRecord.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
@@ -220,6 +221,110 @@ protected:
     void expectQuiet() {
         EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "the check";
         EXPECT_TRUE(document().getFrameUpdateData(true).empty()) << "the write-back check";
+    }
+
+    // What the write-back check lists: "object attribute text in version".
+    std::vector<std::wstring> writable() const {
+        std::vector<std::wstring> listed;
+        for (const auto& [frame, data] : document().getFrameUpdateData(true))
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    listed.push_back(std::wstring(key.object.fObjectID) + L" " + record.attribID.fID + L" " +
+                                     record.dataValue + L" in " + key.version);
+        return listed;
+    }
+    // The story threaded through a second frame below a shorter first one,
+    // which shows the table's first rows, the second frame the rest from
+    // the accessory's row on; or the one tall frame. Each frame holds the
+    // frame's page data. The second frame, when made.
+    host::UID threadStory(bool threaded, const dtpTOVAPageItemDataHolder* data = nullptr) {
+        const host::PMRect first = threaded ? host::PMRect{36, 36, 536, 156} : fFrameBounds;
+        EXPECT_EQ(host::LayoutCmds::SetBoundingBox(host::UIDList(fDB, {fFrame}), {first}), host::kSuccess);
+        host::UID next = host::kInvalidUID;
+        if (threaded) {
+            next = host::AddTextFrame(fDB, 0, {36, 176, 536, 636});
+            EXPECT_EQ(host::TextCmds::LinkFrames(host::UIDRef(fDB, fFrame), host::UIDRef(fDB, next)), host::kSuccess);
+        }
+        if (data)
+            for (host::UID frame : {fFrame, next})
+                if (frame.IsValid())
+                    inTOVAPageItemHelper(host::UIDRef(fDB, frame)).setTOVAPageItemData(*data);
+        return next;
+    }
+    // Whether the part in the second frame shows the accessory's row.
+    bool secondPartShowsAccessory(host::UID table) const {
+        if (partCount(table) != 2)
+            return false;
+        const std::vector<std::int32_t> rows = partRows(table, 1);
+        return std::find(rows.begin(), rows.end(), 5) != rows.end();
+    }
+    // The story emptied and its second frame, when made, deleted.
+    void unthread(host::UID next) {
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+        if (next.IsValid()) {
+            ASSERT_EQ(host::LayoutCmds::DeleteItems(host::UIDList(fDB, {next})), host::kSuccess);
+        }
+    }
+    // The value records the check lists: "object attribute placed text".
+    std::vector<std::wstring> listedNames() const {
+        std::vector<std::wstring> listed;
+        for (const auto& [frame, data] : document().getFrameUpdateData(false))
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    if (record.updateType != dtpAttributeUpdateData::kTable)
+                        listed.push_back(std::wstring(key.object.fObjectID) + L" " + record.attribID.fID + L" " +
+                                         record.dataValue);
+        return listed;
+    }
+    static std::vector<std::wstring> distinct(std::vector<std::wstring> listed) {
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        return listed;
+    }
+    // Another user renames an object on the server.
+    static void renameObject(const char* object, const std::string& name) {
+        const std::string body = std::string(R"({"values": [{"objectID": ")") + object +
+                                 R"(", "attribID": "A-NAME", "values": [")" + name + R"("]}]})";
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", body).status, 200);
+    }
+    static void renameBits(const std::string& name) { renameObject("P-BITS", name); }
+    static void renameDrill(const std::string& name) { renameObject("P-DRILL", name); }
+    // The user tags the drill's name at the start of a cell as the drill's
+    // A-NAME in the base version, as the structure view's tagging does.
+    void tagDrillName(host::UID table, int row, int column) {
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        const std::int32_t start = model->GetCellTextStart({row, column});
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        host::XMLReference tag;
+        ASSERT_EQ(elements->CreateElement(host::WideString(L"TOVAREF"), fStory, start, start + 20, host::XMLReference(),
+                                          true, &tag),
+                  host::kSuccess);
+        for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
+                 {L"A", L"A-NAME"}, {L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"},
+                 {L"W", L"WS-MAIN"}, {L"VO", L"V-BASE"}, {L"PV", L"Cordless drill CD-18"}})
+            ASSERT_EQ(attributes->CreateAttribute(tag, host::WideString(name), host::WideString(value)), host::kSuccess);
+    }
+    // The drill's tag in a cell: its keys and the text it marks as "over".
+    dtpXMLElement drillTag(host::UID table, int row, int column) const {
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        host::InterfacePtr<host::ITextModel> text(fStory);
+        host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
+        const std::int32_t start = model->GetCellTextStart({row, column});
+        for (host::UID uid : text->GetElementsIn(start, start + model->GetCellTextLength({row, column}))) {
+            host::InterfacePtr<host::IIDXMLElement> element(host::XMLReference(fDB, uid).Instantiate());
+            std::int32_t first = 0, last = 0;
+            if (!element || element->GetAttributeValue(host::WideString(L"O")).ToWString() != L"P-DRILL" ||
+                !utils->GetElementIndices(element->GetXMLReference(), &first, &last))
+                continue;
+            dtpXMLElement tag(element->GetTagString().ToWString());
+            for (int i = 0; i < element->GetAttributeCount(); ++i)
+                tag.setAttribute(element->GetAttributeNameAt(i).ToWString(),
+                                 element->GetAttributeValueAt(i).ToWString());
+            tag.setAttribute(L"over", host::WideString(text->GetText(first + 1, last - first - 1)).ToWString());
+            return tag;
+        }
+        return dtpXMLElement();
     }
 
     // The drill's table of technical data, as placing writes its tag.
@@ -907,6 +1012,281 @@ TEST_F(LiveTableUpdate, TheWriteBackReadsAValueTaggedInsideACellThatAValueFills)
     EXPECT_EQ(writeBackOfCell(table, 4, 1, true),
               (std::vector<std::wstring>{L"P-BITS A-NAME 1.5", L"P-DRILL A-WEIGHT 1.5 kg"}))
         << tagged.size();
+}
+
+
+// Another user renames the accessory on the server, and its cell with it;
+// the update that tries the table's content takes the change, and the cell
+// is as placing writes it: the value tagged over its own text beside the
+// plain text around it, the cell's own element without a value. Both
+// checks then find nothing, and a value the user edits afterwards is
+// written back alone, not the whole cell.
+TEST_F(LiveTableUpdate, AChangedCellKeepsItsValueTaggedOverItsOwnText) {
+    struct Case {
+        const char* what;
+        const char* cell;  // the server's new cell, its value from 'start'
+        int start;
+        const wchar_t* shown;  // the cell's text afterwards, markers included
+    };
+    const Case cases[] = {
+        {"the value and its cell renamed", "Accessory: Drill bit set, 12 pieces", 11,
+         L"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF"},
+        {"the text around the value changed too", "Included: Drill bit set, 12 pieces", 10,
+         L"Included: \uFEFFDrill bit set, 12 pieces\uFEFF"},
+    };
+    for (const bool threaded : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
+        ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded);
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        if (threaded) {
+            ASSERT_TRUE(secondPartShowsAccessory(table));
+        }
+        expectQuiet();
+
+        renameBits("Drill bit set, 12 pieces");
+        changeRows("rows[5][\"cells\"][0][\"content\"] = sys.argv[2]\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = int(sys.argv[3])\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = len(sys.argv[2])",
+                   "'" + std::string(c.cell) + "' " + std::to_string(c.start));
+        dtpUpdateOptions tryContent(false, false, true);
+        tryContent.fTryTableContent = true;
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 1);
+        EXPECT_EQ(cellText(table, 5, 0), c.shown);
+        const dtpXMLElement value = valueTagElement(table, L"A-NAME");
+        EXPECT_EQ(value.getAttributeRef(L"O"), L"P-BITS");
+        EXPECT_EQ(value.getAttributeRef(L"PV"), L"Drill bit set, 12 pieces");
+        EXPECT_EQ(value.getAttributeRef(L"over"), L"Drill bit set, 12 pieces");
+        const dtpXMLElement own = inTOVAPageItemTextTableCellHelper(fDB, table, 5, 0).getFrameTextRef();
+        EXPECT_EQ(own.getAttributeRef(L"A"), L"") << "the cell's own element holds no value";
+        EXPECT_EQ(own.getAttributeRef(L"PV"), L"");
+        expectQuiet();
+
+        // The user edits the value: it alone is written back.
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        const std::int32_t at =
+            model->GetCellTextStart({5, 0}) + static_cast<std::int32_t>(rawCellText(table, 5, 0).find(u"12"));
+        ASSERT_EQ(host::TextCmds::DeleteText(fStory, at, 2), host::kSuccess);
+        ASSERT_EQ(host::TextCmds::InsertText(fStory, at, u"14"), host::kSuccess);
+        EXPECT_EQ(writeBackOfCell(table, 5, 0, true), std::vector<std::wstring>{L"P-BITS A-NAME Drill bit set, 14 pieces"});
+        // Threaded, what a frame showing a later part of the table lists of
+        // its cells is the frame walk's to leave to the table: here only what
+        // is listed counts, as one frame lists it.
+        EXPECT_EQ(distinct(writable()), std::vector<std::wstring>{L"P-BITS A-NAME Drill bit set, 14 pieces in "});
+        unthread(next);
+    }
+}
+
+// A value the user tags inside a cell (the drill's name, beside the
+// accessory's value) stands for its own object: the server renames the
+// drill, the check lists the tag, and each road that updates the table's
+// cells takes the new name where the tag stands; a relink to the German
+// version gives it the German keys with the German name. The next update
+// finds nothing to do and leaves the cell as it is. Keeping the document's
+// values, the text stays and the tag moves to the version it is relinked
+// to, as every kept value does; an update then takes that version's name.
+TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* name;     // the drill's tag's text afterwards
+        const wchar_t* version;  // its version and the table's
+        bool kept = false;       // the document's values kept
+    };
+    const Case cases[] = {
+        {"update trying the table's content", [&] { ASSERT_TRUE(document().update(tryContent)); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"update of the check's listing",
+         [&] { ASSERT_TRUE(document().databaseUpdate(document().getFrameUpdateData(false))); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"relink trying the table's content", [&] { relink(L"<relinkDocument tryTableContentUpdate=\"1\"/>"); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"relink to the German version trying the table's content",
+         [&] {
+             relink(L"<relinkDocument tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"Akku-Bohrschrauber CD-18", L"V-DE"},
+        {"relink to the German version keeping the document's values",
+         [&] {
+             relink(L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"Cordless drill CD-18", L"V-DE", true},
+    };
+    // The frame shows the drill in the base version, as placing records it.
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    for (const bool threaded : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
+        ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded, &data);
+        changeRows("rows[5][\"cells\"][0][\"content\"] = \"Cordless drill CD-18 with Drill bit set, 10 pieces\"\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 26\n"
+                   "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 50");
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        if (threaded) {
+            ASSERT_TRUE(secondPartShowsAccessory(table));
+        }
+        ASSERT_EQ(cellText(table, 5, 0), L"Cordless drill CD-18 with \uFEFFDrill bit set, 10 pieces\uFEFF");
+        tagDrillName(table, 5, 0);
+        ASSERT_EQ(cellText(table, 5, 0),
+                  L"\uFEFFCordless drill CD-18\uFEFF with \uFEFFDrill bit set, 10 pieces\uFEFF");
+        expectQuiet();
+
+        renameDrill("Cordless drill CD-20");
+        EXPECT_EQ(distinct(listedNames()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18"})
+            << "the check lists the drill's name";
+        c.run();
+
+        ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        const dtpXMLElement drill = drillTag(table, 5, 0);
+        EXPECT_EQ(drill.getAttributeRef(L"over"), c.name);
+        EXPECT_EQ(drill.getAttributeRef(L"PV"), c.kept ? L"Cordless drill CD-18" : c.name);
+        EXPECT_EQ(drill.getAttributeRef(L"VO"), c.version);
+        const dtpXMLElement tableTag = inTOVAPageItemTableHelper(fDB, table).getXMLElement();
+        EXPECT_EQ(tableTag.getAttributeRef(L"VO"), c.version);
+        for (const wchar_t* key : {L"C", L"W", L"VO", L"VC"})
+            EXPECT_EQ(drill.getAttributeRef(key), tableTag.getAttributeRef(key)) << "in the table's version";
+        if (c.kept) {
+            // The kept name is offered to the German version, as a kept
+            // value filling its cell is; an update takes the German name.
+            EXPECT_EQ(distinct(writable()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18 in V-DE"});
+            EXPECT_EQ(distinct(listedNames()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18"})
+                << "the German name differs";
+            ASSERT_TRUE(document().update(tryContent));
+            EXPECT_EQ(drillTag(table, 5, 0).getAttributeRef(L"over"), L"Akku-Bohrschrauber CD-18");
+        }
+        expectQuiet();
+
+        // The next update finds the cell as the server has it, its values aside.
+        const std::vector<std::u16string> before = allCellTexts(table);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+        EXPECT_EQ(allCellTexts(table), before);
+        expectQuiet();
+        unthread(next);
+    }
+}
+
+
+// A cell holding two values is placed as one tag on the cell's element that
+// names neither object nor attribute; the updates after it keep it so, and
+// do not make the whole cell the first value, which the check would list
+// for good and a write-back would send whole.
+TEST_F(LiveTableUpdate, ACellOfTwoValuesKeepsItsTagWithoutAnAttribute) {
+    changeRows("rows[3][\"cells\"][1][\"references\"] = ["
+               "{\"objectTypeID\": \"Product\", \"objectID\": \"P-DRILL\", \"attribID\": \"A-SKU\", "
+               "\"startPos\": 0, \"endPos\": 5, \"refType\": 1}, "
+               "{\"objectTypeID\": \"Product\", \"objectID\": \"P-BITS\", \"attribID\": \"A-SKU\", "
+               "\"startPos\": 8, \"endPos\": 15, \"refType\": 1}]");
+    ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    auto own = [&] { return inTOVAPageItemTextTableCellHelper(fDB, table, 3, 1).getFrameTextRef(); };
+    // The server writes each value's text into the cell.
+    const std::wstring placed = cellText(table, 3, 1);
+    ASSERT_EQ(placed, L"CD-18-001 & DB-10");
+    ASSERT_EQ(own().getAttributeRef(L"PV"), placed) << "the cell's own tag";
+    ASSERT_EQ(own().getAttributeRef(L"A"), L"");
+    expectQuiet();
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "update " << round);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+        EXPECT_EQ(cellText(table, 3, 1), placed);
+        EXPECT_EQ(own().getAttributeRef(L"A"), L"");
+        EXPECT_EQ(own().getAttributeRef(L"O"), L"");
+        EXPECT_EQ(own().getAttributeRef(L"PV"), placed);
+        expectQuiet();
+    }
+}
+
+
+// Relinked keeping the document's values, each cell takes the new version
+// as it stands; the next update trying the table's content finds the cells
+// as the server has them and writes none again, the user's bold stays.
+TEST_F(LiveTableUpdate, AfterARelinkKeepingTheValuesTheNextUpdateWritesNoCellAgain) {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+    const host::UID table = placeWithBoldVoltage(kSpecs);
+    ASSERT_NE(table, host::kInvalidUID) << outLog();
+    dtpDocument relinked = document();
+    ASSERT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                                                     L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>"),
+              L"OK");
+    const std::vector<std::u16string> before = allCellTexts(table);
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    dtpUpdateCounts::instance().reset();
+    ASSERT_TRUE(document().update(tryContent));
+    EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+    EXPECT_EQ(cellFontStyles(table, 1, 0), std::vector<std::u16string>(7, u"Bold")) << "the user's bold stays";
+    EXPECT_EQ(allCellTexts(table), before);
+    expectQuiet();
+}
+
+
+// The accessory's cell as an earlier update left it: plain text, the value's
+// tag on the cell's element over the whole cell, which the write-back check
+// offers as the accessory's name; the next update writes the cell again as
+// placing writes it, and nothing is left to do.
+TEST_F(LiveTableUpdate, AValueStandingAsTheWholeCellIsWrittenBackInsideIt) {
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    const std::int32_t start = model->GetCellTextStart({5, 0});
+    ASSERT_EQ(host::TextCmds::DeleteText(fStory, start, model->GetCellTextLength({5, 0})), host::kSuccess);
+    ASSERT_EQ(host::TextCmds::InsertText(fStory, start, u"Accessory: Drill bit set, 10 pieces"), host::kSuccess);
+    dtpMountedItemRecord record(dtpTOVAObjectRef(L"P-BITS", L"Product"), dtpAttribID(L"A-NAME"), 11, 35, 1, L"", L"");
+    inTOVAPageItemTextTableCellHelper(fDB, table, 5, 0)
+        .updateCellReference(record, L"Accessory: Drill bit set, 10 pieces",
+                             inTOVAPageItemTableHelper(fDB, table).getXMLElement());
+    ASSERT_EQ(writable(), std::vector<std::wstring>{L"P-BITS A-NAME Accessory: Drill bit set, 10 pieces in "})
+        << "a write-back would send the whole cell as the accessory's name";
+
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(document().update(tryContent));
+    EXPECT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
+    EXPECT_EQ(inTOVAPageItemTextTableCellHelper(fDB, table, 5, 0).getFrameTextRef().getAttributeRef(L"A"), L"");
+    EXPECT_EQ(valueTagElement(table, L"A-NAME").getAttributeRef(L"PV"), L"Drill bit set, 10 pieces");
+    expectQuiet();
 }
 
 }  // namespace

@@ -397,6 +397,48 @@ TEST_F(LivePlacedSpecs, AValueEditedInATableCellIsWrittenBackToItsOwnObjectAlone
     }
 }
 
+// The drill's table lengthened on the server to 57 rows and placed through
+// four linked frames on three pages, the accessory's value in the last
+// part: edited there, it is one row of the write-back dialog, written once
+// to its own object.
+TEST_F(LivePlacedSpecs, AValueEditedInALaterPartOfATableIsOneRowOfTheWriteBackDialog)
+{
+    ASSERT_TRUE(sHttp->reset());
+    changeRows("for i in range(50):\n"
+               "    rows.insert(5 + i, {\"cells\": [{\"content\": \"Size %d\" % i}, {\"content\": \"%d mm\" % i}]})");
+    fDb = openDocument({1, 1, 1});
+    const std::vector<UID> frames{AddTextFrame(fDb, 0, {36, 36, 576, 386}), AddTextFrame(fDb, 1, {36, 36, 576, 386}),
+                                  AddTextFrame(fDb, 1, {36, 406, 576, 756}), AddTextFrame(fDb, 2, {36, 36, 576, 736})};
+    for (size_t i = 1; i < frames.size(); ++i)
+        ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDb, frames[i - 1]), UIDRef(fDb, frames[i])), kSuccess);
+    fFrame = frames.front();
+    ASSERT_TRUE(SetStoryText(story(), kNameAndSpecs));
+    ASSERT_TRUE(command()->update(dtpUpdateOptions(true, false, true), UIDRef::gNull));
+    const int32_t at = indexOf(u"10 pieces");
+    ASSERT_GE(at, 0);
+    InterfacePtr<ITextModel>(story())->Recompose();
+    InterfacePtr<IMultiColumnTextFrame> last(fDb, TextUtils::GetMultiColumnOf(UIDRef(fDb, frames.back())));
+    ASSERT_TRUE(last);
+    ASSERT_GE(at, last->GetTextStart()) << "the accessory's row is in the last part";
+    ASSERT_TRUE(command()->getFrameUpdateData(true).empty()) << "right after placing nothing is to write back";
+
+    ASSERT_EQ(TextCmds::DeleteText(story(), at, 9), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story(), at, u"12 pieces"), kSuccess);
+    int32_t listed = -1;
+    queueDriver(3200, [&](IDialog* dialog) {
+        listed = dtpDBUpdateModel::getNumRows();
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    });
+    ASSERT_TRUE(perform(0x3a));
+    EXPECT_EQ(listed, 1) << "the edited value, once";
+    EXPECT_EQ(requests("objw:write"), 1);
+    const std::string written = sHttp->control("GET", "/written").body;
+    EXPECT_EQ(occurrences(written, "Drill bit set, 12 pieces"), 1) << written;
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "once written back nothing is left to write";
+}
+
 // Another user changes the drill's name and a cell of its table; the user
 // updates all that the update dialog lists: the frame, listed first, and
 // the table in its text each take their change, and the next check finds
@@ -426,6 +468,53 @@ TEST_F(LivePlacedSpecs, TheUpdateDialogTakesTheTablesChangeBesideTheNameInItsFra
     EXPECT_GE(indexOf(u"Drill CD-20"), 0);
     EXPECT_GE(indexOf(u"20 V"), 0) << "the table's change is taken";
     EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "after the update the check finds nothing";
+}
+
+// Another user renames the accessory, and its cell in the drill's table
+// with it; the user updates the table trying its content, then edits the
+// accessory's name in the cell and writes back all that the dialog lists:
+// the accessory's name is written as the name, not as the cell's text.
+TEST_F(LivePlacedSpecs, AValueInACellChangedOnTheServerIsWrittenBackAsItsOwnText)
+{
+    ASSERT_TRUE(sHttp->reset());
+    place();
+    changeRows("rows[5][\"cells\"][0][\"content\"] = \"Accessory: Drill bit set, 12 pieces\"");
+    ASSERT_EQ(sHttp->control("POST", "/uiviews",
+                             R"({"values": [{"objectID": "P-BITS", "attribID": "A-NAME",)"
+                             R"( "values": ["Drill bit set, 12 pieces"]}]})")
+                  .status,
+              200);
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    ASSERT_TRUE(command()->update(tryContent, UIDRef::gNull));
+    EXPECT_GE(indexOf(u"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF"), 0) << "the value tagged over its own text";
+    EXPECT_TRUE(command()->getFrameUpdateData(false).empty()) << "after the update the check finds nothing";
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "nor does the write-back check";
+
+    const int32_t at = indexOf(u"12 pieces");
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(TextCmds::DeleteText(story(), at, 2), kSuccess);
+    ASSERT_EQ(TextCmds::InsertText(story(), at, u"14"), kSuccess);
+    int32_t listed = -1;
+    queueDriver(3200, [&](IDialog* dialog) {
+        listed = dtpDBUpdateModel::getNumRows();
+        InterfacePtr<IControlView> window(dialog, kControlViewIID);
+        UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+        UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+    });
+    ASSERT_TRUE(perform(0x3a));
+    EXPECT_EQ(listed, 1) << "the edited name alone";
+    EXPECT_EQ(requests("objw:write"), 1);
+    std::string written;
+    for (std::istringstream lines(sHttp->control("GET", "/written").body); lines;) {
+        std::string line;
+        std::getline(lines >> std::ws, line);
+        written += line;
+    }
+    EXPECT_NE(written.find(R"("written": [{"objectID": "P-BITS","attribID": "A-NAME","values": ["Drill bit set, 14 pieces"]}])"),
+              std::string::npos)
+        << written;
+    EXPECT_TRUE(command()->getFrameUpdateData(true).empty()) << "once written back nothing is left to write";
 }
 
 // A document converted into linked content of the drill through the menu,

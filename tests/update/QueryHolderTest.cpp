@@ -226,3 +226,18 @@ TEST_F(QueryHolderTest, TakenRequestsMatchTheCopiesAndLeaveTheHolderAsNew) {
     EXPECT_EQ(again[0].findSelector()->fAttribs.size(), 1u);
     EXPECT_TRUE(platform.fAlerts.empty());
 }
+
+// A group's values are placed in text as any value is, assets included, so
+// a request of a group alone asks for its assets in the same form as a
+// request of the values does.
+TEST_F(QueryHolderTest, AGroupAloneAsksForItsAssetsAsTheValuesDo) {
+    holder.addAttribGroup(dtpAttribID(L"G"), kQueryCtx, kQueryWs, kP1, L"v1", L"", {});
+    holder.addAttrib(dtpAttribID(L"Name"), kQueryCtx, kQueryWs, kP2, L"v1", L"");
+    const std::vector<dtpObjectDetailRequest> requests = holder.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    const dtpObjectDetailSelector* group = requests[0].findSelector();
+    const dtpObjectDetailSelector* values = requests[1].findSelector();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(group->fAssetForm, values->fAssetForm);
+}

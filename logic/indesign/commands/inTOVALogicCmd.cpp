@@ -292,6 +292,9 @@ bool inTOVALogicCmd::isTaggableTextRange(const host::UIDRef& item, int32_t start
     std::unique_ptr<dtpTOVATextIterator> iterator = text ? createTextIterator(*text) : nullptr;
     if (!iterator)
         return false;
+    // The range may lie inside a tag that the frame before holds.
+    if (const int64_t enclosing = iterator->enclosingTagStart(); enclosing >= 0 && enclosing <= start)
+        iterator->restart(enclosing);
     while (iterator->next() != dtpTOVATextIterator::kNothing) {
         const int64_t tagStart = iterator->getOffset();
         const int64_t tagEnd = iterator->getPosition();

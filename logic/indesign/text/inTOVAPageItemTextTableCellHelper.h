@@ -86,9 +86,12 @@ public:
     void setCellOrigins(const dtpTable::Cell& cell);
     void updateCellReference(const dtpMountedItemRecord& record, const std::wstring& text,
                              const dtpXMLElement& tableTag);
-    // The value tags in the cell's text take the table's version keys; the
-    // text stays as it is.
-    void refreshValueTags(const dtpXMLElement& tableTag);
+    // The value tags in the cell's text: under a version change each takes
+    // the table's version with that version's value; a value changed on the
+    // server is written where it stands. Kept values keep their text.
+    void updateValueTags(const dtpXMLElement& tableTag, const dtpUpdateOptions& options);
+    // Whether the cell shows the text, what its value tags show aside.
+    bool showsText(const std::wstring& text);
 
     // ---- content from the server's table ----
     void setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
@@ -98,6 +101,11 @@ public:
     // Images already in the cell show the cell's asset in the table's version.
     void updateCellImages(const std::vector<host::UID>& inlines, const dtpTable::Cell& cell,
                           const dtpXMLElement& tableTag, const dtpUpdateOptions& options);
+    // The cell's text as placing writes it, into an empty cell.
+    void writeCellText(const dtpTable::Cell& cell, const dtpXMLElement& tableTag,
+                       std::optional<dtpTextRange>& range);
+    // The cell's text and tag replaced by the server cell's, as placing writes them.
+    void rewriteCellText(const dtpTable::Cell& cell, const dtpXMLElement& tableTag);
     void setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::int32_t columnSpan,
                       std::int32_t rowSpan, const dtpXMLElement& tableTag, inTOVAPageItemTableHelper* tableHelper);
     // Whether it put any text into the cell.
@@ -117,6 +125,14 @@ public:
     static void resetReportedNames();
 
 private:
+    // A value tagged in the cell's text: its element and its two markers.
+    struct ValueTag {
+        host::UID fElement;
+        std::int32_t fFirst;
+        std::int32_t fLast;
+    };
+    // The cell's value tags in order, the outermost only.
+    std::vector<ValueTag> valueTags();
     // The cell's lines in the part of the table that shows it, each origin
     // on the pasteboard; none when no part shows the cell.
     bool getOwnLines(std::vector<host::WaxLine>& lines, std::vector<host::PMPoint>& origins) override;

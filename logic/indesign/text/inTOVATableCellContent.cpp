@@ -15,6 +15,7 @@
 #include "logic/core/dtpLogInstance.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpXMLElement.h"
+#include "logic/data/dtpAssetDetail.h"
 #include "logic/data/dtpMountedItemRecord.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
@@ -403,33 +404,66 @@ void Cell::setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tab
 
     setCellOrigins(cell);
 
-    const std::wstring& text = cell.fContent;
-    const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
-    if (dtpTable::cellHasPlaceableContent(cell)) {
+    if (dtpTable::cellHasPlaceableContent(cell))
         setAssetCell(cell, table, columns, rows, tableTag, tableHelper);
-    } else if (records.size() == 1 && coversText(records.front(), text)) {
-        // The whole cell is the value: its tag lives on the cell's element.
-        replaceCellText(text);
-        updateCellReference(records.front(), text, tableTag);
-    } else if (records.size() <= 1) {
-        std::int64_t position = 0;
-        if (!records.empty() && insertCellValue(records.front(), text, position, tableTag))
-            range.reset();
-        if (position < static_cast<std::int64_t>(text.size())) {
-            if (!range)
-                range = getThreadRange();
-            inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position)),
-                                                     std::int64_t{range->fFrameEnd + 1}, true);
-        }
-    } else {
-        dtpMountedItemRecord joined;
-        joined.fStart = records.front().fStart;
-        joined.fEnd = records.front().fEnd;
-        replaceCellText(text);
-        updateCellReference(joined, text, tableTag);
-    }
+    else
+        writeCellText(cell, tableTag, range);
     if (!attributes.empty())
         chkSuccess(commands->ApplyCellAttributes(area, attributes), "Error apply attributes to cells %d\n");
+}
+
+namespace {
+
+// The record whose tag placing puts on the cell's own element: a value
+// over the whole text, or for several values one without object or
+// attribute; none when the values are tagged inside the text.
+std::optional<dtpMountedItemRecord> elementRecord(const dtpTable::Cell& cell) {
+    const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
+    if (records.size() == 1 && coversText(records.front(), cell.fContent))
+        return records.front();
+    if (records.size() < 2)
+        return std::nullopt;
+    dtpMountedItemRecord joined;
+    joined.fStart = records.front().fStart;
+    joined.fEnd = records.front().fEnd;
+    return joined;
+}
+
+}  // namespace
+
+void Cell::writeCellText(const dtpTable::Cell& cell, const dtpXMLElement& tableTag,
+                         std::optional<dtpTextRange>& range) {
+    const std::wstring& text = cell.fContent;
+    if (const std::optional<dtpMountedItemRecord> own = elementRecord(cell)) {
+        // The whole cell is the value: its tag lives on the cell's element.
+        replaceCellText(text);
+        updateCellReference(*own, text, tableTag);
+        return;
+    }
+    std::int64_t position = 0;
+    if (!cell.fEntries.empty() && insertCellValue(cell.fEntries.front(), text, position, tableTag))
+        range.reset();
+    if (position < static_cast<std::int64_t>(text.size())) {
+        if (!range)
+            range = getThreadRange();
+        inTOVAPageItemBaseTextHelper::insertText(text.substr(static_cast<std::size_t>(position)),
+                                                 std::int64_t{range->fFrameEnd + 1}, true);
+    }
+}
+
+void Cell::rewriteCellText(const dtpTable::Cell& cell, const dtpXMLElement& tableTag) {
+    // The cell's old tag goes with its old text; its origins stay.
+    if (host::InterfacePtr<host::IIDXMLElement> element = queryCellElement()) {
+        dtpXMLElement kept(element->GetTagString().ToWString());
+        if (element->HasAttribute(host::WideString(L"CELLORIGINS")))
+            kept.setAttribute(L"CELLORIGINS", element->GetAttributeValue(host::WideString(L"CELLORIGINS")).ToWString());
+        setElementAttributes(element.get(), kept);
+    }
+    const dtpTextRange old = getThreadRange();
+    if (old.fFrameEnd >= old.fFrameStart)
+        deleteText(std::int64_t{old.fFrameStart}, std::int64_t{old.fFrameEnd + 1});
+    std::optional<dtpTextRange> range;
+    writeCellText(cell, tableTag, range);
 }
 
 void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
@@ -482,35 +516,32 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     // Placing leaves a value on the cell's element only when one record
     // covers the whole text; any other cell's placed value is the text it
     // shows, so that an unchanged cell keeps the user's formatting and the
-    // value tags inside it, under a version change too: its tags then take
-    // the new version where they stand. Written again, the cells of a
-    // relinked table would lose both.
+    // value tags inside it, under a version change too. What those tags
+    // show is theirs: each takes its own value, as the check compares it.
     const std::optional<std::wstring> elementValue = cellElementValue();
-    auto shownText = [&] {
-        return getText(std::int64_t{range.fFrameStart}, std::int64_t{range.fFrameEnd + 1}, false);
-    };
-    auto replace = [&](const dtpMountedItemRecord& record) {
-        replaceCellText(text);
-        updateCellReference(record, text, tableTag);
+    // A changed cell is written again as placing writes it: its value's tag
+    // put on the cell's element, whatever the record covers, made the whole
+    // cell the value that a write-back sends.
+    auto rewrite = [&] {
+        rewriteCellText(cell, tableTag);
         dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kText);
-    };
-    auto keepShown = [&] {
-        if (options.fVersionChange)
-            refreshValueTags(tableTag);
+        updateValueTags(tableTag, options);
     };
     if (cell.fTyped) {
         setCellOrigins(cell);
-        const dtpMountedItemRecord reference = records.empty() ? dtpMountedItemRecord() : records.front();
-        const std::wstring placed = elementValue ? *elementValue : shownText();
-        const bool changed = !options.fDontUpdateValue && placed != text;
+        const bool changed = !options.fDontUpdateValue && (elementValue ? *elementValue != text : !showsText(text));
+        const std::optional<dtpMountedItemRecord> own = elementRecord(cell);
+        const dtpMountedItemRecord reference = own ? *own : records.empty() ? dtpMountedItemRecord() : records.front();
         if (changed || options.fForced)
-            replace(reference);
+            rewrite();
         else if (!elementValue)
-            keepShown();  // its value is its text
-        else if (options.fDontUpdateValue)
-            updateCellReference(reference, placed, tableTag);
+            // Not stamped with the record as the whole cell's tag: a value
+            // inside the cell would then be written back as the whole cell.
+            updateValueTags(tableTag, options);
+        else if (!own && !reference.fAttribID.isEmpty() && !options.fDontUpdateValue)
+            rewrite();  // a value inside it stood as the whole cell's
         else
-            updateCellReference(reference, text, tableTag);
+            updateCellReference(reference, options.fDontUpdateValue ? *elementValue : text, tableTag);
         return;
     }
     if (records.size() != 1) {
@@ -524,37 +555,119 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         // document's own values come here too); the value tags in it, and
         // the tag of a kept value on the cell's element, still take a new
         // version where they stand.
-        keepShown();
+        updateValueTags(tableTag, options);
         if (elementValue && options.fDontUpdateValue)
             updateCellReference(record, *elementValue, tableTag);
         return;
     }
-    const std::wstring current = hasAttribute && elementValue ? *elementValue : shownText();
-    if (options.fForced || current != text)
-        replace(record);
-    else if (!elementValue)
-        keepShown();
-    else if (options.fVersionChange)
+    const bool same = hasAttribute && elementValue ? *elementValue == text : showsText(text);
+    if (options.fForced || !same) {
+        rewrite();
+        return;
+    }
+    if (!elementValue)
+        updateValueTags(tableTag, options);
+    // A value inside the cell is not stamped as the whole cell's: it would
+    // be written back as the whole cell.
+    if (options.fVersionChange && (elementValue || !hasAttribute))
         updateCellReference(record, text, tableTag);
 }
 
-void Cell::refreshValueTags(const dtpXMLElement& tableTag) {
+std::vector<Cell::ValueTag> Cell::valueTags() {
+    std::vector<ValueTag> tags;
     host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(storyRef(), "textModel");
-    if (!model)
-        return;
+    host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
+    if (!model || !utils)
+        return tags;
     const dtpTextRange range = getThreadRange();
     const host::XMLReference own = getFrameXMLReference();
-    // The values placed in the cell's text are the elements marked in it.
+    // The values placed in the cell's text are the elements marked in it;
+    // one inside another is its to show.
     for (host::UID uid : model->GetElementsIn(range.fFrameStart, range.fFrameEnd + 1)) {
         const host::XMLReference reference(storyRef().GetDataBase(), uid);
         host::InterfacePtr<host::IIDXMLElement> element(reference.Instantiate());
-        if (!element || reference == own || element->GetTagString().ToWString() != dtpRefKeys::kTextRef)
+        std::int32_t first = 0, last = 0;
+        if (!element || reference == own || element->GetTagString().ToWString() != dtpRefKeys::kTextRef ||
+            !utils->GetElementIndices(reference, &first, &last) || first < range.fFrameStart ||
+            last > range.fFrameEnd)
+            continue;
+        if (!tags.empty() && first < tags.back().fLast)
+            continue;
+        tags.push_back({uid, first, last});
+    }
+    return tags;
+}
+
+bool Cell::showsText(const std::wstring& text) {
+    // The text the cell shows around its values must be the text; where the
+    // values stand, the text may show anything.
+    const dtpTextRange range = getThreadRange();
+    std::vector<std::wstring> pieces;
+    std::int64_t from = range.fFrameStart;
+    for (const ValueTag& tag : valueTags()) {
+        pieces.push_back(getText(from, std::int64_t{tag.fFirst}, false));
+        from = tag.fLast + 1;
+    }
+    pieces.push_back(getText(from, std::int64_t{range.fFrameEnd + 1}, false));
+    if (pieces.size() == 1)
+        return pieces.front() == text;
+    const std::wstring& head = pieces.front();
+    const std::wstring& tail = pieces.back();
+    if (text.size() < head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::size_t end = text.size() - tail.size();
+    std::size_t at = head.size();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        const std::size_t found = text.find(pieces[i], at);
+        if (found == std::wstring::npos || found + pieces[i].size() > end)
+            return false;
+        at = found + pieces[i].size();
+    }
+    return true;
+}
+
+void Cell::updateValueTags(const dtpXMLElement& tableTag, const dtpUpdateOptions& options) {
+    const std::vector<ValueTag> tags = valueTags();
+    // From the last: a value written moves only what follows it.
+    for (auto at = tags.rbegin(); at != tags.rend(); ++at) {
+        host::InterfacePtr<host::IIDXMLElement> element(
+            host::XMLReference(storyRef().GetDataBase(), at->fElement).Instantiate());
+        if (!element)
             continue;
         dtpXMLElement attributes;
         copyToDtpXMLElement(attributes, element.get());
         dtpTextRef tag(attributes, nullptr);
-        tag.copyVersionAttributes(tableTag);
-        setElementAttributes(element.get(), tag);
+        if (!options.isAttrIncluded(tag.getAttribID()))
+            continue;
+        if (options.fVersionChange)
+            tag.copyVersionAttributes(tableTag);
+        if (options.fDontUpdateValue) {
+            // Kept as the document has it, to be written back in that
+            // version, as a kept value on the cell's element is.
+            if (options.fVersionChange)
+                setElementAttributes(element.get(), tag);
+            continue;
+        }
+        if (!tag.isPlainAttributeRef())
+            continue;
+        const dtpAttributeValue record = tag.getValueRecord(nullptr);
+        std::wstring value = record.valuesToString(tag.resolveSeparator(L"RS"));
+        if (value.empty())
+            value = tag.getDefaultText();
+        // Without a text value (none, or assets) it keeps its version with
+        // its text: the new version's keys would stand over another's value.
+        if (value.empty() || !record.fAssets.empty())
+            continue;
+        const std::wstring placed = tag.getPlacedValue();
+        tag.setPlacedValue(value);
+        if (options.fForced || tag.getPlacedValue() != placed) {
+            inTOVAPageItemBaseTextHelper::modifyResolvedAttrib(dtpRef::escapeAngleBrackets(value), tag,
+                                                               std::int64_t{at->fFirst}, std::int64_t{at->fLast + 1});
+            dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kText);
+        } else if (options.fVersionChange) {
+            setElementAttributes(element.get(), tag);
+        }
     }
 }
 

@@ -31,10 +31,22 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
         return;
     const dtpTextRange range = fTextHelper->getTextExtent();
     // A cell's range ends on its last character, not after it: counted in, the walk reads a cell's text whole.
-    fPastLast = fTextHelper->isTableCellText() ? 1 : 0;
+    const bool inCell = fTextHelper->isTableCellText();
+    fPastLast = inCell ? 1 : 0;
     fRangeEnd = range.fFrameEnd + fPastLast;
     fLastIndex = range.fStoryLast + fPastLast;
-    createIterator(range.fFrameStart);
+    // A frame whose text begins inside a tag (a later part of a tagged
+    // table, a condition, a repeat copy) leaves it to the frame before,
+    // whose walk met it whole: walked here too, its values came twice.
+    int64_t start = range.fFrameStart;
+    int32_t first = 0, last = 0;
+    if (start > 0 && !inCell && enclosingTag(range.fFrameStart, first, last)) {
+        fEnclosingStart = first;
+        start = std::max<int64_t>(start, static_cast<int64_t>(last) + 1);
+        logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "text at %d lies in a tag at %d, walk from %d\n",
+                             static_cast<int>(range.fFrameStart), static_cast<int>(first), static_cast<int>(start));
+    }
+    createIterator(start);
     const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
     if (!cell.IsValid())
         return;
@@ -43,9 +55,11 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
         logSoftwareAssert(DTP_POS, "elem");
         return;
     }
-    // The cell's own element counts as a tag once it names a value: beside
-    // its origins, a cell of free text keeps only its placed text with the
-    // table's version keys there, no value whose tag its text would be.
+    // The cell's own element counts as a tag only when it names a value, not
+    // whenever it holds more than its origins: a cell of two values, or of
+    // free text that an update rewrote, keeps the table's version keys and
+    // its text there, which taken for a tag give the page data a value of no
+    // object and let tidying a template's tags replace the text by tag text.
     static const host::WideString kAttribute(L"A"), kObject(L"O");
     fPendingCellElement =
         !element->GetAttributeValue(kAttribute).empty() || !element->GetAttributeValue(kObject).empty();
@@ -194,6 +208,32 @@ host::XMLReference inTOVATextIterator::queryElemAtLocation(const host::ITextMode
     return element == data->GetReference() ? host::kInvalidXMLReference : element;
 }
 
+bool inTOVATextIterator::enclosingTag(int32_t index, int32_t& first, int32_t& last) const {
+    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*fTextHelper);
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLReferenceData> data(model && xml ? xml->QueryXMLReferenceData(model.get(), index) : nullptr);
+    if (!data || !data->GetReference().IsValid())
+        return false;  // a story without elements
+    const host::XMLReference story = data->GetReference();
+    bool found = false;
+    // Up from the innermost element there; the outermost tag is the one a walk meets.
+    for (host::XMLReference at = xml->GetElementAt(host::GetUIDRef(model.get()), index); at.IsValid() && !(at == story);) {
+        host::InterfacePtr<host::IIDXMLElement> element(at.Instantiate());
+        if (!element)
+            break;
+        int32_t f = 0, l = 0;
+        // A cell's element has no markers of its own; its table's has.
+        if (element->GetTagString().ToWString().starts_with(L"TOVA") && elementIndices(at, f, l) && f < index &&
+            index <= l) {
+            first = f;
+            last = l;
+            found = true;
+        }
+        at = element->GetParent();
+    }
+    return found;
+}
+
 int64_t inTOVATextIterator::getOffset() const { return fIterator ? fIterator->Position() - fStart : 0; }
 
 int64_t inTOVATextIterator::getPosition() const { return hostPosition(); }
@@ -225,6 +265,7 @@ void inTOVATextIterator::setLimit(int64_t index) {
 }
 
 void inTOVATextIterator::restart(int64_t index) {
+    fEnclosingStart = -1;
     createIterator(index);
     if (index > 0)
         fPendingCellElement = false;

@@ -41,6 +41,7 @@ public:
     bool currentInFrame() const override;
     void advance(int64_t count) override;
     bool atOwnElement() const override { return fAtOwnElement; }
+    int64_t enclosingTagStart() const override { return fEnclosingStart; }
 
     void createIterator(int64_t index);
     void deleteIterator();
@@ -48,6 +49,9 @@ public:
 private:
     bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
     host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
+    // The first and last index of the outermost tag element that encloses
+    // the index and starts before it; false when none does.
+    bool enclosingTag(int32_t index, int32_t& first, int32_t& last) const;
     int32_t hostPosition() const;
     const void* iteratorAddress() const;  // for the log
 
@@ -60,6 +64,7 @@ private:
     bool fPendingCellElement = false;
     bool fAtOwnElement = false;  // the last match was the helper's own element
     bool fLimitSet = false;
+    int64_t fEnclosingStart = -1;  // see enclosingTagStart
     int64_t fTextSinceMark = -1;
     int64_t fFirstMark = -1;
     // In place: a suspend and resume around every edit makes a new one.

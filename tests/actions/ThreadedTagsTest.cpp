@@ -1,0 +1,572 @@
+// The same tagged story placed from the TOVA test server twice: threaded
+// through four frames on three pages, and in one frame, which is the
+// oracle. A tag that one frame's text begins and the next frame's text
+// continues (a table running on through the frames, a condition, a repeat
+// copy) is the first frame's: the check, the update, the write-back check
+// and the relink answer for the threaded story what they answer for the
+// story in one frame, each value once.
+#include "SaveTestSupport.h"
+
+#include "host/table/Table.h"
+#include "host/text/Text.h"
+#include "host/text/TextCmds.h"
+#include "host/text/XML.h"
+#include "logic/actions/dtpXMLActionHandler.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/data/dtpUpdateOptions.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/model/dtpDocumentPlans.h"
+#include "logic/place/dtpPageInfo.h"
+#include "logic/place/dtpPlaceData.h"
+#include "tests/support/DrillTableRows.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace actionstest {
+namespace {
+
+// The keys of a value placed for the base version in English.
+#define KEYS "C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\""
+
+// The drill's table lengthened on the server to 57 rows: 50 sizes before
+// the accessory, whose row the last part shows.
+const std::string kSizes = R"(for i in range(50):
+    rows.insert(5 + i, {"cells": [{"content": "Size %d" % i}, {"content": "%d mm" % i}]}))";
+const std::u16string kNameAndSpecs = u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\r"
+                                     u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />";
+
+// Lines of plain text, each a paragraph.
+std::u16string lines(int count) {
+    std::u16string text;
+    for (int line = 1; line <= count; ++line) {
+        const std::string one = "Line " + std::to_string(line) + "\r";
+        text += std::u16string(one.begin(), one.end());
+    }
+    return text;
+}
+
+// After 22 lines, so that the first frame's break cuts it: the weight
+// stands in the second frame.
+const std::u16string kCondition =
+    lines(22) +
+    u"<TOVACOND RA=\"1\" TF=\"gone\">Bits <TOVAREF A=\"A-NAME\" O=\"P-BITS\" OT=\"Product\" " KEYS u" />\r"
+    u"sku <TOVAREF A=\"A-SKU\" O=\"P-BITS\" OT=\"Product\" " KEYS u" />\r"
+    u"weight <TOVAREF A=\"A-WEIGHT\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\rend of bits</TOVACOND>\r"
+    u"After the condition";
+
+// A copy per variant of the lamp; the first begins in the first frame and
+// shows its colour in the second.
+const std::u16string kRepeat =
+    lines(22) +
+    u"<TOVAREPEAT O=\"P-OFFER-LAMP\" OT=\"Product\" NF=\"children\" RS=\"\\n\" " KEYS u">Lamp\r"
+    u"in\r"
+    u"colour <TOVAREF A=\"A-COLOUR\" " KEYS u" /></TOVAREPEAT>\r"
+    u"After the lamps";
+
+// One of the two documents.
+struct Shape {
+    const char* fName = "";
+    host::IDataBase* fDB = nullptr;
+    std::vector<host::UID> fFrames;
+    std::string fFile;
+};
+
+class ThreadedTags : public ActionsTest {
+protected:
+    // Both documents, with the story placed as an update that takes every
+    // value places it.
+    void place(const std::u16string& text) {
+        fShapes[0] = build("threaded", {1, 1, 1}, {{0, {36, 36, 576, 386}}, {1, {36, 36, 576, 386}},
+                                                   {1, {36, 406, 576, 756}}, {2, {36, 36, 576, 736}}});
+        fShapes[1] = build("one frame", {1}, {{0, {36, 36, 576, 5000}}});
+        for (Shape& shape : fShapes) {
+            ASSERT_TRUE(host::SetStoryText(story(shape), text));
+            ASSERT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true), host::UIDRef::gNull));
+        }
+        host::InterfacePtr<host::ITextModel>(story(fShapes[0]))->Recompose();
+    }
+    Shape build(const char* name, const std::vector<int>& spreads,
+                const std::vector<std::pair<int, host::PMRect>>& frames) {
+        Shape shape;
+        shape.fName = name;
+        const std::string file = frames.size() > 1 ? "Threaded.indd" : "OneFrame.indd";
+        shape.fDB = newDocument(file, spreads);
+        shape.fFile = fRoot + "/" + file;
+        EXPECT_TRUE(shape.fDB);
+        for (const auto& [page, bounds] : frames)
+            shape.fFrames.push_back(host::AddTextFrame(shape.fDB, page, bounds));
+        for (std::size_t i = 1; i < shape.fFrames.size(); ++i)
+            EXPECT_EQ(host::TextCmds::LinkFrames(host::UIDRef(shape.fDB, shape.fFrames[i - 1]),
+                                                 host::UIDRef(shape.fDB, shape.fFrames[i])),
+                      host::kSuccess);
+        // Placed for the base version, as a placement marks its frames.
+        for (host::UID frame : shape.fFrames) {
+            std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.fDB, frame));
+            dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+            data.fVersions = {L"V-BASE"};
+            item->setTOVAPageItemData(data);
+        }
+        return shape;
+    }
+    // Runs the step on both documents and gives each one's answer.
+    template <class Answer>
+    std::array<Answer, 2> both(const std::function<Answer(Shape&)>& step) {
+        return {step(fShapes[0]), step(fShapes[1])};
+    }
+
+    static host::UIDRef story(const Shape& shape) { return host::StoryOf(shape.fDB, shape.fFrames.front()); }
+    static host::InterfacePtr<IinTOVALogicDocCmd> commands(const Shape& shape) {
+        return host::InterfacePtr<IinTOVALogicDocCmd>(host::LayoutUtils::GetDocument(shape.fDB));
+    }
+    static std::u16string text(const Shape& shape) {
+        host::InterfacePtr<host::ITextModel> model(story(shape));
+        return model->GetText(0, model->TotalLength());
+    }
+    static std::int32_t indexOf(const Shape& shape, const std::u16string& fragment) {
+        const std::size_t at = text(shape).find(fragment);
+        return at == std::u16string::npos ? -1 : static_cast<std::int32_t>(at);
+    }
+    // The frame whose text holds the index.
+    static std::size_t frameOf(const Shape& shape, std::int32_t index) {
+        host::InterfacePtr<host::ITextModel>(story(shape))->Recompose();
+        for (std::size_t i = 0; i < shape.fFrames.size(); ++i) {
+            host::InterfacePtr<host::IMultiColumnTextFrame> frame(
+                shape.fDB, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.fDB, shape.fFrames[i])));
+            if (frame && frame->GetTextStart() <= index && index < frame->GetTextStart() + frame->GetTextSpan())
+                return i;
+        }
+        return shape.fFrames.size();
+    }
+    // The records of a check ("object attribute type, placed | server"),
+    // sorted, without their positions: a frame's are the same in both.
+    static std::vector<std::wstring> listed(const Shape& shape, bool writeBack) {
+        std::vector<std::wstring> records;
+        for (const auto& [item, frame] : commands(shape)->getFrameUpdateData(writeBack))
+            for (const auto& [key, list] : frame.updateLists)
+                for (const dtpAttributeUpdateData& record : list) {
+                    // A table's values are its whole rows: whether they differ says enough.
+                    const bool table = record.updateType == dtpAttributeUpdateData::kTable;
+                    records.push_back(key.object.fObjectID + L" " + record.attribID.fID + L" " +
+                                      std::to_wstring(record.updateType) + L", " +
+                                      (table ? std::wstring(record.dataValue == record.dbValue ? L"same" : L"changed")
+                                             : record.dataValue + L" | " + record.dbValue));
+                }
+        std::sort(records.begin(), records.end());
+        return records;
+    }
+    // Updates what the check lists; the counts of text updates and of tables.
+    static std::pair<int, int> updateListed(const Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        commands(shape)->databaseUpdate(commands(shape)->getFrameUpdateData(false));
+        return counts();
+    }
+    static std::pair<int, int> counts() {
+        return {*dtpUpdateCounts::instance().counter(dtpUpdateCounts::kText),
+                *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kTable)};
+    }
+    static void replaceText(const Shape& shape, const std::u16string& from, const std::u16string& to) {
+        const std::int32_t at = indexOf(shape, from);
+        ASSERT_GE(at, 0) << shape.fName;
+        ASSERT_EQ(host::TextCmds::DeleteText(story(shape), at, static_cast<std::int32_t>(from.size())), host::kSuccess);
+        ASSERT_EQ(host::TextCmds::InsertText(story(shape), at, to), host::kSuccess);
+    }
+    static void changeOnServer(const std::string& body) {
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", body).status, 200) << body;
+    }
+    static void changeRows(const std::string& edit) {
+        const auto made = testsupport::drillTableRowsChanged(edit);
+        ASSERT_EQ(made.status, 0) << made.out;
+        changeOnServer(made.out);
+    }
+    // A check of the threaded story lists no record twice.
+    static void expectEachOnce(const std::vector<std::wstring>& records) {
+        const auto twice = std::adjacent_find(records.begin(), records.end());
+        EXPECT_TRUE(twice == records.end()) << "listed twice: " << *twice;
+    }
+    // Both checks find nothing in either document.
+    void expectQuiet(const char* when) {
+        for (const Shape& shape : fShapes) {
+            EXPECT_EQ(listed(shape, false), std::vector<std::wstring>()) << shape.fName << ": the check " << when;
+            EXPECT_EQ(listed(shape, true), std::vector<std::wstring>())
+                << shape.fName << ": the write-back check " << when;
+        }
+    }
+    // The story's one table, and how many parts show it.
+    host::UID table(const Shape& shape) const {
+        const std::vector<host::UID> tables = host::InterfacePtr<host::ITableList>(story(shape))->GetTables();
+        return tables.size() == 1 ? tables.front() : host::kInvalidUID;
+    }
+    int partCount(const Shape& shape) const {
+        host::InterfacePtr<host::ITextModel>(story(shape))->Recompose();
+        return host::InterfacePtr<host::ITableLayout>(shape.fDB, table(shape))->GetPartCount();
+    }
+    // The TOVA elements in the cell's text, as "name A O over-text", in order.
+    static std::vector<std::wstring> cellTags(const Shape& shape, host::UID tableUID, int row, int column) {
+        host::InterfacePtr<host::ITableModel> model(shape.fDB, tableUID);
+        const std::int32_t start = model->GetCellTextStart({row, column});
+        const std::int32_t end = start + model->GetCellTextLength({row, column});
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+        host::InterfacePtr<host::ITextModel> text(story(shape));
+        std::vector<std::wstring> tags;
+        std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
+        while (!open.empty()) {
+            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+            open.pop_back();
+            if (!element)
+                continue;
+            for (int i = element->GetChildCount(); i-- > 0;)
+                open.push_back(element->GetNthChild(i));
+            std::int32_t first = 0, last = 0;
+            if (!element->GetTagString().ToWString().starts_with(L"TOVA") ||
+                !xml->GetElementIndices(element->GetXMLReference(), &first, &last) || first < start || last > end)
+                continue;
+            tags.push_back(element->GetTagString().ToWString() + L" " +
+                           element->GetAttributeValue(host::WideString(L"A")).ToWString() + L" " +
+                           element->GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
+                           host::WideString(text->GetText(first + 1, last - first - 1)).ToWString());
+        }
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    }
+    // The user tags [at, at + length) of the story as a value.
+    static void tagValue(const Shape& shape, std::int32_t at, std::int32_t length, const wchar_t* object,
+                         const wchar_t* attribute) {
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        host::XMLReference made;
+        ASSERT_EQ(elements->CreateElement(host::WideString(L"TOVAREF"), story(shape), at, at + length,
+                                          host::XMLReference(), true, &made),
+                  host::kSuccess);
+        for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
+                 {L"A", attribute}, {L"O", object}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"},
+                 {L"VO", L"V-BASE"}})
+            ASSERT_EQ(attributes->CreateAttribute(made, host::WideString(name), host::WideString(value)),
+                      host::kSuccess);
+    }
+
+    std::array<Shape, 2> fShapes;  // threaded, then one frame
+};
+
+using Records = std::vector<std::wstring>;
+
+// The accessory's value stands in the last part of the table, in the
+// fourth frame. Right after placing both checks are quiet, and so they are
+// after the update of a cell that another user changed; the user edits the
+// value, and the write-back check lists it once, as for one frame.
+TEST_F(ThreadedTags, AValueInALaterPartOfATableIsListedOnce) {
+    changeRows(kSizes);
+    place(kNameAndSpecs);
+    const Shape& threaded = fShapes[0];
+    ASSERT_NE(table(threaded), host::kInvalidUID);
+    ASSERT_EQ(host::InterfacePtr<host::ITableModel>(threaded.fDB, table(threaded))->GetTotalRows().count, 57);
+    ASSERT_EQ(partCount(threaded), 4) << "a part a frame";
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"10 pieces")), 3u) << "the accessory in the last frame";
+    expectQuiet("right after placing");
+
+    // Another user changes a size in the last part: the table is listed
+    // once, and its update leaves nothing to do.
+    changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
+    const auto checked = both<Records>([](Shape& shape) { return listed(shape, false); });
+    EXPECT_EQ(checked[0], (Records{L"P-DRILL TT-SPECS 3, changed"}));
+    EXPECT_EQ(checked[0], checked[1]);
+    const auto counted = both<std::pair<int, int>>(updateListed);
+    EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+    EXPECT_GE(indexOf(threaded, u"49.5 mm"), 0);
+    expectQuiet("after the update");
+
+    for (const Shape& shape : fShapes)
+        replaceText(shape, u"10 pieces", u"12 pieces");
+    const auto written = both<Records>([](Shape& shape) { return listed(shape, true); });
+    EXPECT_EQ(written[0], (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(listed(threaded, false), listed(fShapes[1], false));
+}
+
+// The user writes a name before the accessory in a cell of the last part and
+// tags it as the drill's. Twice the server renames the drill and changes
+// another cell, and the user takes it in: by the update trying the table's
+// content, then by a relink to the German version trying it. The check
+// lists each value once; each step counts, and leaves in the cell, what it
+// does for one frame, and both checks then answer alike.
+TEST_F(ThreadedTags, AValueTaggedInALaterPartOfATableIsUpdatedAsInOneFrame) {
+    changeRows(kSizes);
+    place(kNameAndSpecs);
+    ASSERT_EQ(partCount(fShapes[0]), 4);
+    for (Shape& shape : fShapes) {
+        replaceText(shape, u"Accessory: ", u"Cordless drill CD-18 with ");
+        tagValue(shape, indexOf(shape, u"Cordless drill CD-18 with"), 20, L"P-DRILL", L"A-NAME");
+    }
+    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"\uFEFF with \uFEFF")), 3u);
+    const auto tagged = both<Records>([this](Shape& shape) { return cellTags(shape, table(shape), 55, 0); });
+    ASSERT_EQ(tagged[0], (Records{L"TOVAREF A-NAME P-BITS Drill bit set, 10 pieces",
+                                  L"TOVAREF A-NAME P-DRILL Cordless drill CD-18"}));
+    ASSERT_EQ(tagged[0], tagged[1]);
+
+    struct Step {
+        const char* what;
+        const char* name;   // the drill's new name
+        const char* cell;   // and the voltage's
+        std::function<void(Shape&)> run;
+    };
+    const Step steps[] = {
+        {"the update of the listing, trying the table's content", "Cordless drill CD-20", "20 V",
+         [](Shape& shape) {
+             dtpUpdateOptions options(true, false, true);
+             options.fTryTableContent = true;
+             EXPECT_TRUE(commands(shape)->update(options, host::UIDRef::gNull));
+         }},
+        {"a relink to the German version, trying the table's content", "Cordless drill CD-22", "22 V",
+         [this](Shape& shape) {
+             EXPECT_EQ(dtpXMLActionHandler::perform(*documentOf(shape.fDB),
+                                                    L"<relinkDocument tryTableContentUpdate=\"1\">"
+                                                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/>"
+                                                    L"</relinkDocument>"),
+                       L"OK");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        changeRows(kSizes + "\nrows[1][\"cells\"][1][\"content\"] = \"" + step.cell + "\"");
+        changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-NAME", "values": [")" +
+                       std::string(step.name) + "\"]}]}");
+        const auto checked = both<Records>([](Shape& shape) { return listed(shape, false); });
+        expectEachOnce(checked[0]);
+        EXPECT_EQ(checked[0], checked[1]);
+
+        const auto counted = both<std::pair<int, int>>([&step](Shape& shape) {
+            dtpUpdateCounts::instance().reset();
+            step.run(shape);
+            return counts();
+        });
+        EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+        const auto after = both<Records>([this](Shape& shape) { return cellTags(shape, table(shape), 55, 0); });
+        EXPECT_EQ(after[0], after[1]) << "the cell's value tags";
+        const auto cells = both<std::u16string>([this](Shape& shape) {
+            host::InterfacePtr<host::ITableModel> model(shape.fDB, table(shape));
+            return host::InterfacePtr<host::ITextModel>(story(shape))
+                ->GetText(model->GetCellTextStart({55, 0}), model->GetCellTextLength({55, 0}));
+        });
+        EXPECT_EQ(cells[0], cells[1]) << "the cell's text";
+        for (bool writeBack : {false, true}) {
+            const auto again = both<Records>([writeBack](Shape& shape) { return listed(shape, writeBack); });
+            expectEachOnce(again[0]);
+            EXPECT_EQ(again[0], again[1]) << (writeBack ? "the write-back check" : "the check");
+        }
+    }
+}
+
+// The condition's weight stands in the second frame. The server changes
+// it: the check lists it once, the update of the listing counts one text
+// update, and then both checks are quiet; the user's edit of the weight is
+// listed once for writing back.
+TEST_F(ThreadedTags, AValueInAConditionCutByAFrameBreakIsListedAndUpdatedOnce) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Bits ")), 0u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u) << "the first frame's break cuts the condition";
+    expectQuiet("right after placing");
+
+    changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.6 kg"]}]})");
+    const auto checked = both<Records>([](Shape& shape) { return listed(shape, false); });
+    EXPECT_EQ(checked[0], (Records{L"P-DRILL A-WEIGHT 1, 1.4 kg | 1.6 kg"}));
+    EXPECT_EQ(checked[0], checked[1]);
+    const auto counted = both<std::pair<int, int>>(updateListed);
+    EXPECT_EQ(counted[0], (std::pair<int, int>{1, 0}));
+    EXPECT_EQ(counted[0], counted[1]);
+    EXPECT_GE(indexOf(threaded, u"weight \uFEFF1.6 kg"), 0) << "the value is updated";
+    expectQuiet("after the update");
+
+    for (const Shape& shape : fShapes)
+        replaceText(shape, u"1.6 kg", u"1.7 kg");
+    const auto written = both<Records>([](Shape& shape) { return listed(shape, true); });
+    EXPECT_EQ(written[0], (Records{L"P-DRILL A-WEIGHT 1, 1.7 kg | 1.6 kg"}));
+    EXPECT_EQ(written[0], written[1]);
+}
+
+// The first lamp's copy begins in the first frame and shows its colour in
+// the second. What the user does next, each step on both documents: the
+// check after the server changed the colour, a save with page data, a save
+// and reopening, a relink, the update and the user's own edit each list
+// the colour once.
+TEST_F(ThreadedTags, AValueInARepeatCopyCutByAFrameBreakIsListedOnceThroughWhatTheUserDoesNext) {
+    place(kRepeat);
+    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"Lamp")), 0u);
+    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"colour")), 1u) << "the first copy is cut";
+    const std::u16string placed = text(fShapes[0]);
+    ASSERT_EQ(std::count(placed.begin(), placed.end(), u'\uFEFF'), 2 + 2 * 2 + 2 * 2)
+        << "the repeat, its two copies and their colours";
+    expectQuiet("right after placing");
+
+    changeOnServer(R"({"values": [{"objectID": "P-OFFER-LAMP-W", "attribID": "A-COLOUR", "values": ["warm"]}]})");
+    const Records changed{L"P-OFFER-LAMP-W A-COLOUR 1, white | warm"};
+    const std::pair<const char*, std::function<void(Shape&)>> steps[] = {
+        {"the check", [](Shape&) {}},
+        {"a save with page data",
+         [this](Shape& shape) {
+             EXPECT_EQ(dtpXMLActionHandler::perform(*documentOf(shape.fDB),
+                                                    L"<saveDocumentToDB dataChoice=\"2\" sectionID=\"SEC-TOOLS\" "
+                                                    L"contextID=\"CTX-EN\"/>"),
+                       L"OK");
+         }},
+        {"a save and reopening",
+         [](Shape& shape) {
+             ASSERT_EQ(host::DocUtils::SaveDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+             ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+             host::UIDRef opened;
+             ASSERT_EQ(host::DocUtils::OpenDocument({host::IDFile(shape.fFile), host::kSuppressUI}, &opened), host::kSuccess);
+             shape.fDB = opened.GetDataBase();
+         }},
+        {"a relink keeping the version",
+         [this](Shape& shape) {
+             EXPECT_EQ(dtpXMLActionHandler::perform(*documentOf(shape.fDB), L"<relinkDocument updateAllValues=\"0\"/>"),
+                       L"OK");
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        both<bool>([&step = step](Shape& shape) {
+            step(shape);
+            return true;
+        });
+        const auto checked = both<Records>([](Shape& shape) { return listed(shape, false); });
+        EXPECT_EQ(checked[0], changed);
+        EXPECT_EQ(checked[0], checked[1]);
+    }
+    const auto counted = both<std::pair<int, int>>(updateListed);
+    EXPECT_EQ(counted[0], (std::pair<int, int>{1, 0}));
+    EXPECT_EQ(counted[0], counted[1]);
+    expectQuiet("after the update");
+
+    for (const Shape& shape : fShapes)
+        replaceText(shape, u"warm", u"amber");
+    const auto written = both<Records>([](Shape& shape) { return listed(shape, true); });
+    EXPECT_EQ(written[0], (Records{L"P-OFFER-LAMP-W A-COLOUR 1, amber | warm"}));
+    EXPECT_EQ(written[0], written[1]);
+}
+
+// What the user selects in the second frame inside the condition that the
+// first frame begins is found as in one frame: the place data of a caret in
+// the condition's text, whether a range cutting the weight can be tagged,
+// and the update of the weight selected.
+TEST_F(ThreadedTags, ASelectionInsideATagTheFrameBeforeBeginsIsFoundAsInOneFrame) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    const std::int32_t caret = indexOf(threaded, u"weight ") + 2;
+    ASSERT_EQ(frameOf(threaded, caret), 1u);
+    host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+    ASSERT_TRUE(logic);
+    // The frame that shows the index, and the index itself, in each document.
+    const auto at = [](const Shape& shape, const std::u16string& fragment, std::int32_t offset) {
+        const std::int32_t index = indexOf(shape, fragment) + offset;
+        return std::make_pair(host::UIDRef(shape.fDB, shape.fFrames[frameOf(shape, index)]), index);
+    };
+
+    const auto placeData = both<std::wstring>([&](Shape& shape) {
+        const auto [frame, index] = at(shape, u"weight ", 2);
+        std::int32_t start = -1;
+        const dtpPlaceData data = commands(shape)->getPageItemPlaceData(frame, index, index, &start);
+        // Where the tag found starts, from the condition's.
+        return start < 0 ? std::wstring(L"none")
+                         : std::to_wstring(start - indexOf(shape, u"\uFEFFBits")) + L", " +
+                               std::to_wstring(data.fWholeObjectTagKind);
+    });
+    EXPECT_EQ(placeData[0].substr(0, 3), L"0, ") << "the condition's place data";
+    EXPECT_EQ(placeData[0], placeData[1]);
+
+    const auto taggable = both<std::array<bool, 2>>([&](Shape& shape) {
+        const auto [frame, index] = at(shape, u"weight ", 0);
+        // Into the weight's value, and the word before it alone.
+        return std::array<bool, 2>{logic->isTaggableTextRange(frame, index, index + 9),
+                                   logic->isTaggableTextRange(frame, index, index + 6)};
+    });
+    EXPECT_EQ(taggable[0], (std::array<bool, 2>{false, true}));
+    EXPECT_EQ(taggable[0], taggable[1]);
+
+    changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.6 kg"]},
+                                  {"objectID": "P-BITS", "attribID": "A-NAME", "values": ["Bit set"]}]})");
+    const auto updated = both<std::pair<int, int>>([&](Shape& shape) {
+        const auto [frame, index] = at(shape, u"1.4 kg", 1);
+        dtpUpdateOptions options(true, false, true, index, index + 1);
+        dtpUpdateCounts::instance().reset();
+        EXPECT_TRUE(commands(shape)->update(options, frame));
+        return counts();
+    });
+    EXPECT_EQ(updated[0], updated[1]);
+    for (const Shape& shape : fShapes) {
+        EXPECT_GE(indexOf(shape, u"1.6 kg"), 0) << shape.fName << ": the weight selected is updated";
+        EXPECT_GE(indexOf(shape, u"Drill bit set, 10 pieces"), 0) << shape.fName << ": the name is not selected";
+    }
+}
+
+// Seventy paragraphs "Line n page <page number>: <name> for <price>" run
+// through the frames. The version usage of each page gives the text its
+// frames show: the plain text that a frame break cuts ("\rLine 25 page ",
+// after the last line of a frame) is given once by each of the two frames,
+// each part with its own rectangles inside its frame, so the threaded story
+// has one usage more per frame break; joined again, its usages are the one
+// frame's, the values the same.
+TEST_F(ThreadedTags, TheVersionUsageOfAThreadedStoryGivesEachFrameTheTextItShows) {
+    std::u16string story;
+    for (int line = 1; line <= 70; ++line) {
+        const std::string head = (line > 1 ? "\r" : "") + ("Line " + std::to_string(line) + " page ");
+        story += std::u16string(head.begin(), head.end()) + u'\u0019' +
+                 u": <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" /> for "
+                 u"<TOVAREF A=\"A-PRICE\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />";
+    }
+    place(story);
+    struct Use {
+        int fKind;
+        std::wstring fObject, fAttribute, fText;
+        bool operator==(const Use&) const = default;
+    };
+    // Each frame's usages, the frames in story order, the pages in order.
+    const auto frames = both<std::vector<std::vector<Use>>>([this](Shape& shape) {
+        std::vector<std::vector<Use>> used;
+        std::unique_ptr<dtpDocument> document = documentOf(shape.fDB);
+        for (int page = 0; page < (shape.fFrames.size() > 1 ? 3 : 1); ++page)
+            for (const auto& [version, entry] : document->getPageNotes(page))
+                for (const dtpPageInfo::FrameRecord& frame : entry.fFrames) {
+                    used.emplace_back();
+                    for (const dtpPageInfo::UsageRecord& usage : frame.fUsages) {
+                        // Each part where its frame shows it (a line's box may reach above the frame's top).
+                        for (const dtpBounds& rect : usage.fRects) {
+                            const double x = (rect.fLeft + rect.fRight) / 2, y = (rect.fTop + rect.fBottom) / 2;
+                            EXPECT_TRUE(x >= frame.fBounds.fLeft && x <= frame.fBounds.fRight &&
+                                        y >= frame.fBounds.fTop && y <= frame.fBounds.fBottom)
+                                << shape.fName << " page " << page << ": a rectangle outside its frame";
+                        }
+                        used.back().push_back({usage.fKind, usage.fObject.fObjectID, usage.fAttribID.fID, usage.fText});
+                    }
+                }
+        return used;
+    });
+    ASSERT_EQ(frames[1].size(), 1u);
+    const std::vector<Use>& oneFrame = frames[1].front();
+    ASSERT_EQ(std::count_if(oneFrame.begin(), oneFrame.end(), [](const Use& use) { return use.fKind == 1; }), 140);
+    std::vector<Use> joined;
+    int cut = 0;
+    for (const std::vector<Use>& frame : frames[0]) {
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            // A frame's first plain text continues the plain text the frame before ends with.
+            if (i == 0 && !joined.empty() && joined.back().fKind == 0 && frame[i].fKind == 0) {
+                EXPECT_EQ(joined.back().fText, L"\r") << "the return that ends the frame before";
+                joined.back().fText += frame[i].fText;
+                ++cut;
+            } else {
+                joined.push_back(frame[i]);
+            }
+        }
+    }
+    EXPECT_EQ(cut, 2) << "the story's two frame breaks";
+    EXPECT_EQ(joined.size(), oneFrame.size());
+    EXPECT_TRUE(joined == oneFrame) << "joined again, the usages are the one frame's";
+}
+
+#undef KEYS
+
+}  // namespace
+}  // namespace actionstest
