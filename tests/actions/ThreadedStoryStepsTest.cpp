@@ -329,6 +329,16 @@ protected:
         ActionsTest::SetUp();
         fPlacedThreaded = fRoot + "/placed-threaded.indd";
         fPlacedOneFrame = fRoot + "/placed-one-frame.indd";
+        // The drill's pictures lie where the client looks for them (the
+        // server names each by a path below the asset folder), so that the
+        // picture cell and the picture in the text hold real images.
+        fPlatform.fWorkspace.fUseServerAssetPath = false;
+        fPlatform.fWorkspace.fAssetLocation = host::WideString::FromUTF8(fRoot + "/asset-folder").ToWString();
+        std::filesystem::create_directories(fRoot + "/asset-folder/assets");
+        for (const char* name : {"drill.png", "drill-detail.jpg"})
+            std::filesystem::copy_file(testsupport::sourceDir() + "/testserver/catalogue/assets/" + name,
+                                       fRoot + "/asset-folder/assets/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     void TearDown() override {
         closeShapes();
