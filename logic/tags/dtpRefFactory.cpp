@@ -67,12 +67,10 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
         if (options->fTryTableContent && table.isPlacedIn(&iterator, &item))
             return false;
         // A table whose start stands in this frame while its parts all lie
-        // in the next ones is, in every update of whole frames, the table
-        // item's of the frame that shows it, as the check counts it:
-        // processed here too, it was laid out twice, and afresh where its
-        // cells were to be tried. A selection's update has only this frame.
-        return options->hasTextRange() ||
-               !(iterator.getMatchState() == dtpTOVATextIterator::kHostElement && table.hasPlacedTable() &&
+        // in the next ones is, in every update, the table item's of the
+        // frame that shows it, as the check counts it: processed here too,
+        // it was laid out twice, and afresh where its cells were to be tried.
+        return !(iterator.getMatchState() == dtpTOVATextIterator::kHostElement && table.hasPlacedTable() &&
                  !table.hasPartIn(&item) && table.hasPartInStory(&item));
     }
     case Keep::kAttributeAndObject:
