@@ -55,24 +55,22 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     switch (keep) {
     case Keep::kObject:
         return object;
-    case Keep::kTableObject: {
+    case Keep::kTableObject:
         // An update trying table content leaves a table placed in this frame
         // to its table item, which compares it and updates it cell by cell:
         // processed here it would be laid out afresh, and the user's
         // formatting of it lost. Every other walk keeps it, so the queries
-        // of the update's prefetch still ask for the table.
-        if (!object || !item.isUpdating())
+        // of the update's prefetch still ask for the table. A table whose
+        // start stands in this frame while its parts all lie in the next
+        // frames is its table item's too, as the check counts it.
+        if (!object || !item.isUpdating() || !options->fTryTableContent)
             return object;
-        auto& table = static_cast<dtpTableRef&>(tag);
-        if (options->fTryTableContent && table.isPlacedIn(&iterator, &item))
-            return false;
-        // A table whose start stands in this frame while its parts all lie
-        // in the next ones is, in every update, the table item's of the
-        // frame that shows it, as the check counts it: processed here too,
-        // it was laid out twice, and afresh where its cells were to be tried.
-        return !(iterator.getMatchState() == dtpTOVATextIterator::kHostElement && table.hasPlacedTable() &&
-                 !table.hasPartIn(&item) && table.hasPartInStory(&item));
-    }
+        {
+            auto& table = static_cast<dtpTableRef&>(tag);
+            return !(table.isPlacedIn(&iterator, &item) ||
+                     (iterator.getMatchState() == dtpTOVATextIterator::kHostElement && table.hasPlacedTable() &&
+                      table.hasPartInStory(&item)));
+        }
     case Keep::kAttributeAndObject:
         // One that marks text and names no attribute has no value of its
         // own: it is kept for the values inside it, which the options sort.

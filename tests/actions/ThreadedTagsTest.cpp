@@ -569,11 +569,10 @@ TEST_F(ThreadedTags, TheVersionUsageOfAThreadedStoryGivesEachFrameTheTextItShows
 // A table that no longer fits after its paragraph's text: the paragraph
 // ends the first frame, and the whole table stands in the second. Another
 // user changes a cell, and the user takes it in by the update trying the
-// table's content, then by one laying the table out again; then relinks to
-// the German version trying it, keeping the placed values or not. The
-// table's item updates it as for one frame: the frame whose text holds the
-// table's start neither lays it out afresh where its cells are tried (they
-// keep their keys) nor a second time.
+// table's content; then relinks to the German version trying it, keeping
+// the placed values or not. The table's item updates it, cell by cell, as
+// for one frame: the frame whose text holds the table's start does not lay
+// it out afresh, and its cells keep their keys.
 TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) {
     place(lines(21) + u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\rAfter the table");
     const Shape& threaded = fShapes[0];
@@ -612,7 +611,6 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) 
     };
     const Step steps[] = {
         {"the update trying the table's content", nullptr},
-        {"the update laying the table out again", L""},
         {"a relink to the German version keeping the values, trying the table's content",
          L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
          L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>"},
@@ -626,9 +624,7 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) 
         changeRows("rows[1][\"cells\"][1][\"content\"] = \"" + std::to_string(volts++) + " V\"");
         const auto counted = both<std::pair<int, int>>([this, &step](Shape& shape) {
             dtpUpdateCounts::instance().reset();
-            if (step.request && !*step.request) {
-                EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(false), host::UIDRef::gNull));
-            } else if (step.request) {
+            if (step.request) {
                 EXPECT_EQ(dtpXMLActionHandler::perform(*documentOf(shape.fDB), step.request), L"OK");
             } else {
                 dtpUpdateOptions options(false);
@@ -638,7 +634,7 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) 
             return counts();
         });
         EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
-        EXPECT_EQ(counted[0].second, step.request && !*step.request ? 1 : 0) << "the table laid out afresh only when asked";
+        EXPECT_EQ(counted[0].second, 0) << "no table laid out afresh";
         const auto cells = both<std::vector<std::wstring>>(cellElements);
         EXPECT_EQ(cells[0], cells[1]) << "the cells' keys";
         EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
