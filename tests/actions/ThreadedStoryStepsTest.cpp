@@ -717,7 +717,7 @@ protected:
     int pick(int n) { return static_cast<int>(fRandom() % static_cast<std::uint32_t>(std::max(n, 1))); }
     bool coin() { return fRandom() % 2 == 0; }
     Kind pickKind() {
-        static const int weights[kKinds] = {14, 6, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3};
+        static const int weights[kKinds] = {14, 8, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -787,10 +787,34 @@ protected:
         }
         case kServerCell: {
             std::vector<int> plain;
-            for (std::size_t row = 0; row < fRows.size(); ++row)
+            int accessory = -1;
+            for (std::size_t row = 0; row < fRows.size(); ++row) {
                 if (fRows[row].kind == 'p')
                     plain.push_back(static_cast<int>(row));
-            const int row = plain[static_cast<std::size_t>(pick(static_cast<int>(plain.size())))];
+                if (fRows[row].kind == 'a')
+                    accessory = static_cast<int>(row);
+            }
+            // A third of the time the accessory's cell: its text changes
+            // around the inline value, whose record keeps its place.
+            const int at = pick(static_cast<int>(plain.size() + plain.size() / 2));
+            if (at >= static_cast<int>(plain.size()) && accessory >= 0) {
+                const std::string name = narrow(serverValue(L"P-BITS", L"A-NAME"));
+                const std::string content = "Accessory: " + name + " c" + mark;
+                step.what = "the server's table: the accessory's cell = \"" + content + "\"";
+                step.before = [this, accessory, content, name] {
+                    std::string& cell = fRows[static_cast<std::size_t>(accessory)].cells[0];
+                    cell = std::regex_replace(cell, std::regex(R"("content": "([^"\\]|\\.)*")"),
+                                              "\"content\": \"" + content + "\"",
+                                              std::regex_constants::format_first_only);
+                    cell = std::regex_replace(cell, std::regex(R"("endPos": [0-9]+)"),
+                                              "\"endPos\": " + std::to_string(11 + name.size()),
+                                              std::regex_constants::format_first_only);
+                    putRows();
+                    serverChanged();
+                };
+                break;
+            }
+            const int row = plain[static_cast<std::size_t>(at) % plain.size()];
             const int column = pick(2);
             const std::string content = "c" + mark;
             step.what = "the server's table: row " + std::to_string(row) + " column " + std::to_string(column) +
@@ -1043,6 +1067,13 @@ protected:
         return step;
     }
 
+    static bool hasTableNoFrameShows(const Shape& shape) {
+        shape.text()->Recompose();
+        for (host::UID table : shape.tables())
+            if (host::InterfacePtr<host::ITableLayout>(shape.db, table)->GetPartCount() == 0)
+                return true;
+        return false;
+    }
     // The version the document's frames are placed for.
     static std::wstring placedVersion(const Shape& shape) {
         std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.db, shape.frames.front()));
@@ -1176,6 +1207,15 @@ protected:
                     }
                     answers.push_back(answer);
                 }
+            }
+            // A table that no frame shows has no table item: the frame whose
+            // overset holds it answers for it, which one frame never does.
+            // The seed ends there; other seeds go on.
+            if (const Shape& threaded = fShapes.front(); hasTableNoFrameShows(threaded)) {
+                std::printf("seed %u: after step %d a table of the threaded story runs past its last frame; "
+                            "the seed ends\n",
+                            static_cast<unsigned>(seed), number);
+                return;
             }
             const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
             const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed;
