@@ -5,8 +5,10 @@
 // repeat area whose first copy is cut by the second, an attribute group, the
 // drill's table lengthened to 47 rows (an inline value in a cell of a later
 // part, a value filling its cell, a cell holding only a picture) and a
-// second table. Each step is a change on the server (a value, a cell, rows
-// added or deleted), a relink to the other version (keeping the values or
+// second table; the pictures are real files in the asset folder. The last
+// paragraph runs past the threaded story's last frame: its values are the
+// overset's. Each step is a change on the server (a value, a cell, the
+// accessory's cell around its inline value, rows added or deleted), a relink to the other version (keeping the values or
 // not, trying the tables' content or not), a user's edit (bold, typing in a
 // cell, a value edited in a cell or in the text, a value tagged in a cell,
 // an object element round a paragraph), a check, an update (of everything,
@@ -22,8 +24,12 @@
 // are tags, and the write-back check lists only values as the user typed
 // them (each edit that still stands, at least once); a write-back sends only
 // those (read on the test server); a save and reopen changes no answer.
+// A seed ends where a table of the threaded story runs past its last frame:
+// a table no frame shows is another shape than one frame's.
 //
-// The suite runs a few seeds. For a search or a replay:
+// The suite runs six seeds of twenty steps, chosen so that between them
+// they meet every kind of step and the faults these tests were written for.
+// For a search or a replay:
 //   QUILLON_STORY_SEEDS=1-200   seeds (a range, or a list: 7,19,23)
 //   QUILLON_STORY_STEPS=40      steps per seed
 //   QUILLON_STORY_SKIP=2,5      steps left out of a replay (their random
@@ -1159,6 +1165,7 @@ protected:
         fServerValues.clear();
         fUserTexts.clear();
         fEdits.clear();
+        fListings.clear();  // the seed before's last listing is not this one's
         fPending = false;
         fVersion = L"V-BASE";
         openShapes(seed);
@@ -1485,9 +1492,9 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     placeBoth();
     if (HasFatalFailure() || HasFailure())
         return;
-    for (const std::uint32_t seed : seeds({11u, 23u, 57u})) {
+    for (const std::uint32_t seed : seeds({7u, 8u, 21u, 29u, 33u, 37u})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        run(seed, steps(12));
+        run(seed, steps(20));
         closeShapes();
         if (HasFatalFailure())
             return;
