@@ -27,7 +27,7 @@
 // A seed ends where a table of the threaded story runs past its last frame:
 // a table no frame shows is another shape than one frame's.
 //
-// The suite runs six seeds of twenty steps, chosen so that between them
+// The suite runs seven seeds of twenty steps, chosen so that between them
 // they meet every kind of step and the faults these tests were written for.
 // For a search or a replay:
 //   QUILLON_STORY_SEEDS=1-200   seeds (a range, or a list: 7,19,23)
@@ -1492,7 +1492,7 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     placeBoth();
     if (HasFatalFailure() || HasFailure())
         return;
-    for (const std::uint32_t seed : seeds({7u, 8u, 21u, 29u, 33u, 37u})) {
+    for (const std::uint32_t seed : seeds({4u, 7u, 8u, 21u, 29u, 33u, 37u})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         run(seed, steps(20));
         closeShapes();
