@@ -439,6 +439,7 @@ protected:
 };
 
 class EmptyFrameTest : public TextTest {};
+class EarlyBreakTest : public TextTest {};
 class TakenOverLineTest : public TextTest {};
 
 // After every edit a query of part of the composition, then the live
@@ -509,6 +510,70 @@ TEST_F(EmptyFrameTest, AFrameThatShowedNothingShowsTheTextOnceItGrows) {
     ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{-50, -50, 50, 50}, CoordinateSpace::kInner}), kSuccess);
     EXPECT_EQ(model->GetWaxLines().size(), 1u);
     EXPECT_FALSE(model->IsOverset());
+}
+
+// A word glued to something wider than its column breaks the line before
+// it early; once the wide thing goes or narrows, that line takes the word
+// back, as in a copy opened afresh, however far the story was laid.
+TEST_F(EarlyBreakTest, ALineTakesBackTheWordOnceWhatBrokeItEarlyGoes) {
+    struct Case {
+        const char* what;
+        bool pageNumber;  // else an inline frame 300 wide
+        std::function<ErrorCode(const UIDRef& story, UID inline_)> change;
+    };
+    const std::int32_t at = 9;  // after "aaaa yyyy"
+    const Case cases[] = {
+        {"the page number deleted", true, [&](const UIDRef& story, UID) { return TextCmds::DeleteText(story, at, 1); }},
+        {"the page renumbered", true,
+         [](const UIDRef& story, UID) {
+             InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(story.GetDataBase()), kSectionListIID);
+             Section s = sections->GetNthSection(0);
+             s.startNumber = 1;
+             return LayoutCmds::ModifySection(story.GetDataBase(), 0, s);
+         }},
+        {"the inline frame deleted", false, [&](const UIDRef& story, UID) { return TextCmds::DeleteText(story, at, 1); }},
+        {"the inline frame made 5 wide", false,
+         [](const UIDRef& story, UID inline_) {
+             return LayoutCmds::SetBoundingBox(UIDList(story.GetDataBase(), {inline_}), {PMRect{0, 0, 5, 10}, CoordinateSpace::kInner});
+         }},
+    };
+    InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
+    Section section = sections->GetNthSection(0);
+    DefaultSize(12);  // 6 pt a character, 16 to a line
+    for (const Case& c : cases) {
+        for (const int laidTo : {-1, 0, 5}) {  // everything, or as far as the line holding that index
+            SCOPED_TRACE(std::string(c.what) + ", laid to " + std::to_string(laidTo));
+            section.continueNumbering = false;
+            section.startNumber = 999;  // 39 letters: 234 pt
+            section.style = NumberingStyle::kLowerAlpha;
+            ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, section), kSuccess);
+            const UID frame = Frame({10, 10, 110, 210});
+            const UIDRef story = Story(frame);
+            ASSERT_TRUE(SetStoryText(story, c.pageNumber ? u"aaaa yyyy\u0019 rest of it" : u"aaaa yyyy rest of it"));
+            UID inline_;
+            if (!c.pageNumber) {
+                inline_ = AddInlineFrame(story, at, 300, 10);
+                ASSERT_TRUE(inline_.IsValid());
+            }
+            auto model = Model(frame);
+            ASSERT_GE(model->GetWaxLines().size(), 3u);
+            EXPECT_EQ(model->GetWaxLines()[0].span, 5) << "\"aaaa \", the word glued to the wide thing on the next line";
+            if (laidTo >= 0) {
+                // Laid again only as far as the line holding `laidTo`.
+                ASSERT_EQ(TextCmds::InsertText(story, 0, u"a"), kSuccess);
+                ASSERT_EQ(TextCmds::DeleteText(story, 0, 1), kSuccess);
+                model->FindWaxLine(laidTo);
+            }
+            ASSERT_EQ(c.change(story, inline_), kSuccess);
+            const std::vector<std::string> live = StoryComposition(fDB, story.GetUID());
+            EXPECT_GT(model->GetWaxLines().at(0).span, 5);
+            const UIDRef copy = ReopenedCopy(fDB, Path("early-break.qdoc"));
+            ASSERT_FALSE(copy.IsNull());
+            EXPECT_EQ(FirstDifference(live, StoryComposition(copy.GetDataBase(), story.GetUID())), "");
+            EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
+            ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frame})), kSuccess);
+        }
+    }
 }
 
 // Text typed just before a table joins the line before it, as in a copy
