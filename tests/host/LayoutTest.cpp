@@ -3,6 +3,7 @@
 #include "host/BossImpl.h"
 #include "host/Units.h"
 #include "host/text/Text.h"
+#include "host/text/TextCmds.h"
 #include "host/text/TextIDs.h"
 
 #include <cmath>
@@ -618,6 +619,60 @@ TEST_F(Layout, MovingTheOnlyPageOfASpreadDeletesTheSpreadAndUndoRestoresIt) {
     EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, page)), lone);
     EXPECT_EQ(middle->GetBindingLocation(), binding);
     EXPECT_EQ(DocUtils::DocumentBytes(db), start);
+}
+
+// The only page of a spread moved to another spread takes along what lies
+// beside it on its spread's pasteboard, a threaded story's first frame
+// among it, where it lay beside the page; one undo brings all back, and
+// redo moves it again.
+TEST_F(Layout, MovingTheOnlyPageOfASpreadTakesWhatLiesBesideItAlong) {
+    using Shape = std::vector<std::vector<int>>;
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 1}).PageSize(612, 792).Layer("Text").Build();
+    ASSERT_NE(db, nullptr);
+    const UID page = PageRef(db, 3).GetUID();
+    // Beside the page on either side, and on it.
+    const UID head = AddTextFrame(db, 3, {-400, 36, -100, 236});
+    const UID tail = AddTextFrame(db, 3, {36, 36, 336, 236});
+    const UID note = AddFrame(db, 3, {700, 500, 800, 600}, "Text");
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(db, head), UIDRef(db, tail)), kSuccess);
+    ASSERT_TRUE(SetStoryText(StoryOf(db, head), u"the story starts beside the page"));
+    ASSERT_FALSE(LayoutUtils::GetPageOf(UIDRef(db, head)).IsValid());
+    ASSERT_FALSE(LayoutUtils::GetPageOf(UIDRef(db, note)).IsValid());
+    const std::vector<UID> items = {head, tail, note};
+    auto offsets = [&] {
+        std::vector<PMRect> out;
+        const PMRect p = Bounds(db, page);
+        for (UID item : items) {
+            const PMRect r = Bounds(db, item);
+            out.push_back({r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top});
+        }
+        return out;
+    };
+    const std::vector<PMRect> before = offsets();
+    const UID layer = LayoutUtils::GetDocLayerOf(UIDRef(db, note));
+    CmdUtils::ClearUndoHistory(db);
+    const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+
+    ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, page), SpreadRef(db, 1), 0), kSuccess);
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2, 3}}));
+    for (UID item : items) {
+        ASSERT_TRUE(db->Exists(item)) << item.Get();
+        EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, item)), SpreadRef(db, 1).GetUID());
+    }
+    EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, note)), layer);
+    const std::vector<PMRect> after = offsets();
+    for (std::size_t k = 0; k < items.size(); ++k) ExpectNear(after[k], before[k]);
+    InterfacePtr<IMultiColumnTextFrame> first(UIDRef(db, TextUtils::GetMultiColumnOf(UIDRef(db, head))), kMultiColumnTextFrameIID);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetNextFrame(), TextUtils::GetMultiColumnOf(UIDRef(db, tail)));
+    EXPECT_EQ(StoryOf(db, tail), StoryOf(db, head));
+    const std::vector<std::uint8_t> moved = DocUtils::DocumentBytes(db);
+
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
+    EXPECT_EQ(DocUtils::DocumentBytes(db), start);
+    ASSERT_TRUE(CmdUtils::Redo(db));
+    EXPECT_EQ(DocUtils::DocumentBytes(db), moved);
 }
 
 TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
