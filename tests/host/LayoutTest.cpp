@@ -675,6 +675,55 @@ TEST_F(Layout, MovingTheOnlyPageOfASpreadTakesWhatLiesBesideItAlong) {
     EXPECT_EQ(DocUtils::DocumentBytes(db), moved);
 }
 
+// A spread moved and the move undone: every spread and page is back as it
+// was; redone, as the move left them. Moved onto its own place, or away and
+// back in one step, it changes nothing and leaves nothing to undo: undo
+// takes back the step before it, a frame added.
+TEST_F(Layout, ASpreadMovedAnywhereComesBackWhole) {
+    using Shape = std::vector<std::vector<int>>;
+    struct Move {
+        int from, to;
+        bool back;  // and back again in the same step
+    };
+    const Move moves[] = {{2, 2, false}, {0, 0, false}, {4, 4, false}, {2, 0, true}, {1, 3, true},
+                          {2, 0, false}, {0, 4, false}, {4, 1, false}, {1, 3, false}, {3, 1, false}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE("spread " + std::to_string(m.from) + " to " + std::to_string(m.to) + (m.back ? " and back" : ""));
+        IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 2, 2, 1}).Build();
+        ASSERT_NE(db, nullptr);
+        const Shape shape = SpreadShape(db);
+        const UID moved = SpreadRef(db, m.from).GetUID();
+        CmdUtils::ClearUndoHistory(db);
+        const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+        ASSERT_TRUE(AddFrame(db, 3, {36, 36, 136, 136}).IsValid());
+        const std::vector<std::uint8_t> framed = DocUtils::DocumentBytes(db);
+        {
+            ScopedSequence step(PMString("move a spread"));
+            ASSERT_EQ(LayoutCmds::MoveSpread(UIDRef(db, moved), m.to), kSuccess);
+            EXPECT_EQ(SpreadRef(db, m.to).GetUID(), moved);
+            if (m.back) {
+                ASSERT_EQ(LayoutCmds::MoveSpread(UIDRef(db, moved), m.from), kSuccess);
+            }
+            ASSERT_EQ(step.End(), kSuccess);
+        }
+        EXPECT_EQ(Pages(db)->GetPageCount(), 8);
+        const bool nothing = m.from == m.to || m.back;
+        if (nothing) {
+            EXPECT_EQ(SpreadShape(db), shape);
+            EXPECT_TRUE(DocUtils::DocumentBytes(db) == framed);
+        }
+        const Shape after = SpreadShape(db);
+        const std::vector<std::uint8_t> done = DocUtils::DocumentBytes(db);
+        ASSERT_TRUE(CmdUtils::Undo(db));
+        EXPECT_EQ(SpreadShape(db), shape);
+        EXPECT_EQ(Pages(db)->GetPageCount(), 8);
+        EXPECT_TRUE(DocUtils::DocumentBytes(db) == (nothing ? start : framed));
+        ASSERT_TRUE(CmdUtils::Redo(db));
+        EXPECT_EQ(SpreadShape(db), after);
+        EXPECT_TRUE(DocUtils::DocumentBytes(db) == done);
+    }
+}
+
 TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     using Shape = std::vector<std::vector<int>>;
     // A facing document that opens on a right page: added pages pair up as
