@@ -340,6 +340,8 @@ class NewPageCmd final : public HostCommand {
         if (shuffles)
             model::ShufflePages(db, before);
         model::Relayout(db, spec.spread.GetUID());
+        // A page put before the first starts the first section.
+        model::RepairSections(db);
         fItemList = out;
         return true;
     }
@@ -556,6 +558,7 @@ class DuplicatePageCmd final : public HostCommand {
             const UID itemCopy = model::CopyTree(db, item, db, layer, -1, itemMap);
             model::KeepOnPasteboard(db, itemCopy, m.Then(moved));
         }
+        model::RepairSections(db);
         fItemList = UIDList(db, {copy});
         return true;
     }
@@ -666,6 +669,7 @@ class DuplicateSpreadCmd final : public HostCommand {
         const int at = !position || position->Get() < 0 ? list->GetIndex(source) + 1 : position->Get();
         list->Insert(copy, std::min(at, list->GetCount()));
         model::Relayout(db);
+        model::RepairSections(db);
         fItemList = UIDList(db, {copy});
         return true;
     }

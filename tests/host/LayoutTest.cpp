@@ -7,6 +7,7 @@
 #include "host/text/TextIDs.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace hosttest {
@@ -1013,6 +1014,49 @@ TEST_F(Layout, MastersAndSectionsAreKeptConsistent) {
     ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 3))), kSuccess);
     InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
     EXPECT_EQ(sections->GetSectionCount(), 1);
+}
+
+// A page put before the first page, however it came, starts the first
+// section and shows its first number; the pages after it count on, and a
+// section can be edited after it. Undo takes it back.
+TEST_F(Layout, APagePutBeforeTheFirstStartsTheFirstSection) {
+    struct Case {
+        const char* what;
+        std::function<ErrorCode(IDataBase*)> put;
+    };
+    const Case cases[] = {
+        {"a page added", [](IDataBase* db) { return LayoutCmds::NewPages({SpreadRef(db, 0), 1, 0}); }},
+        {"a spread added", [](IDataBase* db) { return LayoutCmds::NewSpread(db, {0, 1}); }},
+        {"a page copied", [](IDataBase* db) { return LayoutCmds::DuplicatePage(PageRef(db, 2), SpreadRef(db, 0), 0); }},
+        {"a spread copied", [](IDataBase* db) { return LayoutCmds::DuplicateSpread(SpreadRef(db, 1), 0); }},
+        {"a page moved", [](IDataBase* db) { return LayoutCmds::MovePage(PageRef(db, 2), SpreadRef(db, 0), 0); }},
+        {"a spread moved", [](IDataBase* db) { return LayoutCmds::MoveSpread(SpreadRef(db, 1), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).Section(0, "", NumberingStyle::kArabic, 9).Build();
+        ASSERT_NE(db, nullptr);
+        InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
+        CmdUtils::ClearUndoHistory(db);
+        const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+        const UID second = PageRef(db, 1).GetUID();
+        ASSERT_EQ(c.put(db), kSuccess);
+        ASSERT_EQ(sections->GetSectionCount(), 1);
+        EXPECT_EQ(sections->GetNthSection(0).startPage, PageRef(db, 0).GetUID());
+        auto number = [db](UID page) { return TextUtils::PageNumberText(db, page); };
+        EXPECT_EQ(number(PageRef(db, 0).GetUID()), u"9");
+        EXPECT_EQ(number(PageRef(db, 2).GetUID()), u"11");
+        if (c.what != std::string("a page moved") && c.what != std::string("a spread moved")) {
+            EXPECT_EQ(number(second), u"11");
+        }
+        Section renumbered = sections->GetNthSection(0);
+        renumbered.startNumber = 99;
+        EXPECT_EQ(LayoutCmds::ModifySection(db, 0, renumbered), kSuccess);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        EXPECT_EQ(number(PageRef(db, 1).GetUID()), u"100");
+        while (CmdUtils::CanUndo(db)) ASSERT_TRUE(CmdUtils::Undo(db));
+        EXPECT_TRUE(DocUtils::DocumentBytes(db) == start);
+    }
 }
 
 }  // namespace
