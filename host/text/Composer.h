@@ -77,6 +77,7 @@ struct Composition {
     // Lays out again from the line before the one holding `from` (its
     // table's first line in a table): the lines from there are kept.
     void Trim(std::int32_t from);
+    // The first line before `r` whose laying looked at `at`, else `r`.
     std::size_t LookedAt(std::size_t r, std::int32_t at) const;
     // Text [pos, pos + removed) became [pos, pos + inserted); kept lines
     // that start at or before `changedTo` (an index now) are dropped, the
