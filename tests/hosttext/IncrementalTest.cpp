@@ -568,7 +568,11 @@ protected:
                             InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db), kPageListIID);
                             for (UID each : items) {
                                 const UID page = LayoutUtils::GetPageOf(UIDRef(db, each));
-                                out += " " + std::to_string(each.Get()) + "@" + std::to_string(pages->GetPageIndex(page)) + ":";
+                                out += ' ';
+                                out += std::to_string(each.Get());
+                                out += '@';
+                                out += std::to_string(pages->GetPageIndex(page));
+                                out += ':';
                                 for (char16_t c : TextUtils::PageNumberText(db, page)) out += static_cast<char>(c);
                             }
                             return out;
