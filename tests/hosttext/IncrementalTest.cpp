@@ -751,6 +751,11 @@ TEST_F(EarlyBreakTest, ALineTakesBackTheWordOnceWhatBrokeItEarlyGoes) {
             ASSERT_EQ(c.change(story, inline_), kSuccess);
             const std::vector<std::string> live = StoryComposition(fDB, story.GetUID());
             EXPECT_GT(model->GetWaxLines().at(0).span, 5);
+            // The quiet case: laid, a look finds nothing more to do.
+            const std::int32_t pass = text::StoryOf(story)->Comp().pass;
+            EXPECT_EQ(model->GetFirstDamagedIndex(), -1);
+            model->Recompose();
+            EXPECT_EQ(text::StoryOf(story)->Comp().pass, pass);
             const UIDRef copy = ReopenedCopy(fDB, Path("early-break.qdoc"));
             ASSERT_FALSE(copy.IsNull());
             EXPECT_EQ(FirstDifference(live, StoryComposition(copy.GetDataBase(), story.GetUID())), "");
