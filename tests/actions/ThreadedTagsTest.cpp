@@ -512,7 +512,10 @@ TEST_F(ThreadedTags, ASelectionInsideATagTheFrameBeforeBeginsIsFoundAsInOneFrame
 TEST_F(ThreadedTags, TheVersionUsageOfAThreadedStoryGivesEachFrameTheTextItShows) {
     std::u16string story;
     for (int line = 1; line <= 70; ++line) {
-        const std::string head = (line > 1 ? "\r" : "") + ("Line " + std::to_string(line) + " page ");
+        std::string head = line > 1 ? "\r" : "";
+        head += "Line ";
+        head += std::to_string(line);
+        head += " page ";
         story += std::u16string(head.begin(), head.end()) + u'\u0019' +
                  u": <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" /> for "
                  u"<TOVAREF A=\"A-PRICE\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />";
