@@ -649,6 +649,36 @@ TEST_F(ThreadedFrameAlone, ARepeatCopyCutByAFrameBreak) {
          u"warm", u"amber", L"P-OFFER-LAMP-W A-COLOUR 1, amber"});
 }
 
+// The fourth frame alone shows the last part of the table that the first
+// frame begins. Another user changes a size there: the update of that frame
+// alone takes it, as the update of the one frame does, and both checks are
+// then quiet; the user's edit of the accessory in that part is the table's
+// to offer, in both documents, not the frame's.
+TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
+    changeRows(kSizes);
+    place(kNameAndSpecs);
+    ASSERT_EQ(partCount(fShapes[0]), 4);
+    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
+    changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
+    const auto counted = both<std::pair<int, int>>([](Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true),
+                                            host::UIDRef(shape.fDB, shape.fFrames.back())));
+        return counts();
+    });
+    EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+    for (const Shape& shape : fShapes)
+        EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << shape.fName << ": the size is updated";
+    EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+    expectQuiet("after the update of the frame");
+
+    for (const Shape& shape : fShapes)
+        replaceText(shape, u"10 pieces", u"12 pieces");
+    EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
+    EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
+    EXPECT_EQ(listed(fShapes[0], true), (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+}
+
 #undef KEYS
 
 }  // namespace
