@@ -1290,3 +1290,76 @@ TEST_F(LiveTableUpdate, AValueStandingAsTheWholeCellIsWrittenBackInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's text beside the accessory's value changes with it, or the
+// value goes from the cell: the update writes the cell again, and the text
+// the server added beside the value (or put in its place) is not lost to
+// the value's tag standing for anything. Both checks then find nothing.
+TEST_F(LiveTableUpdate, ServerTextBesideACellsValueIsNotTakenForTheValue) {
+    struct Case {
+        const char* what;
+        const char* edit;      // on rows, the accessory's cell being rows[5]["cells"][0]
+        const wchar_t* shown;  // the cell's text afterwards, markers included
+        const wchar_t* name;   // the accessory's tag's text afterwards; none when it went
+    };
+    const Case cases[] = {
+        {"text added after the value",
+         "rows[5][\"cells\"][0][\"content\"] = \"Accessory: Drill bit set, 12 pieces, sold separately\"\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 11\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 35",
+         L"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF, sold separately", L"Drill bit set, 12 pieces"},
+        {"text added before the value",
+         "rows[5][\"cells\"][0][\"content\"] = \"Accessory: new Drill bit set, 12 pieces\"\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 15\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 39",
+         L"Accessory: new \uFEFFDrill bit set, 12 pieces\uFEFF", L"Drill bit set, 12 pieces"},
+        {"the value dropped from the cell",
+         "rows[5][\"cells\"][0][\"content\"] = \"Accessory: n/a\"\n"
+         "rows[5][\"cells\"][0][\"references\"] = []",
+         L"Accessory: n/a", L""},
+    };
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    for (const bool threaded : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
+        ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded);
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        if (threaded) {
+            ASSERT_TRUE(secondPartShowsAccessory(table));
+        }
+        ASSERT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
+        expectQuiet();
+
+        renameBits("Drill bit set, 12 pieces");
+        changeRows(c.edit);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+
+        // A cell that lost its record no longer matches the placed table's
+        // structure: the table may be laid out again.
+        ASSERT_EQ(tables().size(), 1u);
+        if (*c.name) {
+            ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        }
+        const host::UID now = tables().front();
+        EXPECT_EQ(cellText(now, 5, 0), c.shown);
+        EXPECT_EQ(valueTagElement(now, L"A-NAME").getAttributeRef(L"over"), c.name);
+        EXPECT_EQ(inTOVAPageItemTextTableCellHelper(fDB, now, 5, 0).getFrameTextRef().getAttributeRef(L"A"), L"");
+        expectQuiet();
+        // The next update finds the cell as the server has it.
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+        EXPECT_EQ(cellText(now, 5, 0), c.shown);
+        unthread(next);
+    }
+}
+
+}  // namespace
