@@ -547,6 +547,9 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
             updateCellReference(reference, options.fDontUpdateValue ? *elementValue : text, tableTag);
         return;
     }
+    // A cell read from the document comes here, to keep its values: a value
+    // stamped as the whole cell is kept as it stands, as the typed road keeps
+    // it then; the next update that takes the server's values writes it again.
     if (records.size() != 1) {
         logMessage(DTP_POS, kLogError, "inTOVAPageItemTextTableCellHelper::updateTableCell - each cell should have 1 reference");
         return;
