@@ -639,17 +639,21 @@ bool Cell::showsText(const dtpTable::Cell& cell) {
     // they show is theirs to update. The text around them is the server's
     // and must match exactly: else text the server added beside a value
     // would pass for the value and be lost.
+    // A cell read from the document holds what its own tags show, and its
+    // records are where placing put them, not where its text now has them:
+    // there every tag may show anything.
+    const bool fromServer = cell.fTyped;
     std::vector<const dtpMountedItemRecord*> values;
-    if (cell.fEntries.size() == 1 && !coversText(cell.fEntries.front(), text) &&
+    if (fromServer && cell.fEntries.size() == 1 && !coversText(cell.fEntries.front(), text) &&
         tagsValue(cell.fEntries.front(), valueSpan(cell.fEntries.front(), text)))
         values.push_back(&cell.fEntries.front());
     // A tag naming a value the server placed here, or places now, is the
     // server's; any other the user added, and it may show anything.
-    const std::vector<dtpMountedItemRecord> placed = getCellReferences();
+    const std::vector<dtpMountedItemRecord> placed = fromServer ? getCellReferences() : std::vector<dtpMountedItemRecord>();
     auto serversOwn = [&](const std::wstring& object, const std::wstring& attribute) {
         const auto names = [&](const dtpMountedItemRecord& record) { return namesValue(record, object, attribute); };
-        return std::any_of(placed.begin(), placed.end(), names) ||
-               std::any_of(cell.fEntries.begin(), cell.fEntries.end(), names);
+        return fromServer && (std::any_of(placed.begin(), placed.end(), names) ||
+                              std::any_of(cell.fEntries.begin(), cell.fEntries.end(), names));
     };
 
     const dtpTextRange range = getThreadRange();
