@@ -1363,3 +1363,66 @@ TEST_F(LiveTableUpdate, ServerTextBesideACellsValueIsNotTakenForTheValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// An update trying the table's content writes each value tagged inside a
+// cell from the server: however many there are, their values come in the
+// update's one prefetch, not in a request each.
+TEST_F(LiveTableUpdate, TheValuesInsideCellsComeInTheUpdatesPrefetch) {
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    for (const int copies : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << copies << " accessory rows");
+        ASSERT_TRUE(sHttp->reset());
+        changeRows("rows[5:5] = [json.loads(json.dumps(rows[5])) for _ in range(int(sys.argv[2]))]",
+                   std::to_string(copies - 1));
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        renameBits("Drill bit set, 12 pieces");
+        ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+        ASSERT_TRUE(document().update(tryContent));
+
+        const std::string log = sHttp->requestLog();
+        EXPECT_EQ(occurrences(log, "<objectID>P-BITS</objectID>"), 1) << "one read of the accessory's name";
+        EXPECT_LE(occurrences(log, "\"seq\""), 2) << "the table and the values";
+        for (int row = 5; row < 5 + copies; ++row)
+            EXPECT_EQ(cellText(table, row, 0), L"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF") << "row " << row;
+        expectQuiet();
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
+// The user shortens the text before the accessory's value; a relink to the
+// German version keeping the document's values keeps the cell as the user
+// left it, the value's tag over the value, not where placing once put it.
+TEST_F(LiveTableUpdate, KeepingTheValuesKeepsTheUsersTextBesideACellsValue) {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    const std::int32_t start = model->GetCellTextStart({5, 0});
+    ASSERT_EQ(host::TextCmds::DeleteText(fStory, start, 9), host::kSuccess);
+    ASSERT_EQ(host::TextCmds::InsertText(fStory, start, u"Acc"), host::kSuccess);
+    ASSERT_EQ(cellText(table, 5, 0), L"Acc: \uFEFFDrill bit set, 10 pieces\uFEFF");
+
+    dtpDocument relinked = document();
+    ASSERT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                                                     L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>"),
+              L"OK");
+    EXPECT_EQ(cellText(table, 5, 0), L"Acc: \uFEFFDrill bit set, 10 pieces\uFEFF");
+    const dtpXMLElement value = valueTagElement(table, L"A-NAME");
+    EXPECT_EQ(value.getAttributeRef(L"over"), L"Drill bit set, 10 pieces");
+    EXPECT_EQ(value.getAttributeRef(L"VO"), L"V-DE");
+}
+
+}  // namespace
