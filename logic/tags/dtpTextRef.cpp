@@ -307,8 +307,8 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         iterator->resume(-1);
         if (!ok)
             return false;
-        dtpRefSupport::Pause pause(*iterator);
         const std::int64_t endTag = iterator->getPosition() - (end - contentEnd);
+        dtpRefSupport::Pause pause(*iterator);
         helper->deleteText(narrow(endTag), narrow(endTag + static_cast<std::int64_t>(toString(kEndTag).size())));
         helper->markRange(*this, narrow(contentStart), narrow(endTag));
         helper->deleteText(narrow(start), narrow(contentStart));
