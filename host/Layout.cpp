@@ -201,22 +201,18 @@ protected:
 // The document's spreads in order; the document's page index follows each
 // change. A spread inserted is journaled as that insertion: a copy of the
 // whole list before each spread added, and another after, would make a long
-// document's pages cost more the more it has.
+// document's pages cost more the more it has. The insertion is the list's
+// own edit, so that a state of the list kept in the same step (a spread
+// taken out first) covers it: undone beside that state, it would take the
+// spread out of the list the state brought back.
 class SpreadListImpl : public UIDListDataImpl<ISpreadList> {
 public:
     using UIDListDataImpl::UIDListDataImpl;
     void Insert(UID uid, int position) override {
         if (position < 0 || position > GetCount()) position = GetCount();
         const bool atEnd = position == GetCount();
-        const Boss* boss = this->GetBoss();
-        IDataBase* db = boss->fInDataBase ? boss->fDataBase : nullptr;
-        ModelChanges::Note();
-        Journal::WillChange(boss);
+        PreDirtyImplementationWith(this->GetBoss(), this, [&] { return Journal::MakeEdit<InsertEdit>(uid, position); });
         fUIDs.insert(fUIDs.begin() + position, uid);
-        if (db && !Journal::IsRestoring()) {
-            Journal::NoteEdit(db, boss->fUID, Journal::MakeEdit<InsertEdit>(uid, position));
-            db->SetModified(true);
-        }
         ModelChanges::Note();
         if (atEnd)
             noteSpreadAppended(this, uid);

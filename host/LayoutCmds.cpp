@@ -340,6 +340,8 @@ class NewPageCmd final : public HostCommand {
         if (shuffles)
             model::ShufflePages(db, before);
         model::Relayout(db, spec.spread.GetUID());
+        // A page put before the first starts the first section.
+        model::RepairSections(db);
         fItemList = out;
         return true;
     }
@@ -430,6 +432,20 @@ std::vector<std::pair<UID, PMMatrix>> itemsOnPage(IDataBase* db, UID page) {
     return out;
 }
 
+// Every item of a spread's layers, on its pages or beside them on its
+// pasteboard.
+std::vector<std::pair<UID, PMMatrix>> itemsOfSpread(IDataBase* db, UID spread) {
+    std::vector<std::pair<UID, PMMatrix>> out;
+    auto h = Get<IHierarchy>(db, spread);
+    if (!h)
+        return out;
+    for (UID layer : h->GetChildren())
+        if (auto lh = Get<IHierarchy>(db, layer))
+            for (UID item : lh->GetChildren())
+                out.emplace_back(item, Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
+    return out;
+}
+
 // The pages of a spread but one, each with the items on it: when a page
 // joins the spread the others move over, and their items must follow.
 struct PageWithItems {
@@ -470,7 +486,10 @@ class MovePageCmd final : public HostCommand {
         auto from = Get<ISpread>(db, LayoutUtils::GetSpreadOf(UIDRef(db, page)));
         if (!to || !from || !model::IsA(db, page, kPageBoss))
             return Fail(kInvalidArgument, "bad page or spread");
-        auto items = itemsOnPage(db, page);
+        // The last page of a spread takes all that is left on it along:
+        // the emptied spread goes, and a move deletes nothing.
+        const bool empties = from.get() != to.get() && from->GetNumPages() == 1;
+        auto items = empties ? itemsOfSpread(db, GetUID(from.get())) : itemsOnPage(db, page);
         const auto others = pagesWithItems(db, GetUID(to.get()), page);
         // The pages left behind close up over the gap.
         const auto left =
@@ -539,6 +558,7 @@ class DuplicatePageCmd final : public HostCommand {
             const UID itemCopy = model::CopyTree(db, item, db, layer, -1, itemMap);
             model::KeepOnPasteboard(db, itemCopy, m.Then(moved));
         }
+        model::RepairSections(db);
         fItemList = UIDList(db, {copy});
         return true;
     }
@@ -649,6 +669,7 @@ class DuplicateSpreadCmd final : public HostCommand {
         const int at = !position || position->Get() < 0 ? list->GetIndex(source) + 1 : position->Get();
         list->Insert(copy, std::min(at, list->GetCount()));
         model::Relayout(db);
+        model::RepairSections(db);
         fItemList = UIDList(db, {copy});
         return true;
     }

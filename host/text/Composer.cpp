@@ -138,6 +138,7 @@ struct LineResult {
     PMReal inlineHeight = 0;
     std::int32_t readTo = 0;  // a line that breaks at a space looked at the word after it
     bool pageNumber = false;
+    bool breaks = false;  // holds a space, or ends at a break or a paragraph's end
     std::u16string number;  // the page number it holds
 };
 
@@ -189,6 +190,7 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
             leadings.push_back(leading);
             ++i;
             line.endsParagraph = c == kTextChar_CR;
+            out.breaks = true;
             break;
         }
         PMReal adv = 0;
@@ -232,6 +234,7 @@ LineResult layoutLine(const StoryImpl& s, Cursor& cur, std::int32_t start, bool 
         if (adv > 0) visible = true;
     }
     line.span = i - start;
+    if (lastBreak > start && lastBreak <= i) out.breaks = true;
     // Widths with and without the spaces that hang at the end.
     PMReal with = 0, trailing = 0;
     for (PMReal w : widths) with += w;
@@ -424,12 +427,28 @@ bool takeKept(Composition& c, std::int32_t idx, const LineState& state) {
 
 }  // namespace
 
+// The first of the lines before `r` that looked at `at` or past it, else
+// `r`. A line breaking early looked on through the word after it, and that
+// word may run over lines of its own: a line before one that holds a space
+// (or ends a paragraph) looked no further than that space.
+std::size_t Composition::LookedAt(std::size_t r, std::int32_t at) const {
+    std::size_t first = r;
+    for (std::size_t k = r; k-- > 0;) {
+        if (lines[k].table.IsValid()) break;
+        if (lineStates[k].readTo >= at) first = k;
+        if (lineStates[k].breaks) break;
+    }
+    return first;
+}
+
 void Composition::Trim(std::int32_t from) {
     if (complete || from < idx) damage = std::min(damage, from);
+    const std::int32_t changed = from;
     if (!complete && from >= idx) {
-        // Past the frontier: only the last line may have looked that far.
-        if (lines.empty() || from > lineStates.back().readTo) return;
-        from = lines.back().textStart;
+        // Past the frontier: only lines that looked that far are laid again.
+        const std::size_t looked = LookedAt(lines.size(), from);
+        if (looked == lines.size()) return;
+        from = lines[looked].textStart;
     }
     // The line before the one holding `from`: a word may move back.
     std::size_t r = static_cast<std::size_t>(
@@ -438,6 +457,8 @@ void Composition::Trim(std::int32_t from) {
         lines.begin());
     // Nothing moves back into a table.
     if (r > 0 && !lines[r - 1].table.IsValid()) --r;
+    // Nor does a line stay that looked at what changed.
+    r = LookedAt(r, changed);
     // A table lays out whole: from its first part.
     while (r > 0 && r < lines.size() && lines[r].table.IsValid() && lines[r - 1].table == lines[r].table) --r;
     if (r >= lines.size()) {
@@ -574,6 +595,7 @@ void ComposeStory(const StoryImpl& s, std::int32_t index, int column) {
         state.yAfter = y;
         state.readTo = lr.readTo;
         state.pageNumber = lr.pageNumber;
+        state.breaks = lr.breaks;
         if (lr.pageNumber) c.numbers[slot.column] = std::move(lr.number);
         c.lineStates.push_back(state);
         idx += line.span;

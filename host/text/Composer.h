@@ -26,6 +26,8 @@ struct LineState {
     PMReal yAfter = 0;
     std::int32_t readTo = 0;  // the last index laying the line looked at
     bool pageNumber = false;  // holds a page number: its width reads the page's number
+    // Holds a space or ends at a break: no line before it looked past it.
+    bool breaks = false;
     bool Same(const LineState& o) const { return col == o.col && y == o.y && linesInColumn == o.linesInColumn; }
 };
 
@@ -75,6 +77,8 @@ struct Composition {
     // Lays out again from the line before the one holding `from` (its
     // table's first line in a table): the lines from there are kept.
     void Trim(std::int32_t from);
+    // The first line before `r` whose laying looked at `at`, else `r`.
+    std::size_t LookedAt(std::size_t r, std::int32_t at) const;
     // Text [pos, pos + removed) became [pos, pos + inserted); kept lines
     // that start at or before `changedTo` (an index now) are dropped, the
     // others follow the shift.

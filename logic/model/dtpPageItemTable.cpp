@@ -19,6 +19,7 @@
 #include "logic/tags/dtpVersionedRef.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -130,8 +131,18 @@ void dtpPageItemTable::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdate
         return;
     std::unique_ptr<dtpTableRef> tag = readTag();
     const dtpPlacedPosition place = getPlaceData();
+    // A table whose content is tried updates the value tags in its cells
+    // whatever the options name (see update): their values go in the same
+    // prefetch, or each is read alone.
+    std::optional<dtpUpdateOptions> tried;
     if (tag->fName == dtpTableRef::getTagName() && isServerTable(*tag) && options.isTableIncluded(tag->getAttribID()) &&
         options.isObjectIncluded(place.fObject)) {
+        if (options.fTryTableContent && !options.fDontUpdateValue &&
+            (options.fAllTable || !options.fTableList.empty())) {
+            tried.emplace(options.fForced);
+            tried->fTryTableContent = options.fTryTableContent;
+            tried->fVersionChange = options.fVersionChange;
+        }
         const dtpTOVAPageItemDataHolder data = getVersionedPageItemData();
         if (!data.getContextID().isEmpty())
             tag->setVersionContextID(data.getContextID());
@@ -141,7 +152,8 @@ void dtpPageItemTable::addUpdateQueries(dtpQueryHolder& queries, const dtpUpdate
             tag->setObjectRef(dtpTOVAObjectRef());
         tag->addTableQuery(queries, place.fPlannedPageID, flags != 0);
     }
-    forEachCell([&](dtpPageItem& cell) { return cell.addUpdateQueries(queries, options, flags), true; });
+    const dtpUpdateOptions& cellOptions = tried ? *tried : options;
+    forEachCell([&](dtpPageItem& cell) { return cell.addUpdateQueries(queries, cellOptions, flags), true; });
 }
 
 void dtpPageItemTable::applyVersion(dtpQueryHolder& queries, const dtpLayerVersionMap::Entry& version,

@@ -2,9 +2,12 @@
 
 #include "logic/data/dtpFrameUpdateData.h"
 #include "logic/place/dtpPlaceData.h"
+#include "logic/tags/dtpAttributeGroupRef.h"
 #include "logic/tags/dtpRefFactory.h"
 #include "logic/tags/dtpRefKeys.h"
 #include "logic/tags/dtpRefSupport.h"
+#include "logic/tags/dtpRepeatRef.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 using namespace dtpRefKeys;
@@ -67,7 +70,11 @@ std::wstring templateText(dtpTagTextItem& item, dtpPageItemTextHelper& helper, s
         dtpXMLElement tag(static_cast<const dtpXMLElement&>(*walk));
         tag.removeAttribute(kPlacedValue);
         tag.removeAttribute(kDeletedText);
-        if (tag.fName == kTextRef || tag.fName == kTableRef || contentStart >= contentEnd) {
+        // A value's mark names an attribute; one naming none marks the
+        // user's text, which is kept with it.
+        const bool value = tag.fName == kTextRef && (!tag.getAttributeRef(kAttribute).empty() ||
+                                                     contentStart >= contentEnd);
+        if (value || tag.fName == kTableRef || contentStart >= contentEnd) {
             text += tag.toString(dtpXMLElement::kEmptyElement);
         } else {
             if (tag.fName == kRepeatRef || tag.fName == kGroupRef)
@@ -279,39 +286,73 @@ bool dtpCondRef::keptConditionHolds(const std::wstring& kept, const dtpTOVATextI
 {
     bool allRequired = false;
     condition.getBoolAttribute(kAllRequired, allRequired);
-    // Values and conditions inside decide; other tags (tables, areas) only
-    // when there is neither, by whether any has a value.
-    bool decided = false;
+    // Processing fails a condition that needs all values for any tag directly
+    // inside without one; without that key a condition always holds.
     bool holds = true;
-    bool anyValue = false;
-    dtpTOVATextIterator inner(kept);
-    inner.moveTo(condition.getOffset() + condition.fContentStart);
-    inner.setLimit(condition.getOffset() + condition.fContentEnd);
-    dtpRefSupport::forEachTag(inner, item, this, [&](std::unique_ptr<dtpRef>& tag, bool) {
-        if (!tag)
-            return;
-        record.placedAttribs.insert(tag->getAttribID());
-        if (inner.fName == kCondRef) {
-            decided = true;
-            holds &= keptConditionHolds(kept, inner, item, record);
-            return;
-        }
-        const bool isValue = inner.fName == kTextRef;
-        // A value's default text counts, as when it is processed.
-        const bool hasValue = !dtpTextRef::getComparableAttributeValue(
-                                   tag->getEffectiveContextID(), tag->getWorkspaceID(), tag->getObjectRef(),
-                                   tag->getAttribID(), tag->getVersionObject(), dtpRefSupport::plannedPage(item),
-                                   L"", isValue ? std::wstring(tag->getDefaultText()) : std::wstring())
-                                   .empty();
-        if (isValue) {
-            decided = true;
-            holds &= hasValue;
-        }
-        anyValue |= hasValue;
-    });
-    if (!decided)
-        return anyValue;
+    keptContentValues(kept, condition, this, item, record, [&](bool value) { holds &= value; });
     return !allRequired || holds;
+}
+
+void dtpCondRef::keptContentValues(const std::wstring& kept, const dtpTOVATextIterator& enclosing, dtpRef* parent,
+                                   dtpTagTextItem* item, dtpAttributeUpdateData& record,
+                                   const std::function<void(bool)>& visit)
+{
+    dtpTOVATextIterator inner(kept);
+    inner.moveTo(enclosing.getOffset() + enclosing.fContentStart);
+    inner.setLimit(enclosing.getOffset() + enclosing.fContentEnd);
+    dtpRefSupport::forEachTag(inner, item, parent, [&](std::unique_ptr<dtpRef>& tag, bool excluded) {
+        visit(tag ? keptTagHasValue(kept, inner, *tag, item, record) : excluded);
+    });
+}
+
+// Whether the tag, literal in the kept text, would have a value when
+// processed, as each kind of tag decides it.
+bool dtpCondRef::keptTagHasValue(const std::wstring& kept, const dtpTOVATextIterator& at, dtpRef& tag,
+                                 dtpTagTextItem* item, dtpAttributeUpdateData& record)
+{
+    bool any = false;
+    const auto anyInside = [&](dtpRef* parent) {
+        keptContentValues(kept, at, parent, item, record, [&](bool value) { any |= value; });
+    };
+    const bool content = at.fContentEnd > at.fContentStart;
+    if (at.fName == kCondRef) {
+        record.placedAttribs.insert(tag.getAttribID());
+        return keptConditionHolds(kept, at, item, record);
+    }
+    if (at.fName == kTextRef && tag.getAttribID().fID.empty() && content) {
+        // A mark naming no attribute has the values inside it.
+        anyInside(&tag);
+        return any;
+    }
+    record.placedAttribs.insert(tag.getAttribID());
+    if (at.fName == kRepeatRef) {
+        // A copy of the content for each child: any value in any copy.
+        auto& repeat = static_cast<dtpRepeatRef&>(tag);
+        repeat.fetchObjects(dtpRefSupport::plannedPage(item));
+        for (const dtpObjectDetail& child : repeat.fObjects) {
+            dtpRepeatObjectRef copy(child.fObjectRef, &repeat);
+            anyInside(&copy);
+        }
+        return any;
+    }
+    if (at.fName == kGroupRef)
+        return !static_cast<dtpAttributeGroupRef&>(tag).fetchGroupValues().fValues.empty();
+    if (at.fName == kTableRef) {
+        dtpTable table;
+        static_cast<dtpTableRef&>(tag).retrieveTable(table, item);
+        return !table.fColumns.empty() && !table.fRows.empty();
+    }
+    if (at.fName != kTextRef)
+        return false;
+    // Inside a repeat's copy the value's object is the copy's.
+    if (tag.getObjectRef().isEmpty())
+        tag.performAction(item, &tag, false);
+    // A value's default text counts, as when it is processed.
+    return !dtpTextRef::getComparableAttributeValue(tag.getEffectiveContextID(), tag.getWorkspaceID(),
+                                                    tag.getObjectRef(), tag.getAttribID(), tag.getVersionObject(),
+                                                    dtpRefSupport::plannedPage(item), L"",
+                                                    std::wstring(tag.getDefaultText()))
+                .empty();
 }
 
 bool dtpCondRef::isPlaceComplete() const

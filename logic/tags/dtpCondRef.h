@@ -45,4 +45,11 @@ private:
     // record.
     bool keptConditionHolds(const std::wstring& kept, const dtpTOVATextIterator& condition, dtpTagTextItem* item,
                             dtpAttributeUpdateData& record);
+    // Visits, for each tag directly inside the enclosing tag of the kept
+    // text, whether it would have a value.
+    void keptContentValues(const std::wstring& kept, const dtpTOVATextIterator& enclosing, dtpRef* parent,
+                           dtpTagTextItem* item, dtpAttributeUpdateData& record,
+                           const std::function<void(bool)>& visit);
+    bool keptTagHasValue(const std::wstring& kept, const dtpTOVATextIterator& at, dtpRef& tag, dtpTagTextItem* item,
+                         dtpAttributeUpdateData& record);
 };

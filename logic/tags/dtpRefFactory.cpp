@@ -74,7 +74,9 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     case Keep::kAttributeAndObject:
         // One that marks text and names no attribute has no value of its
         // own: it is kept for the values inside it, which the options sort.
-        if (tag.getAttribID().fID.empty() && iterator.getMatchState() == dtpTOVATextIterator::kHostElement)
+        // A failed condition keeps such a mark as text with its content.
+        if (tag.getAttribID().fID.empty() && (iterator.getMatchState() == dtpTOVATextIterator::kHostElement ||
+                                              iterator.fContentEnd > iterator.fContentStart))
             return object;
         return object && options->isAttrIncluded(tag.getAttribID());
     case Keep::kGroupAndObject:

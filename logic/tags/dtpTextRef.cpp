@@ -297,6 +297,24 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         }
     }
 
+    if (state == dtpTOVATextIterator::kTag && getAttribID().fID.empty() && fContentEnd > fContentStart) {
+        // A mark naming no attribute, kept as text by a failed condition:
+        // it marks its content again, whose values are processed.
+        const std::int64_t contentStart = start + fContentStart;
+        const std::int64_t contentEnd = start + fContentEnd;
+        iterator->suspend();
+        const bool ok = processRange(contentStart, contentEnd, item);
+        iterator->resume(-1);
+        if (!ok)
+            return false;
+        const std::int64_t endTag = iterator->getPosition() - (end - contentEnd);
+        dtpRefSupport::Pause pause(*iterator);
+        helper->deleteText(narrow(endTag), narrow(endTag + static_cast<std::int64_t>(toString(kEndTag).size())));
+        helper->markRange(*this, narrow(contentStart), narrow(endTag));
+        helper->deleteText(narrow(start), narrow(contentStart));
+        return true;
+    }
+
     const bool exportData = holdsExportData(*this);
     dtpAttributeValue record;
     std::wstring text;

@@ -113,7 +113,10 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
         else if (frameVersion != versionObject)
             alertError(DTP_POS, "frame has > 1 version.");
     }
-    dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
+    // Inside another tag, that tag's walk has met the values inside already:
+    // walked again, each was listed twice.
+    if (!fParentRef)
+        dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
 }
 
 bool dtpTextRef::hasValue(dtpTagTextItem* item)

@@ -512,7 +512,10 @@ TEST_F(ThreadedTags, ASelectionInsideATagTheFrameBeforeBeginsIsFoundAsInOneFrame
 TEST_F(ThreadedTags, TheVersionUsageOfAThreadedStoryGivesEachFrameTheTextItShows) {
     std::u16string story;
     for (int line = 1; line <= 70; ++line) {
-        const std::string head = (line > 1 ? "\r" : "") + ("Line " + std::to_string(line) + " page ");
+        std::string head = line > 1 ? "\r" : "";
+        head += "Line ";
+        head += std::to_string(line);
+        head += " page ";
         story += std::u16string(head.begin(), head.end()) + u'\u0019' +
                  u": <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" /> for "
                  u"<TOVAREF A=\"A-PRICE\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />";
@@ -643,6 +646,116 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) 
             EXPECT_EQ(again[0], again[1]) << (writeBack ? "the write-back check" : "the check");
         }
     }
+}
+
+// A value that the second frame shows inside a tag the first frame begins.
+struct FrameAloneCase {
+    const std::u16string* story;
+    const char* fragment;  // the text before the value
+    std::string serverChange;
+    std::u16string shown, changed, edited;
+    std::wstring written;  // the write-back record of the user's edit, without the server's value
+};
+
+class ThreadedFrameAlone : public ThreadedTags {
+protected:
+    // The write-back records of one frame selected alone, as the check lists them.
+    static Records frameRecords(const Shape& shape, std::size_t frame) {
+        host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+        Records records;
+        for (const auto& [item, data] :
+             logic->getFrameUpdateData(host::UIDRef(shape.fDB, shape.fFrames[frame]), -1, -1))
+            for (const auto& [key, list] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : list)
+                    records.push_back(key.object.fObjectID + L" " + record.attribID.fID + L" " +
+                                      std::to_wstring(record.updateType) + L", " + record.dataValue + L" | " +
+                                      record.dbValue);
+        std::sort(records.begin(), records.end());
+        return records;
+    }
+    void run(const FrameAloneCase& c) {
+        place(*c.story);
+        const std::u16string fragment(c.fragment, c.fragment + std::char_traits<char>::length(c.fragment));
+        const std::u16string shown = fragment + u"\uFEFF" + c.shown, changed = fragment + u"\uFEFF" + c.changed;
+        ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], shown)), 1u) << "the value in the second frame";
+
+        // The user edits the value and writes back what a frame selected alone offers.
+        for (const Shape& shape : fShapes)
+            replaceText(shape, c.shown, c.edited);
+        const Records edited{L"" + c.written + L" | " + std::wstring(c.shown.begin(), c.shown.end())};
+        const Records oneFrame = frameRecords(fShapes[1], 0);
+        EXPECT_EQ(oneFrame, edited);
+        EXPECT_EQ(frameRecords(fShapes[0], 1), oneFrame) << "the second frame alone";
+        EXPECT_EQ(frameRecords(fShapes[0], 0), oneFrame) << "the first frame alone";
+        EXPECT_EQ(listed(fShapes[0], true), edited) << "the document: listed once";
+        for (const Shape& shape : fShapes)
+            replaceText(shape, c.edited, c.shown);
+        expectQuiet("after the edit was taken back");
+
+        // The server changes it; the second frame alone is updated, the one frame the oracle.
+        changeOnServer(c.serverChange);
+        const auto counted = both<std::pair<int, int>>([](Shape& shape) {
+            dtpUpdateCounts::instance().reset();
+            const std::size_t frame = std::min<std::size_t>(1, shape.fFrames.size() - 1);
+            EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true),
+                                                host::UIDRef(shape.fDB, shape.fFrames[frame])));
+            return counts();
+        });
+        EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+        for (const Shape& shape : fShapes)
+            EXPECT_GE(indexOf(shape, changed), 0) << shape.fName << ": the value is updated";
+        EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+        expectQuiet("after the update of the frame");
+    }
+};
+
+// The user selects the second frame alone, which shows the weight inside
+// the condition that the first frame begins. The user edits the weight: the
+// write-back of either frame alone offers it as the one frame does, and the
+// document's write-back check lists it once. The server changes the weight:
+// the update of that frame alone takes it, as the update of the one frame
+// does, and both checks are then quiet.
+TEST_F(ThreadedFrameAlone, AConditionCutByAFrameBreak) {
+    run({&kCondition, "weight ",
+         R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.6 kg"]}]})", u"1.4 kg",
+         u"1.6 kg", u"1.7 kg", L"P-DRILL A-WEIGHT 1, 1.7 kg"});
+}
+
+// The same with the colour of the first lamp's copy, cut by the frame break.
+TEST_F(ThreadedFrameAlone, ARepeatCopyCutByAFrameBreak) {
+    run({&kRepeat, "colour ",
+         R"({"values": [{"objectID": "P-OFFER-LAMP-W", "attribID": "A-COLOUR", "values": ["warm"]}]})", u"white",
+         u"warm", u"amber", L"P-OFFER-LAMP-W A-COLOUR 1, amber"});
+}
+
+// The fourth frame alone shows the last part of the table that the first
+// frame begins. Another user changes a size there: the update of that frame
+// alone takes it, as the update of the one frame does, and both checks are
+// then quiet; the user's edit of the accessory in that part is the table's
+// to offer, in both documents, not the frame's.
+TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
+    changeRows(kSizes);
+    place(kNameAndSpecs);
+    ASSERT_EQ(partCount(fShapes[0]), 4);
+    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
+    changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
+    const auto counted = both<std::pair<int, int>>([](Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true),
+                                            host::UIDRef(shape.fDB, shape.fFrames.back())));
+        return counts();
+    });
+    EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+    for (const Shape& shape : fShapes)
+        EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << shape.fName << ": the size is updated";
+    EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+    expectQuiet("after the update of the frame");
+
+    for (const Shape& shape : fShapes)
+        replaceText(shape, u"10 pieces", u"12 pieces");
+    EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
+    EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
+    EXPECT_EQ(listed(fShapes[0], true), (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
 }
 
 #undef KEYS

@@ -3,9 +3,11 @@
 #include "host/BossImpl.h"
 #include "host/Units.h"
 #include "host/text/Text.h"
+#include "host/text/TextCmds.h"
 #include "host/text/TextIDs.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace hosttest {
@@ -620,6 +622,109 @@ TEST_F(Layout, MovingTheOnlyPageOfASpreadDeletesTheSpreadAndUndoRestoresIt) {
     EXPECT_EQ(DocUtils::DocumentBytes(db), start);
 }
 
+// The only page of a spread moved to another spread takes along what lies
+// beside it on its spread's pasteboard, a threaded story's first frame
+// among it, where it lay beside the page; one undo brings all back, and
+// redo moves it again.
+TEST_F(Layout, MovingTheOnlyPageOfASpreadTakesWhatLiesBesideItAlong) {
+    using Shape = std::vector<std::vector<int>>;
+    IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 1}).PageSize(612, 792).Layer("Text").Build();
+    ASSERT_NE(db, nullptr);
+    const UID page = PageRef(db, 3).GetUID();
+    // Beside the page on either side, and on it.
+    const UID head = AddTextFrame(db, 3, {-400, 36, -100, 236});
+    const UID tail = AddTextFrame(db, 3, {36, 36, 336, 236});
+    const UID note = AddFrame(db, 3, {700, 500, 800, 600}, "Text");
+    ASSERT_EQ(TextCmds::LinkFrames(UIDRef(db, head), UIDRef(db, tail)), kSuccess);
+    ASSERT_TRUE(SetStoryText(StoryOf(db, head), u"the story starts beside the page"));
+    ASSERT_FALSE(LayoutUtils::GetPageOf(UIDRef(db, head)).IsValid());
+    ASSERT_FALSE(LayoutUtils::GetPageOf(UIDRef(db, note)).IsValid());
+    const std::vector<UID> items = {head, tail, note};
+    auto offsets = [&] {
+        std::vector<PMRect> out;
+        const PMRect p = Bounds(db, page);
+        for (UID item : items) {
+            const PMRect r = Bounds(db, item);
+            out.push_back({r.left - p.left, r.top - p.top, r.right - p.left, r.bottom - p.top});
+        }
+        return out;
+    };
+    const std::vector<PMRect> before = offsets();
+    const UID layer = LayoutUtils::GetDocLayerOf(UIDRef(db, note));
+    CmdUtils::ClearUndoHistory(db);
+    const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+
+    ASSERT_EQ(LayoutCmds::MovePage(UIDRef(db, page), SpreadRef(db, 1), 0), kSuccess);
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2, 3}}));
+    for (UID item : items) {
+        ASSERT_TRUE(db->Exists(item)) << item.Get();
+        EXPECT_EQ(LayoutUtils::GetSpreadOf(UIDRef(db, item)), SpreadRef(db, 1).GetUID());
+    }
+    EXPECT_EQ(LayoutUtils::GetDocLayerOf(UIDRef(db, note)), layer);
+    const std::vector<PMRect> after = offsets();
+    for (std::size_t k = 0; k < items.size(); ++k) ExpectNear(after[k], before[k]);
+    InterfacePtr<IMultiColumnTextFrame> first(UIDRef(db, TextUtils::GetMultiColumnOf(UIDRef(db, head))), kMultiColumnTextFrameIID);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetNextFrame(), TextUtils::GetMultiColumnOf(UIDRef(db, tail)));
+    EXPECT_EQ(StoryOf(db, tail), StoryOf(db, head));
+    const std::vector<std::uint8_t> moved = DocUtils::DocumentBytes(db);
+
+    ASSERT_TRUE(CmdUtils::Undo(db));
+    EXPECT_EQ(SpreadShape(db), (Shape{{0}, {1, 2}, {3}}));
+    EXPECT_EQ(DocUtils::DocumentBytes(db), start);
+    ASSERT_TRUE(CmdUtils::Redo(db));
+    EXPECT_EQ(DocUtils::DocumentBytes(db), moved);
+}
+
+// A spread moved and the move undone: every spread and page is back as it
+// was; redone, as the move left them. Moved onto its own place, or away and
+// back in one step, it changes nothing and leaves nothing to undo: undo
+// takes back the step before it, a frame added.
+TEST_F(Layout, ASpreadMovedAnywhereComesBackWhole) {
+    using Shape = std::vector<std::vector<int>>;
+    struct Move {
+        int from, to;
+        bool back;  // and back again in the same step
+    };
+    const Move moves[] = {{2, 2, false}, {0, 0, false}, {4, 4, false}, {2, 0, true}, {1, 3, true},
+                          {2, 0, false}, {0, 4, false}, {4, 1, false}, {1, 3, false}, {3, 1, false}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE("spread " + std::to_string(m.from) + " to " + std::to_string(m.to) + (m.back ? " and back" : ""));
+        IDataBase* db = DocumentBuilder().FacingPages(true).Spreads({1, 2, 2, 2, 1}).Build();
+        ASSERT_NE(db, nullptr);
+        const Shape shape = SpreadShape(db);
+        const UID moved = SpreadRef(db, m.from).GetUID();
+        CmdUtils::ClearUndoHistory(db);
+        const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+        ASSERT_TRUE(AddFrame(db, 3, {36, 36, 136, 136}).IsValid());
+        const std::vector<std::uint8_t> framed = DocUtils::DocumentBytes(db);
+        {
+            ScopedSequence step(PMString("move a spread"));
+            ASSERT_EQ(LayoutCmds::MoveSpread(UIDRef(db, moved), m.to), kSuccess);
+            EXPECT_EQ(SpreadRef(db, m.to).GetUID(), moved);
+            if (m.back) {
+                ASSERT_EQ(LayoutCmds::MoveSpread(UIDRef(db, moved), m.from), kSuccess);
+            }
+            ASSERT_EQ(step.End(), kSuccess);
+        }
+        EXPECT_EQ(Pages(db)->GetPageCount(), 8);
+        const bool nothing = m.from == m.to || m.back;
+        if (nothing) {
+            EXPECT_EQ(SpreadShape(db), shape);
+            EXPECT_TRUE(DocUtils::DocumentBytes(db) == framed);
+        }
+        const Shape after = SpreadShape(db);
+        const std::vector<std::uint8_t> done = DocUtils::DocumentBytes(db);
+        ASSERT_TRUE(CmdUtils::Undo(db));
+        EXPECT_EQ(SpreadShape(db), shape);
+        EXPECT_EQ(Pages(db)->GetPageCount(), 8);
+        EXPECT_TRUE(DocUtils::DocumentBytes(db) == (nothing ? start : framed));
+        ASSERT_TRUE(CmdUtils::Redo(db));
+        EXPECT_EQ(SpreadShape(db), after);
+        EXPECT_TRUE(DocUtils::DocumentBytes(db) == done);
+    }
+}
+
 TEST_F(Layout, PagesShuffleIntoSpreadsAndTakeTheirItemsAlong) {
     using Shape = std::vector<std::vector<int>>;
     // A facing document that opens on a right page: added pages pair up as
@@ -909,6 +1014,49 @@ TEST_F(Layout, MastersAndSectionsAreKeptConsistent) {
     ASSERT_EQ(LayoutCmds::DeletePages(UIDList(PageRef(db, 3))), kSuccess);
     InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
     EXPECT_EQ(sections->GetSectionCount(), 1);
+}
+
+// A page put before the first page, however it came, starts the first
+// section and shows its first number; the pages after it count on, and a
+// section can be edited after it. Undo takes it back.
+TEST_F(Layout, APagePutBeforeTheFirstStartsTheFirstSection) {
+    struct Case {
+        const char* what;
+        std::function<ErrorCode(IDataBase*)> put;
+    };
+    const Case cases[] = {
+        {"a page added", [](IDataBase* db) { return LayoutCmds::NewPages({SpreadRef(db, 0), 1, 0}); }},
+        {"a spread added", [](IDataBase* db) { return LayoutCmds::NewSpread(db, {0, 1}); }},
+        {"a page copied", [](IDataBase* db) { return LayoutCmds::DuplicatePage(PageRef(db, 2), SpreadRef(db, 0), 0); }},
+        {"a spread copied", [](IDataBase* db) { return LayoutCmds::DuplicateSpread(SpreadRef(db, 1), 0); }},
+        {"a page moved", [](IDataBase* db) { return LayoutCmds::MovePage(PageRef(db, 2), SpreadRef(db, 0), 0); }},
+        {"a spread moved", [](IDataBase* db) { return LayoutCmds::MoveSpread(SpreadRef(db, 1), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDataBase* db = DocumentBuilder().FacingPages(false).Spreads({1, 1, 1}).Section(0, "", NumberingStyle::kArabic, 9).Build();
+        ASSERT_NE(db, nullptr);
+        InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(db), kSectionListIID);
+        CmdUtils::ClearUndoHistory(db);
+        const std::vector<std::uint8_t> start = DocUtils::DocumentBytes(db);
+        const UID second = PageRef(db, 1).GetUID();
+        ASSERT_EQ(c.put(db), kSuccess);
+        ASSERT_EQ(sections->GetSectionCount(), 1);
+        EXPECT_EQ(sections->GetNthSection(0).startPage, PageRef(db, 0).GetUID());
+        auto number = [db](UID page) { return TextUtils::PageNumberText(db, page); };
+        EXPECT_EQ(number(PageRef(db, 0).GetUID()), u"9");
+        EXPECT_EQ(number(PageRef(db, 2).GetUID()), u"11");
+        if (c.what != std::string("a page moved") && c.what != std::string("a spread moved")) {
+            EXPECT_EQ(number(second), u"11");
+        }
+        Section renumbered = sections->GetNthSection(0);
+        renumbered.startNumber = 99;
+        EXPECT_EQ(LayoutCmds::ModifySection(db, 0, renumbered), kSuccess);
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        EXPECT_EQ(number(PageRef(db, 1).GetUID()), u"100");
+        while (CmdUtils::CanUndo(db)) ASSERT_TRUE(CmdUtils::Undo(db));
+        EXPECT_TRUE(DocUtils::DocumentBytes(db) == start);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // composed from nothing. Checked after every one of many random edits of a
 // story threaded through frames of different sizes on three pages, with
 // styles, tabs, page numbers, inline frames, XML elements and tables, as
-// users and the logic change them.
+// users and the logic change them, and of the pages and spreads under it,
+// moved, added, copied and deleted, beside a story of page numbers.
 #include "TextFixture.h"
 #include "TextState.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <tuple>
 #include <utility>
 
 namespace hosttest {
@@ -66,9 +68,20 @@ protected:
                    AddTextFrame(fDB, 1, {200, 20, 500, 260})};
         for (std::size_t k = 1; k < fFrames.size(); ++k)
             ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, fFrames[k - 1]), UIDRef(fDB, fFrames[k])), kSuccess);
+        // And a narrow story of page numbers threaded over the three pages,
+        // whose lines break where the numbers' widths let them.
+        for (int page = 0; page < 3; ++page) {
+            fFolios.push_back(AddTextFrame(fDB, page, {20, 600, 70, 760}));
+            if (page > 0) {
+                ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDB, fFolios[page - 1]), UIDRef(fDB, fFolios.back())), kSuccess);
+            }
+        }
+        std::u16string folios;
+        for (int k = 0; k < 100; ++k) folios += u"p\u0019 ";
+        ASSERT_TRUE(SetStoryText(Story(fFolios[0]), folios));
         std::u16string text;
         for (int p = 0; p < 24; ++p) {
-            if (p % 6 == 3) text += u"page \u0019 ";
+            if (p % 2 == 1) text += u"page \u0019 ";
             if (p % 5 == 2) text += u'\t';
             text += Words(3 + p * 7 % 11, static_cast<char16_t>(u'a' + p % 26));
         }
@@ -93,10 +106,21 @@ protected:
     std::vector<UID> Columns() const {
         return InterfacePtr<IFrameList>(UIDRef(fDB, Impl().GetFrameListUID()), kFrameListIID)->GetFrames();
     }
-    // Every story the frames show, in the frames' order.
-    std::vector<UID> Stories() const {
+    // The frames still there: deleting a page or a spread takes its frames
+    // along (though never the first), undo brings them back.
+    std::vector<UID> Frames() const {
         std::vector<UID> out;
         for (UID frame : fFrames)
+            if (fDB->Exists(frame) && LayoutUtils::GetSpreadOf(UIDRef(fDB, frame)).IsValid()) out.push_back(frame);
+        return out;
+    }
+    // Every story the frames show, in the frames' order, and the page numbers'.
+    std::vector<UID> Stories() const {
+        std::vector<UID> out;
+        std::vector<UID> frames = Frames();
+        for (UID folio : fFolios)
+            if (fDB->Exists(folio)) frames.push_back(folio);
+        for (UID frame : frames)
             if (const UID story = Story(frame).GetUID(); story.IsValid() && std::find(out.begin(), out.end(), story) == out.end())
                 out.push_back(story);
         return out;
@@ -157,10 +181,47 @@ protected:
         const std::int32_t at = Pick(total);
         const std::vector<UID> tables = Tables();
         const UID table = tables.empty() ? kInvalidUID : tables[static_cast<std::size_t>(Pick(static_cast<int>(tables.size())))];
-        const UID frame = fFrames[static_cast<std::size_t>(Pick(static_cast<int>(fFrames.size())))];
+        const std::vector<UID> frames = Frames();
+        const UID frame = frames[static_cast<std::size_t>(Pick(static_cast<int>(frames.size())))];
         InterfacePtr<ISpreadList> spreads(LayoutUtils::GetDocument(fDB), kSpreadListIID);
         const int spreadCount = spreads->GetCount();
+        const int pageCount = InterfacePtr<IPageList>(LayoutUtils::GetDocument(fDB), kPageListIID)->GetPageCount();
+        const UIDRef page = PageRef(fDB, Pick(pageCount)), spread = SpreadRef(fDB, Pick(spreadCount));
+        // A few pages: the document grows by pages added and shrinks by pages deleted.
+        const bool grow = pageCount < 4 || (pageCount < 6 && Pick(2) == 0);
         InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
+        // What may be deleted: not the first frame (whose story is the one
+        // edited) nor a page number's frame, each of which goes with its
+        // page, or with its spread's last page.
+        std::vector<UID> kept = {fFrames[0]};
+        for (UID folio : fFolios)
+            if (fDB->Exists(folio)) kept.push_back(folio);
+        auto deletable = [&](bool wholeSpread) {
+            std::vector<UID> out;
+            for (int k = 0; k < (wholeSpread ? spreadCount : pageCount); ++k) {
+                const UIDRef ref = wholeSpread ? SpreadRef(fDB, k) : PageRef(fDB, k);
+                const UID spreadOf = wholeSpread ? ref.GetUID() : LayoutUtils::GetSpreadOf(ref);
+                const bool holds = std::any_of(kept.begin(), kept.end(), [&](UID frame) {
+                    return LayoutUtils::GetSpreadOf(UIDRef(fDB, frame)) == spreadOf &&
+                           (wholeSpread || LayoutUtils::GetPageOf(UIDRef(fDB, frame)) == ref.GetUID() ||
+                            InterfacePtr<ISpread>(UIDRef(fDB, spreadOf), kSpreadIID)->GetNumPages() == 1);
+                });
+                if (!holds) out.push_back(ref.GetUID());
+            }
+            if (out.empty()) return kInvalidUID;
+            // Half the time the first that starts no section: it numbers the
+            // most pages again, and no section's repair notes it.
+            if (Pick(2) == 0)
+                for (UID uid : out) {
+                    bool starts = false;
+                    for (int k = 0; k < sections->GetSectionCount(); ++k) {
+                        const UID start = sections->GetNthSection(k).startPage;
+                        starts = starts || start == uid || (wholeSpread && LayoutUtils::GetSpreadOf(UIDRef(fDB, start)) == uid);
+                    }
+                    if (!starts) return uid;
+                }
+            return out[static_cast<std::size_t>(Pick(static_cast<int>(out.size())))];
+        };
         auto words = [&] {
             std::u16string text;
             for (int w = Pick(6) + 1; w > 0; --w) {
@@ -170,7 +231,19 @@ protected:
             if (Pick(3) == 0) text += u'\r';
             return text;
         };
-        switch (Pick(29)) {
+        // Right after pages or spreads changed, now and then their undo.
+        if (std::exchange(fPagesChanged, false) && Pick(3) == 0) {
+            CmdUtils::Undo(fDB);
+            return "undo pages";
+        }
+        const int kind = Pick(42);
+        if (kind >= 29 && kind <= 37) {
+            // Pages and spreads change with their page numbers in view: the
+            // page numbers' story is laid as they show them now.
+            for (UID folio : fFolios)
+                if (fDB->Exists(folio)) Model(folio)->GetWaxLines();
+        }
+        switch (kind) {
             case 0:
             case 1:
             case 2:
@@ -205,7 +278,8 @@ protected:
                 if (fInlines.empty() || Pick(3) == 0) {
                     if (UID inline_ = AddInlineFrame(story, at, 10 + Pick(30), 5 + Pick(40)); inline_.IsValid()) fInlines.push_back(inline_);
                 } else {
-                    const PMReal w = 5 + Pick(40), h = 5 + Pick(60);
+                    // Now and then wider than its column, or narrow again.
+                    const PMReal w = Pick(4) == 0 ? 150 + Pick(300) : 5 + Pick(40), h = 5 + Pick(60);
                     LayoutCmds::SetBoundingBox(UIDList(fDB, {fInlines[static_cast<std::size_t>(Pick(static_cast<int>(fInlines.size())))]}),
                                                {PMRect{0, 0, w, h}, CoordinateSpace::kInner});
                 }
@@ -246,9 +320,9 @@ protected:
                 // Renumbered as the logic does when it places pages of a section.
                 const int index = Pick(sections->GetSectionCount());
                 Section s = sections->GetNthSection(index);
-                static constexpr int kStarts[] = {1, 9, 99, 998};
+                static constexpr int kStarts[] = {1, 8, 9, 98, 99, 998};
                 s.continueNumbering = Pick(3) == 0;
-                s.startNumber = kStarts[Pick(4)];
+                s.startNumber = kStarts[Pick(6)];
                 s.style = static_cast<NumberingStyle>(Pick(3) == 0 ? Pick(5) : 0);
                 LayoutCmds::ModifySection(fDB, index, s);
                 return "renumber a section";
@@ -279,7 +353,7 @@ protected:
                     if (thread.empty() || thread.back() != spline) thread.push_back(spline);
                 }
                 std::vector<UID> heads;  // first frames of other threads
-                for (UID f : fFrames) {
+                for (UID f : frames) {
                     InterfacePtr<IMultiColumnTextFrame> mc(UIDRef(fDB, TextUtils::GetMultiColumnOf(UIDRef(fDB, f))), kMultiColumnTextFrameIID);
                     if (std::find(thread.begin(), thread.end(), f) == thread.end() && !mc->GetPreviousFrame().IsValid()) heads.push_back(f);
                 }
@@ -333,6 +407,84 @@ protected:
             case 26:
                 TextCmds::InsertText(story, at, std::u16string(1, kTextChar_PageNumber));
                 return "page number";
+            // Pages and spreads, as a user lays out the document: each may
+            // give later pages numbers of more or fewer digits.
+            case 29:
+            case 30:
+                fPagesChanged = true;
+                LayoutCmds::MovePage(page, spread, Pick(InterfacePtr<ISpread>(spread, kSpreadIID)->GetNumPages() + 1));
+                return "move a page";
+            case 31:
+            case 32:
+                fPagesChanged = true;
+                if (grow) {
+                    LayoutCmds::NewPages({spread, 1 + Pick(2), Pick(3) - 1});
+                    return "add pages";
+                }
+                if (const UID doomed = deletable(false); doomed.IsValid()) {
+                    LayoutCmds::DeletePages(UIDList(fDB, {doomed}));
+                    return "delete a page";
+                }
+                return "no page to delete";
+            case 33:
+            case 34:
+            case 35:
+                fPagesChanged = true;
+                if (const UID doomed = grow ? kInvalidUID : deletable(true); doomed.IsValid()) {
+                    LayoutCmds::DeleteSpreads(UIDList(fDB, {doomed}));
+                    return "delete a spread";
+                }
+                // Else (or when every spread holds a kept frame) one more,
+                // half the time right after the first.
+                if (pageCount >= 8) return "no room for a spread";
+                LayoutCmds::NewSpread(fDB, {Pick(2) == 0 ? 1 : Pick(spreadCount + 1), 1 + Pick(2)});
+                return "add a spread";
+            case 36:
+                fPagesChanged = true;
+                if (pageCount >= 6) return "no room to duplicate a page";
+                LayoutCmds::DuplicatePage(page, Pick(2) == 0 ? UIDRef::gNull : spread, -1);
+                return "duplicate a page";
+            case 37:
+                fPagesChanged = true;
+                if (pageCount + InterfacePtr<ISpread>(spread, kSpreadIID)->GetNumPages() > 6) return "no room to duplicate a spread";
+                LayoutCmds::DuplicateSpread(spread, Pick(spreadCount + 1));
+                return "duplicate a spread";
+            case 38:
+            case 39: {
+                // A word glued to something wider than its column, in text
+                // the frames show: the line before breaks early, until the
+                // wide thing goes or narrows.
+                const std::int32_t word = Pick(std::min(Impl().GetComposedEnd(), total - 1) + 1);
+                TextCmds::InsertText(story, word, u" glued");
+                if (Pick(3) > 0) {
+                    fWide = AddInlineFrame(story, word + 6, 150 + Pick(300), 10);
+                    if (fWide.IsValid()) fInlines.push_back(fWide);
+                } else {
+                    TextCmds::InsertText(story, word + 6, std::u16string(1, kTextChar_PageNumber));
+                }
+                return "a word glued to a wide item";
+            }
+            case 40:
+            case 41: {
+                // The wide thing goes or narrows (else a page number goes).
+                for (const text::Anchor& a : Impl().Anchors()) {
+                    if (a.kind != text::kInlineAnchor || !fWide.IsValid()) continue;
+                    InterfacePtr<IHierarchy> holder(UIDRef(fDB, a.object), kHierarchyIID);
+                    if (!holder || holder->GetChildCount() == 0 || holder->GetChildUID(0) != fWide) continue;
+                    if (Pick(2) == 0) {
+                        TextCmds::DeleteText(story, a.index, 1);
+                        return "the wide item goes";
+                    }
+                    LayoutCmds::SetBoundingBox(UIDList(fDB, {fWide}), {PMRect{0, 0, static_cast<PMReal>(5 + Pick(20)), 10}, CoordinateSpace::kInner});
+                    return "the wide item narrows";
+                }
+                for (std::int32_t k = 0; k < total; ++k)
+                    if (const std::int32_t i = (at + k) % total; Impl().GetChar(i) == kTextChar_PageNumber) {
+                        TextCmds::DeleteText(story, i, 1);
+                        return "delete a page number";
+                    }
+                return "nothing to delete";
+            }
             default: {
                 // A placing pass over a table: text placed before it, the
                 // line before it read (next query), text placed just before
@@ -353,7 +505,11 @@ protected:
         const std::int32_t index = Pick(Impl().TotalLength());
         const UID placing = std::exchange(fBeforeTable, kInvalidUID);
         fJustBeforeTable = placing;
-        switch (placing.IsValid() ? 7 : Pick(12)) {  // a quarter of them read everything
+        // Right after pages or spreads changed, a third read everything and
+        // a third a frame of the page numbers' story.
+        const int after = fPagesChanged ? Pick(3) : 2;
+        if (!placing.IsValid() && after == 0) return {"everything", kInvalidUID, [](IDataBase*) { return std::string(); }};
+        switch (placing.IsValid() ? 7 : after == 1 ? 2 : Pick(12)) {  // a quarter of them read everything
             case 7:
             case 8: {
                 // The line that runs into a table, as far as that line.
@@ -383,7 +539,11 @@ protected:
                         }};
             }
             case 2: {
-                const UID frame = fFrames[static_cast<std::size_t>(Pick(static_cast<int>(fFrames.size())))];
+                std::vector<UID> frames = after == 1 ? std::vector<UID>() : Frames();
+                for (UID folio : fFolios)
+                    if (fDB->Exists(folio)) frames.push_back(folio);
+                if (frames.empty()) break;
+                const UID frame = frames[static_cast<std::size_t>(Pick(static_cast<int>(frames.size())))];
                 return {"frame " + std::to_string(frame.Get()), Story(frame).GetUID(), [=](IDataBase* db) {
                             InterfacePtr<IMultiColumnTextFrame> mc(UIDRef(db, TextUtils::GetMultiColumnOf(UIDRef(db, frame))),
                                                                    kMultiColumnTextFrameIID);
@@ -403,8 +563,20 @@ protected:
                 const std::vector<UID> items = Impl().GetOwnedItems(0, Impl().TotalLength());
                 if (items.empty()) break;
                 const UID item = items[static_cast<std::size_t>(Pick(static_cast<int>(items.size())))];
-                return {"inline " + std::to_string(item.Get()), main,
-                        [=](IDataBase* db) { return DescribeMatrix(Geometry::InnerToPasteboardMatrix(UIDRef(db, item))); }};
+                return {"inline " + std::to_string(item.Get()) + ", and the page of each", main, [=](IDataBase* db) {
+                            std::string out = DescribeMatrix(Geometry::InnerToPasteboardMatrix(UIDRef(db, item)));
+                            InterfacePtr<IPageList> pages(LayoutUtils::GetDocument(db), kPageListIID);
+                            for (UID each : items) {
+                                const UID page = LayoutUtils::GetPageOf(UIDRef(db, each));
+                                out += ' ';
+                                out += std::to_string(each.Get());
+                                out += '@';
+                                out += std::to_string(pages->GetPageIndex(page));
+                                out += ':';
+                                for (char16_t c : TextUtils::PageNumberText(db, page)) out += static_cast<char>(c);
+                            }
+                            return out;
+                        }};
             }
             case 6: {
                 const std::vector<UID> tables = Tables();
@@ -431,14 +603,17 @@ protected:
     }
 
     UID fTable;
-    std::vector<UID> fFrames, fInlines, fParaStyles, fCharStyles;
+    std::vector<UID> fFrames, fFolios, fInlines, fParaStyles, fCharStyles;
     InterfacePtr<IXMLElementCommands> fElements;
     std::mt19937 fRandom;
     UID fBeforeTable, fJustBeforeTable;  // a placing pass over a table: its next query and edit
+    bool fPagesChanged = false;
+    UID fWide;  // the last inline item glued to a word
     static constexpr int kSteps = 200;
 };
 
 class EmptyFrameTest : public TextTest {};
+class EarlyBreakTest : public TextTest {};
 class TakenOverLineTest : public TextTest {};
 
 // After every edit a query of part of the composition, then the live
@@ -448,9 +623,19 @@ class TakenOverLineTest : public TextTest {};
 // faults need an edit that meets one laid only part of the way.
 TEST_F(IncrementalTest, AnswersAsACopyOpenedAfreshAfterEveryRandomEdit) {
     int full = 0;
+    InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
+    int run = 0;
     for (const unsigned seed : {1u, 5u, 7u, 2024u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         fRandom.seed(seed);
+        // Pages a page or two short of a number of more digits, or in
+        // roman numerals, whose width changes with most numbers.
+        static constexpr std::pair<int, NumberingStyle> kNumbering[] = {
+            {8, NumberingStyle::kArabic}, {1, NumberingStyle::kLowerRoman}, {98, NumberingStyle::kArabic}, {1, NumberingStyle::kUpperRoman}};
+        Section numbered = sections->GetNthSection(0);
+        numbered.continueNumbering = false;
+        std::tie(numbered.startNumber, numbered.style) = kNumbering[run++ % 4];
+        ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, numbered), kSuccess);
         ASSERT_EQ(CompareAll(), "");
         for (int step = 1; step <= kSteps; ++step) {
             const char* edit = Edit();
@@ -509,6 +694,75 @@ TEST_F(EmptyFrameTest, AFrameThatShowedNothingShowsTheTextOnceItGrows) {
     ASSERT_EQ(LayoutCmds::SetBoundingBox(UIDList(fDB, {frame}), {PMRect{-50, -50, 50, 50}, CoordinateSpace::kInner}), kSuccess);
     EXPECT_EQ(model->GetWaxLines().size(), 1u);
     EXPECT_FALSE(model->IsOverset());
+}
+
+// A word glued to something wider than its column breaks the line before
+// it early; once the wide thing goes or narrows, that line takes the word
+// back, as in a copy opened afresh, however far the story was laid.
+TEST_F(EarlyBreakTest, ALineTakesBackTheWordOnceWhatBrokeItEarlyGoes) {
+    struct Case {
+        const char* what;
+        bool pageNumber;  // else an inline frame 300 wide
+        std::function<ErrorCode(const UIDRef& story, UID inline_)> change;
+    };
+    const std::int32_t at = 9;  // after "aaaa yyyy"
+    const Case cases[] = {
+        {"the page number deleted", true, [&](const UIDRef& story, UID) { return TextCmds::DeleteText(story, at, 1); }},
+        {"the page renumbered", true,
+         [](const UIDRef& story, UID) {
+             InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(story.GetDataBase()), kSectionListIID);
+             Section s = sections->GetNthSection(0);
+             s.startNumber = 1;
+             return LayoutCmds::ModifySection(story.GetDataBase(), 0, s);
+         }},
+        {"the inline frame deleted", false, [&](const UIDRef& story, UID) { return TextCmds::DeleteText(story, at, 1); }},
+        {"the inline frame made 5 wide", false,
+         [](const UIDRef& story, UID inline_) {
+             return LayoutCmds::SetBoundingBox(UIDList(story.GetDataBase(), {inline_}), {PMRect{0, 0, 5, 10}, CoordinateSpace::kInner});
+         }},
+    };
+    InterfacePtr<ISectionList> sections(LayoutUtils::GetDocument(fDB), kSectionListIID);
+    Section section = sections->GetNthSection(0);
+    DefaultSize(12);  // 6 pt a character, 16 to a line
+    for (const Case& c : cases) {
+        for (const int laidTo : {-1, 0, 5}) {  // everything, or as far as the line holding that index
+            SCOPED_TRACE(std::string(c.what) + ", laid to " + std::to_string(laidTo));
+            section.continueNumbering = false;
+            section.startNumber = 999;  // 39 letters: 234 pt
+            section.style = NumberingStyle::kLowerAlpha;
+            ASSERT_EQ(LayoutCmds::ModifySection(fDB, 0, section), kSuccess);
+            const UID frame = Frame({10, 10, 110, 210});
+            const UIDRef story = Story(frame);
+            ASSERT_TRUE(SetStoryText(story, c.pageNumber ? u"aaaa yyyy\u0019 rest of it" : u"aaaa yyyy rest of it"));
+            UID inline_;
+            if (!c.pageNumber) {
+                inline_ = AddInlineFrame(story, at, 300, 10);
+                ASSERT_TRUE(inline_.IsValid());
+            }
+            auto model = Model(frame);
+            ASSERT_GE(model->GetWaxLines().size(), 3u);
+            EXPECT_EQ(model->GetWaxLines()[0].span, 5) << "\"aaaa \", the word glued to the wide thing on the next line";
+            if (laidTo >= 0) {
+                // Laid again only as far as the line holding `laidTo`.
+                ASSERT_EQ(TextCmds::InsertText(story, 0, u"a"), kSuccess);
+                ASSERT_EQ(TextCmds::DeleteText(story, 0, 1), kSuccess);
+                model->FindWaxLine(laidTo);
+            }
+            ASSERT_EQ(c.change(story, inline_), kSuccess);
+            const std::vector<std::string> live = StoryComposition(fDB, story.GetUID());
+            EXPECT_GT(model->GetWaxLines().at(0).span, 5);
+            // The quiet case: laid, a look finds nothing more to do.
+            const std::int32_t pass = text::StoryOf(story)->Comp().pass;
+            EXPECT_EQ(model->GetFirstDamagedIndex(), -1);
+            model->Recompose();
+            EXPECT_EQ(text::StoryOf(story)->Comp().pass, pass);
+            const UIDRef copy = ReopenedCopy(fDB, Path("early-break.qdoc"));
+            ASSERT_FALSE(copy.IsNull());
+            EXPECT_EQ(FirstDifference(live, StoryComposition(copy.GetDataBase(), story.GetUID())), "");
+            EXPECT_EQ(DocUtils::CloseDocument(copy), kSuccess);
+            ASSERT_EQ(LayoutCmds::DeleteItems(UIDList(fDB, {frame})), kSuccess);
+        }
+    }
 }
 
 // Text typed just before a table joins the line before it, as in a copy

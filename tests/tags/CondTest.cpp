@@ -158,3 +158,94 @@ TEST_F(Cond, KeptConditionMatchesUntilEveryValueReturns)
     }
 }
 
+
+// The user marks a stretch inside a held condition with an element that names
+// an object and no attribute, round a value. When the condition fails, the
+// kept text keeps that mark with its content; when the values return, the
+// check lists the condition and the update puts the mark back round its text.
+TEST_F(Cond, AMarkNamingNoAttributeComesBackWithItsContent)
+{
+    fRetrieval.set(L"P-2", L"A-NAME", {L"Two"});
+    setStory(L"<TOVACOND RA=\"1\" TF=\"none\" >Head: " + nameRef(L"P-1") + L" and " + nameRef(L"P-2") +
+             L"</TOVACOND>");
+    ASSERT_TRUE(run());
+    ASSERT_EQ(fStory.structure(), L"[TOVACOND:Head: [TOVAREF:One] and [TOVAREF:Two]]");
+    const std::size_t head = fStory.fText.find(L"Head: ");
+    const std::size_t value = fStory.fText.find(L"One");
+    ASSERT_NE(value, std::wstring::npos);
+    dtpXMLElement mark;
+    mark.setName(L"TOVAREF", true);
+    mark.setAttribute(L"O", L"P-1");
+    mark.setAttribute(L"OT", L"Product");
+    // Round "Head: " and the value's mark, its closing marker included.
+    ASSERT_TRUE(fStory.mark(mark, static_cast<std::int32_t>(head), static_cast<std::int32_t>(value + 4)));
+    ASSERT_EQ(fStory.structure(), L"[TOVACOND:[TOVAREF:Head: [TOVAREF:One]] and [TOVAREF:Two]]");
+
+    fRetrieval.fValues.erase({L"P-2", L"A-NAME"});
+    ASSERT_TRUE(run());
+    ASSERT_EQ(fStory.structure(), L"[TOVACOND:none]");
+    const std::wstring kept = markTag(L"TOVACOND").getAttributeRef(L"DELT");
+    EXPECT_NE(kept.find(L"<TOVAREF O=\"P-1\" OT=\"Product\" >Head: <TOVAREF A=\"A-NAME\" O=\"P-1\" OT=\"Product\" "
+                        L"/></TOVAREF>"),
+              std::wstring::npos)
+        << std::string(kept.begin(), kept.end());
+    dtpFrameUpdateDataManipulator still;
+    EXPECT_TRUE(compare(still));
+
+    fRetrieval.set(L"P-2", L"A-NAME", {L"Two"});
+    dtpFrameUpdateDataManipulator back;
+    EXPECT_FALSE(compare(back)) << "the check lists the condition";
+    ASSERT_TRUE(run());
+    EXPECT_EQ(fStory.structure(), L"[TOVACOND:[TOVAREF:Head: [TOVAREF:One]] and [TOVAREF:Two]]");
+    EXPECT_EQ(markTag(L"TOVAREF").getAttributeRef(L"O"), L"P-1");
+    EXPECT_FALSE(markTag(L"TOVAREF").hasAttribute(L"A"));
+    EXPECT_FALSE(markTag(L"TOVACOND").hasAttribute(L"DELT"));
+    dtpFrameUpdateDataManipulator quiet;
+    EXPECT_TRUE(compare(quiet, false));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(fStory.structure(), L"[TOVACOND:[TOVAREF:Head: [TOVAREF:One]] and [TOVAREF:Two]]");
+}
+
+// The kept condition answers as putting it back would: a condition that
+// needs all its values fails for any tag directly inside without one, an
+// empty area or table beside values included.
+TEST_F(Cond, KeptConditionAnswersAsProcessingWould)
+{
+    const std::wstring emptyRepeat = L"<TOVAREPEAT C=\"CTX\" O=\"P-ROOT\" OT=\"Product\" W=\"WS\" >"
+                                     L"<TOVAREF A=\"A-NAME\" /></TOVAREPEAT>";
+    const std::wstring emptyGroup = L"<TOVAGROUP AG=\"AG-TECH\" O=\"P-9\" OT=\"Product\" ></TOVAGROUP>";
+    const std::wstring loose = L"<TOVACOND TF=\"-\" >" + nameRef(L"P-3") + L"</TOVACOND>";
+    struct Case {
+        const char* what;
+        std::wstring content;
+        bool back;  // whether the condition comes back once P-2 has a name again
+    };
+    const Case cases[] = {
+        {"an empty repeat area beside values", nameRef(L"P-1") + L" " + emptyRepeat + L" " + nameRef(L"P-2"), false},
+        {"an empty attribute group beside values", nameRef(L"P-1") + L" " + emptyGroup + L" " + nameRef(L"P-2"),
+         false},
+        {"an attribute group that gets values", nameRef(L"P-1") + L" " + emptyGroup + L" " + nameRef(L"P-2"), true},
+        {"a condition without all required, its value empty", loose + L" " + nameRef(L"P-2"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fRetrieval.fValues.clear();
+        fRetrieval.fChildren.clear();
+        fRetrieval.fGroups.clear();
+        fRetrieval.set(L"P-1", L"A-NAME", {L"One"});
+        setStory(L"<TOVACOND RA=\"1\" TF=\"none\" >" + c.content + L"</TOVACOND>");
+        ASSERT_TRUE(run());
+        ASSERT_EQ(fStory.structure(), L"[TOVACOND:none]");
+        if (c.back)
+            fRetrieval.setGroup(L"P-9", std::vector<std::wstring>{L"A-SKU"});
+        fRetrieval.set(L"P-2", L"A-NAME", {L"Two"});
+        for (int round = 0; round < 2; ++round) {
+            dtpFrameUpdateDataManipulator manipulator;
+            EXPECT_EQ(compare(manipulator, false), !c.back) << "round " << round;
+            ASSERT_TRUE(run());
+            EXPECT_EQ(markTag(L"TOVACOND").hasAttribute(L"DELT"), !c.back) << fStory.structure();
+            if (c.back)
+                break;
+        }
+    }
+}

@@ -1290,3 +1290,139 @@ TEST_F(LiveTableUpdate, AValueStandingAsTheWholeCellIsWrittenBackInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's text beside the accessory's value changes with it, or the
+// value goes from the cell: the update writes the cell again, and the text
+// the server added beside the value (or put in its place) is not lost to
+// the value's tag standing for anything. Both checks then find nothing.
+TEST_F(LiveTableUpdate, ServerTextBesideACellsValueIsNotTakenForTheValue) {
+    struct Case {
+        const char* what;
+        const char* edit;      // on rows, the accessory's cell being rows[5]["cells"][0]
+        const wchar_t* shown;  // the cell's text afterwards, markers included
+        const wchar_t* name;   // the accessory's tag's text afterwards; none when it went
+    };
+    const Case cases[] = {
+        {"text added after the value",
+         "rows[5][\"cells\"][0][\"content\"] = \"Accessory: Drill bit set, 12 pieces, sold separately\"\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 11\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 35",
+         L"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF, sold separately", L"Drill bit set, 12 pieces"},
+        {"text added before the value",
+         "rows[5][\"cells\"][0][\"content\"] = \"Accessory: new Drill bit set, 12 pieces\"\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"startPos\"] = 15\n"
+         "rows[5][\"cells\"][0][\"references\"][0][\"endPos\"] = 39",
+         L"Accessory: new \uFEFFDrill bit set, 12 pieces\uFEFF", L"Drill bit set, 12 pieces"},
+        {"the value dropped from the cell",
+         "rows[5][\"cells\"][0][\"content\"] = \"Accessory: n/a\"\n"
+         "rows[5][\"cells\"][0][\"references\"] = []",
+         L"Accessory: n/a", L""},
+    };
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    for (const bool threaded : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
+        ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded);
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        if (threaded) {
+            ASSERT_TRUE(secondPartShowsAccessory(table));
+        }
+        ASSERT_EQ(cellText(table, 5, 0), L"Accessory: \uFEFFDrill bit set, 10 pieces\uFEFF");
+        expectQuiet();
+
+        renameBits("Drill bit set, 12 pieces");
+        changeRows(c.edit);
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+
+        // A cell that lost its record no longer matches the placed table's
+        // structure: the table may be laid out again.
+        ASSERT_EQ(tables().size(), 1u);
+        if (*c.name) {
+            ASSERT_EQ(tables(), std::vector<host::UID>{table}) << "the table is not laid out again";
+        }
+        const host::UID now = tables().front();
+        EXPECT_EQ(cellText(now, 5, 0), c.shown);
+        EXPECT_EQ(valueTagElement(now, L"A-NAME").getAttributeRef(L"over"), c.name);
+        EXPECT_EQ(inTOVAPageItemTextTableCellHelper(fDB, now, 5, 0).getFrameTextRef().getAttributeRef(L"A"), L"");
+        expectQuiet();
+        // The next update finds the cell as the server has it.
+        dtpUpdateCounts::instance().reset();
+        ASSERT_TRUE(document().update(tryContent));
+        EXPECT_EQ(counted(dtpUpdateCounts::kText), 0);
+        EXPECT_EQ(cellText(now, 5, 0), c.shown);
+        unthread(next);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An update trying the table's content writes each value tagged inside a
+// cell from the server: however many there are, their values come in the
+// update's one prefetch, not in a request each.
+TEST_F(LiveTableUpdate, TheValuesInsideCellsComeInTheUpdatesPrefetch) {
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    for (const int copies : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << copies << " accessory rows");
+        ASSERT_TRUE(sHttp->reset());
+        changeRows("rows[5:5] = [json.loads(json.dumps(rows[5])) for _ in range(int(sys.argv[2]))]",
+                   std::to_string(copies - 1));
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        renameBits("Drill bit set, 12 pieces");
+        ASSERT_EQ(sHttp->control("DELETE", "/log").status, 200);
+        ASSERT_TRUE(document().update(tryContent));
+
+        const std::string log = sHttp->requestLog();
+        EXPECT_EQ(occurrences(log, "<objectID>P-BITS</objectID>"), 1) << "one read of the accessory's name";
+        EXPECT_LE(occurrences(log, "\"seq\""), 2) << "the table and the values";
+        for (int row = 5; row < 5 + copies; ++row)
+            EXPECT_EQ(cellText(table, row, 0), L"Accessory: \uFEFFDrill bit set, 12 pieces\uFEFF") << "row " << row;
+        expectQuiet();
+        ASSERT_TRUE(host::SetStoryText(fStory, u""));
+    }
+}
+
+// The user shortens the text before the accessory's value; a relink to the
+// German version keeping the document's values keeps the cell as the user
+// left it, the value's tag over the value, not where placing once put it.
+TEST_F(LiveTableUpdate, KeepingTheValuesKeepsTheUsersTextBesideACellsValue) {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
+    ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
+    ASSERT_EQ(tables().size(), 1u) << outLog();
+    const host::UID table = tables().front();
+    host::InterfacePtr<host::ITableModel> model(fDB, table);
+    const std::int32_t start = model->GetCellTextStart({5, 0});
+    ASSERT_EQ(host::TextCmds::DeleteText(fStory, start, 9), host::kSuccess);
+    ASSERT_EQ(host::TextCmds::InsertText(fStory, start, u"Acc"), host::kSuccess);
+    ASSERT_EQ(cellText(table, 5, 0), L"Acc: \uFEFFDrill bit set, 10 pieces\uFEFF");
+
+    dtpDocument relinked = document();
+    ASSERT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                                                     L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>"),
+              L"OK");
+    EXPECT_EQ(cellText(table, 5, 0), L"Acc: \uFEFFDrill bit set, 10 pieces\uFEFF");
+    const dtpXMLElement value = valueTagElement(table, L"A-NAME");
+    EXPECT_EQ(value.getAttributeRef(L"over"), L"Drill bit set, 10 pieces");
+    EXPECT_EQ(value.getAttributeRef(L"VO"), L"V-DE");
+}
+
+}  // namespace

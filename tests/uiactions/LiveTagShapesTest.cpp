@@ -10,6 +10,7 @@
 #include "host/Session.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
+#include "host/text/XML.h"
 #include "host/ui/Actions.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/UITest.h"
@@ -319,6 +320,156 @@ TEST_F(LiveTagShapes, AnImageInTextIsNeverWrittenBack)
         bothChecksEmpty("after the write-back and an update");
         const std::u16string text = shown(shape);
         answers.push_back(sent + std::string(text.begin(), text.end()));
+        if (oracle.empty())
+            oracle = answers;
+        else
+            EXPECT_EQ(answers, oracle) << "the thread answers as the one frame";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The elements named TOVAREF over the story: the keys named, with the text
+// each covers.
+std::vector<std::string> valueElements(const UIDRef& story, const std::vector<const wchar_t*>& keys)
+{
+    InterfacePtr<ITextModel> model(story);
+    InterfacePtr<IXMLUtils> utils(QueryUtils<IXMLUtils>());
+    std::vector<std::string> found;
+    for (UID uid : model->GetElementsIn(0, model->TotalLength())) {
+        InterfacePtr<IIDXMLElement> element(XMLReference(story.GetDataBase(), uid).Instantiate());
+        std::int32_t first = 0, last = 0;
+        if (!element || element->GetTagString().ToWString() != L"TOVAREF" ||
+            !utils->GetElementIndices(element->GetXMLReference(), &first, &last))
+            continue;
+        std::wstring line;
+        for (const wchar_t* key : keys)
+            line += std::wstring(key) + L"=" + element->GetAttributeValue(WideString(key)).ToWString() + L" ";
+        for (char16_t c : model->GetText(first + 1, last - first - 1))
+            if (c != 0xFEFF)
+                line += static_cast<wchar_t>(c);
+        found.emplace_back(line.begin(), line.end());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The user marks a paragraph inside a condition with an element that names
+// the product and no attribute, round its name; the server empties another
+// value inside (the condition shows its default text) and gives it back.
+// The check lists the condition and the update puts the paragraph back with
+// the user's element round it and the name tagged inside; a later rename is
+// listed and taken like any value. Both checks are empty after each update.
+TEST_F(LiveTagShapes, AConditionKeepsAParagraphMarkedWithTheProductAlone)
+{
+    const std::u16string story = filler(8) + u"<TOVACOND RA=\"1\" TF=\"gone\">Bits " +
+                                 valueTag(u"A-NAME", u"P-BITS") + u"\rsku " + valueTag(u"A-SKU", u"P-BITS") +
+                                 u"</TOVACOND>\rAfter the bits.";
+    std::vector<std::string> oracle;
+    for (bool threaded : {false, true}) {
+        ASSERT_TRUE(sHttp->reset());
+        const Shape shape = place(threaded, story);
+        SCOPED_TRACE(shape.fName);
+        const int32_t start = indexOf(shape, u"Bits ");
+        const int32_t end = indexOf(shape, u"\rsku");
+        ASSERT_GE(start, 0);
+        ASSERT_GT(end, start);
+        InterfacePtr<IXMLElementCommands> elements(QueryUtils<IXMLElementCommands>());
+        InterfacePtr<IXMLAttributeCommands> attributes(QueryUtils<IXMLAttributeCommands>());
+        XMLReference made;
+        ASSERT_EQ(elements->CreateElement(WideString(L"TOVAREF"), shape.fStory, start, end, XMLReference(), true,
+                                          &made),
+                  kSuccess);
+        for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, const wchar_t*>>{
+                 {L"O", L"P-BITS"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", L"V-BASE"}})
+            ASSERT_EQ(attributes->CreateAttribute(made, WideString(name), WideString(value)), kSuccess);
+        const std::vector<const wchar_t*> keys{L"A", L"O"};
+        const std::vector<std::string> marked = valueElements(shape.fStory, keys);
+        ASSERT_EQ(marked, (std::vector<std::string>{"A= O=P-BITS Bits Drill bit set, 10 pieces",
+                                                    "A=A-NAME O=P-BITS Drill bit set, 10 pieces",
+                                                    "A=A-SKU O=P-BITS DB-10"}));
+        EXPECT_TRUE(listed(shape, false).empty());
+        std::vector<std::string> answers;
+        auto update = [&](const char* when) {
+            answers.push_back(joined(listed(shape, false)));
+            ASSERT_TRUE(command(shape)->update(everything(), UIDRef::gNull));
+            const std::u16string text = shown(shape);
+            answers.push_back(std::string(text.begin(), text.end()));
+            EXPECT_TRUE(listed(shape, false).empty()) << when << "\n" << joined(listed(shape, false));
+            EXPECT_TRUE(listed(shape, true).empty()) << when << "\n" << joined(listed(shape, true));
+        };
+
+        changeOnServer("P-BITS", "A-NAME", {"Drill bit set, 11 pieces"});
+        EXPECT_EQ(joined(listed(shape, false)),
+                  "P-BITS A-NAME type 1: \"Drill bit set, 10 pieces\" / \"Drill bit set, 11 pieces\"\n")
+            << "the name inside the user's element listed once";
+        update("the name changed");
+
+        changeOnServer("P-BITS", "A-SKU", {});
+        update("the sku emptied");
+        EXPECT_NE(shown(shape).find(filler(8) + u"gone\rAfter the bits."), std::u16string::npos);
+
+        changeOnServer("P-BITS", "A-SKU", {"DB-11"});
+        EXPECT_EQ(joined(listed(shape, false)), "P-BITS  type 7: \"\" / \"\"\n") << "the condition listed";
+        update("the sku back");
+        const std::u16string back = shown(shape);
+        EXPECT_NE(back.find(filler(8) + u"Bits Drill bit set, 11 pieces\rsku DB-11\rAfter the bits."),
+                  std::u16string::npos)
+            << std::string(back.begin(), back.end());
+        EXPECT_EQ(valueElements(shape.fStory, keys),
+                  (std::vector<std::string>{"A= O=P-BITS Bits Drill bit set, 11 pieces",
+                                            "A=A-NAME O=P-BITS Drill bit set, 11 pieces", "A=A-SKU O=P-BITS DB-11"}));
+
+        changeOnServer("P-BITS", "A-NAME", {"Drill bit set, 12 pieces"});
+        EXPECT_EQ(joined(listed(shape, false)),
+                  "P-BITS A-NAME type 1: \"Drill bit set, 11 pieces\" / \"Drill bit set, 12 pieces\"\n");
+        update("the name changed again");
+        EXPECT_NE(shown(shape).find(u"Bits Drill bit set, 12 pieces\rsku DB-11"), std::u16string::npos);
+        if (oracle.empty())
+            oracle = answers;
+        else
+            EXPECT_EQ(answers, oracle) << "the thread answers as the one frame";
+    }
+}
+
+// A condition that needs all its values, with an empty repeat area (the bits
+// have no children) beside two values, fails when placed. Putting it back
+// would fail again: the check does not list it, the update leaves it, and so
+// after a value inside goes and comes back.
+TEST_F(LiveTagShapes, AConditionWithAnEmptyAreaIsNotListedWhileItWouldFailAgain)
+{
+    const std::u16string story = filler(8) + u"<TOVACOND RA=\"1\" TF=\"gone\">Bits " +
+                                 valueTag(u"A-NAME", u"P-BITS") +
+                                 u"\r<TOVAREPEAT O=\"P-BITS\" OT=\"Product\" NF=\"children\" C=\"CTX-EN\" "
+                                 u"W=\"WS-MAIN\" VO=\"V-BASE\">variant <TOVAREF A=\"A-NAME\" C=\"CTX-EN\" "
+                                 u"W=\"WS-MAIN\" VO=\"V-BASE\" /></TOVAREPEAT>\rweight " +
+                                 valueTag(u"A-WEIGHT", u"P-DRILL") + u"</TOVACOND>\rAfter the bits.";
+    std::vector<std::string> oracle;
+    for (bool threaded : {false, true}) {
+        ASSERT_TRUE(sHttp->reset());
+        const Shape shape = place(threaded, story);
+        SCOPED_TRACE(shape.fName);
+        std::vector<std::string> answers;
+        auto quiet = [&](const char* when) {
+            const std::u16string text = shown(shape);
+            EXPECT_NE(text.find(filler(8) + u"gone\rAfter the bits."), std::u16string::npos)
+                << when << ": " << std::string(text.begin(), text.end());
+            EXPECT_TRUE(listed(shape, false).empty()) << when << "\n" << joined(listed(shape, false));
+            EXPECT_TRUE(listed(shape, true).empty()) << when << "\n" << joined(listed(shape, true));
+            answers.push_back(joined(listed(shape, false)) + std::string(text.begin(), text.end()));
+        };
+        quiet("after placing");
+        ASSERT_TRUE(command(shape)->update(everything(), UIDRef::gNull));
+        quiet("after an update");
+
+        changeOnServer("P-DRILL", "A-WEIGHT", {});
+        ASSERT_TRUE(command(shape)->update(everything(), UIDRef::gNull));
+        changeOnServer("P-DRILL", "A-WEIGHT", {"1.5 kg"});
+        quiet("the weight gone and back");
+        ASSERT_TRUE(command(shape)->update(everything(), UIDRef::gNull));
+        quiet("after a second update");
         if (oracle.empty())
             oracle = answers;
         else

@@ -31,6 +31,7 @@
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/core/dtpTOVATextIterator.h"
+#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/tags/dtpCondRef.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
@@ -385,8 +386,11 @@ dtpFrameUpdateDataMap inTOVALogicCmd::getFrameUpdateData(const host::UIDRef& ite
     dtpFrameUpdateDataMap frames;
     dtpQueryHolder queries;
     std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
-    if (pageItem && inTOVAOverlapsTextRange(*pageItem, start, end))
+    if (pageItem && inTOVAOverlapsTextRange(*pageItem, start, end)) {
+        // The item alone: no frame before it walks a tag its text begins inside.
+        inTOVATextIterator::FrameAloneScope alone;
         frames[pageItem->getPageItemIDData()] = pageItem->getUpdateData(queries, true);
+    }
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();
     // The records go back to the server (the write-back of the selected
     // text): composite attributes, which cannot be written, drop out here.

@@ -90,8 +90,9 @@ public:
     // the table's version with that version's value; a value changed on the
     // server is written where it stands. Kept values keep their text.
     void updateValueTags(const dtpXMLElement& tableTag, const dtpUpdateOptions& options);
-    // Whether the cell shows the text, what its value tags show aside.
-    bool showsText(const std::wstring& text);
+    // Whether the cell shows the server cell's text: the text around the
+    // server's values exactly, what a value tag shows aside.
+    bool showsText(const dtpTable::Cell& cell);
 
     // ---- content from the server's table ----
     void setTableCellData(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,

@@ -42,9 +42,11 @@
 #include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string_view>
 
 using Cell = inTOVAPageItemTextTableCellHelper;
 
@@ -528,8 +530,9 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         updateValueTags(tableTag, options);
     };
     if (cell.fTyped) {
+        // Read against the origins placing left, before they take the server's.
+        const bool changed = !options.fDontUpdateValue && (elementValue ? *elementValue != text : !showsText(cell));
         setCellOrigins(cell);
-        const bool changed = !options.fDontUpdateValue && (elementValue ? *elementValue != text : !showsText(text));
         const std::optional<dtpMountedItemRecord> own = elementRecord(cell);
         const dtpMountedItemRecord reference = own ? *own : records.empty() ? dtpMountedItemRecord() : records.front();
         if (changed || options.fForced)
@@ -544,6 +547,9 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
             updateCellReference(reference, options.fDontUpdateValue ? *elementValue : text, tableTag);
         return;
     }
+    // A cell read from the document comes here, to keep its values: a value
+    // stamped as the whole cell is kept as it stands, as the typed road keeps
+    // it then; the next update that takes the server's values writes it again.
     if (records.size() != 1) {
         logMessage(DTP_POS, kLogError, "inTOVAPageItemTextTableCellHelper::updateTableCell - each cell should have 1 reference");
         return;
@@ -560,7 +566,7 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
             updateCellReference(record, *elementValue, tableTag);
         return;
     }
-    const bool same = hasAttribute && elementValue ? *elementValue == text : showsText(text);
+    const bool same = hasAttribute && elementValue ? *elementValue == text : showsText(cell);
     if (options.fForced || !same) {
         rewrite();
         return;
@@ -598,17 +604,11 @@ std::vector<Cell::ValueTag> Cell::valueTags() {
     return tags;
 }
 
-bool Cell::showsText(const std::wstring& text) {
-    // The text the cell shows around its values must be the text; where the
-    // values stand, the text may show anything.
-    const dtpTextRange range = getThreadRange();
-    std::vector<std::wstring> pieces;
-    std::int64_t from = range.fFrameStart;
-    for (const ValueTag& tag : valueTags()) {
-        pieces.push_back(getText(from, std::int64_t{tag.fFirst}, false));
-        from = tag.fLast + 1;
-    }
-    pieces.push_back(getText(from, std::int64_t{range.fFrameEnd + 1}, false));
+namespace {
+
+// Whether the text, its pieces standing apart where a user's value tag
+// stands (which may show anything), is the server's text.
+bool matchesAround(const std::vector<std::wstring>& pieces, std::wstring_view text) {
     if (pieces.size() == 1)
         return pieces.front() == text;
     const std::wstring& head = pieces.front();
@@ -620,11 +620,72 @@ bool Cell::showsText(const std::wstring& text) {
     std::size_t at = head.size();
     for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
         const std::size_t found = text.find(pieces[i], at);
-        if (found == std::wstring::npos || found + pieces[i].size() > end)
+        if (found == std::wstring_view::npos || found + pieces[i].size() > end)
             return false;
         at = found + pieces[i].size();
     }
     return true;
+}
+
+bool namesValue(const dtpMountedItemRecord& record, const std::wstring& object, const std::wstring& attribute) {
+    return record.fObjectRef.fObjectID == object && record.fAttribID.fID == attribute;
+}
+
+}  // namespace
+
+bool Cell::showsText(const dtpTable::Cell& cell) {
+    const std::wstring& text = cell.fContent;
+    // The server's own values, as placing tags them inside the text; what
+    // they show is theirs to update. The text around them is the server's
+    // and must match exactly: else text the server added beside a value
+    // would pass for the value and be lost.
+    // A cell read from the document holds what its own tags show, and its
+    // records are where placing put them, not where its text now has them:
+    // there every tag may show anything.
+    const bool fromServer = cell.fTyped;
+    std::vector<const dtpMountedItemRecord*> values;
+    if (fromServer && cell.fEntries.size() == 1 && !coversText(cell.fEntries.front(), text) &&
+        tagsValue(cell.fEntries.front(), valueSpan(cell.fEntries.front(), text)))
+        values.push_back(&cell.fEntries.front());
+    // A tag naming a value the server placed here, or places now, is the
+    // server's; any other the user added, and it may show anything.
+    const std::vector<dtpMountedItemRecord> placed = fromServer ? getCellReferences() : std::vector<dtpMountedItemRecord>();
+    auto serversOwn = [&](const std::wstring& object, const std::wstring& attribute) {
+        const auto names = [&](const dtpMountedItemRecord& record) { return namesValue(record, object, attribute); };
+        return fromServer && (std::any_of(placed.begin(), placed.end(), names) ||
+                              std::any_of(cell.fEntries.begin(), cell.fEntries.end(), names));
+    };
+
+    const dtpTextRange range = getThreadRange();
+    std::vector<std::wstring> pieces;
+    std::int64_t from = range.fFrameStart;
+    std::size_t nth = 0;        // the server's values met so far
+    std::int64_t serverAt = 0;  // where the server's text after the last of them begins
+    auto piecesMatch = [&](std::int64_t serverEnd) {
+        const auto begin = static_cast<std::size_t>(serverAt);
+        return matchesAround(pieces, std::wstring_view(text).substr(begin, static_cast<std::size_t>(serverEnd) - begin));
+    };
+    for (const ValueTag& tag : valueTags()) {
+        pieces.push_back(getText(from, std::int64_t{tag.fFirst}, false));
+        from = tag.fLast + 1;
+        host::InterfacePtr<host::IIDXMLElement> element(
+            host::XMLReference(storyRef().GetDataBase(), tag.fElement).Instantiate());
+        const std::wstring object = element ? element->GetAttributeValue(host::WideString(L"O")).ToWString() : L"";
+        const std::wstring attribute = element ? element->GetAttributeValue(host::WideString(L"A")).ToWString() : L"";
+        if (!serversOwn(object, attribute))
+            continue;
+        // In the server's order, each naming the same value.
+        if (nth == values.size() || !namesValue(*values[nth], object, attribute))
+            return false;
+        const ValueSpan span = valueSpan(*values[nth], text);
+        if (span.fStart < serverAt || !piecesMatch(span.fStart))
+            return false;
+        pieces.clear();
+        serverAt = span.fEnd;
+        ++nth;
+    }
+    pieces.push_back(getText(from, std::int64_t{range.fFrameEnd + 1}, false));
+    return nth == values.size() && piecesMatch(static_cast<std::int64_t>(text.size()));
 }
 
 void Cell::updateValueTags(const dtpXMLElement& tableTag, const dtpUpdateOptions& options) {

@@ -37,12 +37,17 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
     fLastIndex = range.fStoryLast + fPastLast;
     // A frame whose text begins inside a tag (a later part of a tagged
     // table, a condition, a repeat copy) leaves it to the frame before,
-    // whose walk met it whole: walked here too, its values came twice.
+    // whose walk met it whole: walked here too, its values came twice. A
+    // frame acted on alone takes it whole, or it would miss what it shows.
     int64_t start = range.fFrameStart;
     int32_t first = 0, last = 0;
     if (start > 0 && !inCell && enclosingTag(range.fFrameStart, first, last)) {
-        fEnclosingStart = first;
-        start = std::max<int64_t>(start, static_cast<int64_t>(last) + 1);
+        if (sFrameAlone > 0) {
+            start = first;
+        } else {
+            fEnclosingStart = first;
+            start = std::max<int64_t>(start, static_cast<int64_t>(last) + 1);
+        }
         logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "text at %d lies in a tag at %d, walk from %d\n",
                              static_cast<int>(range.fFrameStart), static_cast<int>(first), static_cast<int>(start));
     }

@@ -46,7 +46,20 @@ public:
     void createIterator(int64_t index);
     void deleteIterator();
 
+    // While one lives, the walks are those of an action on one item the user
+    // selected: a frame whose text begins inside a tag that the frame before
+    // begins takes that tag whole, as no walk of that frame meets it then.
+    class FrameAloneScope {
+    public:
+        FrameAloneScope() { ++sFrameAlone; }
+        ~FrameAloneScope() { --sFrameAlone; }
+        FrameAloneScope(const FrameAloneScope&) = delete;
+        FrameAloneScope& operator=(const FrameAloneScope&) = delete;
+    };
+
 private:
+    static inline int sFrameAlone = 0;
+
     bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
     host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
     // The first and last index of the outermost tag element that encloses
