@@ -60,9 +60,18 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
         // to its table item, which compares it and updates it cell by cell:
         // processed here it would be laid out afresh, and the user's
         // formatting of it lost. Every other walk keeps it, so the queries
-        // of the update's prefetch still ask for the table.
-        return object && !(item.isUpdating() && options->fTryTableContent &&
-                           static_cast<dtpTableRef&>(tag).isPlacedIn(&iterator, &item));
+        // of the update's prefetch still ask for the table. A table whose
+        // start stands in this frame while its parts all lie in the next
+        // frames is its table item's too, as the check counts it, where
+        // whole frames are updated: a selection's update has this one alone.
+        if (!object || !item.isUpdating() || !options->fTryTableContent)
+            return object;
+        {
+            auto& table = static_cast<dtpTableRef&>(tag);
+            return !(table.isPlacedIn(&iterator, &item) ||
+                     (!options->hasTextRange() && iterator.getMatchState() == dtpTOVATextIterator::kHostElement &&
+                      table.hasPlacedTable() && table.hasPartInStory(&item)));
+        }
     case Keep::kAttributeAndObject:
         // One that marks text and names no attribute has no value of its
         // own: it is kept for the values inside it, which the options sort.

@@ -569,6 +569,85 @@ TEST_F(ThreadedTags, TheVersionUsageOfAThreadedStoryGivesEachFrameTheTextItShows
     EXPECT_TRUE(joined == oneFrame) << "joined again, the usages are the one frame's";
 }
 
+// A table that no longer fits after its paragraph's text: the paragraph
+// ends the first frame, and the whole table stands in the second. Another
+// user changes a cell, and the user takes it in by the update trying the
+// table's content; then relinks to the German version trying it, keeping
+// the placed values or not. The table's item updates it, cell by cell, as
+// for one frame: the frame whose text holds the table's start does not lay
+// it out afresh, and its cells keep their keys.
+TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) {
+    place(lines(21) + u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\rAfter the table");
+    const Shape& threaded = fShapes[0];
+    ASSERT_NE(table(threaded), host::kInvalidUID);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Specs: ")), 0u);
+    ASSERT_EQ(frameOf(threaded, host::InterfacePtr<host::ITableModel>(threaded.fDB, table(threaded))
+                                    ->GetCellTextStart({0, 0})),
+              1u)
+        << "the table starts in the second frame";
+    ASSERT_EQ(partCount(threaded), 1);
+    expectQuiet("right after placing");
+    // Each cell's own element: its keys, in row order.
+    const auto cellElements = [this](Shape& shape) {
+        std::vector<std::wstring> cells;
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+        std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
+        while (!open.empty()) {
+            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+            open.pop_back();
+            if (!element)
+                continue;
+            for (int i = element->GetChildCount(); i-- > 0;)
+                open.push_back(element->GetNthChild(i));
+            if (element->GetContent().kind != host::kXMLCellContent)
+                continue;
+            std::wstring keys;
+            for (const wchar_t* name : {L"A", L"O", L"C", L"VC", L"VO", L"W", L"PV"})
+                keys += std::wstring(L" ") + name + L"=" + element->GetAttributeValue(host::WideString(name)).ToWString();
+            cells.push_back(keys);
+        }
+        return cells;
+    };
+    struct Step {
+        const char* what;
+        const wchar_t* request;  // an XML action, or none for the update
+    };
+    const Step steps[] = {
+        {"the update trying the table's content", nullptr},
+        {"a relink to the German version keeping the values, trying the table's content",
+         L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+         L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>"},
+        {"a relink back taking the values, trying the table's content",
+         L"<relinkDocument updateAllValues=\"1\" tryTableContentUpdate=\"1\">"
+         L"<VersionChange oldID=\"V-DE\" newID=\"V-BASE\"/></relinkDocument>"},
+    };
+    int volts = 20;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        changeRows("rows[1][\"cells\"][1][\"content\"] = \"" + std::to_string(volts++) + " V\"");
+        const auto counted = both<std::pair<int, int>>([this, &step](Shape& shape) {
+            dtpUpdateCounts::instance().reset();
+            if (step.request) {
+                EXPECT_EQ(dtpXMLActionHandler::perform(*documentOf(shape.fDB), step.request), L"OK");
+            } else {
+                dtpUpdateOptions options(false);
+                options.fTryTableContent = true;
+                EXPECT_TRUE(commands(shape)->update(options, host::UIDRef::gNull));
+            }
+            return counts();
+        });
+        EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+        EXPECT_EQ(counted[0].second, 0) << "no table laid out afresh";
+        const auto cells = both<std::vector<std::wstring>>(cellElements);
+        EXPECT_EQ(cells[0], cells[1]) << "the cells' keys";
+        EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+        for (bool writeBack : {false, true}) {
+            const auto again = both<Records>([writeBack](Shape& shape) { return listed(shape, writeBack); });
+            EXPECT_EQ(again[0], again[1]) << (writeBack ? "the write-back check" : "the check");
+        }
+    }
+}
+
 // A value that the second frame shows inside a tag the first frame begins.
 struct FrameAloneCase {
     const std::u16string* story;

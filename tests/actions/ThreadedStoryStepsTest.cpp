@@ -1,0 +1,1507 @@
+// What a user does, at random, to one story placed from the TOVA test server
+// twice: threaded through four frames on three pages, and in one tall frame.
+// The story holds value tags (one multi-valued, one an inline picture, two
+// of them in one paragraph), a condition cut by the first frame break, a
+// repeat area whose first copy is cut by the second, an attribute group, the
+// drill's table lengthened to 47 rows (an inline value in a cell of a later
+// part, a value filling its cell, a cell holding only a picture) and a
+// second table; the pictures are real files in the asset folder. The last
+// paragraph runs past the threaded story's last frame: its values are the
+// overset's. Each step is a change on the server (a value, a cell, the
+// accessory's cell around its inline value, rows added or deleted), a relink to the other version (keeping the values or
+// not, trying the tables' content or not), a user's edit (bold, typing in a
+// cell, a value edited in a cell or in the text, a value tagged in a cell,
+// an object element round a paragraph), a check, an update (of everything,
+// of the plain kinds, or of what the check lists; trying the tables'
+// content or not), a write-back, an undo, or a save and reopen, all through
+// the logic plug-in's document commands and XML actions.
+//
+// After each step both documents answer alike apart from positions: what
+// the step's calls answered (update counts, questions, alerts), the story's
+// text, the tags with their keys and text, the bold runs, and on a check the
+// records of the check and of the write-back check, which change nothing.
+// After an update of everything the check is empty, the template's values
+// are tags, and the write-back check lists only values as the user typed
+// them (each edit that still stands, at least once); a write-back sends only
+// those (read on the test server); a save and reopen changes no answer.
+// A seed ends where a table of the threaded story runs past its last frame:
+// a table no frame shows is another shape than one frame's.
+//
+// The suite runs seven seeds of twenty steps, chosen so that between them
+// they meet every kind of step and the faults these tests were written for.
+// For a search or a replay:
+//   QUILLON_STORY_SEEDS=1-200   seeds (a range, or a list: 7,19,23)
+//   QUILLON_STORY_STEPS=40      steps per seed
+//   QUILLON_STORY_SKIP=2,5      steps left out of a replay (their random
+//                               choices are still drawn), to narrow it down
+//   QUILLON_STORY_IGNORE=regex  check records to look past while a known
+//                               fault is mended (the records' text is shown
+//                               in a failure)
+//   QUILLON_STORY_LOG=file      where the run's log is kept
+// A failure names the seed, the step and the steps before it, and the two
+// answers that differ; the same seed replays them.
+#include "SaveTestSupport.h"
+
+#include "host/Commands.h"
+#include "host/table/Table.h"
+#include "host/text/Text.h"
+#include "host/text/TextCmds.h"
+#include "host/text/XML.h"
+#include "logic/actions/dtpXMLActionHandler.h"
+#include "logic/core/dtpXMLElement.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpUpdateCounts.h"
+#include "logic/data/dtpUpdateOptions.h"
+#include "logic/indesign/commands/IinTOVALogicCmd.h"
+#include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/document/inTOVABaseCommandSequence.h"
+#include "logic/server/dtpObjectWriteDetail.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/TestPaths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace actionstest {
+namespace {
+namespace storysteps {
+
+std::string narrow(const std::wstring& text) { return host::WideString(text).ToUTF8(); }
+std::string narrow(const std::u16string& text) { return host::WideString(text).ToUTF8(); }
+std::wstring wideOf(const std::u16string& text) { return host::WideString(text).ToWString(); }
+std::u16string unitsOf(const std::string& text) { return host::WideString::FromUTF8(text).Units(); }
+
+// The story as a template carries it, its tags written out; placing resolves them.
+const std::u16string kKeys = u" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\"";
+std::u16string valueTag(const std::u16string& attribute, const std::u16string& object) {
+    return u"<TOVAREF A=\"" + attribute + u"\"" + (object.empty() ? u"" : u" O=\"" + object + u"\" OT=\"Product\"") +
+           kKeys + u" />";
+}
+std::u16string lines(int from, int to) {
+    std::u16string text;
+    for (int i = from; i <= to; ++i)
+        text += unitsOf("Line " + std::to_string(i) + " of the story\r");
+    return text;
+}
+std::u16string storyTemplate() {
+    return u"Name: " + valueTag(u"A-NAME", u"P-DRILL") + u"\rWeight: " + valueTag(u"A-WEIGHT", u"P-DRILL") +
+           u"\rColour: " + valueTag(u"A-COLOUR", u"P-DRILL") + u"\rPicture: " + valueTag(u"A-IMAGE", u"P-DRILL") +
+           u"\rDrill: " + valueTag(u"A-NAME", u"P-DRILL") + u" weighs " + valueTag(u"A-WEIGHT", u"P-DRILL") +
+           u"\rSpare: " + valueTag(u"A-NAME", u"P-BATTERY") + u" at " + valueTag(u"A-PRICE", u"P-BATTERY") + u"\r" +
+           lines(1, 14) + u"<TOVACOND RA=\"1\" TF=\"gone\">Bits " + valueTag(u"A-NAME", u"P-BITS") + u"\rsku " +
+           valueTag(u"A-SKU", u"P-BITS") + u"\rweight " + valueTag(u"A-WEIGHT", u"P-DRILL") +
+           u"\rend of bits</TOVACOND>\r" + lines(15, 34) +
+           u"<TOVAREPEAT NF=\"children\" O=\"P-OFFER-LAMP\" OT=\"Product\" RS=\"\\n\"" + kKeys + u">Lamp\rcolour " +
+           valueTag(u"A-COLOUR", u"") + u"</TOVAREPEAT>\r<TOVAGROUP AG=\"AG-TECH\" RS=\"\\n\" O=\"P-DRILL\" "
+           u"OT=\"Product\"" + kKeys + u"></TOVAGROUP>\rSpecs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" "
+           u"OT=\"Product\"" + kKeys + u" />\rPrices: <TOVATABLE TT=\"TT-PRICES\" O=\"P-DRILL\" OT=\"Product\"" +
+           kKeys + u" />\rAccessory: " + valueTag(u"A-NAME", u"P-BITS") + u" for " + valueTag(u"A-PRICE", u"P-BITS");
+}
+
+// The drill's table lengthened to 47 rows: 40 rows before the accessory
+// row (a short text, one character or nothing in each cell; row 35 holds
+// only the drill's picture), and the weight's value filling its cell.
+const std::string kRows = R"(for i in range(40):
+    rows.insert(5 + i, {"cells": [{"content": ["x", "Row %d" % i, "V"][i % 3]},
+                                  {"content": ["%d mm" % i, "y", ""][i % 3]}]})
+rows[35]["cells"][0] = {"content": "", "references": [{"objectTypeID": "Asset", "objectID": "AS-DRILL",
+    "refType": 1, "startPos": 0, "endPos": 0, "assetReferences": [["RT-MAINIMAGE", "AS-DRILL"]]}]}
+rows[4]["cells"][1]["references"] = [{"objectTypeID": "Product", "objectID": "P-DRILL",
+    "attribID": "A-WEIGHT", "startPos": 0, "endPos": 6, "refType": 1}])";
+// A row of the server's table: what it holds ('h' the header, 'p' plain
+// text, 'w' the weight's value, 'i' the picture, 'a' the accessory, 'x' the
+// image row), its fields but its cells, and each cell, as JSON texts.
+struct ServerRow {
+    char kind = 'p';
+    std::string fields = "{}";
+    std::vector<std::string> cells;
+
+    std::string json() const {
+        std::string text = fields.substr(0, fields.size() - 1);
+        text += std::string(text.size() > 1 ? ", " : "") + "\"cells\": [";
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            text += (i ? ", " : "") + cells[i];
+        return text + "]}";
+    }
+    static ServerRow plain(const std::string& first, const std::string& second) {
+        return {'p', "{}", {"{\"content\": \"" + first + "\"}", "{\"content\": \"" + second + "\"}"}};
+    }
+};
+
+// A document of the pair: its frames in thread order, and its file.
+struct Shape {
+    Shape(const char* name, const std::string& path) : name(name), path(path) {}
+    const char* name;
+    std::string path;
+    host::IDataBase* db = nullptr;
+    std::vector<host::UID> frames;
+
+    host::UIDRef story() const { return host::StoryOf(db, frames.front()); }
+    host::UIDRef document() const { return host::LayoutUtils::GetDocument(db); }
+    host::InterfacePtr<IinTOVALogicDocCmd> commands() const {
+        return host::InterfacePtr<IinTOVALogicDocCmd>(document());
+    }
+    host::InterfacePtr<host::ITextModel> text() const { return host::InterfacePtr<host::ITextModel>(story()); }
+    std::vector<host::UID> tables() const { return host::InterfacePtr<host::ITableList>(story())->GetTables(); }
+};
+
+// A value tag of the story: its keys, where its text lies and whether it
+// stands in a table's cell, in a repeat's copy or in an attribute group.
+struct FoundTag {
+    std::map<std::wstring, std::wstring> keys;
+    std::int32_t start = 0, end = 0;  // its text [start, end)
+    bool inCell = false, nested = false;
+    std::wstring key(const wchar_t* name) const {
+        const auto at = keys.find(name);
+        return at == keys.end() ? std::wstring() : at->second;
+    }
+};
+
+// What a document answers after a step, positions aside.
+struct Answers {
+    std::string result;  // what the step's calls answered, questions and alerts
+    std::u16string text;
+    std::vector<std::string> tags;
+    std::vector<std::string> bold;
+    std::vector<std::string> listing;  // what an update of the check's listing took
+    bool checked = false;
+    std::vector<std::string> check, writeBack;
+    std::string changedByChecks;  // what the checks changed in the document, (before, after)
+
+    // The differences from the other's answers, named.
+    std::string differences(const Answers& other) const {
+        std::ostringstream out;
+        if (result != other.result)
+            out << "the step answered\n    " << result << "\n  and\n    " << other.result << "\n";
+        if (text != other.text)
+            out << "the story's text differs from index " << firstDifference(text, other.text) << ":\n    "
+                << printable(text.substr(firstDifference(text, other.text), 160)) << "\n  and\n    "
+                << printable(other.text.substr(firstDifference(text, other.text), 160)) << "\n";
+        listDifference(out, "listed records", listing, other.listing);
+        listDifference(out, "tags", tags, other.tags);
+        listDifference(out, "bold runs", bold, other.bold);
+        if (checked && other.checked) {
+            listDifference(out, "check records", check, other.check);
+            listDifference(out, "write-back check records", writeBack, other.writeBack);
+        }
+        return out.str();
+    }
+    static std::size_t firstDifference(const std::u16string& a, const std::u16string& b) {
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        return i;
+    }
+    // Markers and breaks shown as signs.
+    static std::string printable(const std::u16string& text) {
+        std::u16string shown;
+        for (char16_t c : text) {
+            switch (c) {
+            case u'\uFEFF': shown += u"\u00A6"; break;
+            case u'\r': shown += u"\u00B6"; break;
+            case u'\uFFFC': shown += u"[obj]"; break;
+            case u'\u0016': shown += u"[table]"; break;
+            case u'\u0017': shown += u"|"; break;
+            case u'\u0018': shown += u"[/table]"; break;
+            default: shown += c;
+            }
+        }
+        return narrow(shown);
+    }
+    // The entries one list holds more often than the other, each way.
+    static void listDifference(std::ostringstream& out, const char* what, const std::vector<std::string>& a,
+                               const std::vector<std::string>& b) {
+        if (a == b)
+            return;
+        std::vector<std::string> onlyA, onlyB;
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+        out << what << " differ (" << a.size() << " and " << b.size() << "); only in the first:\n";
+        for (const std::string& entry : onlyA)
+            out << "    " << entry << "\n";
+        out << "  only in the second:\n";
+        for (const std::string& entry : onlyB)
+            out << "    " << entry << "\n";
+        if (onlyA.empty() && onlyB.empty())
+            out << "    (the same entries in another order)\n";
+    }
+};
+
+// A long text (a placed table) as its start, length and digest.
+std::string shortened(const std::string& value) {
+    if (value.size() <= 100)
+        return value;
+    std::uint64_t digest = 14695981039346656037ull;
+    for (unsigned char c : value)
+        digest = (digest ^ c) * 1099511628211ull;
+    std::ostringstream out;
+    out << value.substr(0, 60) << "... (" << value.size() << " characters, digest " << std::hex << digest << ")";
+    return out.str();
+}
+
+
+// One record of a check, without its frame and range.
+std::string recordText(const dtpFrameUpdateKey& key, const dtpAttributeUpdateData& record) {
+    std::ostringstream out;
+    dtpXMLElement attribute(L"A");
+    record.attribID.toXML(attribute);
+    std::string keys;
+    for (const auto& [name, value] : attribute.fAttributes)
+        keys += (keys.empty() ? "" : ",") + narrow(name) + "=" + narrow(value);
+    out << "type " << record.updateType << " " << narrow(key.object.fObjectID) << " " << keys << " in " << narrow(key.context.fID) << "/" << narrow(key.workspace.fID) << "/" << narrow(key.version);
+    if (!key.sourceRef.fID.empty())
+        out << " source " << narrow(key.sourceRef.fID);
+    out << " document \"" << shortened(narrow(record.dataValue)) << "\" server \"" << shortened(narrow(record.dbValue))
+        << "\"";
+    if (!record.textSep.empty())
+        out << " separator \"" << narrow(record.textSep) << "\"";
+    if (!record.failText.empty())
+        out << " default \"" << narrow(record.failText) << "\"";
+    if (record.tableStructureMatch)
+        out << " same structure";
+    for (const dtpAttributeUpdateData::AssetRef& asset : record.assetRefs)
+        out << " asset " << narrow(asset.first.fObjectID) << " " << narrow(asset.second);
+    for (const dtpTOVAObjectRef& object : record.placedObjects)
+        out << " placed " << narrow(object.fObjectID);
+    for (const dtpTOVAObjectRef& object : record.dbObjects)
+        out << " server " << narrow(object.fObjectID);
+    for (const dtpAttribID& attribute : record.attribChanges)
+        out << " changed " << narrow(attribute.fID);
+    return out.str();
+}
+// Records to look past while a known fault is mended: those matching the
+// regular expression QUILLON_STORY_IGNORE.
+bool ignored(const std::string& record) {
+    static const char* pattern = std::getenv("QUILLON_STORY_IGNORE");
+    static const std::regex expression(pattern && *pattern ? pattern : "$^");
+    return pattern && *pattern && std::regex_search(record, expression);
+}
+bool ignored(const dtpFrameUpdateKey& key, const dtpAttributeUpdateData& record) {
+    return ignored(recordText(key, record));
+}
+std::vector<std::string> recordTexts(const dtpFrameUpdateDataMap& frames) {
+    std::vector<std::string> texts;
+    for (const auto& [item, data] : frames)
+        for (const auto& [key, records] : data.updateLists)
+            for (const dtpAttributeUpdateData& record : records)
+                if (!ignored(key, record))
+                    texts.push_back(recordText(key, record));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// Values another user gives on the server, and texts the user types: the
+// step number makes each new, so a text tells where it came from.
+struct ServerValue {
+    const wchar_t* object;
+    const wchar_t* attribute;
+};
+const ServerValue kServerValues[] = {
+    {L"P-DRILL", L"A-NAME"},   {L"P-DRILL", L"A-NAME"},   {L"P-DRILL", L"A-WEIGHT"},  {L"P-DRILL", L"A-WEIGHT"},
+    {L"P-DRILL", L"A-COLOUR"}, {L"P-BITS", L"A-NAME"},    {L"P-BITS", L"A-NAME"},     {L"P-BITS", L"A-SKU"},
+    {L"P-BITS", L"A-SKU"},     {L"P-BITS", L"A-PRICE"},   {L"P-BATTERY", L"A-NAME"},  {L"P-OFFER-LAMP-W", L"A-COLOUR"},
+};
+
+class ThreadedStorySteps : public ActionsTest {
+protected:
+    enum Kind {
+        kServerValue,
+        kServerCell,
+        kServerRows,
+        kRelink,
+        kBold,
+        kTypeInCell,
+        kValueInCell,
+        kValueInText,
+        kTagInCell,
+        kObjectRoundParagraph,
+        kCheck,
+        kUpdateAll,
+        kUpdatePlain,
+        kUpdateListed,
+        kWriteBack,
+        kUndo,
+        kSaveAndReopen,
+        kKinds
+    };
+
+    void SetUp() override {
+        ActionsTest::SetUp();
+        fPlacedThreaded = fRoot + "/placed-threaded.indd";
+        fPlacedOneFrame = fRoot + "/placed-one-frame.indd";
+        // The drill's pictures lie where the client looks for them (the
+        // server names each by a path below the asset folder), so that the
+        // picture cell and the picture in the text hold real images.
+        fPlatform.fWorkspace.fUseServerAssetPath = false;
+        fPlatform.fWorkspace.fAssetLocation = host::WideString::FromUTF8(fRoot + "/asset-folder").ToWString();
+        std::filesystem::create_directories(fRoot + "/asset-folder/assets");
+        for (const char* name : {"drill.png", "drill-detail.jpg"})
+            std::filesystem::copy_file(testsupport::sourceDir() + "/testserver/catalogue/assets/" + name,
+                                       fRoot + "/asset-folder/assets/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        closeShapes();
+        if (const char* keep = std::getenv("QUILLON_STORY_LOG"))
+            std::filesystem::copy_file(fRoot + "/out.log", keep, std::filesystem::copy_options::overwrite_existing);
+        ActionsTest::TearDown();
+    }
+
+    // The sample catalogue with the drill's long table.
+    void resetServer() {
+        ASSERT_TRUE(sHttp->reset());
+        if (fBaseRows.empty()) {
+            ASSERT_NO_FATAL_FAILURE(readBaseRows());
+        }
+        fRows = fBaseRows;
+        ASSERT_NO_FATAL_FAILURE(putRows());
+    }
+    // The drill's table as the sample catalogue holds it, lengthened.
+    void readBaseRows() {
+        const testsupport::ShellResult read = testsupport::runShellCommand(
+            "python3 -c 'import json, sys\n"
+            "rows = json.load(open(sys.argv[1]))[\"tables\"][\"T-DRILL-SPECS\"][\"rows\"]\n" +
+            kRows +
+            "\nfor row in rows:\n"
+            "    cells = row.pop(\"cells\")\n"
+            "    print(\"ROW \" + json.dumps(row))\n"
+            "    for cell in cells:\n"
+            "        print(\"CELL \" + json.dumps(cell))' " +
+            testsupport::sourceDir() + "/testserver/catalogue/tables.json");
+        ASSERT_EQ(read.status, 0) << read.out;
+        std::stringstream in(read.out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("ROW "))
+                fBaseRows.push_back({'p', line.substr(4), {}});
+            else if (line.starts_with("CELL ") && !fBaseRows.empty())
+                fBaseRows.back().cells.push_back(line.substr(5));
+        }
+        ASSERT_EQ(fBaseRows.size(), 47u) << read.out;
+        const std::string kinds = "hpppw" + std::string(30, 'p') + "i" + std::string(9, 'p') + "ax";
+        for (std::size_t row = 0; row < fBaseRows.size(); ++row)
+            fBaseRows[row].kind = kinds[row];
+    }
+    // Another user's change of the table on the server.
+    void putRows() {
+        std::string body = "{\"tables\": {\"T-DRILL-SPECS\": [";
+        for (std::size_t row = 0; row < fRows.size(); ++row)
+            body += (row ? ", " : "") + fRows[row].json();
+        body += "]}}";
+        ASSERT_EQ(sHttp->control("POST", "/uiviews", body).status, 200) << body;
+    }
+
+    // The seeds and steps of a run: the suite's, or the environment's.
+    static std::vector<std::uint32_t> seeds(std::vector<std::uint32_t> suite) {
+        const char* asked = std::getenv("QUILLON_STORY_SEEDS");
+        if (!asked || !*asked)
+            return suite;
+        std::vector<std::uint32_t> list;
+        std::stringstream in(asked);
+        for (std::string part; std::getline(in, part, ',');) {
+            const std::size_t dash = part.find('-');
+            if (dash == std::string::npos) {
+                list.push_back(static_cast<std::uint32_t>(std::stoul(part)));
+                continue;
+            }
+            for (std::uint32_t s = static_cast<std::uint32_t>(std::stoul(part.substr(0, dash)));
+                 s <= static_cast<std::uint32_t>(std::stoul(part.substr(dash + 1))); ++s)
+                list.push_back(s);
+        }
+        return list;
+    }
+    // Steps left out of a replay, to narrow a failure down:
+    // QUILLON_STORY_SKIP=2,5 (their random choices are still drawn).
+    static bool skipped(int number) {
+        const char* asked = std::getenv("QUILLON_STORY_SKIP");
+        if (!asked)
+            return false;
+        std::stringstream in(asked);
+        for (std::string part; std::getline(in, part, ',');)
+            if (!part.empty() && std::stoi(part) == number)
+                return true;
+        return false;
+    }
+    static int steps(int suite) {
+        const char* asked = std::getenv("QUILLON_STORY_STEPS");
+        return asked && *asked ? std::atoi(asked) : suite;
+    }
+
+    // Both documents placed from the sample catalogue once: each seed opens
+    // copies of them.
+    void placeBoth() {
+        resetServer();
+        Shape threaded{"threaded", fPlacedThreaded};
+        place(threaded, 792,
+              {{0, {36, 36, 576, 386}}, {0, {36, 406, 576, 756}}, {1, {36, 36, 576, 756}}, {2, {36, 36, 576, 756}}});
+        Shape oneFrame{"one frame", fPlacedOneFrame};
+        place(oneFrame, 4000, {{0, {36, 36, 576, 3964}}});
+        if (::testing::Test::HasFatalFailure())
+            return;
+        expectCutByFrameBreaks(threaded);
+        for (Shape* shape : {&threaded, &oneFrame}) {
+            ASSERT_EQ(host::DocUtils::SaveDocument(shape->document()), host::kSuccess);
+            ASSERT_EQ(host::DocUtils::CloseDocument(shape->document()), host::kSuccess);
+        }
+    }
+    void place(Shape& shape, host::PMReal pageHeight, const std::vector<std::pair<int, host::PMRect>>& frames) {
+        shape.db = host::DocumentBuilder().Name(shape.path).PageSize(612, pageHeight).Spreads({1, 1, 1}).Build();
+        ASSERT_TRUE(shape.db);
+        ASSERT_EQ(host::DocUtils::SaveDocumentAs(shape.document(), host::IDFile(shape.path)), host::kSuccess);
+        for (const auto& [page, bounds] : frames)
+            shape.frames.push_back(host::AddTextFrame(shape.db, page, bounds));
+        for (std::size_t i = 1; i < shape.frames.size(); ++i)
+            ASSERT_EQ(host::TextCmds::LinkFrames(host::UIDRef(shape.db, shape.frames[i - 1]),
+                                                 host::UIDRef(shape.db, shape.frames[i])),
+                      host::kSuccess);
+        // Placed for the base version, as a placement marks its frames.
+        for (host::UID frame : shape.frames) {
+            std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.db, frame));
+            dtpTOVAPageItemDataHolder data = item->getTOVAPageItemData();
+            data.fVersions = {L"V-BASE"};
+            item->setTOVAPageItemData(data);
+        }
+        ASSERT_TRUE(host::SetStoryText(shape.story(), storyTemplate()));
+        ASSERT_TRUE(shape.commands()->update(dtpUpdateOptions(false), host::UIDRef()));
+        ASSERT_EQ(shape.tables().size(), 2u) << Answers::printable(storyText(shape));
+    }
+    // The threaded shape cuts the condition, the repeat's first copy and the
+    // long table by frame breaks, and shows the accessory's row in a later
+    // part of the table.
+    void expectCutByFrameBreaks(const Shape& shape) const {
+        const std::u16string text = storyText(shape);
+        const auto frameOf = [&](std::size_t index) { return frameIndexOf(shape, static_cast<std::int32_t>(index)); };
+        const std::size_t bits = text.find(u"Bits ");
+        const std::size_t weight = text.find(u"weight ", bits);
+        ASSERT_NE(weight, std::u16string::npos);
+        EXPECT_EQ(frameOf(bits) + 1, frameOf(weight)) << "the condition is cut by a frame break\n" << layout(shape);
+        const std::size_t lamp = text.find(u"Lamp");
+        const std::size_t colour = text.find(u"colour ", lamp);
+        ASSERT_NE(colour, std::u16string::npos);
+        EXPECT_EQ(frameOf(lamp) + 1, frameOf(colour)) << "the repeat's first copy is cut\n" << layout(shape);
+        const std::size_t specs = text.find(u"Specs: ");
+        const std::size_t accessory = text.find(u"Accessory: ", specs);
+        ASSERT_NE(accessory, std::u16string::npos);
+        EXPECT_LT(frameOf(specs), frameOf(accessory)) << "the accessory stands in a later part\n" << layout(shape);
+    }
+    static int frameIndexOf(const Shape& shape, std::int32_t index) {
+        shape.text()->Recompose();
+        for (std::size_t i = 0; i < shape.frames.size(); ++i) {
+            host::InterfacePtr<host::IMultiColumnTextFrame> frame(
+                host::UIDRef(shape.db, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.db, shape.frames[i]))),
+                host::kMultiColumnTextFrameIID);
+            if (index >= frame->GetTextStart() && index < frame->GetTextStart() + frame->GetTextSpan())
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    // Each frame's text and each tag's range, for a failure's message.
+    std::string layout(const Shape& shape) const {
+        std::ostringstream out;
+        shape.text()->Recompose();
+        for (host::UID uid : shape.frames) {
+            host::InterfacePtr<host::IMultiColumnTextFrame> frame(
+                host::UIDRef(shape.db, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.db, uid))),
+                host::kMultiColumnTextFrameIID);
+            out << "frame " << frame->GetTextStart() << "+" << frame->GetTextSpan() << "\n";
+        }
+        for (host::UID table : shape.tables()) {
+            host::InterfacePtr<host::ITableLayout> parts(shape.db, table);
+            out << "table of " << host::InterfacePtr<host::ITableModel>(shape.db, table)->GetTotalRows().count
+                << " rows:";
+            for (int i = 0; i < parts->GetPartCount(); ++i) {
+                host::InterfacePtr<host::ITableFrame> part(shape.db, parts->GetNthFrame(i));
+                const host::RowRange rows = part->GetBodyRows();
+                out << " part " << i << " rows " << rows.start << "+" << rows.count << " from "
+                    << part->GetTextIndex();
+            }
+            out << "\n";
+        }
+        for (const FoundTag& tag : valueTags(shape))
+            out << narrow(tag.key(L"O")) << " " << narrow(tag.key(L"A")) << " [" << tag.start << "," << tag.end
+                << ") in frame " << frameIndexOf(shape, tag.start) << "\n";
+        return out.str();
+    }
+
+    // Opens copies of the placed documents for a seed.
+    void openShapes(std::uint32_t seed) {
+        closeShapes();
+        fShapes.clear();
+        for (const auto& [name, placed] : {std::pair{"threaded", fPlacedThreaded}, std::pair{"one frame", fPlacedOneFrame}}) {
+            Shape shape{name, fRoot + "/" + std::to_string(seed) + "-" + std::filesystem::path(placed).filename().string()};
+            std::filesystem::copy_file(placed, shape.path, std::filesystem::copy_options::overwrite_existing);
+            open(shape);
+            fShapes.push_back(shape);
+        }
+    }
+    void open(Shape& shape) {
+        host::UIDRef document;
+        ASSERT_EQ(host::DocUtils::OpenDocument({host::IDFile(shape.path), host::kSuppressUI}, &document), host::kSuccess);
+        shape.db = document.GetDataBase();
+        shape.frames.clear();
+        // The frames in thread order, from the story's frame list.
+        std::vector<host::UID> textFrames;
+        for (host::UID item : host::LayoutUtils::AllPageItems(shape.db))
+            if (host::InterfacePtr<host::ITextModel>(host::TextUtils::GetStoryOf(host::UIDRef(shape.db, item)),
+                                                     host::kTextModelIID))
+                textFrames.push_back(item);
+        ASSERT_FALSE(textFrames.empty());
+        const host::UIDRef story = host::TextUtils::GetStoryOf(host::UIDRef(shape.db, textFrames.front()));
+        host::InterfacePtr<host::IFrameList> list(shape.db, host::InterfacePtr<host::ITextModel>(story)->GetFrameListUID());
+        for (host::UID column : list->GetFrames()) {
+            for (host::UID item : textFrames) {
+                host::InterfacePtr<host::IMultiColumnTextFrame> frame(
+                    host::UIDRef(shape.db, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.db, item))),
+                    host::kMultiColumnTextFrameIID);
+                const std::vector<host::UID> columns = frame->GetColumns();
+                if (std::find(columns.begin(), columns.end(), column) != columns.end() &&
+                    std::find(shape.frames.begin(), shape.frames.end(), item) == shape.frames.end())
+                    shape.frames.push_back(item);
+            }
+        }
+        ASSERT_EQ(shape.frames.size(), textFrames.size());
+    }
+    void closeShapes() {
+        for (Shape& shape : fShapes)
+            if (shape.db)
+                host::DocUtils::CloseDocument(shape.document());
+        fShapes.clear();
+    }
+
+    static std::u16string storyText(const Shape& shape) {
+        host::InterfacePtr<host::ITextModel> text = shape.text();
+        return text->GetText(0, text->TotalLength());
+    }
+
+    // The value tags of the story, in text order: TOVAREF elements marking
+    // text, and the cells' own elements that carry a value.
+    static std::vector<FoundTag> valueTags(const Shape& shape) {
+        std::vector<FoundTag> found;
+        const std::vector<std::pair<std::int32_t, std::int32_t>> cells = cellRanges(shape);
+        walkElements(shape, [&](const Visit& at) {
+            const std::wstring name = at.element.GetTagString().ToWString();
+            const bool cell = at.element.GetContent().kind == host::kXMLCellContent;
+            if (!(name == L"TOVAREF" && at.marked) && !(cell && at.element.HasAttribute(host::WideString(L"A"))))
+                return;
+            FoundTag tag;
+            for (int i = 0; i < at.element.GetAttributeCount(); ++i)
+                tag.keys[at.element.GetAttributeNameAt(i).ToWString()] = at.element.GetAttributeValueAt(i).ToWString();
+            tag.start = at.marked ? at.first + 1 : at.first;
+            tag.end = at.last;
+            tag.inCell = cell || std::any_of(cells.begin(), cells.end(), [&](const auto& range) {
+                             return tag.start >= range.first && tag.start <= range.first + range.second;
+                         });
+            tag.nested = at.nested;
+            found.push_back(tag);
+        });
+        std::stable_sort(found.begin(), found.end(), [](const FoundTag& a, const FoundTag& b) { return a.start < b.start; });
+        return found;
+    }
+    // An element met by walkElements: its depth, whether it lies in a
+    // repeat's copy or an attribute group, and its range: a marked one
+    // between its markers [first, last], a cell's its text [first, last).
+    struct Visit {
+        host::IIDXMLElement& element;
+        int depth;
+        bool nested;
+        bool marked;
+        std::int32_t first, last;
+    };
+    // Every element under the story's, depth first.
+    static void walkElements(const Shape& shape, const std::function<void(const Visit&)>& visit) {
+        host::InterfacePtr<host::IXMLUtils> utils(host::QueryUtils<host::IXMLUtils>());
+        host::InterfacePtr<host::IXMLReferenceData> data(shape.story());
+        if (!data)
+            return;
+        struct Open {
+            host::XMLReference element;
+            int depth;
+            bool nested;
+        };
+        std::vector<Open> open{{data->GetReference(), 0, false}};
+        while (!open.empty()) {
+            const Open at = open.back();
+            open.pop_back();
+            host::InterfacePtr<host::IIDXMLElement> element(at.element.Instantiate());
+            if (!element)
+                continue;
+            const std::wstring name = element->GetTagString().ToWString();
+            const host::XMLContent content = element->GetContent();
+            std::int32_t first = 0, last = 0;
+            const bool marked =
+                content.kind == host::kXMLTextRange && utils->GetElementIndices(at.element, &first, &last);
+            if (content.kind == host::kXMLCellContent) {
+                const auto [start, length] = cellRange(element->GetContentReference(), element->GetXMLReference());
+                first = start;
+                last = start + length;
+            }
+            visit({*element, at.depth, at.nested, marked, first, last});
+            const bool nested = at.nested || name == L"TOVAOBJ" || name == L"TOVAGROUP" || name == L"TOVAAGOBJ";
+            for (int i = element->GetChildCount() - 1; i >= 0; --i)
+                open.push_back({element->GetNthChild(i), at.depth + 1, nested});
+        }
+    }
+    // A cell element's text range: the cells' elements follow the table's
+    // anchor cells in row order.
+    static std::pair<std::int32_t, std::int32_t> cellRange(const host::UIDRef& table, const host::XMLReference& cell) {
+        host::InterfacePtr<host::IIDXMLElement> cellElement(cell.Instantiate());
+        host::InterfacePtr<host::IIDXMLElement> parent(cellElement->GetParent().Instantiate());
+        host::InterfacePtr<host::ITableModel> model(table);
+        if (!parent || !model)
+            return {0, 0};
+        int index = 0;
+        for (int i = 0; i < parent->GetChildCount(); ++i) {
+            if (parent->GetNthChild(i) == cell)
+                break;
+            host::InterfacePtr<host::IIDXMLElement> sibling(parent->GetNthChild(i).Instantiate());
+            index += sibling && sibling->GetContent().kind == host::kXMLCellContent;
+        }
+        for (int row = 0; row < model->GetTotalRows().count; ++row)
+            for (int column = 0; column < model->GetTotalCols().count; ++column)
+                if (model->GetCellAnchor({row, column}) == host::GridAddress{row, column} && index-- == 0)
+                    return {model->GetCellTextStart({row, column}), model->GetCellTextLength({row, column})};
+        return {0, 0};
+    }
+
+    // What a document shows now: its text, its tags (keys and text) and bold runs.
+    Answers read(const Shape& shape, bool withChecks) const {
+        Answers answers;
+        answers.text = storyText(shape);
+        walkElements(shape, [&](const Visit& at) {
+            std::map<std::string, std::string> keys;
+            for (int i = 0; i < at.element.GetAttributeCount(); ++i)
+                keys[at.element.GetAttributeNameAt(i).ToUTF8()] = at.element.GetAttributeValueAt(i).ToUTF8();
+            std::string entry = std::string(static_cast<std::size_t>(at.depth) * 2, ' ') +
+                                at.element.GetTagString().ToUTF8();
+            for (const auto& [name, value] : keys)
+                entry += " " + name + "=\"" + shortened(value) + "\"";
+            if (at.marked)
+                entry += " over \"" + Answers::printable(answers.text.substr(static_cast<std::size_t>(at.first) + 1,
+                                                                             static_cast<std::size_t>(at.last - at.first - 1))) +
+                         "\"";
+            else if (at.element.GetContent().kind == host::kXMLCellContent)
+                entry += " cell \"" + Answers::printable(answers.text.substr(static_cast<std::size_t>(at.first),
+                                                                             static_cast<std::size_t>(at.last - at.first))) +
+                         "\"";
+            answers.tags.push_back(entry);
+        });
+        host::InterfacePtr<host::ITextModel> text = shape.text();
+        std::int32_t runStart = -1;
+        for (std::int32_t i = 0; i <= text->TotalLength(); ++i) {
+            const bool bold = i < text->TotalLength() && text->GetAttribute(i, host::kTextAttrFontStyle).text == u"Bold";
+            if (bold && runStart < 0)
+                runStart = i;
+            if (!bold && runStart >= 0) {
+                answers.bold.push_back(std::to_string(runStart) + "+" + std::to_string(i - runStart));
+                runStart = -1;
+            }
+        }
+        if (withChecks) {
+            answers.checked = true;
+            answers.check = recordTexts(shape.commands()->getFrameUpdateData(false));
+            answers.writeBack = recordTexts(shape.commands()->getFrameUpdateData(true));
+            // A check only looks.
+            answers.changedByChecks = answers.differences(read(shape, false));
+        }
+        return answers;
+    }
+
+    // --- the steps
+
+    struct Step {
+        Kind kind = kCheck;
+        std::string what;             // as the failure message names it
+        std::function<std::string(Shape&)> onEach;  // what it does to each document, and answers
+        std::function<void()> before;  // on the server, once before both
+    };
+
+    int pick(int n) { return static_cast<int>(fRandom() % static_cast<std::uint32_t>(std::max(n, 1))); }
+    bool coin() { return fRandom() % 2 == 0; }
+    Kind pickKind() {
+        static const int weights[kKinds] = {14, 8, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3};
+        int total = 0;
+        for (int w : weights)
+            total += w;
+        int at = pick(total);
+        for (int k = 0; k < kKinds; ++k) {
+            if (at < weights[k])
+                return static_cast<Kind>(k);
+            at -= weights[k];
+        }
+        return kCheck;
+    }
+
+    // The server's current value of an attribute, as the steps left it.
+    std::wstring serverValue(const std::wstring& object, const std::wstring& attribute) const {
+        const auto at = fServerValues.find({object, attribute});
+        if (at != fServerValues.end())
+            return at->second;
+        static const std::map<std::pair<std::wstring, std::wstring>, std::wstring> catalogue = {
+            {{L"P-DRILL", L"A-NAME"}, L"Cordless drill CD-18"},  {{L"P-DRILL", L"A-WEIGHT"}, L"1.4 kg"},
+            {{L"P-DRILL", L"A-COLOUR"}, L"green / black"},       {{L"P-BITS", L"A-NAME"}, L"Drill bit set, 10 pieces"},
+            {{L"P-BITS", L"A-SKU"}, L"DB-10"},                   {{L"P-BITS", L"A-PRICE"}, L"19.90"},
+            {{L"P-BATTERY", L"A-NAME"}, L"Battery 18 V 2 Ah"},   {{L"P-OFFER-LAMP-W", L"A-COLOUR"}, L"white"},
+        };
+        const auto base = catalogue.find({object, attribute});
+        return base == catalogue.end() ? std::wstring() : base->second;
+    }
+    std::wstring versionValue(const std::wstring& object, const std::wstring& attribute) const {
+        if (fVersion == L"V-DE" && object == L"P-DRILL" && attribute == L"A-NAME")
+            return L"Akku-Bohrschrauber CD-18";
+        return serverValue(object, attribute);
+    }
+    Step makeStep(int number) {
+        Step step;
+        step.kind = pickKind();
+        const std::string mark = std::to_string(number);
+        const Shape& oracle = fShapes.back();
+        switch (step.kind) {
+        case kServerValue: {
+            const ServerValue& value = kServerValues[pick(std::size(kServerValues))];
+            std::vector<std::string> values;
+            const std::wstring attribute = value.attribute;
+            // The condition fails while the SKU is empty, and comes back.
+            if (attribute == L"A-SKU" && !serverValue(value.object, attribute).empty() && coin())
+                values = {};
+            else if (attribute == L"A-COLOUR")
+                values = {"green", "s" + mark};
+            else if (attribute == L"A-WEIGHT")
+                values = {"1." + mark + " kg"};
+            else
+                values = {narrow(serverValue(value.object, attribute).substr(0, 12)) + " s" + mark};
+            std::string list;
+            for (const std::string& v : values)
+                list += (list.empty() ? "\"" : ", \"") + v + "\"";
+            step.what = "the server's " + narrow(value.object) + " " + narrow(attribute) + " = [" + list + "]";
+            step.before = [this, value, values, list] {
+                std::wstring joined;
+                for (const std::string& v : values)
+                    joined += (joined.empty() ? L"" : L" / ") + host::WideString::FromUTF8(v).ToWString();
+                fServerValues[{value.object, value.attribute}] = joined;
+                const std::string body = std::string("{\"values\": [{\"objectID\": \"") + narrow(value.object) +
+                                         "\", \"attribID\": \"" + narrow(value.attribute) + "\", \"values\": [" +
+                                         list + "]}]}";
+                ASSERT_EQ(sHttp->control("POST", "/uiviews", body).status, 200) << body;
+                serverChanged();
+            };
+            break;
+        }
+        case kServerCell: {
+            std::vector<int> plain;
+            int accessory = -1;
+            for (std::size_t row = 0; row < fRows.size(); ++row) {
+                if (fRows[row].kind == 'p')
+                    plain.push_back(static_cast<int>(row));
+                if (fRows[row].kind == 'a')
+                    accessory = static_cast<int>(row);
+            }
+            // A third of the time the accessory's cell: its text changes
+            // around the inline value, whose record keeps its place.
+            const int at = pick(static_cast<int>(plain.size() + plain.size() / 2));
+            if (at >= static_cast<int>(plain.size()) && accessory >= 0) {
+                const std::string name = narrow(serverValue(L"P-BITS", L"A-NAME"));
+                const std::string content = "Accessory: " + name + " c" + mark;
+                step.what = "the server's table: the accessory's cell = \"" + content + "\"";
+                step.before = [this, accessory, content, name] {
+                    std::string& cell = fRows[static_cast<std::size_t>(accessory)].cells[0];
+                    cell = std::regex_replace(cell, std::regex(R"("content": "([^"\\]|\\.)*")"),
+                                              "\"content\": \"" + content + "\"",
+                                              std::regex_constants::format_first_only);
+                    cell = std::regex_replace(cell, std::regex(R"("endPos": [0-9]+)"),
+                                              "\"endPos\": " + std::to_string(11 + name.size()),
+                                              std::regex_constants::format_first_only);
+                    putRows();
+                    serverChanged();
+                };
+                break;
+            }
+            const int row = plain[static_cast<std::size_t>(at) % plain.size()];
+            const int column = pick(2);
+            const std::string content = "c" + mark;
+            step.what = "the server's table: row " + std::to_string(row) + " column " + std::to_string(column) +
+                        " = \"" + content + "\"";
+            step.before = [this, row, column, content] {
+                std::string& cell = fRows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+                cell = std::regex_replace(cell, std::regex(R"("content": "([^"\\]|\\.)*")"),
+                                          "\"content\": \"" + content + "\"", std::regex_constants::format_first_only);
+                putRows();
+                serverChanged();
+            };
+            break;
+        }
+        case kServerRows: {
+            std::vector<int> plain;
+            for (std::size_t row = 0; row < fRows.size(); ++row)
+                if (fRows[row].kind == 'p')
+                    plain.push_back(static_cast<int>(row));
+            if (coin() || plain.size() < 10) {
+                const int at = 1 + pick(static_cast<int>(fRows.size()) - 2);
+                step.what = "the server's table: a row inserted at " + std::to_string(at);
+                step.before = [this, at, mark] {
+                    fRows.insert(fRows.begin() + at, ServerRow::plain("n" + mark, "m" + mark));
+                    putRows();
+                    serverChanged();
+                };
+            } else {
+                const int row = plain[static_cast<std::size_t>(pick(static_cast<int>(plain.size())))];
+                step.what = "the server's table: row " + std::to_string(row) + " deleted";
+                step.before = [this, row] {
+                    fRows.erase(fRows.begin() + row);
+                    putRows();
+                    serverChanged();
+                };
+            }
+            break;
+        }
+        case kRelink: {
+            const std::wstring to = fVersion == L"V-BASE" ? L"V-DE" : L"V-BASE";
+            const bool keep = coin(), tryContent = coin();
+            const std::wstring request = std::wstring(L"<relinkDocument updateAllValues=\"") + (keep ? L"0" : L"1") +
+                                         L"\" tryTableContentUpdate=\"" + (tryContent ? L"1" : L"0") +
+                                         L"\"><VersionChange oldID=\"" + fVersion + L"\" newID=\"" + to +
+                                         L"\"/></relinkDocument>";
+            step.what = "relink: " + narrow(request);
+            step.before = [this, to] {
+                fVersion = to;
+                serverChanged();
+            };
+            step.onEach = [this, request](Shape& shape) {
+                dtpDocument document(std::make_unique<inTOVADocumentHelper>(shape.document()));
+                // As the scripting object runs an XML action: one step to undo.
+                inTOVACommandSequence sequence(host::PMString("0xa7a00kTOVALogicGeneralCmdKey"), true);
+                const std::wstring reply = dtpXMLActionHandler::perform(document, request);
+                sequence.end();
+                return narrow(reply) + counts();
+            };
+            break;
+        }
+        case kBold: {
+            const std::int32_t total = oracle.text()->TotalLength();
+            const std::int32_t length = 1 + pick(8);
+            const std::int32_t start = pick(std::max(total - 1 - length, 1));
+            step.what = "bold " + std::to_string(start) + "+" + std::to_string(length);
+            step.onEach = [start, length](Shape& shape) {
+                return std::to_string(host::TextCmds::SetOverrides(
+                    shape.story(), start, length, host::StyleKind::kCharacter,
+                    {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}}));
+            };
+            break;
+        }
+        case kTypeInCell: {
+            // A place in a cell's text outside every value's marked text.
+            const std::vector<std::pair<std::int32_t, std::int32_t>> cells = cellRanges(oracle);
+            const auto [start, length] = cells[static_cast<std::size_t>(pick(static_cast<int>(cells.size())))];
+            std::vector<std::int32_t> places;
+            const std::vector<FoundTag> tags = valueTags(oracle);
+            for (std::int32_t at = start; at <= start + length; ++at) {
+                const bool inside = std::any_of(tags.begin(), tags.end(), [&](const FoundTag& tag) {
+                    return !(tag.inCell && tag.start == start && tag.end == start + length) && at >= tag.start - 1 &&
+                           at <= tag.end + 1;
+                });
+                if (!inside)
+                    places.push_back(at);
+            }
+            if (places.empty())
+                places.push_back(start);
+            const std::int32_t at = places[static_cast<std::size_t>(pick(static_cast<int>(places.size())))];
+            const std::u16string typed = unitsOf(" t" + mark);
+            step.what = "type \"" + narrow(typed) + "\" at " + std::to_string(at) + " in a cell";
+            step.onEach = [at, typed](Shape& shape) {
+                return std::to_string(host::TextCmds::InsertText(shape.story(), at, typed));
+            };
+            // Typing into a cell that a value fills edits that value.
+            for (const FoundTag& tag : tags)
+                if (tag.inCell && tag.start == start && tag.end == start + length) {
+                    const std::u16string was = storyText(oracle).substr(static_cast<std::size_t>(start),
+                                                                        static_cast<std::size_t>(length));
+                    std::u16string edited = was;
+                    edited.insert(static_cast<std::size_t>(at - start), typed);
+                    noteEdit(tag, wideOf(was), wideOf(edited), step);
+                }
+            break;
+        }
+        case kValueInCell:
+        case kValueInText: {
+            std::vector<FoundTag> tags;
+            for (const FoundTag& tag : valueTags(oracle))
+                if (tag.inCell == (step.kind == kValueInCell) && tag.key(L"A") != L"A-IMAGE" && tag.end > tag.start)
+                    tags.push_back(tag);
+            if (tags.empty()) {
+                step.kind = kCheck;
+                step.what = "check (no value to edit)";
+                break;
+            }
+            const FoundTag tag = tags[static_cast<std::size_t>(pick(static_cast<int>(tags.size())))];
+            const std::u16string typed = unitsOf(" u" + mark);
+            const std::int32_t at = tag.end;
+            step.what = "edit the value " + narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")) + " at " +
+                        std::to_string(tag.start) + ": type \"" + narrow(typed) + "\" at its end";
+            step.onEach = [at, typed](Shape& shape) {
+                return std::to_string(host::TextCmds::InsertText(shape.story(), at, typed));
+            };
+            const std::u16string was = storyText(oracle).substr(static_cast<std::size_t>(tag.start),
+                                                                static_cast<std::size_t>(tag.end - tag.start));
+            noteEdit(tag, wideOf(was), wideOf(was + typed), step);
+            break;
+        }
+        case kTagInCell: {
+            // The user types a value's text at the start of a cell of the long
+            // table that holds no value, and tags it as the value.
+            std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+            const std::vector<FoundTag> tags = valueTags(oracle);
+            const std::vector<host::UID> tables = oracle.tables();
+            for (const auto& cell : cellRanges(oracle, 1))
+                if (std::none_of(tags.begin(), tags.end(), [&](const FoundTag& tag) {
+                        return tag.start >= cell.first && tag.end <= cell.first + cell.second;
+                    }))
+                    cells.push_back(cell);
+            if (cells.empty()) {
+                step.kind = kCheck;
+                step.what = "check (no cell to tag in)";
+                break;
+            }
+            const std::int32_t at = cells[static_cast<std::size_t>(pick(static_cast<int>(cells.size())))].first;
+            const std::wstring object = pick(4) == 0 ? L"P-BATTERY" : L"P-DRILL";
+            const std::wstring value = versionValue(object, L"A-NAME");
+            const std::u16string typed = host::WideString(value).Units();
+            step.what = "tag \"" + narrow(value) + "\" typed at " + std::to_string(at) + " in a cell as " +
+                        narrow(object) + " A-NAME in " + narrow(fVersion);
+            step.onEach = [this, at, typed, object](Shape& shape) {
+                host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+                std::string answer = std::to_string(host::TextCmds::InsertText(shape.story(), at, typed + u" "));
+                answer += " " + std::to_string(markAsValue(shape, at, at + static_cast<std::int32_t>(typed.size()),
+                                                           {{L"A", L"A-NAME"},
+                                                            {L"O", object},
+                                                            {L"OT", L"Product"},
+                                                            {L"C", L"CTX-EN"},
+                                                            {L"W", L"WS-MAIN"},
+                                                            {L"VO", fVersion}}));
+                host::CmdUtils::EndCommandSequence(sequence);
+                return answer;
+            };
+            break;
+        }
+        case kObjectRoundParagraph: {
+            // An element naming the drill and no attribute round the
+            // paragraph that holds two of its values, once.
+            const std::u16string text = storyText(oracle);
+            const std::size_t found = text.find(u"Drill: ");
+            const std::size_t start = found == std::u16string::npos
+                                          ? found
+                                          : static_cast<std::size_t>(oracle.text()->GetParagraphStart(
+                                                static_cast<std::int32_t>(found)));
+            const std::size_t end = text.find(u'\r', found);
+            if (found == std::u16string::npos || end == std::u16string::npos || start != found) {
+                step.kind = kCheck;
+                step.what = "check (the drill's paragraph has its element)";
+                break;
+            }
+            step.what = "the drill's element round the paragraph at " + std::to_string(start);
+            step.onEach = [this, start, end](Shape& shape) {
+                host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+                const std::string answer = std::to_string(markAsValue(
+                    shape, static_cast<std::int32_t>(start), static_cast<std::int32_t>(end),
+                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}}));
+                host::CmdUtils::EndCommandSequence(sequence);
+                return answer;
+            };
+            break;
+        }
+        case kCheck:
+            step.what = "check";
+            break;
+        case kUpdateAll:
+        case kUpdatePlain: {
+            const bool tryContent = coin();
+            dtpUpdateOptions options = step.kind == kUpdateAll ? dtpUpdateOptions(false) : dtpUpdateOptions(true, true, true);
+            options.fTryTableContent = tryContent;
+            step.what = std::string(step.kind == kUpdateAll ? "update of everything" : "update of values, assets and tables") +
+                        (tryContent ? ", trying the tables' content" : "");
+            step.onEach = [this, options](Shape& shape) {
+                return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
+            };
+            if (!tryContent)
+                step.before = [this] { tablesLaidOutAgain(); };
+            break;
+        }
+        case kUpdateListed:
+            step.what = "update of what the check lists";
+            step.onEach = [this](Shape& shape) {
+                const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(false);
+                fListings.push_back(recordTexts(listed));
+                shape.commands()->databaseUpdate(listed);
+                return std::to_string(fListings.back().size()) + " listed" + counts();
+            };
+            break;
+        case kWriteBack: {
+            const bool tryContent = coin();
+            const std::size_t writer = static_cast<std::size_t>(pick(2));
+            step.what = std::string("update of everything") + (tryContent ? ", trying the tables' content" : "") +
+                        ", then write back from the " + fShapes[writer].name + " document";
+            step.onEach = [tryContent](Shape& shape) {
+                dtpUpdateOptions options(false);
+                options.fTryTableContent = tryContent;
+                return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
+            };
+            fWriter = writer;
+            if (!tryContent)
+                step.before = [this] { tablesLaidOutAgain(); };
+            break;
+        }
+        case kUndo:
+            step.what = "undo";
+            step.onEach = [this](Shape& shape) {
+                const std::string answer = host::CmdUtils::Undo(shape.db) ? "undone" : "nothing to undo";
+                // An undone relink leaves the version before it.
+                if (const std::wstring version = placedVersion(shape); !version.empty())
+                    fVersion = version;
+                return answer;
+            };
+            step.before = [this] { serverChanged(); };
+            break;
+        case kSaveAndReopen:
+            step.what = "save and reopen";
+            break;
+        case kKinds:
+            break;
+        }
+        return step;
+    }
+
+    static bool hasTableNoFrameShows(const Shape& shape) {
+        shape.text()->Recompose();
+        for (host::UID table : shape.tables())
+            if (host::InterfacePtr<host::ITableLayout>(shape.db, table)->GetPartCount() == 0)
+                return true;
+        return false;
+    }
+    // The version the document's frames are placed for.
+    static std::wstring placedVersion(const Shape& shape) {
+        std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.db, shape.frames.front()));
+        const std::set<std::wstring> versions = item ? item->getTOVAPageItemData().fVersions : std::set<std::wstring>();
+        return versions.size() == 1 ? *versions.begin() : std::wstring();
+    }
+    // The anchor cells' text ranges of the story's tables (or of one).
+    static std::vector<std::pair<std::int32_t, std::int32_t>> cellRanges(const Shape& shape, int tables = 2) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+        const std::vector<host::UID> all = shape.tables();
+        for (std::size_t t = 0; t < all.size() && t < static_cast<std::size_t>(tables); ++t) {
+            host::InterfacePtr<host::ITableModel> model(shape.db, all[t]);
+            for (int row = 0; row < model->GetTotalRows().count; ++row)
+                for (int column = 0; column < model->GetTotalCols().count; ++column)
+                    if (model->GetCellAnchor({row, column}) == host::GridAddress{row, column})
+                        cells.emplace_back(model->GetCellTextStart({row, column}),
+                                           model->GetCellTextLength({row, column}));
+        }
+        return cells;
+    }
+    // Marks [start, end) of the story with a TOVAREF element with these keys.
+    static host::ErrorCode markAsValue(Shape& shape, std::int32_t start, std::int32_t end,
+                                       const std::vector<std::pair<std::wstring, std::wstring>>& keys) {
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        host::XMLReference made;
+        host::ErrorCode error = elements->CreateElement(host::WideString(L"TOVAREF"), shape.story(), start, end,
+                                                        host::XMLReference(), true, &made);
+        for (const auto& [name, value] : keys)
+            if (error == host::kSuccess)
+                error = attributes->CreateAttribute(made, host::WideString(name), host::WideString(value));
+        return error;
+    }
+    static std::string counts() {
+        const dtpUpdateCounts& c = dtpUpdateCounts::instance();
+        return " counts " + std::to_string(c.fTextCount) + " " + std::to_string(c.fAssetCount) + " " +
+               std::to_string(c.fTableCount) + " " + std::to_string(c.fTemplateSectionCount) + " " +
+               std::to_string(c.fRepeatAreaCount) + " " + std::to_string(c.fAttributeGroupCount);
+    }
+
+    // The user's edit of a value: its text as the user leaves it.
+    void noteEdit(const FoundTag& tag, const std::wstring& was, const std::wstring& text, Step& step) {
+        const std::wstring object = tag.key(L"O"), attribute = tag.key(L"A");
+        // A repeat's copies and a group's are written again by the updates
+        // that take in those areas: an edit there may not stand.
+        const bool regenerated = tag.nested, inCell = tag.inCell;
+        step.before = [this, object, attribute, was, text, regenerated, inCell] {
+            fUserTexts[{object, attribute}].insert(text);
+            // An edit of a value the user edited before takes its place.
+            std::erase_if(fEdits, [&](const Edit& edit) {
+                return edit.object == object && edit.attribute == attribute && edit.text == was;
+            });
+            fEdits.push_back({object, attribute, text, !fPending && !regenerated, inCell});
+        };
+    }
+
+    // --- a run
+
+    // A value the user edited; certain when nothing the server changed was
+    // pending then, nor since, so that it stands after an update.
+    struct Edit {
+        std::wstring object, attribute, text;
+        bool certain;
+        bool inCell;
+    };
+    // An update of the tables that does not try their content lays each
+    // placed table out again from the server's: what the user did in its
+    // cells goes.
+    void tablesLaidOutAgain() {
+        for (Edit& edit : fEdits)
+            if (edit.inCell)
+                edit.certain = false;
+    }
+    void serverChanged() {
+        fPending = true;
+        for (Edit& edit : fEdits)
+            edit.certain = false;
+    }
+
+    void run(std::uint32_t seed, int count) {
+        fRandom.seed(seed);
+        resetServer();
+        fServerValues.clear();
+        fUserTexts.clear();
+        fEdits.clear();
+        fListings.clear();  // the seed before's last listing is not this one's
+        fPending = false;
+        fVersion = L"V-BASE";
+        openShapes(seed);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        std::vector<std::string> history;
+        const auto where = [&](int number) {
+            std::ostringstream out;
+            out << "seed " << seed << ", step " << number << " of " << count << "; the steps:\n";
+            for (std::size_t i = 0; i < history.size(); ++i)
+                out << "  " << i + 1 << ". " << history[i] << "\n";
+            return out.str();
+        };
+        // Right after placing, both answer alike and neither check finds anything.
+        if (!compare(where(0), true) || !expectQuietAfterUpdate(where(0)))
+            return;
+        for (int number = 1; number <= count; ++number) {
+            Step step = makeStep(number);
+            if (skipped(number)) {
+                history.push_back("(skipped) " + step.what);
+                continue;
+            }
+            history.push_back(step.what);
+            if (step.before)
+                step.before();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            std::vector<std::string> answers;
+            fListings.clear();
+            if (step.kind == kSaveAndReopen) {
+                if (!saveAndReopen(where(number)))
+                    return;
+            } else if (step.onEach) {
+                for (Shape& shape : fShapes) {
+                    const std::size_t questions = fAsking.fQuestions.size(), alerts = fAsking.fAlerts.size();
+                    dtpUpdateCounts::instance().reset();
+                    std::string answer = step.onEach(shape);
+                    for (std::size_t q = questions; q < fAsking.fQuestions.size(); ++q)
+                        answer += " asked " + narrow(fAsking.fQuestions[q]);
+                    for (std::size_t a = alerts; a < fAsking.fAlerts.size(); ++a)
+                        answer += " alert " + narrow(fAsking.fAlerts[a].fText);
+                    // A failure the step left set would fail the next commands.
+                    if (const host::ErrorCode error = host::ErrorUtils::PMGetGlobalErrorCode()) {
+                        answer += " left error " + std::to_string(error);
+                        host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
+                    }
+                    answers.push_back(answer);
+                }
+            }
+            // A table that no frame shows has no table item: the frame whose
+            // overset holds it answers for it, which one frame never does.
+            // The seed ends there; other seeds go on.
+            if (const Shape& threaded = fShapes.front(); hasTableNoFrameShows(threaded)) {
+                std::printf("seed %u: after step %d a table of the threaded story runs past its last frame; "
+                            "the seed ends\n",
+                            static_cast<unsigned>(seed), number);
+                return;
+            }
+            const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
+            const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed;
+            if (!compare(where(number), withChecks, answers))
+                return;
+            if (everything && !expectQuietAfterUpdate(where(number)))
+                return;
+            if (everything)
+                fPending = false;
+            if (step.kind == kUpdateListed && !expectCheckEmpty(where(number)))
+                return;
+            if (step.kind == kWriteBack && !writeBack(where(number)))
+                return;
+        }
+    }
+
+    // Both documents' answers, the threaded one read first.
+    bool compare(const std::string& where, bool withChecks, const std::vector<std::string>& results = {}) {
+        Answers threaded = read(fShapes[0], withChecks);
+        Answers oneFrame = read(fShapes[1], withChecks);
+        if (results.size() == 2) {
+            threaded.result = results[0];
+            oneFrame.result = results[1];
+        }
+        if (fListings.size() == 2) {
+            threaded.listing = fListings[0];
+            oneFrame.listing = fListings[1];
+        }
+        const std::string differences = threaded.differences(oneFrame);
+        EXPECT_TRUE(differences.empty()) << where << "the threaded document (first) and the one frame (second) "
+                                                     "answer differently:\n"
+                                         << differences;
+        for (const Answers* answers : {&threaded, &oneFrame})
+            EXPECT_TRUE(answers->changedByChecks.empty())
+                << where << "the checks changed the " << (answers == &threaded ? "threaded" : "one frame")
+                << " document (before, after):\n"
+                << answers->changedByChecks;
+        return differences.empty() && threaded.changedByChecks.empty() && oneFrame.changedByChecks.empty();
+    }
+    // After an update of everything the check finds nothing, and the
+    // write-back check lists the user's edits that still stand and nothing
+    // else: each record's text the user typed for that value.
+    bool expectQuietAfterUpdate(const std::string& where) {
+        if (!expectCheckEmpty(where) || !expectValuesTagged(where))
+            return false;
+        bool ok = true;
+        for (const Shape& shape : fShapes) {
+            const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(true);
+            std::map<std::pair<std::wstring, std::wstring>, std::multiset<std::wstring>> offered;
+            for (const auto& [item, data] : listed)
+                for (const auto& [key, records] : data.updateLists)
+                    for (const dtpAttributeUpdateData& record : records) {
+                        if (ignored(key, record))
+                            continue;
+                        offered[{key.object.fObjectID, record.attribID.fID}].insert(record.dataValue);
+                        const auto typed = fUserTexts.find({key.object.fObjectID, record.attribID.fID});
+                        const bool byUser = record.updateType == dtpAttributeUpdateData::kAttr &&
+                                            typed != fUserTexts.end() && typed->second.count(record.dataValue) != 0;
+                        EXPECT_TRUE(byUser) << where << "the " << shape.name
+                                            << " document's write-back check offers what the user did not type:\n  "
+                                            << recordText(key, record);
+                        ok = ok && byUser;
+                    }
+            for (const Edit& edit : fEdits) {
+                if (!edit.certain)
+                    continue;
+                const auto at = offered.find({edit.object, edit.attribute});
+                const bool found = at != offered.end() && at->second.count(edit.text) != 0;
+                EXPECT_TRUE(found) << where << "the " << shape.name << " document's write-back check leaves out the "
+                                   << "user's edit of " << narrow(edit.object) << " " << narrow(edit.attribute)
+                                   << " to \"" << narrow(edit.text) << "\"; its tags:\n"
+                                   << valuesOf(shape, edit.object, edit.attribute);
+                ok = ok && found;
+            }
+        }
+        return ok;
+    }
+    // The tags of one value: where each stands, its keys and its text.
+    static std::string valuesOf(const Shape& shape, const std::wstring& object, const std::wstring& attribute) {
+        std::string text;
+        const std::u16string story = storyText(shape);
+        for (const FoundTag& tag : valueTags(shape)) {
+            if (tag.key(L"O") != object || tag.key(L"A") != attribute)
+                continue;
+            text += "  [" + std::to_string(tag.start) + "," + std::to_string(tag.end) + ")" +
+                    (tag.inCell ? " in a cell" : "") + (tag.nested ? " in a copy" : "");
+            for (const auto& [name, value] : tag.keys)
+                text += " " + narrow(name) + "=\"" + shortened(narrow(value)) + "\"";
+            text += " over \"" +
+                    Answers::printable(story.substr(static_cast<std::size_t>(tag.start),
+                                                    static_cast<std::size_t>(tag.end - tag.start))) +
+                    "\"\n";
+        }
+        return text;
+    }
+    // The values the template places in the text stay tagged: those of a
+    // condition too, while all of them have a value on the server.
+    bool expectValuesTagged(const std::string& where) {
+        std::vector<std::string> expected = {"P-BATTERY A-NAME", "P-BATTERY A-PRICE", "P-BITS A-NAME",
+                                             "P-BITS A-PRICE",   "P-DRILL A-COLOUR",  "P-DRILL A-IMAGE",
+                                             "P-DRILL A-NAME",   "P-DRILL A-NAME",    "P-DRILL A-WEIGHT",
+                                             "P-DRILL A-WEIGHT"};
+        if (!serverValue(L"P-BITS", L"A-SKU").empty())
+            expected.insert(expected.end(), {"P-BITS A-NAME", "P-BITS A-SKU", "P-DRILL A-WEIGHT"});
+        std::sort(expected.begin(), expected.end());
+        bool ok = true;
+        for (const Shape& shape : fShapes) {
+            std::vector<std::string> tagged;
+            for (const FoundTag& tag : valueTags(shape))
+                if (!tag.inCell && !tag.nested && !tag.key(L"A").empty())
+                    tagged.push_back(narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")));
+            std::sort(tagged.begin(), tagged.end());
+            std::ostringstream differences;
+            Answers::listDifference(differences, "the values tagged in the text (expected first)", expected, tagged);
+            EXPECT_TRUE(differences.str().empty()) << where << "after the update the " << shape.name << " document's "
+                                                   << differences.str() << Answers::printable(storyText(shape));
+            ok = ok && differences.str().empty();
+        }
+        return ok;
+    }
+    bool expectCheckEmpty(const std::string& where) {
+        bool ok = true;
+        for (const Shape& shape : fShapes) {
+            const std::vector<std::string> listed = recordTexts(shape.commands()->getFrameUpdateData(false));
+            std::string text;
+            for (const std::string& record : listed)
+                text += "  " + record + "\n";
+            EXPECT_TRUE(listed.empty()) << where << "after the update the " << shape.name
+                                        << " document's check still lists:\n"
+                                        << text;
+            ok = ok && listed.empty();
+        }
+        return ok;
+    }
+    // Writes back what the write-back check of one document lists, every
+    // record chosen, as the write-back dialog sends it; the server then
+    // holds only texts the user typed.
+    bool writeBack(const std::string& where) {
+        const Shape& shape = fShapes[fWriter];
+        const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(true);
+        std::map<dtpFrameUpdateKey, dtpObjectWriteDetail> writes;
+        for (const auto& [item, data] : listed)
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records) {
+                    if (record.updateType != dtpAttributeUpdateData::kAttr || ignored(key, record))
+                        continue;
+                    dtpObjectWriteDetail& detail = writes[key];
+                    detail.fContextID = key.context;
+                    detail.fWorkspaceID = key.workspace;
+                    detail.fObject = key.object;
+                    if (std::any_of(detail.fAttributes.begin(), detail.fAttributes.end(),
+                                    [&](const dtpObjectWriteDetail::Attrib& a) { return a.fAttribID == record.attribID; }))
+                        continue;  // a second value of one attribute is not sent
+                    dtpObjectWriteDetail::Attrib attribute;
+                    attribute.fAttribID = record.attribID;
+                    attribute.fValues = splitValue(record.dataValue, record.textSep);
+                    detail.fAttributes.push_back(attribute);
+                }
+        const std::string before = sHttp->control("GET", "/written").body;
+        host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+        std::size_t sent = 0;
+        for (const auto& [key, detail] : writes) {
+            const dtpObjectWriteDetail reply = logic->writeObject(detail);
+            EXPECT_EQ(reply.fStatus, L"OK") << where;
+            sent += detail.fAttributes.size();
+        }
+        // What the server took: each value as the user typed it.
+        const std::string written = sHttp->control("GET", "/written").body;
+        bool ok = true;
+        std::size_t taken = 0;
+        std::size_t from = 0;  // past the values written before
+        for (std::size_t at = before.find("\"objectID\""); at != std::string::npos; at = before.find("\"objectID\"", at + 1))
+            from = written.find("\"objectID\"", from) + 1;
+        for (std::size_t at = written.find("\"objectID\"", from); at != std::string::npos;
+             at = written.find("\"objectID\"", at + 1), ++taken) {
+            const std::string entry = written.substr(at, written.find('}', at) - at);
+            const std::wstring object = host::WideString::FromUTF8(field(entry, "objectID")).ToWString();
+            const std::wstring attribute = host::WideString::FromUTF8(field(entry, "attribID")).ToWString();
+            std::wstring joined;
+            for (const std::string& value : values(entry))
+                joined += (joined.empty() ? L"" : L" / ") + host::WideString::FromUTF8(value).ToWString();
+            const auto typed = fUserTexts.find({object, attribute});
+            const bool byUser = typed != fUserTexts.end() && typed->second.count(joined) != 0;
+            EXPECT_TRUE(byUser) << where << "the write-back from the " << shape.name
+                                << " document wrote what the user did not type: " << entry;
+            ok = ok && byUser;
+            fServerValues[{object, attribute}] = joined;
+        }
+        EXPECT_EQ(taken, sent) << where << written;
+        fEdits.clear();
+        serverChanged();
+        return ok && taken == sent;
+    }
+    static std::vector<std::wstring> splitValue(const std::wstring& value, const std::wstring& separator) {
+        std::vector<std::wstring> values;
+        if (value.empty())
+            return values;
+        if (separator.empty())
+            return {value};
+        std::size_t from = 0;
+        for (std::size_t at = value.find(separator); at != std::wstring::npos; at = value.find(separator, from)) {
+            values.push_back(value.substr(from, at - from));
+            from = at + separator.size();
+        }
+        if (from < value.size())
+            values.push_back(value.substr(from));
+        return values;
+    }
+    // A text field of one entry of the server's JSON answer, and its value list.
+    static std::string field(const std::string& entry, const std::string& name) {
+        const std::size_t at = entry.find("\"" + name + "\": \"");
+        if (at == std::string::npos)
+            return {};
+        const std::size_t from = at + name.size() + 5;
+        return entry.substr(from, entry.find('"', from) - from);
+    }
+    static std::vector<std::string> values(const std::string& entry) {
+        std::vector<std::string> list;
+        const std::size_t at = entry.find("\"values\": [");
+        if (at == std::string::npos)
+            return list;
+        const std::size_t end = entry.find(']', at);
+        for (std::size_t q = entry.find('"', at + 11); q != std::string::npos && q < end;
+             q = entry.find('"', entry.find('"', q + 1) + 1)) {
+            const std::size_t close = entry.find('"', q + 1);
+            list.push_back(entry.substr(q + 1, close - q - 1));
+        }
+        return list;
+    }
+    // Saves and closes both documents and opens them again: each answers
+    // as it did before, and both alike.
+    bool saveAndReopen(const std::string& where) {
+        bool ok = true;
+        for (Shape& shape : fShapes) {
+            const Answers live = read(shape, true);
+            EXPECT_EQ(host::DocUtils::SaveDocument(shape.document()), host::kSuccess) << where;
+            EXPECT_EQ(host::DocUtils::CloseDocument(shape.document()), host::kSuccess) << where;
+            shape.db = nullptr;
+            open(shape);
+            if (::testing::Test::HasFatalFailure())
+                return false;
+            const std::string differences = live.differences(read(shape, true));
+            EXPECT_TRUE(differences.empty()) << where << "the " << shape.name
+                                             << " document answers otherwise after a save and reopen (before first):\n"
+                                             << differences;
+            ok = ok && differences.empty();
+        }
+        return ok;
+    }
+
+    std::string fPlacedThreaded, fPlacedOneFrame;
+    std::vector<Shape> fShapes;  // the threaded document, then the one frame
+    std::mt19937 fRandom;
+    std::vector<ServerRow> fBaseRows, fRows;
+    std::wstring fVersion;
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> fServerValues;
+    std::map<std::pair<std::wstring, std::wstring>, std::set<std::wstring>> fUserTexts;
+    std::vector<Edit> fEdits;
+    // A change on the server (or an undo, or a relink) that the next update
+    // of everything may take over a user's edit.
+    bool fPending = false;
+    std::size_t fWriter = 0;
+    std::vector<std::vector<std::string>> fListings;  // of an update of the check's listing, each document's
+};
+
+TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
+    placeBoth();
+    if (HasFatalFailure() || HasFailure())
+        return;
+    for (const std::uint32_t seed : seeds({4u, 7u, 8u, 21u, 29u, 33u, 37u})) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        run(seed, steps(20));
+        closeShapes();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+}  // namespace storysteps
+}  // namespace
+}  // namespace actionstest
+
