@@ -1307,10 +1307,20 @@ protected:
         for (const FoundTag& tag : valueTags(shape)) {
             if (tag.key(L"O") != object || tag.key(L"A") != attribute)
                 continue;
-            text += "  [" + std::to_string(tag.start) + "," + std::to_string(tag.end) + ")" +
-                    (tag.inCell ? " in a cell" : "") + (tag.nested ? " in a copy" : "");
-            for (const auto& [name, value] : tag.keys)
-                text += " " + narrow(name) + "=\"" + shortened(narrow(value)) + "\"";
+            text += "  [";
+            text += std::to_string(tag.start);
+            text += ",";
+            text += std::to_string(tag.end);
+            text += ")";
+            text += tag.inCell ? " in a cell" : "";
+            text += tag.nested ? " in a copy" : "";
+            for (const auto& [name, value] : tag.keys) {
+                text += " ";
+                text += narrow(name);
+                text += "=\"";
+                text += shortened(narrow(value));
+                text += "\"";
+            }
             text += " over \"" +
                     Answers::printable(story.substr(static_cast<std::size_t>(tag.start),
                                                     static_cast<std::size_t>(tag.end - tag.start))) +
