@@ -1426,3 +1426,83 @@ TEST_F(LiveTableUpdate, KeepingTheValuesKeepsTheUsersTextBesideACellsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user types the drill's name beside the picture of a cell that holds
+// only a picture and tags it as the drill's name; the server renames the
+// drill. An update trying the table's content, or a relink to the German
+// version, gives that tag its object's value as in any other cell, and keeps
+// the picture: the check then finds nothing.
+TEST_F(LiveTableUpdate, AValueTaggedBesideACellsPictureTakesItsObjectsValue) {
+    auto relink = [&](const wchar_t* request) {
+        dtpDocument relinked = document();
+        EXPECT_EQ(dtpXMLActionHandler::perform(relinked, request), L"OK");
+    };
+    dtpUpdateOptions tryContent(false, false, true);
+    tryContent.fTryTableContent = true;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* name;     // the drill's tag's text afterwards
+        const wchar_t* version;  // its version
+    };
+    const Case cases[] = {
+        {"update trying the table's content", [&] { ASSERT_TRUE(document().update(tryContent)); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"update of the check's listing",
+         [&] { ASSERT_TRUE(document().databaseUpdate(document().getFrameUpdateData(false))); },
+         L"Cordless drill CD-20", L"V-BASE"},
+        {"relink to the German version trying the table's content",
+         [&] {
+             relink(L"<relinkDocument tryTableContentUpdate=\"1\">"
+                    L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+         },
+         L"Akku-Bohrschrauber CD-18", L"V-DE"},
+    };
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    for (const bool threaded : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
+        ASSERT_TRUE(sHttp->reset());
+        const host::UID next = threadStory(threaded, &data);
+        changeRows("rows[3][\"cells\"][0] = {\"content\": \"\", \"references\": [{\"objectTypeID\": \"Asset\", "
+                   "\"objectID\": \"AS-DRILL\", \"refType\": 1, \"startPos\": 0, \"endPos\": 0, "
+                   "\"assetReferences\": [[\"RT-MAINIMAGE\", \"AS-DRILL\"]]}]}");
+        ASSERT_TRUE(host::SetStoryText(fStory, kSpecs));
+        ASSERT_TRUE(document().update(dtpUpdateOptions(true, false, true)));
+        ASSERT_EQ(tables().size(), 1u) << outLog();
+        const host::UID table = tables().front();
+        host::InterfacePtr<host::ITableModel> model(fDB, table);
+        auto pictures = [&] {
+            return host::InterfacePtr<host::ITextModel>(fStory)
+                ->GetOwnedItems(model->GetCellTextStart({3, 0}), model->GetCellTextLength({3, 0}))
+                .size();
+        };
+        ASSERT_EQ(pictures(), 1u) << "the cell holds the picture";
+        ASSERT_EQ(host::TextCmds::InsertText(fStory, model->GetCellTextStart({3, 0}), u"Cordless drill CD-18 "),
+                  host::kSuccess);
+        tagDrillName(table, 3, 0);
+        expectQuiet();
+
+        renameDrill("Cordless drill CD-20");
+        EXPECT_EQ(distinct(listedNames()), std::vector<std::wstring>{L"P-DRILL A-NAME Cordless drill CD-18"})
+            << "the check lists the drill's name";
+        c.run();
+
+        const dtpXMLElement drill = drillTag(table, 3, 0);
+        EXPECT_EQ(drill.getAttributeRef(L"over"), c.name);
+        EXPECT_EQ(drill.getAttributeRef(L"PV"), c.name);
+        EXPECT_EQ(drill.getAttributeRef(L"VO"), c.version);
+        EXPECT_EQ(pictures(), 1u) << "the picture stays";
+        expectQuiet();
+        unthread(next);
+    }
+}
+
+}  // namespace

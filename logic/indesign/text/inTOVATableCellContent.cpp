@@ -486,6 +486,9 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
             model->GetOwnedItems(range.fFrameStart, range.fFrameEnd + 1 - range.fFrameStart);
         if (!inlines.empty()) {
             updateCellImages(inlines, cell, tableTag, options);
+            // A value the user tagged beside the picture is the check's as
+            // any cell's is: left alone, the check would list it for good.
+            updateValueTags(tableTag, options);
             return;
         }
         host::InterfacePtr<host::IIDXMLElement> element = queryCellElement();
