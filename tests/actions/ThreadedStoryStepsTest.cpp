@@ -66,6 +66,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace actionstest {
@@ -1236,6 +1237,8 @@ protected:
                 return;
             if (step.kind == kWriteBack && !writeBack(where(number)))
                 return;
+            ++fStepsRun;
+            fKindsMet.insert(step.kind);
         }
     }
 
@@ -1496,18 +1499,31 @@ protected:
     bool fPending = false;
     std::size_t fWriter = 0;
     std::vector<std::vector<std::string>> fListings;  // of an update of the check's listing, each document's
+    // What the seeds did: a seed ending early or a kind no seed meets
+    // would leave the suite green having tried little.
+    int fStepsRun = 0;
+    std::set<Kind> fKindsMet;
 };
 
 TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     placeBoth();
     if (HasFatalFailure() || HasFailure())
         return;
-    for (const std::uint32_t seed : seeds({4u, 7u, 8u, 21u, 29u, 33u, 37u})) {
+    const std::vector<std::uint32_t> suite{4u, 7u, 8u, 21u, 29u, 33u, 37u};
+    const std::vector<std::uint32_t> chosen = seeds(suite);
+    const int count = steps(20);
+    for (const std::uint32_t seed : chosen) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        run(seed, steps(20));
+        run(seed, count);
         closeShapes();
         if (HasFatalFailure())
             return;
+    }
+    // The suite's seeds were chosen to meet every kind of step and to run
+    // most of their steps; a change that ends them early shows here.
+    if (chosen == suite && count == 20 && !HasFailure()) {
+        EXPECT_EQ(fKindsMet.size(), static_cast<std::size_t>(kKinds));
+        EXPECT_GE(fStepsRun, static_cast<int>(suite.size()) * count * 3 / 4);
     }
 }
 
