@@ -23,8 +23,10 @@
 #include "logic/tags/dtpTextRef.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -71,15 +73,65 @@ std::vector<std::wstring> cutAt(const std::wstring& text, const std::wstring& se
     return pieces;
 }
 
+// A placed value is the host's tagged text: formatting markup may stand
+// between the characters of a separator (a bold run ending inside it), so
+// the separator is found in the text as shown. The markup inside a found
+// separator goes with the value after it.
+std::vector<std::wstring> cutPlacedAt(const std::wstring& placed, const std::wstring& separator) {
+    std::wstring shown;
+    std::vector<std::pair<std::size_t, std::size_t>> origin;  // each shown character's [begin, end) in placed
+    for (std::size_t i = 0; i < placed.size();) {
+        if (placed[i] == L'\\' && i + 1 < placed.size()) {
+            shown += placed[i + 1];
+            origin.emplace_back(i, i + 2);
+            i += 2;
+            continue;
+        }
+        if (placed[i] == L'<') {
+            std::size_t end = i + 1;
+            while (end < placed.size() && placed[end] != L'>')
+                end += placed[end] == L'\\' ? 2 : 1;
+            if (end < placed.size()) {
+                // A character given by its code is shown text, not markup.
+                const std::wstring content = placed.substr(i + 1, end - i - 1);
+                if (content.size() > 2 && content.compare(0, 2, L"0x") == 0 &&
+                    content.find_first_not_of(L"0123456789abcdefABCDEF", 2) == std::wstring::npos) {
+                    shown += static_cast<wchar_t>(std::wcstoul(content.c_str() + 2, nullptr, 16));
+                    origin.emplace_back(i, end + 1);
+                }
+                i = end + 1;
+                continue;
+            }
+        }
+        shown += placed[i];
+        origin.emplace_back(i, i + 1);
+        ++i;
+    }
+    std::vector<std::wstring> pieces;
+    std::wstring carried;  // markup found inside the last separator
+    std::size_t from = 0;
+    for (std::size_t at = shown.find(separator); at != std::wstring::npos;
+         at = shown.find(separator, at + separator.size())) {
+        pieces.push_back(carried + placed.substr(from, origin[at].first - from));
+        carried.clear();
+        for (std::size_t k = at; k + 1 < at + separator.size(); ++k)
+            carried += placed.substr(origin[k].second, origin[k + 1].first - origin[k].second);
+        from = origin[at + separator.size() - 1].second;
+    }
+    pieces.push_back(carried + placed.substr(from));
+    return pieces;
+}
+
 std::wstring convertPlacedValues(dtpPageItemTextHelper& helper, const std::wstring& placed,
                                 const std::wstring& server, const std::wstring& separator) {
-    if (separator.empty() || placed.find(separator) == std::wstring::npos)
+    const std::vector<std::wstring> values =
+        separator.empty() ? std::vector<std::wstring>{placed} : cutPlacedAt(placed, separator);
+    if (values.size() == 1)
         return helper.convertPlacedValue(placed, server);
     // The server's side is its values joined with the separator: convert each
     // value on its own and keep the separator, which is no value's text (the
     // conversion table may name it), so both sides and the write-back's split
     // see the same values.
-    const std::vector<std::wstring> values = cutAt(placed, separator);
     const std::vector<std::wstring> references = cutAt(server, separator);
     const bool paired = values.size() == references.size();
     std::wstring converted;

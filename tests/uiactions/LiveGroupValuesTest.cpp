@@ -330,4 +330,56 @@ TEST_F(LiveStoryValues, AnEditedValueOfSeveralValuesIsWrittenBackAsItsValues)
     }
 }
 
+// The user sets part of the colours bold, the run beginning or ending inside
+// the separator, so that formatting stands between its characters: the
+// value still equals the server's and both checks find nothing. Once the
+// user changes a colour, the UI's write-back writes the two values, not one
+// text holding the separator's name, and after that nothing is left to write.
+TEST_F(LiveStoryValues, AValueOfSeveralValuesBoldAcrossItsSeparatorIsStillItsValues)
+{
+    struct Bold {
+        const char* what;
+        std::u16string from;  // the run begins at its first character
+        int32_t length;
+    };
+    const Bold runs[] = {{"a run ending inside the separator", u"een / ", 4},
+                         {"a run beginning inside the separator", u"/ black", 4}};
+    for (Shape shape : {Shape::kOneFrame, Shape::kThreaded})
+        for (const Bold& run : runs) {
+            SCOPED_TRACE(std::string(nameOf(shape)) + ", " + run.what);
+            ASSERT_TRUE(sHttp->reset());
+            build(shape, kSecondPage + u"Colours: <TOVAREF A=\"A-COLOUR\" " + kKeys + u" />\rend");
+            ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+            ASSERT_GE(indexOf(run.from), 0) << narrow(shown());
+            ASSERT_EQ(TextCmds::SetOverrides(story(), indexOf(run.from), run.length, StyleKind::kCharacter,
+                                             {{kTextAttrFontStyle, AttrValue::Text(u"Bold")}}),
+                      kSuccess);
+            expectQuiet("after the bold run");
+            ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+            expectQuiet("after an update of everything");
+
+            // "black" becomes "blue", the bold run kept where it stands.
+            const int32_t black = indexOf(u"black");
+            ASSERT_EQ(TextCmds::DeleteText(story(), black + 2, 3), kSuccess);
+            ASSERT_EQ(TextCmds::InsertText(story(), black + 2, u"ue"), kSuccess);
+            EXPECT_EQ(listed(true),
+                      std::vector<std::string>{"P-DRILL A-COLOUR 1 [green / blue] [ / ] [green / black]"});
+            queueDriver(3200, [&](IDialog* dialog) {
+                InterfacePtr<IControlView> window(dialog, kControlViewIID);
+                UIEvents::ClickWidget(window.get(), WidgetID(0xa7b34));  // select all
+                UIEvents::ClickWidget(window.get(), WidgetID(0x602));
+            });
+            InterfacePtr<IActionManager> actions(GetExecutionContextSession());
+            InterfacePtr<IActiveContext> context(GetExecutionContextSession());
+            ASSERT_TRUE(actions->PerformAction(context.get(), ActionID(uilivetest::kUIPlugIn + 0x3a), nullptr));
+            EXPECT_EQ(requests("objw:write"), 1);
+            EXPECT_NE(written().find(R"({"objectID":"P-DRILL","attribID":"A-COLOUR","values":["green","blue"]})"),
+                      std::string::npos)
+                << written();
+            EXPECT_EQ(listed(true), std::vector<std::string>()) << "once written back nothing is left to write";
+            ASSERT_TRUE(command()->update(everything(), UIDRef::gNull));
+            expectQuiet("after the write-back and an update of everything");
+        }
+}
+
 }  // namespace
