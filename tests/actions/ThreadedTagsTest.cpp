@@ -17,6 +17,8 @@
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/text/inTOVAPageItemTextHelpers.h"
+#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/model/dtpDocumentPlans.h"
 #include "logic/place/dtpPageInfo.h"
 #include "logic/place/dtpPlaceData.h"
@@ -756,6 +758,37 @@ TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
     EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
     EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
     EXPECT_EQ(listed(fShapes[0], true), (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+}
+
+// Only the frame the user selected takes whole the condition that the first
+// frame begins: the walk of the second frame, while the user acts on the
+// first or the third alone (the next frames after a reflow), leaves the
+// condition to the first frame's walk, where it was met whole.
+TEST_F(ThreadedFrameAlone, OnlyTheSelectedFrameTakesWholeTheTagItsTextBeginsInside) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    const std::int32_t condition = indexOf(threaded, u"\uFEFFBits");
+    ASSERT_GE(condition, 0);
+    ASSERT_EQ(frameOf(threaded, condition), 0u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    inTOVAPageItemTextHelper second(host::UIDRef(threaded.fDB, threaded.fFrames[1]));
+    // Where the second frame's walk meets its first tag, and the tag it leaves to the frame before.
+    const auto walk = [&second]() {
+        std::unique_ptr<dtpTOVATextIterator> it = createTextIterator(second);
+        EXPECT_TRUE(it);
+        const std::int64_t left = it ? it->enclosingTagStart() : -2;
+        return std::make_pair(it && it->next() != dtpTOVATextIterator::kNothing ? it->getOffset() : -1, left);
+    };
+    const auto alone = walk();
+    EXPECT_NE(alone.first, condition) << "no frame acted on alone: the condition is the first frame's";
+    EXPECT_EQ(alone.second, condition);
+    for (std::size_t selected : {0u, 2u}) {
+        inTOVATextIterator::FrameAloneScope scope(host::UIDRef(threaded.fDB, threaded.fFrames[selected]));
+        EXPECT_EQ(walk(), alone) << "frame " << selected << " selected";
+    }
+    inTOVATextIterator::FrameAloneScope scope(host::UIDRef(threaded.fDB, threaded.fFrames[1]));
+    EXPECT_EQ(walk(), std::make_pair(static_cast<std::int64_t>(condition), std::int64_t{-1}))
+        << "the second frame selected takes the condition whole";
 }
 
 #undef KEYS

@@ -148,7 +148,7 @@ bool inTOVALogicDocCmd::update(const dtpUpdateOptions& options, const host::UIDR
         updated = document && document->update(options);
     } else {
         // The item alone: no frame before it walks a tag its text begins inside.
-        inTOVATextIterator::FrameAloneScope alone;
+        inTOVATextIterator::FrameAloneScope alone(item);
         std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
         const bool accepted =
             pageItem &&

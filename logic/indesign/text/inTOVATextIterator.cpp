@@ -5,6 +5,7 @@
 #include "host/text/XML.h"
 #include "logic/core/dtpLog.h"
 #include "logic/core/dtpLogInstance.h"
+#include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/indesign/text/inTOVAHostTextAccess.h"
 #include "logic/indesign/adapter/inTOVALogicUtils.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
@@ -42,7 +43,7 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
     int64_t start = range.fFrameStart;
     int32_t first = 0, last = 0;
     if (start > 0 && !inCell && enclosingTag(range.fFrameStart, first, last)) {
-        if (sFrameAlone > 0) {
+        if (sFrameAlone.GetDataBase() && toUIDRef(fTextHelper->getFrameUIDRef()) == sFrameAlone) {
             start = first;
         } else {
             fEnclosingStart = first;

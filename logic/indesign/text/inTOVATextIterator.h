@@ -46,19 +46,24 @@ public:
     void createIterator(int64_t index);
     void deleteIterator();
 
-    // While one lives, the walks are those of an action on one item the user
-    // selected: a frame whose text begins inside a tag that the frame before
-    // begins takes that tag whole, as no walk of that frame meets it then.
+    // While one lives, an action works on the one frame the user selected:
+    // if its text begins inside a tag that the frame before begins, its walk
+    // takes that tag whole, as no walk of the frame before meets it then.
+    // Walks of any other frame (the next ones after a reflow) keep leaving
+    // the tag to the frame before.
     class FrameAloneScope {
     public:
-        FrameAloneScope() { ++sFrameAlone; }
-        ~FrameAloneScope() { --sFrameAlone; }
+        explicit FrameAloneScope(const host::UIDRef& frame) : fSaved(sFrameAlone) { sFrameAlone = frame; }
+        ~FrameAloneScope() { sFrameAlone = fSaved; }
         FrameAloneScope(const FrameAloneScope&) = delete;
         FrameAloneScope& operator=(const FrameAloneScope&) = delete;
+
+    private:
+        host::UIDRef fSaved;
     };
 
 private:
-    static inline int sFrameAlone = 0;
+    static inline host::UIDRef sFrameAlone;
 
     bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
     host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
