@@ -10,6 +10,7 @@
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "logic/core/dtpInstallable.h"
+#include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/indesign/document/inTOVADocumentHelper.h"
 #include "logic/indesign/pageitems/inTOVAPageFactory.h"
@@ -24,6 +25,17 @@
 #include <vector>
 
 namespace texthelpertest {
+
+// A frame that shows the drill in the base version, as placing records it.
+inline dtpTOVAPageItemDataHolder drillInBaseVersion() {
+    dtpTOVAPageItemDataHolder data;
+    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
+    data.fMountContextID = dtpContextID(L"CTX-EN");
+    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
+    data.fMountVersion = L"V-BASE";
+    data.fVersions = {L"V-BASE"};
+    return data;
+}
 
 class LiveStoryTest : public servertest::LiveServerTest {
 protected:

@@ -692,13 +692,7 @@ TEST_F(LiveTableUpdate, AVersionChangeRewritesOnlyTheChangedCellsAndKeepsTheUser
          },
          L"V-BASE"},
     };
-    // The frame shows the drill in the base version, as placing records it.
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     const std::vector<std::u16string> bold(7, u"Bold");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -770,13 +764,7 @@ TEST_F(LiveTableUpdate, KeepingTheDocumentsValuesKeepsEveryCellWhole) {
          },
          L"V-BASE"},
     };
-    // The frame shows the drill in the base version, as placing records it.
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     const std::vector<std::u16string> bold(7, u"Bold");
     for (const Case& c : cases)
     for (const bool changeOnServer : {true, false}) {
@@ -891,13 +879,7 @@ TEST_F(LiveTableUpdate, AValueFillingItsCellIsTheCellsOwnTagThroughEveryPass) {
                 return usage.fAttribID.fID + L" of " + usage.fObject.fObjectID + L": " + usage.fText;
         return std::wstring();
     };
-    // The frame shows the drill in the base version, as placing records it.
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(sHttp->reset());
@@ -1128,13 +1110,7 @@ TEST_F(LiveTableUpdate, AValueTaggedInACellByTheUserTakesItsObjectsValue) {
          },
          L"Cordless drill CD-18", L"V-DE", true},
     };
-    // The frame shows the drill in the base version, as placing records it.
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     for (const bool threaded : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));
@@ -1235,12 +1211,7 @@ TEST_F(LiveTableUpdate, ACellOfTwoValuesKeepsItsTagWithoutAnAttribute) {
 // as it stands; the next update trying the table's content finds the cells
 // as the server has them and writes none again, the user's bold stays.
 TEST_F(LiveTableUpdate, AfterARelinkKeepingTheValuesTheNextUpdateWritesNoCellAgain) {
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
     const host::UID table = placeWithBoldVoltage(kSpecs);
     ASSERT_NE(table, host::kInvalidUID) << outLog();
@@ -1399,12 +1370,7 @@ TEST_F(LiveTableUpdate, TheValuesInsideCellsComeInTheUpdatesPrefetch) {
 // German version keeping the document's values keeps the cell as the user
 // left it, the value's tag over the value, not where placing once put it.
 TEST_F(LiveTableUpdate, KeepingTheValuesKeepsTheUsersTextBesideACellsValue) {
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     inTOVAPageItemHelper(host::UIDRef(fDB, fFrame)).setTOVAPageItemData(data);
     ASSERT_TRUE(document().update(dtpUpdateOptions(false, false, true)));
     ASSERT_EQ(tables().size(), 1u) << outLog();
@@ -1460,12 +1426,7 @@ TEST_F(LiveTableUpdate, AValueTaggedBesideACellsPictureTakesItsObjectsValue) {
          },
          L"Akku-Bohrschrauber CD-18", L"V-DE"},
     };
-    dtpTOVAPageItemDataHolder data;
-    data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-    data.fMountContextID = dtpContextID(L"CTX-EN");
-    data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-    data.fMountVersion = L"V-BASE";
-    data.fVersions = {L"V-BASE"};
+    const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
     for (const bool threaded : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << (threaded ? ", threaded" : ", in one frame"));

@@ -53,12 +53,7 @@ protected:
                       host::kSuccess);
             fFrames = {fFrame};
         }
-        dtpTOVAPageItemDataHolder data;
-        data.fObject = dtpTOVAObjectRef(L"P-DRILL", L"Product");
-        data.fMountContextID = dtpContextID(L"CTX-EN");
-        data.setWorkspaceID(dtpWorkspaceID(L"WS-MAIN"));
-        data.fMountVersion = L"V-BASE";
-        data.fVersions = {L"V-BASE"};
+        const dtpTOVAPageItemDataHolder data = texthelpertest::drillInBaseVersion();
         for (host::UID frame : fFrames)
             inTOVAPageItemHelper(host::UIDRef(fDB, frame)).setTOVAPageItemData(data);
         std::u16string text;
