@@ -86,6 +86,9 @@ void dtpPageItemText::copySettingsFrom(const dtpPageItemText* other) {
     fVersionID = other->fVersionID;
     fUpdateOptions = other->fUpdateOptions;
     fInUpdate = other->fInUpdate;
+    fCoverage = other->fCoverage;
+    fWholeText = other->fWholeText;
+    fActedOnAlone = other->fActedOnAlone;
 }
 
 void dtpPageItemText::takePassStateFrom(dtpPageItemText& other) {
@@ -191,13 +194,44 @@ bool dtpPageItemText::placeInlineAsset(std::int32_t index, const dtpContextID& c
 // Tag iteration.
 
 std::unique_ptr<dtpTOVATextIterator> dtpPageItemText::createTextIterator() {
-    return fTextHelper ? ::createTextIterator(*fTextHelper) : nullptr;
+    if (!fTextHelper)
+        return nullptr;
+    // A frame answers for the values it shows; a cell's or a whole story's
+    // walk for all it reads.
+    fCoverage = Coverage();
+    if (!fTextHelper->isTableCellText()) {
+        const dtpTextRange range = fTextHelper->getTextExtent();
+        fCoverage = {true, range.fFrameStart, range.fFrameEnd, range.fStoryLast};
+    }
+    std::unique_ptr<dtpTOVATextIterator> iterator = ::createTextIterator(*fTextHelper);
+    if (iterator && fActedOnAlone)
+        if (const std::int64_t table = iterator->enclosingTableStart(); table >= 0) {
+            fShownTableStart = table;
+            iterator->restart(table);
+        }
+    return iterator;
+}
+
+bool dtpPageItemText::coversTagAt(std::int64_t index) const {
+    if (!fCoverage.fSet || !fTextHelper || fWholeText > 0)
+        return true;
+    if (index < fCoverage.fStart)
+        return false;
+    // The last frame shows the story's end, and holds its overset.
+    if (fCoverage.fEnd >= fCoverage.fStoryLast)
+        return true;
+    return index < fCoverage.fEnd + (fTextHelper->storyLast() - fCoverage.fStoryLast);
 }
 
 std::unique_ptr<dtpRef> dtpPageItemText::createTagObject(dtpTOVATextIterator& iterator, bool& excluded) {
     std::unique_ptr<dtpRef> tag;
     excluded = false;
-    createRefHandler(tag, this, &iterator, excluded, nullptr);
+    // A tag inside others that an earlier frame begins stands in them as in
+    // that frame's walk: a repeat's copy gives the values in it its object.
+    std::unique_ptr<dtpRef> context = createContextRefs(iterator);
+    createRefHandler(tag, this, &iterator, excluded, context.get());
+    if (tag)
+        tag->fOwnedParent = std::move(context);
     return tag;
 }
 

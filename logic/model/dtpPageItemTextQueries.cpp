@@ -9,8 +9,10 @@
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
+#include "logic/data/dtpUpdateCounts.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemHelper.h"
+#include "logic/model/dtpPageItemTable.h"
 #include "logic/model/dtpPageItemTextOptions.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
@@ -163,7 +165,50 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this);
     if (items)
         result = dtpDocument::updateIteratorItems(*items, options);
+    if (fActedOnAlone && fShownTableStart >= 0 && !updateTableShown(options))
+        result = false;
     return result;
+}
+
+bool dtpPageItemText::updateTableShown(const dtpUpdateOptions& options) {
+    // The frame whose text holds the table's start has the table's item,
+    // which stands for the whole table: as the update of that frame, of the
+    // table alone.
+    const std::vector<dtpPageItemIDData> frames = getPageItemDataList();
+    for (const dtpPageItemIDData& id : frames) {
+        std::unique_ptr<dtpPageItem> frame = createPageItemFromIDData(id, -1);
+        dtpPageItemTextHelper* text = frame ? frame->getPageItemTextHelper() : nullptr;
+        if (!text)
+            continue;
+        const dtpTextRange range = text->getTextExtent();
+        if (fShownTableStart < range.fFrameStart || fShownTableStart >= range.fFrameEnd)
+            continue;
+        const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
+        std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *frame);
+        dtpUpdateCounts& counts = dtpUpdateCounts::instance();
+        bool result = true;
+        while (items && items->next()) {
+            std::unique_ptr<dtpPageItem> item = items->getPageItem();
+            auto* table = dynamic_cast<dtpPageItemTable*>(item.get());
+            // The table's tag iterator stands on the table, inside its tag's marker.
+            std::unique_ptr<dtpTOVATextIterator> tag =
+                table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
+            if (!tag || tag->getOffset() < fShownTableStart || tag->getOffset() > fShownTableStart + 1)
+                continue;
+            if (counts.isItemUpdated(item->getPageItemIDData()))
+                return true;
+            const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
+            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+                std::unique_ptr<dtpPageItem> each = createPageItemFromIDData(*part, -1);
+                if (each && each->canModify() && !each->update(options))
+                    result = false;
+                counts.addUpdatedItemID(*part);
+            }
+            return result;
+        }
+        return true;
+    }
+    return true;
 }
 
 void dtpPageItemText::setUpdateFlags() {

@@ -88,6 +88,16 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     return true;
 }
 
+// A table is its first frame's: the values in its cells with it, whichever
+// frame shows their part.
+bool insideTable(const dtpRef* parent)
+{
+    for (; parent; parent = parent->fParentRef)
+        if (parent->fName == dtpRefKeys::kTableRef)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtpTOVATextIterator* iterator,
@@ -103,6 +113,11 @@ void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtp
             return;
         std::unique_ptr<dtpRef> tag = tagClass.fMake(*iterator, parent);
         if (kept(*tag, tagClass.fKeep, *item, *iterator)) {
+            // A value beyond the item's frame, met in a walk of a tag that
+            // runs on into the next frame: that frame answers for it.
+            if (tagClass.fKeep == Keep::kAttributeAndObject && !tag->getAttribID().fID.empty() &&
+                !insideTable(parent) && !item->coversTagAt(iterator->getOffset()))
+                tag->fOutsideFrame = true;
             result = std::move(tag);
         } else if (iterator->getMatchState() == dtpTOVATextIterator::kHostElement) {
             // A resolved tag left alone still shows its value.
@@ -110,4 +125,21 @@ void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtp
         }
         return;
     }
+}
+
+std::unique_ptr<dtpRef> createContextRefs(dtpTOVATextIterator& iterator)
+{
+    std::unique_ptr<dtpRef> innermost;
+    for (const dtpXMLElement& element : iterator.enclosingTags(iterator.getOffset())) {
+        for (const TagClass& tagClass : tagClasses()) {
+            if (element.fName != tagClass.fName || !tagClass.fMake)
+                continue;
+            std::unique_ptr<dtpRef> tag = tagClass.fMake(element, innermost.get());
+            tag->fContextOnly = true;
+            tag->fOwnedParent = std::move(innermost);
+            innermost = std::move(tag);
+            break;
+        }
+    }
+    return innermost;
 }

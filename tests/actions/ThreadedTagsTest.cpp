@@ -688,7 +688,7 @@ protected:
         const Records oneFrame = frameRecords(fShapes[1], 0);
         EXPECT_EQ(oneFrame, edited);
         EXPECT_EQ(frameRecords(fShapes[0], 1), oneFrame) << "the second frame alone";
-        EXPECT_EQ(frameRecords(fShapes[0], 0), oneFrame) << "the first frame alone";
+        EXPECT_EQ(frameRecords(fShapes[0], 0), Records()) << "the first frame alone: the value is the second's";
         EXPECT_EQ(listed(fShapes[0], true), edited) << "the document: listed once";
         for (const Shape& shape : fShapes)
             replaceText(shape, c.edited, c.shown);
@@ -732,63 +732,70 @@ TEST_F(ThreadedFrameAlone, ARepeatCopyCutByAFrameBreak) {
 
 // The fourth frame alone shows the last part of the table that the first
 // frame begins. Another user changes a size there: the update of that frame
-// alone takes it, as the update of the one frame does, and both checks are
-// then quiet; the user's edit of the accessory in that part is the table's
-// to offer, in both documents, not the frame's.
+// alone takes it, as the update of the one frame does, laying the table out
+// afresh or, trying its content, cell by cell; both checks are then quiet.
+// The user's edit of the accessory in that part is the table's to offer, in
+// both documents, not the frame's.
 TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
-    changeRows(kSizes);
-    place(kNameAndSpecs);
-    ASSERT_EQ(partCount(fShapes[0]), 4);
-    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
-    changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
-    const auto counted = both<std::pair<int, int>>([](Shape& shape) {
-        dtpUpdateCounts::instance().reset();
-        EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true),
-                                            host::UIDRef(shape.fDB, shape.fFrames.back())));
-        return counts();
-    });
-    EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
-    for (const Shape& shape : fShapes)
-        EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << shape.fName << ": the size is updated";
-    EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
-    expectQuiet("after the update of the frame");
+    for (const bool tryContent : {false, true}) {
+        SCOPED_TRACE(tryContent ? "trying the table's content" : "laying the table out afresh");
+        ASSERT_TRUE(sHttp->reset());
+        changeRows(kSizes);
+        place(kNameAndSpecs);
+        ASSERT_EQ(partCount(fShapes[0]), 4);
+        ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
+        changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
+        const auto counted = both<std::pair<int, int>>([tryContent](Shape& shape) {
+            dtpUpdateCounts::instance().reset();
+            dtpUpdateOptions options(true, false, true);
+            options.fTryTableContent = tryContent;
+            EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames.back())));
+            return counts();
+        });
+        EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+        EXPECT_EQ(counted[1], std::make_pair(tryContent ? 1 : 0, tryContent ? 0 : 1));
+        for (const Shape& shape : fShapes)
+            EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << shape.fName << ": the size is updated";
+        EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+        EXPECT_EQ(partCount(fShapes[0]), 4);
+        expectQuiet("after the update of the frame");
 
-    for (const Shape& shape : fShapes)
-        replaceText(shape, u"10 pieces", u"12 pieces");
-    EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
-    EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
-    EXPECT_EQ(listed(fShapes[0], true), (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+        for (const Shape& shape : fShapes)
+            replaceText(shape, u"10 pieces", u"12 pieces");
+        EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
+        EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
+        EXPECT_EQ(listed(fShapes[0], true),
+                  (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+        for (Shape& shape : fShapes)
+            ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+        fShapes = {};
+    }
 }
 
-// Only the frame the user selected takes whole the condition that the first
-// frame begins: the walk of the second frame, while the user acts on the
-// first or the third alone (the next frames after a reflow), leaves the
-// condition to the first frame's walk, where it was met whole.
-TEST_F(ThreadedFrameAlone, OnlyTheSelectedFrameTakesWholeTheTagItsTextBeginsInside) {
+// Every frame's walk begins at its own text, whichever frame the user acts
+// on: the second frame's first tag is the weight it shows inside the
+// condition that the first frame begins, and the tag stands in that
+// condition. A search for what encloses a range there goes back to the
+// condition's start.
+TEST_F(ThreadedFrameAlone, AFramesWalkBeginsAtItsOwnTextInsideTheTagTheFrameBeforeBegins) {
     place(kCondition);
     const Shape& threaded = fShapes[0];
     const std::int32_t condition = indexOf(threaded, u"\uFEFFBits");
+    const std::int32_t weight = indexOf(threaded, u"weight \uFEFF") + 7;
     ASSERT_GE(condition, 0);
     ASSERT_EQ(frameOf(threaded, condition), 0u);
-    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    ASSERT_EQ(frameOf(threaded, weight), 1u);
     inTOVAPageItemTextHelper second(host::UIDRef(threaded.fDB, threaded.fFrames[1]));
-    // Where the second frame's walk meets its first tag, and the tag it leaves to the frame before.
-    const auto walk = [&second]() {
-        std::unique_ptr<dtpTOVATextIterator> it = createTextIterator(second);
-        EXPECT_TRUE(it);
-        const std::int64_t left = it ? it->enclosingTagStart() : -2;
-        return std::make_pair(it && it->next() != dtpTOVATextIterator::kNothing ? it->getOffset() : -1, left);
-    };
-    const auto alone = walk();
-    EXPECT_NE(alone.first, condition) << "no frame acted on alone: the condition is the first frame's";
-    EXPECT_EQ(alone.second, condition);
-    for (std::size_t selected : {0u, 2u}) {
-        inTOVATextIterator::FrameAloneScope scope(host::UIDRef(threaded.fDB, threaded.fFrames[selected]));
-        EXPECT_EQ(walk(), alone) << "frame " << selected << " selected";
-    }
-    inTOVATextIterator::FrameAloneScope scope(host::UIDRef(threaded.fDB, threaded.fFrames[1]));
-    EXPECT_EQ(walk(), std::make_pair(static_cast<std::int64_t>(condition), std::int64_t{-1}))
-        << "the second frame selected takes the condition whole";
+    std::unique_ptr<dtpTOVATextIterator> walk = createTextIterator(second);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->enclosingTagStart(), condition);
+    EXPECT_EQ(walk->enclosingTableStart(), -1);
+    ASSERT_NE(walk->next(), dtpTOVATextIterator::kNothing);
+    EXPECT_EQ(walk->getOffset(), weight) << "the weight is the second frame's first tag";
+    EXPECT_EQ(walk->getAttributeRef(L"A"), L"A-WEIGHT");
+    const std::vector<dtpXMLElement> around = walk->enclosingTags(walk->getOffset());
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_EQ(around.front().fName, L"TOVACOND");
 }
 
 #undef KEYS

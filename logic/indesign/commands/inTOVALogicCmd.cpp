@@ -387,8 +387,6 @@ dtpFrameUpdateDataMap inTOVALogicCmd::getFrameUpdateData(const host::UIDRef& ite
     dtpQueryHolder queries;
     std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
     if (pageItem && inTOVAOverlapsTextRange(*pageItem, start, end)) {
-        // The item alone: no frame before it walks a tag its text begins inside.
-        inTOVATextIterator::FrameAloneScope alone(item);
         frames[pageItem->getPageItemIDData()] = pageItem->getUpdateData(queries, true);
     }
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();

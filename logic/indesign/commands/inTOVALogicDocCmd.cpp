@@ -147,9 +147,9 @@ bool inTOVALogicDocCmd::update(const dtpUpdateOptions& options, const host::UIDR
         std::unique_ptr<dtpDocument> document = wrapDocument();
         updated = document && document->update(options);
     } else {
-        // The item alone: no frame before it walks a tag its text begins inside.
-        inTOVATextIterator::FrameAloneScope alone(item);
         std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
+        if (auto* text = dynamic_cast<dtpPageItemText*>(pageItem.get()))
+            text->setActedOnAlone(true);
         const bool accepted =
             pageItem &&
             (!options.hasTextRange() ||
