@@ -517,3 +517,4 @@ std::unique_ptr<dtpPageItem> dtpPageItemText::duplicate() {
 }
 
 std::int32_t dtpPageItemText::getOversetState() { return fTextHelper ? fTextHelper->isOverset() : 0; }
+

@@ -173,3 +173,4 @@ std::wstring dtpTextRef::getComparableAttributeValue(const dtpContextID& context
         text = defaultText;
     return attribute.fID == dtpAttribID::pseudoExportDataAttribID().fID ? exportDataDigest(text) : text;
 }
+

@@ -7,12 +7,14 @@
 // story in one frame, each value once.
 #include "SaveTestSupport.h"
 
+#include "host/LayoutCmds.h"
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
 #include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
@@ -796,6 +798,211 @@ TEST_F(ThreadedFrameAlone, AFramesWalkBeginsAtItsOwnTextInsideTheTagTheFrameBefo
     const std::vector<dtpXMLElement> around = walk->enclosingTags(walk->getOffset());
     ASSERT_EQ(around.size(), 1u);
     EXPECT_EQ(around.front().fName, L"TOVACOND");
+}
+
+// What one frame shows: the values whose text starts in it, whatever tag
+// encloses them, and none other. The threaded story's frame is checked
+// against the values it shows; the one frame, where it answers for all of
+// them, stays the oracle of the document's answers.
+class ThreadedFrameShows : public ThreadedFrameAlone {
+protected:
+    // The write-back records of a selection in the frame, as the UI's
+    // direct write-back asks for them.
+    static Records selectionRecords(const Shape& shape, std::size_t frame, std::int32_t start, std::int32_t end) {
+        host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+        Records records;
+        for (const auto& [item, data] :
+             logic->getFrameUpdateData(host::UIDRef(shape.fDB, shape.fFrames[frame]), start, end))
+            for (const auto& [key, list] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : list)
+                    records.push_back(key.object.fObjectID + L" " + record.attribID.fID + L" " +
+                                      std::to_wstring(record.updateType) + L", " + record.dataValue + L" | " +
+                                      record.dbValue);
+        std::sort(records.begin(), records.end());
+        return records;
+    }
+    // The user's element naming the drill and no attribute round [start, end).
+    static void markElement(const Shape& shape, std::int32_t start, std::int32_t end) {
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        host::XMLReference made;
+        ASSERT_EQ(elements->CreateElement(host::WideString(L"TOVAREF"), story(shape), start, end,
+                                          host::XMLReference(), true, &made),
+                  host::kSuccess);
+        for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
+                 {L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", L"V-BASE"}})
+            ASSERT_EQ(attributes->CreateAttribute(made, host::WideString(name), host::WideString(value)),
+                      host::kSuccess);
+    }
+    // Where each occurrence of the fragment starts.
+    static std::vector<std::int32_t> allOf(const Shape& shape, const std::u16string& fragment) {
+        std::vector<std::int32_t> found;
+        const std::u16string all = text(shape);
+        for (std::size_t at = all.find(fragment); at != std::u16string::npos; at = all.find(fragment, at + 1))
+            found.push_back(static_cast<std::int32_t>(at));
+        return found;
+    }
+    static std::size_t occurrences(const Shape& shape, const std::u16string& fragment) {
+        return allOf(shape, fragment).size();
+    }
+    static bool updateFrame(const Shape& shape, std::size_t frame) {
+        return commands(shape)->update(dtpUpdateOptions(true, false, true),
+                                       host::UIDRef(shape.fDB, shape.fFrames[frame]));
+    }
+};
+
+// The condition's start and the bits' name stand in the first frame, its
+// weight in the second. The user edits both values: a selection in the
+// weight, and the second frame alone, offer the weight alone for writing
+// back; the first frame alone the name alone; the document both, once each.
+TEST_F(ThreadedFrameShows, TheWriteBackOfAFrameOffersTheValuesItShowsInsideATagCutByItsBreak) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    for (const Shape& shape : fShapes) {
+        replaceText(shape, u"10 pieces", u"12 pieces");
+        replaceText(shape, u"1.4 kg", u"1.7 kg");
+    }
+    const std::int32_t weight = indexOf(threaded, u"1.7 kg");
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"12 pieces")), 0u);
+    ASSERT_EQ(frameOf(threaded, weight), 1u);
+    const Records name{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"};
+    const Records weightEdit{L"P-DRILL A-WEIGHT 1, 1.7 kg | 1.4 kg"};
+    EXPECT_EQ(selectionRecords(threaded, 1, weight + 1, weight + 1), weightEdit) << "the caret in the weight";
+    EXPECT_EQ(frameRecords(threaded, 1), weightEdit) << "the second frame alone";
+    EXPECT_EQ(frameRecords(threaded, 0), name) << "the first frame alone";
+    Records both = name;
+    both.insert(both.end(), weightEdit.begin(), weightEdit.end());
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(listed(threaded, true), both);
+    EXPECT_EQ(listed(fShapes[1], true), both);
+    EXPECT_EQ(frameRecords(fShapes[1], 0), both) << "the one frame shows both";
+}
+
+// The user's element naming the drill runs round the whole story, sixty
+// lines each showing the drill's name, over three frames. The user edits
+// the name on the first line and on the fiftieth: a selection in the third
+// frame, and that frame alone, offer the fiftieth's edit alone. The server
+// renames the drill: the update of the third frame alone renames the names
+// it shows, and no other; the update of the document the rest, as in one
+// frame.
+TEST_F(ThreadedFrameShows, AnElementRoundAWholeStoryLeavesEachFrameTheValuesItShows) {
+    std::u16string whole;
+    for (int line = 1; line <= 60; ++line) {
+        const std::string one = "Line " + std::to_string(line) + " ";
+        whole += std::u16string(one.begin(), one.end()) +
+                 u"<TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />" + (line < 60 ? u"\r" : u"");
+    }
+    place(whole);
+    for (const Shape& shape : fShapes)
+        markElement(shape, 0, static_cast<std::int32_t>(text(shape).size()) - 1);
+    const Shape& threaded = fShapes[0];
+    const std::vector<std::int32_t> names = allOf(threaded, u"Cordless drill CD-18");
+    ASSERT_EQ(names.size(), 60u);
+    std::array<std::size_t, 4> shown{};
+    for (std::int32_t at : names)
+        ++shown[std::min<std::size_t>(frameOf(threaded, at), 3)];
+    ASSERT_EQ(frameOf(threaded, names[49]), 2u) << "the fiftieth line in the third frame";
+    ASSERT_GT(shown[2], 0u);
+    ASSERT_EQ(shown[0] + shown[1] + shown[2], 60u) << "three frames show the story";
+    expectQuiet("right after placing and marking");
+
+    for (const Shape& shape : fShapes) {
+        const std::vector<std::int32_t> at = allOf(shape, u"Cordless drill CD-18");
+        for (std::int32_t line : {49, 0}) {
+            ASSERT_EQ(host::TextCmds::InsertText(story(shape), at[static_cast<std::size_t>(line)] + 20,
+                                                 line ? u" fifty" : u" one"),
+                      host::kSuccess);
+        }
+    }
+    const std::int32_t fifty = indexOf(threaded, u"CD-18 fifty");
+    const Records edited{L"P-DRILL A-NAME 1, Cordless drill CD-18 fifty | Cordless drill CD-18"};
+    EXPECT_EQ(selectionRecords(threaded, 2, fifty, fifty + 5), edited) << "a selection in the third frame";
+    EXPECT_EQ(frameRecords(threaded, 2), edited) << "the third frame alone";
+    EXPECT_EQ(frameRecords(threaded, 0), (Records{L"P-DRILL A-NAME 1, Cordless drill CD-18 one | Cordless drill CD-18"}))
+        << "the first frame alone";
+    EXPECT_EQ(listed(threaded, true), listed(fShapes[1], true));
+    for (const Shape& shape : fShapes) {
+        replaceText(shape, u"CD-18 fifty", u"CD-18");
+        replaceText(shape, u"CD-18 one", u"CD-18");
+    }
+
+    changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-NAME", "values": ["Drill CD-20"]}]})");
+    ASSERT_TRUE(updateFrame(threaded, 2));
+    EXPECT_EQ(occurrences(threaded, u"Drill CD-20"), shown[2]) << "the names the third frame shows";
+    for (std::int32_t at : allOf(threaded, u"Drill CD-20"))
+        EXPECT_EQ(frameOf(threaded, at), 2u);
+    const auto updated = both<bool>([](Shape& shape) {
+        return commands(shape)->update(dtpUpdateOptions(true, false, true), host::UIDRef::gNull);
+    });
+    EXPECT_TRUE(updated[0] && updated[1]);
+    EXPECT_EQ(occurrences(threaded, u"Drill CD-20"), 60u);
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    expectQuiet("after the update of everything");
+}
+
+// The user's element runs round paragraphs that cross two frame breaks: a
+// weight the second frame shows and a SKU the third shows. The server
+// changes both: the update of the third frame alone takes the SKU and
+// leaves the weight, which the second frame's update then takes.
+TEST_F(ThreadedFrameShows, AnElementAcrossTwoBreaksLeavesTheLaterFrameItsOwnValues) {
+    const std::u16string paragraphs = lines(20) + u"Start of the element\r" + lines(24) +
+                                 u"weight <TOVAREF A=\"A-WEIGHT\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\r" +
+                                 lines(20) + u"sku <TOVAREF A=\"A-SKU\" O=\"P-BITS\" OT=\"Product\" " KEYS u" />\r" +
+                                 u"End of the element\rAfter it";
+    place(paragraphs);
+    for (const Shape& shape : fShapes)
+        markElement(shape, indexOf(shape, u"Start of"), indexOf(shape, u"End of the element") + 18);
+    const Shape& threaded = fShapes[0];
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Start of")), 0u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"sku ")), 2u);
+    expectQuiet("right after placing and marking");
+
+    changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.6 kg"]},)"
+                   R"( {"objectID": "P-BITS", "attribID": "A-SKU", "values": ["DB-12"]}]})");
+    ASSERT_TRUE(updateFrame(threaded, 2));
+    EXPECT_GE(indexOf(threaded, u"sku \uFEFFDB-12"), 0) << "the SKU the third frame shows";
+    EXPECT_GE(indexOf(threaded, u"weight \uFEFF1.4 kg"), 0) << "the weight the second frame shows";
+    ASSERT_TRUE(updateFrame(threaded, 1));
+    EXPECT_GE(indexOf(threaded, u"weight \uFEFF1.6 kg"), 0);
+    ASSERT_TRUE(commands(fShapes[1])->update(dtpUpdateOptions(true, false, true), host::UIDRef::gNull));
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    expectQuiet("after the updates");
+}
+
+// The second frame moves to a layer of its own, mapped to the German
+// version: the layer action gives the weight that frame shows inside the
+// condition the German version, and the values of the first frame keep the
+// base version.
+TEST_F(ThreadedFrameShows, ALayerMappedForOneFrameGivesTheValuesItShowsItsVersion) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    host::UID layer = host::kInvalidUID;
+    ASSERT_EQ(host::LayoutCmds::NewLayer(threaded.fDB, host::NewLayerSpec{host::PMString("Text DE")}, &layer), host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::MoveToLayer(host::UIDList(threaded.fDB, {threaded.fFrames[1]}), layer), host::kSuccess);
+    dtpLayerVersionMap layers;
+    layers[L"Text DE"] = {L"V-DE", dtpContextID(L"CTX-DE"), dtpWorkspaceID(L"WS-MAIN")};
+    commands(threaded)->performLayerVersionUpdates(layers, false, 0, false);
+
+    // The version of each value tag, by the attribute it shows.
+    std::map<std::wstring, std::wstring> versions;
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    std::vector<host::XMLReference> open{xml->GetRootElement(threaded.fDB)};
+    while (!open.empty()) {
+        host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+        open.pop_back();
+        if (!element)
+            continue;
+        for (int i = 0; i < element->GetChildCount(); ++i)
+            open.push_back(element->GetNthChild(i));
+        if (element->GetTagString().ToWString() == L"TOVAREF")
+            versions[element->GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
+                     element->GetAttributeValue(host::WideString(L"A")).ToWString()] =
+                element->GetAttributeValue(host::WideString(L"VO")).ToWString();
+    }
+    EXPECT_EQ(versions[L"P-DRILL A-WEIGHT"], L"V-DE") << "the weight the second frame shows";
+    EXPECT_EQ(versions[L"P-BITS A-NAME"], L"V-BASE") << "the name the first frame shows";
 }
 
 #undef KEYS
