@@ -12,6 +12,7 @@
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
 #include "logic/tags/dtpRefFactory.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <optional>
@@ -205,10 +206,8 @@ std::unique_ptr<dtpTOVATextIterator> dtpPageItemText::createTextIterator() {
     }
     std::unique_ptr<dtpTOVATextIterator> iterator = ::createTextIterator(*fTextHelper);
     if (iterator && fActedOnAlone)
-        if (const std::int64_t table = iterator->enclosingTableStart(); table >= 0) {
-            fShownTableStart = table;
+        if (const std::int64_t table = iterator->enclosingTableStart(); table >= 0)
             iterator->restart(table);
-        }
     return iterator;
 }
 
@@ -288,12 +287,25 @@ void dtpPageItemText::processInReverse() {
         bool own;  // the element carrying the text as a whole, which only a new walk reports
     };
     std::vector<Found> ranges;
-    forEachTag(*walk, [&](dtpTOVATextIterator& iterator, TagPtr&, bool) {
-        ranges.push_back({iterator.getOffset(), iterator.getPosition(), iterator.atOwnElement()});
-        return true;
-    });
+    // Tables the update leaves to their table items: where each stands when
+    // its turn comes, and the story's last index then.
+    std::vector<Found> tables;
+    std::vector<std::pair<std::int64_t, std::int64_t>> leftTables;
+    forEachTag(
+        *walk,
+        [&](dtpTOVATextIterator& iterator, TagPtr& tag, bool) {
+            if (tag)
+                ranges.push_back({iterator.getOffset(), iterator.getPosition(), iterator.atOwnElement()});
+            else if (iterator.fName == dtpTableRef::getTagName() && fInUpdate)
+                tables.push_back({iterator.getOffset(), iterator.getPosition(), false});
+            return true;
+        },
+        true);
     walk.reset();
+    auto table = tables.rbegin();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        for (; table != tables.rend() && table->start > range->start; ++table)
+            leftTables.emplace_back(table->start, fTextHelper->storyLast());
         const auto [start, end, own] = *range;
         // Started at the tag itself: finding it again never walks the text before it.
         std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
@@ -314,6 +326,11 @@ void dtpPageItemText::processInReverse() {
         }
         tag->process(iterator.get(), this, 0);
     }
+    for (; table != tables.rend(); ++table)
+        leftTables.emplace_back(table->start, fTextHelper->storyLast());
+    // Later in the story than what the walk then processed: moved by it.
+    for (const auto& [start, last] : leftTables)
+        updateTableTaggedAt(start + (fTextHelper->storyLast() - last));
 }
 
 std::int32_t dtpPageItemText::processTagsFromIndex(std::int32_t mode) {

@@ -86,8 +86,11 @@ public:
     // answers for the table whose later part it shows too: a table is
     // updated as one, and no other frame's walk takes it then.
     void setActedOnAlone(bool alone) { fActedOnAlone = alone; }
-    // The update of that table, as the update of the frame holding its start.
-    bool updateTableShown(const dtpUpdateOptions& options);
+    // The update of the table whose tag starts at the story index, through
+    // its table item, which stands for the whole table: where an update
+    // leaves the table to its item (trying its content) and the item is no
+    // child of this frame. True when there was nothing to do.
+    bool updateTableTaggedAt(std::int64_t tagStart);
     void beginWholeText() override { ++fWholeText; }
     void endWholeText() override { --fWholeText; }
     void setUpdateState(std::uint8_t state) { fUpdateState = state; }
@@ -311,8 +314,6 @@ private:
     Coverage fCoverage;
     int fWholeText = 0;  // see beginWholeText
     bool fActedOnAlone = false;
-    // Where the table starts whose later part the frame acted on alone shows.
-    std::int64_t fShownTableStart = -1;
     std::unique_ptr<dtpRef> fPendingRef;
     std::uint8_t fUpdateState = 0;
     std::unique_ptr<dtpPageItemTextHelper> fTextHelper;

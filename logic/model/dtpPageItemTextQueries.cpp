@@ -38,6 +38,46 @@ bool isStructureElement(const dtpTOVATextIterator& iterator) {
     return iterator.getMatchState() == dtpTOVATextIterator::kHostElement;
 }
 
+// Whether the item is a table whose tag starts at the story index: the
+// table's first character follows its tag's marker.
+bool isTableTaggedAt(dtpPageItem* item, std::int64_t tagStart) {
+    auto* table = dynamic_cast<dtpPageItemTable*>(item);
+    std::unique_ptr<dtpTOVATextIterator> tag =
+        table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
+    return tag && (tag->getOffset() == tagStart || tag->getOffset() == tagStart + 1);
+}
+
+// Whether the item is a table whose tag starts before the story index.
+bool isTableTaggedBefore(dtpPageItem* item, std::int64_t index) {
+    auto* table = dynamic_cast<dtpPageItemTable*>(item);
+    std::unique_ptr<dtpTOVATextIterator> tag =
+        table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
+    return tag && tag->getOffset() <= index;
+}
+
+// A frame's children but the tables whose tag stands in an earlier frame's
+// text: that frame's walk lays such a table out, or leaves it to its item
+// and updates that; met here too, it was updated twice.
+class ChildrenTaggedHere : public dtpPageItemIterator {
+public:
+    ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart)
+        : fItems(std::move(items)), fTextStart(textStart) {}
+    bool next() override {
+        while (fItems->next())
+            if (fTextStart <= 0 || !isTableTaggedBefore(fItems->getPageItem().get(), fTextStart))
+                return true;
+        return false;
+    }
+    std::unique_ptr<dtpPageItem> getPageItem() override { return fItems->getPageItem(); }
+    std::int32_t getSpreadIndex() const override { return fItems->getSpreadIndex(); }
+    std::int32_t getPageIndex() const override { return fItems->getPageIndex(); }
+    std::int32_t getTextIndex() const override { return fItems->getTextIndex(); }
+
+private:
+    std::unique_ptr<dtpPageItemIterator> fItems;
+    std::int64_t fTextStart;
+};
+
 }  // namespace
 
 // Queries.
@@ -152,9 +192,11 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
             std::unique_ptr<dtpTOVATextIterator> iterator =
                 findEnclosingTag(createTextIterator(), options.fTextStart, options.fTextEnd);
             bool excluded = false;
-            if (iterator)
-                if (TagPtr tag = createTagObject(*iterator, excluded))
-                    tag->process(iterator.get(), this, 0);
+            TagPtr tag = iterator ? createTagObject(*iterator, excluded) : nullptr;
+            if (tag)
+                tag->process(iterator.get(), this, 0);
+            else if (excluded && iterator->fName == dtpTableRef::getTagName())
+                updateTableTaggedAt(iterator->getOffset());
         }
     } else {
         processInReverse();
@@ -162,41 +204,32 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fInUpdate = false;
     fUpdateOptions = nullptr;
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
-    std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this);
-    if (items)
-        result = dtpDocument::updateIteratorItems(*items, options);
-    if (fActedOnAlone && fShownTableStart >= 0 && !updateTableShown(options))
-        result = false;
+    if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this)) {
+        ChildrenTaggedHere here(std::move(items), fTextHelper ? fTextHelper->getTextExtent().fFrameStart : 0);
+        result = dtpDocument::updateIteratorItems(here, options);
+    }
     return result;
 }
 
-bool dtpPageItemText::updateTableShown(const dtpUpdateOptions& options) {
-    // The frame whose text holds the table's start has the table's item,
-    // which stands for the whole table: as the update of that frame, of the
-    // table alone.
-    const std::vector<dtpPageItemIDData> frames = getPageItemDataList();
-    for (const dtpPageItemIDData& id : frames) {
+bool dtpPageItemText::updateTableTaggedAt(std::int64_t tagStart) {
+    if (!fUpdateOptions)
+        return true;
+    const dtpUpdateOptions& options = *fUpdateOptions;
+    dtpUpdateCounts& counts = dtpUpdateCounts::instance();
+    // The table's item is a child of the frame that shows its first part.
+    for (const dtpPageItemIDData& id : getPageItemDataList()) {
         std::unique_ptr<dtpPageItem> frame = createPageItemFromIDData(id, -1);
-        dtpPageItemTextHelper* text = frame ? frame->getPageItemTextHelper() : nullptr;
-        if (!text)
-            continue;
-        const dtpTextRange range = text->getTextExtent();
-        if (fShownTableStart < range.fFrameStart || fShownTableStart >= range.fFrameEnd)
+        if (!frame)
             continue;
         const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
         std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *frame);
-        dtpUpdateCounts& counts = dtpUpdateCounts::instance();
-        bool result = true;
         while (items && items->next()) {
             std::unique_ptr<dtpPageItem> item = items->getPageItem();
-            auto* table = dynamic_cast<dtpPageItemTable*>(item.get());
-            // The table's tag iterator stands on the table, inside its tag's marker.
-            std::unique_ptr<dtpTOVATextIterator> tag =
-                table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
-            if (!tag || tag->getOffset() < fShownTableStart || tag->getOffset() > fShownTableStart + 1)
+            if (!isTableTaggedAt(item.get(), tagStart))
                 continue;
             if (counts.isItemUpdated(item->getPageItemIDData()))
                 return true;
+            bool result = true;
             const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
             for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
                 std::unique_ptr<dtpPageItem> each = createPageItemFromIDData(*part, -1);
@@ -206,7 +239,6 @@ bool dtpPageItemText::updateTableShown(const dtpUpdateOptions& options) {
             }
             return result;
         }
-        return true;
     }
     return true;
 }

@@ -135,6 +135,10 @@ void dtpRef::processNested(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
             fHasValue |= excluded;
             return;
         }
+        // The values in a table's cells are its table items' to offer for
+        // writing back, as where the table stands alone in the text.
+        if (fUpdateManipulator && fUpdateFromText && child->fName == dtpRefKeys::kTableRef)
+            return;
         child->fVisitData = fVisitData;
         child->fUpdateManipulator = fUpdateManipulator;
         child->fUpdateFromText = fUpdateFromText;

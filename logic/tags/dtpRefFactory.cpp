@@ -56,21 +56,20 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     case Keep::kObject:
         return object;
     case Keep::kTableObject:
-        // An update trying table content leaves a table placed in this frame
-        // to its table item, which compares it and updates it cell by cell:
-        // processed here it would be laid out afresh, and the user's
-        // formatting of it lost. Every other walk keeps it, so the queries
-        // of the update's prefetch still ask for the table. A table whose
-        // start stands in this frame while its parts all lie in the next
-        // frames is its table item's too, as the check counts it, where
-        // whole frames are updated: a selection's update has this one alone.
+        // An update trying table content leaves a placed table to its table
+        // item, which compares it and updates it cell by cell: processed
+        // here it would be laid out afresh, and the user's formatting of it
+        // lost. A table whose start stands in this frame while its parts lie
+        // in the next frames is its table item's too, as the check counts
+        // it; the text item updates that item then. Every other walk keeps
+        // it, so the queries of the update's prefetch still ask for it.
         if (!object || !item.isUpdating() || !options->fTryTableContent)
             return object;
         {
             auto& table = static_cast<dtpTableRef&>(tag);
             return !(table.isPlacedIn(&iterator, &item) ||
-                     (!options->hasTextRange() && iterator.getMatchState() == dtpTOVATextIterator::kHostElement &&
-                      table.hasPlacedTable() && table.hasPartInStory(&item)));
+                     (iterator.getMatchState() == dtpTOVATextIterator::kHostElement && table.hasPlacedTable() &&
+                      table.hasPartInStory(&item)));
         }
     case Keep::kAttributeAndObject:
         // One that marks text and names no attribute has no value of its

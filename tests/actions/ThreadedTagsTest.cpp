@@ -733,17 +733,21 @@ TEST_F(ThreadedFrameAlone, ARepeatCopyCutByAFrameBreak) {
 }
 
 // The fourth frame alone shows the last part of the table that the first
-// frame begins. Another user changes a size there: the update of that frame
-// alone takes it, as the update of the one frame does, laying the table out
-// afresh or, trying its content, cell by cell; both checks are then quiet.
+// frame begins, alone in the story or inside a condition. Another user
+// changes a size there: the update of that frame alone takes it, as the
+// update of the one frame does, laying the table out afresh or, trying its
+// content, cell by cell; both checks are then quiet.
 // The user's edit of the accessory in that part is the table's to offer, in
 // both documents, not the frame's.
 TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
-    for (const bool tryContent : {false, true}) {
+    const std::u16string inCondition = u"<TOVACOND RA=\"1\" TF=\"gone\">" + kNameAndSpecs + u"</TOVACOND>\rAfter";
+    for (const bool tryContent : {false, true})
+    for (const std::u16string* story : {&kNameAndSpecs, &inCondition}) {
         SCOPED_TRACE(tryContent ? "trying the table's content" : "laying the table out afresh");
+        SCOPED_TRACE(story == &inCondition ? "inside a condition" : "in the story");
         ASSERT_TRUE(sHttp->reset());
         changeRows(kSizes);
-        place(kNameAndSpecs);
+        place(*story);
         ASSERT_EQ(partCount(fShapes[0]), 4);
         ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
         changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
@@ -798,6 +802,88 @@ TEST_F(ThreadedFrameAlone, AFramesWalkBeginsAtItsOwnTextInsideTheTagTheFrameBefo
     const std::vector<dtpXMLElement> around = walk->enclosingTags(walk->getOffset());
     ASSERT_EQ(around.size(), 1u);
     EXPECT_EQ(around.front().fName, L"TOVACOND");
+}
+
+// The table's anchor ends the first frame, the table stands wholly in the
+// second. After a relink to the German version keeping the values, trying
+// the table's content, another user changes a cell: the update of the
+// table's selection, trying its content (the menu's update of the table's
+// content), takes the cell as in one frame, cell by cell, the other cells
+// keeping their keys; the update of everything laying tables out does it once.
+TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedOnceAsInOneFrame) {
+    place(lines(21) + u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\rAfter the table");
+    const Shape& threaded = fShapes[0];
+    ASSERT_NE(table(threaded), host::kInvalidUID);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Specs: ")), 0u);
+    ASSERT_EQ(frameOf(threaded, host::InterfacePtr<host::ITableModel>(threaded.fDB, table(threaded))
+                                    ->GetCellTextStart({0, 0})),
+              1u)
+        << "the table starts in the second frame";
+    // Each cell's keys.
+    const auto cellKeys = [](Shape& shape) {
+        std::vector<std::wstring> cells;
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+        std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
+        while (!open.empty()) {
+            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+            open.pop_back();
+            if (!element)
+                continue;
+            for (int i = element->GetChildCount(); i-- > 0;)
+                open.push_back(element->GetNthChild(i));
+            if (element->GetContent().kind != host::kXMLCellContent)
+                continue;
+            std::wstring keys;
+            for (const wchar_t* name : {L"C", L"VO", L"W"})
+                keys += std::wstring(L" ") + name + L"=" + element->GetAttributeValue(host::WideString(name)).ToWString();
+            cells.push_back(keys);
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    const auto relinked = both<std::wstring>([this](Shape& shape) {
+        return dtpXMLActionHandler::perform(*documentOf(shape.fDB),
+                                            L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                                            L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+    });
+    EXPECT_EQ(relinked[0], L"OK");
+    EXPECT_EQ(relinked[1], L"OK");
+    const auto keysBefore = both<std::vector<std::wstring>>(cellKeys);
+    ASSERT_EQ(keysBefore[0], keysBefore[1]);
+    ASSERT_EQ(std::count(keysBefore[0].begin(), keysBefore[0].end(), L" C=CTX-EN VO=V-DE W=WS-MAIN"), 12)
+        << "every cell with a value in the German version: " << ::testing::PrintToString(keysBefore[0]);
+
+    changeRows("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+    const auto selected = both<std::pair<int, int>>([](Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        // The selection at the table's anchor, widened to the table's tag, as the menu asks.
+        const std::int32_t anchor = indexOf(shape, u"Specs: ") + 7;
+        dtpUpdateOptions options(true, true, false, anchor, anchor + 1);
+        options.fTryTableContent = true;
+        EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames[0])));
+        return counts();
+    });
+    EXPECT_EQ(selected[1], (std::pair<int, int>{1, 0})) << "one frame: the cell alone";
+    EXPECT_EQ(selected[0], selected[1]);
+    const auto keysAfter = both<std::vector<std::wstring>>(cellKeys);
+    EXPECT_EQ(keysAfter[0], keysAfter[1]) << "the cells' keys";
+    EXPECT_GE(std::count(keysAfter[0].begin(), keysAfter[0].end(), L" C=CTX-EN VO=V-DE W=WS-MAIN"), 11)
+        << "the cells the update did not rewrite keep their keys";
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+
+    changeRows("rows[1][\"cells\"][1][\"content\"] = \"22 V\"");
+    const auto everything = both<std::pair<int, int>>([](Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(false), host::UIDRef::gNull));
+        return counts();
+    });
+    EXPECT_EQ(everything[1], (std::pair<int, int>{0, 1})) << "one frame: the table laid out once";
+    EXPECT_EQ(everything[0], everything[1]);
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    for (bool writeBack : {false, true}) {
+        const auto again = both<Records>([writeBack](Shape& shape) { return listed(shape, writeBack); });
+        EXPECT_EQ(again[0], again[1]) << (writeBack ? "the write-back check" : "the check");
+    }
 }
 
 // What one frame shows: the values whose text starts in it, whatever tag
