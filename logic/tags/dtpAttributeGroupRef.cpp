@@ -301,13 +301,6 @@ bool dtpAttributeGroupAttributeRef::process(dtpTOVATextIterator* iterator, dtpTa
                                       "dtpAttributeGroupAttributeRef should be in ref form\n");
 }
 
-void dtpAttributeGroupAttributeRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator,
-                                                 dtpTagTextItem* item, bool insideRepeat)
-{
-    if (!hasWalkingParent())
-        dtpRef::addDBQueryTo(queries, iterator, item, insideRepeat);
-}
-
 void dtpAttributeGroupAttributeRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator,
                                                   dtpQueryHolder& queries, dtpTOVATextIterator* iterator,
                                                   dtpTagTextItem* item, std::int64_t textIndex, bool fromText)

@@ -259,13 +259,6 @@ bool dtpRepeatObjectRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* 
                                       "dtpRepeatObjectRef should be in ref form\n");
 }
 
-void dtpRepeatObjectRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator* iterator, dtpTagTextItem* item,
-                                      bool insideRepeat)
-{
-    if (!hasWalkingParent())
-        dtpRef::addDBQueryTo(queries, iterator, item, insideRepeat);
-}
-
 void dtpRepeatObjectRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
                                        dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                                        bool fromText)

@@ -127,18 +127,9 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
                                      static_cast<int>(start));
                 break;
             }
-        // A template tag not yet placed is placed whole by the frame that
-        // begins it: its content needs it (an area's copies are made from
-        // it), and the frame's walk begins after it.
-        if (start == range.fFrameStart) {
-            const int64_t literalEnd = literalTagEnd(*fTextHelper, static_cast<int32_t>(start));
-            if (literalEnd > start) {
-                logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory,
-                                     "text at %d lies in a template tag, walk from %d\n",
-                                     static_cast<int>(range.fFrameStart), static_cast<int>(literalEnd));
-                start = literalEnd;
-            }
-        }
+        // Whether it lies in a template tag is asked when the walk begins
+        // there: most walks of a frame restart at a tag at once.
+        fTemplateTagPending = start == range.fFrameStart;
     }
     createIterator(start);
     const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
@@ -200,6 +191,23 @@ int32_t inTOVATextIterator::next() {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return kNothing;
+    }
+
+    if (fTemplateTagPending) {
+        // A template tag not yet placed is placed whole by the frame that
+        // begins it: its content needs it (an area's copies are made from
+        // it), and the frame's walk begins after it.
+        fTemplateTagPending = false;
+        const int32_t at = fIterator->Position();
+        const int64_t literalEnd = literalTagEnd(*fTextHelper, at);
+        if (literalEnd > at) {
+            logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory,
+                                 "text at %d lies in a template tag, walk from %d\n", static_cast<int>(at),
+                                 static_cast<int>(literalEnd));
+            createIterator(literalEnd);
+            if (!fIterator)
+                return fState;
+        }
     }
 
     if (fPendingCellElement) {
@@ -335,6 +343,7 @@ int64_t inTOVATextIterator::getRangeEnd() const {
 void inTOVATextIterator::moveTo(int64_t index) {
     if (!fIterator)
         return;
+    fTemplateTagPending = false;
     const int32_t target = static_cast<int32_t>(std::min(index, fLastIndex));
     if (target != fIterator->Position()) {
         fIterator->MoveTo(target);
@@ -350,6 +359,7 @@ void inTOVATextIterator::setLimit(int64_t index) {
 
 void inTOVATextIterator::restart(int64_t index) {
     fEnclosingStart = fEnclosingTableStart = -1;
+    fTemplateTagPending = false;
     createIterator(index);
     if (index > 0)
         fPendingCellElement = false;
