@@ -20,8 +20,7 @@
 namespace actionstest {
 namespace {
 
-std::string narrow(const std::u16string& text)
-{
+std::string narrow(const std::u16string& text) {
     std::string out;
     for (char16_t c : text)
         out += c == u'\r' ? std::string("\\r") : c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string("#");
@@ -33,18 +32,19 @@ std::string narrow(const std::wstring& text) { return narrow(std::u16string(text
 // Lines before the group, so that threaded it begins in the first page's
 // second frame and runs on to the second page.
 const std::u16string kLead = u"one\rtwo\rthree\rfour\rfive\rsix\rseven\reight\r";
-const std::u16string kGroup = u"<TOVAGROUP AG=\"AG-TECH\" RS=\"\\n\" O=\"P-DRILL\" OT=\"Product\" "
-                              u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\"></TOVAGROUP>";
+const std::u16string kGroup =
+    u"<TOVAGROUP AG=\"AG-TECH\" RS=\"\\n\" O=\"P-DRILL\" OT=\"Product\" "
+    u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\"></TOVAGROUP>";
 const std::u16string kStory = kLead + u"Data:\r" + kGroup + u"\rend";
 // A term placed alone, outside any group, beside a plain value.
 const std::u16string kTermStory =
-    kLead + u"Feature: <TOVAREF A=\"A-FEATURES\" PN=\"2\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" "
-            u"VO=\"V-BASE\" />\rWeight: <TOVAREF A=\"A-WEIGHT\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" "
-            u"W=\"WS-MAIN\" VO=\"V-BASE\" />\rend";
+    kLead +
+    u"Feature: <TOVAREF A=\"A-FEATURES\" PN=\"2\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" "
+    u"VO=\"V-BASE\" />\rWeight: <TOVAREF A=\"A-WEIGHT\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" "
+    u"W=\"WS-MAIN\" VO=\"V-BASE\" />\rend";
 
 // Every value, table and attribute group.
-dtpUpdateOptions withGroups()
-{
+dtpUpdateOptions withGroups() {
     dtpUpdateOptions options(true, false, true);
     options.fAttrGroup = true;
     return options;
@@ -60,8 +60,7 @@ class GroupFrameUpdate : public ActionsTest {
 protected:
     // Threaded as the UI's live tests thread it: two frames on the first
     // page, one on the second, a tall one on the third.
-    Shape build(bool threaded)
-    {
+    Shape build(bool threaded) {
         Shape shape;
         shape.fName = threaded ? "threaded" : "one frame";
         ++fMade;
@@ -89,8 +88,7 @@ protected:
         }
         return shape;
     }
-    std::array<Shape, 2> both(const std::u16string& text)
-    {
+    std::array<Shape, 2> both(const std::u16string& text) {
         std::array<Shape, 2> shapes{build(false), build(true)};
         for (const Shape& shape : shapes)
             EXPECT_TRUE(host::SetStoryText(story(shape), text)) << shape.fName;
@@ -98,17 +96,14 @@ protected:
     }
 
     static host::UIDRef story(const Shape& shape) { return host::StoryOf(shape.fDB, shape.fFrames.front()); }
-    static host::UIDRef frame(const Shape& shape, std::size_t index)
-    {
+    static host::UIDRef frame(const Shape& shape, std::size_t index) {
         return host::UIDRef(shape.fDB, shape.fFrames[index]);
     }
-    static host::InterfacePtr<IinTOVALogicDocCmd> commands(const Shape& shape)
-    {
+    static host::InterfacePtr<IinTOVALogicDocCmd> commands(const Shape& shape) {
         return host::InterfacePtr<IinTOVALogicDocCmd>(host::LayoutUtils::GetDocument(shape.fDB));
     }
     // The story's text without the tags' markers.
-    static std::u16string shown(const Shape& shape)
-    {
+    static std::u16string shown(const Shape& shape) {
         host::InterfacePtr<host::ITextModel> model(story(shape));
         std::u16string text;
         for (char16_t c : model->GetText(0, model->TotalLength()))
@@ -117,14 +112,13 @@ protected:
         return text;
     }
     // The frame of the story whose text shows the fragment; the frame count when none does.
-    static std::size_t frameShowing(const Shape& shape, const std::u16string& fragment)
-    {
+    static std::size_t frameShowing(const Shape& shape, const std::u16string& fragment) {
         host::InterfacePtr<host::ITextModel> model(story(shape));
         model->Recompose();
         const std::size_t at = model->GetText(0, model->TotalLength()).find(fragment);
         for (std::size_t i = 0; at != std::u16string::npos && i < shape.fFrames.size(); ++i) {
-            host::InterfacePtr<host::IMultiColumnTextFrame> multi(
-                shape.fDB, host::TextUtils::GetMultiColumnOf(frame(shape, i)));
+            host::InterfacePtr<host::IMultiColumnTextFrame> multi(shape.fDB,
+                                                                  host::TextUtils::GetMultiColumnOf(frame(shape, i)));
             if (multi && multi->GetTextStart() <= static_cast<std::int32_t>(at) &&
                 static_cast<std::int32_t>(at) < multi->GetTextStart() + multi->GetTextSpan())
                 return i;
@@ -133,8 +127,7 @@ protected:
     }
     // What a check lists, one line a record: object, attribute, type,
     // placed value and server value.
-    static std::vector<std::string> listed(const Shape& shape, bool writeBack)
-    {
+    static std::vector<std::string> listed(const Shape& shape, bool writeBack) {
         std::vector<std::string> lines;
         for (const auto& [item, data] : commands(shape)->getFrameUpdateData(writeBack))
             for (const auto& [key, records] : data.updateLists)
@@ -145,24 +138,21 @@ protected:
         std::sort(lines.begin(), lines.end());
         return lines;
     }
-    static void expectQuiet(const Shape& shape, const std::string& when)
-    {
+    static void expectQuiet(const Shape& shape, const std::string& when) {
         EXPECT_EQ(listed(shape, false), std::vector<std::string>()) << shape.fName << ": the check " << when;
-        EXPECT_EQ(listed(shape, true), std::vector<std::string>())
-            << shape.fName << ": the write-back check " << when;
+        EXPECT_EQ(listed(shape, true), std::vector<std::string>()) << shape.fName << ": the write-back check " << when;
     }
     // The update's answer and its count of text updates.
-    static std::pair<bool, int> update(const Shape& shape, const host::UIDRef& item)
-    {
+    static std::pair<bool, int> update(const Shape& shape, const host::UIDRef& item) {
         dtpUpdateCounts::instance().reset();
         const bool updated = commands(shape)->update(withGroups(), item);
         return {updated, *dtpUpdateCounts::instance().counter(dtpUpdateCounts::kText)};
     }
-    static void changeWeight(const std::string& weight)
-    {
-        ASSERT_EQ(sHttp->control("POST", "/uiviews",
-                                 R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": [")" +
-                                     weight + "\"]}]}")
+    static void changeWeight(const std::string& weight) {
+        ASSERT_EQ(sHttp
+                      ->control("POST", "/uiviews",
+                                R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": [")" + weight +
+                                    "\"]}]}")
                       .status,
                   200);
     }
@@ -175,8 +165,7 @@ protected:
 // alone, takes the weight as the update of the document does (one text
 // update) and keeps every other copy as it stands. Then the frame that
 // shows the last terms, alone, changes nothing, and both checks are quiet.
-TEST_F(GroupFrameUpdate, TheUpdateOfAFrameAloneResolvesEachTermAsTheDocumentsUpdateDoes)
-{
+TEST_F(GroupFrameUpdate, TheUpdateOfAFrameAloneResolvesEachTermAsTheDocumentsUpdateDoes) {
     std::array<Shape, 2> shapes = both(kStory);
     std::u16string placed;
     for (const Shape& shape : shapes) {
@@ -224,8 +213,7 @@ TEST_F(GroupFrameUpdate, TheUpdateOfAFrameAloneResolvesEachTermAsTheDocumentsUpd
 
 // The template not yet written: the update of the frame that holds it,
 // alone, writes the copies as the update of the document writes them.
-TEST_F(GroupFrameUpdate, AnEmptyTemplateWrittenByTheUpdateOfItsFrameShowsEachValue)
-{
+TEST_F(GroupFrameUpdate, AnEmptyTemplateWrittenByTheUpdateOfItsFrameShowsEachValue) {
     std::array<Shape, 2> oracle = both(kStory);
     ASSERT_TRUE(commands(oracle[0])->update(withGroups(), host::UIDRef::gNull));
     const std::u16string placed = shown(oracle[0]);
@@ -243,8 +231,7 @@ TEST_F(GroupFrameUpdate, AnEmptyTemplateWrittenByTheUpdateOfItsFrameShowsEachVal
 
 // A term placed alone, outside any group: the update of its frame alone
 // shows the term's value, as the update of the document does.
-TEST_F(GroupFrameUpdate, ATermPlacedAloneIsResolvedByTheUpdateOfItsFrame)
-{
+TEST_F(GroupFrameUpdate, ATermPlacedAloneIsResolvedByTheUpdateOfItsFrame) {
     const std::array<Shape, 2> shapes = both(kTermStory);
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.fName);
@@ -260,8 +247,7 @@ TEST_F(GroupFrameUpdate, ATermPlacedAloneIsResolvedByTheUpdateOfItsFrame)
         ASSERT_LT(holding, shape.fFrames.size());
         EXPECT_TRUE(commands(shape)->update(withGroups(), frame(shape, holding)));
         const std::u16string updated = shown(shape);
-        EXPECT_NE(updated.find(u"Feature: LED work light\rWeight: 1.5 kg\r"), std::u16string::npos)
-            << narrow(updated);
+        EXPECT_NE(updated.find(u"Feature: LED work light\rWeight: 1.5 kg\r"), std::u16string::npos) << narrow(updated);
         expectQuiet(shape, "after the update of the frame");
     }
 }
