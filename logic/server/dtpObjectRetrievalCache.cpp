@@ -34,6 +34,24 @@ bool hasSourceRef(const dtpAttribID& id)
     return !id.fSourceRef.fID.empty();
 }
 
+// The value a miss's answer gives for the asked attribute. A terms attribute
+// comes back as one value per term, however few were asked for, so a term
+// takes the one value that is exactly its own.
+const dtpAttributeValue* answeredValue(const std::vector<dtpAttributeValue>& values, const dtpAttribID& asked)
+{
+    if (values.size() == 1)
+        return &values.front();
+    const dtpAttributeValue* found = nullptr;
+    for (const dtpAttributeValue& value : values) {
+        if (value.fAttribID.compareAttribID(asked) != 0)
+            continue;
+        if (found)
+            return nullptr;
+        found = &value;
+    }
+    return found;
+}
+
 bool isAssetObject(const dtpTOVAObjectRef& object)
 {
     return object.fObjectType == createAssetObjectRef(std::wstring(), 0).fObjectType;
@@ -754,8 +772,8 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
         auto objects = answer.fRefObjects.find(attribute.fSourceRef);
         fAttributeResult =
             collectRefAttributeValue(objects != answer.fRefObjects.end() ? objects->second : RefObjectList(), attribute);
-    } else if (answer.fAttributeValues.size() == 1) {
-        fAttributeResult = answer.fAttributeValues.front();
+    } else if (const dtpAttributeValue* value = answeredValue(answer.fAttributeValues, attribute)) {
+        fAttributeResult = *value;
     } else if (attribute.compareAttribID(fPseudoObjectID) == 0) {
         fAttributeResult = dtpAttributeValue(attribute, answer.fObjectRef.fObjectID);
     } else if (attribute.compareAttribID(fPseudoObjectName) == 0) {

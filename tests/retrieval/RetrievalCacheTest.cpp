@@ -201,6 +201,38 @@ TEST_F(RetrievalCache, ReferencedValuesForOneTargetStayApart) {
     EXPECT_EQ(source.calls.size(), 1u) << "all came with the prefetch";
 }
 
+// A terms attribute comes back as one value per term whichever term was
+// asked for: a term read on a miss takes its own value, the image term its
+// asset; the attribute without a term number matches none of them.
+TEST_F(RetrievalCache, ATermReadOnAMissTakesItsOwnValue)
+{
+    dtpObjectDetail p2 = detailOf(L"P2", L"Drill");
+    for (int term = 1; term <= 3; ++term) {
+        dtpAttributeValue value;
+        value.fAttribID = dtpAttribID(L"Features");
+        value.fAttribID.fPriceNumber = term;
+        if (term == 3)
+            value.fAssets.push_back(dtpAssetDetail());
+        else
+            value.fValues.push_back(term == 1 ? L"gearbox" : L"light");
+        p2.fAttributeValues.push_back(value);
+    }
+    source.catalogue[L"P2"] = p2;
+    const auto term = [&](int number) {
+        dtpAttribID asked(L"Features");
+        asked.fPriceNumber = number;
+        return cache.getAttributeValue(kContext, kWorkspace, product(L"P2"), asked, L"", L"");
+    };
+    EXPECT_EQ(term(1).fValues, std::vector<std::wstring>{L"gearbox"});
+    EXPECT_EQ(term(2).fValues, std::vector<std::wstring>{L"light"});
+    const dtpAttributeValue image = term(3);
+    EXPECT_EQ(image.fAssets.size(), 1u);
+    EXPECT_TRUE(image.fValues.empty());
+    const dtpAttributeValue whole = term(0);
+    EXPECT_TRUE(whole.fValues.empty() && whole.fAssets.empty());
+    EXPECT_EQ(source.calls.size(), 4u) << "a miss is not filed";
+}
+
 TEST_F(RetrievalCache, MissAnswersNeedExactlyOneValue)
 {
     dtpObjectDetail p2 = detailOf(L"P2", L"Table");
