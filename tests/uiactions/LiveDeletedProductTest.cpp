@@ -291,16 +291,25 @@ protected:
 // The update of everything, plain or forced, and a relink to the other
 // version, which updates every value, answer OK and take the deletion: the
 // name and price lose their values, the picture goes; nothing is logged as
-// an error.
+// an error. So does a layer of the part mapped to the other version for the
+// picture.
 TEST_F(LiveDeletedProduct, TheUpdateOfEverythingTakesTheDeletionAndLeavesNothingToUpdate)
 {
-    const char* const updates[] = {
-        "<updateOptions allAttr=\"1\" allAsset=\"1\" allTable=\"1\"/>",
-        "<updateOptions allAttr=\"1\" allAsset=\"1\" allTable=\"1\" forced=\"1\"/>",
-        "<relinkDocument><VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>",
+    struct Case {
+        const char* request;
+        const char* answer;  // how the answer begins
+        bool values;         // whether the name and price are updated too
+    };
+    const Case updates[] = {
+        {"<updateOptions allAttr=\"1\" allAsset=\"1\" allTable=\"1\"/>", "OK", true},
+        {"<updateOptions allAttr=\"1\" allAsset=\"1\" allTable=\"1\" forced=\"1\"/>", "OK", true},
+        {"<relinkDocument><VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>", "OK", true},
+        {"<layerMapping apply=\"1\"><layer name=\"Images\" versionID=\"V-DE\"/></layerMapping>", "<layerMapping",
+         false},
     };
     int run = 0;
-    for (const char* update : updates) {
+    for (const Case& c : updates) {
+        const std::string update = c.request;
         SCOPED_TRACE(update);
         if (run++ > 0) {
             ASSERT_EQ(DocUtils::CloseDocument(LayoutUtils::GetDocument(fDb)), kSuccess);
@@ -313,7 +322,14 @@ TEST_F(LiveDeletedProduct, TheUpdateOfEverythingTakesTheDeletionAndLeavesNothing
         EXPECT_NE(listed.find("objectID=\"P-S0060\""), std::string::npos) << listed;
         const std::size_t logged = logText().size();
 
-        EXPECT_EQ(xmlAction(update), "OK");
+        const std::string answer = xmlAction(update);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer;
+        if (!c.values) {
+            EXPECT_EQ(pictures(), 0u) << "the picture frame is cleared";
+            const std::string left = xmlAction("<checkDBUpdate outputFullTable=\"1\"/>");
+            EXPECT_EQ(left.find("<Asset "), std::string::npos) << left;
+            continue;
+        }
         expectDeletionTaken("after the update");
         EXPECT_EQ(errorsSince(logged), std::vector<std::string>());
         saveAndReopen();
