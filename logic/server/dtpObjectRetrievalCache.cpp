@@ -618,11 +618,11 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalCache::askForBatch(
 void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailRequest*>& batch,
                                         std::vector<dtpObjectDetail>& results)
 {
+    // No answer at all: the call failed (the transport logged why).
+    const bool failed = results.empty();
     // Each request takes the first remaining result for its object (and
     // version, when it names one); results are marked rather than erased so
     // that an answer in request order costs one comparison.
-    // No answer at all: the call failed (the transport logged why).
-    const bool failed = results.empty();
     std::vector<bool> used(results.size(), false);
     std::vector<const dtpObjectDetailRequest*> unanswered;
     size_t firstUnused = 0;
@@ -638,7 +638,8 @@ void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailR
             const dtpObjectDetail& result = results[r];
             if (result.fObjectRef == request.fObject &&
                 (request.fVersionObjectID.empty() || request.fVersionObjectID == result.fVersionObjectID)) {
-                fUnansweredObjects.erase(objectOnly(request.fContextID, request.fWorkspaceID, request.fObject));
+                if (!fUnansweredObjects.empty())
+                    fUnansweredObjects.erase(objectOnly(request.fContextID, request.fWorkspaceID, request.fObject));
                 // The answer is dropped just below: its referenced objects move.
                 addToCache(result, request, &results[r].fRefObjects);
                 // Filed answers are released at once, so that the answers
@@ -844,7 +845,8 @@ const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetai
     if (const AssetList* hit = fAssetCache.find(key.view())) {
         // An empty entry of a batch that got no answer says nothing about the
         // assets: a frame must not be cleared on it.
-        if (hit->empty() && fUnansweredObjects.count(objectOnly(context, workspace, object))) {
+        if (hit->empty() && !fUnansweredObjects.empty() &&
+            fUnansweredObjects.count(objectOnly(context, workspace, object))) {
             fLastReadFailed = true;
             fAssetResult.clear();
             return fAssetResult;
