@@ -5,6 +5,7 @@
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpPageItemAsset.h"
+#include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/model/FakeAssetHelpers.h"
@@ -131,6 +132,39 @@ TEST_F(LiveAssets, AnObjectTheServerDoesNotHoldClearsTheFrame) {
     EXPECT_TRUE(frames.item(uid)->update(dtpUpdateOptions(true)));
     EXPECT_EQ(frames[uid].fClears, 3) << "a forced update clears, and clears the empty selection";
     EXPECT_EQ(assetUpdates(), 2);
+}
+
+// A template frame marked to go when it receives nothing: applied for an
+// object the server does not hold, it goes; on a failed read it stays.
+TEST_F(LiveAssets, ATemplateFrameOfAnObjectThatIsGoneGoesButStaysOnAFailedRead) {
+    struct Case {
+        const char* name;
+        dtpTOVAObjectRef object;
+        bool fault;
+        std::int32_t result;
+        std::int64_t count;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"an object the server does not hold", dtpTOVAObjectRef(L"P-NOSUCH", L"Product"), false, 2, 0, true},
+        {"a server fault", kDrill, true, 1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault) {
+            ASSERT_TRUE(sHttp->failOperation("obj:getObjectList", "backend down"));
+        }
+        const std::uint32_t uid = frame(L"RT-MAINIMAGE", c.object);
+        kit.fModel.find(uid)->fData.fDeleteWhenEmpty = true;
+        auto item = frames.item(uid);
+        dtpPlaceData placeData;
+        placeData.addObjectPlace(c.object);
+        std::int64_t count = 99;
+        EXPECT_EQ(item->applyToTemplate(placeData, false, nullptr, &count, nullptr), c.result);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(kit.fModel.find(uid)->fDeleted, c.deleted);
+        ASSERT_TRUE(sHttp->clearScenarios());
+    }
 }
 
 TEST_F(LiveAssets, RelinkingAsksTheServerOnlyForMissingFiles) {
