@@ -534,4 +534,3 @@ std::unique_ptr<dtpPageItem> dtpPageItemText::duplicate() {
 }
 
 std::int32_t dtpPageItemText::getOversetState() { return fTextHelper ? fTextHelper->isOverset() : 0; }
-

@@ -31,7 +31,6 @@
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/tags/dtpCondRef.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"

@@ -32,7 +32,6 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
