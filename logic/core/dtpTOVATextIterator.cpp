@@ -201,3 +201,13 @@ int64_t dtpTOVATextIterator::enclosingTagStart() const
 {
     return -1;
 }
+
+int64_t dtpTOVATextIterator::enclosingTableStart() const
+{
+    return -1;
+}
+
+std::vector<dtpXMLElement> dtpTOVATextIterator::enclosingTags(int64_t) const
+{
+    return {};
+}

@@ -51,12 +51,18 @@ public:
     // text as a whole (a table cell's own). Its content positions are then
     // text indices; those of every other tag count from the tag's start.
     virtual bool atOwnElement() const;
-    // Where the tag that encloses the walk's first index starts, when the
-    // walk began inside one that starts before it: a frame's walk leaves
-    // such a tag to the frame that holds its start and begins after it. A
-    // walk looking for what encloses a range goes back there. -1 otherwise,
-    // and after a restart.
+    // Where the outermost tag that encloses the walk's first index starts,
+    // when the walk began inside one that starts before it (a frame whose
+    // text a tag of the frame before runs on into): a walk looking for what
+    // encloses a range goes back there. -1 otherwise, and after a restart.
     virtual int64_t enclosingTagStart() const;
+    // Where the table starts whose later part the walk's first index lies
+    // in: a frame's walk leaves the table to its table items and begins
+    // after it. -1 otherwise, and after a restart.
+    virtual int64_t enclosingTableStart() const;
+    // The tags whose text encloses the index (each starts before it), the
+    // outermost first: what a tag met there stands inside.
+    virtual std::vector<dtpXMLElement> enclosingTags(int64_t index) const;
 
     int64_t fStart = 0;  // after a match, the length of the tag text
     std::wstring fText;

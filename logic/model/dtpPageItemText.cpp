@@ -12,6 +12,7 @@
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
 #include "logic/tags/dtpRefFactory.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
 #include <optional>
@@ -86,6 +87,9 @@ void dtpPageItemText::copySettingsFrom(const dtpPageItemText* other) {
     fVersionID = other->fVersionID;
     fUpdateOptions = other->fUpdateOptions;
     fInUpdate = other->fInUpdate;
+    fCoverage = other->fCoverage;
+    fWholeText = other->fWholeText;
+    fActedOnAlone = other->fActedOnAlone;
 }
 
 void dtpPageItemText::takePassStateFrom(dtpPageItemText& other) {
@@ -191,13 +195,42 @@ bool dtpPageItemText::placeInlineAsset(std::int32_t index, const dtpContextID& c
 // Tag iteration.
 
 std::unique_ptr<dtpTOVATextIterator> dtpPageItemText::createTextIterator() {
-    return fTextHelper ? ::createTextIterator(*fTextHelper) : nullptr;
+    if (!fTextHelper)
+        return nullptr;
+    // A frame answers for the values it shows; a cell's or a whole story's
+    // walk for all it reads.
+    fCoverage = Coverage();
+    if (!fTextHelper->isTableCellText()) {
+        const dtpTextRange range = fTextHelper->getTextExtent();
+        fCoverage = {true, range.fFrameStart, range.fFrameEnd, range.fStoryLast};
+    }
+    std::unique_ptr<dtpTOVATextIterator> iterator = ::createTextIterator(*fTextHelper);
+    if (iterator && fActedOnAlone)
+        if (const std::int64_t table = iterator->enclosingTableStart(); table >= 0)
+            iterator->restart(table);
+    return iterator;
+}
+
+bool dtpPageItemText::coversTagAt(std::int64_t index) const {
+    if (!fCoverage.fSet || !fTextHelper || fWholeText > 0)
+        return true;
+    if (index < fCoverage.fStart)
+        return false;
+    // The last frame shows the story's end, and holds its overset.
+    if (fCoverage.fEnd >= fCoverage.fStoryLast)
+        return true;
+    return index < fCoverage.fEnd + (fTextHelper->storyLast() - fCoverage.fStoryLast);
 }
 
 std::unique_ptr<dtpRef> dtpPageItemText::createTagObject(dtpTOVATextIterator& iterator, bool& excluded) {
     std::unique_ptr<dtpRef> tag;
     excluded = false;
-    createRefHandler(tag, this, &iterator, excluded, nullptr);
+    // A tag inside others that an earlier frame begins stands in them as in
+    // that frame's walk: a repeat's copy gives the values in it its object.
+    std::unique_ptr<dtpRef> context = createContextRefs(iterator);
+    createRefHandler(tag, this, &iterator, excluded, context.get());
+    if (tag)
+        tag->fOwnedParent = std::move(context);
     return tag;
 }
 
@@ -254,12 +287,25 @@ void dtpPageItemText::processInReverse() {
         bool own;  // the element carrying the text as a whole, which only a new walk reports
     };
     std::vector<Found> ranges;
-    forEachTag(*walk, [&](dtpTOVATextIterator& iterator, TagPtr&, bool) {
-        ranges.push_back({iterator.getOffset(), iterator.getPosition(), iterator.atOwnElement()});
-        return true;
-    });
+    // Tables the update leaves to their table items: where each stands when
+    // its turn comes, and the story's last index then.
+    std::vector<Found> tables;
+    std::vector<std::pair<std::int64_t, std::int64_t>> leftTables;
+    forEachTag(
+        *walk,
+        [&](dtpTOVATextIterator& iterator, TagPtr& tag, bool) {
+            if (tag)
+                ranges.push_back({iterator.getOffset(), iterator.getPosition(), iterator.atOwnElement()});
+            else if (iterator.fName == dtpTableRef::getTagName() && fInUpdate)
+                tables.push_back({iterator.getOffset(), iterator.getPosition(), false});
+            return true;
+        },
+        true);
     walk.reset();
+    auto table = tables.rbegin();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        for (; table != tables.rend() && table->start > range->start; ++table)
+            leftTables.emplace_back(table->start, fTextHelper->storyLast());
         const auto [start, end, own] = *range;
         // Started at the tag itself: finding it again never walks the text before it.
         std::unique_ptr<dtpTOVATextIterator> iterator = createTextIterator();
@@ -280,6 +326,11 @@ void dtpPageItemText::processInReverse() {
         }
         tag->process(iterator.get(), this, 0);
     }
+    for (; table != tables.rend(); ++table)
+        leftTables.emplace_back(table->start, fTextHelper->storyLast());
+    // Later in the story than what the walk then processed: moved by it.
+    for (const auto& [start, last] : leftTables)
+        updateTableTaggedAt(start + (fTextHelper->storyLast() - last));
 }
 
 std::int32_t dtpPageItemText::processTagsFromIndex(std::int32_t mode) {

@@ -81,6 +81,18 @@ public:
     bool isFlagBit13() const override { return isTableUpdate(); }
     bool isAdjusting() const override { return fInAdjust != 0; }
     bool isUpdating() const override { return fInUpdate; }
+    bool coversTagAt(std::int64_t index) const override;
+    // Acted on alone (the update of the frame the user chose), the frame
+    // answers for the table whose later part it shows too: a table is
+    // updated as one, and no other frame's walk takes it then.
+    void setActedOnAlone(bool alone) { fActedOnAlone = alone; }
+    // The update of the table whose tag starts at the story index, through
+    // its table item, which stands for the whole table: where an update
+    // leaves the table to its item (trying its content) and the item is no
+    // child of this frame. True when there was nothing to do.
+    bool updateTableTaggedAt(std::int64_t tagStart);
+    void beginWholeText() override { ++fWholeText; }
+    void endWholeText() override { --fWholeText; }
     void setUpdateState(std::uint8_t state) { fUpdateState = state; }
 
     // The values a pass writes into the tags.
@@ -290,6 +302,18 @@ private:
     std::wstring fVersionID;
     const dtpUpdateOptions* fUpdateOptions = nullptr;
     bool fInUpdate = false;
+    // The text the item's last walk answers for: the frame's, as it was
+    // when the walk began, with the story's last index then. Text the walk's
+    // own edits add or remove before its end moves the end with it.
+    struct Coverage {
+        bool fSet = false;
+        std::int64_t fStart = 0;
+        std::int64_t fEnd = 0;
+        std::int64_t fStoryLast = 0;
+    };
+    Coverage fCoverage;
+    int fWholeText = 0;  // see beginWholeText
+    bool fActedOnAlone = false;
     std::unique_ptr<dtpRef> fPendingRef;
     std::uint8_t fUpdateState = 0;
     std::unique_ptr<dtpPageItemTextHelper> fTextHelper;

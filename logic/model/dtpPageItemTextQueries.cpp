@@ -9,8 +9,10 @@
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
 #include "logic/data/dtpUpdateOptions.h"
+#include "logic/data/dtpUpdateCounts.h"
 #include "logic/model/dtpDocument.h"
 #include "logic/model/dtpPageItemHelper.h"
+#include "logic/model/dtpPageItemTable.h"
 #include "logic/model/dtpPageItemTextOptions.h"
 #include "logic/place/dtpPlaceData.h"
 #include "logic/place/dtpPlacedPosition.h"
@@ -35,6 +37,46 @@ bool pageItemTextQueriesHasSourceRef(const dtpTOVAPageItemDataHolder& data) { re
 bool isStructureElement(const dtpTOVATextIterator& iterator) {
     return iterator.getMatchState() == dtpTOVATextIterator::kHostElement;
 }
+
+// Whether the item is a table whose tag starts at the story index: the
+// table's first character follows its tag's marker.
+bool isTableTaggedAt(dtpPageItem* item, std::int64_t tagStart) {
+    auto* table = dynamic_cast<dtpPageItemTable*>(item);
+    std::unique_ptr<dtpTOVATextIterator> tag =
+        table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
+    return tag && (tag->getOffset() == tagStart || tag->getOffset() == tagStart + 1);
+}
+
+// Whether the item is a table whose tag starts before the story index.
+bool isTableTaggedBefore(dtpPageItem* item, std::int64_t index) {
+    auto* table = dynamic_cast<dtpPageItemTable*>(item);
+    std::unique_ptr<dtpTOVATextIterator> tag =
+        table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
+    return tag && tag->getOffset() <= index;
+}
+
+// A frame's children but the tables whose tag stands in an earlier frame's
+// text: that frame's walk lays such a table out, or leaves it to its item
+// and updates that; met here too, it was updated twice.
+class ChildrenTaggedHere : public dtpPageItemIterator {
+public:
+    ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart)
+        : fItems(std::move(items)), fTextStart(textStart) {}
+    bool next() override {
+        while (fItems->next())
+            if (fTextStart <= 0 || !isTableTaggedBefore(fItems->getPageItem().get(), fTextStart))
+                return true;
+        return false;
+    }
+    std::unique_ptr<dtpPageItem> getPageItem() override { return fItems->getPageItem(); }
+    std::int32_t getSpreadIndex() const override { return fItems->getSpreadIndex(); }
+    std::int32_t getPageIndex() const override { return fItems->getPageIndex(); }
+    std::int32_t getTextIndex() const override { return fItems->getTextIndex(); }
+
+private:
+    std::unique_ptr<dtpPageItemIterator> fItems;
+    std::int64_t fTextStart;
+};
 
 }  // namespace
 
@@ -150,9 +192,11 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
             std::unique_ptr<dtpTOVATextIterator> iterator =
                 findEnclosingTag(createTextIterator(), options.fTextStart, options.fTextEnd);
             bool excluded = false;
-            if (iterator)
-                if (TagPtr tag = createTagObject(*iterator, excluded))
-                    tag->process(iterator.get(), this, 0);
+            TagPtr tag = iterator ? createTagObject(*iterator, excluded) : nullptr;
+            if (tag)
+                tag->process(iterator.get(), this, 0);
+            else if (excluded && iterator->fName == dtpTableRef::getTagName())
+                updateTableTaggedAt(iterator->getOffset());
         }
     } else {
         processInReverse();
@@ -160,10 +204,43 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fInUpdate = false;
     fUpdateOptions = nullptr;
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
-    std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this);
-    if (items)
-        result = dtpDocument::updateIteratorItems(*items, options);
+    if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this)) {
+        ChildrenTaggedHere here(std::move(items), fTextHelper ? fTextHelper->getTextExtent().fFrameStart : 0);
+        result = dtpDocument::updateIteratorItems(here, options);
+    }
     return result;
+}
+
+bool dtpPageItemText::updateTableTaggedAt(std::int64_t tagStart) {
+    if (!fUpdateOptions)
+        return true;
+    const dtpUpdateOptions& options = *fUpdateOptions;
+    dtpUpdateCounts& counts = dtpUpdateCounts::instance();
+    // The table's item is a child of the frame that shows its first part.
+    for (const dtpPageItemIDData& id : getPageItemDataList()) {
+        std::unique_ptr<dtpPageItem> frame = createPageItemFromIDData(id, -1);
+        if (!frame)
+            continue;
+        const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
+        std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *frame);
+        while (items && items->next()) {
+            std::unique_ptr<dtpPageItem> item = items->getPageItem();
+            if (!isTableTaggedAt(item.get(), tagStart))
+                continue;
+            if (counts.isItemUpdated(item->getPageItemIDData()))
+                return true;
+            bool result = true;
+            const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
+            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+                std::unique_ptr<dtpPageItem> each = createPageItemFromIDData(*part, -1);
+                if (each && each->canModify() && !each->update(options))
+                    result = false;
+                counts.addUpdatedItemID(*part);
+            }
+            return result;
+        }
+    }
+    return true;
 }
 
 void dtpPageItemText::setUpdateFlags() {

@@ -301,6 +301,14 @@ bool dtpAttributeGroupAttributeRef::process(dtpTOVATextIterator* iterator, dtpTa
                                       "dtpAttributeGroupAttributeRef should be in ref form\n");
 }
 
+void dtpAttributeGroupAttributeRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator,
+                                                  dtpQueryHolder& queries, dtpTOVATextIterator* iterator,
+                                                  dtpTagTextItem* item, std::int64_t textIndex, bool fromText)
+{
+    if (!hasWalkingParent())
+        dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
+}
+
 bool dtpAttributeGroupAttributeRef::performAction(dtpTagTextItem* item, dtpRef* target, bool flag)
 {
     bool changed = dtpRef::performAction(item, target, flag || !item || !item->hasUpdateOptions());

@@ -74,9 +74,13 @@ public:
     // Tags about the attribute itself take the attribute as their object;
     // value tags take its ID and the group's object.
     bool performAction(dtpTagTextItem* item, dtpRef* target, bool flag) override;
+    // The group asks for its copies' values, with its own.
     void addDBQueryTo(dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*, bool) override {}
-    void getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*,
-                       std::int64_t, bool) override {}
+    // The group walks its copies' tags; a copy met alone, where a frame's
+    // text begins inside the group, walks its own.
+    void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
+                       bool fromText) override;
     bool hasCompleteVersion() const override { return true; }
     bool setAttribID(const dtpAttribID& attribute);
 

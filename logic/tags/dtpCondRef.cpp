@@ -10,6 +10,8 @@
 #include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 
+#include <optional>
+
 using namespace dtpRefKeys;
 using dtpRefSupport::narrow;
 using dtpRefSupport::textHelper;
@@ -158,7 +160,14 @@ bool dtpCondRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
 
     iterator->suspend();
     fHasValue = true;
-    const bool ok = processRange(contentStart, contentEnd, item);
+    bool ok = false;
+    {
+        // Content still in its template's form is placed whole.
+        std::optional<dtpRefSupport::WholeText> whole;
+        if (fLiteralForm)
+            whole.emplace(*item);
+        ok = processRange(contentStart, contentEnd, item);
+    }
     iterator->resume(-1);
     if (!ok)
         return false;

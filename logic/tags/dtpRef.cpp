@@ -75,7 +75,7 @@ std::wstring dtpRef::resolveSeparator(const std::wstring& text) const
 void dtpRef::handleNestedRef(dtpTOVATextIterator* iterator, dtpTagTextItem* item, dtpRef& child,
                              std::int64_t start, std::int64_t end)
 {
-    if (fParentRef) {
+    if (hasWalkingParent()) {
         fParentRef->handleNestedRef(iterator, item, child, start, end);
         return;
     }
@@ -135,6 +135,10 @@ void dtpRef::processNested(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
             fHasValue |= excluded;
             return;
         }
+        // The values in a table's cells are its table items' to offer for
+        // writing back, as where the table stands alone in the text.
+        if (fUpdateManipulator && fUpdateFromText && child->fName == dtpRefKeys::kTableRef)
+            return;
         child->fVisitData = fVisitData;
         child->fUpdateManipulator = fUpdateManipulator;
         child->fUpdateFromText = fUpdateFromText;
@@ -240,6 +244,8 @@ bool dtpRef::restoreDeletedText(std::int64_t position, dtpTOVATextIterator* iter
     helper->insertText(saved, narrow(position), false);
     const std::int64_t inserted = dtpRefSupport::storyEnd(*helper) - before;
     if (processInserted) {
+        // The text put back is new: its values are all this walk's.
+        dtpRefSupport::WholeText whole(*item);
         int count = 0;
         std::unique_ptr<dtpTOVATextIterator> walk = dtpRefSupport::rangeIterator(*item, position, position + inserted);
         if (walk) {

@@ -111,6 +111,17 @@ public:
     std::unique_ptr<dtpRef> fPendingRef;
     bool fHasValue = false;
     dtpRef* fParentRef = nullptr;
+    // What a tag met in a frame whose text begins inside other tags stands
+    // in: those tags, made only to be its parents (an area's copy gives the
+    // values in it its object), never walked themselves; the tag owns them.
+    bool fContextOnly = false;
+    std::unique_ptr<dtpRef> fOwnedParent;
+    // A value whose text lies outside the frame the walk answers for: the
+    // frame that shows it lists, updates and writes it back; here it only
+    // tells whether it has a value.
+    bool fOutsideFrame = false;
+    // A parent walking the tags of its content, not one made only as context.
+    bool hasWalkingParent() const { return fParentRef && !fParentRef->fContextOnly; }
     // The visit payload, set only while a visit runs.
     dtpObjectRefSet* fObjectRefSet = nullptr;
     dtpQueryHolder* fVisitData = nullptr;

@@ -56,21 +56,20 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     case Keep::kObject:
         return object;
     case Keep::kTableObject:
-        // An update trying table content leaves a table placed in this frame
-        // to its table item, which compares it and updates it cell by cell:
-        // processed here it would be laid out afresh, and the user's
-        // formatting of it lost. Every other walk keeps it, so the queries
-        // of the update's prefetch still ask for the table. A table whose
-        // start stands in this frame while its parts all lie in the next
-        // frames is its table item's too, as the check counts it, where
-        // whole frames are updated: a selection's update has this one alone.
+        // An update trying table content leaves a placed table to its table
+        // item, which compares it and updates it cell by cell: processed
+        // here it would be laid out afresh, and the user's formatting of it
+        // lost. A table whose start stands in this frame while its parts lie
+        // in the next frames is its table item's too, as the check counts
+        // it; the text item updates that item then. Every other walk keeps
+        // it, so the queries of the update's prefetch still ask for it.
         if (!object || !item.isUpdating() || !options->fTryTableContent)
             return object;
         {
             auto& table = static_cast<dtpTableRef&>(tag);
             return !(table.isPlacedIn(&iterator, &item) ||
-                     (!options->hasTextRange() && iterator.getMatchState() == dtpTOVATextIterator::kHostElement &&
-                      table.hasPlacedTable() && table.hasPartInStory(&item)));
+                     (iterator.getMatchState() == dtpTOVATextIterator::kHostElement && table.hasPlacedTable() &&
+                      table.hasPartInStory(&item)));
         }
     case Keep::kAttributeAndObject:
         // One that marks text and names no attribute has no value of its
@@ -88,6 +87,16 @@ bool kept(dtpRef& tag, Keep keep, dtpTagTextItem& item, dtpTOVATextIterator& ite
     return true;
 }
 
+// A table is its first frame's: the values in its cells with it, whichever
+// frame shows their part.
+bool insideTable(const dtpRef* parent)
+{
+    for (; parent; parent = parent->fParentRef)
+        if (parent->fName == dtpRefKeys::kTableRef)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtpTOVATextIterator* iterator,
@@ -103,6 +112,11 @@ void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtp
             return;
         std::unique_ptr<dtpRef> tag = tagClass.fMake(*iterator, parent);
         if (kept(*tag, tagClass.fKeep, *item, *iterator)) {
+            // A value beyond the item's frame, met in a walk of a tag that
+            // runs on into the next frame: that frame answers for it.
+            if (tagClass.fKeep == Keep::kAttributeAndObject && !tag->getAttribID().fID.empty() &&
+                !insideTable(parent) && !item->coversTagAt(iterator->getOffset()))
+                tag->fOutsideFrame = true;
             result = std::move(tag);
         } else if (iterator->getMatchState() == dtpTOVATextIterator::kHostElement) {
             // A resolved tag left alone still shows its value.
@@ -110,4 +124,21 @@ void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtp
         }
         return;
     }
+}
+
+std::unique_ptr<dtpRef> createContextRefs(dtpTOVATextIterator& iterator)
+{
+    std::unique_ptr<dtpRef> innermost;
+    for (const dtpXMLElement& element : iterator.enclosingTags(iterator.getOffset())) {
+        for (const TagClass& tagClass : tagClasses()) {
+            if (element.fName != tagClass.fName || !tagClass.fMake)
+                continue;
+            std::unique_ptr<dtpRef> tag = tagClass.fMake(element, innermost.get());
+            tag->fContextOnly = true;
+            tag->fOwnedParent = std::move(innermost);
+            innermost = std::move(tag);
+            break;
+        }
+    }
+    return innermost;
 }

@@ -7,6 +7,7 @@
 #include "logic/tags/dtpRefFactory.h"
 #include "logic/tags/dtpTagTableItem.h"
 
+#include <optional>
 #include <set>
 
 namespace dtpRefSupport {
@@ -107,8 +108,9 @@ bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpTagTextItem* it
     const std::int64_t tagEnd = iterator->getPosition();
     const std::int64_t contentLength = copy.fContentEnd - copy.fContentStart;
     std::int64_t contentStart = tagStart + copy.fContentStart;
+    const bool literal = iterator->getMatchState() == dtpTOVATextIterator::kTag;
     Pause pause(*iterator);
-    if (iterator->getMatchState() == dtpTOVATextIterator::kTag) {
+    if (literal) {
         alertError(DTP_POS, "%s", literalAlert);
         const auto endLength = static_cast<std::int64_t>(endTag.size());
         helper->deleteText(narrow(tagEnd - endLength), narrow(tagEnd));
@@ -117,6 +119,10 @@ bool processCopy(dtpRef& copy, dtpTOVATextIterator* iterator, dtpTagTextItem* it
         contentStart = tagStart + 1;
     }
     helper->updateTagging(copy, narrow(tagStart));
+    // A copy still in its template's form is placed whole.
+    std::optional<WholeText> whole;
+    if (literal)
+        whole.emplace(*item);
     return copy.processRange(contentStart, contentStart + contentLength, item);
 }
 
@@ -144,7 +150,8 @@ bool expandArea(dtpRef& area, dtpTOVATextIterator& iterator, dtpTagTextItem& ite
     Pause pause(iterator);
     const std::int64_t afterTag = at.fStoryEndBefore - at.fTagEnd;
     helper.markRange(area, narrow(insertAt), narrow(storyEnd(helper) - afterTag));
-    // The copies inside the area's markers.
+    // The copies inside the area's markers, all new.
+    WholeText whole(item);
     const bool ok = area.processRange(insertAt + 1, storyEnd(helper) - afterTag - 1, &item);
     helper.deleteText(narrow(at.fTagStart), narrow(insertAt));
     return ok;
@@ -155,6 +162,8 @@ void retargetRange(dtpRef& area, dtpTOVATextIterator& iterator, std::int64_t sta
 {
     iterator.restart(start);
     iterator.setLimit(end);
+    // A copy made or re-targeted takes every value anew.
+    WholeText whole(item);
     forEachTag(iterator, &item, &area, [&](std::unique_ptr<dtpRef>& tag, bool excluded) {
         if (!tag) {
             area.fHasValue |= excluded;

@@ -49,6 +49,18 @@ private:
     dtpTOVATextIterator& fIterator;
 };
 
+// The item takes whole the text a tag works on while one lives.
+class WholeText {
+public:
+    explicit WholeText(dtpTagTextItem& item) : fItem(item) { fItem.beginWholeText(); }
+    ~WholeText() { fItem.endWholeText(); }
+    WholeText(const WholeText&) = delete;
+    WholeText& operator=(const WholeText&) = delete;
+
+private:
+    dtpTagTextItem& fItem;
+};
+
 // The working item of a merge: clones of the item's helpers and its settings.
 std::unique_ptr<dtpTagTextItem> workingCopy(dtpTagTextItem& item);
 

@@ -259,6 +259,14 @@ bool dtpRepeatObjectRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* 
                                       "dtpRepeatObjectRef should be in ref form\n");
 }
 
+void dtpRepeatObjectRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
+                                       bool fromText)
+{
+    if (!hasWalkingParent())
+        dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
+}
+
 bool dtpRepeatObjectRef::performAction(dtpTagTextItem* item, dtpRef* target, bool flag)
 {
     bool changed = dtpRef::performAction(item, target, true);

@@ -57,9 +57,13 @@ public:
     bool process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int32_t mode) override;
     // The tags inside take this copy's object unless the flag is set.
     bool performAction(dtpTagTextItem* item, dtpRef* target, bool flag) override;
+    // The area asks for its copies' values, under its children's selector.
     void addDBQueryTo(dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*, bool) override {}
-    void getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, dtpTOVATextIterator*, dtpTagTextItem*,
-                       std::int64_t, bool) override {}
+    // The area walks its copies' tags; a copy met alone, where a frame's
+    // text begins inside the area, walks its own.
+    void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& queries,
+                       dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
+                       bool fromText) override;
     bool hasCompleteVersion() const override { return true; }
 
     bool fLiteralForm = false;

@@ -193,7 +193,8 @@ void dtpTableRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQ
     if (!placed)
         addTableUpdate(manipulator, queries, iterator, textIndex, dtpRefSupport::plannedPage(item),
                        item && item->getUpdateState() != 0);
-    if (item)
+    // Inside another tag, that tag's walk has met the tags in the cells already.
+    if (item && !hasWalkingParent())
         dtpVersionedRef::getUpdateData(manipulator, queries, iterator, item, textIndex, skip);
 }
 

@@ -67,4 +67,12 @@ public:
     virtual bool isAdjusting() const { return false; }
     // While the item processes its tags in its update from the server.
     virtual bool isUpdating() const { return false; }
+    // Whether a value whose text starts at the story index is the item's to
+    // answer for: a frame answers for the values it shows. All by default.
+    virtual bool coversTagAt(std::int64_t /*index*/) const { return true; }
+    // While a tag works on text it makes or takes whole (an area's new
+    // copies, a condition's restored text, a template tag's content not yet
+    // placed), the values there are the item's, whichever frame shows them.
+    virtual void beginWholeText() {}
+    virtual void endWholeText() {}
 };

@@ -242,6 +242,12 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
     dtpPageItemTextHelper* helper = textHelper(item);
     if (!item || !iterator || !helper)
         return false;
+    if (fOutsideFrame) {
+        // The frame that shows it updates it; a condition around it still
+        // asks whether it has a value.
+        fHasValue = hasValue(item);
+        return true;
+    }
     const std::int32_t state = iterator->getMatchState();
     const bool actionChanged = performAction(item, this, getObjectRef().fObjectType == kAttributeObjectType);
     const std::int64_t start = iterator->getOffset();
@@ -303,7 +309,12 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         const std::int64_t contentStart = start + fContentStart;
         const std::int64_t contentEnd = start + fContentEnd;
         iterator->suspend();
-        const bool ok = processRange(contentStart, contentEnd, item);
+        bool ok = false;
+        {
+            // Content still in its template's form is placed whole.
+            dtpRefSupport::WholeText whole(*item);
+            ok = processRange(contentStart, contentEnd, item);
+        }
         iterator->resume(-1);
         if (!ok)
             return false;

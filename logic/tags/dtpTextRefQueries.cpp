@@ -64,6 +64,8 @@ void dtpTextRef::addDBQueryTo(dtpQueryHolder& queries, dtpTOVATextIterator*, dtp
 
 void dtpTextRef::collectObjectRefs(dtpObjectRefSet& objects, dtpTOVATextIterator*, dtpTagTextItem*)
 {
+    if (fOutsideFrame)
+        return;
     const dtpTOVAObjectRef object = getObjectRef();
     if (!object.isEmpty())
         objects.insert(object);
@@ -73,6 +75,8 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
                                dtpTOVATextIterator* iterator, dtpTagTextItem* item, std::int64_t textIndex,
                                bool fromText)
 {
+    if (fOutsideFrame)
+        return;
     dtpPageItemTextHelper* helper = textHelper(item);
     if (fromText && !(isPlainAttributeRef() && helper && iterator &&
                       iterator->getMatchState() == dtpTOVATextIterator::kHostElement))
@@ -115,7 +119,7 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     }
     // Inside another tag, that tag's walk has met the values inside already:
     // walked again, each was listed twice.
-    if (!fParentRef)
+    if (!hasWalkingParent())
         dtpRef::getUpdateData(manipulator, queries, iterator, item, textIndex, fromText);
 }
 
@@ -169,3 +173,4 @@ std::wstring dtpTextRef::getComparableAttributeValue(const dtpContextID& context
         text = defaultText;
     return attribute.fID == dtpAttribID::pseudoExportDataAttribID().fID ? exportDataDigest(text) : text;
 }
+

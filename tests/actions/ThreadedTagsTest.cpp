@@ -7,12 +7,14 @@
 // story in one frame, each value once.
 #include "SaveTestSupport.h"
 
+#include "host/LayoutCmds.h"
 #include "host/table/Table.h"
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "host/text/XML.h"
 #include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
@@ -688,7 +690,7 @@ protected:
         const Records oneFrame = frameRecords(fShapes[1], 0);
         EXPECT_EQ(oneFrame, edited);
         EXPECT_EQ(frameRecords(fShapes[0], 1), oneFrame) << "the second frame alone";
-        EXPECT_EQ(frameRecords(fShapes[0], 0), oneFrame) << "the first frame alone";
+        EXPECT_EQ(frameRecords(fShapes[0], 0), Records()) << "the first frame alone: the value is the second's";
         EXPECT_EQ(listed(fShapes[0], true), edited) << "the document: listed once";
         for (const Shape& shape : fShapes)
             replaceText(shape, c.edited, c.shown);
@@ -731,64 +733,362 @@ TEST_F(ThreadedFrameAlone, ARepeatCopyCutByAFrameBreak) {
 }
 
 // The fourth frame alone shows the last part of the table that the first
-// frame begins. Another user changes a size there: the update of that frame
-// alone takes it, as the update of the one frame does, and both checks are
-// then quiet; the user's edit of the accessory in that part is the table's
-// to offer, in both documents, not the frame's.
+// frame begins, alone in the story or inside a condition. Another user
+// changes a size there: the update of that frame alone takes it, as the
+// update of the one frame does, laying the table out afresh or, trying its
+// content, cell by cell; both checks are then quiet.
+// The user's edit of the accessory in that part is the table's to offer, in
+// both documents, not the frame's.
 TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
-    changeRows(kSizes);
-    place(kNameAndSpecs);
-    ASSERT_EQ(partCount(fShapes[0]), 4);
-    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
-    changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
-    const auto counted = both<std::pair<int, int>>([](Shape& shape) {
-        dtpUpdateCounts::instance().reset();
-        EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true),
-                                            host::UIDRef(shape.fDB, shape.fFrames.back())));
-        return counts();
-    });
-    EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
-    for (const Shape& shape : fShapes)
-        EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << shape.fName << ": the size is updated";
-    EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
-    expectQuiet("after the update of the frame");
+    const std::u16string inCondition = u"<TOVACOND RA=\"1\" TF=\"gone\">" + kNameAndSpecs + u"</TOVACOND>\rAfter";
+    for (const bool tryContent : {false, true})
+    for (const std::u16string* story : {&kNameAndSpecs, &inCondition}) {
+        SCOPED_TRACE(tryContent ? "trying the table's content" : "laying the table out afresh");
+        SCOPED_TRACE(story == &inCondition ? "inside a condition" : "in the story");
+        ASSERT_TRUE(sHttp->reset());
+        changeRows(kSizes);
+        place(*story);
+        ASSERT_EQ(partCount(fShapes[0]), 4);
+        ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"48 mm")), 3u) << "the size in the last frame";
+        changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
+        const auto counted = both<std::pair<int, int>>([tryContent](Shape& shape) {
+            dtpUpdateCounts::instance().reset();
+            dtpUpdateOptions options(true, false, true);
+            options.fTryTableContent = tryContent;
+            EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames.back())));
+            return counts();
+        });
+        EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+        EXPECT_EQ(counted[1], std::make_pair(tryContent ? 1 : 0, tryContent ? 0 : 1));
+        for (const Shape& shape : fShapes)
+            EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << shape.fName << ": the size is updated";
+        EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+        EXPECT_EQ(partCount(fShapes[0]), 4);
+        expectQuiet("after the update of the frame");
 
-    for (const Shape& shape : fShapes)
-        replaceText(shape, u"10 pieces", u"12 pieces");
-    EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
-    EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
-    EXPECT_EQ(listed(fShapes[0], true), (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+        for (const Shape& shape : fShapes)
+            replaceText(shape, u"10 pieces", u"12 pieces");
+        EXPECT_EQ(frameRecords(fShapes[1], 0), Records());
+        EXPECT_EQ(frameRecords(fShapes[0], 3), Records()) << "the fourth frame alone";
+        EXPECT_EQ(listed(fShapes[0], true),
+                  (Records{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"}));
+        for (Shape& shape : fShapes)
+            ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+        fShapes = {};
+    }
 }
 
-// Only the frame the user selected takes whole the condition that the first
-// frame begins: the walk of the second frame, while the user acts on the
-// first or the third alone (the next frames after a reflow), leaves the
-// condition to the first frame's walk, where it was met whole.
-TEST_F(ThreadedFrameAlone, OnlyTheSelectedFrameTakesWholeTheTagItsTextBeginsInside) {
+// Every frame's walk begins at its own text, whichever frame the user acts
+// on: the second frame's first tag is the weight it shows inside the
+// condition that the first frame begins, and the tag stands in that
+// condition. A search for what encloses a range there goes back to the
+// condition's start.
+TEST_F(ThreadedFrameAlone, AFramesWalkBeginsAtItsOwnTextInsideTheTagTheFrameBeforeBegins) {
     place(kCondition);
     const Shape& threaded = fShapes[0];
     const std::int32_t condition = indexOf(threaded, u"\uFEFFBits");
+    const std::int32_t weight = indexOf(threaded, u"weight \uFEFF") + 7;
     ASSERT_GE(condition, 0);
     ASSERT_EQ(frameOf(threaded, condition), 0u);
-    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    ASSERT_EQ(frameOf(threaded, weight), 1u);
     inTOVAPageItemTextHelper second(host::UIDRef(threaded.fDB, threaded.fFrames[1]));
-    // Where the second frame's walk meets its first tag, and the tag it leaves to the frame before.
-    const auto walk = [&second]() {
-        std::unique_ptr<dtpTOVATextIterator> it = createTextIterator(second);
-        EXPECT_TRUE(it);
-        const std::int64_t left = it ? it->enclosingTagStart() : -2;
-        return std::make_pair(it && it->next() != dtpTOVATextIterator::kNothing ? it->getOffset() : -1, left);
+    std::unique_ptr<dtpTOVATextIterator> walk = createTextIterator(second);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->enclosingTagStart(), condition);
+    EXPECT_EQ(walk->enclosingTableStart(), -1);
+    ASSERT_NE(walk->next(), dtpTOVATextIterator::kNothing);
+    EXPECT_EQ(walk->getOffset(), weight) << "the weight is the second frame's first tag";
+    EXPECT_EQ(walk->getAttributeRef(L"A"), L"A-WEIGHT");
+    const std::vector<dtpXMLElement> around = walk->enclosingTags(walk->getOffset());
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_EQ(around.front().fName, L"TOVACOND");
+}
+
+// The table's anchor ends the first frame, the table stands wholly in the
+// second. After a relink to the German version keeping the values, trying
+// the table's content, another user changes a cell: the update of the
+// table's selection, trying its content (the menu's update of the table's
+// content), takes the cell as in one frame, cell by cell, the other cells
+// keeping their keys; the update of everything laying tables out does it once.
+TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedOnceAsInOneFrame) {
+    place(lines(21) + u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\rAfter the table");
+    const Shape& threaded = fShapes[0];
+    ASSERT_NE(table(threaded), host::kInvalidUID);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Specs: ")), 0u);
+    ASSERT_EQ(frameOf(threaded, host::InterfacePtr<host::ITableModel>(threaded.fDB, table(threaded))
+                                    ->GetCellTextStart({0, 0})),
+              1u)
+        << "the table starts in the second frame";
+    // Each cell's keys.
+    const auto cellKeys = [](Shape& shape) {
+        std::vector<std::wstring> cells;
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+        std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
+        while (!open.empty()) {
+            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+            open.pop_back();
+            if (!element)
+                continue;
+            for (int i = element->GetChildCount(); i-- > 0;)
+                open.push_back(element->GetNthChild(i));
+            if (element->GetContent().kind != host::kXMLCellContent)
+                continue;
+            std::wstring keys;
+            for (const wchar_t* name : {L"C", L"VO", L"W"})
+                keys += std::wstring(L" ") + name + L"=" + element->GetAttributeValue(host::WideString(name)).ToWString();
+            cells.push_back(keys);
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
     };
-    const auto alone = walk();
-    EXPECT_NE(alone.first, condition) << "no frame acted on alone: the condition is the first frame's";
-    EXPECT_EQ(alone.second, condition);
-    for (std::size_t selected : {0u, 2u}) {
-        inTOVATextIterator::FrameAloneScope scope(host::UIDRef(threaded.fDB, threaded.fFrames[selected]));
-        EXPECT_EQ(walk(), alone) << "frame " << selected << " selected";
+    const auto relinked = both<std::wstring>([this](Shape& shape) {
+        return dtpXMLActionHandler::perform(*documentOf(shape.fDB),
+                                            L"<relinkDocument updateAllValues=\"0\" tryTableContentUpdate=\"1\">"
+                                            L"<VersionChange oldID=\"V-BASE\" newID=\"V-DE\"/></relinkDocument>");
+    });
+    EXPECT_EQ(relinked[0], L"OK");
+    EXPECT_EQ(relinked[1], L"OK");
+    const auto keysBefore = both<std::vector<std::wstring>>(cellKeys);
+    ASSERT_EQ(keysBefore[0], keysBefore[1]);
+    ASSERT_EQ(std::count(keysBefore[0].begin(), keysBefore[0].end(), L" C=CTX-EN VO=V-DE W=WS-MAIN"), 12)
+        << "every cell with a value in the German version: " << ::testing::PrintToString(keysBefore[0]);
+
+    changeRows("rows[1][\"cells\"][1][\"content\"] = \"20 V\"");
+    const auto selected = both<std::pair<int, int>>([](Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        // The selection at the table's anchor, widened to the table's tag, as the menu asks.
+        const std::int32_t anchor = indexOf(shape, u"Specs: ") + 7;
+        dtpUpdateOptions options(true, true, false, anchor, anchor + 1);
+        options.fTryTableContent = true;
+        EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames[0])));
+        return counts();
+    });
+    EXPECT_EQ(selected[1], (std::pair<int, int>{1, 0})) << "one frame: the cell alone";
+    EXPECT_EQ(selected[0], selected[1]);
+    const auto keysAfter = both<std::vector<std::wstring>>(cellKeys);
+    EXPECT_EQ(keysAfter[0], keysAfter[1]) << "the cells' keys";
+    EXPECT_GE(std::count(keysAfter[0].begin(), keysAfter[0].end(), L" C=CTX-EN VO=V-DE W=WS-MAIN"), 11)
+        << "the cells the update did not rewrite keep their keys";
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+
+    changeRows("rows[1][\"cells\"][1][\"content\"] = \"22 V\"");
+    const auto everything = both<std::pair<int, int>>([](Shape& shape) {
+        dtpUpdateCounts::instance().reset();
+        EXPECT_TRUE(commands(shape)->update(dtpUpdateOptions(false), host::UIDRef::gNull));
+        return counts();
+    });
+    EXPECT_EQ(everything[1], (std::pair<int, int>{0, 1})) << "one frame: the table laid out once";
+    EXPECT_EQ(everything[0], everything[1]);
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    for (bool writeBack : {false, true}) {
+        const auto again = both<Records>([writeBack](Shape& shape) { return listed(shape, writeBack); });
+        EXPECT_EQ(again[0], again[1]) << (writeBack ? "the write-back check" : "the check");
     }
-    inTOVATextIterator::FrameAloneScope scope(host::UIDRef(threaded.fDB, threaded.fFrames[1]));
-    EXPECT_EQ(walk(), std::make_pair(static_cast<std::int64_t>(condition), std::int64_t{-1}))
-        << "the second frame selected takes the condition whole";
+}
+
+// What one frame shows: the values whose text starts in it, whatever tag
+// encloses them, and none other. The threaded story's frame is checked
+// against the values it shows; the one frame, where it answers for all of
+// them, stays the oracle of the document's answers.
+class ThreadedFrameShows : public ThreadedFrameAlone {
+protected:
+    // The write-back records of a selection in the frame, as the UI's
+    // direct write-back asks for them.
+    static Records selectionRecords(const Shape& shape, std::size_t frame, std::int32_t start, std::int32_t end) {
+        host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+        Records records;
+        for (const auto& [item, data] :
+             logic->getFrameUpdateData(host::UIDRef(shape.fDB, shape.fFrames[frame]), start, end))
+            for (const auto& [key, list] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : list)
+                    records.push_back(key.object.fObjectID + L" " + record.attribID.fID + L" " +
+                                      std::to_wstring(record.updateType) + L", " + record.dataValue + L" | " +
+                                      record.dbValue);
+        std::sort(records.begin(), records.end());
+        return records;
+    }
+    // The user's element naming the drill and no attribute round [start, end).
+    static void markElement(const Shape& shape, std::int32_t start, std::int32_t end) {
+        host::InterfacePtr<host::IXMLElementCommands> elements(host::QueryUtils<host::IXMLElementCommands>());
+        host::InterfacePtr<host::IXMLAttributeCommands> attributes(host::QueryUtils<host::IXMLAttributeCommands>());
+        host::XMLReference made;
+        ASSERT_EQ(elements->CreateElement(host::WideString(L"TOVAREF"), story(shape), start, end,
+                                          host::XMLReference(), true, &made),
+                  host::kSuccess);
+        for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
+                 {L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", L"V-BASE"}})
+            ASSERT_EQ(attributes->CreateAttribute(made, host::WideString(name), host::WideString(value)),
+                      host::kSuccess);
+    }
+    // Where each occurrence of the fragment starts.
+    static std::vector<std::int32_t> allOf(const Shape& shape, const std::u16string& fragment) {
+        std::vector<std::int32_t> found;
+        const std::u16string all = text(shape);
+        for (std::size_t at = all.find(fragment); at != std::u16string::npos; at = all.find(fragment, at + 1))
+            found.push_back(static_cast<std::int32_t>(at));
+        return found;
+    }
+    static std::size_t occurrences(const Shape& shape, const std::u16string& fragment) {
+        return allOf(shape, fragment).size();
+    }
+    static bool updateFrame(const Shape& shape, std::size_t frame) {
+        return commands(shape)->update(dtpUpdateOptions(true, false, true),
+                                       host::UIDRef(shape.fDB, shape.fFrames[frame]));
+    }
+};
+
+// The condition's start and the bits' name stand in the first frame, its
+// weight in the second. The user edits both values: a selection in the
+// weight, and the second frame alone, offer the weight alone for writing
+// back; the first frame alone the name alone; the document both, once each.
+TEST_F(ThreadedFrameShows, TheWriteBackOfAFrameOffersTheValuesItShowsInsideATagCutByItsBreak) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    for (const Shape& shape : fShapes) {
+        replaceText(shape, u"10 pieces", u"12 pieces");
+        replaceText(shape, u"1.4 kg", u"1.7 kg");
+    }
+    const std::int32_t weight = indexOf(threaded, u"1.7 kg");
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"12 pieces")), 0u);
+    ASSERT_EQ(frameOf(threaded, weight), 1u);
+    const Records name{L"P-BITS A-NAME 1, Drill bit set, 12 pieces | Drill bit set, 10 pieces"};
+    const Records weightEdit{L"P-DRILL A-WEIGHT 1, 1.7 kg | 1.4 kg"};
+    EXPECT_EQ(selectionRecords(threaded, 1, weight + 1, weight + 1), weightEdit) << "the caret in the weight";
+    EXPECT_EQ(frameRecords(threaded, 1), weightEdit) << "the second frame alone";
+    EXPECT_EQ(frameRecords(threaded, 0), name) << "the first frame alone";
+    Records both = name;
+    both.insert(both.end(), weightEdit.begin(), weightEdit.end());
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(listed(threaded, true), both);
+    EXPECT_EQ(listed(fShapes[1], true), both);
+    EXPECT_EQ(frameRecords(fShapes[1], 0), both) << "the one frame shows both";
+}
+
+// The user's element naming the drill runs round the whole story, sixty
+// lines each showing the drill's name, over three frames. The user edits
+// the name on the first line and on the fiftieth: a selection in the third
+// frame, and that frame alone, offer the fiftieth's edit alone. The server
+// renames the drill: the update of the third frame alone renames the names
+// it shows, and no other; the update of the document the rest, as in one
+// frame.
+TEST_F(ThreadedFrameShows, AnElementRoundAWholeStoryLeavesEachFrameTheValuesItShows) {
+    std::u16string whole;
+    for (int line = 1; line <= 60; ++line) {
+        const std::string one = "Line " + std::to_string(line) + " ";
+        whole += std::u16string(one.begin(), one.end()) +
+                 u"<TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />" + (line < 60 ? u"\r" : u"");
+    }
+    place(whole);
+    for (const Shape& shape : fShapes)
+        markElement(shape, 0, static_cast<std::int32_t>(text(shape).size()) - 1);
+    const Shape& threaded = fShapes[0];
+    const std::vector<std::int32_t> names = allOf(threaded, u"Cordless drill CD-18");
+    ASSERT_EQ(names.size(), 60u);
+    std::array<std::size_t, 4> shown{};
+    for (std::int32_t at : names)
+        ++shown[std::min<std::size_t>(frameOf(threaded, at), 3)];
+    ASSERT_EQ(frameOf(threaded, names[49]), 2u) << "the fiftieth line in the third frame";
+    ASSERT_GT(shown[2], 0u);
+    ASSERT_EQ(shown[0] + shown[1] + shown[2], 60u) << "three frames show the story";
+    expectQuiet("right after placing and marking");
+
+    for (const Shape& shape : fShapes) {
+        const std::vector<std::int32_t> at = allOf(shape, u"Cordless drill CD-18");
+        for (std::int32_t line : {49, 0}) {
+            ASSERT_EQ(host::TextCmds::InsertText(story(shape), at[static_cast<std::size_t>(line)] + 20,
+                                                 line ? u" fifty" : u" one"),
+                      host::kSuccess);
+        }
+    }
+    const std::int32_t fifty = indexOf(threaded, u"CD-18 fifty");
+    const Records edited{L"P-DRILL A-NAME 1, Cordless drill CD-18 fifty | Cordless drill CD-18"};
+    EXPECT_EQ(selectionRecords(threaded, 2, fifty, fifty + 5), edited) << "a selection in the third frame";
+    EXPECT_EQ(frameRecords(threaded, 2), edited) << "the third frame alone";
+    EXPECT_EQ(frameRecords(threaded, 0), (Records{L"P-DRILL A-NAME 1, Cordless drill CD-18 one | Cordless drill CD-18"}))
+        << "the first frame alone";
+    EXPECT_EQ(listed(threaded, true), listed(fShapes[1], true));
+    for (const Shape& shape : fShapes) {
+        replaceText(shape, u"CD-18 fifty", u"CD-18");
+        replaceText(shape, u"CD-18 one", u"CD-18");
+    }
+
+    changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-NAME", "values": ["Drill CD-20"]}]})");
+    ASSERT_TRUE(updateFrame(threaded, 2));
+    EXPECT_EQ(occurrences(threaded, u"Drill CD-20"), shown[2]) << "the names the third frame shows";
+    for (std::int32_t at : allOf(threaded, u"Drill CD-20"))
+        EXPECT_EQ(frameOf(threaded, at), 2u);
+    const auto updated = both<bool>([](Shape& shape) {
+        return commands(shape)->update(dtpUpdateOptions(true, false, true), host::UIDRef::gNull);
+    });
+    EXPECT_TRUE(updated[0] && updated[1]);
+    EXPECT_EQ(occurrences(threaded, u"Drill CD-20"), 60u);
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    expectQuiet("after the update of everything");
+}
+
+// The user's element runs round paragraphs that cross two frame breaks: a
+// weight the second frame shows and a SKU the third shows. The server
+// changes both: the update of the third frame alone takes the SKU and
+// leaves the weight, which the second frame's update then takes.
+TEST_F(ThreadedFrameShows, AnElementAcrossTwoBreaksLeavesTheLaterFrameItsOwnValues) {
+    const std::u16string paragraphs = lines(20) + u"Start of the element\r" + lines(24) +
+                                 u"weight <TOVAREF A=\"A-WEIGHT\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\r" +
+                                 lines(20) + u"sku <TOVAREF A=\"A-SKU\" O=\"P-BITS\" OT=\"Product\" " KEYS u" />\r" +
+                                 u"End of the element\rAfter it";
+    place(paragraphs);
+    for (const Shape& shape : fShapes)
+        markElement(shape, indexOf(shape, u"Start of"), indexOf(shape, u"End of the element") + 18);
+    const Shape& threaded = fShapes[0];
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Start of")), 0u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"sku ")), 2u);
+    expectQuiet("right after placing and marking");
+
+    changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-WEIGHT", "values": ["1.6 kg"]},)"
+                   R"( {"objectID": "P-BITS", "attribID": "A-SKU", "values": ["DB-12"]}]})");
+    ASSERT_TRUE(updateFrame(threaded, 2));
+    EXPECT_GE(indexOf(threaded, u"sku \uFEFFDB-12"), 0) << "the SKU the third frame shows";
+    EXPECT_GE(indexOf(threaded, u"weight \uFEFF1.4 kg"), 0) << "the weight the second frame shows";
+    ASSERT_TRUE(updateFrame(threaded, 1));
+    EXPECT_GE(indexOf(threaded, u"weight \uFEFF1.6 kg"), 0);
+    ASSERT_TRUE(commands(fShapes[1])->update(dtpUpdateOptions(true, false, true), host::UIDRef::gNull));
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    expectQuiet("after the updates");
+}
+
+// The second frame moves to a layer of its own, mapped to the German
+// version: the layer action gives the weight that frame shows inside the
+// condition the German version, and the values of the first frame keep the
+// base version.
+TEST_F(ThreadedFrameShows, ALayerMappedForOneFrameGivesTheValuesItShowsItsVersion) {
+    place(kCondition);
+    const Shape& threaded = fShapes[0];
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"weight ")), 1u);
+    host::UID layer = host::kInvalidUID;
+    ASSERT_EQ(host::LayoutCmds::NewLayer(threaded.fDB, host::NewLayerSpec{host::PMString("Text DE")}, &layer), host::kSuccess);
+    ASSERT_EQ(host::LayoutCmds::MoveToLayer(host::UIDList(threaded.fDB, {threaded.fFrames[1]}), layer), host::kSuccess);
+    dtpLayerVersionMap layers;
+    layers[L"Text DE"] = {L"V-DE", dtpContextID(L"CTX-DE"), dtpWorkspaceID(L"WS-MAIN")};
+    commands(threaded)->performLayerVersionUpdates(layers, false, 0, false);
+
+    // The version of each value tag, by the attribute it shows.
+    std::map<std::wstring, std::wstring> versions;
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    std::vector<host::XMLReference> open{xml->GetRootElement(threaded.fDB)};
+    while (!open.empty()) {
+        host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+        open.pop_back();
+        if (!element)
+            continue;
+        for (int i = 0; i < element->GetChildCount(); ++i)
+            open.push_back(element->GetNthChild(i));
+        if (element->GetTagString().ToWString() == L"TOVAREF")
+            versions[element->GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
+                     element->GetAttributeValue(host::WideString(L"A")).ToWString()] =
+                element->GetAttributeValue(host::WideString(L"VO")).ToWString();
+    }
+    EXPECT_EQ(versions[L"P-DRILL A-WEIGHT"], L"V-DE") << "the weight the second frame shows";
+    EXPECT_EQ(versions[L"P-BITS A-NAME"], L"V-BASE") << "the name the first frame shows";
 }
 
 #undef KEYS

@@ -674,4 +674,87 @@ TEST_F(LiveOpenServerDocument, TheSelectedDocumentOpensInTheCurrentVersionsConte
     EXPECT_TRUE(fPlatform.fAlerts.empty());
 }
 
+// A condition placed in a story threaded through four frames on three
+// pages: its start and the bits' name in the first frame, the drill's
+// weight in the second. The user edits both values, puts the caret in the
+// weight and writes the selection back directly: the server receives the
+// weight alone, as the second frame shows it.
+class LiveThreadedCondition : public LiveActions {
+protected:
+    void SetUp() override
+    {
+        LiveActions::SetUp();
+        storeVersion(L"V-BASE", L"CTX-EN");
+        ASSERT_TRUE(login());
+    }
+    UIDRef story() const { return StoryOf(fDb, fFrames.front()); }
+    int32_t indexOf(const std::u16string& fragment) const
+    {
+        InterfacePtr<ITextModel> model(story());
+        const size_t at = model->GetText(0, model->TotalLength()).find(fragment);
+        return at == std::u16string::npos ? -1 : static_cast<int32_t>(at);
+    }
+    // The frame whose text holds the index.
+    size_t frameOf(int32_t index) const
+    {
+        InterfacePtr<ITextModel>(story())->Recompose();
+        for (size_t i = 0; i < fFrames.size(); ++i) {
+            InterfacePtr<IMultiColumnTextFrame> frame(fDb, TextUtils::GetMultiColumnOf(UIDRef(fDb, fFrames[i])));
+            if (frame && frame->GetTextStart() <= index && index < frame->GetTextStart() + frame->GetTextSpan())
+                return i;
+        }
+        return fFrames.size();
+    }
+    void replace(const std::u16string& from, const std::u16string& to)
+    {
+        const int32_t at = indexOf(from);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(TextCmds::DeleteText(story(), at, static_cast<int32_t>(from.size())), kSuccess);
+        ASSERT_EQ(TextCmds::InsertText(story(), at, to), kSuccess);
+    }
+
+    IDataBase* fDb = nullptr;
+    std::vector<UID> fFrames;
+};
+
+TEST_F(LiveThreadedCondition, TheDirectWriteBackOfASelectionSendsWhatItsFrameShows)
+{
+    fDb = openDocument({1, 1, 1});
+    fFrames = {AddTextFrame(fDb, 0, {36, 36, 576, 386}), AddTextFrame(fDb, 1, {36, 36, 576, 386}),
+               AddTextFrame(fDb, 1, {36, 406, 576, 756}), AddTextFrame(fDb, 2, {36, 36, 576, 736})};
+    for (size_t i = 1; i < fFrames.size(); ++i)
+        ASSERT_EQ(TextCmds::LinkFrames(UIDRef(fDb, fFrames[i - 1]), UIDRef(fDb, fFrames[i])), kSuccess);
+    std::u16string text;
+    for (int line = 1; line <= 22; ++line) {
+        const std::string one = "Line " + std::to_string(line) + "\r";
+        text += std::u16string(one.begin(), one.end());
+    }
+    text += u"<TOVACOND RA=\"1\" TF=\"gone\">Bits <TOVAREF A=\"A-NAME\" O=\"P-BITS\" OT=\"Product\" C=\"CTX-EN\" "
+            u"W=\"WS-MAIN\" VO=\"V-BASE\" />\rsku <TOVAREF A=\"A-SKU\" O=\"P-BITS\" OT=\"Product\" C=\"CTX-EN\" "
+            u"W=\"WS-MAIN\" VO=\"V-BASE\" />\rweight <TOVAREF A=\"A-WEIGHT\" O=\"P-DRILL\" OT=\"Product\" "
+            u"C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />\rend of bits</TOVACOND>\rAfter the condition";
+    ASSERT_TRUE(SetStoryText(story(), text));
+    InterfacePtr<IinTOVALogicDocCmd> command(LayoutUtils::GetDocument(fDb), IinTOVALogicDocCmd::kDefaultIID);
+    ASSERT_TRUE(command->update(dtpUpdateOptions(true, false, true), UIDRef::gNull));
+    ASSERT_EQ(frameOf(indexOf(u"Bits ")), 0u);
+    ASSERT_EQ(frameOf(indexOf(u"weight ")), 1u) << "the first frame's break cuts the condition";
+
+    replace(u"10 pieces", u"12 pieces");
+    replace(u"1.4 kg", u"1.7 kg");
+    const int32_t weight = indexOf(u"1.7 kg");
+    context()->GetContextSelection()->SetTextSelection(story(), weight + 1, weight + 1);
+    EXPECT_EQ(stateOf(0x1f), kEnabledAction);
+    ASSERT_TRUE(perform(0x1f));
+    EXPECT_EQ(requests("objw:write"), 1);
+    std::string written;
+    for (std::istringstream lines(sHttp->control("GET", "/written").body); lines;) {
+        std::string line;
+        std::getline(lines >> std::ws, line);
+        written += line;
+    }
+    EXPECT_NE(written.find(R"({"objectID": "P-DRILL","attribID": "A-WEIGHT","values": ["1.7 kg"]})"), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("P-BITS"), std::string::npos) << "the name the first frame shows: " << written;
+}
+
 }  // namespace

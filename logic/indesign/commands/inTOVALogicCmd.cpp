@@ -31,7 +31,6 @@
 #include "logic/server/dtpVersionInterface.h"
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/tags/dtpCondRef.h"
 #include "logic/model/dtpPageItemFactory.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
@@ -387,8 +386,6 @@ dtpFrameUpdateDataMap inTOVALogicCmd::getFrameUpdateData(const host::UIDRef& ite
     dtpQueryHolder queries;
     std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
     if (pageItem && inTOVAOverlapsTextRange(*pageItem, start, end)) {
-        // The item alone: no frame before it walks a tag its text begins inside.
-        inTOVATextIterator::FrameAloneScope alone(item);
         frames[pageItem->getPageItemIDData()] = pageItem->getUpdateData(queries, true);
     }
     dtpObjectRetrievalInterface& retrieval = dtpObjectRetrievalInterface::instance();

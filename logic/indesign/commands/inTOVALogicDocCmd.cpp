@@ -32,7 +32,6 @@
 #include "logic/server/dtpObjectRetrievalInterface.h"
 #include "logic/core/dtpTOVAStringUtils.h"
 #include "logic/core/dtpTOVATextIterator.h"
-#include "logic/indesign/text/inTOVATextIterator.h"
 #include "logic/indesign/data/inTOVAPageItemID.h"
 #include "logic/tags/dtpPageItemTextHelpers.h"
 #include "logic/tags/dtpRef.h"
@@ -147,9 +146,9 @@ bool inTOVALogicDocCmd::update(const dtpUpdateOptions& options, const host::UIDR
         std::unique_ptr<dtpDocument> document = wrapDocument();
         updated = document && document->update(options);
     } else {
-        // The item alone: no frame before it walks a tag its text begins inside.
-        inTOVATextIterator::FrameAloneScope alone(item);
         std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
+        if (auto* text = dynamic_cast<dtpPageItemText*>(pageItem.get()))
+            text->setActedOnAlone(true);
         const bool accepted =
             pageItem &&
             (!options.hasTextRange() ||

@@ -24,6 +24,77 @@ bool elementIndices(const host::XMLReference& element, int32_t& first, int32_t& 
     return xml && xml->GetElementIndices(element, &first, &last);
 }
 
+// Where a template tag (literal text) that encloses the index ends: after
+// the first end tag in the text from there whose start tag lies before it.
+// -1 when none does.
+int64_t literalTagEnd(dtpPageItemTextHelper& helper, int32_t index) {
+    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
+    if (!model || index >= model->TotalLength())
+        return -1;
+    const std::u16string text = model->GetText(index, model->TotalLength() - index);
+    if (text.find(u"</TOVA") == std::u16string::npos)
+        return -1;
+    int depth = 0;
+    for (std::size_t at = text.find(u'<'); at != std::u16string::npos; at = text.find(u'<', at + 1)) {
+        if (text.compare(at, 6, u"</TOVA") == 0) {
+            const std::size_t close = text.find(u'>', at);
+            if (close == std::u16string::npos)
+                return -1;
+            if (depth == 0)
+                return index + static_cast<int64_t>(close) + 1;
+            --depth;
+            at = close;
+        } else if (text.compare(at, 5, u"<TOVA") == 0) {
+            // The start tag's end, outside its quoted values; "/>" closes it.
+            bool quoted = false;
+            std::size_t close = at + 5;
+            for (; close < text.size(); ++close) {
+                if (text[close] == u'"')
+                    quoted = !quoted;
+                else if (text[close] == u'>' && !quoted)
+                    break;
+            }
+            if (close >= text.size())
+                return -1;
+            if (text[close - 1] != u'/')
+                ++depth;
+            at = close;
+        }
+    }
+    return -1;
+}
+
+// A tag element that encloses an index and starts before it.
+struct Enclosing {
+    host::XMLReference fElement;
+    int32_t fFirst = 0, fLast = 0;
+    bool fTable = false;
+};
+
+// Each tag element of the story that encloses the index and starts before
+// it, the innermost first.
+std::vector<Enclosing> enclosingElements(dtpPageItemTextHelper& helper, int32_t index) {
+    std::vector<Enclosing> found;
+    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
+    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+    host::InterfacePtr<host::IXMLReferenceData> data(model && xml ? xml->QueryXMLReferenceData(model.get(), index) : nullptr);
+    if (!data || !data->GetReference().IsValid())
+        return found;  // a story without elements
+    const host::XMLReference story = data->GetReference();
+    for (host::XMLReference at = xml->GetElementAt(host::GetUIDRef(model.get()), index); at.IsValid() && !(at == story);) {
+        host::InterfacePtr<host::IIDXMLElement> element(at.Instantiate());
+        if (!element)
+            break;
+        int32_t first = 0, last = 0;
+        // A cell's element has no markers of its own; its table's has.
+        const std::wstring name = element->GetTagString().ToWString();
+        if (name.starts_with(L"TOVA") && elementIndices(at, first, last) && first < index && index <= last)
+            found.push_back({at, first, last, name == L"TOVATABLE"});
+        at = element->GetParent();
+    }
+    return found;
+}
+
 }  // namespace
 
 inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
@@ -36,21 +107,29 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
     fPastLast = inCell ? 1 : 0;
     fRangeEnd = range.fFrameEnd + fPastLast;
     fLastIndex = range.fStoryLast + fPastLast;
-    // A frame whose text begins inside a tag (a later part of a tagged
-    // table, a condition, a repeat copy) leaves it to the frame before,
-    // whose walk met it whole: walked here too, its values came twice. A
-    // frame acted on alone takes it whole, or it would miss what it shows.
+    // A frame walks from its own text's start, as it answers for the values
+    // it shows: those of a tag that the frame before begins too. A table
+    // that the frame before begins is the one exception: its table items
+    // update and list its cells, part by part, and the frame's walk begins
+    // after it.
     int64_t start = range.fFrameStart;
-    int32_t first = 0, last = 0;
-    if (start > 0 && !inCell && enclosingTag(range.fFrameStart, first, last)) {
-        if (sFrameAlone.GetDataBase() && toUIDRef(fTextHelper->getFrameUIDRef()) == sFrameAlone) {
-            start = first;
-        } else {
-            fEnclosingStart = first;
-            start = std::max<int64_t>(start, static_cast<int64_t>(last) + 1);
-        }
-        logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory, "text at %d lies in a tag at %d, walk from %d\n",
-                             static_cast<int>(range.fFrameStart), static_cast<int>(first), static_cast<int>(start));
+    if (start > 0 && !inCell) {
+        const std::vector<Enclosing> enclosing = enclosingElements(*fTextHelper, static_cast<int32_t>(start));
+        if (!enclosing.empty())
+            fEnclosingStart = enclosing.back().fFirst;
+        for (auto at = enclosing.rbegin(); at != enclosing.rend(); ++at)
+            if (at->fTable) {
+                fEnclosingTableStart = at->fFirst;
+                start = std::max<int64_t>(start, static_cast<int64_t>(at->fLast) + 1);
+                logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory,
+                                     "text at %d lies in a table at %d, walk from %d\n",
+                                     static_cast<int>(range.fFrameStart), static_cast<int>(at->fFirst),
+                                     static_cast<int>(start));
+                break;
+            }
+        // Whether it lies in a template tag is asked when the walk begins
+        // there: most walks of a frame restart at a tag at once.
+        fTemplateTagPending = start == range.fFrameStart;
     }
     createIterator(start);
     const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
@@ -112,6 +191,23 @@ int32_t inTOVATextIterator::next() {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return kNothing;
+    }
+
+    if (fTemplateTagPending) {
+        // A template tag not yet placed is placed whole by the frame that
+        // begins it: its content needs it (an area's copies are made from
+        // it), and the frame's walk begins after it.
+        fTemplateTagPending = false;
+        const int32_t at = fIterator->Position();
+        const int64_t literalEnd = literalTagEnd(*fTextHelper, at);
+        if (literalEnd > at) {
+            logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory,
+                                 "text at %d lies in a template tag, walk from %d\n", static_cast<int>(at),
+                                 static_cast<int>(literalEnd));
+            createIterator(literalEnd);
+            if (!fIterator)
+                return fState;
+        }
     }
 
     if (fPendingCellElement) {
@@ -214,30 +310,20 @@ host::XMLReference inTOVATextIterator::queryElemAtLocation(const host::ITextMode
     return element == data->GetReference() ? host::kInvalidXMLReference : element;
 }
 
-bool inTOVATextIterator::enclosingTag(int32_t index, int32_t& first, int32_t& last) const {
-    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(*fTextHelper);
-    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-    host::InterfacePtr<host::IXMLReferenceData> data(model && xml ? xml->QueryXMLReferenceData(model.get(), index) : nullptr);
-    if (!data || !data->GetReference().IsValid())
-        return false;  // a story without elements
-    const host::XMLReference story = data->GetReference();
-    bool found = false;
-    // Up from the innermost element there; the outermost tag is the one a walk meets.
-    for (host::XMLReference at = xml->GetElementAt(host::GetUIDRef(model.get()), index); at.IsValid() && !(at == story);) {
-        host::InterfacePtr<host::IIDXMLElement> element(at.Instantiate());
+std::vector<dtpXMLElement> inTOVATextIterator::enclosingTags(int64_t index) const {
+    std::vector<dtpXMLElement> tags;
+    if (!fTextHelper || index <= 0 || fTextHelper->isTableCellText())
+        return tags;
+    const std::vector<Enclosing> enclosing = enclosingElements(*fTextHelper, static_cast<int32_t>(index));
+    for (auto at = enclosing.rbegin(); at != enclosing.rend(); ++at) {
+        host::InterfacePtr<host::IIDXMLElement> element(at->fElement.Instantiate());
         if (!element)
-            break;
-        int32_t f = 0, l = 0;
-        // A cell's element has no markers of its own; its table's has.
-        if (element->GetTagString().ToWString().starts_with(L"TOVA") && elementIndices(at, f, l) && f < index &&
-            index <= l) {
-            first = f;
-            last = l;
-            found = true;
-        }
-        at = element->GetParent();
+            continue;
+        dtpXMLElement tag;
+        copyToDtpXMLElement(tag, element.get());
+        tags.push_back(std::move(tag));
     }
-    return found;
+    return tags;
 }
 
 int64_t inTOVATextIterator::getOffset() const { return fIterator ? fIterator->Position() - fStart : 0; }
@@ -257,6 +343,7 @@ int64_t inTOVATextIterator::getRangeEnd() const {
 void inTOVATextIterator::moveTo(int64_t index) {
     if (!fIterator)
         return;
+    fTemplateTagPending = false;
     const int32_t target = static_cast<int32_t>(std::min(index, fLastIndex));
     if (target != fIterator->Position()) {
         fIterator->MoveTo(target);
@@ -271,7 +358,8 @@ void inTOVATextIterator::setLimit(int64_t index) {
 }
 
 void inTOVATextIterator::restart(int64_t index) {
-    fEnclosingStart = -1;
+    fEnclosingStart = fEnclosingTableStart = -1;
+    fTemplateTagPending = false;
     createIterator(index);
     if (index > 0)
         fPendingCellElement = false;

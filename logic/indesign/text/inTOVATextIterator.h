@@ -42,34 +42,15 @@ public:
     void advance(int64_t count) override;
     bool atOwnElement() const override { return fAtOwnElement; }
     int64_t enclosingTagStart() const override { return fEnclosingStart; }
+    int64_t enclosingTableStart() const override { return fEnclosingTableStart; }
+    std::vector<dtpXMLElement> enclosingTags(int64_t index) const override;
 
     void createIterator(int64_t index);
     void deleteIterator();
 
-    // While one lives, an action works on the one frame the user selected:
-    // if its text begins inside a tag that the frame before begins, its walk
-    // takes that tag whole, as no walk of the frame before meets it then.
-    // Walks of any other frame (the next ones after a reflow) keep leaving
-    // the tag to the frame before.
-    class FrameAloneScope {
-    public:
-        explicit FrameAloneScope(const host::UIDRef& frame) : fSaved(sFrameAlone) { sFrameAlone = frame; }
-        ~FrameAloneScope() { sFrameAlone = fSaved; }
-        FrameAloneScope(const FrameAloneScope&) = delete;
-        FrameAloneScope& operator=(const FrameAloneScope&) = delete;
-
-    private:
-        host::UIDRef fSaved;
-    };
-
 private:
-    static inline host::UIDRef sFrameAlone;
-
     bool getXMLAtLocation(const host::ITextModel* model, int32_t position);
     host::XMLReference queryElemAtLocation(const host::ITextModel* model, int32_t position) const;
-    // The first and last index of the outermost tag element that encloses
-    // the index and starts before it; false when none does.
-    bool enclosingTag(int32_t index, int32_t& first, int32_t& last) const;
     int32_t hostPosition() const;
     const void* iteratorAddress() const;  // for the log
 
@@ -82,7 +63,9 @@ private:
     bool fPendingCellElement = false;
     bool fAtOwnElement = false;  // the last match was the helper's own element
     bool fLimitSet = false;
-    int64_t fEnclosingStart = -1;  // see enclosingTagStart
+    int64_t fEnclosingStart = -1;       // see enclosingTagStart
+    int64_t fEnclosingTableStart = -1;  // see enclosingTableStart
+    bool fTemplateTagPending = false;   // the walk's start may lie in a template tag
     int64_t fTextSinceMark = -1;
     int64_t fFirstMark = -1;
     // In place: a suspend and resume around every edit makes a new one.
