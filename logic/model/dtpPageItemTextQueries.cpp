@@ -25,6 +25,7 @@
 #include "logic/tags/dtpQueryHolder.h"
 #include "logic/tags/dtpRef.h"
 #include "logic/tags/dtpRepeatRef.h"
+#include "logic/tags/dtpTableRef.h"
 #include "logic/tags/dtpTextRef.h"
 #include "logic/tags/dtpVersionedRef.h"
 
