@@ -13,8 +13,11 @@
 #include "host/text/Text.h"
 #include "host/text/TextCmds.h"
 #include "logic/actions/dtpXMLActionHandler.h"
+#include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpLayerVersionTable.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/pageitems/inTOVAPageItemHelper.h"
 #include "tests/support/DrillTableRows.h"
 #include "tests/texthelpers/LiveStoryTestSupport.h"
 
@@ -123,15 +126,18 @@ struct Shape {
 const Shape kShapes[] = {{"one frame", false}, {"the table in the wider second frame of a thread", true}};
 
 // The drill's table changed on the server (a row inserted), then the table's
-// content tried by the user's next action; the update asks, the user lets it
-// lay the table out again. The new table has the server's eight rows and the
-// column widths that placing gave it in its frame (150 to 250 of the frame's
-// 500 points), not the 20 millimetres a column gets when the frame's width
-// is missing; nothing is left for a check, and no software assert is logged.
+// content tried by the user's next action; the update and the relink ask,
+// the user lets them lay the table out again (the layer action of the
+// frames' layer, which lays it out through the frame's text, asks nothing).
+// The new table has the server's eight rows and the column widths that
+// placing gave it in its frame (150 to 250 of the frame's 500 points), not
+// the 20 millimetres a column gets when the frame's width is missing; both
+// checks find nothing, and no software assert is logged.
 TEST_F(LiveTableLayout, ATableLaidOutAgainAfterItsRowsChangedKeepsItsFramesWidthAndShowsTheNewRows) {
     struct Action {
         const char* what;
         std::function<void()> run;
+        bool asks = true;  // whether to lay the table out again
     };
     dtpUpdateOptions tryContent(true, true, true);
     tryContent.fTryTableContent = true;
@@ -144,6 +150,13 @@ TEST_F(LiveTableLayout, ATableLaidOutAgainAfterItsRowsChangedKeepsItsFramesWidth
              EXPECT_EQ(dtpXMLActionHandler::perform(relinked, L"<relinkDocument tryTableContentUpdate=\"1\"/>"),
                        L"OK");
          }},
+        {"layer action trying the tables' content",
+         [&] {
+             const dtpLayerVersionMap layers = commands()->getLayerMap();
+             ASSERT_EQ(layers.size(), 1u) << "the frames' layer, in the base version";
+             commands()->performLayerVersionUpdates(layers, true, 0, false);
+         },
+         false},
     };
     for (const Shape& shape : kShapes)
         for (const Action& action : actions) {
@@ -153,6 +166,8 @@ TEST_F(LiveTableLayout, ATableLaidOutAgainAfterItsRowsChangedKeepsItsFramesWidth
             if (shape.threaded) {
                 ASSERT_NO_FATAL_FAILURE(threadIntoAWiderFrame());
             }
+            for (host::UID frame : {fFrame, fTableFrame})
+                inTOVAPageItemHelper(host::UIDRef(fDB, frame)).setTOVAPageItemData(texthelpertest::drillInBaseVersion());
             ASSERT_TRUE(host::SetStoryText(fStory, std::u16string(kLines) + kSpecs));
             ASSERT_TRUE(commands()->update(dtpUpdateOptions(false, false, true), host::UIDRef()));
             ASSERT_EQ(tables().size(), 1u) << outLog();
@@ -166,7 +181,8 @@ TEST_F(LiveTableLayout, ATableLaidOutAgainAfterItsRowsChangedKeepsItsFramesWidth
             const std::size_t mark = outLog().size();
             action.run();
 
-            EXPECT_EQ(answering.fQuestions, std::vector<std::wstring>{L"0xa7a00kTOVATableFreeTextStructErrKey"});
+            EXPECT_EQ(answering.fQuestions, action.asks ? std::vector<std::wstring>{L"0xa7a00kTOVATableFreeTextStructErrKey"}
+                                                        : std::vector<std::wstring>{});
             const std::string problems = problemsSince(mark);
             EXPECT_EQ(softwareAsserts(problems), 0) << problems;
             ASSERT_EQ(tables().size(), 1u);
@@ -177,7 +193,8 @@ TEST_F(LiveTableLayout, ATableLaidOutAgainAfterItsRowsChangedKeepsItsFramesWidth
             EXPECT_NE(cellText(table, 6, 0).find(L"Accessory"), std::wstring::npos);
             EXPECT_EQ(columnWidths(table), placed) << "the table keeps its frame's width";
             EXPECT_EQ(frameShowingTable(table), fTableFrame);
-            EXPECT_TRUE(document().getFrameUpdateData(false).empty()) << "nothing is left to update";
+            EXPECT_TRUE(commands()->getFrameUpdateData(false).empty()) << "nothing is left to update";
+            EXPECT_TRUE(commands()->getFrameUpdateData(true).empty()) << "nor to write back";
         }
 }
 
