@@ -28,6 +28,7 @@ public:
     dtpTagPageItem createPageItem(const dtpPageItemIDData& identity) override;
     dtpTagPageItem currentItem(dtpPageItemIterator& iterator) override;
     dtpTagPageItem getOwner(dtpPageItemTableHelper& helper) override;
+    dtpTagPageItem getTableFrame(dtpPageItem& item) override;
     dtpTagPageItem firstItem(dtpPageItemTableHelper& helper) override;
     dtpTagPageItem nextItem(dtpPageItemTableHelper& helper) override;
     dtpTagPageItem insertTableFragment(dtpPageItemTextHelper& helper, dtpPageItem& owner, const dtpTable& table,
@@ -93,6 +94,12 @@ dtpTagPageItem ModelTagTable::currentItem(dtpPageItemIterator& iterator)
 dtpTagPageItem ModelTagTable::getOwner(dtpPageItemTableHelper& helper)
 {
     return dtpTagPageItem(helper.getOwner().release());
+}
+
+dtpTagPageItem ModelTagTable::getTableFrame(dtpPageItem& item)
+{
+    const dtpPageItemHelper* helper = item.getPageItemHelper();
+    return dtpTagPageItem(helper ? createTableFrameItem(*helper).release() : nullptr);
 }
 
 dtpTagPageItem ModelTagTable::firstItem(dtpPageItemTableHelper& helper)

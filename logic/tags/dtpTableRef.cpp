@@ -97,6 +97,12 @@ Bounds boundsOf(dtpPageItem& item)
     return bounds;
 }
 
+dtpPageItem* layoutFrame(dtpPageItem& item, dtpTagPageItem& held)
+{
+    held = tagTableModel().getTableFrame(item);
+    return held && tagTableModel().getTextHelper(*held) ? held.get() : &item;
+}
+
 dtpTableRef::PageItems storyFrames(dtpPageItemTextHelper& helper)
 {
     dtpTableRef::PageItems frames;

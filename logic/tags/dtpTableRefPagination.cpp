@@ -173,9 +173,14 @@ void dtpTableRef::replaceTablePresentation(dtpTagTextItem* item, bool refresh, d
                                            std::int64_t tagEnd)
 {
     dtpPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
-    dtpPageItem* frame = tagTableModel().pageItem(item);
-    if (!helper || !frame)
+    dtpPageItem* itemFrame = tagTableModel().pageItem(item);
+    if (!helper || !itemFrame)
         return;
+    // The new table's rows are measured in the frame it stands in, found
+    // while the old table still names it: the story of a table updated
+    // through its own page item stands for the table deleted below.
+    dtpTagPageItem held;
+    dtpPageItem* frame = layoutFrame(*itemFrame, held);
     helper->emptyOperationA();
     // The old table goes only when the new one stands: a failed insert rolls
     // the deletion back.

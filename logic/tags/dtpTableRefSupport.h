@@ -28,6 +28,12 @@ struct Bounds {
 };
 Bounds boundsOf(dtpPageItem& item);
 
+// The text frame a table is laid out in: the item's own, or, when the item
+// stands for a placed table (the story of a table updated through its own
+// page item), the frame that holds the table's anchor, kept in `held`. The
+// table's width is that frame's, as when the table was placed from it.
+dtpPageItem* layoutFrame(dtpPageItem& item, dtpTagPageItem& held);
+
 // The text frames of the helper's story in order; frames that are not text
 // page items are left out.
 dtpTableRef::PageItems storyFrames(dtpPageItemTextHelper& helper);

@@ -207,9 +207,17 @@ void dtpTableRef::transformTableForDTP(dtpTable& table, dtpTagTextItem* item, co
 void dtpTableRef::createWorkerTextBox(dtpTable& table, dtpTagTextItem* item)
 {
     dtpPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
-    dtpPageItem* frame = tagTableModel().pageItem(item);
-    if (!helper || !frame)
+    dtpPageItem* itemFrame = tagTableModel().pageItem(item);
+    if (!helper || !itemFrame)
         return;
+    // A table laid out afresh through its own page item comes with its
+    // story, whose helper measures no frame of its own: the columns share
+    // the width of the frame the table stands in, and the worker is made
+    // like it, as when the table was placed from that frame.
+    dtpTagPageItem held;
+    dtpPageItem* frame = layoutFrame(*itemFrame, held);
+    if (frame != itemFrame)
+        helper = tagTableModel().getTextHelper(*frame);
     dtpTagDocument document = tagTableModel().getDocument(*frame);
     static const dtpLineStyleMap kNoStyles;
     const dtpLineStyleMap& styles = document ? tagTableModel().getLineStyles(*document) : kNoStyles;
@@ -264,13 +272,14 @@ void dtpTableRef::createWorkerTextBox(dtpTable& table, dtpTagTextItem* item)
     }
 
     const double tableWidth = table.fWidth.fSize;
-    const double frameWidth = helper->getFrameWidth();
+    // Measured only where the table's width leaves the columns to it.
+    const auto frameWidth = [helper] { return helper->getFrameWidth(); };
     if (weights != 0.0 && !relative.empty()) {
         double target = tableWidth;
         if (tableWidth == 0.0)
-            target = frameWidth;
+            target = frameWidth();
         else if (tableWidth > 0.0 && table.fWidth.fUnit == 0)
-            target = frameWidth * tableWidth / 100.0;  // W percent of the frame, not the frame divided by W
+            target = frameWidth() * tableWidth / 100.0;  // W percent of the frame, not the frame divided by W
         for (std::size_t i : relative) {
             dtpTable::Column& column = table.fColumns[i];
             double width = column.fWidth.fSize * (target - fixed) / weights - outerRule(i);
@@ -280,7 +289,7 @@ void dtpTableRef::createWorkerTextBox(dtpTable& table, dtpTagTextItem* item)
             column.fMarked = true;
         }
     } else if (!measured.empty()) {
-        const double target = tableWidth != 0.0 ? tableWidth : frameWidth;
+        const double target = tableWidth != 0.0 ? tableWidth : frameWidth();
         const bool fit = getTOVAAppDataHolder().fTableFit;
         if (target > fixed && fit) {
             const double share = (target - fixed) / static_cast<double>(measured.size());

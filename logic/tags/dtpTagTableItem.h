@@ -107,6 +107,10 @@ public:
     virtual dtpTagPageItem createPageItem(const dtpPageItemIDData& identity) = 0;
     virtual dtpTagPageItem currentItem(dtpPageItemIterator& iterator) = 0;
     virtual dtpTagPageItem getOwner(dtpPageItemTableHelper& helper) = 0;
+    // The text frame that holds the anchor of the table the item stands for
+    // (the story of a table updated through its own page item); null for an
+    // item that is a frame itself.
+    virtual dtpTagPageItem getTableFrame(dtpPageItem& item) = 0;
     // The table's cells in order; none at the end.
     virtual dtpTagPageItem firstItem(dtpPageItemTableHelper& helper) = 0;
     virtual dtpTagPageItem nextItem(dtpPageItemTableHelper& helper) = 0;
