@@ -292,7 +292,7 @@ TEST_F(ServicesOnTheServer, LoginContextsWorkspacesAndConversionTables) {
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->status, "OK");
     EXPECT_EQ(reply->version, "8.6.0");
-    ASSERT_EQ(reply->configValues.size(), 4u);
+    ASSERT_EQ(reply->configValues.size(), 5u);
     EXPECT_EQ(reply->configValues[3]->name, "DTP_PAGE_UNIT");
 
     auth__GetConfigResponse* setting = nullptr;
