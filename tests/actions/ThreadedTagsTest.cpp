@@ -1091,6 +1091,30 @@ TEST_F(ThreadedFrameShows, ALayerMappedForOneFrameGivesTheValuesItShowsItsVersio
     EXPECT_EQ(versions[L"P-BITS A-NAME"], L"V-BASE") << "the name the first frame shows";
 }
 
+// A repeat area still in its template's form, whose start tag the first
+// frame's break cuts from its content's value: placing the story threaded
+// gives what placing it in one frame gives, each lamp's colour placed in
+// its own copy, and both checks then find nothing.
+TEST_F(ThreadedTags, ATemplateAreaCutByAFrameBreakIsPlacedAsInOneFrame) {
+    const std::u16string story = lines(22) + u"<TOVAREPEAT O=\"P-OFFER-LAMP\" OT=\"Product\" NF=\"children\" RS=\"\\n\" "
+                                             KEYS u">Lamp\rin\rcolour <TOVAREF A=\"A-COLOUR\" " KEYS
+                                             u" /></TOVAREPEAT>\rAfter the lamps";
+    fShapes[0] = build("threaded", {1, 1, 1}, {{0, {36, 36, 576, 386}}, {1, {36, 36, 576, 386}},
+                                               {1, {36, 406, 576, 756}}, {2, {36, 36, 576, 736}}});
+    fShapes[1] = build("one frame", {1}, {{0, {36, 36, 576, 5000}}});
+    for (Shape& shape : fShapes)
+        ASSERT_TRUE(host::SetStoryText(host::StoryOf(shape.fDB, shape.fFrames.front()), story));
+    const Shape& threaded = fShapes[0];
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"<TOVAREPEAT")), 0u);
+    ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"<TOVAREF A=\"A-COLOUR\"")), 1u)
+        << "the template's value in the second frame";
+    for (Shape& shape : fShapes)
+        ASSERT_TRUE(commands(shape)->update(dtpUpdateOptions(true, false, true), host::UIDRef::gNull));
+    EXPECT_EQ(text(threaded), text(fShapes[1]));
+    EXPECT_GE(indexOf(threaded, u"colour \uFEFFwhite"), 0) << "the white lamp's colour in its copy";
+    expectQuiet("after placing");
+}
+
 #undef KEYS
 
 }  // namespace

@@ -24,46 +24,6 @@ bool elementIndices(const host::XMLReference& element, int32_t& first, int32_t& 
     return xml && xml->GetElementIndices(element, &first, &last);
 }
 
-// Where a template tag (literal text) that encloses the index ends: after
-// the first end tag in the text from there whose start tag lies before it.
-// -1 when none does.
-int64_t literalTagEnd(dtpPageItemTextHelper& helper, int32_t index) {
-    host::InterfacePtr<host::ITextModel> model = inTOVAHostText::queryTextModel(helper);
-    if (!model || index >= model->TotalLength())
-        return -1;
-    const std::u16string text = model->GetText(index, model->TotalLength() - index);
-    if (text.find(u"</TOVA") == std::u16string::npos)
-        return -1;
-    int depth = 0;
-    for (std::size_t at = text.find(u'<'); at != std::u16string::npos; at = text.find(u'<', at + 1)) {
-        if (text.compare(at, 6, u"</TOVA") == 0) {
-            const std::size_t close = text.find(u'>', at);
-            if (close == std::u16string::npos)
-                return -1;
-            if (depth == 0)
-                return index + static_cast<int64_t>(close) + 1;
-            --depth;
-            at = close;
-        } else if (text.compare(at, 5, u"<TOVA") == 0) {
-            // The start tag's end, outside its quoted values; "/>" closes it.
-            bool quoted = false;
-            std::size_t close = at + 5;
-            for (; close < text.size(); ++close) {
-                if (text[close] == u'"')
-                    quoted = !quoted;
-                else if (text[close] == u'>' && !quoted)
-                    break;
-            }
-            if (close >= text.size())
-                return -1;
-            if (text[close - 1] != u'/')
-                ++depth;
-            at = close;
-        }
-    }
-    return -1;
-}
-
 // A tag element that encloses an index and starts before it.
 struct Enclosing {
     host::XMLReference fElement;
@@ -127,9 +87,6 @@ inTOVATextIterator::inTOVATextIterator(dtpPageItemTextHelper* helper)
                                      static_cast<int>(start));
                 break;
             }
-        // Whether it lies in a template tag is asked when the walk begins
-        // there: most walks of a frame restart at a tag at once.
-        fTemplateTagPending = start == range.fFrameStart;
     }
     createIterator(start);
     const host::XMLReference cell = inTOVAHostText::getFrameXMLReference(*fTextHelper);
@@ -191,23 +148,6 @@ int32_t inTOVATextIterator::next() {
     if (!model) {
         logSoftwareAssert(DTP_POS, "textModel");
         return kNothing;
-    }
-
-    if (fTemplateTagPending) {
-        // A template tag not yet placed is placed whole by the frame that
-        // begins it: its content needs it (an area's copies are made from
-        // it), and the frame's walk begins after it.
-        fTemplateTagPending = false;
-        const int32_t at = fIterator->Position();
-        const int64_t literalEnd = literalTagEnd(*fTextHelper, at);
-        if (literalEnd > at) {
-            logMessageInCategory(DTP_POS, kLogDebug, kTextIteratorCategory,
-                                 "text at %d lies in a template tag, walk from %d\n", static_cast<int>(at),
-                                 static_cast<int>(literalEnd));
-            createIterator(literalEnd);
-            if (!fIterator)
-                return fState;
-        }
     }
 
     if (fPendingCellElement) {
@@ -343,7 +283,6 @@ int64_t inTOVATextIterator::getRangeEnd() const {
 void inTOVATextIterator::moveTo(int64_t index) {
     if (!fIterator)
         return;
-    fTemplateTagPending = false;
     const int32_t target = static_cast<int32_t>(std::min(index, fLastIndex));
     if (target != fIterator->Position()) {
         fIterator->MoveTo(target);
@@ -359,7 +298,6 @@ void inTOVATextIterator::setLimit(int64_t index) {
 
 void inTOVATextIterator::restart(int64_t index) {
     fEnclosingStart = fEnclosingTableStart = -1;
-    fTemplateTagPending = false;
     createIterator(index);
     if (index > 0)
         fPendingCellElement = false;

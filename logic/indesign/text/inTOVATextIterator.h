@@ -65,7 +65,6 @@ private:
     bool fLimitSet = false;
     int64_t fEnclosingStart = -1;       // see enclosingTagStart
     int64_t fEnclosingTableStart = -1;  // see enclosingTableStart
-    bool fTemplateTagPending = false;   // the walk's start may lie in a template tag
     int64_t fTextSinceMark = -1;
     int64_t fFirstMark = -1;
     // In place: a suspend and resume around every edit makes a new one.
