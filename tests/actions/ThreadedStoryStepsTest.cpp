@@ -50,10 +50,12 @@
 #include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "tests/support/ShellCommand.h"
@@ -62,6 +64,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -140,6 +143,7 @@ struct Shape {
     Shape(const char* name, const std::string& path) : name(name), path(path) {}
     const char* name;
     std::string path;
+    std::size_t index = 0;  // in the pair: 0 threaded, 1 one frame
     host::IDataBase* db = nullptr;
     std::vector<host::UID> frames;
 
@@ -311,6 +315,19 @@ const ServerValue kServerValues[] = {
 
 class ThreadedStorySteps : public ActionsTest {
 protected:
+    // The shapes of what users did that the suite's seeds must meet, beside
+    // every kind of step.
+    enum ShapeMet {
+        kShLastFrameGrew,
+        kShapesMet
+    };
+    static const char* shapeName(int shape) {
+        static const char* const names[kShapesMet] = {
+            "a table ran past the last frame, which grew",
+        };
+        return names[shape];
+    }
+
     enum Kind {
         kServerValue,
         kServerCell,
@@ -438,11 +455,19 @@ protected:
     void placeBoth() {
         resetServer();
         Shape threaded{"threaded", fPlacedThreaded};
-        place(threaded, 792,
-              {{0, {36, 36, 576, 386}}, {0, {36, 406, 576, 756}}, {1, {36, 36, 576, 756}}, {2, {36, 36, 576, 756}}});
+        watch(threaded, [&] {
+            place(threaded, 792,
+                  {{0, {36, 36, 576, 386}}, {0, {36, 406, 576, 756}}, {1, {36, 36, 576, 756}}, {2, {36, 36, 576, 756}}});
+        });
         Shape oneFrame{"one frame", fPlacedOneFrame};
-        place(oneFrame, 4000, {{0, {36, 36, 576, 3964}}});
+        oneFrame.index = 1;
+        watch(oneFrame, [&] { place(oneFrame, 4000, {{0, {36, 36, 576, 3964}}}); });
         if (::testing::Test::HasFatalFailure())
+            return;
+        fShapes = {threaded, oneFrame};
+        const bool clean = expectNoErrors("placing the story\n");
+        fShapes.clear();
+        if (!clean)
             return;
         expectCutByFrameBreaks(threaded);
         for (Shape* shape : {&threaded, &oneFrame}) {
@@ -453,6 +478,15 @@ protected:
     void place(Shape& shape, host::PMReal pageHeight, const std::vector<std::pair<int, host::PMRect>>& frames) {
         shape.db = host::DocumentBuilder().Name(shape.path).PageSize(612, pageHeight).Spreads({1, 1, 1}).Build();
         ASSERT_TRUE(shape.db);
+        // The catalogue's tables name a fill colour and a line style: the
+        // user's document has them, so that placing them reports nothing.
+        ASSERT_EQ(host::TextCmds::CreateSwatch(shape.db, host::PMString("Grey"), {0, 0, 0, 30}), host::kSuccess);
+        dtpTOVADocDataHolder documentData;
+        dtpXMLElement rule(L"ST");
+        for (const auto& [key, value] : {std::pair{L"NA", L"1pt solid"}, {L"WT", L"1"}, {L"COL", L"Black"}, {L"Ct", L"100"}})
+            rule.setAttribute(key, value);
+        documentData.fLineStyles.fStyles = {dtpLineStyleMap::LineStyle(rule)};
+        host::InterfacePtr<IinTOVALogicDocPersistData>(shape.document())->setHolder(documentData);
         ASSERT_EQ(host::DocUtils::SaveDocumentAs(shape.document(), host::IDFile(shape.path)), host::kSuccess);
         for (const auto& [page, bounds] : frames)
             shape.frames.push_back(host::AddTextFrame(shape.db, page, bounds));
@@ -536,7 +570,8 @@ protected:
         for (const auto& [name, placed] : {std::pair{"threaded", fPlacedThreaded}, std::pair{"one frame", fPlacedOneFrame}}) {
             Shape shape{name, fRoot + "/" + std::to_string(seed) + "-" + std::filesystem::path(placed).filename().string()};
             std::filesystem::copy_file(placed, shape.path, std::filesystem::copy_options::overwrite_existing);
-            open(shape);
+            shape.index = fShapes.size();
+            watch(shape, [&] { open(shape); });
             fShapes.push_back(shape);
         }
     }
@@ -712,6 +747,70 @@ protected:
         return answers;
     }
 
+    // --- what a step raised and what failed
+
+    // Where the log and the two alert records (the platform's, the host's) stood.
+    struct ErrorMark {
+        std::uintmax_t log = 0;
+        std::size_t alerts = 0, hostAlerts = 0;
+    };
+    ErrorMark errorMark() const {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(fRoot + "/out.log", error);
+        return {error ? 0 : size, fAsking.fAlerts.size(), host::AlertLog::Records().size()};
+    }
+    // The error lines of the log and the error alerts since the mark. A
+    // software assert and the mixed-version line are logged as errors.
+    std::vector<std::string> errorsSince(const ErrorMark& mark) const {
+        std::vector<std::string> errors;
+        std::ifstream in(fRoot + "/out.log", std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(mark.log));
+        for (std::string line; in && std::getline(in, line);) {
+            const std::size_t level = line.find(" ERR ");
+            if (level != std::string::npos && level < 40 && !ignored(line))
+                errors.push_back("logged: " + line.substr(level + 5));
+        }
+        for (std::size_t a = mark.alerts; a < fAsking.fAlerts.size(); ++a)
+            if (const auto& alert = fAsking.fAlerts[a];
+                alert.fKind == dtpPlatformServices::kErrorAlert && !ignored(narrow(alert.fText)))
+                errors.push_back("error alert: " + narrow(alert.fText));
+        const std::vector<host::AlertLog::Record>& hostAlerts = host::AlertLog::Records();
+        for (std::size_t a = mark.hostAlerts; a < hostAlerts.size(); ++a)
+            if (hostAlerts[a].kind == host::CAlert::kError && !ignored(hostAlerts[a].text))
+                errors.push_back("host error alert: " + hostAlerts[a].text);
+        return errors;
+    }
+    // Runs calls on one document of the pair, keeping the errors they raise.
+    void watch(const Shape& shape, const std::function<void()>& calls) {
+        const ErrorMark mark = errorMark();
+        calls();
+        for (std::string& error : errorsSince(mark))
+            fStepErrors[shape.index].push_back(std::move(error));
+    }
+    // A call of a step that the user expects to succeed: its failure is kept.
+    bool done(const Shape& shape, bool ok, const std::string& what) {
+        if (!ok)
+            fStepFailures[shape.index].push_back(what);
+        return ok;
+    }
+    // No call of the step failed, and none raised an error, in either
+    // document: a user who did nothing wrong meets no error.
+    bool expectNoErrors(const std::string& where) {
+        bool ok = true;
+        for (const Shape& shape : fShapes) {
+            std::string text;
+            for (const std::string& failure : fStepFailures[shape.index])
+                text += "  failed: " + failure + "\n";
+            for (const std::string& error : fStepErrors[shape.index])
+                text += "  " + error + "\n";
+            EXPECT_TRUE(text.empty()) << where << "in the " << shape.name << " document:\n" << text;
+            ok = ok && text.empty();
+        }
+        fStepFailures.clear();
+        fStepErrors.clear();
+        return ok;
+    }
+
     // --- the steps
 
     struct Step {
@@ -877,6 +976,7 @@ protected:
                 inTOVACommandSequence sequence(host::PMString("0xa7a00kTOVALogicGeneralCmdKey"), true);
                 const std::wstring reply = dtpXMLActionHandler::perform(document, request);
                 sequence.end();
+                done(shape, reply == L"OK", "the relink answered " + narrow(reply));
                 return narrow(reply) + counts();
             };
             break;
@@ -886,10 +986,12 @@ protected:
             const std::int32_t length = 1 + pick(8);
             const std::int32_t start = pick(std::max(total - 1 - length, 1));
             step.what = "bold " + std::to_string(start) + "+" + std::to_string(length);
-            step.onEach = [start, length](Shape& shape) {
-                return std::to_string(host::TextCmds::SetOverrides(
+            step.onEach = [this, start, length](Shape& shape) {
+                const host::ErrorCode error = host::TextCmds::SetOverrides(
                     shape.story(), start, length, host::StyleKind::kCharacter,
-                    {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}}));
+                    {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}});
+                done(shape, error == host::kSuccess, "bold answered " + std::to_string(error));
+                return std::to_string(error);
             };
             break;
         }
@@ -912,9 +1014,7 @@ protected:
             const std::int32_t at = places[static_cast<std::size_t>(pick(static_cast<int>(places.size())))];
             const std::u16string typed = unitsOf(" t" + mark);
             step.what = "type \"" + narrow(typed) + "\" at " + std::to_string(at) + " in a cell";
-            step.onEach = [at, typed](Shape& shape) {
-                return std::to_string(host::TextCmds::InsertText(shape.story(), at, typed));
-            };
+            step.onEach = [this, at, typed](Shape& shape) { return typeText(shape, at, typed); };
             // Typing into a cell that a value fills edits that value.
             for (const FoundTag& tag : tags)
                 if (tag.inCell && tag.start == start && tag.end == start + length) {
@@ -942,9 +1042,7 @@ protected:
             const std::int32_t at = tag.end;
             step.what = "edit the value " + narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")) + " at " +
                         std::to_string(tag.start) + ": type \"" + narrow(typed) + "\" at its end";
-            step.onEach = [at, typed](Shape& shape) {
-                return std::to_string(host::TextCmds::InsertText(shape.story(), at, typed));
-            };
+            step.onEach = [this, at, typed](Shape& shape) { return typeText(shape, at, typed); };
             const std::u16string was = storyText(oracle).substr(static_cast<std::size_t>(tag.start),
                                                                 static_cast<std::size_t>(tag.end - tag.start));
             noteEdit(tag, wideOf(was), wideOf(was + typed), step);
@@ -974,14 +1072,16 @@ protected:
                         narrow(object) + " A-NAME in " + narrow(fVersion);
             step.onEach = [this, at, typed, object](Shape& shape) {
                 host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
-                std::string answer = std::to_string(host::TextCmds::InsertText(shape.story(), at, typed + u" "));
-                answer += " " + std::to_string(markAsValue(shape, at, at + static_cast<std::int32_t>(typed.size()),
+                std::string answer = typeText(shape, at, typed + u" ");
+                const host::ErrorCode marked = markAsValue(shape, at, at + static_cast<std::int32_t>(typed.size()),
                                                            {{L"A", L"A-NAME"},
                                                             {L"O", object},
                                                             {L"OT", L"Product"},
                                                             {L"C", L"CTX-EN"},
                                                             {L"W", L"WS-MAIN"},
-                                                            {L"VO", fVersion}}));
+                                                            {L"VO", fVersion}});
+                done(shape, marked == host::kSuccess, "tagging the value answered " + std::to_string(marked));
+                answer += " " + std::to_string(marked);
                 host::CmdUtils::EndCommandSequence(sequence);
                 return answer;
             };
@@ -1005,11 +1105,12 @@ protected:
             step.what = "the drill's element round the paragraph at " + std::to_string(start);
             step.onEach = [this, start, end](Shape& shape) {
                 host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
-                const std::string answer = std::to_string(markAsValue(
+                const host::ErrorCode marked = markAsValue(
                     shape, static_cast<std::int32_t>(start), static_cast<std::int32_t>(end),
-                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}}));
+                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}});
                 host::CmdUtils::EndCommandSequence(sequence);
-                return answer;
+                done(shape, marked == host::kSuccess, "the element answered " + std::to_string(marked));
+                return std::to_string(marked);
             };
             break;
         }
@@ -1023,9 +1124,7 @@ protected:
             options.fTryTableContent = tryContent;
             step.what = std::string(step.kind == kUpdateAll ? "update of everything" : "update of values, assets and tables") +
                         (tryContent ? ", trying the tables' content" : "");
-            step.onEach = [this, options](Shape& shape) {
-                return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
-            };
+            step.onEach = [this, options](Shape& shape) { return updateAll(shape, options); };
             if (!tryContent)
                 step.before = [this] { tablesLaidOutAgain(); };
             break;
@@ -1044,10 +1143,10 @@ protected:
             const std::size_t writer = static_cast<std::size_t>(pick(2));
             step.what = std::string("update of everything") + (tryContent ? ", trying the tables' content" : "") +
                         ", then write back from the " + fShapes[writer].name + " document";
-            step.onEach = [tryContent](Shape& shape) {
+            step.onEach = [this, tryContent](Shape& shape) {
                 dtpUpdateOptions options(false);
                 options.fTryTableContent = tryContent;
-                return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
+                return updateAll(shape, options);
             };
             fWriter = writer;
             if (!tryContent)
@@ -1074,13 +1173,18 @@ protected:
         return step;
     }
 
-    static bool hasTableNoFrameShows(const Shape& shape) {
-        shape.text()->Recompose();
-        for (host::UID table : shape.tables())
-            if (host::InterfacePtr<host::ITableLayout>(shape.db, table)->GetPartCount() == 0)
-                return true;
-        return false;
+    // The user's typing, and an update of the whole document: each must succeed.
+    std::string typeText(Shape& shape, std::int32_t at, const std::u16string& typed) {
+        const host::ErrorCode error = host::TextCmds::InsertText(shape.story(), at, typed);
+        done(shape, error == host::kSuccess, "typing answered " + std::to_string(error));
+        return std::to_string(error);
     }
+    std::string updateAll(Shape& shape, const dtpUpdateOptions& options) {
+        const bool updated = shape.commands()->update(options, host::UIDRef());
+        done(shape, updated, "the update answered false");
+        return std::string(updated ? "true" : "false") + counts();
+    }
+
     // The version the document's frames are placed for.
     static std::wstring placedVersion(const Shape& shape) {
         std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.db, shape.frames.front()));
@@ -1121,12 +1225,23 @@ protected:
                std::to_string(c.fRepeatAreaCount) + " " + std::to_string(c.fAttributeGroupCount);
     }
 
+    // A value the user tagged in a cell: the table's own values there are
+    // the weight filling its cell and the accessory's name.
+    static bool userTaggedInCell(const FoundTag& tag) {
+        return tag.inCell && tag.key(L"A") == L"A-NAME" && tag.key(L"O") != L"P-BITS";
+    }
     // The user's edit of a value: its text as the user leaves it.
     void noteEdit(const FoundTag& tag, const std::wstring& was, const std::wstring& text, Step& step) {
         const std::wstring object = tag.key(L"O"), attribute = tag.key(L"A");
         // A repeat's copies and a group's are written again by the updates
-        // that take in those areas: an edit there may not stand.
-        const bool regenerated = tag.nested, inCell = tag.inCell;
+        // that take in those areas: an edit there may not stand. Nor may an
+        // edit of a value the user tagged in a plain cell: the cell's text
+        // differs from the server's, which an update of the table's content
+        // writes again, and a tag not yet updated has no placed value, so
+        // that an update gives it the server's.
+        const bool regenerated = tag.nested || userTaggedInCell(tag), inCell = tag.inCell;
+        if (userTaggedInCell(tag))
+            fUserCellEdit = true;
         step.before = [this, object, attribute, was, text, regenerated, inCell] {
             fUserTexts[{object, attribute}].insert(text);
             // An edit of a value the user edited before takes its place.
@@ -1181,7 +1296,8 @@ protected:
             return out.str();
         };
         // Right after placing, both answer alike and neither check finds anything.
-        if (!compare(where(0), true) || !expectQuietAfterUpdate(where(0)))
+        const bool placedAlike = compare(where(0), true) && expectQuietAfterUpdate(where(0));
+        if (!expectNoErrors(where(0)) || !placedAlike)
             return;
         for (int number = 1; number <= count; ++number) {
             Step step = makeStep(number);
@@ -1203,7 +1319,8 @@ protected:
                 for (Shape& shape : fShapes) {
                     const std::size_t questions = fAsking.fQuestions.size(), alerts = fAsking.fAlerts.size();
                     dtpUpdateCounts::instance().reset();
-                    std::string answer = step.onEach(shape);
+                    std::string answer;
+                    watch(shape, [&] { answer = step.onEach(shape); });
                     for (std::size_t q = questions; q < fAsking.fQuestions.size(); ++q)
                         answer += " asked " + narrow(fAsking.fQuestions[q]);
                     for (std::size_t a = alerts; a < fAsking.fAlerts.size(); ++a)
@@ -1211,41 +1328,95 @@ protected:
                     // A failure the step left set would fail the next commands.
                     if (const host::ErrorCode error = host::ErrorUtils::PMGetGlobalErrorCode()) {
                         answer += " left error " + std::to_string(error);
+                        done(shape, false, "the step left the error " + std::to_string(error) + " set");
                         host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
                     }
                     answers.push_back(answer);
                 }
             }
-            // A table that no frame shows has no table item: the frame whose
-            // overset holds it answers for it, which one frame never does.
-            // The seed ends there; other seeds go on.
-            if (const Shape& threaded = fShapes.front(); hasTableNoFrameShows(threaded)) {
-                std::printf("seed %u: after step %d a table of the threaded story runs past its last frame; "
-                            "the seed ends\n",
-                            static_cast<unsigned>(seed), number);
+            // Where a table runs past the threaded story's last frame the
+            // user makes room, and the seed goes on.
+            makeRoom(seed, number);
+            if (::testing::Test::HasFatalFailure())
                 return;
-            }
             const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
             const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed;
-            if (!compare(where(number), withChecks, answers))
-                return;
-            if (everything && !expectQuietAfterUpdate(where(number)))
-                return;
-            if (everything)
+            bool ok = compare(where(number), withChecks, answers);
+            if (ok && everything)
+                ok = expectQuietAfterUpdate(where(number));
+            if (ok && everything)
                 fPending = false;
-            if (step.kind == kUpdateListed && !expectCheckEmpty(where(number)))
-                return;
-            if (step.kind == kWriteBack && !writeBack(where(number)))
+            if (ok && step.kind == kUpdateListed)
+                ok = expectCheckEmpty(where(number));
+            if (ok && step.kind == kWriteBack)
+                ok = writeBack(where(number));
+            if (!expectNoErrors(where(number)) || !ok)
                 return;
             ++fStepsRun;
             fKindsMet.insert(step.kind);
         }
     }
 
+    // A table whose last rows no frame shows: they run past the story's last frame.
+    static bool tableRunsPast(const Shape& shape) {
+        shape.text()->Recompose();
+        for (host::UID table : shape.tables()) {
+            host::InterfacePtr<host::ITableLayout> parts(shape.db, table);
+            if (parts->GetPartCount() == 0 ||
+                !host::InterfacePtr<host::ITableFrame>(shape.db, parts->GetNthFrame(parts->GetPartCount() - 1))
+                     ->IsLastPart())
+                return true;
+        }
+        return false;
+    }
+    // Where a table runs past the threaded story's last frame, the user
+    // lets the last frame grow, with its page, until the table fits: a table
+    // no frame shows is another shape than one frame's. The one frame grows
+    // as far, so that an undo takes back the same step in both.
+    void makeRoom(std::uint32_t seed, int number) {
+        if (!tableRunsPast(fShapes[0]) && !tableRunsPast(fShapes[1]))
+            return;
+        int grown = 0;
+        for (Shape& shape : fShapes)
+            watch(shape, [&] { grown = growLastFrame(shape, grown); });
+        std::printf("seed %u: after step %d a table ran past the threaded story's last frame, which grew by %d "
+                    "points\n",
+                    static_cast<unsigned>(seed), number, grown * kGrowth);
+        ++fFramesGrown;
+        fShapesMet.insert(kShLastFrameGrew);
+    }
+    static constexpr int kGrowth = 360;
+    // Grows the story's last frame and its page, as one step, at least
+    // `atLeast` times by kGrowth and until no table runs past it; the times.
+    int growLastFrame(Shape& shape, int atLeast) {
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const host::UIDRef frame(shape.db, shape.frames.back());
+        const host::UIDRef page(shape.db, host::LayoutUtils::GetPageOf(frame));
+        int times = 0;
+        for (; times < atLeast || (tableRunsPast(shape) && times < 20); ++times) {
+            const host::PMRect pageBounds = host::Geometry::GetBoundsInParent(page);
+            host::PMRect bounds = host::Geometry::GetBoundsInPasteboard(frame);
+            bounds.bottom += kGrowth;
+            if (!done(shape, host::LayoutCmds::SetPageSize(host::UIDList(page), pageBounds.right - pageBounds.left,
+                                                           pageBounds.bottom - pageBounds.top + kGrowth) ==
+                                 host::kSuccess,
+                      "the last page did not grow") ||
+                !done(shape, host::LayoutCmds::SetBoundingBox(host::UIDList(frame), {bounds}) == host::kSuccess,
+                      "the last frame did not grow"))
+                break;
+        }
+        host::CmdUtils::EndCommandSequence(sequence);
+        EXPECT_FALSE(tableRunsPast(shape)) << "the " << shape.name << " story's last frame grew " << times
+                                           << " times, and a table still runs past it\n"
+                                           << layout(shape);
+        return times;
+    }
+
     // Both documents' answers, the threaded one read first.
     bool compare(const std::string& where, bool withChecks, const std::vector<std::string>& results = {}) {
-        Answers threaded = read(fShapes[0], withChecks);
-        Answers oneFrame = read(fShapes[1], withChecks);
+        Answers threaded, oneFrame;
+        watch(fShapes[0], [&] { threaded = read(fShapes[0], withChecks); });
+        watch(fShapes[1], [&] { oneFrame = read(fShapes[1], withChecks); });
         if (results.size() == 2) {
             threaded.result = results[0];
             oneFrame.result = results[1];
@@ -1273,7 +1444,8 @@ protected:
             return false;
         bool ok = true;
         for (const Shape& shape : fShapes) {
-            const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(true);
+            dtpFrameUpdateDataMap listed;
+            watch(shape, [&] { listed = shape.commands()->getFrameUpdateData(true); });
             std::map<std::pair<std::wstring, std::wstring>, std::multiset<std::wstring>> offered;
             for (const auto& [item, data] : listed)
                 for (const auto& [key, records] : data.updateLists)
@@ -1359,7 +1531,8 @@ protected:
     bool expectCheckEmpty(const std::string& where) {
         bool ok = true;
         for (const Shape& shape : fShapes) {
-            const std::vector<std::string> listed = recordTexts(shape.commands()->getFrameUpdateData(false));
+            std::vector<std::string> listed;
+            watch(shape, [&] { listed = recordTexts(shape.commands()->getFrameUpdateData(false)); });
             std::string text;
             for (const std::string& record : listed)
                 text += "  " + record + "\n";
@@ -1375,7 +1548,8 @@ protected:
     // holds only texts the user typed.
     bool writeBack(const std::string& where) {
         const Shape& shape = fShapes[fWriter];
-        const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(true);
+        dtpFrameUpdateDataMap listed;
+        watch(shape, [&] { listed = shape.commands()->getFrameUpdateData(true); });
         std::map<dtpFrameUpdateKey, dtpObjectWriteDetail> writes;
         for (const auto& [item, data] : listed)
             for (const auto& [key, records] : data.updateLists)
@@ -1398,7 +1572,8 @@ protected:
         host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
         std::size_t sent = 0;
         for (const auto& [key, detail] : writes) {
-            const dtpObjectWriteDetail reply = logic->writeObject(detail);
+            dtpObjectWriteDetail reply;
+            watch(shape, [&] { reply = logic->writeObject(detail); });
             EXPECT_EQ(reply.fStatus, L"OK") << where;
             sent += detail.fAttributes.size();
         }
@@ -1470,14 +1645,18 @@ protected:
     bool saveAndReopen(const std::string& where) {
         bool ok = true;
         for (Shape& shape : fShapes) {
-            const Answers live = read(shape, true);
-            EXPECT_EQ(host::DocUtils::SaveDocument(shape.document()), host::kSuccess) << where;
-            EXPECT_EQ(host::DocUtils::CloseDocument(shape.document()), host::kSuccess) << where;
-            shape.db = nullptr;
-            open(shape);
+            Answers live, reopened;
+            watch(shape, [&] {
+                live = read(shape, true);
+                done(shape, host::DocUtils::SaveDocument(shape.document()) == host::kSuccess, "the save failed");
+                done(shape, host::DocUtils::CloseDocument(shape.document()) == host::kSuccess, "the close failed");
+                shape.db = nullptr;
+                open(shape);
+            });
             if (::testing::Test::HasFatalFailure())
                 return false;
-            const std::string differences = live.differences(read(shape, true));
+            watch(shape, [&] { reopened = read(shape, true); });
+            const std::string differences = live.differences(reopened);
             EXPECT_TRUE(differences.empty()) << where << "the " << shape.name
                                              << " document answers otherwise after a save and reopen (before first):\n"
                                              << differences;
@@ -1499,10 +1678,15 @@ protected:
     bool fPending = false;
     std::size_t fWriter = 0;
     std::vector<std::vector<std::string>> fListings;  // of an update of the check's listing, each document's
+    // Of the step under way, per document: the calls that failed and the errors raised.
+    std::map<std::size_t, std::vector<std::string>> fStepFailures, fStepErrors;
     // What the seeds did: a seed ending early or a kind no seed meets
     // would leave the suite green having tried little.
     int fStepsRun = 0;
     std::set<Kind> fKindsMet;
+    std::set<int> fShapesMet;
+    bool fUserCellEdit = false;  // an edit of a value the user tagged in a cell, since the last update of everything
+    int fFramesGrown = 0;
 };
 
 TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
