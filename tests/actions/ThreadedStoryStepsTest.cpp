@@ -8,13 +8,19 @@
 // second table; the pictures are real files in the asset folder. The last
 // paragraph runs past the threaded story's last frame: its values are the
 // overset's. Each step is a change on the server (a value, a cell, the
-// accessory's cell around its inline value, rows added or deleted), a relink to the other version (keeping the values or
-// not, trying the tables' content or not), a user's edit (bold, typing in a
-// cell, a value edited in a cell or in the text, a value tagged in a cell,
-// an object element round a paragraph), a check, an update (of everything,
-// of the plain kinds, or of what the check lists; trying the tables'
-// content or not), a write-back, an undo, or a save and reopen, all through
-// the logic plug-in's document commands and XML actions.
+// accessory's cell around its inline value, rows added or deleted), a
+// relink to the other version (keeping the values or not, trying the
+// tables' content or not), a user's edit (bold, typing in a cell, a value
+// edited in a cell or in the text, a value tagged in a cell, an object
+// element round a paragraph or round paragraphs across a frame break,
+// returns typed until a table stands wholly in the next frame), a check, an
+// update (of everything, of the plain kinds, or of what the check lists;
+// trying the tables' content or not), a write-back, an undo, a save and
+// reopen, or one frame of the threaded story acted on alone: its update as
+// the menu's frame updates ask for it, the write-back records of a caret in
+// it or of the frame selected alone, or the frame moved to a layer of its
+// own mapped to the other version; all through the logic plug-in's commands
+// and XML actions.
 //
 // After each step both documents answer alike apart from positions: what
 // the step's calls answered (update counts, questions, alerts), the story's
@@ -24,22 +30,44 @@
 // are tags, and the write-back check lists only values as the user typed
 // them (each edit that still stands, at least once); a write-back sends only
 // those (read on the test server); a save and reopen changes no answer.
-// A seed ends where a table of the threaded story runs past its last frame:
-// a table no frame shows is another shape than one frame's.
+// Every call a user expects to succeed does (an update answers true, a
+// relink "OK", an element, attribute or text command succeeds, no error is
+// left set), and no call of a step raises an error alert or logs an error
+// line in either document, the checks read after it included: no step
+// provokes an error, so none is allowed. Where a table of the threaded
+// story runs past its last frame, the user lets that frame grow with its
+// page (the one frame as far, so that an undo takes back the same step in
+// both), and the seed goes on.
 //
-// The suite runs seven seeds of twenty steps, chosen so that between them
-// they meet every kind of step and the faults these tests were written for.
-// For a search or a replay:
+// A frame acted on alone answers for the value tags whose start lies in its
+// own text, whatever element encloses them, and for no other; a table whose
+// tag or rows its text holds it takes as a unit. Its update is checked by
+// bringing the one frame to the same through what a user can select there
+// (the update of what its check lists, restricted to the records whose
+// value begins in the frame's text, and each such table updated as a
+// selection at its tag with the frame's options), after which both answer
+// alike. Its write-back records are those of the document's write-back
+// check whose value begins in its text. A frame mapped alone to the other
+// version gives that version to the value tags whose start its text holds
+// and to no other (a table's cells, a unit, aside); the user then undoes it.
+//
+// The suite runs the first seeds that together meet every kind of step and
+// every shape the open faults were found in (ThreadedStorySteps::ShapeMet),
+// whatever they find; a seed's line "seed N ran S steps; met kinds ...;
+// shapes ..." tells what it met. For a search or a replay:
 //   QUILLON_STORY_SEEDS=1-200   seeds (a range, or a list: 7,19,23)
 //   QUILLON_STORY_STEPS=40      steps per seed
 //   QUILLON_STORY_SKIP=2,5      steps left out of a replay (their random
 //                               choices are still drawn), to narrow it down
-//   QUILLON_STORY_IGNORE=regex  check records to look past while a known
-//                               fault is mended (the records' text is shown
-//                               in a failure)
+//   QUILLON_STORY_IGNORE=regex  check records, error alerts and error log
+//                               lines to look past while a known fault is
+//                               mended (their text is shown in a failure)
+//   QUILLON_STORY_SURVEY=1      every step of every seed runs, past a
+//                               failure: what the seeds meet, to choose the
+//                               suite's
 //   QUILLON_STORY_LOG=file      where the run's log is kept
 // A failure names the seed, the step and the steps before it, and the two
-// answers that differ; the same seed replays them.
+// answers that differ or the errors raised; the same seed replays them.
 #include "SaveTestSupport.h"
 
 #include "host/Commands.h"
@@ -161,6 +189,7 @@ struct Shape {
 struct FoundTag {
     std::map<std::wstring, std::wstring> keys;
     std::int32_t start = 0, end = 0;  // its text [start, end)
+    std::int32_t marker = 0;          // where it begins: its start marker, a cell's text
     bool inCell = false, nested = false;
     std::wstring key(const wchar_t* name) const {
         const auto at = keys.find(name);
@@ -315,14 +344,44 @@ const ServerValue kServerValues[] = {
 
 class ThreadedStorySteps : public ActionsTest {
 protected:
-    // The shapes of what users did that the suite's seeds must meet, beside
-    // every kind of step.
+    // The shapes of what users do that the suite's seeds must meet, beside
+    // every kind of step: those the open faults were found in.
     enum ShapeMet {
+        kShFrameUpdateInsideElement,
+        kShFrameUpdateTablePart,
+        kShFrameUpdateGroup,
+        kShFrameRecordsInsideElement,
+        kShElementAcrossBreak,
+        kShLayerFrame,
+        kShNextFrameTryContent,
+        kShNextFrameAfresh,
+        kShPictureRowMoved,
+        kShRelinkThereAndBack,
+        kShTagInCellThenRelink,
+        kShTagInCellAfterRelink,
+        kShUserCellEditUpdated,
+        kShLaidOutAfresh,
         kShLastFrameGrew,
         kShapesMet
     };
     static const char* shapeName(int shape) {
         static const char* const names[kShapesMet] = {
+            "a frame updated alone whose text begins inside an element",
+            "a frame updated alone, trying the tables' content, showing rows of a table an earlier frame begins",
+            "a frame updated alone with the attribute groups, showing the group",
+            "the write-back records of a frame whose text begins inside an element",
+            "a user's element round paragraphs across a frame break, then a frame inside it acted on alone",
+            "a frame that shows values moved to a layer mapped to the other version",
+            "an update trying the tables' content, after a relink keeping the values, while a table stands wholly "
+            "in the next frame",
+            "an update laying the tables out again while a table stands wholly in the next frame",
+            "an update of everything trying the tables' content after the picture row moved on the server",
+            "a relink back keeping the values, not trying the tables' content",
+            "a relink after the user tagged a value in a cell",
+            "an update of everything trying the tables' content after a value was tagged in a cell after a relink "
+            "keeping the values",
+            "an update of everything after an edit of a value the user tagged in a cell",
+            "an update of everything laying the tables out again",
             "a table ran past the last frame, which grew",
         };
         return names[shape];
@@ -346,6 +405,11 @@ protected:
         kWriteBack,
         kUndo,
         kSaveAndReopen,
+        kUpdateFrame,
+        kFrameRecords,
+        kElementAcrossFrames,
+        kLayerForFrame,
+        kTableToNextFrame,
         kKinds
     };
 
@@ -467,7 +531,7 @@ protected:
         fShapes = {threaded, oneFrame};
         const bool clean = expectNoErrors("placing the story\n");
         fShapes.clear();
-        if (!clean)
+        if (!clean && !survey())
             return;
         expectCutByFrameBreaks(threaded);
         for (Shape* shape : {&threaded, &oneFrame}) {
@@ -628,6 +692,7 @@ protected:
             for (int i = 0; i < at.element.GetAttributeCount(); ++i)
                 tag.keys[at.element.GetAttributeNameAt(i).ToWString()] = at.element.GetAttributeValueAt(i).ToWString();
             tag.start = at.marked ? at.first + 1 : at.first;
+            tag.marker = at.first;
             tag.end = at.last;
             tag.inCell = cell || std::any_of(cells.begin(), cells.end(), [&](const auto& range) {
                              return tag.start >= range.first && tag.start <= range.first + range.second;
@@ -818,12 +883,15 @@ protected:
         std::string what;             // as the failure message names it
         std::function<std::string(Shape&)> onEach;  // what it does to each document, and answers
         std::function<void()> before;  // on the server, once before both
+        bool alike = true;  // both documents answer alike; else each step checks its own answers
+        bool tryContent = false;  // of an update or a relink
+        bool keep = false;        // of a relink: the placed values kept
     };
 
     int pick(int n) { return static_cast<int>(fRandom() % static_cast<std::uint32_t>(std::max(n, 1))); }
     bool coin() { return fRandom() % 2 == 0; }
     Kind pickKind() {
-        static const int weights[kKinds] = {14, 8, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3};
+        static const int weights[kKinds] = {14, 8, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3, 7, 5, 3, 3, 3};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -966,6 +1034,8 @@ protected:
                                          L"\"><VersionChange oldID=\"" + fVersion + L"\" newID=\"" + to +
                                          L"\"/></relinkDocument>";
             step.what = "relink: " + narrow(request);
+            step.tryContent = tryContent;
+            step.keep = keep;
             step.before = [this, to] {
                 fVersion = to;
                 serverChanged();
@@ -1125,6 +1195,7 @@ protected:
             step.what = std::string(step.kind == kUpdateAll ? "update of everything" : "update of values, assets and tables") +
                         (tryContent ? ", trying the tables' content" : "");
             step.onEach = [this, options](Shape& shape) { return updateAll(shape, options); };
+            step.tryContent = tryContent;
             if (!tryContent)
                 step.before = [this] { tablesLaidOutAgain(); };
             break;
@@ -1149,6 +1220,7 @@ protected:
                 return updateAll(shape, options);
             };
             fWriter = writer;
+            step.tryContent = tryContent;
             if (!tryContent)
                 step.before = [this] { tablesLaidOutAgain(); };
             break;
@@ -1167,6 +1239,81 @@ protected:
         case kSaveAndReopen:
             step.what = "save and reopen";
             break;
+        case kUpdateFrame: {
+            // As the menu's updates of a frame selected alone: the values and
+            // assets with the tables laid out again, or trying the tables'
+            // content, or that with the attribute groups.
+            const std::size_t frame = static_cast<std::size_t>(pick(static_cast<int>(fShapes.front().frames.size())));
+            const int how = pick(3);
+            dtpUpdateOptions options(true, true, how == 0);
+            options.fTryTableContent = how != 0;
+            options.fAttrGroup = how == 2;
+            step.what = "update of frame " + std::to_string(frame + 1) + " alone: values and assets" +
+                        (how == 0 ? ", the tables laid out again" : ", trying the tables' content") +
+                        (how == 2 ? ", the attribute groups" : "");
+            step.onEach = [this, frame, options](Shape& shape) { return updateFrameAlone(shape, frame, options); };
+            step.alike = false;
+            step.tryContent = options.fTryTableContent;
+            if (how == 0)
+                step.before = [this] { tablesLaidOutAgain(); };
+            break;
+        }
+        case kFrameRecords: {
+            // The write-back records of a frame, as the selection's direct
+            // write-back asks for them: a caret in the frame, or the frame
+            // selected alone.
+            const std::size_t frame = static_cast<std::size_t>(pick(static_cast<int>(fShapes.front().frames.size())));
+            const bool caret = coin();
+            const int offset = pick(1000);
+            step.what = std::string("the write-back records of ") + (caret ? "a caret in frame " : "frame ") +
+                        std::to_string(frame + 1) + (caret ? "" : " selected alone");
+            step.onEach = [this, frame, caret, offset](Shape& shape) {
+                return frameRecords(shape, frame, caret ? offset : -1);
+            };
+            break;
+        }
+        case kElementAcrossFrames: {
+            const auto [start, end] = paragraphsAcrossABreak();
+            if (start < 0) {
+                step.kind = kCheck;
+                step.what = "check (no paragraphs across a frame break to put an element round)";
+                break;
+            }
+            step.what = "the drill's element round the paragraphs [" + std::to_string(start) + ", " +
+                        std::to_string(end) + "), across a frame break";
+            step.before = [this] { fElementAcrossBreak = true; };
+            step.onEach = [this, start = start, end = end](Shape& shape) {
+                host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+                const host::ErrorCode marked = markAsValue(
+                    shape, start, end,
+                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}});
+                host::CmdUtils::EndCommandSequence(sequence);
+                done(shape, marked == host::kSuccess, "the element answered " + std::to_string(marked));
+                return std::to_string(marked);
+            };
+            break;
+        }
+        case kLayerForFrame: {
+            const std::size_t frame = static_cast<std::size_t>(pick(static_cast<int>(fShapes.front().frames.size())));
+            const bool tryTable = coin();
+            const std::int32_t mode = coin() ? 0 : 2;
+            const std::wstring to = fVersion == L"V-BASE" ? L"V-DE" : L"V-BASE";
+            step.what = "frame " + std::to_string(frame + 1) + " moved to a layer of its own, mapped to " +
+                        narrow(to) + (mode == 2 ? " keeping the placed values" : " taking the values") +
+                        (tryTable ? ", trying the tables' content" : "") + "; both undone";
+            step.onEach = [this, frame, tryTable, mode, to](Shape& shape) {
+                return shape.index == 0 ? layerForFrame(shape, frame, to, tryTable, mode) : std::string();
+            };
+            step.alike = false;
+            break;
+        }
+        case kTableToNextFrame: {
+            const bool prices = coin();
+            step.what = std::string("returns typed before the ") + (prices ? "prices" : "specs") +
+                        " table until it stands wholly in the next frame";
+            step.onEach = [this, prices](Shape& shape) { return pushTableOn(shape, prices ? 1 : 0); };
+            break;
+        }
         case kKinds:
             break;
         }
@@ -1240,9 +1387,9 @@ protected:
         // writes again, and a tag not yet updated has no placed value, so
         // that an update gives it the server's.
         const bool regenerated = tag.nested || userTaggedInCell(tag), inCell = tag.inCell;
-        if (userTaggedInCell(tag))
-            fUserCellEdit = true;
-        step.before = [this, object, attribute, was, text, regenerated, inCell] {
+        const bool userTagged = userTaggedInCell(tag);
+        step.before = [this, object, attribute, was, text, regenerated, inCell, userTagged] {
+            fUserCellEdit = fUserCellEdit || userTagged;
             fUserTexts[{object, attribute}].insert(text);
             // An edit of a value the user edited before takes its place.
             std::erase_if(fEdits, [&](const Edit& edit) {
@@ -1250,6 +1397,397 @@ protected:
             });
             fEdits.push_back({object, attribute, text, !fPending && !regenerated, inCell});
         };
+    }
+
+    // --- one frame of the threaded story acted on alone
+
+    // A frame's text [start, end) in the story.
+    struct Range {
+        std::int32_t start = 0, end = 0;
+        bool holds(std::int64_t index) const { return index >= start && index < end; }
+    };
+    static Range frameRange(const Shape& shape, std::size_t frame) {
+        shape.text()->Recompose();
+        host::InterfacePtr<host::IMultiColumnTextFrame> columns(
+            host::UIDRef(shape.db, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.db, shape.frames[frame]))),
+            host::kMultiColumnTextFrameIID);
+        return {columns->GetTextStart(), columns->GetTextStart() + columns->GetTextSpan()};
+    }
+    // Where a record's value begins in the story: its tag's start, or the
+    // anchor of the inline frame that shows its asset; -1 when neither.
+    static std::int64_t recordIndex(const Shape& shape, const dtpPageItemIDData& item,
+                                    const dtpAttributeUpdateData& record) {
+        if (record.start >= 0)
+            return record.start;
+        host::InterfacePtr<host::IHierarchy> frame(host::UIDRef(shape.db, host::UID(item.uid())));
+        if (!frame)
+            return -1;
+        host::InterfacePtr<host::IInlineData> inlineItem(host::UIDRef(shape.db, frame->GetParentUID()));
+        return inlineItem ? inlineItem->GetTextIndex() : -1;
+    }
+    // The records whose value begins in the range, as texts, sorted.
+    std::vector<std::string> recordsIn(const Shape& shape, const dtpFrameUpdateDataMap& frames, const Range& range) const {
+        std::vector<std::string> texts;
+        for (const auto& [item, data] : frames)
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    if (range.holds(recordIndex(shape, item, record)) && !ignored(key, record))
+                        texts.push_back(recordText(key, record));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    static std::string joined(const std::vector<std::string>& texts) {
+        std::string text;
+        for (const std::string& entry : texts)
+            text += "\n      " + entry;
+        return text;
+    }
+    // The story's tables by their tag: each TOVATABLE element's table
+    // attribute and its range between its markers [first, last].
+    static std::vector<std::pair<std::wstring, Range>> tableTags(const Shape& shape) {
+        std::vector<std::pair<std::wstring, Range>> tables;
+        walkElements(shape, [&](const Visit& at) {
+            if (at.marked && at.element.GetTagString().ToWString() == L"TOVATABLE")
+                tables.push_back({at.element.GetAttributeValue(host::WideString(L"TT")).ToWString(), {at.first, at.last}});
+        });
+        return tables;
+    }
+    // The tables a frame answers for as a unit: those whose tag or a part
+    // of whose rows its text holds.
+    static std::set<std::wstring> tablesOf(const Shape& shape, const Range& frame) {
+        std::set<std::wstring> tables;
+        for (const auto& [table, range] : tableTags(shape))
+            if (range.start < frame.end && range.end >= frame.start)
+                tables.insert(table);
+        return tables;
+    }
+    // The elements whose text the index lies inside (not at their start):
+    // a frame whose text begins there shows a part of them.
+    static std::vector<std::wstring> elementsAround(const Shape& shape, std::int32_t index) {
+        std::vector<std::wstring> names;
+        walkElements(shape, [&](const Visit& at) {
+            if (at.marked && at.first < index && index <= at.last)
+                names.push_back(at.element.GetTagString().ToWString() +
+                                (at.element.HasAttribute(host::WideString(L"A")) ? L"" : L" of an object"));
+        });
+        return names;
+    }
+    static bool included(std::int32_t type, const dtpUpdateOptions& options) {
+        switch (type) {
+        case dtpAttributeUpdateData::kAttr:
+        case dtpAttributeUpdateData::kCondRef:
+            return options.fAllAttr;
+        case dtpAttributeUpdateData::kAsset:
+            return options.fAllAsset;
+        case dtpAttributeUpdateData::kTemplateSection:
+            return options.fTemplateSection;
+        case dtpAttributeUpdateData::kRepeatArea:
+            return options.fRepeatArea;
+        case dtpAttributeUpdateData::kAttrGroup:
+            return options.fAttrGroup;
+        default:
+            return false;
+        }
+    }
+
+    // The update of one frame alone. The threaded document's frame answers
+    // for the value tags whose start lies in its text, whatever element
+    // encloses them, and for no other; a table whose tag or rows its text
+    // holds it takes as a unit. The one frame is brought to the same by
+    // what a user can select there: the update of what its check lists,
+    // restricted to the records whose value begins in the threaded frame's
+    // text, and each of those tables updated as a selection at its tag with
+    // the frame's options. Both documents then answer alike.
+    std::string updateFrameAlone(Shape& shape, std::size_t frame, const dtpUpdateOptions& options) {
+        if (shape.index == 0) {
+            fFrameRange = frameRange(shape, frame);
+            fFrameTables = tablesOf(shape, fFrameRange);
+            const std::vector<std::wstring> around = elementsAround(shape, fFrameRange.start);
+            if (!around.empty())
+                fShapesMet.insert(kShFrameUpdateInsideElement);
+            if (options.fTryTableContent)
+                for (const auto& [table, range] : tableTags(shape))
+                    if (fFrameTables.count(table) && range.start < fFrameRange.start)
+                        fShapesMet.insert(kShFrameUpdateTablePart);
+            if (options.fAttrGroup)
+                walkElements(shape, [&](const Visit& at) {
+                    if (at.marked && at.element.GetTagString().ToWString() == L"TOVAGROUP" &&
+                        at.first < fFrameRange.end && at.last >= fFrameRange.start)
+                        fShapesMet.insert(kShFrameUpdateGroup);
+                });
+            if (fElementAcrossBreak && !around.empty())
+                fShapesMet.insert(kShElementAcrossBreak);
+            const bool updated = shape.commands()->update(options, host::UIDRef(shape.db, shape.frames[frame]));
+            done(shape, updated, "the update of frame " + std::to_string(frame + 1) + " alone answered false");
+            return std::string(updated ? "true" : "false") + counts();
+        }
+        // One step to undo, as the frame's update is.
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(false);
+        dtpFrameUpdateDataMap chosen;
+        std::vector<std::string> taken;
+        for (const auto& [item, data] : listed)
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records) {
+                    const bool table = record.updateType == dtpAttributeUpdateData::kTable;
+                    const bool take = table ? options.fTryTableContent && fFrameTables.count(record.attribID.fID) != 0
+                                            : fFrameRange.holds(recordIndex(shape, item, record)) &&
+                                                  included(record.updateType, options);
+                    if (!take)
+                        continue;
+                    auto [entry, added] = chosen.emplace(item, dtpFrameUpdateData(data.context, data.version));
+                    entry->second.updateLists[key].push_back(record);
+                    taken.push_back(recordText(key, record));
+                }
+        std::sort(taken.begin(), taken.end());
+        if (!chosen.empty())
+            shape.commands()->databaseUpdate(chosen);
+        std::string answer = std::to_string(taken.size()) + " records";
+        if (!options.fTryTableContent) {
+            // Laid out again, as the frame's update does, each as a selection at its tag.
+            const std::vector<std::pair<std::wstring, Range>> tables = tableTags(shape);
+            for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+                if (!fFrameTables.count(table->first))
+                    continue;
+                dtpUpdateOptions selection = options;
+                selection.fTextStart = selection.fTextEnd = table->second.start + 1;
+                const bool updated = shape.commands()->update(selection, host::UIDRef(shape.db, shape.frames.front()));
+                done(shape, updated, "the update of the table " + narrow(table->first) + " selected answered false");
+                answer += ", " + narrow(table->first) + " laid out again";
+            }
+        }
+        host::CmdUtils::EndCommandSequence(sequence);
+        return answer + joined(taken);
+    }
+
+    // The write-back records of one frame of the threaded story, as the
+    // selection's direct write-back asks for them (a caret at `offset` in
+    // its text, or the frame selected alone for -1), are the records of the
+    // document's write-back check whose value begins in the frame's text;
+    // the one frame answers with its own in that range.
+    std::string frameRecords(Shape& shape, std::size_t frame, int offset) {
+        if (shape.index == 0) {
+            fFrameRange = frameRange(shape, frame);
+            if (!elementsAround(shape, fFrameRange.start).empty())
+                fShapesMet.insert(kShFrameRecordsInsideElement);
+            if (fElementAcrossBreak && !elementsAround(shape, fFrameRange.start).empty())
+                fShapesMet.insert(kShElementAcrossBreak);
+            const std::int32_t span = std::max(fFrameRange.end - fFrameRange.start, 1);
+            const std::int32_t at = offset < 0 ? -1 : fFrameRange.start + offset % span;
+            host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+            const dtpFrameUpdateDataMap alone =
+                logic->getFrameUpdateData(host::UIDRef(shape.db, shape.frames[frame]), at, at);
+            std::vector<std::string> records = recordTexts(alone);
+            const std::vector<std::string> document =
+                recordsIn(shape, shape.commands()->getFrameUpdateData(true), fFrameRange);
+            if (records != document) {
+                std::ostringstream out;
+                Answers::listDifference(out, "the frame's records and those of the document's write-back check "
+                                             "that begin in its text",
+                                        records, document);
+                done(shape, false, out.str());
+            }
+            return joined(records);
+        }
+        return joined(recordsIn(shape, shape.commands()->getFrameUpdateData(true), fFrameRange));
+    }
+
+    // Whole paragraphs of the threaded story across a frame break (or two),
+    // that no element straddles: [start, end) up to the last one's return;
+    // {-1, -1} when none is found.
+    std::pair<std::int32_t, std::int32_t> paragraphsAcrossABreak() {
+        const Shape& threaded = fShapes.front();
+        const std::u16string text = storyText(threaded);
+        std::vector<std::pair<std::int32_t, std::int32_t>> elements;
+        walkElements(threaded, [&](const Visit& at) {
+            if (at.marked)
+                elements.emplace_back(at.first, at.last);
+        });
+        std::vector<std::int32_t> breaks;
+        for (std::size_t frame = 1; frame < threaded.frames.size(); ++frame)
+            breaks.push_back(frameRange(threaded, frame).start);
+        std::vector<std::int32_t> starts{0};  // of the paragraphs
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == u'\r')
+                starts.push_back(static_cast<std::int32_t>(i + 1));
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const std::int32_t cut = breaks[static_cast<std::size_t>(pick(static_cast<int>(breaks.size())))];
+            const int before = 1 + pick(3), after = 1 + pick(3) + (coin() ? 0 : 40);
+            const auto first = std::upper_bound(starts.begin(), starts.end(), cut);
+            if (first - starts.begin() < before + 1 || starts.end() - first < after + 1)
+                continue;
+            const std::int32_t start = *(first - before - 1);
+            const std::int32_t end = *(first + after) - 1;  // the last paragraph's return
+            const bool straddled = std::any_of(elements.begin(), elements.end(), [&](const auto& element) {
+                const bool inside = element.first >= start && element.second < end;
+                const bool apart = element.second < start || element.first >= end;
+                return !inside && !apart;
+            });
+            if (!straddled && start < cut && cut < end)
+                return {start, end};
+        }
+        return {-1, -1};
+    }
+
+    // A frame of the threaded story moved to a layer of its own, that layer
+    // mapped to the other version as the layer versions dialog does: the
+    // value tags whose start lies in the frame's text take the version, and
+    // no other; a table's cells, a unit with the frame that begins it, are
+    // left aside. Then the user undoes both.
+    std::string layerForFrame(Shape& shape, std::size_t frame, const std::wstring& to, bool tryTable,
+                              std::int32_t mode) {
+        const Range range = frameRange(shape, frame);
+        const auto outsideCells = [&] {
+            std::vector<FoundTag> tags;
+            for (const FoundTag& tag : valueTags(shape))
+                if (!tag.inCell)
+                    tags.push_back(tag);
+            return tags;
+        };
+        const std::vector<FoundTag> before = outsideCells();
+        if (std::any_of(before.begin(), before.end(), [&](const FoundTag& tag) { return range.holds(tag.marker); }))
+            fShapesMet.insert(kShLayerFrame);
+        const host::PMString moved("Move the frame to its own layer");
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        sequence->SetName(moved);
+        host::UID layer;
+        const host::ErrorCode made = host::LayoutCmds::NewLayer(shape.db, {host::PMString("Frame alone")}, &layer);
+        const host::ErrorCode put =
+            made == host::kSuccess
+                ? host::LayoutCmds::MoveToLayer(host::UIDList(host::UIDRef(shape.db, shape.frames[frame])), layer)
+                : made;
+        host::CmdUtils::EndCommandSequence(sequence);
+        if (!done(shape, put == host::kSuccess, "moving the frame to a layer of its own answered " + std::to_string(put)))
+            return {};
+        dtpLayerVersionMap layers;
+        layers[L"Frame alone"] = {to, dtpContextID(to == L"V-DE" ? L"CTX-DE" : L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN")};
+        shape.commands()->performLayerVersionUpdates(layers, tryTable, mode, false);
+        const bool acted = host::CmdUtils::UndoName(shape.db) != moved;
+        done(shape, acted, "the layer action left nothing to undo");
+
+        const std::vector<FoundTag> after = outsideCells();
+        const std::u16string text = storyText(shape);
+        std::string wrong;
+        if (after.size() != before.size())
+            wrong = "  the layer action made " + std::to_string(before.size()) + " value tags " +
+                    std::to_string(after.size()) + "\n";
+        for (std::size_t i = 0; wrong.empty() && i < after.size(); ++i) {
+            const FoundTag& tag = after[i];
+            const bool shown = range.holds(before[i].marker);
+            const std::wstring expected = shown ? to : before[i].key(L"VO");
+            if (tag.key(L"VO") != expected)
+                wrong += "  " + narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")) + " at " +
+                         std::to_string(before[i].marker) + (shown ? " (in the frame)" : " (outside it)") + " has VO \"" +
+                         narrow(tag.key(L"VO")) + "\", not \"" + narrow(expected) + "\"\n";
+            if (shown && mode != 2 && tag.key(L"O") == L"P-DRILL" && tag.key(L"A") == L"A-NAME" &&
+                wideOf(text.substr(static_cast<std::size_t>(tag.start), static_cast<std::size_t>(tag.end - tag.start))) !=
+                    nameIn(to))
+                wrong += "  the drill's name at " + std::to_string(before[i].marker) + " shows \"" +
+                         narrow(text.substr(static_cast<std::size_t>(tag.start),
+                                            static_cast<std::size_t>(tag.end - tag.start))) +
+                         "\", not its value in " + narrow(to) + "\n";
+        }
+        done(shape, wrong.empty(),
+             "after frame " + std::to_string(frame + 1) + " [" + std::to_string(range.start) + ", " +
+                 std::to_string(range.end) + ") was mapped to " + narrow(to) + ":\n" + wrong + layout(shape));
+        if (acted)
+            done(shape, host::CmdUtils::Undo(shape.db), "the layer action could not be undone");
+        done(shape, host::CmdUtils::UndoName(shape.db) == moved && host::CmdUtils::Undo(shape.db),
+             "the move to the layer could not be undone");
+        return {};
+    }
+    std::wstring nameIn(const std::wstring& version) const {
+        return version == L"V-DE" ? L"Akku-Bohrschrauber CD-18" : serverValue(L"P-DRILL", L"A-NAME");
+    }
+
+    // The first cell of the story's nth table and the index before it,
+    // where its anchor stands; -1 when the story has no such table.
+    static std::pair<std::int32_t, std::int32_t> tableStart(const Shape& shape, std::size_t nth) {
+        std::vector<std::int32_t> starts;
+        for (host::UID table : shape.tables())
+            starts.push_back(host::InterfacePtr<host::ITableModel>(shape.db, table)->GetCellTextStart({0, 0}));
+        std::sort(starts.begin(), starts.end());
+        if (nth >= starts.size())
+            return {-1, -1};
+        return {starts[nth] - 1, starts[nth]};
+    }
+    // A table of the threaded story stands wholly in the frame after the one
+    // that holds its anchor's paragraph.
+    static bool tableInNextFrame(const Shape& shape, std::size_t nth) {
+        const auto [anchor, cell] = tableStart(shape, nth);
+        if (anchor < 0)
+            return false;
+        const int anchorFrame = frameIndexOf(shape, shape.text()->GetParagraphStart(anchor));
+        const int cellFrame = frameIndexOf(shape, cell);
+        return anchorFrame >= 0 && cellFrame > anchorFrame;
+    }
+    static bool anyTableInNextFrame(const Shape& shape) {
+        return tableInNextFrame(shape, 0) || tableInNextFrame(shape, 1);
+    }
+    // The user types returns before the paragraph of a table's anchor, as
+    // one step, until the table stands wholly in the next frame of the
+    // threaded story; the one frame takes as many.
+    std::string pushTableOn(Shape& shape, std::size_t nth) {
+        const auto paragraph = [&] {
+            const auto [anchor, cell] = tableStart(shape, nth);
+            return anchor < 0 ? -1 : shape.text()->GetParagraphStart(anchor);
+        };
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        if (shape.index == 0) {
+            for (fReturns = 0; fReturns < 80 && paragraph() >= 0 && !tableInNextFrame(shape, nth) &&
+                               frameIndexOf(shape, tableStart(shape, nth).second) >= 0;
+                 ++fReturns)
+                if (!done(shape, host::TextCmds::InsertText(shape.story(), paragraph(), u"\r") == host::kSuccess,
+                          "typing a return failed"))
+                    break;
+        } else if (fReturns > 0 && paragraph() >= 0) {
+            done(shape,
+                 host::TextCmds::InsertText(shape.story(), paragraph(),
+                                            std::u16string(static_cast<std::size_t>(fReturns), u'\r')) == host::kSuccess,
+                 "typing the returns failed");
+        }
+        host::CmdUtils::EndCommandSequence(sequence);
+        return std::to_string(fReturns) + " returns";
+    }
+
+    // The shapes a step meets, noted as it runs; a frame acted on alone
+    // notes its own.
+    void noteShapes(const Step& step) {
+        const Shape& threaded = fShapes.front();
+        const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
+        const bool update = everything || step.kind == kUpdatePlain || step.kind == kUpdateFrame;
+        if (update && anyTableInNextFrame(threaded))
+            fShapesMet.insert(!step.tryContent ? kShNextFrameAfresh
+                              : fRelinkedKeeping ? kShNextFrameTryContent
+                                                 : kShapesMet);
+        if (everything && !step.tryContent)
+            fShapesMet.insert(kShLaidOutAfresh);
+        if (everything && fUserCellEdit)
+            fShapesMet.insert(kShUserCellEditUpdated);
+        if (everything)
+            fUserCellEdit = false;
+        if (everything && step.tryContent) {
+            const std::ptrdiff_t picture =
+                std::find_if(fRows.begin(), fRows.end(), [](const ServerRow& row) { return row.kind == 'i'; }) -
+                fRows.begin();
+            if (picture != fPictureRow)
+                fShapesMet.insert(kShPictureRowMoved);
+            fPictureRow = picture;
+            if (fTaggedAfterRelink)
+                fShapesMet.insert(kShTagInCellAfterRelink);
+        }
+        if (step.kind == kRelink) {
+            if (fVersion == L"V-BASE" && step.keep && !step.tryContent)  // fVersion: the version it went to
+                fShapesMet.insert(kShRelinkThereAndBack);
+            if (fTaggedInCell)
+                fShapesMet.insert(kShTagInCellThenRelink);
+            fRelinkedKeeping = fRelinkedKeeping || step.keep;
+        }
+        if (step.kind == kTagInCell) {
+            fTaggedInCell = true;
+            fTaggedAfterRelink = fTaggedAfterRelink || fRelinkedKeeping;
+        }
+        fShapesMet.erase(kShapesMet);
     }
 
     // --- a run
@@ -1275,6 +1813,21 @@ protected:
             edit.certain = false;
     }
 
+    // A survey of what seeds meet runs every step of each, past a failure.
+    static bool survey() {
+        const char* asked = std::getenv("QUILLON_STORY_SURVEY");
+        return asked && *asked && std::string(asked) != "0";
+    }
+    static const char* kindName(int kind) {
+        static const char* const names[kKinds] = {
+            "server value", "server cell",  "server rows",     "relink",       "bold",
+            "type in cell", "value in cell", "value in text",  "tag in cell",  "object round paragraph",
+            "check",        "update all",   "update plain",    "update listed", "write back",
+            "undo",         "save and reopen", "update frame", "frame records", "element across frames",
+            "layer for frame", "table to next frame"};
+        return names[kind];
+    }
+
     void run(std::uint32_t seed, int count) {
         fRandom.seed(seed);
         resetServer();
@@ -1284,6 +1837,33 @@ protected:
         fListings.clear();  // the seed before's last listing is not this one's
         fPending = false;
         fVersion = L"V-BASE";
+        fUserCellEdit = fElementAcrossBreak = fRelinkedKeeping = fTaggedInCell = fTaggedAfterRelink = false;
+        fPictureRow = std::find_if(fRows.begin(), fRows.end(), [](const ServerRow& row) { return row.kind == 'i'; }) -
+                      fRows.begin();
+        const std::set<Kind> kindsBefore = fKindsMet;
+        fKindsMet.clear();
+        const std::set<int> shapesBefore = fShapesMet;
+        fShapesMet.clear();
+        int ran = 0;
+        // What this seed met, printed for the choice of the suite's seeds, and added to the run's.
+        struct Summary {
+            ThreadedStorySteps& test;
+            std::uint32_t seed;
+            const std::set<Kind>& kindsBefore;
+            const std::set<int>& shapesBefore;
+            const int& ran;
+            ~Summary() {
+                std::string kinds, shapes;
+                for (Kind kind : test.fKindsMet)
+                    kinds += std::to_string(kind) + " ";
+                for (int shape : test.fShapesMet)
+                    shapes += std::to_string(shape) + " ";
+                std::printf("seed %u ran %d steps; met kinds: %s; shapes: %s\n", static_cast<unsigned>(seed), ran,
+                            kinds.c_str(), shapes.c_str());
+                test.fKindsMet.insert(kindsBefore.begin(), kindsBefore.end());
+                test.fShapesMet.insert(shapesBefore.begin(), shapesBefore.end());
+            }
+        } summary{*this, seed, kindsBefore, shapesBefore, ran};
         openShapes(seed);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -1297,7 +1877,7 @@ protected:
         };
         // Right after placing, both answer alike and neither check finds anything.
         const bool placedAlike = compare(where(0), true) && expectQuietAfterUpdate(where(0));
-        if (!expectNoErrors(where(0)) || !placedAlike)
+        if ((!expectNoErrors(where(0)) || !placedAlike) && !survey())
             return;
         for (int number = 1; number <= count; ++number) {
             Step step = makeStep(number);
@@ -1310,10 +1890,12 @@ protected:
                 step.before();
             if (::testing::Test::HasFatalFailure())
                 return;
+            noteShapes(step);
+            fKindsMet.insert(step.kind);
             std::vector<std::string> answers;
             fListings.clear();
             if (step.kind == kSaveAndReopen) {
-                if (!saveAndReopen(where(number)))
+                if (!saveAndReopen(where(number)) && !survey())
                     return;
             } else if (step.onEach) {
                 for (Shape& shape : fShapes) {
@@ -1334,14 +1916,17 @@ protected:
                     answers.push_back(answer);
                 }
             }
+            if (::testing::Test::HasFatalFailure())
+                return;
             // Where a table runs past the threaded story's last frame the
             // user makes room, and the seed goes on.
             makeRoom(seed, number);
             if (::testing::Test::HasFatalFailure())
                 return;
             const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
-            const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed;
-            bool ok = compare(where(number), withChecks, answers);
+            const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed ||
+                                    step.kind == kUpdateFrame || step.kind == kLayerForFrame;
+            bool ok = compare(where(number), withChecks, step.alike ? answers : std::vector<std::string>());
             if (ok && everything)
                 ok = expectQuietAfterUpdate(where(number));
             if (ok && everything)
@@ -1350,10 +1935,10 @@ protected:
                 ok = expectCheckEmpty(where(number));
             if (ok && step.kind == kWriteBack)
                 ok = writeBack(where(number));
-            if (!expectNoErrors(where(number)) || !ok)
+            if ((!expectNoErrors(where(number)) || !ok) && !survey())
                 return;
+            ++ran;
             ++fStepsRun;
-            fKindsMet.insert(step.kind);
         }
     }
 
@@ -1685,13 +2270,22 @@ protected:
     int fStepsRun = 0;
     std::set<Kind> fKindsMet;
     std::set<int> fShapesMet;
-    bool fUserCellEdit = false;  // an edit of a value the user tagged in a cell, since the last update of everything
+    bool fUserCellEdit = false;
+    // Of a frame acted on alone: its text, the tables it answers for; the
+    // returns typed to move a table into the next frame.
+    Range fFrameRange;
+    std::set<std::wstring> fFrameTables;
+    int fReturns = 0;
+    bool fElementAcrossBreak = false;  // a user's element round paragraphs across a frame break
+    // What the seed did so far, for the shapes it meets.
+    bool fRelinkedKeeping = false, fTaggedInCell = false, fTaggedAfterRelink = false;
+    std::ptrdiff_t fPictureRow = 0;  // an edit of a value the user tagged in a cell, since the last update of everything
     int fFramesGrown = 0;
 };
 
 TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     placeBoth();
-    if (HasFatalFailure() || HasFailure())
+    if (HasFatalFailure() || (HasFailure() && !survey()))
         return;
     const std::vector<std::uint32_t> suite{4u, 7u, 8u, 21u, 29u, 33u, 37u};
     const std::vector<std::uint32_t> chosen = seeds(suite);
@@ -1707,6 +2301,8 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     // most of their steps; a change that ends them early shows here.
     if (chosen == suite && count == 20 && !HasFailure()) {
         EXPECT_EQ(fKindsMet.size(), static_cast<std::size_t>(kKinds));
+        for (int shape = 0; shape < kShapesMet; ++shape)
+            EXPECT_TRUE(fShapesMet.count(shape)) << "no seed of the suite meets " << shapeName(shape);
         EXPECT_GE(fStepsRun, static_cast<int>(suite.size()) * count * 3 / 4);
     }
 }
