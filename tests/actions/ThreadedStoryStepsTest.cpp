@@ -832,8 +832,11 @@ protected:
         in.seekg(static_cast<std::streamoff>(mark.log));
         for (std::string line; in && std::getline(in, line);) {
             const std::size_t level = line.find(" ERR ");
-            if (level != std::string::npos && level < 40 && !ignored(line))
-                errors.push_back("logged: " + line.substr(level + 5));
+            const bool tagged = level != std::string::npos && level < 40;
+            const bool error = tagged || line.find("software assert") != std::string::npos ||
+                               line.find("frame has > 1 version.") != std::string::npos;
+            if (error && !ignored(line))
+                errors.push_back("logged: " + line.substr(tagged ? level + 5 : 0));
         }
         for (std::size_t a = mark.alerts; a < fAsking.fAlerts.size(); ++a)
             if (const auto& alert = fAsking.fAlerts[a];
@@ -2287,7 +2290,9 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     placeBoth();
     if (HasFatalFailure() || (HasFailure() && !survey()))
         return;
-    const std::vector<std::uint32_t> suite{4u, 7u, 8u, 21u, 29u, 33u, 37u};
+    // The first seeds, in order, that together meet every kind of step and
+    // every shape (a survey of seeds 1-100 at twenty steps).
+    const std::vector<std::uint32_t> suite{1u, 2u, 3u, 4u, 6u, 19u, 22u, 40u};
     const std::vector<std::uint32_t> chosen = seeds(suite);
     const int count = steps(20);
     for (const std::uint32_t seed : chosen) {
@@ -2297,7 +2302,7 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
         if (HasFatalFailure())
             return;
     }
-    // The suite's seeds were chosen to meet every kind of step and to run
+    // The suite's seeds meet every kind of step and every shape, and run
     // most of their steps; a change that ends them early shows here.
     if (chosen == suite && count == 20 && !HasFailure()) {
         EXPECT_EQ(fKindsMet.size(), static_cast<std::size_t>(kKinds));
