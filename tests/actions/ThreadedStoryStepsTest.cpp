@@ -44,9 +44,8 @@
 // tag or rows its text holds it takes as a unit. Its update is checked by
 // bringing the one frame to the same through what a user can select there
 // (the update of what its check lists, restricted to the records whose
-// value begins in the frame's text, and each such table updated as a
-// selection at its tag with the frame's options), after which both answer
-// alike. Its write-back records are those of the document's write-back
+// value begins in the frame's text, and each such table selected and
+// updated with the frame's options), after which both answer alike. Its write-back records are those of the document's write-back
 // check whose value begins in its text. A frame mapped alone to the other
 // version gives that version to the value tags whose start its text holds
 // and to no other (a table's cells, a unit, aside); the user then undoes it.
@@ -1103,7 +1102,9 @@ protected:
         case kValueInText: {
             std::vector<FoundTag> tags;
             for (const FoundTag& tag : valueTags(oracle))
-                if (tag.inCell == (step.kind == kValueInCell) && tag.key(L"A") != L"A-IMAGE" && tag.end > tag.start)
+                // An element naming an object and no attribute holds no value.
+                if (tag.inCell == (step.kind == kValueInCell) && !tag.key(L"A").empty() &&
+                    tag.key(L"A") != L"A-IMAGE" && tag.end > tag.start)
                     tags.push_back(tag);
             if (tags.empty()) {
                 step.kind = kCheck;
@@ -1404,7 +1405,8 @@ protected:
 
     // --- one frame of the threaded story acted on alone
 
-    // A frame's text [start, end) in the story.
+    // A frame's text [start, end) in the story; the last frame's holds the
+    // overset, whose values it answers for.
     struct Range {
         std::int32_t start = 0, end = 0;
         bool holds(std::int64_t index) const { return index >= start && index < end; }
@@ -1414,6 +1416,8 @@ protected:
         host::InterfacePtr<host::IMultiColumnTextFrame> columns(
             host::UIDRef(shape.db, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.db, shape.frames[frame]))),
             host::kMultiColumnTextFrameIID);
+        if (frame + 1 == shape.frames.size())
+            return {columns->GetTextStart(), shape.text()->TotalLength()};
         return {columns->GetTextStart(), columns->GetTextStart() + columns->GetTextSpan()};
     }
     // Where a record's value begins in the story: its tag's start, or the
@@ -1499,8 +1503,8 @@ protected:
     // holds it takes as a unit. The one frame is brought to the same by
     // what a user can select there: the update of what its check lists,
     // restricted to the records whose value begins in the threaded frame's
-    // text, and each of those tables updated as a selection at its tag with
-    // the frame's options. Both documents then answer alike.
+    // text, and each of those tables selected and updated with the frame's
+    // options. Both documents then answer alike.
     std::string updateFrameAlone(Shape& shape, std::size_t frame, const dtpUpdateOptions& options) {
         if (shape.index == 0) {
             fFrameRange = frameRange(shape, frame);
@@ -1532,11 +1536,8 @@ protected:
         for (const auto& [item, data] : listed)
             for (const auto& [key, records] : data.updateLists)
                 for (const dtpAttributeUpdateData& record : records) {
-                    const bool table = record.updateType == dtpAttributeUpdateData::kTable;
-                    const bool take = table ? options.fTryTableContent && fFrameTables.count(record.attribID.fID) != 0
-                                            : fFrameRange.holds(recordIndex(shape, item, record)) &&
-                                                  included(record.updateType, options);
-                    if (!take)
+                    if (record.updateType == dtpAttributeUpdateData::kTable ||
+                        !fFrameRange.holds(recordIndex(shape, item, record)) || !included(record.updateType, options))
                         continue;
                     auto [entry, added] = chosen.emplace(item, dtpFrameUpdateData(data.context, data.version));
                     entry->second.updateLists[key].push_back(record);
@@ -1546,17 +1547,20 @@ protected:
         if (!chosen.empty())
             shape.commands()->databaseUpdate(chosen);
         std::string answer = std::to_string(taken.size()) + " records";
-        if (!options.fTryTableContent) {
-            // Laid out again, as the frame's update does, each as a selection at its tag.
-            const std::vector<std::pair<std::wstring, Range>> tables = tableTags(shape);
-            for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-                if (!fFrameTables.count(table->first))
+        // Each table the frame answers for, selected as a table and updated
+        // with the frame's options: the one frame's update of that table alone.
+        for (const auto& [table, range] : tableTags(shape)) {
+            if (!fFrameTables.count(table))
+                continue;
+            for (host::UID model : shape.tables()) {
+                const std::int32_t cell = host::InterfacePtr<host::ITableModel>(shape.db, model)->GetCellTextStart({0, 0});
+                host::InterfacePtr<host::ITableLayout> parts(shape.db, model);
+                if (cell <= range.start || cell >= range.end || parts->GetPartCount() == 0)
                     continue;
-                dtpUpdateOptions selection = options;
-                selection.fTextStart = selection.fTextEnd = table->second.start + 1;
-                const bool updated = shape.commands()->update(selection, host::UIDRef(shape.db, shape.frames.front()));
-                done(shape, updated, "the update of the table " + narrow(table->first) + " selected answered false");
-                answer += ", " + narrow(table->first) + " laid out again";
+                const bool updated =
+                    shape.commands()->update(options, host::UIDRef(shape.db, parts->GetNthFrame(0)));
+                done(shape, updated, "the update of the table " + narrow(table) + " selected answered false");
+                answer += ", " + narrow(table) + (updated ? " updated" : " not updated");
             }
         }
         host::CmdUtils::EndCommandSequence(sequence);
@@ -1863,6 +1867,7 @@ protected:
                     shapes += std::to_string(shape) + " ";
                 std::printf("seed %u ran %d steps; met kinds: %s; shapes: %s\n", static_cast<unsigned>(seed), ran,
                             kinds.c_str(), shapes.c_str());
+                test.fSeedsMet.push_back({seed, test.fKindsMet, test.fShapesMet});
                 test.fKindsMet.insert(kindsBefore.begin(), kindsBefore.end());
                 test.fShapesMet.insert(shapesBefore.begin(), shapesBefore.end());
             }
@@ -2273,6 +2278,12 @@ protected:
     int fStepsRun = 0;
     std::set<Kind> fKindsMet;
     std::set<int> fShapesMet;
+    struct SeedMet {
+        std::uint32_t seed;
+        std::set<Kind> kinds;
+        std::set<int> shapes;
+    };
+    std::vector<SeedMet> fSeedsMet;
     bool fUserCellEdit = false;
     // Of a frame acted on alone: its text, the tables it answers for; the
     // returns typed to move a table into the next frame.
@@ -2301,6 +2312,24 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
         closeShapes();
         if (HasFatalFailure())
             return;
+    }
+    // A survey names the first seeds, in order, that together meet every
+    // kind of step and every shape: the suite's.
+    if (survey()) {
+        std::set<Kind> kinds;
+        std::set<int> shapes;
+        std::string first;
+        for (const SeedMet& met : fSeedsMet) {
+            const std::size_t before = kinds.size() + shapes.size();
+            kinds.insert(met.kinds.begin(), met.kinds.end());
+            shapes.insert(met.shapes.begin(), met.shapes.end());
+            if (kinds.size() + shapes.size() > before)
+                first += std::to_string(met.seed) + " ";
+            if (kinds.size() == static_cast<std::size_t>(kKinds) && shapes.size() == static_cast<std::size_t>(kShapesMet))
+                break;
+        }
+        std::printf("the first seeds that together meet every kind and shape: %s(%zu of %d kinds, %zu of %d shapes)\n",
+                    first.c_str(), kinds.size(), static_cast<int>(kKinds), shapes.size(), static_cast<int>(kShapesMet));
     }
     // The suite's seeds meet every kind of step and every shape, and run
     // most of their steps; a change that ends them early shows here.
