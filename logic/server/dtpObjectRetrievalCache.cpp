@@ -14,6 +14,21 @@ const char* const kPrefetch = "Prefetch";
 // reply is treated as cyclic and its deeper levels are not filed.
 constexpr int kMaxNesting = 64;
 
+// The key that stands for an object in every cache.
+dtpObjectCacheKey objectOnly(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                             const dtpTOVAObjectRef& object)
+{
+    return dtpObjectCacheKey(context, workspace, object, dtpAttribID(), std::wstring(), std::wstring());
+}
+
+// The server's answer for an object it does not hold (one deleted since it
+// was placed): an answer, not a failed read.
+bool isObjectNotFound(const dtpObjectDetail& answer)
+{
+    static const std::wstring kNotFound = L"Object not found";
+    return answer.fStatus.compare(0, kNotFound.size(), kNotFound) == 0;
+}
+
 bool isEmptyValue(const dtpAttributeValue& value)
 {
     return value.fValues.empty() && value.fAssets.empty();
@@ -32,6 +47,24 @@ bool isEmptyAttributeRef(const dtpAttribID& id) {
 bool hasSourceRef(const dtpAttribID& id)
 {
     return !id.fSourceRef.fID.empty();
+}
+
+// The value a miss's answer gives for the asked attribute. A terms attribute
+// comes back as one value per term, however few were asked for, so a term
+// takes the one value that is exactly its own.
+const dtpAttributeValue* answeredValue(const std::vector<dtpAttributeValue>& values, const dtpAttribID& asked)
+{
+    if (values.size() == 1)
+        return &values.front();
+    const dtpAttributeValue* found = nullptr;
+    for (const dtpAttributeValue& value : values) {
+        if (value.fAttribID.compareAttribID(asked) != 0)
+            continue;
+        if (found)
+            return nullptr;
+        found = &value;
+    }
+    return found;
 }
 
 bool isAssetObject(const dtpTOVAObjectRef& object)
@@ -543,6 +576,7 @@ void dtpObjectRetrievalCache::clearCaches(bool spareUserTypes)
     if (!spareUserTypes)
         fUserTypeCache.clear();
     fExportCache.clear();
+    fUnansweredObjects.clear();
 }
 
 // --- prefetch ---
@@ -602,6 +636,8 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalCache::askForBatch(
 void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailRequest*>& batch,
                                         std::vector<dtpObjectDetail>& results)
 {
+    // No answer at all: the call failed (the transport logged why).
+    const bool failed = results.empty();
     // Each request takes the first remaining result for its object (and
     // version, when it names one); results are marked rather than erased so
     // that an answer in request order costs one comparison.
@@ -620,6 +656,8 @@ void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailR
             const dtpObjectDetail& result = results[r];
             if (result.fObjectRef == request.fObject &&
                 (request.fVersionObjectID.empty() || request.fVersionObjectID == result.fVersionObjectID)) {
+                if (!fUnansweredObjects.empty())
+                    fUnansweredObjects.erase(objectOnly(request.fContextID, request.fWorkspaceID, request.fObject));
                 // The answer is dropped just below: its referenced objects move.
                 addToCache(result, request, &results[r].fRefObjects);
                 // Filed answers are released at once, so that the answers
@@ -642,6 +680,8 @@ void dtpObjectRetrievalCache::fileBatch(const std::vector<const dtpObjectDetailR
     } else {
         for (const dtpObjectDetailRequest* request : unanswered) {
             logMessage(DTP_POS, kLogInfo, "No result for object %ls\n", request->fObject.fObjectID.c_str());
+            if (failed)
+                fUnansweredObjects.insert(objectOnly(request->fContextID, request->fWorkspaceID, request->fObject));
             dtpObjectDetail empty;
             empty.fObjectRef = request->fObject;
             empty.fWorkspaceID = request->fWorkspaceID;
@@ -754,8 +794,8 @@ const dtpAttributeValue& dtpObjectRetrievalCache::getAttributeValue(const dtpCon
         auto objects = answer.fRefObjects.find(attribute.fSourceRef);
         fAttributeResult =
             collectRefAttributeValue(objects != answer.fRefObjects.end() ? objects->second : RefObjectList(), attribute);
-    } else if (answer.fAttributeValues.size() == 1) {
-        fAttributeResult = answer.fAttributeValues.front();
+    } else if (const dtpAttributeValue* value = answeredValue(answer.fAttributeValues, attribute)) {
+        fAttributeResult = *value;
     } else if (attribute.compareAttribID(fPseudoObjectID) == 0) {
         fAttributeResult = dtpAttributeValue(attribute, answer.fObjectRef.fObjectID);
     } else if (attribute.compareAttribID(fPseudoObjectName) == 0) {
@@ -820,8 +860,17 @@ const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetai
     fLastReadFailed = false;
     const dtpAttribID type = referenceType.withoutPriceNumber();
     const dtpObjectCacheKey key(context, workspace, object, type, std::wstring(), std::wstring());
-    if (const AssetList* hit = fAssetCache.find(key.view()))
+    if (const AssetList* hit = fAssetCache.find(key.view())) {
+        // An empty entry of a batch that got no answer says nothing about the
+        // assets: a frame must not be cleared on it.
+        if (hit->empty() && !fUnansweredObjects.empty() &&
+            fUnansweredObjects.count(objectOnly(context, workspace, object))) {
+            fLastReadFailed = true;
+            fAssetResult.clear();
+            return fAssetResult;
+        }
         return *hit;
+    }
     logMessageInCategory(DTP_POS, kLogDebug, kPrefetch, "cache miss key %ls\n", key.toString().c_str());
     logCachedKeys(kPrefetch, "getAssetDetail", fAssetCache);
     fAssetResult.clear();
@@ -840,9 +889,12 @@ const dtpObjectRetrievalCache::AssetList& dtpObjectRetrievalCache::getAssetDetai
     else
         selector.fAssets.insert(dtpAssetSelector(type, refObject, refObjectVersion));
     dtpObjectDetail answer = fSource.getSingleObjectDetail(request, true);
-    // An empty answer must not read as "no assets" when the call failed.
+    // An empty answer must not read as "no assets" when the call failed; an
+    // object the server no longer holds has none.
     if (dtpDBInterface::isStatusOK(answer))
         fAssetResult = std::move(answer.fAssets);
+    else if (isObjectNotFound(answer))
+        logMessage(DTP_POS, kLogInfo, "%ls is not on the server: it has no assets\n", object.toString().c_str());
     else
         fLastReadFailed = true;
     return fAssetResult;

@@ -15,6 +15,7 @@
 #include "logic/server/dtpObjectDetailRequest.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ public:
                                                  const dtpTOVAObjectRef& object, const std::wstring& versionObjectID,
                                                  const std::wstring& name, const std::wstring& planID);
 
-    // Whether the last of the five reads above failed at the server.
+    // Whether the last of the five reads above failed at the server. For the
+    // asset read the server's answer that the object is gone is no failure:
+    // the object has no assets.
     bool lastReadFailed() const { return fLastReadFailed; }
 
     void addUserTypeToCache(const dtpObjectDetail& detail);
@@ -185,4 +188,8 @@ private:
     RefObjectList fRefObjectsResult;
     std::wstring fUserTypeResult;
     bool fLastReadFailed = false;
+    // Objects (context, workspace, object) of batches whose server call
+    // failed: their empty entries record no answer, which the asset lookup
+    // tells from an object without assets.
+    std::set<dtpObjectCacheKey> fUnansweredObjects;
 };

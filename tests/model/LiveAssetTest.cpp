@@ -5,11 +5,14 @@
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/model/dtpPageItemAsset.h"
+#include "logic/place/dtpPlaceData.h"
 #include "logic/server/dtpObjectRetrievalService.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/support/model/FakeAssetHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -86,17 +89,82 @@ TEST_F(LiveAssets, AForcedUpdateWithoutAssetClearsAndCountsOnce) {
     EXPECT_EQ(assetUpdates(), 0) << "an empty frame that stays empty is no update";
 }
 
+// A read that fails says nothing about the assets: the frame keeps what it
+// shows, nothing is stored or counted, and the update reports the failure.
 TEST_F(LiveAssets, AnUnreadableObjectLeavesTheFrameAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<bool()> fail;
+    };
+    const Case cases[] = {
+        {"a server fault", [] { return sHttp->failOperation("obj:getObjectList", "backend down"); }},
+        {"a dropped connection", [] { return sHttp->dropConnection("obj:getObjectList"); }},
+    };
+    dtpAssetDetail old;
+    old.fRefObject = dtpTOVAObjectRef(L"AS-OLD", L"Asset");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.fail());
+        const std::uint32_t uid = frame(L"RT-MAINIMAGE", kDrill);
+        frames[uid].fShown = {old};
+        EXPECT_EQ(frames.item(uid)->importAssetData(true, false, false, 0), -1);
+        EXPECT_EQ(frames[uid].fClears, 0);
+        EXPECT_EQ(frames[uid].fShown.size(), 1u);
+        EXPECT_TRUE(frames[uid].fStored.empty());
+        EXPECT_FALSE(frames.item(uid)->update(dtpUpdateOptions(true)));
+        EXPECT_EQ(assetUpdates(), 0);
+        ASSERT_TRUE(sHttp->clearScenarios());
+    }
+}
+
+// The server's answer that it holds no such object (deleted since it was
+// placed) is no failed read: the object has no assets, so the frame is
+// cleared and counted, and the update succeeds.
+TEST_F(LiveAssets, AnObjectTheServerDoesNotHoldClearsTheFrame) {
     const std::uint32_t uid = frame(L"RT-MAINIMAGE", dtpTOVAObjectRef(L"P-NOSUCH", L"Product"));
     dtpAssetDetail old;
     old.fRefObject = dtpTOVAObjectRef(L"AS-OLD", L"Asset");
     frames[uid].fShown = {old};
-    EXPECT_EQ(frames.item(uid)->importAssetData(true, false, false, 0), -1);
-    EXPECT_EQ(frames[uid].fClears, 0);
-    EXPECT_EQ(frames[uid].fShown.size(), 1u);
-    EXPECT_TRUE(frames[uid].fStored.empty());
-    EXPECT_FALSE(frames.item(uid)->update(dtpUpdateOptions(true)));
-    EXPECT_EQ(assetUpdates(), 0);
+    EXPECT_EQ(frames.item(uid)->importAssetData(false, false, false, 0), 0);
+    EXPECT_EQ(frames[uid].fClears, 1);
+    EXPECT_TRUE(frames[uid].fShown.empty());
+    EXPECT_EQ(assetUpdates(), 1);
+    EXPECT_TRUE(frames.item(uid)->update(dtpUpdateOptions(true)));
+    EXPECT_EQ(frames[uid].fClears, 3) << "a forced update clears, and clears the empty selection";
+    EXPECT_EQ(assetUpdates(), 2);
+}
+
+// A template frame marked to go when it receives nothing: applied for an
+// object the server does not hold, it goes; on a failed read it stays.
+TEST_F(LiveAssets, ATemplateFrameOfAnObjectThatIsGoneGoesButStaysOnAFailedRead) {
+    struct Case {
+        const char* name;
+        dtpTOVAObjectRef object;
+        bool fault;
+        std::int32_t result;
+        std::int64_t count;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"an object the server does not hold", dtpTOVAObjectRef(L"P-NOSUCH", L"Product"), false, 2, 0, true},
+        {"a server fault", kDrill, true, 1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault) {
+            ASSERT_TRUE(sHttp->failOperation("obj:getObjectList", "backend down"));
+        }
+        const std::uint32_t uid = frame(L"RT-MAINIMAGE", c.object);
+        kit.fModel.find(uid)->fData.fDeleteWhenEmpty = true;
+        auto item = frames.item(uid);
+        dtpPlaceData placeData;
+        placeData.addObjectPlace(c.object);
+        std::int64_t count = 99;
+        EXPECT_EQ(item->applyToTemplate(placeData, false, nullptr, &count, nullptr), c.result);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(kit.fModel.find(uid)->fDeleted, c.deleted);
+        ASSERT_TRUE(sHttp->clearScenarios());
+    }
 }
 
 TEST_F(LiveAssets, RelinkingAsksTheServerOnlyForMissingFiles) {

@@ -201,6 +201,38 @@ TEST_F(RetrievalCache, ReferencedValuesForOneTargetStayApart) {
     EXPECT_EQ(source.calls.size(), 1u) << "all came with the prefetch";
 }
 
+// A terms attribute comes back as one value per term whichever term was
+// asked for: a term read on a miss takes its own value, the image term its
+// asset; the attribute without a term number matches none of them.
+TEST_F(RetrievalCache, ATermReadOnAMissTakesItsOwnValue)
+{
+    dtpObjectDetail p2 = detailOf(L"P2", L"Drill");
+    for (int term = 1; term <= 3; ++term) {
+        dtpAttributeValue value;
+        value.fAttribID = dtpAttribID(L"Features");
+        value.fAttribID.fPriceNumber = term;
+        if (term == 3)
+            value.fAssets.push_back(dtpAssetDetail());
+        else
+            value.fValues.push_back(term == 1 ? L"gearbox" : L"light");
+        p2.fAttributeValues.push_back(value);
+    }
+    source.catalogue[L"P2"] = p2;
+    const auto term = [&](int number) {
+        dtpAttribID asked(L"Features");
+        asked.fPriceNumber = number;
+        return cache.getAttributeValue(kContext, kWorkspace, product(L"P2"), asked, L"", L"");
+    };
+    EXPECT_EQ(term(1).fValues, std::vector<std::wstring>{L"gearbox"});
+    EXPECT_EQ(term(2).fValues, std::vector<std::wstring>{L"light"});
+    const dtpAttributeValue image = term(3);
+    EXPECT_EQ(image.fAssets.size(), 1u);
+    EXPECT_TRUE(image.fValues.empty());
+    const dtpAttributeValue whole = term(0);
+    EXPECT_TRUE(whole.fValues.empty() && whole.fAssets.empty());
+    EXPECT_EQ(source.calls.size(), 4u) << "a miss is not filed";
+}
+
 TEST_F(RetrievalCache, MissAnswersNeedExactlyOneValue)
 {
     dtpObjectDetail p2 = detailOf(L"P2", L"Table");
@@ -577,6 +609,95 @@ TEST_F(RetrievalCache, AssetLookupsAndTemporaryAssets)
     EXPECT_TRUE(cache.getAssetDetail(kContext, kWorkspace, product(L"P1"), content, {}, L"").empty());
     EXPECT_EQ(cache.getAssetDetail(kContext, kWorkspace, product(L"P1"), dtpAttribID(L"Image"), {}, L"").size(), 1u);
     EXPECT_EQ(source.calls.size(), 1u);
+}
+
+// The asset read tells a failed read from the server's answer: an object
+// the server no longer holds has no assets, and the read has not failed; a
+// fault, a lost answer or any other bad status is a failed read.
+TEST_F(RetrievalCache, AnAssetReadOfAnObjectThatIsGoneIsAnAnswerNotAFailure)
+{
+    auto answered = [](const std::wstring& status) {
+        dtpObjectDetail detail;
+        detail.fStatus = status;
+        detail.fObjectRef = dtpTOVAObjectRef(L"P1", L"");  // not-found answers carry no type
+        return detail;
+    };
+    dtpObjectDetail withAsset = detailOf(L"P1");
+    dtpAssetDetail file;
+    file.fName = L"p1.png";
+    file.fReferenceType = dtpAttribID(L"Image");
+    withAsset.fAssets = {file};
+    struct Case {
+        const char* name;
+        dtpObjectDetail answer;
+        std::size_t assets;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"the object is gone", answered(L"Object not found: P1"), 0, false},
+        {"an object without assets", detailOf(L"P1"), 0, false},
+        {"an object with its asset", withAsset, 1, false},
+        {"another bad status", answered(L"Unknown version 'V9'"), 0, true},
+        {"a lost answer", answered(L"getObjectDetail received 0 answers"), 0, true},
+        {"a status that only mentions it", answered(L"Lookup failed: Object not found"), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.answer = [&](const std::vector<dtpObjectDetailRequest>&) { return std::vector<dtpObjectDetail>{c.answer}; };
+        EXPECT_EQ(cache.getAssetDetail(kContext, kWorkspace, product(L"P1"), dtpAttribID(L"Image"), {}, L"").size(),
+                  c.assets);
+        EXPECT_EQ(cache.lastReadFailed(), c.failed);
+    }
+}
+
+// A prefetch whose call got no answer (a fault or a dropped connection)
+// records its requests as empty, as before, so the other reads answer from
+// the caches; but the asset read of such an object is a failed read, without
+// asking again, so that no frame is cleared on it. A later batch that
+// answers the object, or emptying the caches, ends that.
+TEST_F(RetrievalCache, AssetReadsOfABatchWithoutAnswerAreFailedReads)
+{
+    const dtpAttribID image(L"Image");
+    dtpObjectDetailRequest request = requestFor(L"P1");
+    request.getSelector().fAttribs = {dtpAttribID(L"Colour")};
+    request.getSelector().fAssets.insert(dtpAssetSelector(image, {}, L""));
+    auto assets = [&] { return cache.getAssetDetail(kContext, kWorkspace, product(L"P1"), image, {}, L"").size(); };
+    source.answer = [](const std::vector<dtpObjectDetailRequest>&) { return std::vector<dtpObjectDetail>{}; };
+    cache.prefetchData({request}, true);
+    ASSERT_EQ(source.calls.size(), 1u);
+    EXPECT_TRUE(value(L"P1", L"Colour").fValues.empty());
+    EXPECT_FALSE(cache.lastReadFailed()) << "the other reads answer as recorded";
+    EXPECT_EQ(assets(), 0u);
+    EXPECT_TRUE(cache.lastReadFailed());
+    EXPECT_EQ(source.calls.size(), 1u) << "no second call";
+
+    // Answered by a later batch (a nested run keeps the caches): no assets.
+    const bool previous = cache.setClearCachesOnPrefetch(false);
+    source.answer = nullptr;
+    source.catalogue[L"P1"] = detailOf(L"P1");
+    cache.prefetchData({request}, true);
+    EXPECT_EQ(assets(), 0u);
+    EXPECT_FALSE(cache.lastReadFailed());
+    cache.setClearCachesOnPrefetch(previous);
+
+    // A batch answered for another object only: the request is recorded as
+    // having nothing, as before.
+    source.answer = [](const std::vector<dtpObjectDetailRequest>&) {
+        return std::vector<dtpObjectDetail>{detailOf(L"P2")};
+    };
+    cache.prefetchData({request}, true);
+    EXPECT_EQ(assets(), 0u);
+    EXPECT_FALSE(cache.lastReadFailed());
+
+    // Without answer again, then the caches emptied: the read asks the server.
+    source.answer = [](const std::vector<dtpObjectDetailRequest>&) { return std::vector<dtpObjectDetail>{}; };
+    cache.prefetchData({request}, true);
+    cache.clearCaches(false);
+    source.answer = nullptr;
+    const std::size_t calls = source.calls.size();
+    EXPECT_EQ(assets(), 0u);
+    EXPECT_FALSE(cache.lastReadFailed());
+    EXPECT_EQ(source.calls.size(), calls + 1);
 }
 
 TEST_F(RetrievalCache, TablesAndGroups)

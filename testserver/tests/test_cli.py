@@ -80,6 +80,43 @@ class CommandLine(unittest.TestCase):
         finally:
             server.stop()
 
+    def test_a_reset_answers_object_reads_from_changed_catalogue_files(self):
+        # The last generated product deleted from the files: a read kept
+        # from the catalogue as first loaded must not answer for it.
+        folder = os.path.join(temp_dir(self), "catalogue")
+        shutil.copytree(CATALOGUE, folder)
+        server = Running("--catalogue", folder)
+        read = envelope("obj", "getObjectList", user_elements("UserDetail_1") +
+                        '<arrayOfObjectDetailRetriever_2><value format="InDesign"><contextID>CTX-EN</contextID>'
+                        '<objectID>P-S0240</objectID><selector assetForm="3" getAllAttr="true" getAllAsset="true" '
+                        'tableForm="2" getDefaultTemplate="true" getPriceTemplate="false" versionListRequest="0">'
+                        '<nodeFilterID></nodeFilterID></selector><workspaceID>WS-MAIN</workspaceID>'
+                        '<displayContextID>CTX-EN</displayContextID></value></arrayOfObjectDetailRetriever_2>'
+                        '<arrayOfAssetDetail_3/>')
+        try:
+            status, _, before = server.soap("ObjectRetrievalWS", read)
+            self.assertEqual(status, 200)
+            self.assertIn(b"<status>OK</status>", before)
+            self.assertIn(b"<name>Series article 240</name>", before)
+            server.control("POST", "/reset")
+            self.assertEqual(server.soap("ObjectRetrievalWS", read)[2], before, "the same catalogue answers alike")
+
+            path = os.path.join(folder, "objects.json")
+            with open(path) as handle:
+                objects = json.load(handle)
+            objects["series"][0]["count"] -= 1
+            with open(path, "w") as handle:
+                json.dump(objects, handle)
+            self.assertEqual(server.soap("ObjectRetrievalWS", read)[2], before, "files are read at a reset only")
+            server.control("POST", "/reset")
+            status, _, after = server.soap("ObjectRetrievalWS", read)
+            self.assertEqual(status, 200)
+            self.assertIn(b"<status>Object not found: P-S0240</status>", after)
+            server.control("POST", "/reset")
+            self.assertEqual(server.soap("ObjectRetrievalWS", read)[2], after, "the changed catalogue is kept alike")
+        finally:
+            server.stop()
+
     def test_a_larger_generated_catalogue_serves(self):
         folder = os.path.join(temp_dir(self), "big")
         subprocess.run([sys.executable, os.path.join(os.path.dirname(SERVER), "make-catalogue"), "--out", folder,

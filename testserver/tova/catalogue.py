@@ -68,6 +68,9 @@ class PristineCatalogue:
         self.folder = folder
         self._stamp = None
         self._copy = None
+        # How often the files were read: what was made of an earlier reading
+        # (answers kept for it) holds only while this stays.
+        self.readings = 0
 
     def fresh(self):
         stamp = folder_stamp(self.folder)
@@ -76,6 +79,7 @@ class PristineCatalogue:
         catalogue = Catalogue(self.folder)
         self._copy = pickle.dumps(catalogue, protocol=pickle.HIGHEST_PROTOCOL)
         self._stamp = stamp
+        self.readings += 1
         return catalogue
 
 

@@ -49,14 +49,19 @@ class State:
         self.catalogue_folder = catalogue_folder
         self.pristine = catalogue_module.PristineCatalogue(catalogue_folder)
         self.lock = threading.RLock()
-        # Answers of the loaded catalogue, kept across resets (a reset brings
-        # the same catalogue back); a change starts a scratch store.
+        # Answers of the loaded catalogue, kept across resets while a reset
+        # brings the same catalogue back; a change starts a scratch store,
+        # and a reset that reads changed files a new store for them.
         self.pristine_answers = AnswerStore()
+        self.pristine_readings = None
         self.reset()
 
     def reset(self):
         with self.lock:
             self.catalogue = self.pristine.fresh()
+            if self.pristine.readings != self.pristine_readings:
+                self.pristine_answers = AnswerStore()
+                self.pristine_readings = self.pristine.readings
             self.answers = self.pristine_answers
             self.tasks = [dict(t) for t in self.catalogue.tasks]
             self.log = []
