@@ -45,10 +45,12 @@
 // bringing the one frame to the same through what a user can select there
 // (the update of what its check lists, restricted to the records whose
 // value begins in the frame's text, and each such table selected and
-// updated with the frame's options), after which both answer alike. Its write-back records are those of the document's write-back
-// check whose value begins in its text. A frame mapped alone to the other
-// version gives that version to the value tags whose start its text holds
-// and to no other (a table's cells, a unit, aside); the user then undoes it.
+// updated with the frame's options), after which both answer alike. Its
+// write-back records are those of the document's write-back check whose
+// value begins in its text. A frame mapped alone to the other version gives
+// that version to the value tags whose start its text holds and to no other
+// (a table's cells, a unit, aside); the user then undoes both. The last
+// frame's text holds the overset.
 //
 // The suite runs the first seeds that together meet every kind of step and
 // every shape the open faults were found in (ThreadedStorySteps::ShapeMet),
@@ -1531,13 +1533,24 @@ protected:
         // One step to undo, as the frame's update is.
         host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
         const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(false);
+        // An update leaves an attribute group, and the values in it, to the
+        // attribute groups' switch.
+        std::vector<Range> groups;
+        walkElements(shape, [&](const Visit& at) {
+            if (at.marked && at.element.GetTagString().ToWString() == L"TOVAGROUP")
+                groups.push_back({at.first, at.last + 1});
+        });
+        const auto inGroup = [&](std::int64_t index) {
+            return std::any_of(groups.begin(), groups.end(), [&](const Range& group) { return group.holds(index); });
+        };
         dtpFrameUpdateDataMap chosen;
         std::vector<std::string> taken;
         for (const auto& [item, data] : listed)
             for (const auto& [key, records] : data.updateLists)
                 for (const dtpAttributeUpdateData& record : records) {
-                    if (record.updateType == dtpAttributeUpdateData::kTable ||
-                        !fFrameRange.holds(recordIndex(shape, item, record)) || !included(record.updateType, options))
+                    const std::int64_t index = recordIndex(shape, item, record);
+                    if (record.updateType == dtpAttributeUpdateData::kTable || !fFrameRange.holds(index) ||
+                        !included(record.updateType, options) || (inGroup(index) && !options.fAttrGroup))
                         continue;
                     auto [entry, added] = chosen.emplace(item, dtpFrameUpdateData(data.context, data.version));
                     entry->second.updateLists[key].push_back(record);
