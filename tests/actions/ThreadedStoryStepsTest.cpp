@@ -1481,6 +1481,11 @@ protected:
         });
         return names;
     }
+    // A frame whose text begins inside a user's element across frame breaks.
+    bool insideUserElement(const std::vector<std::wstring>& around) const {
+        return fElementAcrossBreak &&
+               std::find(around.begin(), around.end(), L"TOVAREF of an object") != around.end();
+    }
     static bool included(std::int32_t type, const dtpUpdateOptions& options) {
         switch (type) {
         case dtpAttributeUpdateData::kAttr:
@@ -1524,7 +1529,7 @@ protected:
                         at.first < fFrameRange.end && at.last >= fFrameRange.start)
                         fShapesMet.insert(kShFrameUpdateGroup);
                 });
-            if (fElementAcrossBreak && !around.empty())
+            if (insideUserElement(around))
                 fShapesMet.insert(kShElementAcrossBreak);
             const bool updated = shape.commands()->update(options, host::UIDRef(shape.db, shape.frames[frame]));
             done(shape, updated, "the update of frame " + std::to_string(frame + 1) + " alone answered false");
@@ -1590,7 +1595,7 @@ protected:
             fFrameRange = frameRange(shape, frame);
             if (!elementsAround(shape, fFrameRange.start).empty())
                 fShapesMet.insert(kShFrameRecordsInsideElement);
-            if (fElementAcrossBreak && !elementsAround(shape, fFrameRange.start).empty())
+            if (insideUserElement(elementsAround(shape, fFrameRange.start)))
                 fShapesMet.insert(kShElementAcrossBreak);
             const std::int32_t span = std::max(fFrameRange.end - fFrameRange.start, 1);
             const std::int32_t at = offset < 0 ? -1 : fFrameRange.start + offset % span;
