@@ -8,13 +8,19 @@
 // second table; the pictures are real files in the asset folder. The last
 // paragraph runs past the threaded story's last frame: its values are the
 // overset's. Each step is a change on the server (a value, a cell, the
-// accessory's cell around its inline value, rows added or deleted), a relink to the other version (keeping the values or
-// not, trying the tables' content or not), a user's edit (bold, typing in a
-// cell, a value edited in a cell or in the text, a value tagged in a cell,
-// an object element round a paragraph), a check, an update (of everything,
-// of the plain kinds, or of what the check lists; trying the tables'
-// content or not), a write-back, an undo, or a save and reopen, all through
-// the logic plug-in's document commands and XML actions.
+// accessory's cell around its inline value, rows added or deleted), a
+// relink to the other version (keeping the values or not, trying the
+// tables' content or not), a user's edit (bold, typing in a cell, a value
+// edited in a cell or in the text, a value tagged in a cell, an object
+// element round a paragraph or round paragraphs across a frame break,
+// returns typed until a table stands wholly in the next frame), a check, an
+// update (of everything, of the plain kinds, or of what the check lists;
+// trying the tables' content or not), a write-back, an undo, a save and
+// reopen, or one frame of the threaded story acted on alone: its update as
+// the menu's frame updates ask for it, the write-back records of a caret in
+// it or of the frame selected alone, or the frame moved to a layer of its
+// own mapped to the other version; all through the logic plug-in's commands
+// and XML actions.
 //
 // After each step both documents answer alike apart from positions: what
 // the step's calls answered (update counts, questions, alerts), the story's
@@ -24,22 +30,45 @@
 // are tags, and the write-back check lists only values as the user typed
 // them (each edit that still stands, at least once); a write-back sends only
 // those (read on the test server); a save and reopen changes no answer.
-// A seed ends where a table of the threaded story runs past its last frame:
-// a table no frame shows is another shape than one frame's.
+// Every call a user expects to succeed does (an update answers true, a
+// relink "OK", an element, attribute or text command succeeds, no error is
+// left set), and no call of a step raises an error alert or logs an error
+// line in either document, the checks read after it included: no step
+// provokes an error, so none is allowed. Where a table of the threaded
+// story runs past its last frame, the user lets that frame grow with its
+// page (the one frame as far, so that an undo takes back the same step in
+// both), and the seed goes on.
 //
-// The suite runs seven seeds of twenty steps, chosen so that between them
-// they meet every kind of step and the faults these tests were written for.
-// For a search or a replay:
+// A frame acted on alone answers for the value tags whose start lies in its
+// own text, whatever element encloses them, and for no other; a table whose
+// tag or rows its text holds it takes as a unit. Its update is checked by
+// bringing the one frame to the same through what a user can select there
+// (the update of what its check lists, restricted to the records whose
+// value begins in the frame's text, and each such table selected and
+// updated with the frame's options), after which both answer alike. Its
+// write-back records are those of the document's write-back check whose
+// value begins in its text. A frame mapped alone to the other version gives
+// that version to the value tags whose start its text holds and to no other
+// (a table's cells, a unit, aside); the user then undoes both. The last
+// frame's text holds the overset.
+//
+// The suite runs the first seeds that together meet every kind of step and
+// every shape the open faults were found in (ThreadedStorySteps::ShapeMet),
+// whatever they find; a seed's line "seed N ran S steps; met kinds ...;
+// shapes ..." tells what it met. For a search or a replay:
 //   QUILLON_STORY_SEEDS=1-200   seeds (a range, or a list: 7,19,23)
 //   QUILLON_STORY_STEPS=40      steps per seed
 //   QUILLON_STORY_SKIP=2,5      steps left out of a replay (their random
 //                               choices are still drawn), to narrow it down
-//   QUILLON_STORY_IGNORE=regex  check records to look past while a known
-//                               fault is mended (the records' text is shown
-//                               in a failure)
+//   QUILLON_STORY_IGNORE=regex  check records, error alerts and error log
+//                               lines to look past while a known fault is
+//                               mended (their text is shown in a failure)
+//   QUILLON_STORY_SURVEY=1      every step of every seed runs, past a
+//                               failure: what the seeds meet, to choose the
+//                               suite's
 //   QUILLON_STORY_LOG=file      where the run's log is kept
 // A failure names the seed, the step and the steps before it, and the two
-// answers that differ; the same seed replays them.
+// answers that differ or the errors raised; the same seed replays them.
 #include "SaveTestSupport.h"
 
 #include "host/Commands.h"
@@ -50,10 +79,12 @@
 #include "logic/actions/dtpXMLActionHandler.h"
 #include "logic/core/dtpXMLElement.h"
 #include "logic/data/dtpFrameUpdateData.h"
+#include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/commands/IinTOVALogicDocCmd.h"
+#include "logic/indesign/data/IinTOVALogicDocPersistData.h"
 #include "logic/indesign/document/inTOVABaseCommandSequence.h"
 #include "logic/server/dtpObjectWriteDetail.h"
 #include "tests/support/ShellCommand.h"
@@ -62,6 +93,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -140,6 +172,7 @@ struct Shape {
     Shape(const char* name, const std::string& path) : name(name), path(path) {}
     const char* name;
     std::string path;
+    std::size_t index = 0;  // in the pair: 0 threaded, 1 one frame
     host::IDataBase* db = nullptr;
     std::vector<host::UID> frames;
 
@@ -157,6 +190,7 @@ struct Shape {
 struct FoundTag {
     std::map<std::wstring, std::wstring> keys;
     std::int32_t start = 0, end = 0;  // its text [start, end)
+    std::int32_t marker = 0;          // where it begins: its start marker, a cell's text
     bool inCell = false, nested = false;
     std::wstring key(const wchar_t* name) const {
         const auto at = keys.find(name);
@@ -311,6 +345,49 @@ const ServerValue kServerValues[] = {
 
 class ThreadedStorySteps : public ActionsTest {
 protected:
+    // The shapes of what users do that the suite's seeds must meet, beside
+    // every kind of step: those the open faults were found in.
+    enum ShapeMet {
+        kShFrameUpdateInsideElement,
+        kShFrameUpdateTablePart,
+        kShFrameUpdateGroup,
+        kShFrameRecordsInsideElement,
+        kShElementAcrossBreak,
+        kShLayerFrame,
+        kShNextFrameTryContent,
+        kShNextFrameAfresh,
+        kShPictureRowMoved,
+        kShRelinkThereAndBack,
+        kShTagInCellThenRelink,
+        kShTagInCellAfterRelink,
+        kShUserCellEditUpdated,
+        kShLaidOutAfresh,
+        kShLastFrameGrew,
+        kShapesMet
+    };
+    static const char* shapeName(int shape) {
+        static const char* const names[kShapesMet] = {
+            "a frame updated alone whose text begins inside an element",
+            "a frame updated alone, trying the tables' content, showing rows of a table an earlier frame begins",
+            "a frame updated alone with the attribute groups, showing the group",
+            "the write-back records of a frame whose text begins inside an element",
+            "a user's element round paragraphs across a frame break, then a frame inside it acted on alone",
+            "a frame that shows values moved to a layer mapped to the other version",
+            "an update trying the tables' content, after a relink keeping the values, while a table stands wholly "
+            "in the next frame",
+            "an update laying the tables out again while a table stands wholly in the next frame",
+            "an update of everything trying the tables' content after the picture row moved on the server",
+            "a relink back keeping the values, not trying the tables' content",
+            "a relink after the user tagged a value in a cell",
+            "an update of everything trying the tables' content after a value was tagged in a cell after a relink "
+            "keeping the values",
+            "an update of everything after an edit of a value the user tagged in a cell",
+            "an update of everything laying the tables out again",
+            "a table ran past the last frame, which grew",
+        };
+        return names[shape];
+    }
+
     enum Kind {
         kServerValue,
         kServerCell,
@@ -329,6 +406,11 @@ protected:
         kWriteBack,
         kUndo,
         kSaveAndReopen,
+        kUpdateFrame,
+        kFrameRecords,
+        kElementAcrossFrames,
+        kLayerForFrame,
+        kTableToNextFrame,
         kKinds
     };
 
@@ -438,11 +520,19 @@ protected:
     void placeBoth() {
         resetServer();
         Shape threaded{"threaded", fPlacedThreaded};
-        place(threaded, 792,
-              {{0, {36, 36, 576, 386}}, {0, {36, 406, 576, 756}}, {1, {36, 36, 576, 756}}, {2, {36, 36, 576, 756}}});
+        watch(threaded, [&] {
+            place(threaded, 792,
+                  {{0, {36, 36, 576, 386}}, {0, {36, 406, 576, 756}}, {1, {36, 36, 576, 756}}, {2, {36, 36, 576, 756}}});
+        });
         Shape oneFrame{"one frame", fPlacedOneFrame};
-        place(oneFrame, 4000, {{0, {36, 36, 576, 3964}}});
+        oneFrame.index = 1;
+        watch(oneFrame, [&] { place(oneFrame, 4000, {{0, {36, 36, 576, 3964}}}); });
         if (::testing::Test::HasFatalFailure())
+            return;
+        fShapes = {threaded, oneFrame};
+        const bool clean = expectNoErrors("placing the story\n");
+        fShapes.clear();
+        if (!clean && !survey())
             return;
         expectCutByFrameBreaks(threaded);
         for (Shape* shape : {&threaded, &oneFrame}) {
@@ -453,6 +543,15 @@ protected:
     void place(Shape& shape, host::PMReal pageHeight, const std::vector<std::pair<int, host::PMRect>>& frames) {
         shape.db = host::DocumentBuilder().Name(shape.path).PageSize(612, pageHeight).Spreads({1, 1, 1}).Build();
         ASSERT_TRUE(shape.db);
+        // The catalogue's tables name a fill colour and a line style: the
+        // user's document has them, so that placing them reports nothing.
+        ASSERT_EQ(host::TextCmds::CreateSwatch(shape.db, host::PMString("Grey"), {0, 0, 0, 30}), host::kSuccess);
+        dtpTOVADocDataHolder documentData;
+        dtpXMLElement rule(L"ST");
+        for (const auto& [key, value] : {std::pair{L"NA", L"1pt solid"}, {L"WT", L"1"}, {L"COL", L"Black"}, {L"Ct", L"100"}})
+            rule.setAttribute(key, value);
+        documentData.fLineStyles.fStyles = {dtpLineStyleMap::LineStyle(rule)};
+        host::InterfacePtr<IinTOVALogicDocPersistData>(shape.document())->setHolder(documentData);
         ASSERT_EQ(host::DocUtils::SaveDocumentAs(shape.document(), host::IDFile(shape.path)), host::kSuccess);
         for (const auto& [page, bounds] : frames)
             shape.frames.push_back(host::AddTextFrame(shape.db, page, bounds));
@@ -536,7 +635,8 @@ protected:
         for (const auto& [name, placed] : {std::pair{"threaded", fPlacedThreaded}, std::pair{"one frame", fPlacedOneFrame}}) {
             Shape shape{name, fRoot + "/" + std::to_string(seed) + "-" + std::filesystem::path(placed).filename().string()};
             std::filesystem::copy_file(placed, shape.path, std::filesystem::copy_options::overwrite_existing);
-            open(shape);
+            shape.index = fShapes.size();
+            watch(shape, [&] { open(shape); });
             fShapes.push_back(shape);
         }
     }
@@ -593,6 +693,7 @@ protected:
             for (int i = 0; i < at.element.GetAttributeCount(); ++i)
                 tag.keys[at.element.GetAttributeNameAt(i).ToWString()] = at.element.GetAttributeValueAt(i).ToWString();
             tag.start = at.marked ? at.first + 1 : at.first;
+            tag.marker = at.first;
             tag.end = at.last;
             tag.inCell = cell || std::any_of(cells.begin(), cells.end(), [&](const auto& range) {
                              return tag.start >= range.first && tag.start <= range.first + range.second;
@@ -712,6 +813,73 @@ protected:
         return answers;
     }
 
+    // --- what a step raised and what failed
+
+    // Where the log and the two alert records (the platform's, the host's) stood.
+    struct ErrorMark {
+        std::uintmax_t log = 0;
+        std::size_t alerts = 0, hostAlerts = 0;
+    };
+    ErrorMark errorMark() const {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(fRoot + "/out.log", error);
+        return {error ? 0 : size, fAsking.fAlerts.size(), host::AlertLog::Records().size()};
+    }
+    // The error lines of the log and the error alerts since the mark. A
+    // software assert and the mixed-version line are logged as errors.
+    std::vector<std::string> errorsSince(const ErrorMark& mark) const {
+        std::vector<std::string> errors;
+        std::ifstream in(fRoot + "/out.log", std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(mark.log));
+        for (std::string line; in && std::getline(in, line);) {
+            const std::size_t level = line.find(" ERR ");
+            const bool tagged = level != std::string::npos && level < 40;
+            const bool error = tagged || line.find("software assert") != std::string::npos ||
+                               line.find("frame has > 1 version.") != std::string::npos;
+            if (error && !ignored(line))
+                errors.push_back("logged: " + line.substr(tagged ? level + 5 : 0));
+        }
+        for (std::size_t a = mark.alerts; a < fAsking.fAlerts.size(); ++a)
+            if (const auto& alert = fAsking.fAlerts[a];
+                alert.fKind == dtpPlatformServices::kErrorAlert && !ignored(narrow(alert.fText)))
+                errors.push_back("error alert: " + narrow(alert.fText));
+        const std::vector<host::AlertLog::Record>& hostAlerts = host::AlertLog::Records();
+        for (std::size_t a = mark.hostAlerts; a < hostAlerts.size(); ++a)
+            if (hostAlerts[a].kind == host::CAlert::kError && !ignored(hostAlerts[a].text))
+                errors.push_back("host error alert: " + hostAlerts[a].text);
+        return errors;
+    }
+    // Runs calls on one document of the pair, keeping the errors they raise.
+    void watch(const Shape& shape, const std::function<void()>& calls) {
+        const ErrorMark mark = errorMark();
+        calls();
+        for (std::string& error : errorsSince(mark))
+            fStepErrors[shape.index].push_back(std::move(error));
+    }
+    // A call of a step that the user expects to succeed: its failure is kept.
+    bool done(const Shape& shape, bool ok, const std::string& what) {
+        if (!ok)
+            fStepFailures[shape.index].push_back(what);
+        return ok;
+    }
+    // No call of the step failed, and none raised an error, in either
+    // document: a user who did nothing wrong meets no error.
+    bool expectNoErrors(const std::string& where) {
+        bool ok = true;
+        for (const Shape& shape : fShapes) {
+            std::string text;
+            for (const std::string& failure : fStepFailures[shape.index])
+                text += "  failed: " + failure + "\n";
+            for (const std::string& error : fStepErrors[shape.index])
+                text += "  " + error + "\n";
+            EXPECT_TRUE(text.empty()) << where << "in the " << shape.name << " document:\n" << text;
+            ok = ok && text.empty();
+        }
+        fStepFailures.clear();
+        fStepErrors.clear();
+        return ok;
+    }
+
     // --- the steps
 
     struct Step {
@@ -719,12 +887,15 @@ protected:
         std::string what;             // as the failure message names it
         std::function<std::string(Shape&)> onEach;  // what it does to each document, and answers
         std::function<void()> before;  // on the server, once before both
+        bool alike = true;  // both documents answer alike; else each step checks its own answers
+        bool tryContent = false;  // of an update or a relink
+        bool keep = false;        // of a relink: the placed values kept
     };
 
     int pick(int n) { return static_cast<int>(fRandom() % static_cast<std::uint32_t>(std::max(n, 1))); }
     bool coin() { return fRandom() % 2 == 0; }
     Kind pickKind() {
-        static const int weights[kKinds] = {14, 8, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3};
+        static const int weights[kKinds] = {14, 8, 5, 5, 6, 6, 6, 6, 6, 2, 8, 8, 5, 6, 5, 5, 3, 7, 5, 3, 3, 3};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -867,6 +1038,8 @@ protected:
                                          L"\"><VersionChange oldID=\"" + fVersion + L"\" newID=\"" + to +
                                          L"\"/></relinkDocument>";
             step.what = "relink: " + narrow(request);
+            step.tryContent = tryContent;
+            step.keep = keep;
             step.before = [this, to] {
                 fVersion = to;
                 serverChanged();
@@ -877,6 +1050,7 @@ protected:
                 inTOVACommandSequence sequence(host::PMString("0xa7a00kTOVALogicGeneralCmdKey"), true);
                 const std::wstring reply = dtpXMLActionHandler::perform(document, request);
                 sequence.end();
+                done(shape, reply == L"OK", "the relink answered " + narrow(reply));
                 return narrow(reply) + counts();
             };
             break;
@@ -886,10 +1060,12 @@ protected:
             const std::int32_t length = 1 + pick(8);
             const std::int32_t start = pick(std::max(total - 1 - length, 1));
             step.what = "bold " + std::to_string(start) + "+" + std::to_string(length);
-            step.onEach = [start, length](Shape& shape) {
-                return std::to_string(host::TextCmds::SetOverrides(
+            step.onEach = [this, start, length](Shape& shape) {
+                const host::ErrorCode error = host::TextCmds::SetOverrides(
                     shape.story(), start, length, host::StyleKind::kCharacter,
-                    {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}}));
+                    {{host::kTextAttrFontStyle, host::AttrValue::Text(u"Bold")}});
+                done(shape, error == host::kSuccess, "bold answered " + std::to_string(error));
+                return std::to_string(error);
             };
             break;
         }
@@ -912,9 +1088,7 @@ protected:
             const std::int32_t at = places[static_cast<std::size_t>(pick(static_cast<int>(places.size())))];
             const std::u16string typed = unitsOf(" t" + mark);
             step.what = "type \"" + narrow(typed) + "\" at " + std::to_string(at) + " in a cell";
-            step.onEach = [at, typed](Shape& shape) {
-                return std::to_string(host::TextCmds::InsertText(shape.story(), at, typed));
-            };
+            step.onEach = [this, at, typed](Shape& shape) { return typeText(shape, at, typed); };
             // Typing into a cell that a value fills edits that value.
             for (const FoundTag& tag : tags)
                 if (tag.inCell && tag.start == start && tag.end == start + length) {
@@ -930,7 +1104,9 @@ protected:
         case kValueInText: {
             std::vector<FoundTag> tags;
             for (const FoundTag& tag : valueTags(oracle))
-                if (tag.inCell == (step.kind == kValueInCell) && tag.key(L"A") != L"A-IMAGE" && tag.end > tag.start)
+                // An element naming an object and no attribute holds no value.
+                if (tag.inCell == (step.kind == kValueInCell) && !tag.key(L"A").empty() &&
+                    tag.key(L"A") != L"A-IMAGE" && tag.end > tag.start)
                     tags.push_back(tag);
             if (tags.empty()) {
                 step.kind = kCheck;
@@ -942,9 +1118,7 @@ protected:
             const std::int32_t at = tag.end;
             step.what = "edit the value " + narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")) + " at " +
                         std::to_string(tag.start) + ": type \"" + narrow(typed) + "\" at its end";
-            step.onEach = [at, typed](Shape& shape) {
-                return std::to_string(host::TextCmds::InsertText(shape.story(), at, typed));
-            };
+            step.onEach = [this, at, typed](Shape& shape) { return typeText(shape, at, typed); };
             const std::u16string was = storyText(oracle).substr(static_cast<std::size_t>(tag.start),
                                                                 static_cast<std::size_t>(tag.end - tag.start));
             noteEdit(tag, wideOf(was), wideOf(was + typed), step);
@@ -974,14 +1148,16 @@ protected:
                         narrow(object) + " A-NAME in " + narrow(fVersion);
             step.onEach = [this, at, typed, object](Shape& shape) {
                 host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
-                std::string answer = std::to_string(host::TextCmds::InsertText(shape.story(), at, typed + u" "));
-                answer += " " + std::to_string(markAsValue(shape, at, at + static_cast<std::int32_t>(typed.size()),
+                std::string answer = typeText(shape, at, typed + u" ");
+                const host::ErrorCode marked = markAsValue(shape, at, at + static_cast<std::int32_t>(typed.size()),
                                                            {{L"A", L"A-NAME"},
                                                             {L"O", object},
                                                             {L"OT", L"Product"},
                                                             {L"C", L"CTX-EN"},
                                                             {L"W", L"WS-MAIN"},
-                                                            {L"VO", fVersion}}));
+                                                            {L"VO", fVersion}});
+                done(shape, marked == host::kSuccess, "tagging the value answered " + std::to_string(marked));
+                answer += " " + std::to_string(marked);
                 host::CmdUtils::EndCommandSequence(sequence);
                 return answer;
             };
@@ -1005,11 +1181,12 @@ protected:
             step.what = "the drill's element round the paragraph at " + std::to_string(start);
             step.onEach = [this, start, end](Shape& shape) {
                 host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
-                const std::string answer = std::to_string(markAsValue(
+                const host::ErrorCode marked = markAsValue(
                     shape, static_cast<std::int32_t>(start), static_cast<std::int32_t>(end),
-                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}}));
+                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}});
                 host::CmdUtils::EndCommandSequence(sequence);
-                return answer;
+                done(shape, marked == host::kSuccess, "the element answered " + std::to_string(marked));
+                return std::to_string(marked);
             };
             break;
         }
@@ -1023,9 +1200,8 @@ protected:
             options.fTryTableContent = tryContent;
             step.what = std::string(step.kind == kUpdateAll ? "update of everything" : "update of values, assets and tables") +
                         (tryContent ? ", trying the tables' content" : "");
-            step.onEach = [this, options](Shape& shape) {
-                return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
-            };
+            step.onEach = [this, options](Shape& shape) { return updateAll(shape, options); };
+            step.tryContent = tryContent;
             if (!tryContent)
                 step.before = [this] { tablesLaidOutAgain(); };
             break;
@@ -1044,12 +1220,13 @@ protected:
             const std::size_t writer = static_cast<std::size_t>(pick(2));
             step.what = std::string("update of everything") + (tryContent ? ", trying the tables' content" : "") +
                         ", then write back from the " + fShapes[writer].name + " document";
-            step.onEach = [tryContent](Shape& shape) {
+            step.onEach = [this, tryContent](Shape& shape) {
                 dtpUpdateOptions options(false);
                 options.fTryTableContent = tryContent;
-                return std::string(shape.commands()->update(options, host::UIDRef()) ? "true" : "false") + counts();
+                return updateAll(shape, options);
             };
             fWriter = writer;
+            step.tryContent = tryContent;
             if (!tryContent)
                 step.before = [this] { tablesLaidOutAgain(); };
             break;
@@ -1068,19 +1245,99 @@ protected:
         case kSaveAndReopen:
             step.what = "save and reopen";
             break;
+        case kUpdateFrame: {
+            // As the menu's updates of a frame selected alone: the values and
+            // assets with the tables laid out again, or trying the tables'
+            // content, or that with the attribute groups.
+            const std::size_t frame = static_cast<std::size_t>(pick(static_cast<int>(fShapes.front().frames.size())));
+            const int how = pick(3);
+            dtpUpdateOptions options(true, true, how == 0);
+            options.fTryTableContent = how != 0;
+            options.fAttrGroup = how == 2;
+            step.what = "update of frame " + std::to_string(frame + 1) + " alone: values and assets" +
+                        (how == 0 ? ", the tables laid out again" : ", trying the tables' content") +
+                        (how == 2 ? ", the attribute groups" : "");
+            step.onEach = [this, frame, options](Shape& shape) { return updateFrameAlone(shape, frame, options); };
+            step.alike = false;
+            step.tryContent = options.fTryTableContent;
+            if (how == 0)
+                step.before = [this] { tablesLaidOutAgain(); };
+            break;
+        }
+        case kFrameRecords: {
+            // The write-back records of a frame, as the selection's direct
+            // write-back asks for them: a caret in the frame, or the frame
+            // selected alone.
+            const std::size_t frame = static_cast<std::size_t>(pick(static_cast<int>(fShapes.front().frames.size())));
+            const bool caret = coin();
+            const int offset = pick(1000);
+            step.what = std::string("the write-back records of ") + (caret ? "a caret in frame " : "frame ") +
+                        std::to_string(frame + 1) + (caret ? "" : " selected alone");
+            step.onEach = [this, frame, caret, offset](Shape& shape) {
+                return frameRecords(shape, frame, caret ? offset : -1);
+            };
+            break;
+        }
+        case kElementAcrossFrames: {
+            const auto [start, end] = paragraphsAcrossABreak();
+            if (start < 0) {
+                step.kind = kCheck;
+                step.what = "check (no paragraphs across a frame break to put an element round)";
+                break;
+            }
+            step.what = "the drill's element round the paragraphs [" + std::to_string(start) + ", " +
+                        std::to_string(end) + "), across a frame break";
+            step.before = [this] { fElementAcrossBreak = true; };
+            step.onEach = [this, start = start, end = end](Shape& shape) {
+                host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+                const host::ErrorCode marked = markAsValue(
+                    shape, start, end,
+                    {{L"O", L"P-DRILL"}, {L"OT", L"Product"}, {L"C", L"CTX-EN"}, {L"W", L"WS-MAIN"}, {L"VO", fVersion}});
+                host::CmdUtils::EndCommandSequence(sequence);
+                done(shape, marked == host::kSuccess, "the element answered " + std::to_string(marked));
+                return std::to_string(marked);
+            };
+            break;
+        }
+        case kLayerForFrame: {
+            const std::size_t frame = static_cast<std::size_t>(pick(static_cast<int>(fShapes.front().frames.size())));
+            const bool tryTable = coin();
+            const std::int32_t mode = coin() ? 0 : 2;
+            const std::wstring to = fVersion == L"V-BASE" ? L"V-DE" : L"V-BASE";
+            step.what = "frame " + std::to_string(frame + 1) + " moved to a layer of its own, mapped to " +
+                        narrow(to) + (mode == 2 ? " keeping the placed values" : " taking the values") +
+                        (tryTable ? ", trying the tables' content" : "") + "; both undone";
+            step.onEach = [this, frame, tryTable, mode, to](Shape& shape) {
+                return shape.index == 0 ? layerForFrame(shape, frame, to, tryTable, mode) : std::string();
+            };
+            step.alike = false;
+            break;
+        }
+        case kTableToNextFrame: {
+            const bool prices = coin();
+            step.what = std::string("returns typed before the ") + (prices ? "prices" : "specs") +
+                        " table until it stands wholly in the next frame";
+            step.onEach = [this, prices](Shape& shape) { return pushTableOn(shape, prices ? 1 : 0); };
+            break;
+        }
         case kKinds:
             break;
         }
         return step;
     }
 
-    static bool hasTableNoFrameShows(const Shape& shape) {
-        shape.text()->Recompose();
-        for (host::UID table : shape.tables())
-            if (host::InterfacePtr<host::ITableLayout>(shape.db, table)->GetPartCount() == 0)
-                return true;
-        return false;
+    // The user's typing, and an update of the whole document: each must succeed.
+    std::string typeText(Shape& shape, std::int32_t at, const std::u16string& typed) {
+        const host::ErrorCode error = host::TextCmds::InsertText(shape.story(), at, typed);
+        done(shape, error == host::kSuccess, "typing answered " + std::to_string(error));
+        return std::to_string(error);
     }
+    std::string updateAll(Shape& shape, const dtpUpdateOptions& options) {
+        const bool updated = shape.commands()->update(options, host::UIDRef());
+        done(shape, updated, "the update answered false");
+        return std::string(updated ? "true" : "false") + counts();
+    }
+
     // The version the document's frames are placed for.
     static std::wstring placedVersion(const Shape& shape) {
         std::unique_ptr<dtpPageItem> item = createPageItem(host::UIDRef(shape.db, shape.frames.front()));
@@ -1121,13 +1378,24 @@ protected:
                std::to_string(c.fRepeatAreaCount) + " " + std::to_string(c.fAttributeGroupCount);
     }
 
+    // A value the user tagged in a cell: the table's own values there are
+    // the weight filling its cell and the accessory's name.
+    static bool userTaggedInCell(const FoundTag& tag) {
+        return tag.inCell && tag.key(L"A") == L"A-NAME" && tag.key(L"O") != L"P-BITS";
+    }
     // The user's edit of a value: its text as the user leaves it.
     void noteEdit(const FoundTag& tag, const std::wstring& was, const std::wstring& text, Step& step) {
         const std::wstring object = tag.key(L"O"), attribute = tag.key(L"A");
         // A repeat's copies and a group's are written again by the updates
-        // that take in those areas: an edit there may not stand.
-        const bool regenerated = tag.nested, inCell = tag.inCell;
-        step.before = [this, object, attribute, was, text, regenerated, inCell] {
+        // that take in those areas: an edit there may not stand. Nor may an
+        // edit of a value the user tagged in a plain cell: the cell's text
+        // differs from the server's, which an update of the table's content
+        // writes again, and a tag not yet updated has no placed value, so
+        // that an update gives it the server's.
+        const bool regenerated = tag.nested || userTaggedInCell(tag), inCell = tag.inCell;
+        const bool userTagged = userTaggedInCell(tag);
+        step.before = [this, object, attribute, was, text, regenerated, inCell, userTagged] {
+            fUserCellEdit = fUserCellEdit || userTagged;
             fUserTexts[{object, attribute}].insert(text);
             // An edit of a value the user edited before takes its place.
             std::erase_if(fEdits, [&](const Edit& edit) {
@@ -1135,6 +1403,416 @@ protected:
             });
             fEdits.push_back({object, attribute, text, !fPending && !regenerated, inCell});
         };
+    }
+
+    // --- one frame of the threaded story acted on alone
+
+    // A frame's text [start, end) in the story; the last frame's holds the
+    // overset, whose values it answers for.
+    struct Range {
+        std::int32_t start = 0, end = 0;
+        bool holds(std::int64_t index) const { return index >= start && index < end; }
+    };
+    static Range frameRange(const Shape& shape, std::size_t frame) {
+        shape.text()->Recompose();
+        host::InterfacePtr<host::IMultiColumnTextFrame> columns(
+            host::UIDRef(shape.db, host::TextUtils::GetMultiColumnOf(host::UIDRef(shape.db, shape.frames[frame]))),
+            host::kMultiColumnTextFrameIID);
+        if (frame + 1 == shape.frames.size())
+            return {columns->GetTextStart(), shape.text()->TotalLength()};
+        return {columns->GetTextStart(), columns->GetTextStart() + columns->GetTextSpan()};
+    }
+    // Where a record's value begins in the story: its tag's start, or the
+    // anchor of the inline frame that shows its asset; -1 when neither.
+    static std::int64_t recordIndex(const Shape& shape, const dtpPageItemIDData& item,
+                                    const dtpAttributeUpdateData& record) {
+        if (record.start >= 0)
+            return record.start;
+        host::InterfacePtr<host::IHierarchy> frame(host::UIDRef(shape.db, host::UID(item.uid())));
+        if (!frame)
+            return -1;
+        host::InterfacePtr<host::IInlineData> inlineItem(host::UIDRef(shape.db, frame->GetParentUID()));
+        return inlineItem ? inlineItem->GetTextIndex() : -1;
+    }
+    // The records whose value begins in the range, as texts, sorted.
+    std::vector<std::string> recordsIn(const Shape& shape, const dtpFrameUpdateDataMap& frames, const Range& range) const {
+        std::vector<std::string> texts;
+        for (const auto& [item, data] : frames)
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records)
+                    if (range.holds(recordIndex(shape, item, record)) && !ignored(key, record))
+                        texts.push_back(recordText(key, record));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    static std::string joined(const std::vector<std::string>& texts) {
+        std::string text;
+        for (const std::string& entry : texts)
+            text += "\n      " + entry;
+        return text;
+    }
+    // The story's tables by their tag: each TOVATABLE element's table
+    // attribute and its range between its markers [first, last].
+    static std::vector<std::pair<std::wstring, Range>> tableTags(const Shape& shape) {
+        std::vector<std::pair<std::wstring, Range>> tables;
+        walkElements(shape, [&](const Visit& at) {
+            if (at.marked && at.element.GetTagString().ToWString() == L"TOVATABLE")
+                tables.push_back({at.element.GetAttributeValue(host::WideString(L"TT")).ToWString(), {at.first, at.last}});
+        });
+        return tables;
+    }
+    // The tables a frame answers for as a unit: those whose tag or a part
+    // of whose rows its text holds.
+    static std::set<std::wstring> tablesOf(const Shape& shape, const Range& frame) {
+        std::set<std::wstring> tables;
+        for (const auto& [table, range] : tableTags(shape))
+            if (range.start < frame.end && range.end >= frame.start)
+                tables.insert(table);
+        return tables;
+    }
+    // The elements whose text the index lies inside (not at their start):
+    // a frame whose text begins there shows a part of them.
+    static std::vector<std::wstring> elementsAround(const Shape& shape, std::int32_t index) {
+        std::vector<std::wstring> names;
+        walkElements(shape, [&](const Visit& at) {
+            if (at.marked && at.first < index && index <= at.last)
+                names.push_back(at.element.GetTagString().ToWString() +
+                                (at.element.HasAttribute(host::WideString(L"A")) ? L"" : L" of an object"));
+        });
+        return names;
+    }
+    // A frame whose text begins inside a user's element across frame breaks.
+    bool insideUserElement(const std::vector<std::wstring>& around) const {
+        return fElementAcrossBreak &&
+               std::find(around.begin(), around.end(), L"TOVAREF of an object") != around.end();
+    }
+    static bool included(std::int32_t type, const dtpUpdateOptions& options) {
+        switch (type) {
+        case dtpAttributeUpdateData::kAttr:
+        case dtpAttributeUpdateData::kCondRef:
+            return options.fAllAttr;
+        case dtpAttributeUpdateData::kAsset:
+            return options.fAllAsset;
+        case dtpAttributeUpdateData::kTemplateSection:
+            return options.fTemplateSection;
+        case dtpAttributeUpdateData::kRepeatArea:
+            return options.fRepeatArea;
+        case dtpAttributeUpdateData::kAttrGroup:
+            return options.fAttrGroup;
+        default:
+            return false;
+        }
+    }
+
+    // The update of one frame alone. The threaded document's frame answers
+    // for the value tags whose start lies in its text, whatever element
+    // encloses them, and for no other; a table whose tag or rows its text
+    // holds it takes as a unit. The one frame is brought to the same by
+    // what a user can select there: the update of what its check lists,
+    // restricted to the records whose value begins in the threaded frame's
+    // text, and each of those tables selected and updated with the frame's
+    // options. Both documents then answer alike.
+    std::string updateFrameAlone(Shape& shape, std::size_t frame, const dtpUpdateOptions& options) {
+        if (shape.index == 0) {
+            fFrameRange = frameRange(shape, frame);
+            fFrameTables = tablesOf(shape, fFrameRange);
+            const std::vector<std::wstring> around = elementsAround(shape, fFrameRange.start);
+            if (!around.empty())
+                fShapesMet.insert(kShFrameUpdateInsideElement);
+            if (options.fTryTableContent)
+                for (const auto& [table, range] : tableTags(shape))
+                    if (fFrameTables.count(table) && range.start < fFrameRange.start)
+                        fShapesMet.insert(kShFrameUpdateTablePart);
+            if (options.fAttrGroup)
+                walkElements(shape, [&](const Visit& at) {
+                    if (at.marked && at.element.GetTagString().ToWString() == L"TOVAGROUP" &&
+                        at.first < fFrameRange.end && at.last >= fFrameRange.start)
+                        fShapesMet.insert(kShFrameUpdateGroup);
+                });
+            if (insideUserElement(around))
+                fShapesMet.insert(kShElementAcrossBreak);
+            const bool updated = shape.commands()->update(options, host::UIDRef(shape.db, shape.frames[frame]));
+            done(shape, updated, "the update of frame " + std::to_string(frame + 1) + " alone answered false");
+            return std::string(updated ? "true" : "false") + counts();
+        }
+        // One step to undo, as the frame's update is.
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(false);
+        // An update leaves an attribute group, and the values in it, to the
+        // attribute groups' switch.
+        std::vector<Range> groups;
+        walkElements(shape, [&](const Visit& at) {
+            if (at.marked && at.element.GetTagString().ToWString() == L"TOVAGROUP")
+                groups.push_back({at.first, at.last + 1});
+        });
+        const auto inGroup = [&](std::int64_t index) {
+            return std::any_of(groups.begin(), groups.end(), [&](const Range& group) { return group.holds(index); });
+        };
+        dtpFrameUpdateDataMap chosen;
+        std::vector<std::string> taken;
+        for (const auto& [item, data] : listed)
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records) {
+                    const std::int64_t index = recordIndex(shape, item, record);
+                    if (record.updateType == dtpAttributeUpdateData::kTable || !fFrameRange.holds(index) ||
+                        !included(record.updateType, options) || (inGroup(index) && !options.fAttrGroup))
+                        continue;
+                    auto [entry, added] = chosen.emplace(item, dtpFrameUpdateData(data.context, data.version));
+                    entry->second.updateLists[key].push_back(record);
+                    taken.push_back(recordText(key, record));
+                }
+        std::sort(taken.begin(), taken.end());
+        if (!chosen.empty())
+            shape.commands()->databaseUpdate(chosen);
+        std::string answer = std::to_string(taken.size()) + " records";
+        // Each table the frame answers for, selected as a table and updated
+        // with the frame's options: the one frame's update of that table alone.
+        for (const auto& [table, range] : tableTags(shape)) {
+            if (!fFrameTables.count(table))
+                continue;
+            for (host::UID model : shape.tables()) {
+                const std::int32_t cell = host::InterfacePtr<host::ITableModel>(shape.db, model)->GetCellTextStart({0, 0});
+                host::InterfacePtr<host::ITableLayout> parts(shape.db, model);
+                if (cell <= range.start || cell >= range.end || parts->GetPartCount() == 0)
+                    continue;
+                const bool updated =
+                    shape.commands()->update(options, host::UIDRef(shape.db, parts->GetNthFrame(0)));
+                done(shape, updated, "the update of the table " + narrow(table) + " selected answered false");
+                answer += ", " + narrow(table) + (updated ? " updated" : " not updated");
+            }
+        }
+        host::CmdUtils::EndCommandSequence(sequence);
+        return answer + joined(taken);
+    }
+
+    // The write-back records of one frame of the threaded story, as the
+    // selection's direct write-back asks for them (a caret at `offset` in
+    // its text, or the frame selected alone for -1), are the records of the
+    // document's write-back check whose value begins in the frame's text;
+    // the one frame answers with its own in that range.
+    std::string frameRecords(Shape& shape, std::size_t frame, int offset) {
+        if (shape.index == 0) {
+            fFrameRange = frameRange(shape, frame);
+            if (!elementsAround(shape, fFrameRange.start).empty())
+                fShapesMet.insert(kShFrameRecordsInsideElement);
+            if (insideUserElement(elementsAround(shape, fFrameRange.start)))
+                fShapesMet.insert(kShElementAcrossBreak);
+            const std::int32_t span = std::max(fFrameRange.end - fFrameRange.start, 1);
+            const std::int32_t at = offset < 0 ? -1 : fFrameRange.start + offset % span;
+            host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
+            const dtpFrameUpdateDataMap alone =
+                logic->getFrameUpdateData(host::UIDRef(shape.db, shape.frames[frame]), at, at);
+            std::vector<std::string> records = recordTexts(alone);
+            const std::vector<std::string> document =
+                recordsIn(shape, shape.commands()->getFrameUpdateData(true), fFrameRange);
+            if (records != document) {
+                std::ostringstream out;
+                Answers::listDifference(out, "the frame's records and those of the document's write-back check "
+                                             "that begin in its text",
+                                        records, document);
+                done(shape, false, out.str());
+            }
+            return joined(records);
+        }
+        return joined(recordsIn(shape, shape.commands()->getFrameUpdateData(true), fFrameRange));
+    }
+
+    // Whole paragraphs of the threaded story across a frame break (or two),
+    // that no element straddles: [start, end) up to the last one's return;
+    // {-1, -1} when none is found.
+    std::pair<std::int32_t, std::int32_t> paragraphsAcrossABreak() {
+        const Shape& threaded = fShapes.front();
+        const std::u16string text = storyText(threaded);
+        std::vector<std::pair<std::int32_t, std::int32_t>> elements;
+        walkElements(threaded, [&](const Visit& at) {
+            if (at.marked)
+                elements.emplace_back(at.first, at.last);
+        });
+        std::vector<std::int32_t> breaks;
+        for (std::size_t frame = 1; frame < threaded.frames.size(); ++frame)
+            breaks.push_back(frameRange(threaded, frame).start);
+        std::vector<std::int32_t> starts{0};  // of the paragraphs
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == u'\r')
+                starts.push_back(static_cast<std::int32_t>(i + 1));
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const std::int32_t cut = breaks[static_cast<std::size_t>(pick(static_cast<int>(breaks.size())))];
+            const int before = 1 + pick(3), after = 1 + pick(3) + (coin() ? 0 : 40);
+            const auto first = std::upper_bound(starts.begin(), starts.end(), cut);
+            if (first - starts.begin() < before + 1 || starts.end() - first < after + 1)
+                continue;
+            const std::int32_t start = *(first - before - 1);
+            const std::int32_t end = *(first + after) - 1;  // the last paragraph's return
+            const bool straddled = std::any_of(elements.begin(), elements.end(), [&](const auto& element) {
+                const bool inside = element.first >= start && element.second < end;
+                const bool apart = element.second < start || element.first >= end;
+                return !inside && !apart;
+            });
+            if (!straddled && start < cut && cut < end)
+                return {start, end};
+        }
+        return {-1, -1};
+    }
+
+    // A frame of the threaded story moved to a layer of its own, that layer
+    // mapped to the other version as the layer versions dialog does: the
+    // value tags whose start lies in the frame's text take the version, and
+    // no other; a table's cells, a unit with the frame that begins it, are
+    // left aside. Then the user undoes both.
+    std::string layerForFrame(Shape& shape, std::size_t frame, const std::wstring& to, bool tryTable,
+                              std::int32_t mode) {
+        const Range range = frameRange(shape, frame);
+        const auto outsideCells = [&] {
+            std::vector<FoundTag> tags;
+            for (const FoundTag& tag : valueTags(shape))
+                if (!tag.inCell)
+                    tags.push_back(tag);
+            return tags;
+        };
+        const std::vector<FoundTag> before = outsideCells();
+        if (std::any_of(before.begin(), before.end(), [&](const FoundTag& tag) { return range.holds(tag.marker); }))
+            fShapesMet.insert(kShLayerFrame);
+        const host::PMString moved("Move the frame to its own layer");
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        sequence->SetName(moved);
+        host::UID layer;
+        const host::ErrorCode made = host::LayoutCmds::NewLayer(shape.db, {host::PMString("Frame alone")}, &layer);
+        const host::ErrorCode put =
+            made == host::kSuccess
+                ? host::LayoutCmds::MoveToLayer(host::UIDList(host::UIDRef(shape.db, shape.frames[frame])), layer)
+                : made;
+        host::CmdUtils::EndCommandSequence(sequence);
+        if (!done(shape, put == host::kSuccess, "moving the frame to a layer of its own answered " + std::to_string(put)))
+            return {};
+        dtpLayerVersionMap layers;
+        layers[L"Frame alone"] = {to, dtpContextID(to == L"V-DE" ? L"CTX-DE" : L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN")};
+        shape.commands()->performLayerVersionUpdates(layers, tryTable, mode, false);
+        const bool acted = host::CmdUtils::UndoName(shape.db) != moved;
+        done(shape, acted, "the layer action left nothing to undo");
+
+        const std::vector<FoundTag> after = outsideCells();
+        const std::u16string text = storyText(shape);
+        std::string wrong;
+        if (after.size() != before.size())
+            wrong = "  the layer action made " + std::to_string(before.size()) + " value tags " +
+                    std::to_string(after.size()) + "\n";
+        for (std::size_t i = 0; wrong.empty() && i < after.size(); ++i) {
+            const FoundTag& tag = after[i];
+            const bool shown = range.holds(before[i].marker);
+            const std::wstring expected = shown ? to : before[i].key(L"VO");
+            if (tag.key(L"VO") != expected)
+                wrong += "  " + narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")) + " at " +
+                         std::to_string(before[i].marker) + (shown ? " (in the frame)" : " (outside it)") + " has VO \"" +
+                         narrow(tag.key(L"VO")) + "\", not \"" + narrow(expected) + "\"\n";
+            if (shown && mode != 2 && tag.key(L"O") == L"P-DRILL" && tag.key(L"A") == L"A-NAME" &&
+                wideOf(text.substr(static_cast<std::size_t>(tag.start), static_cast<std::size_t>(tag.end - tag.start))) !=
+                    nameIn(to))
+                wrong += "  the drill's name at " + std::to_string(before[i].marker) + " shows \"" +
+                         narrow(text.substr(static_cast<std::size_t>(tag.start),
+                                            static_cast<std::size_t>(tag.end - tag.start))) +
+                         "\", not its value in " + narrow(to) + "\n";
+        }
+        done(shape, wrong.empty(),
+             "after frame " + std::to_string(frame + 1) + " [" + std::to_string(range.start) + ", " +
+                 std::to_string(range.end) + ") was mapped to " + narrow(to) + ":\n" + wrong + layout(shape));
+        if (acted)
+            done(shape, host::CmdUtils::Undo(shape.db), "the layer action could not be undone");
+        done(shape, host::CmdUtils::UndoName(shape.db) == moved && host::CmdUtils::Undo(shape.db),
+             "the move to the layer could not be undone");
+        return {};
+    }
+    std::wstring nameIn(const std::wstring& version) const {
+        return version == L"V-DE" ? L"Akku-Bohrschrauber CD-18" : serverValue(L"P-DRILL", L"A-NAME");
+    }
+
+    // The first cell of the story's nth table and the index before it,
+    // where its anchor stands; -1 when the story has no such table.
+    static std::pair<std::int32_t, std::int32_t> tableStart(const Shape& shape, std::size_t nth) {
+        std::vector<std::int32_t> starts;
+        for (host::UID table : shape.tables())
+            starts.push_back(host::InterfacePtr<host::ITableModel>(shape.db, table)->GetCellTextStart({0, 0}));
+        std::sort(starts.begin(), starts.end());
+        if (nth >= starts.size())
+            return {-1, -1};
+        return {starts[nth] - 1, starts[nth]};
+    }
+    // A table of the threaded story stands wholly in the frame after the one
+    // that holds its anchor's paragraph.
+    static bool tableInNextFrame(const Shape& shape, std::size_t nth) {
+        const auto [anchor, cell] = tableStart(shape, nth);
+        if (anchor < 0)
+            return false;
+        const int anchorFrame = frameIndexOf(shape, shape.text()->GetParagraphStart(anchor));
+        const int cellFrame = frameIndexOf(shape, cell);
+        return anchorFrame >= 0 && cellFrame > anchorFrame;
+    }
+    static bool anyTableInNextFrame(const Shape& shape) {
+        return tableInNextFrame(shape, 0) || tableInNextFrame(shape, 1);
+    }
+    // The user types returns before the paragraph of a table's anchor, as
+    // one step, until the table stands wholly in the next frame of the
+    // threaded story; the one frame takes as many.
+    std::string pushTableOn(Shape& shape, std::size_t nth) {
+        const auto paragraph = [&] {
+            const auto [anchor, cell] = tableStart(shape, nth);
+            return anchor < 0 ? -1 : shape.text()->GetParagraphStart(anchor);
+        };
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        if (shape.index == 0) {
+            for (fReturns = 0; fReturns < 80 && paragraph() >= 0 && !tableInNextFrame(shape, nth) &&
+                               frameIndexOf(shape, tableStart(shape, nth).second) >= 0;
+                 ++fReturns)
+                if (!done(shape, host::TextCmds::InsertText(shape.story(), paragraph(), u"\r") == host::kSuccess,
+                          "typing a return failed"))
+                    break;
+        } else if (fReturns > 0 && paragraph() >= 0) {
+            done(shape,
+                 host::TextCmds::InsertText(shape.story(), paragraph(),
+                                            std::u16string(static_cast<std::size_t>(fReturns), u'\r')) == host::kSuccess,
+                 "typing the returns failed");
+        }
+        host::CmdUtils::EndCommandSequence(sequence);
+        return std::to_string(fReturns) + " returns";
+    }
+
+    // The shapes a step meets, noted as it runs; a frame acted on alone
+    // notes its own.
+    void noteShapes(const Step& step) {
+        const Shape& threaded = fShapes.front();
+        const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
+        const bool update = everything || step.kind == kUpdatePlain || step.kind == kUpdateFrame;
+        if (update && anyTableInNextFrame(threaded))
+            fShapesMet.insert(!step.tryContent ? kShNextFrameAfresh
+                              : fRelinkedKeeping ? kShNextFrameTryContent
+                                                 : kShapesMet);
+        if (everything && !step.tryContent)
+            fShapesMet.insert(kShLaidOutAfresh);
+        if (everything && fUserCellEdit)
+            fShapesMet.insert(kShUserCellEditUpdated);
+        if (everything)
+            fUserCellEdit = false;
+        if (everything && step.tryContent) {
+            const std::ptrdiff_t picture =
+                std::find_if(fRows.begin(), fRows.end(), [](const ServerRow& row) { return row.kind == 'i'; }) -
+                fRows.begin();
+            if (picture != fPictureRow)
+                fShapesMet.insert(kShPictureRowMoved);
+            fPictureRow = picture;
+            if (fTaggedAfterRelink)
+                fShapesMet.insert(kShTagInCellAfterRelink);
+        }
+        if (step.kind == kRelink) {
+            if (fVersion == L"V-BASE" && step.keep && !step.tryContent)  // fVersion: the version it went to
+                fShapesMet.insert(kShRelinkThereAndBack);
+            if (fTaggedInCell)
+                fShapesMet.insert(kShTagInCellThenRelink);
+            fRelinkedKeeping = fRelinkedKeeping || step.keep;
+        }
+        if (step.kind == kTagInCell) {
+            fTaggedInCell = true;
+            fTaggedAfterRelink = fTaggedAfterRelink || fRelinkedKeeping;
+        }
+        fShapesMet.erase(kShapesMet);
     }
 
     // --- a run
@@ -1160,6 +1838,21 @@ protected:
             edit.certain = false;
     }
 
+    // A survey of what seeds meet runs every step of each, past a failure.
+    static bool survey() {
+        const char* asked = std::getenv("QUILLON_STORY_SURVEY");
+        return asked && *asked && std::string(asked) != "0";
+    }
+    static const char* kindName(int kind) {
+        static const char* const names[kKinds] = {
+            "server value", "server cell",  "server rows",     "relink",       "bold",
+            "type in cell", "value in cell", "value in text",  "tag in cell",  "object round paragraph",
+            "check",        "update all",   "update plain",    "update listed", "write back",
+            "undo",         "save and reopen", "update frame", "frame records", "element across frames",
+            "layer for frame", "table to next frame"};
+        return names[kind];
+    }
+
     void run(std::uint32_t seed, int count) {
         fRandom.seed(seed);
         resetServer();
@@ -1169,6 +1862,34 @@ protected:
         fListings.clear();  // the seed before's last listing is not this one's
         fPending = false;
         fVersion = L"V-BASE";
+        fUserCellEdit = fElementAcrossBreak = fRelinkedKeeping = fTaggedInCell = fTaggedAfterRelink = false;
+        fPictureRow = std::find_if(fRows.begin(), fRows.end(), [](const ServerRow& row) { return row.kind == 'i'; }) -
+                      fRows.begin();
+        const std::set<Kind> kindsBefore = fKindsMet;
+        fKindsMet.clear();
+        const std::set<int> shapesBefore = fShapesMet;
+        fShapesMet.clear();
+        int ran = 0;
+        // What this seed met, printed for the choice of the suite's seeds, and added to the run's.
+        struct Summary {
+            ThreadedStorySteps& test;
+            std::uint32_t seed;
+            const std::set<Kind>& kindsBefore;
+            const std::set<int>& shapesBefore;
+            const int& ran;
+            ~Summary() {
+                std::string kinds, shapes;
+                for (Kind kind : test.fKindsMet)
+                    kinds += std::to_string(kind) + " ";
+                for (int shape : test.fShapesMet)
+                    shapes += std::to_string(shape) + " ";
+                std::printf("seed %u ran %d steps; met kinds: %s; shapes: %s\n", static_cast<unsigned>(seed), ran,
+                            kinds.c_str(), shapes.c_str());
+                test.fSeedsMet.push_back({seed, test.fKindsMet, test.fShapesMet});
+                test.fKindsMet.insert(kindsBefore.begin(), kindsBefore.end());
+                test.fShapesMet.insert(shapesBefore.begin(), shapesBefore.end());
+            }
+        } summary{*this, seed, kindsBefore, shapesBefore, ran};
         openShapes(seed);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -1181,7 +1902,8 @@ protected:
             return out.str();
         };
         // Right after placing, both answer alike and neither check finds anything.
-        if (!compare(where(0), true) || !expectQuietAfterUpdate(where(0)))
+        const bool placedAlike = compare(where(0), true) && expectQuietAfterUpdate(where(0));
+        if ((!expectNoErrors(where(0)) || !placedAlike) && !survey())
             return;
         for (int number = 1; number <= count; ++number) {
             Step step = makeStep(number);
@@ -1194,16 +1916,19 @@ protected:
                 step.before();
             if (::testing::Test::HasFatalFailure())
                 return;
+            noteShapes(step);
+            fKindsMet.insert(step.kind);
             std::vector<std::string> answers;
             fListings.clear();
             if (step.kind == kSaveAndReopen) {
-                if (!saveAndReopen(where(number)))
+                if (!saveAndReopen(where(number)) && !survey())
                     return;
             } else if (step.onEach) {
                 for (Shape& shape : fShapes) {
                     const std::size_t questions = fAsking.fQuestions.size(), alerts = fAsking.fAlerts.size();
                     dtpUpdateCounts::instance().reset();
-                    std::string answer = step.onEach(shape);
+                    std::string answer;
+                    watch(shape, [&] { answer = step.onEach(shape); });
                     for (std::size_t q = questions; q < fAsking.fQuestions.size(); ++q)
                         answer += " asked " + narrow(fAsking.fQuestions[q]);
                     for (std::size_t a = alerts; a < fAsking.fAlerts.size(); ++a)
@@ -1211,41 +1936,98 @@ protected:
                     // A failure the step left set would fail the next commands.
                     if (const host::ErrorCode error = host::ErrorUtils::PMGetGlobalErrorCode()) {
                         answer += " left error " + std::to_string(error);
+                        done(shape, false, "the step left the error " + std::to_string(error) + " set");
                         host::ErrorUtils::PMSetGlobalErrorCode(host::kSuccess);
                     }
                     answers.push_back(answer);
                 }
             }
-            // A table that no frame shows has no table item: the frame whose
-            // overset holds it answers for it, which one frame never does.
-            // The seed ends there; other seeds go on.
-            if (const Shape& threaded = fShapes.front(); hasTableNoFrameShows(threaded)) {
-                std::printf("seed %u: after step %d a table of the threaded story runs past its last frame; "
-                            "the seed ends\n",
-                            static_cast<unsigned>(seed), number);
+            if (::testing::Test::HasFatalFailure())
                 return;
-            }
+            // Where a table runs past the threaded story's last frame the
+            // user makes room, and the seed goes on.
+            makeRoom(seed, number);
+            if (::testing::Test::HasFatalFailure())
+                return;
             const bool everything = step.kind == kUpdateAll || step.kind == kWriteBack;
-            const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed;
-            if (!compare(where(number), withChecks, answers))
-                return;
-            if (everything && !expectQuietAfterUpdate(where(number)))
-                return;
-            if (everything)
+            const bool withChecks = step.kind == kCheck || everything || step.kind == kUpdateListed ||
+                                    step.kind == kUpdateFrame || step.kind == kLayerForFrame;
+            bool ok = compare(where(number), withChecks, step.alike ? answers : std::vector<std::string>());
+            if (ok && everything)
+                ok = expectQuietAfterUpdate(where(number));
+            if (ok && everything)
                 fPending = false;
-            if (step.kind == kUpdateListed && !expectCheckEmpty(where(number)))
+            if (ok && step.kind == kUpdateListed)
+                ok = expectCheckEmpty(where(number));
+            if (ok && step.kind == kWriteBack)
+                ok = writeBack(where(number));
+            if ((!expectNoErrors(where(number)) || !ok) && !survey())
                 return;
-            if (step.kind == kWriteBack && !writeBack(where(number)))
-                return;
+            ++ran;
             ++fStepsRun;
-            fKindsMet.insert(step.kind);
         }
+    }
+
+    // A table whose last rows no frame shows: they run past the story's last frame.
+    static bool tableRunsPast(const Shape& shape) {
+        shape.text()->Recompose();
+        for (host::UID table : shape.tables()) {
+            host::InterfacePtr<host::ITableLayout> parts(shape.db, table);
+            if (parts->GetPartCount() == 0 ||
+                !host::InterfacePtr<host::ITableFrame>(shape.db, parts->GetNthFrame(parts->GetPartCount() - 1))
+                     ->IsLastPart())
+                return true;
+        }
+        return false;
+    }
+    // Where a table runs past the threaded story's last frame, the user
+    // lets the last frame grow, with its page, until the table fits: a table
+    // no frame shows is another shape than one frame's. The one frame grows
+    // as far, so that an undo takes back the same step in both.
+    void makeRoom(std::uint32_t seed, int number) {
+        if (!tableRunsPast(fShapes[0]) && !tableRunsPast(fShapes[1]))
+            return;
+        int grown = 0;
+        for (Shape& shape : fShapes)
+            watch(shape, [&] { grown = growLastFrame(shape, grown); });
+        std::printf("seed %u: after step %d a table ran past the threaded story's last frame, which grew by %d "
+                    "points\n",
+                    static_cast<unsigned>(seed), number, grown * kGrowth);
+        ++fFramesGrown;
+        fShapesMet.insert(kShLastFrameGrew);
+    }
+    static constexpr int kGrowth = 360;
+    // Grows the story's last frame and its page, as one step, at least
+    // `atLeast` times by kGrowth and until no table runs past it; the times.
+    int growLastFrame(Shape& shape, int atLeast) {
+        host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const host::UIDRef frame(shape.db, shape.frames.back());
+        const host::UIDRef page(shape.db, host::LayoutUtils::GetPageOf(frame));
+        int times = 0;
+        for (; times < atLeast || (tableRunsPast(shape) && times < 20); ++times) {
+            const host::PMRect pageBounds = host::Geometry::GetBoundsInParent(page);
+            host::PMRect bounds = host::Geometry::GetBoundsInPasteboard(frame);
+            bounds.bottom += kGrowth;
+            if (!done(shape, host::LayoutCmds::SetPageSize(host::UIDList(page), pageBounds.right - pageBounds.left,
+                                                           pageBounds.bottom - pageBounds.top + kGrowth) ==
+                                 host::kSuccess,
+                      "the last page did not grow") ||
+                !done(shape, host::LayoutCmds::SetBoundingBox(host::UIDList(frame), {bounds}) == host::kSuccess,
+                      "the last frame did not grow"))
+                break;
+        }
+        host::CmdUtils::EndCommandSequence(sequence);
+        EXPECT_FALSE(tableRunsPast(shape)) << "the " << shape.name << " story's last frame grew " << times
+                                           << " times, and a table still runs past it\n"
+                                           << layout(shape);
+        return times;
     }
 
     // Both documents' answers, the threaded one read first.
     bool compare(const std::string& where, bool withChecks, const std::vector<std::string>& results = {}) {
-        Answers threaded = read(fShapes[0], withChecks);
-        Answers oneFrame = read(fShapes[1], withChecks);
+        Answers threaded, oneFrame;
+        watch(fShapes[0], [&] { threaded = read(fShapes[0], withChecks); });
+        watch(fShapes[1], [&] { oneFrame = read(fShapes[1], withChecks); });
         if (results.size() == 2) {
             threaded.result = results[0];
             oneFrame.result = results[1];
@@ -1273,7 +2055,8 @@ protected:
             return false;
         bool ok = true;
         for (const Shape& shape : fShapes) {
-            const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(true);
+            dtpFrameUpdateDataMap listed;
+            watch(shape, [&] { listed = shape.commands()->getFrameUpdateData(true); });
             std::map<std::pair<std::wstring, std::wstring>, std::multiset<std::wstring>> offered;
             for (const auto& [item, data] : listed)
                 for (const auto& [key, records] : data.updateLists)
@@ -1359,7 +2142,8 @@ protected:
     bool expectCheckEmpty(const std::string& where) {
         bool ok = true;
         for (const Shape& shape : fShapes) {
-            const std::vector<std::string> listed = recordTexts(shape.commands()->getFrameUpdateData(false));
+            std::vector<std::string> listed;
+            watch(shape, [&] { listed = recordTexts(shape.commands()->getFrameUpdateData(false)); });
             std::string text;
             for (const std::string& record : listed)
                 text += "  " + record + "\n";
@@ -1375,7 +2159,8 @@ protected:
     // holds only texts the user typed.
     bool writeBack(const std::string& where) {
         const Shape& shape = fShapes[fWriter];
-        const dtpFrameUpdateDataMap listed = shape.commands()->getFrameUpdateData(true);
+        dtpFrameUpdateDataMap listed;
+        watch(shape, [&] { listed = shape.commands()->getFrameUpdateData(true); });
         std::map<dtpFrameUpdateKey, dtpObjectWriteDetail> writes;
         for (const auto& [item, data] : listed)
             for (const auto& [key, records] : data.updateLists)
@@ -1398,7 +2183,8 @@ protected:
         host::InterfacePtr<IinTOVALogicCmd> logic(host::QueryUtils<IinTOVALogicCmd>());
         std::size_t sent = 0;
         for (const auto& [key, detail] : writes) {
-            const dtpObjectWriteDetail reply = logic->writeObject(detail);
+            dtpObjectWriteDetail reply;
+            watch(shape, [&] { reply = logic->writeObject(detail); });
             EXPECT_EQ(reply.fStatus, L"OK") << where;
             sent += detail.fAttributes.size();
         }
@@ -1470,14 +2256,18 @@ protected:
     bool saveAndReopen(const std::string& where) {
         bool ok = true;
         for (Shape& shape : fShapes) {
-            const Answers live = read(shape, true);
-            EXPECT_EQ(host::DocUtils::SaveDocument(shape.document()), host::kSuccess) << where;
-            EXPECT_EQ(host::DocUtils::CloseDocument(shape.document()), host::kSuccess) << where;
-            shape.db = nullptr;
-            open(shape);
+            Answers live, reopened;
+            watch(shape, [&] {
+                live = read(shape, true);
+                done(shape, host::DocUtils::SaveDocument(shape.document()) == host::kSuccess, "the save failed");
+                done(shape, host::DocUtils::CloseDocument(shape.document()) == host::kSuccess, "the close failed");
+                shape.db = nullptr;
+                open(shape);
+            });
             if (::testing::Test::HasFatalFailure())
                 return false;
-            const std::string differences = live.differences(read(shape, true));
+            watch(shape, [&] { reopened = read(shape, true); });
+            const std::string differences = live.differences(reopened);
             EXPECT_TRUE(differences.empty()) << where << "the " << shape.name
                                              << " document answers otherwise after a save and reopen (before first):\n"
                                              << differences;
@@ -1499,17 +2289,39 @@ protected:
     bool fPending = false;
     std::size_t fWriter = 0;
     std::vector<std::vector<std::string>> fListings;  // of an update of the check's listing, each document's
+    // Of the step under way, per document: the calls that failed and the errors raised.
+    std::map<std::size_t, std::vector<std::string>> fStepFailures, fStepErrors;
     // What the seeds did: a seed ending early or a kind no seed meets
     // would leave the suite green having tried little.
     int fStepsRun = 0;
     std::set<Kind> fKindsMet;
+    std::set<int> fShapesMet;
+    struct SeedMet {
+        std::uint32_t seed;
+        std::set<Kind> kinds;
+        std::set<int> shapes;
+    };
+    std::vector<SeedMet> fSeedsMet;
+    bool fUserCellEdit = false;
+    // Of a frame acted on alone: its text, the tables it answers for; the
+    // returns typed to move a table into the next frame.
+    Range fFrameRange;
+    std::set<std::wstring> fFrameTables;
+    int fReturns = 0;
+    bool fElementAcrossBreak = false;  // a user's element round paragraphs across a frame break
+    // What the seed did so far, for the shapes it meets.
+    bool fRelinkedKeeping = false, fTaggedInCell = false, fTaggedAfterRelink = false;
+    std::ptrdiff_t fPictureRow = 0;  // an edit of a value the user tagged in a cell, since the last update of everything
+    int fFramesGrown = 0;
 };
 
 TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
     placeBoth();
-    if (HasFatalFailure() || HasFailure())
+    if (HasFatalFailure() || (HasFailure() && !survey()))
         return;
-    const std::vector<std::uint32_t> suite{4u, 7u, 8u, 21u, 29u, 33u, 37u};
+    // The first seeds, in order, that together meet every kind of step and
+    // every shape (a survey of seeds 1-100 at twenty steps).
+    const std::vector<std::uint32_t> suite{1u, 2u, 3u, 4u, 6u, 19u, 22u, 40u};
     const std::vector<std::uint32_t> chosen = seeds(suite);
     const int count = steps(20);
     for (const std::uint32_t seed : chosen) {
@@ -1519,10 +2331,30 @@ TEST_F(ThreadedStorySteps, RandomStepsAnswerAlikeThreadedAndInOneFrame) {
         if (HasFatalFailure())
             return;
     }
-    // The suite's seeds were chosen to meet every kind of step and to run
+    // A survey names the first seeds, in order, that together meet every
+    // kind of step and every shape: the suite's.
+    if (survey()) {
+        std::set<Kind> kinds;
+        std::set<int> shapes;
+        std::string first;
+        for (const SeedMet& met : fSeedsMet) {
+            const std::size_t before = kinds.size() + shapes.size();
+            kinds.insert(met.kinds.begin(), met.kinds.end());
+            shapes.insert(met.shapes.begin(), met.shapes.end());
+            if (kinds.size() + shapes.size() > before)
+                first += std::to_string(met.seed) + " ";
+            if (kinds.size() == static_cast<std::size_t>(kKinds) && shapes.size() == static_cast<std::size_t>(kShapesMet))
+                break;
+        }
+        std::printf("the first seeds that together meet every kind and shape: %s(%zu of %d kinds, %zu of %d shapes)\n",
+                    first.c_str(), kinds.size(), static_cast<int>(kKinds), shapes.size(), static_cast<int>(kShapesMet));
+    }
+    // The suite's seeds meet every kind of step and every shape, and run
     // most of their steps; a change that ends them early shows here.
     if (chosen == suite && count == 20 && !HasFailure()) {
         EXPECT_EQ(fKindsMet.size(), static_cast<std::size_t>(kKinds));
+        for (int shape = 0; shape < kShapesMet; ++shape)
+            EXPECT_TRUE(fShapesMet.count(shape)) << "no seed of the suite meets " << shapeName(shape);
         EXPECT_GE(fStepsRun, static_cast<int>(suite.size()) * count * 3 / 4);
     }
 }
