@@ -99,8 +99,8 @@ public:
                           inTOVAPageItemTableHelper* tableHelper);
     void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
                          inTOVAPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
-    // Whether the cell, read from the document, holds the picture placed
-    // for its origins.
+    // Whether the cell, read from the document, holds a picture placed from
+    // the server for its origins.
     bool showsPlacedPicture(const dtpTable::Cell& cell);
     // Images already in the cell show the cell's asset in the table's version;
     // kept values keep the picture and take only the version.

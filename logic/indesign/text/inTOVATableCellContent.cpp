@@ -788,8 +788,9 @@ void Cell::updateCellImages(const std::vector<host::UID>& inlines, const dtpTabl
 
 bool Cell::showsPlacedPicture(const dtpTable::Cell& cell) {
     // A cell read from the document carries its origins, which name the
-    // picture but not its assets: the picture placed for them is the
-    // cell's content, not text to write over it.
+    // picture's object but not its assets: a picture placed from the server
+    // there is the cell's content, not text to write over it. A picture the
+    // user put in a cell names nothing.
     if (cell.fTyped || cell.fEntries.empty() || cell.fEntries.front().fObjectRef.isEmpty())
         return false;
     host::InterfacePtr<host::ITextModel> model(storyRef());
@@ -803,7 +804,7 @@ bool Cell::showsPlacedPicture(const dtpTable::Cell& cell) {
         for (host::UID child : anchor->GetChildren())
             if (fDB->Exists(child)) {
                 std::unique_ptr<dtpPageItem> frame = createPageItem(host::UIDRef(fDB, child));
-                if (frame && frame->getTOVAPageItemData().fObject == cell.fEntries.front().fObjectRef)
+                if (frame && !frame->getTOVAPageItemData().fObject.isEmpty())
                     return true;
                 break;
             }
