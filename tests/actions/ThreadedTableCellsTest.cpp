@@ -44,6 +44,8 @@ rows[4]["cells"][1]["references"] = [{"objectTypeID": "Product", "objectID": "P-
 const int kPictureRow = 35;
 // A plain cell ("y") where the user tags a value.
 const int kPlainRow = 6, kPlainColumn = 1;
+// The footer: the detail picture's name, and a rotated text.
+const int kFooterRow = 46;
 
 const std::u16string kStory =
     u"Name: <TOVAREF A=\"A-NAME\" O=\"P-DRILL\" OT=\"Product\" C=\"CTX-EN\" W=\"WS-MAIN\" VO=\"V-BASE\" />\r"
@@ -440,6 +442,15 @@ TEST_P(RelinkingTable, MovesEveryValueTagInItsCells) {
     const RelinkRoad& road = GetParam();
     place();
     const Records before = cellsAsPlaced(fShapes[1], false);
+    // The user's edit of the footer's picture name, whose element holds the
+    // name placed: a relink keeping the values keeps it, the update of
+    // everything at the end takes the server's.
+    for (const Shape& shape : fShapes) {
+        ASSERT_EQ(cellText(shape, kFooterRow, 0), u"Image");
+        const std::int32_t at =
+            host::InterfacePtr<host::ITableModel>(shape.fDB, table(shape))->GetCellTextStart({kFooterRow, 0}) + 2;
+        ASSERT_EQ(host::TextCmds::InsertText(story(shape), at, u" t1"), host::kSuccess);
+    }
     for (const auto& [from, to] : {std::pair{L"V-BASE", L"V-DE"}, std::pair{L"V-DE", L"V-BASE"}}) {
         const std::string when = "after the relink to " + host::WideString(to).ToUTF8();
         SCOPED_TRACE(when);
@@ -448,6 +459,11 @@ TEST_P(RelinkingTable, MovesEveryValueTagInItsCells) {
             return true;
         });
         expectOneVersion(to, when);
+        expectSameCells(cellsAsPlaced(fShapes[0]), cellsAsPlaced(fShapes[1]), "threaded and in one frame " + when);
+        if (road.keep) {
+            for (const Shape& shape : fShapes)
+                EXPECT_EQ(cellText(shape, kFooterRow, 0), u"Im t1age") << shape.fName << ": the user's edit, kept";
+        }
         for (const Shape& shape : fShapes)
             EXPECT_EQ(pictureRows(shape), std::vector<int>{kPictureRow}) << shape.fName << ": the picture stays";
         EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
@@ -567,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, TaggingInACell,
     ::testing::Values(
         TaggingRoad{"InAPlainCell", false, false, false, kPlainRow, kPlainColumn, u"y"},
-        TaggingRoad{"InTheFootersPictureName", false, false, false, 46, 0, u"Image"},
+        TaggingRoad{"InTheFootersPictureName", false, false, false, kFooterRow, 0, u"Image"},
         TaggingRoad{"AfterARelinkKeepingTheValuesTryingTheContent", true, true, true, kPlainRow, kPlainColumn, u"y"},
         TaggingRoad{"AfterARelinkKeepingTheValues", true, true, false, kPlainRow, kPlainColumn, u"y"},
         TaggingRoad{"AfterARelinkTakingTheValues", true, false, false, kPlainRow, kPlainColumn, u"y"}),

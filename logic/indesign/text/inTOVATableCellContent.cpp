@@ -583,7 +583,10 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         return;
     }
     const bool same = hasAttribute && elementValue ? *elementValue == text : showsText(cell);
-    if (options.fForced || !same) {
+    // Kept values keep what the document shows: the cell read from it holds
+    // its placed values, not what the user typed since, which writing it
+    // again would lose.
+    if (options.fForced || (!same && !options.fDontUpdateValue)) {
         rewrite();
         return;
     }
