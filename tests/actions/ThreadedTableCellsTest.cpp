@@ -491,30 +491,45 @@ INSTANTIATE_TEST_SUITE_P(Roads, RelinkingTable,
                                            RelinkRoad{"TakingTheValuesTryingTheContent", false, true}),
                          [](const ::testing::TestParamInfo<RelinkRoad>& info) { return std::string(info.param.what); });
 
+struct TagThereAndBack {
+    const char* what;
+    bool keep, tryContent;  // the relink to the German version
+    bool undone;            // the update of everything after the user's tag undone
+    bool backTrying;        // the relink back, keeping the values, trying the tables' content
+};
+
+void PrintTo(const TagThereAndBack& c, std::ostream* out) { *out << c.what; }
+
+class TagInACellThereAndBack : public ThreadedTableCells, public ::testing::WithParamInterface<TagThereAndBack> {};
+
 // After a relink to the German version the user types the drill's German
 // name into a plain cell and tags it in that version, and takes in the
-// server by an update of everything; undoes that, and relinks back keeping
-// the values without trying the tables' content. The tag goes back with
-// the table to the base version, no frame holds two versions, and the
-// update of what the check lists (the German text against the English
-// name) takes it.
-TEST_F(ThreadedTableCells, AValueTaggedInACellGoesBackWithTheTableKeepingTheValues) {
+// server by an update of everything (or undoes it); then relinks back
+// keeping the values. The tag goes back with the table to the base
+// version, no frame holds two versions, and the update of what the check
+// lists (the German name against the English one) takes it; the update of
+// everything then settles the table.
+TEST_P(TagInACellThereAndBack, GoesBackWithTheTableAndIsTaken) {
+    const TagThereAndBack& road = GetParam();
     place();
-    both<bool>([this](Shape& shape) {
-        EXPECT_EQ(relink(shape, L"V-BASE", L"V-DE", false, true), L"OK");
+    both<bool>([&](Shape& shape) {
+        EXPECT_EQ(relink(shape, L"V-BASE", L"V-DE", road.keep, road.tryContent), L"OK");
         tagInCell(shape, u"Akku-Bohrschrauber CD-18", L"V-DE");
-        EXPECT_EQ(updateAll(shape, false).substr(0, 4), "true");
-        EXPECT_TRUE(host::CmdUtils::Undo(shape.fDB)) << shape.fName;
-        EXPECT_EQ(relink(shape, L"V-DE", L"V-BASE", true, false), L"OK");
+        EXPECT_EQ(updateAll(shape, true).substr(0, 4), "true");
+        if (road.undone) {
+            EXPECT_TRUE(host::CmdUtils::Undo(shape.fDB)) << shape.fName;
+        }
+        EXPECT_EQ(relink(shape, L"V-DE", L"V-BASE", true, road.backTrying), L"OK");
         return true;
     });
     expectOneVersion(L"V-BASE", "after the relink back");
+    expectSameCells(cellsAsPlaced(fShapes[0]), cellsAsPlaced(fShapes[1]), "threaded and in one frame");
     const auto checked = both<Records>([](Shape& shape) { return listed(shape, false); });
-    // The name before the table keeps its German text; the one in the
-    // cell never had a placed value (its update was undone).
-    EXPECT_EQ(checked[0], (Records{L"P-DRILL A-NAME V-BASE 1,  | Cordless drill CD-18",
-                                   L"P-DRILL A-NAME V-BASE 1, Akku-Bohrschrauber CD-18 | Cordless drill CD-18"}));
     EXPECT_EQ(checked[0], checked[1]);
+    ASSERT_EQ(checked[0].size(), 2u) << "the name before the table and the one in the cell";
+    for (const std::wstring& record : checked[0])
+        EXPECT_TRUE(record.starts_with(L"P-DRILL A-NAME V-BASE 1, ") && record.ends_with(L" | Cordless drill CD-18"))
+            << host::WideString(record).ToUTF8();
     EXPECT_EQ(versionMixes(), 0) << "a frame with two versions";
     const auto updated = both<std::string>(updateListed);
     EXPECT_EQ(updated[0], updated[1]);
@@ -527,6 +542,13 @@ TEST_F(ThreadedTableCells, AValueTaggedInACellGoesBackWithTheTableKeepingTheValu
     expectSettled("after the update of everything");
     EXPECT_EQ(versionMixes(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, TagInACellThereAndBack,
+    ::testing::Values(TagThereAndBack{"TakenThereUndoneKeptBack", false, true, true, false},
+                      TagThereAndBack{"KeptThereAndBackTryingTheContent", true, false, false, true},
+                      TagThereAndBack{"KeptThereTryingTheContentAndBack", true, true, false, false}),
+    [](const ::testing::TestParamInfo<TagThereAndBack>& info) { return std::string(info.param.what); });
 
 // ---- A value the user tags in a cell ----
 

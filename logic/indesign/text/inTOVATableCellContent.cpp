@@ -590,7 +590,10 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         rewrite();
         return;
     }
-    if (!elementValue)
+    // An element that names no value holds the cell's text (placed so, or
+    // stamped by a version change): the values tagged in it are the cell's
+    // to update, as where the element holds nothing.
+    if (!elementValue || !hasAttribute)
         updateValueTags(tableTag, options);
     // A value inside the cell is not stamped as the whole cell's: it would
     // be written back as the whole cell.
