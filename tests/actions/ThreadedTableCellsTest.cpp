@@ -335,6 +335,17 @@ protected:
         sequence.end();
         return reply;
     }
+    // The frames' layer mapped to the version, as the layer dialog asks:
+    // the answer names the layers and their versions.
+    std::wstring mapLayer(const Shape& shape, const wchar_t* version, bool keep, bool tryTable) {
+        const std::wstring request = std::wstring(L"<layerMapping apply=\"1\" updatePlacedValues=\"") +
+                                     (keep ? L"0" : L"1") + L"\" tryTable=\"" + (tryTable ? L"1" : L"0") +
+                                     L"\"><layer name=\"Layer 1\" versionID=\"" + version + L"\"/></layerMapping>";
+        inTOVACommandSequence sequence(host::PMString("0xa7a00kTOVALogicGeneralCmdKey"), true);
+        const std::wstring reply = dtpXMLActionHandler::perform(*documentOf(shape.fDB), request);
+        sequence.end();
+        return reply;
+    }
     // The user types a value at the start of a cell and tags it, in one step to undo.
     static void tagInCell(const Shape& shape, const std::u16string& value, const wchar_t* version,
                           int row = kPlainRow, int column = kPlainColumn) {
@@ -423,6 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RelinkRoad {
     const char* what;
+    bool layer;       // the layer's mapping to the version, else a relink of the document
     bool keep;        // keeping the values, else taking them
     bool tryContent;  // trying the tables' content
 };
@@ -431,7 +443,8 @@ void PrintTo(const RelinkRoad& c, std::ostream* out) { *out << c.what; }
 
 class RelinkingTable : public ThreadedTableCells, public ::testing::WithParamInterface<RelinkRoad> {};
 
-// A relink to the German version and back, by one road each way: every
+// A relink to the German version and back (or the frames' layer mapped to
+// it and back), by one road each way: every
 // value tag in the table's cells (the weight filling its cell, the
 // accessory's value inside its text) goes with the table to the version,
 // the picture cell keeps its picture, and the checks read the document
@@ -455,7 +468,13 @@ TEST_P(RelinkingTable, MovesEveryValueTagInItsCells) {
         const std::string when = "after the relink to " + host::WideString(to).ToUTF8();
         SCOPED_TRACE(when);
         both<bool>([&](Shape& shape) {
-            EXPECT_EQ(relink(shape, from, to, road.keep, road.tryContent), L"OK") << shape.fName;
+            if (road.layer) {
+                EXPECT_NE(mapLayer(shape, to, road.keep, road.tryContent).find(L"versionID=\"" + std::wstring(to)),
+                          std::wstring::npos)
+                    << shape.fName;
+            } else {
+                EXPECT_EQ(relink(shape, from, to, road.keep, road.tryContent), L"OK") << shape.fName;
+            }
             return true;
         });
         expectOneVersion(to, when);
@@ -485,10 +504,14 @@ TEST_P(RelinkingTable, MovesEveryValueTagInItsCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RelinkingTable,
-                         ::testing::Values(RelinkRoad{"KeepingTheValues", true, false},
-                                           RelinkRoad{"KeepingTheValuesTryingTheContent", true, true},
-                                           RelinkRoad{"TakingTheValues", false, false},
-                                           RelinkRoad{"TakingTheValuesTryingTheContent", false, true}),
+                         ::testing::Values(RelinkRoad{"KeepingTheValues", false, true, false},
+                                           RelinkRoad{"KeepingTheValuesTryingTheContent", false, true, true},
+                                           RelinkRoad{"TakingTheValues", false, false, false},
+                                           RelinkRoad{"TakingTheValuesTryingTheContent", false, false, true},
+                                           RelinkRoad{"LayerKeepingTheValues", true, true, false},
+                                           RelinkRoad{"LayerKeepingTheValuesTryingTheTable", true, true, true},
+                                           RelinkRoad{"LayerTakingTheValues", true, false, false},
+                                           RelinkRoad{"LayerTakingTheValuesTryingTheTable", true, false, true}),
                          [](const ::testing::TestParamInfo<RelinkRoad>& info) { return std::string(info.param.what); });
 
 struct TagThereAndBack {
