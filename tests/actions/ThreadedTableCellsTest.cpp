@@ -444,13 +444,13 @@ void PrintTo(const RelinkRoad& c, std::ostream* out) { *out << c.what; }
 class RelinkingTable : public ThreadedTableCells, public ::testing::WithParamInterface<RelinkRoad> {};
 
 // A relink to the German version and back (or the frames' layer mapped to
-// it and back), by one road each way: every
-// value tag in the table's cells (the weight filling its cell, the
-// accessory's value inside its text) goes with the table to the version,
-// the picture cell keeps its picture, and the checks read the document
-// without finding two versions in a frame. What the check then lists (the
-// kept values against the version's) the update of the listing takes; the
-// update of everything then settles the table.
+// it and back), by one road each way: every value tag in the table's cells
+// (the weight filling its cell, the accessory's value inside its text) goes
+// with the table to the version, the picture cell keeps its picture, and
+// the checks read the document without finding two versions in a frame.
+// What the check then lists (the kept values against the version's) the
+// update of the listing takes; the update of everything then settles the
+// table.
 TEST_P(RelinkingTable, MovesEveryValueTagInItsCells) {
     const RelinkRoad& road = GetParam();
     place();
