@@ -224,7 +224,12 @@ bool dtpPageItemTable::updateTable(dtpTableRef& tag, dtpPageItemText& story, boo
         story.setDontUpdateValue();
     }
     tag.process(iterator.get(), &story, heldTable ? 1 : 0);
-    const bool refreshed = tag.getProcessResult() == dtpTableRef::kTaggingRefreshed && versionChange;
+    // A placed table the process left as it stands (its values kept, or the
+    // same on the server) still changes version: its cells' value tags go
+    // with it, or the document would carry two versions.
+    const std::int32_t result = tag.getProcessResult();
+    const bool inPlace = result == dtpTableRef::kTaggingRefreshed || (heldTable && result == dtpTableRef::kNothing);
+    const bool refreshed = inPlace && versionChange;
     if (!heldTable) {
         if (!refreshed)
             return true;

@@ -99,7 +99,11 @@ public:
                           inTOVAPageItemTableHelper* tableHelper);
     void updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tableTag, const dtpTable& table,
                          inTOVAPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
-    // Images already in the cell show the cell's asset in the table's version.
+    // Whether the cell, read from the document, holds a picture placed from
+    // the server for its origins.
+    bool showsPlacedPicture(const dtpTable::Cell& cell);
+    // Images already in the cell show the cell's asset in the table's version;
+    // kept values keep the picture and take only the version.
     void updateCellImages(const std::vector<host::UID>& inlines, const dtpTable::Cell& cell,
                           const dtpXMLElement& tableTag, const dtpUpdateOptions& options);
     // The cell's text as placing writes it, into an empty cell.

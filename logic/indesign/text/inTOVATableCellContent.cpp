@@ -478,13 +478,18 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
     const std::vector<dtpMountedItemRecord>& records = cell.fEntries;
     const std::wstring& text = cell.fContent;
 
-    if (dtpTable::cellHasPlaceableContent(cell)) {
+    if (dtpTable::cellHasPlaceableContent(cell) || showsPlacedPicture(cell)) {
         host::InterfacePtr<host::ITextModel> model = queryReported<host::ITextModel>(storyRef(), "textModel");
         if (!model)
             return;
         const std::vector<host::UID> inlines =
             model->GetOwnedItems(range.fFrameStart, range.fFrameEnd + 1 - range.fFrameStart);
         if (!inlines.empty()) {
+            // The cell's origins name the server's picture, as placing
+            // writes them: the comparison reads them, and a cell that
+            // became the picture cell (its row moved) would keep naming
+            // the text it held.
+            setCellOrigins(cell);
             updateCellImages(inlines, cell, tableTag, options);
             // A value the user tagged beside the picture is the check's as
             // any cell's is: left alone, the check would list it for good.
@@ -513,6 +518,7 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
                                  kept.toIndentedString().c_str());
         }
         setElementAttributes(element.get(), kept);
+        setCellOrigins(cell);
         setAssetCell(cell, table, std::max(cell.fColSpan, 1), std::max(cell.fRowSpan, 1), tableTag, tableHelper);
         dtpUpdateCounts::instance().incrementCount(dtpUpdateCounts::kAsset);
         return;
@@ -546,8 +552,15 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
             updateValueTags(tableTag, options);
         else if (!own && !reference.fAttribID.isEmpty() && !options.fDontUpdateValue)
             rewrite();  // a value inside it stood as the whole cell's
-        else
+        else {
+            // An element that holds the cell's text and names no value (a
+            // plain cell stamped by a version change): the values the user
+            // tagged in the text are still the update's, each to take its
+            // placed value, as in a cell without the stamp.
+            if (reference.fAttribID.isEmpty())
+                updateValueTags(tableTag, options);
             updateCellReference(reference, options.fDontUpdateValue ? *elementValue : text, tableTag);
+        }
         return;
     }
     // A cell read from the document comes here, to keep its values: a value
@@ -570,11 +583,17 @@ void Cell::updateTableCell(const dtpTable::Cell& cell, const dtpXMLElement& tabl
         return;
     }
     const bool same = hasAttribute && elementValue ? *elementValue == text : showsText(cell);
-    if (options.fForced || !same) {
+    // Kept values keep what the document shows: the cell read from it holds
+    // its placed values, not what the user typed since, which writing it
+    // again would lose.
+    if (options.fForced || (!same && !options.fDontUpdateValue)) {
         rewrite();
         return;
     }
-    if (!elementValue)
+    // An element that names no value holds the cell's text (placed so, or
+    // stamped by a version change): the values tagged in it are the cell's
+    // to update, as where the element holds nothing.
+    if (!elementValue || !hasAttribute)
         updateValueTags(tableTag, options);
     // A value inside the cell is not stamped as the whole cell's: it would
     // be written back as the whole cell.
@@ -758,9 +777,45 @@ void Cell::updateCellImages(const std::vector<host::UID>& inlines, const dtpTabl
                 frame = createPageItem(host::UIDRef(fDB, child));
                 break;
             }
-        if (frame)
-            dtpPageItemAsset::updateCellFrame(*frame, cell.fEntries.front(), tableTag, options);
+        if (!frame)
+            continue;
+        if (options.fDontUpdateValue) {
+            // Kept as the document shows it, as a picture frame keeps its
+            // picture then; only its keys go to the table's version, as
+            // the cell's value tags do.
+            dtpTOVAPageItemDataHolder data = frame->getTOVAPageItemData();
+            if (options.fVersionChange && dtpPageItemAsset::applyTableVersion(data, tableTag))
+                frame->setTOVAPageItemData(data);
+            continue;
+        }
+        dtpPageItemAsset::updateCellFrame(*frame, cell.fEntries.front(), tableTag, options);
     }
+}
+
+bool Cell::showsPlacedPicture(const dtpTable::Cell& cell) {
+    // A cell read from the document carries its origins, which name the
+    // picture's object but not its assets: a picture placed from the server
+    // there is the cell's content, not text to write over it. A picture the
+    // user put in a cell names nothing.
+    if (cell.fTyped || cell.fEntries.empty() || cell.fEntries.front().fObjectRef.isEmpty())
+        return false;
+    host::InterfacePtr<host::ITextModel> model(storyRef());
+    if (!model)
+        return false;
+    const dtpTextRange range = getTextRange();
+    for (host::UID inlineItem : model->GetOwnedItems(range.fFrameStart, range.fFrameEnd + 1 - range.fFrameStart)) {
+        host::InterfacePtr<host::IHierarchy> anchor(host::UIDRef(fDB, inlineItem));
+        if (!anchor)
+            continue;
+        for (host::UID child : anchor->GetChildren())
+            if (fDB->Exists(child)) {
+                std::unique_ptr<dtpPageItem> frame = createPageItem(host::UIDRef(fDB, child));
+                if (frame && !frame->getTOVAPageItemData().fObject.isEmpty())
+                    return true;
+                break;
+            }
+    }
+    return false;
 }
 
 bool Cell::parseImageSize(const std::wstring& link, double& width, double& height) {
@@ -847,6 +902,14 @@ void Cell::setAssetCell(const dtpTable::Cell& cell, const dtpTable& table, std::
     item->applyPlaceData(placeData);
     if (auto* asset = dynamic_cast<dtpPageItemAsset*>(item.get()); asset && asset->getAssetHelper())
         asset->getAssetHelper()->sizeFrameToContent();
+    // The frame takes the table's version keys as the cell's update gives
+    // them: else the next update finds them changed and places the picture
+    // again, though nothing changed.
+    if (!version.getVersionObject().empty()) {
+        dtpTOVAPageItemDataHolder placed = item->getTOVAPageItemData();
+        if (dtpPageItemAsset::applyTableVersion(placed, tableTag))
+            item->setTOVAPageItemData(placed);
+    }
 
     const host::PMRect bounds = inTOVAPageItemHelper::getPasteboardBounds(frame);
     const double needed = v + (bounds.bottom - bounds.top);
