@@ -34,7 +34,9 @@
 // relink "OK", an element, attribute or text command succeeds, no error is
 // left set), and no call of a step raises an error alert or logs an error
 // line in either document, the checks read after it included: no step
-// provokes an error, so none is allowed. Where a table of the threaded
+// provokes an error, but for one report while the documents are in the
+// German version, whose layers their frames do not stand on
+// (provokedByTheVersion). Where a table of the threaded
 // story runs past its last frame, the user lets that frame grow with its
 // page (the one frame as far, so that an undo takes back the same step in
 // both), and the seed goes on.
@@ -541,7 +543,14 @@ protected:
         }
     }
     void place(Shape& shape, host::PMReal pageHeight, const std::vector<std::pair<int, host::PMRect>>& frames) {
-        shape.db = host::DocumentBuilder().Name(shape.path).PageSize(612, pageHeight).Spreads({1, 1, 1}).Build();
+        // The base version maps the template's text layer to "Text EN": a
+        // placement for it puts its frames there.
+        shape.db = host::DocumentBuilder()
+                       .Name(shape.path)
+                       .PageSize(612, pageHeight)
+                       .Spreads({1, 1, 1})
+                       .Layer("Text EN")
+                       .Build();
         ASSERT_TRUE(shape.db);
         // The catalogue's tables name a fill colour and a line style: the
         // user's document has them, so that placing them reports nothing.
@@ -554,7 +563,7 @@ protected:
         host::InterfacePtr<IinTOVALogicDocPersistData>(shape.document())->setHolder(documentData);
         ASSERT_EQ(host::DocUtils::SaveDocumentAs(shape.document(), host::IDFile(shape.path)), host::kSuccess);
         for (const auto& [page, bounds] : frames)
-            shape.frames.push_back(host::AddTextFrame(shape.db, page, bounds));
+            shape.frames.push_back(host::AddTextFrame(shape.db, page, bounds, 1, 12, "Text EN"));
         for (std::size_t i = 1; i < shape.frames.size(); ++i)
             ASSERT_EQ(host::TextCmds::LinkFrames(host::UIDRef(shape.db, shape.frames[i - 1]),
                                                  host::UIDRef(shape.db, shape.frames[i])),
@@ -836,7 +845,7 @@ protected:
             const bool tagged = level != std::string::npos && level < 40;
             const bool error = tagged || line.find("software assert") != std::string::npos ||
                                line.find("frame has > 1 version.") != std::string::npos;
-            if (error && !ignored(line))
+            if (error && !ignored(line) && !provokedByTheVersion(line))
                 errors.push_back("logged: " + line.substr(tagged ? level + 5 : 0));
         }
         for (std::size_t a = mark.alerts; a < fAsking.fAlerts.size(); ++a)
@@ -848,6 +857,13 @@ protected:
             if (hostAlerts[a].kind == host::CAlert::kError && !ignored(hostAlerts[a].text))
                 errors.push_back("host error alert: " + hostAlerts[a].text);
         return errors;
+    }
+    // The one error a step may meet: the user relinked the documents to the
+    // German version, which maps the template's text layer to "Text DE",
+    // while their frames stand on "Text EN"; a picture placed there reports
+    // a layer its version does not map, as it should.
+    bool provokedByTheVersion(const std::string& line) const {
+        return fVersion == L"V-DE" && line.find("Layer Text EN isn't mapped but mounted?") != std::string::npos;
     }
     // Runs calls on one document of the pair, keeping the errors they raise.
     void watch(const Shape& shape, const std::function<void()>& calls) {
