@@ -357,11 +357,11 @@ void dtpDocument::relinkDocument(const dtpRelinkMap& versionMapping, const dtpRe
             });
         dtpObjectRetrievalInterface::instance().prefetchData(queries.getRequests(), true);
     }
+    // As the update walks them: a story's frames from the last to the first,
+    // so that a condition a frame break cuts takes its values after the
+    // next frame updated those it shows.
     if (std::unique_ptr<dtpPageItemIterator> iterator = iterate(kRelinkLaterOptions, *this))
-        forEachItem(*iterator, [&](dtpPageItem& item) {
-            if (item.canModify())
-                item.update(options);
-        });
+        updateIteratorItems(*iterator, options);
     logMessageInCategory(DTP_POS, kLogDebug, category, "doing document\n");
     fDocumentHelper->relinkDocument(planMap, sectionMap);
     logMessageInCategory(DTP_POS, kLogDebug, category, "done\n");

@@ -56,9 +56,27 @@ bool isTableTaggedBefore(dtpPageItem* item, std::int64_t index) {
     return tag && tag->getOffset() <= index;
 }
 
+// Updates a table item as the document's update does: once, each of its
+// parts from the last to the first.
+bool updateTableItem(dtpPageItem& item, const dtpUpdateOptions& options) {
+    dtpUpdateCounts& counts = dtpUpdateCounts::instance();
+    if (counts.isItemUpdated(item.getPageItemIDData()))
+        return true;
+    bool result = true;
+    const std::vector<dtpPageItemIDData> parts = item.getPageItemDataList();
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        std::unique_ptr<dtpPageItem> each = createPageItemFromIDData(*part, -1);
+        if (each && each->canModify() && !each->update(options))
+            result = false;
+        counts.addUpdatedItemID(*part);
+    }
+    return result;
+}
+
 // A frame's children but the tables whose tag stands in an earlier frame's
-// text: that frame's walk lays such a table out, or leaves it to its item
-// and updates that; met here too, it was updated twice.
+// text: that frame updates such a table after its walk met the tag, as
+// where the table stands in one frame; met here first, a table laid out
+// again through its item was laid out again by its tag too.
 class ChildrenTaggedHere : public dtpPageItemIterator {
 public:
     ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart)
@@ -205,40 +223,39 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fInUpdate = false;
     fUpdateOptions = nullptr;
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
+    const dtpTextRange range = fTextHelper ? fTextHelper->getTextExtent() : dtpTextRange();
     if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this)) {
-        ChildrenTaggedHere here(std::move(items), fTextHelper ? fTextHelper->getTextExtent().fFrameStart : 0);
+        ChildrenTaggedHere here(std::move(items), range.fFrameStart);
         result = dtpDocument::updateIteratorItems(here, options);
     }
+    // A table whose tag stands at the end of this frame's text and whose
+    // first part the next frame shows is this frame's to update.
+    if (!options.hasTextRange() && range.fFrameEnd < range.fStoryLast)
+        if (std::unique_ptr<dtpPageItem> next = createPageItemFromIDData(getNextLinkedFrameID(), -1))
+            if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *next))
+                while (items->next()) {
+                    std::unique_ptr<dtpPageItem> item = items->getPageItem();
+                    if (item && isTableTaggedBefore(item.get(), range.fFrameEnd) &&
+                        !isTableTaggedBefore(item.get(), range.fFrameStart) && !updateTableItem(*item, options))
+                        result = false;
+                }
     return result;
 }
 
 bool dtpPageItemText::updateTableTaggedAt(std::int64_t tagStart) {
     if (!fUpdateOptions)
         return true;
-    const dtpUpdateOptions& options = *fUpdateOptions;
-    dtpUpdateCounts& counts = dtpUpdateCounts::instance();
     // The table's item is a child of the frame that shows its first part.
     for (const dtpPageItemIDData& id : getPageItemDataList()) {
         std::unique_ptr<dtpPageItem> frame = createPageItemFromIDData(id, -1);
         if (!frame)
             continue;
-        const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
+        const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(*fUpdateOptions, true);
         std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *frame);
         while (items && items->next()) {
             std::unique_ptr<dtpPageItem> item = items->getPageItem();
-            if (!isTableTaggedAt(item.get(), tagStart))
-                continue;
-            if (counts.isItemUpdated(item->getPageItemIDData()))
-                return true;
-            bool result = true;
-            const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
-            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-                std::unique_ptr<dtpPageItem> each = createPageItemFromIDData(*part, -1);
-                if (each && each->canModify() && !each->update(options))
-                    result = false;
-                counts.addUpdatedItemID(*part);
-            }
-            return result;
+            if (isTableTaggedAt(item.get(), tagStart))
+                return updateTableItem(*item, *fUpdateOptions);
         }
     }
     return true;

@@ -139,6 +139,10 @@ void dtpRef::processNested(dtpTOVATextIterator* iterator, dtpTagTextItem* item)
         // writing back, as where the table stands alone in the text.
         if (fUpdateManipulator && fUpdateFromText && child->fName == dtpRefKeys::kTableRef)
             return;
+        if (child->fUnitOutsideFrame) {
+            fHasValue = true;  // the frame that shows its start walks it
+            return;
+        }
         child->fVisitData = fVisitData;
         child->fUpdateManipulator = fUpdateManipulator;
         child->fUpdateFromText = fUpdateFromText;
@@ -210,6 +214,11 @@ bool dtpRef::processRange(std::int64_t start, std::int64_t end, dtpTagTextItem* 
         bool excluded = false;
         std::unique_ptr<dtpRef> child;
         createRefHandler(child, item, iterator.get(), excluded, this);
+        if (child && child->fUnitOutsideFrame) {
+            // Left to the frame that shows its start.
+            child.reset();
+            excluded = true;
+        }
         const bool ok = processChild(child, iterator.get(), item, excluded);
         if (child && !child->isPlaceComplete())
             fPendingRef = std::move(child);

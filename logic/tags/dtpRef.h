@@ -120,6 +120,10 @@ public:
     // frame that shows it lists, updates and writes it back; here it only
     // tells whether it has a value.
     bool fOutsideFrame = false;
+    // The same of a tag with content (a condition, an area, a table, a mark)
+    // that its parent's walk meets beyond the frame: the frame that shows
+    // its start processes it; here it counts as a value shown.
+    bool fUnitOutsideFrame = false;
     // A parent walking the tags of its content, not one made only as context.
     bool hasWalkingParent() const { return fParentRef && !fParentRef->fContextOnly; }
     // The visit payload, set only while a visit runs.

@@ -114,9 +114,15 @@ void createRefHandler(std::unique_ptr<dtpRef>& result, dtpTagTextItem* item, dtp
         if (kept(*tag, tagClass.fKeep, *item, *iterator)) {
             // A value beyond the item's frame, met in a walk of a tag that
             // runs on into the next frame: that frame answers for it.
-            if (tagClass.fKeep == Keep::kAttributeAndObject && !tag->getAttribID().fID.empty() &&
-                !insideTable(parent) && !item->coversTagAt(iterator->getOffset()))
-                tag->fOutsideFrame = true;
+            const bool value = tagClass.fKeep == Keep::kAttributeAndObject && !tag->getAttribID().fID.empty();
+            // An area's copies are its own: the area visits each.
+            const bool copy = tagClass.fName == dtpRefKeys::kRepeatObjectRef ||
+                              tagClass.fName == dtpRefKeys::kGroupAttributeRef;
+            const bool walked = parent && !parent->fContextOnly;
+            if ((value || (walked && !copy)) && !insideTable(parent) && !item->coversTagAt(iterator->getOffset())) {
+                tag->fOutsideFrame = value;
+                tag->fUnitOutsideFrame = !value;
+            }
             result = std::move(tag);
         } else if (iterator->getMatchState() == dtpTOVATextIterator::kHostElement) {
             // A resolved tag left alone still shows its value.

@@ -244,8 +244,10 @@ bool dtpTextRef::process(dtpTOVATextIterator* iterator, dtpTagTextItem* item, st
         return false;
     if (fOutsideFrame) {
         // The frame that shows it updates it; a condition around it still
-        // asks whether it has a value.
-        fHasValue = hasValue(item);
+        // asks whether it has a value, as its update would answer: a placed
+        // value kept as it is has one.
+        fHasValue = item->isDontUpdateValue() ? iterator->getMatchState() == dtpTOVATextIterator::kHostElement
+                                               : !item->isEmptyValue() && hasValue(item);
         return true;
     }
     const std::int32_t state = iterator->getMatchState();

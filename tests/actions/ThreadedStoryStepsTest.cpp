@@ -34,9 +34,9 @@
 // relink "OK", an element, attribute or text command succeeds, no error is
 // left set), and no call of a step raises an error alert or logs an error
 // line in either document, the checks read after it included: no step
-// provokes an error, but for one report while the documents are in the
-// German version, whose layers their frames do not stand on
-// (provokedByTheVersion). Where a table of the threaded
+// provokes an error, but for one report while the documents or one frame's
+// layer are mapped to the German version, whose layers the frames do not
+// stand on (provokedByTheVersion). Where a table of the threaded
 // story runs past its last frame, the user lets that frame grow with its
 // page (the one frame as far, so that an undo takes back the same step in
 // both), and the seed goes on.
@@ -46,8 +46,10 @@
 // tag or rows its text holds it takes as a unit. Its update is checked by
 // bringing the one frame to the same through what a user can select there
 // (the update of what its check lists, restricted to the records whose
-// value begins in the frame's text, and each such table selected and
-// updated with the frame's options), after which both answer alike. Its
+// value begins in the frame's text; then each such table, and each
+// condition beginning there whose evaluation the frame's update changed,
+// selected at its tag and updated with the frame's options), after which
+// both answer alike. Its
 // write-back records are those of the document's write-back check whose
 // value begins in its text. A frame mapped alone to the other version gives
 // that version to the value tags whose start its text holds and to no other
@@ -858,12 +860,14 @@ protected:
                 errors.push_back("host error alert: " + hostAlerts[a].text);
         return errors;
     }
-    // The one error a step may meet: the user relinked the documents to the
-    // German version, which maps the template's text layer to "Text DE",
-    // while their frames stand on "Text EN"; a picture placed there reports
-    // a layer its version does not map, as it should.
+    // The one error a step may meet: the user relinked the documents, or
+    // mapped one frame's layer, to the German version, which maps the
+    // template's text layer to "Text DE", while the frames stand on "Text
+    // EN"; a picture placed there for that version reports a layer the
+    // version does not map, as it should.
     bool provokedByTheVersion(const std::string& line) const {
-        return fVersion == L"V-DE" && line.find("Layer Text EN isn't mapped but mounted?") != std::string::npos;
+        return (fVersion == L"V-DE" || fLayerMappedTo == L"V-DE") &&
+               line.find("Layer Text EN isn't mapped but mounted?") != std::string::npos;
     }
     // Runs calls on one document of the pair, keeping the errors they raise.
     void watch(const Shape& shape, const std::function<void()>& calls) {
@@ -1547,8 +1551,28 @@ protected:
                 });
             if (insideUserElement(around))
                 fShapesMet.insert(kShElementAcrossBreak);
+            // The conditions that begin in the frame: the frame's update
+            // evaluates each, as a unit, and one that fails or comes back
+            // takes or gives back its whole content.
+            const auto conditions = [&] {
+                std::map<std::int32_t, bool> kept;
+                walkElements(shape, [&](const Visit& at) {
+                    if (at.marked && at.element.GetTagString().ToWString() == L"TOVACOND" &&
+                        fFrameRange.holds(at.first))
+                        kept[at.first] = at.element.HasAttribute(host::WideString(L"DELT"));
+                });
+                return kept;
+            };
+            const std::map<std::int32_t, bool> before = conditions();
             const bool updated = shape.commands()->update(options, host::UIDRef(shape.db, shape.frames[frame]));
             done(shape, updated, "the update of frame " + std::to_string(frame + 1) + " alone answered false");
+            const std::map<std::int32_t, bool> after = conditions();
+            fConditionsEvaluated.clear();
+            for (const auto& [start, deleted] : before) {
+                const auto now = after.find(start);
+                if (now == after.end() || now->second != deleted)
+                    fConditionsEvaluated.push_back(start);
+            }
             return std::string(updated ? "true" : "false") + counts();
         }
         // One step to undo, as the frame's update is.
@@ -1580,23 +1604,28 @@ protected:
         std::sort(taken.begin(), taken.end());
         if (!chosen.empty())
             shape.commands()->databaseUpdate(chosen);
-        std::string answer = std::to_string(taken.size()) + " records";
-        // Each table the frame answers for, selected as a table and updated
-        // with the frame's options: the one frame's update of that table alone.
-        for (const auto& [table, range] : tableTags(shape)) {
-            if (!fFrameTables.count(table))
-                continue;
-            for (host::UID model : shape.tables()) {
-                const std::int32_t cell = host::InterfacePtr<host::ITableModel>(shape.db, model)->GetCellTextStart({0, 0});
-                host::InterfacePtr<host::ITableLayout> parts(shape.db, model);
-                if (cell <= range.start || cell >= range.end || parts->GetPartCount() == 0)
-                    continue;
-                const bool updated =
-                    shape.commands()->update(options, host::UIDRef(shape.db, parts->GetNthFrame(0)));
-                done(shape, updated, "the update of the table " + narrow(table) + " selected answered false");
-                answer += ", " + narrow(table) + (updated ? " updated" : " not updated");
-            }
+        // From the story's end back, as the frame's walk takes its tags: a
+        // table the frame answers for and a condition whose evaluation the
+        // frame's update changed, each selected at its tag and updated with
+        // the frame's options, which the one frame's walk takes as the
+        // threaded frame's walk took it.
+        std::vector<std::pair<std::int32_t, std::string>> units;
+        for (const auto& [table, range] : tableTags(shape))
+            if (fFrameTables.count(table))
+                units.emplace_back(range.start, narrow(table));
+        for (std::int32_t start : fConditionsEvaluated)
+            units.emplace_back(start, "the condition");
+        std::sort(units.rbegin(), units.rend());
+        std::string answer;
+        for (const auto& [start, name] : units) {
+            dtpUpdateOptions selected = options;
+            selected.fTextStart = start;
+            selected.fTextEnd = start + 1;
+            const bool updated = shape.commands()->update(selected, host::UIDRef(shape.db, shape.frames.front()));
+            done(shape, updated, "the update of " + name + " selected answered false");
+            answer += ", " + name + (updated ? " updated" : " not updated");
         }
+        answer = std::to_string(taken.size()) + " records" + answer;
         host::CmdUtils::EndCommandSequence(sequence);
         return answer + joined(taken);
     }
@@ -1604,8 +1633,26 @@ protected:
     // The write-back records of one frame of the threaded story, as the
     // selection's direct write-back asks for them (a caret at `offset` in
     // its text, or the frame selected alone for -1), are the records of the
-    // document's write-back check whose value begins in the frame's text;
-    // the one frame answers with its own in that range.
+    // document's write-back check whose value begins in the frame's text,
+    // but for the values in a table's cells, which its table items offer as
+    // where the table stands in one frame; the one frame answers with its
+    // own in that range.
+    std::vector<std::string> recordsOutsideTables(const Shape& shape, const dtpFrameUpdateDataMap& frames,
+                                                  const Range& range) const {
+        const std::vector<std::pair<std::wstring, Range>> tables = tableTags(shape);
+        dtpFrameUpdateDataMap outside;
+        for (const auto& [item, data] : frames)
+            for (const auto& [key, records] : data.updateLists)
+                for (const dtpAttributeUpdateData& record : records) {
+                    const std::int64_t index = recordIndex(shape, item, record);
+                    if (std::none_of(tables.begin(), tables.end(),
+                                     [&](const auto& table) { return table.second.holds(index); }))
+                        outside.emplace(item, dtpFrameUpdateData(data.context, data.version))
+                            .first->second.updateLists[key]
+                            .push_back(record);
+                }
+        return recordsIn(shape, outside, range);
+    }
     std::string frameRecords(Shape& shape, std::size_t frame, int offset) {
         if (shape.index == 0) {
             fFrameRange = frameRange(shape, frame);
@@ -1620,7 +1667,7 @@ protected:
                 logic->getFrameUpdateData(host::UIDRef(shape.db, shape.frames[frame]), at, at);
             std::vector<std::string> records = recordTexts(alone);
             const std::vector<std::string> document =
-                recordsIn(shape, shape.commands()->getFrameUpdateData(true), fFrameRange);
+                recordsOutsideTables(shape, shape.commands()->getFrameUpdateData(true), fFrameRange);
             if (records != document) {
                 std::ostringstream out;
                 Answers::listDifference(out, "the frame's records and those of the document's write-back check "
@@ -1630,7 +1677,7 @@ protected:
             }
             return joined(records);
         }
-        return joined(recordsIn(shape, shape.commands()->getFrameUpdateData(true), fFrameRange));
+        return joined(recordsOutsideTables(shape, shape.commands()->getFrameUpdateData(true), fFrameRange));
     }
 
     // Whole paragraphs of the threaded story across a frame break (or two),
@@ -1702,7 +1749,9 @@ protected:
             return {};
         dtpLayerVersionMap layers;
         layers[L"Frame alone"] = {to, dtpContextID(to == L"V-DE" ? L"CTX-DE" : L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN")};
+        fLayerMappedTo = to;
         shape.commands()->performLayerVersionUpdates(layers, tryTable, mode, false);
+        fLayerMappedTo.clear();
         const bool acted = host::CmdUtils::UndoName(shape.db) != moved;
         done(shape, acted, "the layer action left nothing to undo");
 
@@ -2323,6 +2372,8 @@ protected:
     // returns typed to move a table into the next frame.
     Range fFrameRange;
     std::set<std::wstring> fFrameTables;
+    std::vector<std::int32_t> fConditionsEvaluated;  // by the threaded frame's update: their starts
+    std::wstring fLayerMappedTo;  // while one frame's layer is mapped to a version
     int fReturns = 0;
     bool fElementAcrossBreak = false;  // a user's element round paragraphs across a frame break
     // What the seed did so far, for the shapes it meets.

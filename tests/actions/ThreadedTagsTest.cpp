@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 namespace actionstest {
@@ -775,6 +776,28 @@ TEST_F(ThreadedFrameAlone, ALaterPartOfATable) {
         for (Shape& shape : fShapes)
             ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
         fShapes = {};
+    }
+}
+
+// Each update of one frame is a pass of its own: a table an earlier update
+// took is taken again when the server changes it again, with nothing in
+// between that starts a pass of the document, in the threaded story's last
+// frame and in the one frame alike.
+TEST_F(ThreadedFrameAlone, ATableAnEarlierUpdateTookIsTakenAgain) {
+    changeRows(kSizes);
+    place(kNameAndSpecs);
+    ASSERT_EQ(partCount(fShapes[0]), 4);
+    for (const char* size : {"49.5 mm", "50.5 mm"}) {
+        SCOPED_TRACE(size);
+        changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"" + size + "\"");
+        for (Shape& shape : fShapes) {
+            dtpUpdateOptions options(true, false, true);
+            options.fTryTableContent = true;
+            EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames.back())));
+            std::u16string wide(size, size + std::strlen(size));
+            EXPECT_GE(indexOf(shape, wide), 0) << shape.fName << ": the size is updated";
+        }
+        expectQuiet("after the update of the frame");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "logic/data/dtpLineStyleMap.h"
 #include "logic/data/dtpTOVADocDataHolder.h"
 #include "logic/data/dtpTOVAPageItemDataHolder.h"
+#include "logic/data/dtpUpdateCounts.h"
 #include "logic/data/dtpUpdateOptions.h"
 #include "logic/indesign/commands/IinTOVALogicCmd.h"
 #include "logic/indesign/data/IinTOVALogicDocPersistData.h"
@@ -146,6 +147,9 @@ bool inTOVALogicDocCmd::update(const dtpUpdateOptions& options, const host::UIDR
         std::unique_ptr<dtpDocument> document = wrapDocument();
         updated = document && document->update(options);
     } else {
+        // One pass of its own: items an earlier pass updated, whose marks
+        // would stand until a document pass, are updated here again.
+        dtpUpdateCounts::instance().reset();
         std::unique_ptr<dtpPageItem> pageItem = createPageItem(item);
         if (auto* text = dynamic_cast<dtpPageItemText*>(pageItem.get()))
             text->setActedOnAlone(true);
