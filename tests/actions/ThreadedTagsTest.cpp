@@ -1114,6 +1114,74 @@ TEST_F(ThreadedFrameShows, ALayerMappedForOneFrameGivesTheValuesItShowsItsVersio
     EXPECT_EQ(versions[L"P-BITS A-NAME"], L"V-BASE") << "the name the first frame shows";
 }
 
+// The frame that shows the drill's table moves to a layer of its own,
+// mapped to the German version; the layer action keeps the placed values
+// or takes the server's, trying the table's content or not, also where the
+// table's tag ends the frame before and the table stands wholly here. The table's
+// tag and every value tag in its cells go to that version, and nothing is
+// reported, in the threaded story and in the one frame.
+TEST_F(ThreadedTags, ALayerMappedForTheFrameShowingATableMovesTheTableToItsVersion) {
+    struct Case {
+        std::int32_t mode;
+        bool tryTable;
+    };
+    const std::u16string inTheNextFrame =
+        lines(21) + u"Specs: <TOVATABLE TT=\"TT-SPECS\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />\rAfter the table";
+    for (const std::u16string* story : {&kNameAndSpecs, &inTheNextFrame})
+    for (const Case c : {Case{2, false}, Case{2, true}, Case{0, false}, Case{0, true}}) {
+        SCOPED_TRACE((c.mode == 2 ? "keeping the values" : "taking the values") +
+                     std::string(c.tryTable ? ", trying the table" : ""));
+        SCOPED_TRACE(story == &inTheNextFrame ? "the table's tag ends the frame before" : "the table after its tag");
+        ASSERT_TRUE(sHttp->reset());
+        place(*story);
+        for (Shape& shape : fShapes) {
+            SCOPED_TRACE(shape.fName);
+            const std::size_t shows = frameOf(
+                shape, host::InterfacePtr<host::ITableModel>(shape.fDB, table(shape))->GetCellTextStart({0, 0}));
+            ASSERT_LT(shows, shape.fFrames.size());
+            const host::UID frame = shape.fFrames[shows];
+            host::UID layer = host::kInvalidUID;
+            ASSERT_EQ(host::LayoutCmds::NewLayer(shape.fDB, host::NewLayerSpec{host::PMString("Frame alone")}, &layer),
+                      host::kSuccess);
+            ASSERT_EQ(host::LayoutCmds::MoveToLayer(host::UIDList(shape.fDB, {frame}), layer), host::kSuccess);
+            dtpLayerVersionMap layers;
+            layers[L"Frame alone"] = {L"V-DE", dtpContextID(L"CTX-DE"), dtpWorkspaceID(L"WS-MAIN")};
+            const std::size_t mark = outLog().size();
+            commands(shape)->performLayerVersionUpdates(layers, c.tryTable, c.mode, false);
+            const std::string logged = outLog().substr(mark);
+            EXPECT_EQ(logged.find("software assert"), std::string::npos) << logged;
+
+            host::InterfacePtr<host::ITableModel> model(shape.fDB, table(shape));
+            const std::int32_t first = model->GetCellTextStart({0, 0});
+            host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
+            std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
+            int inTable = 0;
+            while (!open.empty()) {
+                host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
+                open.pop_back();
+                if (!element)
+                    continue;
+                for (int i = 0; i < element->GetChildCount(); ++i)
+                    open.push_back(element->GetNthChild(i));
+                const std::wstring name = element->GetTagString().ToWString();
+                std::int32_t at = 0, last = 0;
+                if (!element->HasAttribute(host::WideString(L"VO")) ||
+                    !xml->GetElementIndices(element->GetXMLReference(), &at, &last))
+                    continue;
+                if (name == L"TOVATABLE" || at >= first) {
+                    ++inTable;
+                    EXPECT_EQ(element->GetAttributeValue(host::WideString(L"VO")).ToWString(), L"V-DE")
+                        << narrow(name) << " at " << at;
+                }
+            }
+            EXPECT_GE(inTable, 2) << "the table's tag and the weight in its cell";
+        }
+        for (Shape& shape : fShapes)
+            ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+        fShapes = {};
+    }
+}
+
 // A repeat area still in its template's form, whose start tag the first
 // frame's break cuts from its content's value: placing the story threaded
 // gives what placing it in one frame gives, each lamp's colour placed in

@@ -145,7 +145,16 @@ void StoryTaggingHelper::updateTagging(const dtpXMLElement& element, std::int64_
         return;
     }
     const std::int64_t end = getTextRange().fStoryLast;
-    host::InterfacePtr<host::IIDXMLElement> found(elementAt(story, start, end, -1).Instantiate());
+    host::XMLReference at = elementAt(story, start, end, -1);
+    // A table's parts give its anchor; the element tagging the table begins
+    // at the marker just before it.
+    if (!at.IsValid() && start > 0) {
+        host::InterfacePtr<host::ITextModel> model(story);
+        const std::u16string anchor = model ? model->GetText(narrow(start), 1) : std::u16string();
+        if (anchor.size() == 1 && anchor[0] == host::kTextChar_Table)
+            at = elementAt(story, start - 1, end, -1);
+    }
+    host::InterfacePtr<host::IIDXMLElement> found(at.Instantiate());
     setElemAttributes(found.get(), element);
 }
 
