@@ -1725,15 +1725,65 @@ protected:
     std::string layerForFrame(Shape& shape, std::size_t frame, const std::wstring& to, bool tryTable,
                               std::int32_t mode) {
         const Range range = frameRange(shape, frame);
-        const auto outsideCells = [&] {
+        // The conditions that begin in the frame, by start: their ranges and
+        // whether their content is deleted. The action evaluates each as a
+        // unit, and one that fails or comes back takes or gives back its
+        // value tags.
+        struct Condition {
+            Range range;
+            bool deleted;
+        };
+        const auto conditions = [&] {
+            std::map<std::int32_t, Condition> found;
+            walkElements(shape, [&](const Visit& at) {
+                if (at.marked && at.element.GetTagString().ToWString() == L"TOVACOND" && range.holds(at.first))
+                    found.emplace(at.first, Condition{{at.first, at.last + 1},
+                                                      at.element.HasAttribute(host::WideString(L"DELT"))});
+            });
+            return found;
+        };
+        const std::map<std::int32_t, Condition> conditionsBefore = conditions();
+        // A value tag the frame holds as literal tag text, an empty value's
+        // form: the action keeping the placed values resolves it to an empty
+        // marked range, as an update keeping them does.
+        std::multiset<std::pair<std::wstring, std::wstring>> literal;
+        {
+            static const std::wregex tag(L"<TOVAREF ([^>]*)/>");
+            static const std::wregex key(L"\\b(A|O)=\"([^\"]*)\"");
+            const std::u16string text = storyText(shape);
+            const std::wstring shown = wideOf(text.substr(static_cast<std::size_t>(range.start),
+                                                          static_cast<std::size_t>(range.end - range.start)));
+            for (std::wsregex_iterator at(shown.begin(), shown.end(), tag), end; at != end; ++at) {
+                const std::wstring keys = (*at)[1].str();
+                std::wstring object, attribute;
+                for (std::wsregex_iterator k(keys.begin(), keys.end(), key), kend; k != kend; ++k)
+                    ((*k)[1].str() == L"A" ? attribute : object) = (*k)[2].str();
+                literal.emplace(object, attribute);
+            }
+        }
+        const std::vector<FoundTag> tagsBefore = valueTags(shape);
+        const auto outsideCells = [&](const std::vector<FoundTag>& all,
+                                      const std::map<std::int32_t, Condition>& evaluated, bool resolved) {
+            std::multiset<std::pair<std::wstring, std::wstring>> left = literal;
             std::vector<FoundTag> tags;
-            for (const FoundTag& tag : valueTags(shape))
-                if (!tag.inCell)
-                    tags.push_back(tag);
+            for (const FoundTag& tag : all) {
+                if (tag.inCell || std::any_of(evaluated.begin(), evaluated.end(), [&](const auto& condition) {
+                        return condition.second.range.holds(tag.marker);
+                    }))
+                    continue;
+                if (resolved && tag.start == tag.end) {
+                    const auto was = left.find({tag.key(L"O"), tag.key(L"A")});
+                    if (was != left.end()) {
+                        left.erase(was);
+                        continue;
+                    }
+                }
+                tags.push_back(tag);
+            }
             return tags;
         };
-        const std::vector<FoundTag> before = outsideCells();
-        if (std::any_of(before.begin(), before.end(), [&](const FoundTag& tag) { return range.holds(tag.marker); }))
+        if (std::any_of(tagsBefore.begin(), tagsBefore.end(),
+                        [&](const FoundTag& tag) { return !tag.inCell && range.holds(tag.marker); }))
             fShapesMet.insert(kShLayerFrame);
         const host::PMString moved("Move the frame to its own layer");
         host::ICommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
@@ -1755,12 +1805,30 @@ protected:
         const bool acted = host::CmdUtils::UndoName(shape.db) != moved;
         done(shape, acted, "the layer action left nothing to undo");
 
-        const std::vector<FoundTag> after = outsideCells();
+        // The conditions whose evaluation the action changed, before and
+        // after it; their value tags are left out of the comparison.
+        const std::map<std::int32_t, Condition> conditionsAfter = conditions();
+        std::map<std::int32_t, Condition> changedBefore, changedAfter;
+        {
+            auto b = conditionsBefore.begin();
+            auto a = conditionsAfter.begin();
+            for (; b != conditionsBefore.end() && a != conditionsAfter.end(); ++b, ++a)
+                if (b->second.deleted != a->second.deleted) {
+                    changedBefore.insert(*b);
+                    changedAfter.insert(*a);
+                }
+        }
+        const std::vector<FoundTag> before = outsideCells(tagsBefore, changedBefore, false);
+        const std::vector<FoundTag> after = outsideCells(valueTags(shape), changedAfter, mode == 2);
         const std::u16string text = storyText(shape);
         std::string wrong;
-        if (after.size() != before.size())
+        if (after.size() != before.size()) {
             wrong = "  the layer action made " + std::to_string(before.size()) + " value tags " +
-                    std::to_string(after.size()) + "\n";
+                    std::to_string(after.size()) + "; before it:\n";
+            for (const FoundTag& tag : before)
+                wrong += "    " + narrow(tag.key(L"O")) + " " + narrow(tag.key(L"A")) + " [" +
+                         std::to_string(tag.start) + "," + std::to_string(tag.end) + ")\n";
+        }
         for (std::size_t i = 0; wrong.empty() && i < after.size(); ++i) {
             const FoundTag& tag = after[i];
             const bool shown = range.holds(before[i].marker);
