@@ -223,12 +223,14 @@ bool dtpPageItemTable::updateTable(dtpTableRef& tag, dtpPageItemText& story, boo
         options.fDontUpdateValue = true;
         story.setDontUpdateValue();
     }
-    tag.process(iterator.get(), &story, heldTable ? 1 : 0);
+    const bool processed = tag.process(iterator.get(), &story, heldTable ? 1 : 0);
     // A placed table the process left as it stands (its values kept, or the
     // same on the server) still changes version: its cells' value tags go
-    // with it, or the document would carry two versions.
+    // with it, or the document would carry two versions. One the process
+    // could not handle is left alone.
     const std::int32_t result = tag.getProcessResult();
-    const bool inPlace = result == dtpTableRef::kTaggingRefreshed || (heldTable && result == dtpTableRef::kNothing);
+    const bool inPlace = result == dtpTableRef::kTaggingRefreshed ||
+                         (processed && heldTable && result == dtpTableRef::kNothing);
     const bool refreshed = inPlace && versionChange;
     if (!heldTable) {
         if (!refreshed)

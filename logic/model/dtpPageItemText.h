@@ -91,6 +91,8 @@ public:
     // leaves the table to its item (trying its content) and the item is no
     // child of this frame. True when there was nothing to do.
     bool updateTableTaggedAt(std::int64_t tagStart);
+    // Updates through their items the tables whose tag starts in [start, end).
+    void updateTablesTaggedIn(std::int64_t start, std::int64_t end);
     void beginWholeText() override { ++fWholeText; }
     void endWholeText() override { --fWholeText; }
     void setUpdateState(std::uint8_t state) { fUpdateState = state; }
@@ -302,6 +304,7 @@ private:
     std::wstring fVersionID;
     const dtpUpdateOptions* fUpdateOptions = nullptr;
     bool fInUpdate = false;
+    bool fTableUpdateFailed = false;  // a table this update handed to its item failed
     // The text the item's last walk answers for: the frame's, as it was
     // when the walk began, with the story's last index then. Text the walk's
     // own edits add or remove before its end moves the end with it.

@@ -205,6 +205,7 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fActionFlags = 0;
     fUpdateOptions = &options;
     fInUpdate = true;
+    fTableUpdateFailed = false;
     setUpdateFlags();
     if (options.hasTextRange()) {
         if (fTextHelper) {
@@ -212,22 +213,33 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
                 findEnclosingTag(createTextIterator(), options.fTextStart, options.fTextEnd);
             bool excluded = false;
             TagPtr tag = iterator ? createTagObject(*iterator, excluded) : nullptr;
-            if (tag)
+            if (tag) {
+                const std::int64_t start = iterator->getOffset();
+                const std::int64_t length = fTextHelper->storyLast() - iterator->getPosition();
                 tag->process(iterator.get(), this, 0);
-            else if (excluded && iterator->fName == dtpTableRef::getTagName())
+                // Placed tables inside the tag were left to their items,
+                // which the frame's children do not hold where a table
+                // stands wholly in a later frame.
+                if (options.fTryTableContent)
+                    updateTablesTaggedIn(start, fTextHelper->storyLast() - length);
+            } else if (excluded && iterator->fName == dtpTableRef::getTagName()) {
                 updateTableTaggedAt(iterator->getOffset());
+            }
         }
     } else {
         processInReverse();
     }
     fInUpdate = false;
     fUpdateOptions = nullptr;
+    const bool tablesFailed = fTableUpdateFailed;
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
     const dtpTextRange range = fTextHelper ? fTextHelper->getTextExtent() : dtpTextRange();
     if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this)) {
         ChildrenTaggedHere here(std::move(items), range.fFrameStart);
         result = dtpDocument::updateIteratorItems(here, options);
     }
+    if (tablesFailed)
+        result = false;
     // A table whose tag stands at the end of this frame's text and whose
     // first part the next frame shows is this frame's to update.
     if (!options.hasTextRange() && range.fFrameEnd < range.fStoryLast)
@@ -254,11 +266,31 @@ bool dtpPageItemText::updateTableTaggedAt(std::int64_t tagStart) {
         std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *frame);
         while (items && items->next()) {
             std::unique_ptr<dtpPageItem> item = items->getPageItem();
-            if (isTableTaggedAt(item.get(), tagStart))
-                return updateTableItem(*item, *fUpdateOptions);
+            if (isTableTaggedAt(item.get(), tagStart)) {
+                if (updateTableItem(*item, *fUpdateOptions))
+                    return true;
+                fTableUpdateFailed = true;
+                return false;
+            }
         }
     }
     return true;
+}
+
+void dtpPageItemText::updateTablesTaggedIn(std::int64_t start, std::int64_t end) {
+    if (!fUpdateOptions)
+        return;
+    const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(*fUpdateOptions, true);
+    for (const dtpPageItemIDData& id : getPageItemDataList()) {
+        std::unique_ptr<dtpPageItem> frame = createPageItemFromIDData(id, -1);
+        std::unique_ptr<dtpPageItemIterator> items = frame ? createChildItemIterator(inline_, *frame) : nullptr;
+        while (items && items->next()) {
+            std::unique_ptr<dtpPageItem> item = items->getPageItem();
+            if (item && isTableTaggedBefore(item.get(), end - 1) && !isTableTaggedBefore(item.get(), start - 1) &&
+                !updateTableItem(*item, *fUpdateOptions))
+                fTableUpdateFailed = true;
+        }
+    }
 }
 
 void dtpPageItemText::setUpdateFlags() {

@@ -227,6 +227,10 @@ void dtpObjectRetrievalCache::addToCache(const dtpObjectDetail& detail, const dt
         return;
     }
     alertError(DTP_POS, "addToCache received bad detail %ls\n", detail.fStatus.c_str());
+    // A fault for this object says nothing about its assets, unlike the
+    // answer that the server no longer holds it.
+    if (!isObjectNotFound(detail))
+        fUnansweredObjects.insert(objectOnly(request.fContextID, request.fWorkspaceID, request.fObject));
     dtpObjectDetail empty;
     empty.fObjectRef = request.fObject;
     empty.fContextID = request.fContextID;

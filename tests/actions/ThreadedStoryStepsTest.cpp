@@ -875,6 +875,7 @@ protected:
         calls();
         for (std::string& error : errorsSince(mark))
             fStepErrors[shape.index].push_back(std::move(error));
+        fLayerMappedTo.clear();
     }
     // A call of a step that the user expects to succeed: its failure is kept.
     bool done(const Shape& shape, bool ok, const std::string& what) {
@@ -1554,25 +1555,25 @@ protected:
             // The conditions that begin in the frame: the frame's update
             // evaluates each, as a unit, and one that fails or comes back
             // takes or gives back its whole content.
-            const auto conditions = [&] {
-                std::map<std::int32_t, bool> kept;
+            const auto conditions = [&](const Range& range) {
+                std::vector<std::pair<std::int32_t, bool>> kept;
                 walkElements(shape, [&](const Visit& at) {
-                    if (at.marked && at.element.GetTagString().ToWString() == L"TOVACOND" &&
-                        fFrameRange.holds(at.first))
-                        kept[at.first] = at.element.HasAttribute(host::WideString(L"DELT"));
+                    if (at.marked && at.element.GetTagString().ToWString() == L"TOVACOND" && range.holds(at.first))
+                        kept.emplace_back(at.first, at.element.HasAttribute(host::WideString(L"DELT")));
                 });
+                std::sort(kept.begin(), kept.end());
                 return kept;
             };
-            const std::map<std::int32_t, bool> before = conditions();
+            const std::vector<std::pair<std::int32_t, bool>> before = conditions(fFrameRange);
             const bool updated = shape.commands()->update(options, host::UIDRef(shape.db, shape.frames[frame]));
             done(shape, updated, "the update of frame " + std::to_string(frame + 1) + " alone answered false");
-            const std::map<std::int32_t, bool> after = conditions();
+            // By their order: the update moves them as it changes the
+            // values before them.
+            const std::vector<std::pair<std::int32_t, bool>> after = conditions(frameRange(shape, frame));
             fConditionsEvaluated.clear();
-            for (const auto& [start, deleted] : before) {
-                const auto now = after.find(start);
-                if (now == after.end() || now->second != deleted)
-                    fConditionsEvaluated.push_back(start);
-            }
+            for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+                if (before[i].second != after[i].second)
+                    fConditionsEvaluated.push_back(after[i].first);
             return std::string(updated ? "true" : "false") + counts();
         }
         // One step to undo, as the frame's update is.
@@ -1801,7 +1802,6 @@ protected:
         layers[L"Frame alone"] = {to, dtpContextID(to == L"V-DE" ? L"CTX-DE" : L"CTX-EN"), dtpWorkspaceID(L"WS-MAIN")};
         fLayerMappedTo = to;
         shape.commands()->performLayerVersionUpdates(layers, tryTable, mode, false);
-        fLayerMappedTo.clear();
         const bool acted = host::CmdUtils::UndoName(shape.db) != moved;
         done(shape, acted, "the layer action left nothing to undo");
 
@@ -2441,7 +2441,7 @@ protected:
     Range fFrameRange;
     std::set<std::wstring> fFrameTables;
     std::vector<std::int32_t> fConditionsEvaluated;  // by the threaded frame's update: their starts
-    std::wstring fLayerMappedTo;  // while one frame's layer is mapped to a version
+    std::wstring fLayerMappedTo;  // one frame's layer mapped to it, until the step's errors are read
     int fReturns = 0;
     bool fElementAcrossBreak = false;  // a user's element round paragraphs across a frame break
     // What the seed did so far, for the shapes it meets.

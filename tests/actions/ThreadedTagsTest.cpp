@@ -801,6 +801,43 @@ TEST_F(ThreadedFrameAlone, ATableAnEarlierUpdateTookIsTakenAgain) {
     }
 }
 
+// The caret stands in a condition whose table stands wholly in the next
+// frame. The update of that selection takes the cell another user changed
+// as the one frame does: cell by cell trying the table's content, or laid
+// out afresh.
+TEST_F(ThreadedFrameAlone, ASelectionInAConditionTakesItsTableInTheNextFrame) {
+    const std::u16string story = lines(21) + u"<TOVACOND RA=\"1\" TF=\"gone\">Specs: <TOVATABLE TT=\"TT-SPECS\" "
+                                             u"O=\"P-DRILL\" OT=\"Product\" " KEYS u" /></TOVACOND>\rAfter the table";
+    for (const bool tryContent : {true, false}) {
+        SCOPED_TRACE(tryContent ? "trying the table's content" : "laying the table out afresh");
+        ASSERT_TRUE(sHttp->reset());
+        place(story);
+        const Shape& threaded = fShapes[0];
+        ASSERT_EQ(frameOf(threaded, indexOf(threaded, u"Specs: ")), 0u);
+        ASSERT_EQ(frameOf(threaded, host::InterfacePtr<host::ITableModel>(threaded.fDB, table(threaded))
+                                        ->GetCellTextStart({0, 0})),
+                  1u)
+            << "the table wholly in the second frame";
+        changeRows("rows[1][\"cells\"][1][\"content\"] = \"33 V\"");
+        const auto counted = both<std::pair<int, int>>([tryContent](Shape& shape) {
+            dtpUpdateCounts::instance().reset();
+            const std::int32_t caret = indexOf(shape, u"Specs: ") + 2;
+            dtpUpdateOptions options(true, true, !tryContent, caret, caret);
+            options.fTryTableContent = tryContent;
+            EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames[0])));
+            return counts();
+        });
+        EXPECT_EQ(counted[0], counted[1]) << "text updates and tables";
+        EXPECT_EQ(counted[1], std::make_pair(tryContent ? 1 : 0, tryContent ? 0 : 1));
+        for (const Shape& shape : fShapes)
+            EXPECT_GE(indexOf(shape, u"33 V"), 0) << shape.fName << ": the cell is updated";
+        EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+        for (Shape& shape : fShapes)
+            ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+        fShapes = {};
+    }
+}
+
 // Every frame's walk begins at its own text, whichever frame the user acts
 // on: the second frame's first tag is the weight it shows inside the
 // condition that the first frame begins, and the tag stands in that

@@ -650,6 +650,28 @@ TEST_F(RetrievalCache, AnAssetReadOfAnObjectThatIsGoneIsAnAnswerNotAFailure)
     }
 }
 
+// In a batch the server answered, one object's answer is a fault: its
+// asset read is a failed read, so that no frame is cleared on it; the
+// answer that the object is gone is no failure.
+TEST_F(RetrievalCache, AnAssetReadOfAnObjectWhoseBatchAnswerIsAFaultIsAFailedRead)
+{
+    const dtpAttribID image(L"Image");
+    dtpObjectDetailRequest request = requestFor(L"P1");
+    request.getSelector().fAssets.insert(dtpAssetSelector(image, {}, L""));
+    for (const auto& [status, failed] : std::vector<std::pair<std::wstring, bool>>{
+             {L"Unknown version 'V9'", true}, {L"Object not found: P1", false}}) {
+        SCOPED_TRACE(std::string(status.begin(), status.end()));
+        source.answer = [&](const std::vector<dtpObjectDetailRequest>&) {
+            dtpObjectDetail answer = detailOf(L"P1");
+            answer.fStatus = status;
+            return std::vector<dtpObjectDetail>{answer, detailOf(L"P2")};
+        };
+        cache.prefetchData({request, requestFor(L"P2")}, true);
+        EXPECT_EQ(cache.getAssetDetail(kContext, kWorkspace, product(L"P1"), image, {}, L"").size(), 0u);
+        EXPECT_EQ(cache.lastReadFailed(), failed);
+    }
+}
+
 // A prefetch whose call got no answer (a fault or a dropped connection)
 // records its requests as empty, as before, so the other reads answer from
 // the caches; but the asset read of such an object is a failed read, without
