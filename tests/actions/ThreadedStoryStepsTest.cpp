@@ -1772,6 +1772,10 @@ protected:
                         return condition.second.range.holds(tag.marker);
                     }))
                     continue;
+                // Taking the values, a tag whose value is now empty goes back
+                // to its literal form.
+                if (mode != 2 && !tag.key(L"A").empty() && serverValue(tag.key(L"O"), tag.key(L"A")).empty())
+                    continue;
                 if (resolved && tag.start == tag.end) {
                     const auto was = left.find({tag.key(L"O"), tag.key(L"A")});
                     if (was != left.end()) {
