@@ -1208,7 +1208,7 @@ TEST_F(ThreadedTags, ALayerMappedForTheFrameShowingATableMovesTheTableToItsVersi
                 if (name == L"TOVATABLE" || at >= first) {
                     ++inTable;
                     EXPECT_EQ(element->GetAttributeValue(host::WideString(L"VO")).ToWString(), L"V-DE")
-                        << narrow(name) << " at " << at;
+                        << host::WideString(name).ToUTF8() << " at " << at;
                 }
             }
             EXPECT_GE(inTable, 2) << "the table's tag and the weight in its cell";
