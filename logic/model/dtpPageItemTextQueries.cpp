@@ -73,18 +73,36 @@ bool updateTableItem(dtpPageItem& item, const dtpUpdateOptions& options) {
     return result;
 }
 
+// Whether the item is a table whose tag stands outside [start, end) of its
+// story.
+bool isTableOutside(dtpPageItem* item, std::int64_t start, std::int64_t end) {
+    auto* table = dynamic_cast<dtpPageItemTable*>(item);
+    std::unique_ptr<dtpTOVATextIterator> tag =
+        table && table->getTableHelper() ? table->getTableHelper()->createTOVATextIterator() : nullptr;
+    return tag && (tag->getOffset() >= end || tag->getPosition() < start);
+}
+
 // A frame's children but the tables whose tag stands in an earlier frame's
 // text: that frame updates such a table after its walk met the tag, as
 // where the table stands in one frame; met here first, a table laid out
-// again through its item was laid out again by its tag too.
+// again through its item was laid out again by its tag too. An update of a
+// range of the text (a selection, or a record of the update listing) leaves
+// the tables outside it alone: each is a difference of its own, and the
+// user's edits in its cells would be written over unasked.
 class ChildrenTaggedHere : public dtpPageItemIterator {
 public:
-    ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart)
-        : fItems(std::move(items)), fTextStart(textStart) {}
+    ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart,
+                       const dtpUpdateOptions& options)
+        : fItems(std::move(items)), fTextStart(textStart), fOptions(options) {}
     bool next() override {
-        while (fItems->next())
-            if (fTextStart <= 0 || !isTableTaggedBefore(fItems->getPageItem().get(), fTextStart))
-                return true;
+        while (fItems->next()) {
+            std::unique_ptr<dtpPageItem> item = fItems->getPageItem();
+            if (fTextStart > 0 && isTableTaggedBefore(item.get(), fTextStart))
+                continue;
+            if (fOptions.hasTextRange() && isTableOutside(item.get(), fOptions.fTextStart, fOptions.fTextEnd))
+                continue;
+            return true;
+        }
         return false;
     }
     std::unique_ptr<dtpPageItem> getPageItem() override { return fItems->getPageItem(); }
@@ -95,6 +113,7 @@ public:
 private:
     std::unique_ptr<dtpPageItemIterator> fItems;
     std::int64_t fTextStart;
+    const dtpUpdateOptions& fOptions;
 };
 
 }  // namespace
@@ -235,7 +254,7 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
     const dtpTextRange range = fTextHelper ? fTextHelper->getTextExtent() : dtpTextRange();
     if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this)) {
-        ChildrenTaggedHere here(std::move(items), range.fFrameStart);
+        ChildrenTaggedHere here(std::move(items), range.fFrameStart, options);
         result = dtpDocument::updateIteratorItems(here, options);
     }
     if (tablesFailed)

@@ -865,9 +865,12 @@ protected:
     // template's text layer to "Text DE", while the frames stand on "Text
     // EN"; a picture placed there for that version reports a layer the
     // version does not map, as it should.
+    // So is a picture placed on the frame's own layer, which no version's
+    // mapping on the server names.
     bool provokedByTheVersion(const std::string& line) const {
-        return (fVersion == L"V-DE" || fLayerMappedTo == L"V-DE") &&
-               line.find("Layer Text EN isn't mapped but mounted?") != std::string::npos;
+        return ((fVersion == L"V-DE" || fLayerMappedTo == L"V-DE") &&
+                line.find("Layer Text EN isn't mapped but mounted?") != std::string::npos) ||
+               (!fLayerMappedTo.empty() && line.find("Layer Frame alone isn't mapped but mounted?") != std::string::npos);
     }
     // Runs calls on one document of the pair, keeping the errors they raise.
     void watch(const Shape& shape, const std::function<void()>& calls) {
