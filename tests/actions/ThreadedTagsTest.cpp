@@ -838,6 +838,46 @@ TEST_F(ThreadedFrameAlone, ASelectionInAConditionTakesItsTableInTheNextFrame) {
     }
 }
 
+// The user edits a cell of the drill's table; the server renames the drill.
+// The update of the name as the selection (the menu's update of the
+// selection, every kind asked for), or of the name's record alone, takes the
+// name and leaves the table, the user's edit in it too: the table is a
+// difference of its own, which the check still lists.
+TEST_F(ThreadedFrameAlone, AnUpdateOfASelectedValueLeavesTheTablesOutsideIt) {
+    for (const bool record : {false, true}) {
+        SCOPED_TRACE(record ? "the name's record" : "the name selected");
+        ASSERT_TRUE(sHttp->reset());
+        place(kNameAndSpecs);
+        for (const Shape& shape : fShapes)
+            replaceText(shape, u"45 Nm", u"45 Nm typed");
+        changeOnServer(R"({"values": [{"objectID": "P-DRILL", "attribID": "A-NAME", "values": ["Cordless drill CD-20"]}]})");
+        for (Shape& shape : fShapes) {
+            SCOPED_TRACE(shape.fName);
+            if (record) {
+                dtpFrameUpdateDataMap chosen;
+                for (const auto& [item, data] : commands(shape)->getFrameUpdateData(false))
+                    for (const auto& [key, records] : data.updateLists)
+                        for (const dtpAttributeUpdateData& each : records)
+                            if (each.updateType == dtpAttributeUpdateData::kAttr)
+                                chosen.emplace(item, dtpFrameUpdateData(data.context, data.version))
+                                    .first->second.updateLists[key]
+                                    .push_back(each);
+                ASSERT_EQ(chosen.size(), 1u) << "the name's record";
+                commands(shape)->databaseUpdate(chosen);
+            } else {
+                const std::int32_t caret = indexOf(shape, u"Cordless drill CD-18") + 3;
+                const dtpUpdateOptions options(true, true, true, caret, caret);
+                EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames.front())));
+            }
+            EXPECT_GE(indexOf(shape, u"Cordless drill CD-20"), 0) << "the name is taken";
+            EXPECT_GE(indexOf(shape, u"45 Nm typed"), 0) << "the user's edit in the table stays";
+        }
+        for (Shape& shape : fShapes)
+            ASSERT_EQ(host::DocUtils::CloseDocument(host::LayoutUtils::GetDocument(shape.fDB)), host::kSuccess);
+        fShapes = {};
+    }
+}
+
 // Every frame's walk begins at its own text, whichever frame the user acts
 // on: the second frame's first tag is the weight it shows inside the
 // condition that the first frame begins, and the tag stands in that
