@@ -328,9 +328,12 @@ void dtpPageItemText::processInReverse() {
     }
     for (; table != tables.rend(); ++table)
         leftTables.emplace_back(table->start, fTextHelper->storyLast());
-    // Later in the story than what the walk then processed: moved by it.
+    // Later in the story than what the walk then processed: moved by it,
+    // and not by the updates of these tables, which run from the story's
+    // end back.
+    const std::int64_t walked = fTextHelper->storyLast();
     for (const auto& [start, last] : leftTables)
-        updateTableTaggedAt(start + (fTextHelper->storyLast() - last));
+        updateTableTaggedAt(start + (walked - last));
 }
 
 std::int32_t dtpPageItemText::processTagsFromIndex(std::int32_t mode) {

@@ -878,6 +878,29 @@ TEST_F(ThreadedFrameAlone, AnUpdateOfASelectedValueLeavesTheTablesOutsideIt) {
     }
 }
 
+// The last frame shows the drill's table's last part and the whole prices
+// table after it, whose cell the user edited. Its update alone, trying the
+// tables' content, writes the prices cell back from the server, which
+// shortens the story after the drill's table, and still takes the size
+// that another user changed in the drill's table, as the one frame does.
+TEST_F(ThreadedFrameAlone, TheUpdateOfALaterTableDoesNotHideAnEarlierOne) {
+    changeRows(kSizes);
+    place(kNameAndSpecs + u"\rPrices: <TOVATABLE TT=\"TT-PRICES\" O=\"P-DRILL\" OT=\"Product\" " KEYS u" />");
+    ASSERT_EQ(frameOf(fShapes[0], indexOf(fShapes[0], u"129.00")), 3u) << "the prices in the last frame";
+    for (const Shape& shape : fShapes)
+        replaceText(shape, u"129.00", u"129.00 typed");
+    changeRows(kSizes + "\nrows[54][\"cells\"][1][\"content\"] = \"49.5 mm\"");
+    for (Shape& shape : fShapes) {
+        SCOPED_TRACE(shape.fName);
+        dtpUpdateOptions options(true, false, true);
+        options.fTryTableContent = true;
+        EXPECT_TRUE(commands(shape)->update(options, host::UIDRef(shape.fDB, shape.fFrames.back())));
+        EXPECT_LT(indexOf(shape, u"typed"), 0) << "the prices cell is written back";
+        EXPECT_GE(indexOf(shape, u"49.5 mm"), 0) << "the drill's table takes the size";
+    }
+    EXPECT_EQ(text(fShapes[0]), text(fShapes[1]));
+}
+
 // Every frame's walk begins at its own text, whichever frame the user acts
 // on: the second frame's first tag is the weight it shows inside the
 // condition that the first frame begins, and the tag stands in that
