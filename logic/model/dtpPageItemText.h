@@ -89,7 +89,8 @@ public:
     // The update of the table whose tag starts at the story index, through
     // its table item, which stands for the whole table: where an update
     // leaves the table to its item (trying its content) and the item is no
-    // child of this frame. True when there was nothing to do.
+    // child of this frame. False when the table's update failed, or no
+    // table stands there (both logged).
     bool updateTableTaggedAt(std::int64_t tagStart);
     // Updates through their items the tables whose tag starts in [start, end).
     void updateTablesTaggedIn(std::int64_t start, std::int64_t end);

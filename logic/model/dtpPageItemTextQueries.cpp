@@ -91,15 +91,15 @@ bool isTableOutside(dtpPageItem* item, std::int64_t start, std::int64_t end) {
 // user's edits in its cells would be written over unasked.
 class ChildrenTaggedHere : public dtpPageItemIterator {
 public:
-    ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart,
-                       const dtpUpdateOptions& options)
-        : fItems(std::move(items)), fTextStart(textStart), fOptions(options) {}
+    ChildrenTaggedHere(std::unique_ptr<dtpPageItemIterator> items, std::int64_t textStart, bool ranged,
+                       std::pair<std::int64_t, std::int64_t> range)
+        : fItems(std::move(items)), fTextStart(textStart), fRanged(ranged), fRange(range) {}
     bool next() override {
         while (fItems->next()) {
             std::unique_ptr<dtpPageItem> item = fItems->getPageItem();
             if (fTextStart > 0 && isTableTaggedBefore(item.get(), fTextStart))
                 continue;
-            if (fOptions.hasTextRange() && isTableOutside(item.get(), fOptions.fTextStart, fOptions.fTextEnd))
+            if (fRanged && isTableOutside(item.get(), fRange.first, fRange.second))
                 continue;
             return true;
         }
@@ -113,7 +113,8 @@ public:
 private:
     std::unique_ptr<dtpPageItemIterator> fItems;
     std::int64_t fTextStart;
-    const dtpUpdateOptions& fOptions;
+    bool fRanged;
+    std::pair<std::int64_t, std::int64_t> fRange;
 };
 
 }  // namespace
@@ -225,6 +226,9 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fUpdateOptions = &options;
     fInUpdate = true;
     fTableUpdateFailed = false;
+    // The text the update processed: the whole tag a range lies in, as it
+    // stands after the update.
+    std::pair<std::int64_t, std::int64_t> processed{options.fTextStart, options.fTextEnd};
     setUpdateFlags();
     if (options.hasTextRange()) {
         if (fTextHelper) {
@@ -236,11 +240,12 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
                 const std::int64_t start = iterator->getOffset();
                 const std::int64_t length = fTextHelper->storyLast() - iterator->getPosition();
                 tag->process(iterator.get(), this, 0);
+                processed = {start, fTextHelper->storyLast() - length};
                 // Placed tables inside the tag were left to their items,
                 // which the frame's children do not hold where a table
                 // stands wholly in a later frame.
                 if (options.fTryTableContent)
-                    updateTablesTaggedIn(start, fTextHelper->storyLast() - length);
+                    updateTablesTaggedIn(processed.first, processed.second);
             } else if (excluded && iterator->fName == dtpTableRef::getTagName()) {
                 updateTableTaggedAt(iterator->getOffset());
             }
@@ -254,7 +259,7 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     const dtpPageItemIteratorOptions inline_ = dtpDocument::getUpdateIteratorOptions(options, true);
     const dtpTextRange range = fTextHelper ? fTextHelper->getTextExtent() : dtpTextRange();
     if (std::unique_ptr<dtpPageItemIterator> items = createChildItemIterator(inline_, *this)) {
-        ChildrenTaggedHere here(std::move(items), range.fFrameStart, options);
+        ChildrenTaggedHere here(std::move(items), range.fFrameStart, options.hasTextRange(), processed);
         result = dtpDocument::updateIteratorItems(here, options);
     }
     if (tablesFailed)
@@ -293,7 +298,10 @@ bool dtpPageItemText::updateTableTaggedAt(std::int64_t tagStart) {
             }
         }
     }
-    return true;
+    // Left unupdated it would pass unseen.
+    logMessage(DTP_POS, kLogError, "No table tagged at %lld to update\n", static_cast<long long>(tagStart));
+    fTableUpdateFailed = true;
+    return false;
 }
 
 void dtpPageItemText::updateTablesTaggedIn(std::int64_t start, std::int64_t end) {

@@ -151,8 +151,12 @@ void StoryTaggingHelper::updateTagging(const dtpXMLElement& element, std::int64_
     if (!at.IsValid() && start > 0) {
         host::InterfacePtr<host::ITextModel> model(story);
         const std::u16string anchor = model ? model->GetText(narrow(start), 1) : std::u16string();
-        if (anchor.size() == 1 && anchor[0] == host::kTextChar_Table)
+        if (anchor.size() == 1 && anchor[0] == host::kTextChar_Table) {
             at = elementAt(story, start - 1, end, -1);
+            host::InterfacePtr<host::IIDXMLElement> marker(at.Instantiate());
+            if (!marker || marker->GetTagString().ToWString() != L"TOVATABLE")
+                at = {};
+        }
     }
     host::InterfacePtr<host::IIDXMLElement> found(at.Instantiate());
     setElemAttributes(found.get(), element);
