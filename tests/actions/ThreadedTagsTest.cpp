@@ -217,6 +217,22 @@ protected:
         host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
         host::InterfacePtr<host::ITextModel> text(story(shape));
         std::vector<std::wstring> tags;
+        forEachElement(shape, [&](host::IIDXMLElement& element) {
+            std::int32_t first = 0, last = 0;
+            if (!element.GetTagString().ToWString().starts_with(L"TOVA") ||
+                !xml->GetElementIndices(element.GetXMLReference(), &first, &last) || first < start || last > end)
+                return;
+            tags.push_back(element.GetTagString().ToWString() + L" " +
+                           element.GetAttributeValue(host::WideString(L"A")).ToWString() + L" " +
+                           element.GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
+                           host::WideString(text->GetText(first + 1, last - first - 1)).ToWString());
+        });
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    }
+    // Every element of the document's structure, in document order.
+    static void forEachElement(const Shape& shape, const std::function<void(host::IIDXMLElement&)>& visit) {
+        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
         std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
         while (!open.empty()) {
             host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
@@ -225,17 +241,21 @@ protected:
                 continue;
             for (int i = element->GetChildCount(); i-- > 0;)
                 open.push_back(element->GetNthChild(i));
-            std::int32_t first = 0, last = 0;
-            if (!element->GetTagString().ToWString().starts_with(L"TOVA") ||
-                !xml->GetElementIndices(element->GetXMLReference(), &first, &last) || first < start || last > end)
-                continue;
-            tags.push_back(element->GetTagString().ToWString() + L" " +
-                           element->GetAttributeValue(host::WideString(L"A")).ToWString() + L" " +
-                           element->GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
-                           host::WideString(text->GetText(first + 1, last - first - 1)).ToWString());
+            visit(*element);
         }
-        std::sort(tags.begin(), tags.end());
-        return tags;
+    }
+    // The keys of each table cell's own element, in document order.
+    static std::vector<std::wstring> cellKeys(const Shape& shape, std::initializer_list<const wchar_t*> names) {
+        std::vector<std::wstring> cells;
+        forEachElement(shape, [&](host::IIDXMLElement& element) {
+            if (element.GetContent().kind != host::kXMLCellContent)
+                return;
+            std::wstring keys;
+            for (const wchar_t* name : names)
+                keys += std::wstring(L" ") + name + L"=" + element.GetAttributeValue(host::WideString(name)).ToWString();
+            cells.push_back(keys);
+        });
+        return cells;
     }
     // The user tags [at, at + length) of the story as a value.
     static void tagValue(const Shape& shape, std::int32_t at, std::int32_t length, const wchar_t* object,
@@ -593,25 +613,8 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedCellByCellAsInOneFrame) 
     ASSERT_EQ(partCount(threaded), 1);
     expectQuiet("right after placing");
     // Each cell's own element: its keys, in row order.
-    const auto cellElements = [this](Shape& shape) {
-        std::vector<std::wstring> cells;
-        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-        std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
-        while (!open.empty()) {
-            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
-            open.pop_back();
-            if (!element)
-                continue;
-            for (int i = element->GetChildCount(); i-- > 0;)
-                open.push_back(element->GetNthChild(i));
-            if (element->GetContent().kind != host::kXMLCellContent)
-                continue;
-            std::wstring keys;
-            for (const wchar_t* name : {L"A", L"O", L"C", L"VC", L"VO", L"W", L"PV"})
-                keys += std::wstring(L" ") + name + L"=" + element->GetAttributeValue(host::WideString(name)).ToWString();
-            cells.push_back(keys);
-        }
-        return cells;
+    const auto cellElements = [](Shape& shape) {
+        return cellKeys(shape, {L"A", L"O", L"C", L"VC", L"VO", L"W", L"PV"});
     };
     struct Step {
         const char* what;
@@ -943,24 +946,8 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedOnceAsInOneFrame) {
               1u)
         << "the table starts in the second frame";
     // Each cell's keys.
-    const auto cellKeys = [](Shape& shape) {
-        std::vector<std::wstring> cells;
-        host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-        std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
-        while (!open.empty()) {
-            host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
-            open.pop_back();
-            if (!element)
-                continue;
-            for (int i = element->GetChildCount(); i-- > 0;)
-                open.push_back(element->GetNthChild(i));
-            if (element->GetContent().kind != host::kXMLCellContent)
-                continue;
-            std::wstring keys;
-            for (const wchar_t* name : {L"C", L"VO", L"W"})
-                keys += std::wstring(L" ") + name + L"=" + element->GetAttributeValue(host::WideString(name)).ToWString();
-            cells.push_back(keys);
-        }
+    const auto sortedCellKeys = [](Shape& shape) {
+        std::vector<std::wstring> cells = cellKeys(shape, {L"C", L"VO", L"W"});
         std::sort(cells.begin(), cells.end());
         return cells;
     };
@@ -971,7 +958,7 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedOnceAsInOneFrame) {
     });
     EXPECT_EQ(relinked[0], L"OK");
     EXPECT_EQ(relinked[1], L"OK");
-    const auto keysBefore = both<std::vector<std::wstring>>(cellKeys);
+    const auto keysBefore = both<std::vector<std::wstring>>(sortedCellKeys);
     ASSERT_EQ(keysBefore[0], keysBefore[1]);
     ASSERT_EQ(std::count(keysBefore[0].begin(), keysBefore[0].end(), L" C=CTX-EN VO=V-DE W=WS-MAIN"), 12)
         << "every cell with a value in the German version: " << ::testing::PrintToString(keysBefore[0]);
@@ -988,7 +975,7 @@ TEST_F(ThreadedTags, ATableWhollyInTheNextFrameIsUpdatedOnceAsInOneFrame) {
     });
     EXPECT_EQ(selected[1], (std::pair<int, int>{1, 0})) << "one frame: the cell alone";
     EXPECT_EQ(selected[0], selected[1]);
-    const auto keysAfter = both<std::vector<std::wstring>>(cellKeys);
+    const auto keysAfter = both<std::vector<std::wstring>>(sortedCellKeys);
     EXPECT_EQ(keysAfter[0], keysAfter[1]) << "the cells' keys";
     EXPECT_GE(std::count(keysAfter[0].begin(), keysAfter[0].end(), L" C=CTX-EN VO=V-DE W=WS-MAIN"), 11)
         << "the cells the update did not rewrite keep their keys";
@@ -1196,20 +1183,12 @@ TEST_F(ThreadedFrameShows, ALayerMappedForOneFrameGivesTheValuesItShowsItsVersio
 
     // The version of each value tag, by the attribute it shows.
     std::map<std::wstring, std::wstring> versions;
-    host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-    std::vector<host::XMLReference> open{xml->GetRootElement(threaded.fDB)};
-    while (!open.empty()) {
-        host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
-        open.pop_back();
-        if (!element)
-            continue;
-        for (int i = 0; i < element->GetChildCount(); ++i)
-            open.push_back(element->GetNthChild(i));
-        if (element->GetTagString().ToWString() == L"TOVAREF")
-            versions[element->GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
-                     element->GetAttributeValue(host::WideString(L"A")).ToWString()] =
-                element->GetAttributeValue(host::WideString(L"VO")).ToWString();
-    }
+    forEachElement(threaded, [&](host::IIDXMLElement& element) {
+        if (element.GetTagString().ToWString() == L"TOVAREF")
+            versions[element.GetAttributeValue(host::WideString(L"O")).ToWString() + L" " +
+                     element.GetAttributeValue(host::WideString(L"A")).ToWString()] =
+                element.GetAttributeValue(host::WideString(L"VO")).ToWString();
+    });
     EXPECT_EQ(versions[L"P-DRILL A-WEIGHT"], L"V-DE") << "the weight the second frame shows";
     EXPECT_EQ(versions[L"P-BITS A-NAME"], L"V-BASE") << "the name the first frame shows";
 }
@@ -1254,26 +1233,19 @@ TEST_F(ThreadedTags, ALayerMappedForTheFrameShowingATableMovesTheTableToItsVersi
             host::InterfacePtr<host::ITableModel> model(shape.fDB, table(shape));
             const std::int32_t first = model->GetCellTextStart({0, 0});
             host::InterfacePtr<host::IXMLUtils> xml(host::QueryUtils<host::IXMLUtils>());
-            std::vector<host::XMLReference> open{xml->GetRootElement(shape.fDB)};
             int inTable = 0;
-            while (!open.empty()) {
-                host::InterfacePtr<host::IIDXMLElement> element(open.back().Instantiate());
-                open.pop_back();
-                if (!element)
-                    continue;
-                for (int i = 0; i < element->GetChildCount(); ++i)
-                    open.push_back(element->GetNthChild(i));
-                const std::wstring name = element->GetTagString().ToWString();
+            forEachElement(shape, [&](host::IIDXMLElement& element) {
+                const std::wstring name = element.GetTagString().ToWString();
                 std::int32_t at = 0, last = 0;
-                if (!element->HasAttribute(host::WideString(L"VO")) ||
-                    !xml->GetElementIndices(element->GetXMLReference(), &at, &last))
-                    continue;
+                if (!element.HasAttribute(host::WideString(L"VO")) ||
+                    !xml->GetElementIndices(element.GetXMLReference(), &at, &last))
+                    return;
                 if (name == L"TOVATABLE" || at >= first) {
                     ++inTable;
-                    EXPECT_EQ(element->GetAttributeValue(host::WideString(L"VO")).ToWString(), L"V-DE")
+                    EXPECT_EQ(element.GetAttributeValue(host::WideString(L"VO")).ToWString(), L"V-DE")
                         << host::WideString(name).ToUTF8() << " at " << at;
                 }
-            }
+            });
             EXPECT_GE(inTable, 2) << "the table's tag and the weight in its cell";
         }
         for (Shape& shape : fShapes)
